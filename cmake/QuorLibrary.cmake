@@ -1,0 +1,35 @@
+# The whole system is one shared library. Every source folder is globbed, so adding a file
+# to a module needs no change here; every folder that holds a header is an include folder,
+# so sources include their peers by file name.
+
+set(QUOR_SOURCE_ROOTS quor_lib attitude session)
+if(NOT QUOR_USE_CSPICE)
+    list(APPEND QUOR_SOURCE_ROOTS spice)
+endif()
+
+set(QUOR_SOURCES)
+set(QUOR_INCLUDE_DIRS)
+foreach(root IN LISTS QUOR_SOURCE_ROOTS)
+    file(GLOB_RECURSE root_sources CONFIGURE_DEPENDS
+         "${CMAKE_SOURCE_DIR}/${root}/*.cpp" "${CMAKE_SOURCE_DIR}/${root}/*.c")
+    file(GLOB_RECURSE root_headers CONFIGURE_DEPENDS
+         "${CMAKE_SOURCE_DIR}/${root}/*.h" "${CMAKE_SOURCE_DIR}/${root}/*.hpp")
+    list(APPEND QUOR_SOURCES ${root_sources})
+    foreach(header IN LISTS root_headers)
+        get_filename_component(header_dir "${header}" DIRECTORY)
+        list(APPEND QUOR_INCLUDE_DIRS "${header_dir}")
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES QUOR_INCLUDE_DIRS)
+
+add_library(quor SHARED ${QUOR_SOURCES})
+target_include_directories(quor PUBLIC ${QUOR_INCLUDE_DIRS} ${RAPIDJSON_INCLUDE_DIR} ${RAPIDXML_INCLUDE_DIR})
+target_link_libraries(quor PUBLIC fmt::fmt nlohmann_json::nlohmann_json SQLite::SQLite3 ${CMAKE_DL_LIBS} m)
+
+if(QUOR_USE_CSPICE)
+    # A real toolkit: its headers (SpiceUsr.h) and its library (cspice.a or libcspice.so).
+    find_path(CSPICE_INCLUDE_DIR SpiceUsr.h PATH_SUFFIXES cspice REQUIRED)
+    find_library(CSPICE_LIBRARY NAMES cspice REQUIRED)
+    target_include_directories(quor PUBLIC ${CSPICE_INCLUDE_DIR})
+    target_link_libraries(quor PUBLIC ${CSPICE_LIBRARY})
+endif()

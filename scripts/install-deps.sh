@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when they are missing.
+set -euo pipefail
+
+packages=(cmake g++ make libfmt-dev nlohmann-json3-dev rapidjson-dev librapidxml-dev
+          libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-erfa python3-jplephem)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+ccache_wanted=()
+command -v ccache >/dev/null 2>&1 || ccache_wanted=(ccache)
+
+if [ ${#missing[@]} -eq 0 ] && [ ${#ccache_wanted[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+# ccache only speeds up rebuilds: its absence is not an error.
+if [ ${#ccache_wanted[@]} -gt 0 ]; then
+    "${sudo_cmd[@]}" apt-get install -y -qq ccache || echo "ccache not available; building without it"
+fi
