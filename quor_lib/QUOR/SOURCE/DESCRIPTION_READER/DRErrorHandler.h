@@ -1,0 +1,34 @@
+// Message buffer of the experiment description reader: messages are collected with their severity and trace
+// and published to the module's stream on request; a Fatal message ends the process.
+#ifndef DR_ERROR_HANDLER_H
+#define DR_ERROR_HANDLER_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "QUORMessageBuffer.h"
+
+#define DR_SEVERITY_TEXT QUOR_SEVERITY_TEXT
+
+extern QUORErrorMessage_t* DRErrorMessage;
+extern int32_t DRNrOfErrorMessages;
+extern int32_t DRNrOfReportedMessages;
+extern QUORErrorSeverity_t DRErrorSeverity;
+extern int32_t DRErrorBufferOverflow;
+extern FILE* DRErrorFilePtr;
+extern int32_t DRErrorFileDefined;
+
+void DRReportError(int32_t severity, int32_t traceKind, const char* text);
+void DRReportErrorString(int32_t severity, int32_t traceKind, const char* format, const char* text);
+void DRReportErrorString2(int32_t severity, int32_t traceKind, const char* format, const char* text1,
+                         const char* text2);
+void DRReportErrorInt(int32_t severity, int32_t traceKind, const char* format, int32_t value);
+void DRAddErrorMessage(int32_t severity, int32_t traceKind, const char* text);
+void DRPublishErrorBuffer(int32_t minimumSeverity, int32_t traceMode);
+void DRResetErrorBuffer(void);
+QUORErrorSeverity_t DRGetErrorSeverity(void);
+void DRSetErrorFile(FILE* stream);
+// Releases the messages and forgets the stream (the state at load); for the reader's cleanup.
+void DRCleanupErrorBuffer(void);
+
+#endif

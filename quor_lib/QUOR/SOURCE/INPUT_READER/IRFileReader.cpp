@@ -1,0 +1,21 @@
+#include "IRFileReader.h"
+
+#include <cstdio>
+
+// Not complete yet: no file is ever open, so every trace is the top-level one.
+void IRGetFileTraceMessage(char* buffer, size_t bufferSize)
+{
+    snprintf(buffer, bufferSize, "%s", "At top level file");
+}
+
+void IRGetHierarchyTraceMessage(char* buffer, size_t bufferSize)
+{
+    if (bufferSize > 0) {
+        buffer[0] = '\0';
+    }
+}
+
+const char* IRGetBaseDirectory(void)
+{
+    return "";
+}

@@ -1,0 +1,246 @@
+#include "QUORFileUtils.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "QUORStringUtils.h"
+
+static const char* const QUOR_DEFAULT_DIRECTORY = ".";
+static const size_t QUOR_PATH_LENGTH = QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1;
+
+// The normalised directory list and file name of an open or a look-up.
+typedef struct {
+    char directories[QUOR_MAX_DIRECTORY_LENGTH];
+    char name[QUOR_MAX_FILENAME_LENGTH];
+    int32_t absolute;
+} QUORFileRequest_t;
+
+void QUORFixPath(const char* source, char* destination, size_t destinationSize)
+{
+    if (destinationSize == 0) {
+        return;
+    }
+    size_t length = 0;
+    for (const char* c = source; *c != '\0' && length < destinationSize - 1; c++) {
+        destination[length++] = *c == '\\' && c[1] != ' ' ? '/' : *c;
+    }
+    destination[length] = '\0';
+}
+
+int32_t QUORCheckIfAbsPath(const char* name)
+{
+    if (name[0] == '/') {
+        return 1;
+    }
+    const char drive = name[0];
+    const int32_t letter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
+    return letter && name[1] == ':' && name[2] == '\\';
+}
+
+static void QUORPrepareRequest(const char* baseDirs, const char* fileName, QUORFileRequest_t* request)
+{
+    QUORFixPath(baseDirs, request->directories, sizeof(request->directories));
+    if (request->directories[0] == '\0') {
+        QUORStringCopy(request->directories, sizeof(request->directories), QUOR_DEFAULT_DIRECTORY);
+    }
+    QUORFixPath(fileName, request->name, sizeof(request->name));
+    request->absolute = QUORCheckIfAbsPath(request->name);
+}
+
+// Copies the next ";"-separated entry of *list into entry and moves *list past it; 0 at the end.
+static int32_t QUORNextDirectory(const char** list, char* entry, size_t entrySize)
+{
+    if (**list == '\0') {
+        return 0;
+    }
+    const size_t length = strcspn(*list, ";");
+    snprintf(entry, entrySize, "%.*s", static_cast<int>(length), *list);
+    *list += length;
+    if (**list == ';') {
+        (*list)++;
+    }
+    return 1;
+}
+
+static FILE* QUOROpenPath(const char* path, int32_t mode)
+{
+    return fopen(path, mode == QUOR_FILE_WRITE ? "wb" : "rb");
+}
+
+FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
+{
+    if (baseDirs == nullptr || fileName == nullptr || fileName[0] == '\0' ||
+        (mode != QUOR_FILE_READ && mode != QUOR_FILE_WRITE)) {
+        return nullptr;
+    }
+    QUORFileRequest_t request;
+    QUORPrepareRequest(baseDirs, fileName, &request);
+    if (request.absolute) {
+        return QUOROpenPath(request.name, mode);
+    }
+    const char* list = request.directories;
+    char entry[QUOR_MAX_DIRECTORY_LENGTH];
+    while (QUORNextDirectory(&list, entry, sizeof(entry))) {
+        if (entry[0] == '\0') {
+            continue;
+        }
+        char path[QUOR_PATH_LENGTH];
+        snprintf(path, sizeof(path), "%s/%s", entry, request.name);
+        FILE* stream = QUOROpenPath(path, mode);
+        if (stream != nullptr || mode == QUOR_FILE_WRITE) {
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
+int32_t QUORFileClose(FILE* stream)
+{
+    return fclose(stream);
+}
+
+const char* QUORGetFileDir(const char* baseDirs, const char* fileName)
+{
+    static char directory[QUOR_MAX_DIRECTORY_LENGTH];
+    if (baseDirs == nullptr || fileName == nullptr) {
+        return nullptr;
+    }
+    directory[0] = '\0';
+    QUORFileRequest_t request;
+    QUORPrepareRequest(baseDirs, fileName, &request);
+    if (request.name[0] == '\0' || request.absolute) {
+        return directory;
+    }
+    const char* list = request.directories;
+    while (QUORNextDirectory(&list, directory, sizeof(directory))) {
+        if (directory[0] == '\0') {
+            continue;
+        }
+        char path[QUOR_PATH_LENGTH];
+        snprintf(path, sizeof(path), "%s/%s", directory, request.name);
+        FILE* stream = QUOROpenPath(path, QUOR_FILE_READ);
+        if (stream != nullptr) {
+            fclose(stream);
+            return directory;
+        }
+    }
+    directory[0] = '\0';
+    return directory;
+}
+
+int32_t QUORCreateDirectory(const char* path)
+{
+    if (mkdir(path, 0755) == 0) {
+        return 1;
+    }
+    struct stat status;
+    return errno == EEXIST && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sniffers
+
+static void QUORTrimTrailingWhiteSpace(char* line)
+{
+    size_t length = strlen(line);
+    while (length > 0 && strchr("\t\n\r ", line[length - 1]) != nullptr) {
+        line[--length] = '\0';
+    }
+}
+
+static int32_t QUORIsCommentLetter(char c)
+{
+    return c == 'C' || c == 'c';
+}
+
+int32_t QUORCheckLine(char* line)
+{
+    line[strnlen(line, QUOR_MAX_LINE_LENGTH - 1)] = '\0';
+    int32_t inQuotes = 0;
+    for (char* c = line; *c != '\0'; c++) {
+        if (*c == '"') {
+            inQuotes = !inQuotes;
+        } else if (*c == '#' && !inQuotes) {
+            *c = '\0';
+            break;
+        }
+    }
+    if (QUORIsCommentLetter(line[0]) && line[1] == ' ') {
+        line[0] = '\0';
+        return 0;
+    }
+    QUORTrimTrailingWhiteSpace(line);
+    if (line[0] == '\0') {
+        return 0;
+    }
+    if (QUORIsCommentLetter(line[0]) && line[1] == '\0') {
+        line[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+// Reads lines until one holds content; 1 with that line in line, 0 at the end of the stream.
+static int32_t QUORReadContentLine(FILE* stream, char* line)
+{
+    rewind(stream);
+    while (fgets(line, QUOR_MAX_LINE_LENGTH, stream) != nullptr) {
+        if (QUORCheckLine(line)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// 1 when text begins with prefix (upper case letters), letter case of text ignored.
+static int32_t QUORBeginsWith(const char* text, const char* prefix)
+{
+    for (; *prefix != '\0'; text++, prefix++) {
+        const char c = *text >= 'a' && *text <= 'z' ? static_cast<char>(*text - 'a' + 'A') : *text;
+        if (c != *prefix) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int32_t QUORCheckIfPOR(FILE* stream)
+{
+    char line[QUOR_MAX_LINE_LENGTH];
+    if (!QUORReadContentLine(stream, line)) {
+        return 0;
+    }
+    return strlen(line) >= 12 && line[4] == ' ' && line[10] == ' ' &&
+           (QUORBeginsWith(line, "POR_") || QUORBeginsWith(line, "LOR_"));
+}
+
+int32_t QUORCheckIfEVF(FILE* stream)
+{
+    static const int32_t QUOR_EVF_BLANKS[] = {4, 5, 16, 17, 19, 20, 41, 42};
+    char line[QUOR_MAX_LINE_LENGTH];
+    if (!QUORReadContentLine(stream, line) || strlen(line) < 44) {
+        return 0;
+    }
+    for (int32_t position : QUOR_EVF_BLANKS) {
+        if (line[position] != ' ') {
+            return 0;
+        }
+    }
+    return line[18] == 'P' || line[18] == 'R' || line[18] == 'L';
+}
+
+int32_t QUORCheckIfXMLFile(FILE* stream)
+{
+    char line[QUOR_MAX_LINE_LENGTH];
+    rewind(stream);
+    while (fgets(line, sizeof(line), stream) != nullptr) {
+        const char* text = line + strspn(line, " \t");
+        if (strspn(text, "\r\n") == strlen(text)) {
+            continue;
+        }
+        QUORTrimTrailingWhiteSpace(line);
+        return strlen(text) > 3 && (QUORBeginsWith(text, "<!--") || QUORBeginsWith(text, "<?XML"));
+    }
+    return 0;
+}

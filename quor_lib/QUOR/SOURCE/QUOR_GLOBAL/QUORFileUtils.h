@@ -1,0 +1,36 @@
+// Opening files in a ";"-separated list of base directories, path normalisation, directory
+// creation and the sniffers that tell payload operation request, event and XML files apart.
+// Nothing here reports a message: callers report failures in their own words.
+#ifndef QUOR_FILE_UTILS_H
+#define QUOR_FILE_UTILS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "QUORGlobal.h"
+
+#define QUOR_FILE_READ 0
+#define QUOR_FILE_WRITE 1
+
+// Opens fileName in the first base directory where it can be read (mode 0), or for writing in
+// the first non-empty one (mode 1). An absolute name ignores the directories.
+FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
+int32_t QUORFileClose(FILE* stream);
+// Writes source with "/" for every backslash not followed by a blank into destination,
+// cut to destinationSize - 1 characters.
+void QUORFixPath(const char* source, char* destination, size_t destinationSize);
+// The first directory of baseDirs holding a readable fileName, in a static buffer.
+const char* QUORGetFileDir(const char* baseDirs, const char* fileName);
+int32_t QUORCheckIfAbsPath(const char* name);
+int32_t QUORCreateDirectory(const char* path);
+
+// Each rewinds the stream and reads until its first meaningful line decides.
+int32_t QUORCheckIfPOR(FILE* stream);
+int32_t QUORCheckIfEVF(FILE* stream);
+int32_t QUORCheckIfXMLFile(FILE* stream);
+// Line filter of the sniffers: removes a comment and trailing white space in place and
+// answers 1 when content remains. line: a buffer of QUOR_MAX_LINE_LENGTH bytes.
+int32_t QUORCheckLine(char* line);
+
+#endif

@@ -1,0 +1,60 @@
+// Types, limits and hooks shared by every module of the planning engine's core, and the one
+// function through which the engine core ends the process.
+#ifndef QUOR_GLOBAL_H
+#define QUOR_GLOBAL_H
+
+#include <cstdint>
+
+// Buffer sizes (characters including the terminator).
+#define QUOR_MAX_LINE_LENGTH 1280        // a physical input line, a message text
+#define QUOR_MAX_HIERARCHY_TRACE 640     // include-chain trace of a message
+#define QUOR_MAX_FILE_TRACE 320          // file trace of a message
+#define QUOR_MAX_FILENAME_LENGTH 640     // a file name
+#define QUOR_MAX_DIRECTORY_LENGTH 480    // a list of base directories
+#define QUOR_MAX_LABEL_LENGTH 40         // a label or identifier
+#define QUOR_MAX_REVISION_LENGTH 40      // a version-control revision
+
+// The engine's boolean: 0 false, 1 true.
+typedef int32_t QUORBool_t;
+
+// Message severity; a higher number is more severe.
+typedef enum : uint32_t {
+    QUOR_OK = 0,
+    QUOR_DEBUG = 1,
+    QUOR_INFO = 2,
+    QUOR_WARNING = 3,
+    QUOR_ERROR = 4,
+    QUOR_FATAL = 5
+} QUORErrorSeverity_t;
+
+// Memory users (module numbers) of the engine core.
+#define QUOR_MEMORY_USER_QUOR 0
+#define QUOR_MEMORY_USER_CR 1
+#define QUOR_MEMORY_USER_DR 2
+#define QUOR_MEMORY_USER_IR 3
+#define QUOR_MEMORY_USER_EH 4
+#define QUOR_MEMORY_USER_MH 5
+#define QUOR_MEMORY_USER_TE 6
+#define QUOR_NR_OF_MEMORY_USERS 7
+
+// One file read by a reader module, in order of opening.
+typedef struct {
+    char fileName[QUOR_MAX_FILENAME_LENGTH];
+    int32_t includeLevel;        // depth of the file stack with this file on it, 1 at top level
+    int32_t versionFound;        // 1 when a version-control revision was found
+    char version[QUOR_MAX_REVISION_LENGTH];
+} QUORLoadedFile_t;
+
+// Non-zero when the extension layer is in use; 0 at load and set only by a host.
+extern int32_t usingQUORNG;
+
+// Hook of the extension layer receiving each message of the input timeline reader
+// (severity 1 to 5, or 0 for any other value, and the text); null unless installed.
+typedef void (*QUORLogMsgHook_t)(QUORErrorSeverity_t severity, char* text);
+extern QUORLogMsgHook_t quorngLogMsg;
+
+// Ends the process with exit status 1 after recording the memory user that ended it in
+// QUORMemoryFatalUser. Every Fatal message and internal error of the engine core ends here.
+[[noreturn]] void QUORFatalExit(int32_t memoryUser);
+
+#endif
