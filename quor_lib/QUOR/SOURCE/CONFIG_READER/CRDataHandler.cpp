@@ -1,0 +1,6 @@
+#include "CRDataHandler.h"
+
+// Not complete yet: no configuration is held, so the caller's record (its default) stays.
+void CRGetSetting(int32_t, CRSettingValue_t*)
+{
+}
