@@ -1,5 +1,7 @@
 #include "QUORTimeUtils.h"
 
+#include "CapturedStream.h"
+
 #include <cmath>
 #include <fstream>
 #include <string>

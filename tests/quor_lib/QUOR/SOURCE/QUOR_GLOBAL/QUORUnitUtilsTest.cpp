@@ -1,9 +1,11 @@
 #include "QUORUnitUtils.h"
 
-#include <cstdio>
+#include "CapturedStream.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -17,14 +19,12 @@ std::string unitsDir(const char* table)
     return std::string(QUOR_TEST_DATA_DIR) + "/quor_lib/QUOR/SOURCE/QUOR_GLOBAL/data/units/" + table;
 }
 
-// Collects the units module's messages in a temporary stream.
+// Collects the units module's messages in a captured stream.
 class QUORUnitUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        messages_ = std::tmpfile();
-        ASSERT_NE(messages_, nullptr);
-        QUORUnitsSetErrorFile(messages_);
+        clearMessages();
         unsetenv("QUOR_DATA");
     }
 
@@ -32,25 +32,15 @@ protected:
     {
         QUORUnitUtilsCleanup();
         unsetenv("QUOR_DATA");
-        std::fclose(messages_);
     }
 
-    std::string messages()
-    {
-        std::fflush(messages_);
-        std::rewind(messages_);
-        std::string text;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, messages_) != nullptr) {
-            text += buffer;
-        }
-        return text;
-    }
+    std::string messages() const { return messages_->text(); }
 
+    // Starts a new stream for the module's messages.
     void clearMessages()
     {
-        std::rewind(messages_);
-        ASSERT_EQ(ftruncate(fileno(messages_), 0), 0);
+        messages_ = std::make_unique<CapturedStream>();
+        QUORUnitsSetErrorFile(messages_->file());
     }
 
     static double convert(const char* from, const char* to, double value)
@@ -66,7 +56,7 @@ protected:
         return QUORConvertValue(from, to, &result, 7.0) == 0 && result == -12345.0;
     }
 
-    FILE* messages_ = nullptr;
+    std::unique_ptr<CapturedStream> messages_;
 };
 
 } // namespace
@@ -230,7 +220,6 @@ TEST_F(QUORUnitUtilsTest, OverLongDirectoriesAreRefused)
     EXPECT_EQ(std::string(QUORBaseDirectory), std::string(479, 'd'));
     QUORUnitUtilsCleanup();
 
-    QUORUnitsSetErrorFile(messages_);
     clearMessages();
     setenv("QUOR_DATA", longName.c_str(), 1);
     EXPECT_EQ(QUORUnitUtilsInitialise(), 0);
@@ -257,8 +246,8 @@ TEST_F(QUORUnitUtilsTest, CleanupReturnsTheModuleToItsStateAtLoad)
 {
     QUORUnitsSetBaseDir(unitsDir("fourth_word").c_str());
     QUORUnitUtilsInitialise();
+    const std::string written = messages();
     QUORUnitUtilsCleanup();
-    clearMessages();
     EXPECT_EQ(QUORUnitDef, nullptr);
     EXPECT_EQ(QUORNrOfUnitDefs, 0);
     EXPECT_EQ(QUORBaseDirectorySet, 0);
@@ -268,5 +257,5 @@ TEST_F(QUORUnitUtilsTest, CleanupReturnsTheModuleToItsStateAtLoad)
     // No stream after cleanup: a failing load writes nothing.
     QUORUnitsSetBaseDir("/nonexistent/units");
     EXPECT_EQ(QUORUnitUtilsInitialise(), 0);
-    EXPECT_EQ(messages(), "");
+    EXPECT_EQ(messages(), written);
 }
