@@ -579,6 +579,9 @@ static void CRResetEngineSwitches(void)
     CRUseExe2ForProfiles = 0;
 }
 
+// Settings hold their defaults from load on, for modules that run without a configuration.
+static const int CRSettingsAtLoad = (CRResetSettings(), 1);
+
 void CRInitialiseSyntaxData(void)
 {
     CRResetSettings();
