@@ -762,7 +762,7 @@ static void CRAppendSpecUsage(char *line, size_t lineSize, const CRItemSpec_t *s
     } else if (spec->maxCount > 1) {
         snprintf(text, sizeof(text), "%s... (maximum %d)", label, spec->maxCount);
     } else {
-        snprintf(text, sizeof(text), "%s", label);
+        QUORStringCopy(text, sizeof(text), label);
     }
     size_t length = strlen(line);
     snprintf(line + length, lineSize - length, "%s%s%s%s", first ? "" : " | ", spec->mandatory ? "" : "[",
