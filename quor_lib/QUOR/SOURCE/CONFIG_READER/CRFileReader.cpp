@@ -214,7 +214,7 @@ const QUORLoadedFile_t *CRFileReaderProcessFile(const char *fileName, int mode)
     CRPopFile();
     QUORFileClose(stream);
     CRConfigFileLoaded = 1;
-    return CRLoadedFile[loadedFileIndex];
+    return CRGetLoadedFile(loadedFileIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,8 +266,8 @@ static int CRIsCCommentLine(const char *line, const char *comment)
 // version-control log tag, once per file.
 static void CRCheckRevision(const char *comment, int *logTagSeen)
 {
-    CRTraceEntry_t *file = CRInnermostFile();
-    if (*logTagSeen && file != nullptr) {
+    const CRTraceEntry_t *file = CRInnermostFile();
+    if (*logTagSeen && file != nullptr && file->loadedFileIndex < CRNrOfLoadedFiles) {
         char revision[QUOR_MAX_REVISION_LENGTH];
         QUORLoadedFile_t *record = CRLoadedFile[file->loadedFileIndex];
         if (!record->versionFound && QUORGetCVSRevision(comment, revision)) {
@@ -335,6 +335,7 @@ void CRProcessFile(FILE *stream, int mode)
     while (fgets(line, sizeof(line), stream) != nullptr) {
         CRTraceEntry_t *file = CRInnermostFile();
         int lineNumber = file != nullptr ? ++file->lineNumber : 0;
+        CRLineNumberDefined = 0;  // an explicit line never outlives the line it was set for
         size_t length = strlen(line);
         if (length >= QUOR_MAX_LINE_LENGTH - 1) {
             CRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Input line too long");
