@@ -287,6 +287,27 @@ static void CRStripTrailingSpace(char *line)
     }
 }
 
+// Cuts the comment off a physical line and its trailing white space; a comment line that
+// starts a logical line takes part in the revision rule.
+static void CRRemoveComment(char *line, int mode, int startsLogicalLine, int *inQuotes, int *logTagSeen)
+{
+    char *comment = CRFindComment(line, inQuotes);
+    int cCommentLine = mode == CR_MODE_RESOURCE && CRIsCCommentLine(line, comment);
+    int commentOnly = cCommentLine || (comment != nullptr && CRIsBlankText(line, comment));
+    if (startsLogicalLine && commentOnly) {
+        CRCheckRevision(cCommentLine ? line : comment, logTagSeen);
+    } else {
+        *logTagSeen = 0;
+    }
+    if (comment != nullptr) {
+        *comment = '\0';
+    }
+    if (cCommentLine) {
+        line[0] = '\0';
+    }
+    CRStripTrailingSpace(line);
+}
+
 static void CRAppendPhysicalLine(CRLogicalLine_t *logical, const char *line, int lineNumber)
 {
     int separator = logical->length > 0 && line[0] != ' ' && line[0] != '\t';
@@ -348,21 +369,7 @@ void CRProcessFile(FILE *stream, int mode)
             inQuotes = 0;
             continue;
         }
-        char *comment = CRFindComment(line, &inQuotes);
-        int cCommentLine = mode == CR_MODE_RESOURCE && CRIsCCommentLine(line, comment);
-        int commentLine = logical.nrOfLines == 0 && (cCommentLine || (comment != nullptr && CRIsBlankText(line, comment)));
-        if (commentLine) {
-            CRCheckRevision(cCommentLine ? line : comment, &logTagSeen);
-        } else {
-            logTagSeen = 0;
-        }
-        if (comment != nullptr) {
-            *comment = '\0';
-        }
-        if (cCommentLine) {
-            line[0] = '\0';
-        }
-        CRStripTrailingSpace(line);
+        CRRemoveComment(line, mode, logical.nrOfLines == 0, &inQuotes, &logTagSeen);
         if (line[0] == '\0') {
             if (logical.nrOfLines > 0) {
                 CRHandOverLine(&logical, mode, &components, &keywordLine);
