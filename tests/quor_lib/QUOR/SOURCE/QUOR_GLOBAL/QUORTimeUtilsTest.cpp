@@ -319,14 +319,11 @@ TEST_F(QUORTimeUtilsTest, TooManyDaysAreOverflow)
 
 TEST_F(QUORTimeUtilsTest, PrintWritesTheFormattedTextToTheStream)
 {
-    char text[QUOR_TIME_TEXT_SIZE] = "";
-    FILE *stream = fmemopen(text, sizeof text, "w");
-    ASSERT_NE(stream, nullptr);
-    QUORPrintDateValue(QUOR_PTR_FORMAT, 0, 0, stream, MAY_2_2020_NOON);
-    std::fputc('|', stream);
-    QUORPrintTimeValue(QUOR_PTR_FORMAT, 0, 1, stream, 3661);
-    std::fclose(stream);
-    EXPECT_STREQ(text, "2020-05-02T12:00:00Z|+01:01:01");
+    CapturedStream stream;
+    QUORPrintDateValue(QUOR_PTR_FORMAT, 0, 0, stream.file(), MAY_2_2020_NOON);
+    std::fputc('|', stream.file());
+    QUORPrintTimeValue(QUOR_PTR_FORMAT, 0, 1, stream.file(), 3661);
+    EXPECT_EQ(stream.text(), "2020-05-02T12:00:00Z|+01:01:01");
 }
 
 TEST_F(QUORTimeUtilsTest, SplitGivesTheStartOfTheDayAndTheTimeOfDay)
