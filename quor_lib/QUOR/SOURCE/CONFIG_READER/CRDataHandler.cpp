@@ -4,3 +4,8 @@
 void CRGetSetting(int32_t, CRSettingValue_t*)
 {
 }
+
+// Not complete yet: nothing is held, so there is nothing to reset.
+void CRInitialiseSyntaxData(void)
+{
+}

@@ -17,4 +17,7 @@ typedef struct {
 // Copies the value of setting index (0 to 115) into value; a larger index leaves it untouched.
 void CRGetSetting(int32_t index, CRSettingValue_t* value);
 
+// Resets everything a configuration can set, settings to their defaults.
+void CRInitialiseSyntaxData(void);
+
 #endif

@@ -1,5 +1,6 @@
 #include "QUORTimeUtils.h"
 
+#include "CRDataHandler.h"
 #include "CapturedStream.h"
 
 #include <cmath>
@@ -19,6 +20,10 @@ const double DAY = 86400.0;
 
 class QUORTimeUtilsTest : public ::testing::Test {
 protected:
+    // Relative times are written with the configured number of day digits: start from the
+    // configuration's defaults (three digits).
+    void SetUp() override { CRInitialiseSyntaxData(); }
+
     void TearDown() override
     {
         QUORSetTimeResolution(0, 0);
