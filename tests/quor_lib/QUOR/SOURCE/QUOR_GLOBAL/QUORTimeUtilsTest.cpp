@@ -226,6 +226,11 @@ TEST_F(QUORTimeUtilsTest, ShortDatesLeaveOutZeroTimeOfDayAndMilliseconds)
     EXPECT_EQ(date(QUOR_POR_FORMAT, 0, 1, 0.0), "00-001T12:00:00Z");
     EXPECT_EQ(date(QUOR_POR_FORMAT, 1, 1, 0.0), "00-001T12:00:00Z    ");
     EXPECT_EQ(date(QUOR_POR_FORMAT, 1, 0, 0.0), "00-001T12:00:00.000Z");
+
+    // Full month names keep the blanks of the fixed columns even when not padded.
+    QUORSetOutputFullJulian(1);
+    EXPECT_EQ(date(QUOR_ITL_FORMAT, 0, 1, FEB_1_2020_MIDNIGHT), "01-February-2020             ");
+    EXPECT_EQ(date(QUOR_ITL_FORMAT, 0, 1, FEB_1_2020_MIDNIGHT + 1), "01-February-2020_00:00:01    ");
 }
 
 TEST_F(QUORTimeUtilsTest, OutputMillisecondsRoundAndCarry)
