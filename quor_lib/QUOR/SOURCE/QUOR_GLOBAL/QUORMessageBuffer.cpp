@@ -241,10 +241,8 @@ void QUORMessageBufferPublish(const QUORMessageBuffer_t* buffer, int32_t minimum
 
 static void QUORReleaseMessages(const QUORMessageBuffer_t* buffer)
 {
-    if (*buffer->messages != nullptr) {
-        QUORFreeMemory(*buffer->messages);
-        *buffer->messages = nullptr;
-    }
+    QUORFreeMemory(*buffer->messages);
+    *buffer->messages = nullptr;
     *buffer->nrOfMessages = 0;
     *buffer->nrOfReportedMessages = 0;
     *buffer->severity = QUOR_OK;
