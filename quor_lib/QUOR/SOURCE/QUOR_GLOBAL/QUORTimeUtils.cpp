@@ -141,7 +141,7 @@ struct ClockTime {
     int seconds;
 };
 
-double secondsOfClock(const ClockTime &clock)
+double secondsOfClock(const ClockTime& clock)
 {
     return clock.hours * 3600.0 + clock.minutes * 60.0 + clock.seconds;
 }
@@ -257,7 +257,7 @@ double usedFraction(double fraction)
 }
 
 // Answers the date-time of a checked calendar date and clock; false for an impossible date.
-bool dateTimeValue(int year, int month, int day, const ClockTime &clock, double fraction, double* value)
+bool dateTimeValue(int year, int month, int day, const ClockTime& clock, double fraction, double* value)
 {
     if (!isValidDate(year, month, day)) {
         return false;
@@ -267,7 +267,7 @@ bool dateTimeValue(int year, int month, int day, const ClockTime &clock, double 
     return true;
 }
 
-bool dayOfYearDateTimeValue(int year, int yearDay, const ClockTime &clock, double fraction, double* value)
+bool dayOfYearDateTimeValue(int year, int yearDay, const ClockTime& clock, double fraction, double* value)
 {
     int month = 0;
     int day = 0;
@@ -287,7 +287,7 @@ struct RelativeLayout {
 
 const int MAX_INPUT_DAY_DIGITS = 3;
 
-bool parseRelativeTime(const char* text, const RelativeLayout &layout, double* value)
+bool parseRelativeTime(const char* text, const RelativeLayout& layout, double* value)
 {
     Scanner scanner(text);
     bool negative = false;
@@ -445,7 +445,7 @@ void appendDateMillisecondBlanks(TextBuilder* text, int32_t padded, int32_t shor
     }
 }
 
-void formatPORDate(TextBuilder* text, bool fourDigitYear, int32_t padded, int32_t shortForm, const DateParts &parts)
+void formatPORDate(TextBuilder* text, bool fourDigitYear, int32_t padded, int32_t shortForm, const DateParts& parts)
 {
     if (fourDigitYear) {
         text->append("%04d", parts.date.year);
@@ -459,7 +459,7 @@ void formatPORDate(TextBuilder* text, bool fourDigitYear, int32_t padded, int32_
     appendDateMillisecondBlanks(text, padded, shortForm, parts.milliseconds);
 }
 
-void formatPTRDate(TextBuilder* text, int32_t padded, int32_t shortForm, const DateParts &parts)
+void formatPTRDate(TextBuilder* text, int32_t padded, int32_t shortForm, const DateParts& parts)
 {
     text->append("%04d-%02d-%02d%c%02d:%02d:%02d", parts.date.year, parts.date.month, parts.date.day, 'T',
                  parts.clock.hours, parts.clock.minutes, parts.clock.seconds);
@@ -468,24 +468,24 @@ void formatPTRDate(TextBuilder* text, int32_t padded, int32_t shortForm, const D
     appendDateMillisecondBlanks(text, padded, shortForm, parts.milliseconds);
 }
 
-void formatMDBDate(TextBuilder* text, const DateParts &parts)
+void formatMDBDate(TextBuilder* text, const DateParts& parts)
 {
     text->append("%04d.%03d.%02d.%02d.%02d", parts.date.year, parts.date.yearDay, parts.clock.hours,
                  parts.clock.minutes, parts.clock.seconds);
 }
 
-bool isMidnight(const DateParts &parts)
+bool isMidnight(const DateParts& parts)
 {
     return parts.clock.hours == 0 && parts.clock.minutes == 0 && parts.clock.seconds == 0 && parts.milliseconds == 0;
 }
 
-void appendITLClock(TextBuilder* text, const DateParts &parts)
+void appendITLClock(TextBuilder* text, const DateParts& parts)
 {
     text->append("_%02d:%02d:%02d", parts.clock.hours, parts.clock.minutes, parts.clock.seconds);
 }
 
 // Full month names or padded three-letter names: fixed columns, blanks for omitted parts.
-void formatColumnITLDate(TextBuilder* text, int32_t shortForm, const DateParts &parts)
+void formatColumnITLDate(TextBuilder* text, int32_t shortForm, const DateParts& parts)
 {
     const char* month = MONTH_NAMES[parts.date.month - 1];
     if (QUOROutputFullJulianDate) {
@@ -508,7 +508,7 @@ void formatColumnITLDate(TextBuilder* text, int32_t shortForm, const DateParts &
     }
 }
 
-void formatPlainITLDate(TextBuilder* text, int32_t shortForm, const DateParts &parts)
+void formatPlainITLDate(TextBuilder* text, int32_t shortForm, const DateParts& parts)
 {
     text->append("%d-%s-%d", parts.date.day, MONTH_NAMES[parts.date.month - 1], parts.date.year);
     if (shortForm && isMidnight(parts)) {
@@ -605,7 +605,7 @@ void appendTimeMilliseconds(TextBuilder* text, int32_t padded, int32_t shortForm
 }
 
 void formatPORTime(TextBuilder* text, QUORTimeFormat_t format, int32_t padded, int32_t shortForm, double value,
-                   const RelativeParts &parts)
+                   const RelativeParts& parts)
 {
     const char separator = format == QUOR_MDB_FORMAT ? '.' : ':';
     const char* sign = porSignText(format, padded, parts.negative, value);
@@ -619,7 +619,7 @@ void formatPORTime(TextBuilder* text, QUORTimeFormat_t format, int32_t padded, i
     appendTimeMilliseconds(text, padded, shortForm, parts.milliseconds);
 }
 
-void formatITLTime(TextBuilder* text, unsigned digits, int32_t padded, int32_t shortForm, const RelativeParts &parts)
+void formatITLTime(TextBuilder* text, unsigned digits, int32_t padded, int32_t shortForm, const RelativeParts& parts)
 {
     const char* sign = parts.negative ? "-" : "";
     if (shortForm && parts.days == 0) {
@@ -901,7 +901,7 @@ double QUORDateTimeTDBToUTC(double value)
         meanAnomaly + 0.01671 * (std::sin(meanAnomaly) + 0.008355 * std::sin(2.0 * meanAnomaly));
     double days = (value - 0.0016567 * std::sin(eccentricAnomaly) - TT_MINUS_TAI) / SECONDS_PER_DAY + 0.5
                   - LATEST_LEAP_SECONDS / SECONDS_PER_DAY;
-    for (const LeapSecondDate &leap : LEAP_SECOND_DATES) {
+    for (const LeapSecondDate& leap : LEAP_SECOND_DATES) {
         const double leapDay = static_cast<double>(daysFromEpochDay(leap.year, leap.month, 1));
         if (days >= leapDay) {
             break;

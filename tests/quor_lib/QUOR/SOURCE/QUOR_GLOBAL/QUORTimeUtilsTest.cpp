@@ -1,5 +1,6 @@
 #include "QUORTimeUtils.h"
 
+#include "CRDataHandler.h"
 #include "CapturedStream.h"
 
 #include <cmath>
@@ -19,6 +20,10 @@ const double DAY = 86400.0;
 
 class QUORTimeUtilsTest : public ::testing::Test {
 protected:
+    // Relative times are written with the configured number of day digits: start from the
+    // configuration's defaults (three digits).
+    void SetUp() override { CRInitialiseSyntaxData(); }
+
     void TearDown() override
     {
         QUORSetTimeResolution(0, 0);
@@ -221,6 +226,11 @@ TEST_F(QUORTimeUtilsTest, ShortDatesLeaveOutZeroTimeOfDayAndMilliseconds)
     EXPECT_EQ(date(QUOR_POR_FORMAT, 0, 1, 0.0), "00-001T12:00:00Z");
     EXPECT_EQ(date(QUOR_POR_FORMAT, 1, 1, 0.0), "00-001T12:00:00Z    ");
     EXPECT_EQ(date(QUOR_POR_FORMAT, 1, 0, 0.0), "00-001T12:00:00.000Z");
+
+    // Full month names keep the blanks of the fixed columns even when not padded.
+    QUORSetOutputFullJulian(1);
+    EXPECT_EQ(date(QUOR_ITL_FORMAT, 0, 1, FEB_1_2020_MIDNIGHT), "01-February-2020             ");
+    EXPECT_EQ(date(QUOR_ITL_FORMAT, 0, 1, FEB_1_2020_MIDNIGHT + 1), "01-February-2020_00:00:01    ");
 }
 
 TEST_F(QUORTimeUtilsTest, OutputMillisecondsRoundAndCarry)
@@ -319,14 +329,11 @@ TEST_F(QUORTimeUtilsTest, TooManyDaysAreOverflow)
 
 TEST_F(QUORTimeUtilsTest, PrintWritesTheFormattedTextToTheStream)
 {
-    char text[QUOR_TIME_TEXT_SIZE] = "";
-    FILE *stream = fmemopen(text, sizeof text, "w");
-    ASSERT_NE(stream, nullptr);
-    QUORPrintDateValue(QUOR_PTR_FORMAT, 0, 0, stream, MAY_2_2020_NOON);
-    std::fputc('|', stream);
-    QUORPrintTimeValue(QUOR_PTR_FORMAT, 0, 1, stream, 3661);
-    std::fclose(stream);
-    EXPECT_STREQ(text, "2020-05-02T12:00:00Z|+01:01:01");
+    CapturedStream stream;
+    QUORPrintDateValue(QUOR_PTR_FORMAT, 0, 0, stream.file(), MAY_2_2020_NOON);
+    std::fputc('|', stream.file());
+    QUORPrintTimeValue(QUOR_PTR_FORMAT, 0, 1, stream.file(), 3661);
+    EXPECT_EQ(stream.text(), "2020-05-02T12:00:00Z|+01:01:01");
 }
 
 TEST_F(QUORTimeUtilsTest, SplitGivesTheStartOfTheDayAndTheTimeOfDay)
