@@ -1,0 +1,52 @@
+// Common set-up of the toolkit tests: every test starts with the error action RETURN, error
+// output discarded, no error pending and no kernel loaded, and leaves the toolkit that way.
+#ifndef SPICE_TEST_SUPPORT_H
+#define SPICE_TEST_SUPPORT_H
+
+#include "ErrorSubsystem.h"
+#include "SpiceUsr.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetToolkit(); }
+    void TearDown() override { resetToolkit(); }
+
+    static void resetToolkit()
+    {
+        spice::resetErrorSubsystem();
+        char action[] = "RETURN";
+        erract_c("SET", sizeof action, action);
+        char device[] = "NULL";
+        errdev_c("SET", sizeof device, device);
+    }
+
+    static std::string shortMessage()
+    {
+        char text[26] = "";
+        getmsg_c("SHORT", sizeof text, text);
+        return text;
+    }
+
+    static std::string longMessage()
+    {
+        char text[1841] = "";
+        getmsg_c("LONG", sizeof text, text);
+        return text;
+    }
+
+    static std::string fileText(const std::string &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+#endif
