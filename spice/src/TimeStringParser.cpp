@@ -135,6 +135,10 @@ bool scanText(const std::string &text, Scan &scan)
                 ++end;
             }
             item.text = text.substr(c == '\'' ? i + 1 : i, end - (c == '\'' ? i + 1 : i));
+            if (item.kind == ItemKind::QuotedYear && item.text.size() != 2) {
+                scan.reason = "an abbreviated year has two digits";
+                return false;
+            }
             item.separatorBefore = pending;
             pending.clear();
             scan.items.push_back(item);
@@ -218,6 +222,10 @@ bool readTimeOfDay(const std::vector<Item> &items, std::size_t begin, std::size_
             reason = "the time of day fields must be separated by ':' or blanks";
             return false;
         }
+    }
+    if (fields[0] >= 24.0 || fields[1] >= 60.0) {
+        reason = "the time of day is out of range";
+        return false;
     }
     const double hours = fields[0];
     const double minutes = fields[1] + 60.0 * (hours - std::floor(hours));
