@@ -1,0 +1,91 @@
+// Helpers of the configuration reader tests: reading a text as a configuration file and
+// collecting the buffered messages as "Severity: text" lines.
+#ifndef CR_TEST_SUPPORT_H
+#define CR_TEST_SUPPORT_H
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "CRDataHandler.h"
+#include "CRErrorHandler.h"
+#include "CRFileReader.h"
+
+namespace crtest {
+
+inline std::string DataDir()
+{
+    return std::string(QUOR_TEST_DATA_DIR) + "/quor_lib/QUOR/SOURCE/CONFIG_READER/data";
+}
+
+inline std::vector<std::string> Messages()
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < CRNrOfErrorMessages; i++) {
+        lines.push_back(std::string(CR_SEVERITY_TEXT[CRErrorMessage[i].severity]) + ": " + CRErrorMessage[i].text);
+    }
+    return lines;
+}
+
+// File trace of every buffered message, in order.
+inline std::vector<std::string> FileTraces()
+{
+    std::vector<std::string> traces;
+    for (int i = 0; i < CRNrOfErrorMessages; i++) {
+        traces.push_back(CRErrorMessage[i].fileTrace);
+    }
+    return traces;
+}
+
+// Starts every test from the reset state, with published messages thrown away.
+inline void ResetReader()
+{
+    static FILE *sink = std::fopen("/dev/null", "w");
+    CRSetErrorFile(sink);
+    CRResetErrorBuffer();
+    CRInitialiseSyntaxData();
+    CRResetLoadedFiles();
+}
+
+// A scratch directory for files written by a test.
+inline std::string ScratchDir()
+{
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cr_reader_tests_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+inline void WriteFile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Reads text as a file of the given mode from the scratch directory.
+inline void ReadText(const std::string &text, int mode = CR_MODE_CONFIG, const std::string &name = "test.cfg")
+{
+    WriteFile(ScratchDir() + "/" + name, text);
+    CRSetBaseDirectory(ScratchDir().c_str());
+    CRFileReaderProcessFile(name.c_str(), mode);
+}
+
+// Reads a fixture of the data folder as a configuration file.
+inline void ReadFixture(const std::string &name)
+{
+    CRSetBaseDirectory(DataDir().c_str());
+    CRFileReaderProcessFile(name.c_str(), CR_MODE_CONFIG);
+}
+
+inline CRSettingValue_t Setting(int index)
+{
+    CRSettingValue_t value = {};
+    CRGetSetting(index, &value);
+    return value;
+}
+
+}  // namespace crtest
+
+#endif
