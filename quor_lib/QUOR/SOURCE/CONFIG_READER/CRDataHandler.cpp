@@ -579,6 +579,9 @@ static void CRResetEngineSwitches(void)
     CRUseExe2ForProfiles = 0;
 }
 
+// Settings hold their defaults from load on, for modules that run without a configuration.
+static const int CRSettingsAtLoad = (CRResetSettings(), 1);
+
 void CRInitialiseSyntaxData(void)
 {
     CRResetSettings();
@@ -759,7 +762,7 @@ static void CRAppendSpecUsage(char *line, size_t lineSize, const CRItemSpec_t *s
     } else if (spec->maxCount > 1) {
         snprintf(text, sizeof(text), "%s... (maximum %d)", label, spec->maxCount);
     } else {
-        snprintf(text, sizeof(text), "%s", label);
+        QUORStringCopy(text, sizeof(text), label);
     }
     size_t length = strlen(line);
     snprintf(line + length, lineSize - length, "%s%s%s%s", first ? "" : " | ", spec->mandatory ? "" : "[",
@@ -1047,4 +1050,9 @@ void CRProcessResourceData(CRKeywordLine_t *keywordLine)
 void CRProcessPeriodsData(CRKeywordLine_t *keywordLine)
 {
     (void)keywordLine;
+}
+
+// Not complete yet: nothing is held, so there is nothing to reset.
+void CRInitialiseSyntaxData(void)
+{
 }

@@ -50,7 +50,7 @@ static int CRAppendLoadedFile(const char *fileName)
     QUORLoadedFile_t *record =
         static_cast<QUORLoadedFile_t *>(CRAllocateMemory(sizeof(QUORLoadedFile_t), __FILE__, __LINE__));
     memset(record, 0, sizeof(*record));
-    snprintf(record->fileName, sizeof(record->fileName), "%s", fileName);
+    QUORStringCopy(record->fileName, sizeof(record->fileName), fileName);
     record->includeLevel = CRNrOfFileLevels;
     CRLoadedFile = static_cast<QUORLoadedFile_t **>(
         CRReallocateMemory(CRLoadedFile, CRNrOfLoadedFiles, sizeof(QUORLoadedFile_t *), __FILE__, __LINE__));
@@ -64,7 +64,7 @@ static void CRPushFile(const char *fileName)
     CRTraceStack = static_cast<CRTraceEntry_t *>(
         CRReallocateMemory(CRTraceStack, CRNrOfFileLevels, sizeof(CRTraceEntry_t), __FILE__, __LINE__));
     CRTraceEntry_t *entry = &CRTraceStack[CRNrOfFileLevels];
-    snprintf(entry->fileName, sizeof(entry->fileName), "%s", fileName);
+    QUORStringCopy(entry->fileName, sizeof(entry->fileName), fileName);
     entry->lineNumber = 0;
     CRNrOfFileLevels++;
     entry->loadedFileIndex = CRAppendLoadedFile(fileName);
@@ -134,7 +134,7 @@ void CRSetBaseDirectory(const char *directories)
         CRPublishErrorBuffer(QUOR_ERROR, QUOR_TRACE_NONE);
         return;
     }
-    snprintf(CRBaseDirectory, sizeof(CRBaseDirectory), "%s", directories[0] == '\0' ? "." : directories);
+    QUORStringCopy(CRBaseDirectory, sizeof(CRBaseDirectory), directories[0] == '\0' ? "." : directories);
 }
 
 const char *CRGetBaseDirectory(void)
@@ -154,7 +154,7 @@ void CRGetFileTraceMessage(char *buffer, size_t bufferSize)
     int line = CRLineNumberDefined ? CRExplicitLineNumber : (file != nullptr ? file->lineNumber : 0);
     CRLineNumberDefined = 0;
     if (file == nullptr) {
-        snprintf(buffer, bufferSize, "%s", "At top level file");
+        QUORStringCopy(buffer, bufferSize, "At top level file");
         return;
     }
     snprintf(buffer, bufferSize, "In file %s at line %d", file->fileName, line);
@@ -214,7 +214,7 @@ const QUORLoadedFile_t *CRFileReaderProcessFile(const char *fileName, int mode)
     CRPopFile();
     QUORFileClose(stream);
     CRConfigFileLoaded = 1;
-    return CRLoadedFile[loadedFileIndex];
+    return CRGetLoadedFile(loadedFileIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,12 +266,12 @@ static int CRIsCCommentLine(const char *line, const char *comment)
 // version-control log tag, once per file.
 static void CRCheckRevision(const char *comment, int *logTagSeen)
 {
-    CRTraceEntry_t *file = CRInnermostFile();
-    if (*logTagSeen && file != nullptr) {
+    const CRTraceEntry_t *file = CRInnermostFile();
+    if (*logTagSeen && file != nullptr && file->loadedFileIndex < CRNrOfLoadedFiles) {
         char revision[QUOR_MAX_REVISION_LENGTH];
         QUORLoadedFile_t *record = CRLoadedFile[file->loadedFileIndex];
         if (!record->versionFound && QUORGetCVSRevision(comment, revision)) {
-            snprintf(record->version, sizeof(record->version), "%s", revision);
+            QUORStringCopy(record->version, sizeof(record->version), revision);
             record->versionFound = 1;
         }
     }
@@ -285,6 +285,27 @@ static void CRStripTrailingSpace(char *line)
                           line[length - 1] == '\n')) {
         line[--length] = '\0';
     }
+}
+
+// Cuts the comment off a physical line and its trailing white space; a comment line that
+// starts a logical line takes part in the revision rule.
+static void CRRemoveComment(char *line, int mode, int startsLogicalLine, int *inQuotes, int *logTagSeen)
+{
+    char *comment = CRFindComment(line, inQuotes);
+    int cCommentLine = mode == CR_MODE_RESOURCE && CRIsCCommentLine(line, comment);
+    int commentOnly = cCommentLine || (comment != nullptr && CRIsBlankText(line, comment));
+    if (startsLogicalLine && commentOnly) {
+        CRCheckRevision(cCommentLine ? line : comment, logTagSeen);
+    } else {
+        *logTagSeen = 0;
+    }
+    if (comment != nullptr) {
+        *comment = '\0';
+    }
+    if (cCommentLine) {
+        line[0] = '\0';
+    }
+    CRStripTrailingSpace(line);
 }
 
 static void CRAppendPhysicalLine(CRLogicalLine_t *logical, const char *line, int lineNumber)
@@ -335,9 +356,12 @@ void CRProcessFile(FILE *stream, int mode)
     while (fgets(line, sizeof(line), stream) != nullptr) {
         CRTraceEntry_t *file = CRInnermostFile();
         int lineNumber = file != nullptr ? ++file->lineNumber : 0;
-        if (strlen(line) >= QUOR_MAX_LINE_LENGTH - 1) {
+        CRLineNumberDefined = 0;  // an explicit line never outlives the line it was set for
+        size_t length = strlen(line);
+        if (length >= QUOR_MAX_LINE_LENGTH - 1) {
             CRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Input line too long");
-            if (file != nullptr) {
+            // The rest of the physical line, if any, is read next under the same number.
+            if (file != nullptr && line[length - 1] != '\n') {
                 file->lineNumber--;
             }
             logical.length = 0;
@@ -345,21 +369,7 @@ void CRProcessFile(FILE *stream, int mode)
             inQuotes = 0;
             continue;
         }
-        char *comment = CRFindComment(line, &inQuotes);
-        int cCommentLine = mode == CR_MODE_RESOURCE && CRIsCCommentLine(line, comment);
-        int commentLine = logical.nrOfLines == 0 && (cCommentLine || (comment != nullptr && CRIsBlankText(line, comment)));
-        if (commentLine) {
-            CRCheckRevision(cCommentLine ? line : comment, &logTagSeen);
-        } else {
-            logTagSeen = 0;
-        }
-        if (comment != nullptr) {
-            *comment = '\0';
-        }
-        if (cCommentLine) {
-            line[0] = '\0';
-        }
-        CRStripTrailingSpace(line);
+        CRRemoveComment(line, mode, logical.nrOfLines == 0, &inQuotes, &logTagSeen);
         if (line[0] == '\0') {
             if (logical.nrOfLines > 0) {
                 CRHandOverLine(&logical, mode, &components, &keywordLine);

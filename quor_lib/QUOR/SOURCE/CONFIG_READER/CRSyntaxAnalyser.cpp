@@ -198,9 +198,9 @@ void CRPrintComponent(const CRLineComponent_t *component, char *buffer)
 {
     static const char *const bracketText[] = {"", "", "[", "]", "(", ")"};
     if (component->kind == CR_COMP_STRING || component->kind == CR_COMP_LABEL) {
-        snprintf(buffer, CR_STRING_SIZE, "%s", component->text);
+        QUORStringCopy(buffer, CR_STRING_SIZE, component->text);
     } else {
-        snprintf(buffer, CR_STRING_SIZE, "%s", bracketText[component->kind]);
+        QUORStringCopy(buffer, CR_STRING_SIZE, bracketText[component->kind]);
     }
 }
 
@@ -221,7 +221,7 @@ static CRLineItem_t *CRNewItem(int kind, const char *text, int lineNumber)
     CRLineItem_t *item = static_cast<CRLineItem_t *>(CRAllocateMemory(sizeof(CRLineItem_t), __FILE__, __LINE__));
     memset(item, 0, sizeof(*item));
     item->kind = kind;
-    snprintf(item->text, sizeof(item->text), "%s", text);
+    QUORStringCopy(item->text, sizeof(item->text), text);
     item->lineNumber = lineNumber;
     return item;
 }
@@ -270,11 +270,11 @@ static int CRReadUnit(const CRComponentList_t *components, int index, CRLineItem
         }
         if (strlen(component->text) >= CR_LABEL_SIZE || !QUORCheckIfUnit(component->text)) {
             char shown[CR_LABEL_SIZE];
-            snprintf(shown, sizeof(shown), "%s", component->text);
+            QUORStringCopy(shown, sizeof(shown), component->text);
             CRReportAtLine(component->lineNumber, QUOR_ERROR, "Too many characters in label %s...", shown);
             return -1;
         }
-        snprintf(item->unit, sizeof(item->unit), "%s", component->text);
+        QUORStringCopy(item->unit, sizeof(item->unit), component->text);
         item->unitFlag = 1;
     }
     return index;
@@ -324,7 +324,7 @@ static int CRReadKeyword(const CRComponentList_t *components, CRKeywordLine_t *k
         return -1;
     }
     keywordLine->keywordFlag = 1;
-    snprintf(keywordLine->keyword, sizeof(keywordLine->keyword), "%s", keyword);
+    QUORStringCopy(keywordLine->keyword, sizeof(keywordLine->keyword), keyword);
     return firstItem;
 }
 

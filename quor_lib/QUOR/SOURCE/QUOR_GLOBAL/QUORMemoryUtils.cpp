@@ -289,6 +289,10 @@ void* QUORReallocateMemory(void* block, int32_t size)
 
 void QUORFreeMemory(void* block)
 {
+    // Releasing nothing is no fault, as with the standard release function.
+    if (block == nullptr) {
+        return;
+    }
     if (QUORMemoryDebugMode) {
         QUORDebugFree(block);
         return;

@@ -31,18 +31,13 @@ static void QUORFillMessage(const QUORMessageBuffer_t* buffer, QUORErrorMessage_
     record->traceKind = traceKind;
     QUORStringCopy(record->text, sizeof(record->text), text);
     if (traceKind == QUOR_TRACE_HIERARCHY && buffer->getHierarchyTrace != nullptr) {
-        char trace[QUOR_MAX_LINE_LENGTH * 4];
-        buffer->getHierarchyTrace(trace, sizeof(trace));
-        if (trace[0] == '\0') {
+        buffer->getHierarchyTrace(record->hierarchyTrace, sizeof(record->hierarchyTrace));
+        if (record->hierarchyTrace[0] == '\0') {
             record->traceKind = QUOR_TRACE_FILE;
-        } else {
-            QUORStringCopy(record->hierarchyTrace, sizeof(record->hierarchyTrace), trace);
         }
     }
     if (traceKind == QUOR_TRACE_FILE || traceKind == QUOR_TRACE_HIERARCHY) {
-        char trace[QUOR_MAX_LINE_LENGTH];
-        buffer->getFileTrace(trace, sizeof(trace));
-        QUORStringCopy(record->fileTrace, sizeof(record->fileTrace), trace);
+        buffer->getFileTrace(record->fileTrace, sizeof(record->fileTrace));
     }
 }
 
@@ -246,10 +241,8 @@ void QUORMessageBufferPublish(const QUORMessageBuffer_t* buffer, int32_t minimum
 
 static void QUORReleaseMessages(const QUORMessageBuffer_t* buffer)
 {
-    if (*buffer->messages != nullptr) {
-        QUORFreeMemory(*buffer->messages);
-        *buffer->messages = nullptr;
-    }
+    QUORFreeMemory(*buffer->messages);
+    *buffer->messages = nullptr;
     *buffer->nrOfMessages = 0;
     *buffer->nrOfReportedMessages = 0;
     *buffer->severity = QUOR_OK;

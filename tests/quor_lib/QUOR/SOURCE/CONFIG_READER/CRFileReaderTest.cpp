@@ -40,7 +40,7 @@ TEST_F(CRFileReaderTest, HashInsideQuotesIsTextAndRightAfterTheClosingQuoteIsACo
 {
     crtest::ReadText("File_template: MTP_EXP_ITL \"a # b\" # comment\n"
                      "File_template: CP_SUB_DIR \"x\"# comment \"\n"
-                     "File_template: CP_EXP_MOD \"say \"\"hi # there\"\"\" # comment\n");
+                     "XML_EVF_writer_config: \"a\"\"#b\" \"c\" # a doubled quote keeps the text open\n");
     EXPECT_EQ(Messages(), Lines{});
 }
 
@@ -52,7 +52,7 @@ TEST_F(CRFileReaderTest, LineOf1278CharactersIsTooLong)
     ASSERT_EQ(Messages().size(), 4u);
     EXPECT_EQ(Messages()[0], "Error: Input line too long");
     EXPECT_EQ(FileTraces()[0], "In file test.cfg at line 2");
-    // The line end left over is read as line 2 again; the next line keeps its number.
+    // The whole line, its line end included, was read: the next line keeps its own number.
     EXPECT_EQ(FileTraces()[1], "In file test.cfg at line 3");
 }
 

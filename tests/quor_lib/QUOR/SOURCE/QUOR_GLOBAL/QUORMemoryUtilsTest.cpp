@@ -156,6 +156,7 @@ TEST_F(QUORMemoryUtilsTest, PointersOutsideTheRegistryAreCountedAndLeftAlone)
     QUORFreeMemory(before);
     EXPECT_EQ(QUORReallocateMemory(before, 16), nullptr);
     QUORSetFileLineTrace(before, "f.cpp", 3);
+    QUORFreeMemory(nullptr);  // no block at all is not a fault
     EXPECT_EQ(QUORFaultCount[0], 3);
     const std::string address = std::to_string(reinterpret_cast<long>(before));
     EXPECT_EQ(stream.text(), "Block freeing error [" + address + "]\nBlock reallocation error [" + address +

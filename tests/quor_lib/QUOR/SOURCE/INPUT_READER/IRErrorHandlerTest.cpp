@@ -1,0 +1,81 @@
+#include "IRErrorHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CapturedStream.h"
+#include "QUORMemoryUtils.h"
+
+namespace {
+
+std::vector<std::pair<QUORErrorSeverity_t, std::string>> loggedMessages;
+
+void LogMessage(QUORErrorSeverity_t severity, char* text)
+{
+    loggedMessages.emplace_back(severity, text);
+}
+
+class IRErrorHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        IRSetErrorFile(stream_.file());
+        IRResetErrorBuffer();
+    }
+
+    void TearDown() override
+    {
+        IRCleanupErrorBuffer();
+        quorngLogMsg = nullptr;
+        loggedMessages.clear();
+    }
+
+    CapturedStream stream_;
+};
+
+TEST_F(IRErrorHandlerTest, KeepsFiveHundredMessagesAndLogsEachStoredOne)
+{
+    quorngLogMsg = LogMessage;
+    for (int32_t i = 0; i < 500; i++) {
+        IRReportErrorInt2(QUOR_WARNING, 0, "Entry %d of %d", i, 500);
+    }
+    IRReportError(QUOR_ERROR, 0, "dropped");
+    EXPECT_EQ(IRNrOfErrorMessages, 500);
+    EXPECT_EQ(IRNrOfReportedMessages, 501);
+    ASSERT_EQ(loggedMessages.size(), 500u);
+    EXPECT_EQ(loggedMessages[499].first, QUOR_WARNING);
+    EXPECT_EQ(loggedMessages[499].second, "Entry 499 of 500");
+    IRPublishErrorBuffer(QUOR_ERROR, 0);
+    EXPECT_EQ(stream_.text(), "InputReader: Too many errors in the input timelines\n"
+                              "Only displaying 500 of 501 error messages\n");
+}
+
+void WriteFatalUserAtExit()
+{
+    fprintf(stderr, "[fatal user %d]", QUORMemoryFatalUser);
+}
+
+void LogToStandardError(QUORErrorSeverity_t severity, char* text)
+{
+    fprintf(stderr, "[logged %d %s]", static_cast<int>(severity), text);
+}
+
+TEST(IRErrorHandlerDeathTest, FatalIsLoggedThenEndsTheProcessAsTheTimelineReader)
+{
+    EXPECT_EXIT(
+        {
+            atexit(WriteFatalUserAtExit);
+            quorngLogMsg = LogToStandardError;
+            IRSetErrorFile(stderr);
+            IRResetErrorBuffer();
+            IRReportErrorString(QUOR_FATAL, 0, "No local time window defined for event %s", "AOS");
+        },
+        ::testing::ExitedWithCode(1),
+        "^\\[logged 5 No local time window defined for event AOS\\]"
+        "InputReader: Fatal: No local time window defined for event AOS\n\\[fatal user 3\\]$");
+}
+
+} // namespace

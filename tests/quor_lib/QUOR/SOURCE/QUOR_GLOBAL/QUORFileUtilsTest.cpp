@@ -1,0 +1,234 @@
+#include "QUORFileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test in a fresh temporary directory, the current directory while it runs.
+class QUORFileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quor_file_utils_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        previous_ = fs::current_path();
+        fs::current_path(root_);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+
+    static void Write(const std::string& path, const std::string& content)
+    {
+        fs::create_directories(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+    // The content of the file behind an open stream, which is closed.
+    static std::string ReadAndClose(FILE* stream)
+    {
+        char text[256] = "";
+        size_t read = fread(text, 1, sizeof(text) - 1, stream);
+        text[read] = '\0';
+        QUORFileClose(stream);
+        return text;
+    }
+
+    // A stream over the given text, for the sniffers.
+    static FILE* StreamOf(const std::string& content)
+    {
+        FILE* stream = tmpfile();
+        fwrite(content.data(), 1, content.size(), stream);
+        return stream;
+    }
+
+    fs::path root_;
+    fs::path previous_;
+};
+
+TEST_F(QUORFileUtilsTest, FilesAreFoundInTheListOfBaseDirectories)
+{
+    Write("b/f.cfg", "in b");
+    FILE* stream = QUORFileOpen("a;;b", "f.cfg", QUOR_FILE_READ);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadAndClose(stream), "in b");
+
+    Write("a/f.cfg", "in a");
+    EXPECT_EQ(ReadAndClose(QUORFileOpen(";a;b;", "f.cfg", QUOR_FILE_READ)), "in a");
+    EXPECT_EQ(QUORFileOpen("a;b", "missing.cfg", QUOR_FILE_READ), nullptr);
+    EXPECT_STREQ(QUORGetFileDir("x;;b;a", "f.cfg"), "b");
+    EXPECT_STREQ(QUORGetFileDir("x", "f.cfg"), "");
+    EXPECT_EQ(QUORGetFileDir(nullptr, "f.cfg"), nullptr);
+}
+
+TEST_F(QUORFileUtilsTest, AnEmptyListMeansTheCurrentDirectory)
+{
+    Write("here.cfg", "here");
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("", "here.cfg", QUOR_FILE_READ)), "here");
+    EXPECT_STREQ(QUORGetFileDir("", "here.cfg"), ".");
+    EXPECT_EQ(QUORFileOpen("", "", QUOR_FILE_READ), nullptr);
+    EXPECT_EQ(QUORFileOpen(nullptr, "here.cfg", QUOR_FILE_READ), nullptr);
+}
+
+TEST_F(QUORFileUtilsTest, AbsoluteNamesIgnoreTheDirectories)
+{
+    Write("a/abs.cfg", "relative");
+    const std::string absolute = (root_ / "abs.cfg").string();
+    EXPECT_EQ(QUORFileOpen("a;b", absolute.c_str(), QUOR_FILE_READ), nullptr);
+    Write("abs.cfg", "absolute");
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("a;b", absolute.c_str(), QUOR_FILE_READ)), "absolute");
+    EXPECT_STREQ(QUORGetFileDir("a", absolute.c_str()), "");
+
+    EXPECT_TRUE(QUORCheckIfAbsPath("/x/f.cfg"));
+    EXPECT_TRUE(QUORCheckIfAbsPath("c:\\x"));
+    EXPECT_FALSE(QUORCheckIfAbsPath("c:/x"));
+    EXPECT_FALSE(QUORCheckIfAbsPath("1:\\x"));
+    EXPECT_FALSE(QUORCheckIfAbsPath("x/f.cfg"));
+}
+
+TEST_F(QUORFileUtilsTest, WritingUsesOnlyTheFirstDirectory)
+{
+    fs::create_directory("other");
+    FILE* stream = QUORFileOpen(";out;other", "f.txt", QUOR_FILE_WRITE);
+    EXPECT_EQ(stream, nullptr);  // out does not exist; other is never tried
+    EXPECT_FALSE(fs::exists("other/f.txt"));
+
+    fs::create_directory("out");
+    stream = QUORFileOpen("out;other", "f.txt", QUOR_FILE_WRITE);
+    ASSERT_NE(stream, nullptr);
+    fputs("written", stream);
+    QUORFileClose(stream);
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "f.txt", QUOR_FILE_READ)), "written");
+}
+
+TEST_F(QUORFileUtilsTest, BackslashesBecomeSlashes)
+{
+    Write("d/sub/f.cfg", "sub");
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("d", "sub\\f.cfg", QUOR_FILE_READ)), "sub");
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("d\\sub\\", "f.cfg", QUOR_FILE_READ)), "sub");
+
+    char fixed[32];
+    QUORFixPath("a\\b\\ c\\", fixed, sizeof(fixed));
+    EXPECT_STREQ(fixed, "a/b\\ c/");
+    QUORFixPath("abcdef", fixed, 4);
+    EXPECT_STREQ(fixed, "abc");
+}
+
+TEST_F(QUORFileUtilsTest, OverlongNamesAreCut)
+{
+    // A directory list is cut to 479 characters: the entry after it is never reached.
+    Write("b/f.cfg", "b");
+    const std::string longDirectories = std::string(478, 'x') + ";b";
+    EXPECT_EQ(QUORFileOpen(longDirectories.c_str(), "f.cfg", QUOR_FILE_READ), nullptr);
+    const std::string shorter = std::string(476, 'x') + ";b";
+    EXPECT_EQ(ReadAndClose(QUORFileOpen(shorter.c_str(), "f.cfg", QUOR_FILE_READ)), "b");
+    EXPECT_EQ(QUORFileOpen("b", std::string(5000, 'n').c_str(), QUOR_FILE_READ), nullptr);
+}
+
+TEST_F(QUORFileUtilsTest, DirectoriesAreCreatedOrFound)
+{
+    EXPECT_TRUE(QUORCreateDirectory("made"));
+    EXPECT_TRUE(fs::is_directory("made"));
+    EXPECT_EQ(fs::status("made").permissions() & fs::perms::owner_all, fs::perms::owner_all);
+    EXPECT_TRUE(QUORCreateDirectory("made"));
+    Write("plain", "");
+    EXPECT_FALSE(QUORCreateDirectory("plain"));
+    EXPECT_FALSE(QUORCreateDirectory("missing/child"));
+}
+
+TEST_F(QUORFileUtilsTest, PayloadRequestFilesAreRecognisedByTheirFirstContentLine)
+{
+    const struct {
+        const char* content;
+        int32_t isPOR;
+    } cases[] = {
+        {"POR_ ABCDE rest\n", 1},
+        {"# comment first\n\nlor_ 12345 more\n", 1},
+        {"C a comment line\nC\nPOR_ ABCDE x\n", 1},
+        {"POR_ ABCDE \n", 0},  // under 12 characters once trailing blanks are gone
+        {"PORX ABCDE rest\n", 0},
+        {"POR_ABCDEF rest\n", 0},
+        {"\"#\" POR_ ABCDE rest\n", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        FILE* stream = StreamOf(c.content);
+        EXPECT_EQ(QUORCheckIfPOR(stream), c.isPOR) << c.content;
+        fclose(stream);
+    }
+}
+
+TEST_F(QUORFileUtilsTest, EventFilesAreRecognisedByTheirColumns)
+{
+    //                       0    5    10        20        30        40
+    const std::string line = "2024  01-001T00:  P  00:00:00 AOS_STATION  x";
+    ASSERT_EQ(line.size(), 44u);
+    FILE* stream = StreamOf("# events\n" + line + "\n");
+    EXPECT_TRUE(QUORCheckIfEVF(stream));
+    fclose(stream);
+
+    std::string wrongKind = line;
+    wrongKind[18] = 'Q';
+    stream = StreamOf(wrongKind + "\n");
+    EXPECT_FALSE(QUORCheckIfEVF(stream));
+    fclose(stream);
+
+    stream = StreamOf(line.substr(0, 43) + "\n");
+    EXPECT_FALSE(QUORCheckIfEVF(stream));
+    fclose(stream);
+}
+
+TEST_F(QUORFileUtilsTest, XmlFilesAreRecognisedByTheirFirstText)
+{
+    const struct {
+        const char* content;
+        int32_t isXML;
+    } cases[] = {
+        {"\n  \r\n\t  <?XML version=\"1.0\"?>\n", 1},
+        {"<!-- a comment -->\n<a/>\n", 1},
+        {"<a/>\n", 0},
+        {"<?x\n", 0},
+        {"\n\n", 0},
+    };
+    for (const auto& c : cases) {
+        FILE* stream = StreamOf(c.content);
+        EXPECT_EQ(QUORCheckIfXMLFile(stream), c.isXML) << c.content;
+        fclose(stream);
+    }
+}
+
+TEST_F(QUORFileUtilsTest, LineFilterRemovesCommentsAndTrailingWhiteSpace)
+{
+    const struct {
+        const char* line;
+        int32_t content;
+        const char* kept;
+    } cases[] = {
+        {"value \"a # b\" # note\r\n", 1, "value \"a # b\""},
+        {"# only a comment\n", 0, ""},
+        {"c comment line", 0, ""},
+        {"C\n", 0, ""},
+        {"Cx value", 1, "Cx value"},
+        {" \t\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        char line[QUOR_MAX_LINE_LENGTH];
+        snprintf(line, sizeof(line), "%s", c.line);
+        EXPECT_EQ(QUORCheckLine(line), c.content) << c.line;
+        EXPECT_STREQ(line, c.kept) << c.line;
+    }
+}
+
+} // namespace

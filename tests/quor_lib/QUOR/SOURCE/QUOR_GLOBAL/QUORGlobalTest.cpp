@@ -1,0 +1,26 @@
+#include "QUORGlobal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "QUORMemoryUtils.h"
+
+namespace {
+
+void WriteFatalUserAtExit()
+{
+    fprintf(stderr, "[fatal user %d]", QUORMemoryFatalUser);
+}
+
+TEST(QUORGlobalDeathTest, FatalExitRecordsTheUserAndEndsWithStatusOne)
+{
+    EXPECT_EXIT(
+        {
+            atexit(WriteFatalUserAtExit);
+            QUORFatalExit(QUOR_MEMORY_USER_EH);
+        },
+        ::testing::ExitedWithCode(1), "^\\[fatal user 4\\]$");
+}
+
+} // namespace
