@@ -1051,8 +1051,3 @@ void CRProcessPeriodsData(CRKeywordLine_t *keywordLine)
 {
     (void)keywordLine;
 }
-
-// Not complete yet: nothing is held, so there is nothing to reset.
-void CRInitialiseSyntaxData(void)
-{
-}
