@@ -393,15 +393,6 @@ void DRCutLongText(const char *longText, char *text)
     memcpy(text + kept, DR_CUT_MARK, sizeof(DR_CUT_MARK));
 }
 
-char *DRCopyToNewText(const char *text)
-{
-    size_t length = strlen(text) + 1;
-    char *copy = static_cast<char *>(
-        DRAllocateMemory(static_cast<int32_t>(length), __FILE__, __LINE__));
-    memcpy(copy, text, length);
-    return copy;
-}
-
 DRFOV_t *DRNewFOV(const char *label)
 {
     DRFOV_t *fov = DRNewRecord<DRFOV_t>();
@@ -621,6 +612,15 @@ const char *DRGetEnumLabelPriv(int enumeration, int value)
     return label[0] == '\0' ? "NONE" : label;
 }
 
+char *DRDuplicateText(const char *text)
+{
+    size_t length = strlen(text) + 1;
+    char *copy = static_cast<char *>(
+        DRAllocateMemory(static_cast<int32_t>(length), __FILE__, __LINE__));
+    memcpy(copy, text, length);
+    return copy;
+}
+
 DRExperiment_t *DRCreateExperiment(const char *label, const char *description)
 {
     DRExperiment_t *experiment = DRNewRecord<DRExperiment_t>();
@@ -695,7 +695,7 @@ void DRGetValueFromValue(const DRLineItem_t *item, DRParamValue_t *value)
         QUORStringCopy(value->text, sizeof(value->text), item->value);
     } else if (item->hasLongValue) {
         DRCutLongText(item->longValue, value->text);
-        value->longText = DRCopyToNewText(item->longValue);
+        value->longText = DRDuplicateText(item->longValue);
         value->hasLongText = 1;
         value->isString = 1;
     } else {

@@ -80,6 +80,9 @@ int DRCheckEnumeration(const char *text, int enumeration, int *value);
 // enumeration, "UNKNOWN" for a position outside it, "NONE" for an empty label.
 const char *DRGetEnumLabelPriv(int enumeration, int value);
 
+// An owned copy of text, allocated by the reader.
+char *DRDuplicateText(const char *text);
+
 // Record builders. Labels and descriptions longer than their fields are cut; a null
 // description leaves the field empty.
 DRExperiment_t *DRCreateExperiment(const char *label, const char *description);

@@ -461,10 +461,7 @@ int DRCopyValueText(const DRLineItem_t *item, char *joined, size_t size)
 
 void DRSetLongValue(DRLineItem_t *item, const char *text)
 {
-    size_t length = strlen(text) + 1;
-    char *copy =
-        static_cast<char *>(DRAllocateMemory(static_cast<int32_t>(length), __FILE__, __LINE__));
-    memcpy(copy, text, length);
+    char *copy = DRDuplicateText(text);
     if (item->hasLongValue) {
         DRFreeMemory(item->longValue);
     }
