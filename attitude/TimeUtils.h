@@ -26,8 +26,8 @@ public:
     enum use_doy_e { NO_USE_DOY = 0, USE_DOY = 1 };
 
     static const int32_t DAYS_IN_MONTH[12];
-    static const int32_t JULIAN_REF_YEAR = 2000;
-    static const int32_t MAX_JULIAN_YEAR = 50;
+    static constexpr int32_t JULIAN_REF_YEAR = 2000;
+    static constexpr int32_t MAX_JULIAN_YEAR = 50;
 
     static bool isDigitInPos(const std::string& text, std::size_t pos);
     static bool isColonInPos(const std::string& text, std::size_t pos);
