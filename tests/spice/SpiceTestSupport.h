@@ -1,0 +1,96 @@
+// Common set-up of the toolkit tests: every test starts with the error action RETURN, error
+// output discarded, no error pending and no kernel loaded, and leaves the toolkit that way.
+#ifndef SPICE_TEST_SUPPORT_H
+#define SPICE_TEST_SUPPORT_H
+
+#include "ErrorSubsystem.h"
+#include "KernelLoader.h"
+#include "SpiceUsr.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetToolkit(); }
+    void TearDown() override { resetToolkit(); }
+
+    static void resetToolkit()
+    {
+        spice::resetErrorSubsystem();
+        spice::unloadAllKernels();
+        char action[] = "RETURN";
+        erract_c("SET", sizeof action, action);
+        char device[] = "NULL";
+        errdev_c("SET", sizeof device, device);
+    }
+
+    static std::string shortMessage()
+    {
+        char text[26] = "";
+        getmsg_c("SHORT", sizeof text, text);
+        return text;
+    }
+
+    static std::string longMessage()
+    {
+        char text[1841] = "";
+        getmsg_c("LONG", sizeof text, text);
+        return text;
+    }
+
+    // A folder of this test process, removed when the process ends (death-test children
+    // leave it alone), so that test runs in parallel do not share files.
+    static const std::string &tempFolder()
+    {
+        struct Folder {
+            std::string path;
+            pid_t owner = getpid();
+            Folder()
+            {
+                std::string pattern = ::testing::TempDir() + "quor_spice_XXXXXX";
+                path = std::string(mkdtemp(pattern.data()) != nullptr ? pattern.c_str() : "") + "/";
+            }
+            ~Folder()
+            {
+                if (getpid() == owner && path.size() > 1) {
+                    std::error_code ignored;
+                    std::filesystem::remove_all(path, ignored);
+                }
+            }
+        };
+        static const Folder folder;
+        return folder.path;
+    }
+
+    // Writes a file under the test's temporary folder and answers its path.
+    static std::string writeFile(const std::string &name, const std::string &content)
+    {
+        const std::string path = tempFolder() + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    // The path of a real kernel; empty when the kernels folder is missing.
+    static std::string kernel(const std::string &name)
+    {
+        const std::string path = std::string(QUOR_KERNELS_DIR) + "/" + name;
+        return std::ifstream(path).good() ? path : std::string();
+    }
+
+    static std::string fileText(const std::string &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+#endif
