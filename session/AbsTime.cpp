@@ -1,5 +1,6 @@
 #include "AbsTime.h"
 
+#include "SpiceUsr.h"
 #include "TimeUtils.h"
 
 AbsTime::AbsTime(const AbsTime& other) = default;
@@ -29,4 +30,19 @@ std::string AbsTime::toDisplayText() const
     orvo::TimeUtils::formatAbsoluteTime(m_seconds, formatted, orvo::TimeUtils::NO_USE_MSECS,
                                         orvo::TimeUtils::USE_ZULU);
     return formatted;
+}
+
+double AbsTime::et() const
+{
+    SpiceDouble delta = 0.0;
+    deltet_c(m_seconds, "UTC", &delta);
+    return m_seconds + delta;
+}
+
+bool AbsTime::fromTimeStampET(double ephemerisTime)
+{
+    SpiceDouble delta = 0.0;
+    deltet_c(ephemerisTime, "ET", &delta);
+    setSeconds(ephemerisTime - delta);
+    return true;
 }

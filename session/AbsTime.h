@@ -39,6 +39,11 @@ public:
     // time outside the valid years).
     std::string toDisplayText() const;
 
+    // Ephemeris time of the stored seconds, from the toolkit's ET - UTC difference.
+    double et() const;
+    // Sets the time from an ephemeris time.
+    bool fromTimeStampET(double ephemerisTime);
+
     bool operator==(const AbsTime& other) const { return m_seconds == other.m_seconds; }
     bool operator!=(const AbsTime& other) const { return m_seconds != other.m_seconds; }
     bool operator<(const AbsTime& other) const { return m_seconds < other.m_seconds; }
