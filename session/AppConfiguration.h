@@ -105,7 +105,7 @@ public:
     std::filesystem::path rootPath;
 
 private:
-    bool readFileText(const std::string& fileName, std::string& text);
+    static bool readFileText(const std::string& fileName, std::string& text);
     void reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
                           const char* message);
     void parseSections(const rapidjson::Value& session, bool& filterTimesValid);
