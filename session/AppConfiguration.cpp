@@ -1,0 +1,308 @@
+#include "AppConfiguration.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+namespace fs = std::filesystem;
+
+AppConfiguration::AppConfiguration(ReportHandler& reportHandler) : ReportHelper("APPCONFIG", &reportHandler)
+{
+}
+
+int AppConfiguration::readFromJsonFile(const std::string& fileName)
+{
+    std::error_code existsError;
+    if (!fs::exists(fileName, existsError) && !existsError) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Configuration JSON file does't exist");
+        logMessage(MessageInstance::SEVERITY_INFO, "Cannot locate path: " + fileName);
+        return -1;
+    }
+
+    std::string text;
+    if (!readFileText(fileName, text)) {
+        std::cout << "Error in reading the file: " << fileName << std::endl;
+        logMessage(MessageInstance::SEVERITY_ERROR, "Error in reading the file: " + fileName);
+        return -1;
+    }
+
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError()) {
+        reportParseError(fileName, text, document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
+        return -1;
+    }
+
+    bool filterTimesValid = true;
+    if (document.IsObject()) {
+        auto session = document.FindMember("sessionConfiguration");
+        if (session != document.MemberEnd() && session->value.IsObject()) {
+            parseSections(session->value, filterTimesValid);
+        }
+    }
+    const bool timeStepsValid = checkTimeSteps();
+    return (filterTimesValid && timeStepsValid) ? 0 : -1;
+}
+
+// The whole file into text; false when it is not a regular file or cannot be read.
+bool AppConfiguration::readFileText(const std::string& fileName, std::string& text)
+{
+    std::error_code typeError;
+    if (!fs::is_regular_file(fileName, typeError)) {
+        return false;
+    }
+    std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+    if (!file.is_open()) {
+        return false;
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0) {
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    text.assign(static_cast<std::size_t>(size), '\0');
+    file.read(&text[0], size);
+    return file.gcount() == size;
+}
+
+// Reports the parse error with its line and column: on the first line the column is the
+// byte offset from the start, on later lines the distance from the preceding line feed.
+void AppConfiguration::reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
+                                        const char* message)
+{
+    std::size_t line = 1;
+    std::size_t lastLineFeed = std::string::npos;
+    const std::size_t end = std::min(offset, text.size());
+    for (std::size_t pos = 0; pos < end; ++pos) {
+        if (text[pos] == '\n') {
+            ++line;
+            lastLineFeed = pos;
+        }
+    }
+    const std::size_t column = (lastLineFeed == std::string::npos) ? offset : offset - lastLineFeed;
+
+    logMessage(MessageInstance::SEVERITY_ERROR, "Error while parsing configuration file");
+    logMessage(MessageInstance::SEVERITY_INFO, "File path: \"" + fileName + "\"");
+    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Line: {} - Column: {}: {}", line, column, message));
+}
+
+namespace {
+
+// The value of the first member named key when it is an object, else null.
+const rapidjson::Value* findObject(const rapidjson::Value& parent, const char* key)
+{
+    auto member = parent.FindMember(key);
+    if (member == parent.MemberEnd() || !member->value.IsObject()) {
+        return nullptr;
+    }
+    return &member->value;
+}
+
+} // namespace
+
+void AppConfiguration::parseSections(const rapidjson::Value& session, bool& filterTimesValid)
+{
+    parseElement(session, "sessionID", sessionConfiguration.sessionID);
+    parseElement(session, "version", sessionConfiguration.version);
+    if (const rapidjson::Value* source = findObject(session, "source")) {
+        parseSource(*source);
+    }
+    if (const rapidjson::Value* simulation = findObject(session, "simulationConfiguration")) {
+        filterTimesValid = parseSimulationConfiguration(*simulation);
+    }
+    if (const rapidjson::Value* attitude = findObject(session, "atttitudeSimulationConfiguration")) {
+        parseAtttitudeSimulationConfiguration(*attitude);
+    }
+    if (const rapidjson::Value* instrument = findObject(session, "instumentSimulationConfiguration")) {
+        parseInstumentSimulationConfiguration(*instrument);
+    }
+    if (const rapidjson::Value* inputs = findObject(session, "inputFiles")) {
+        parseInputFiles(*inputs);
+    }
+    if (const rapidjson::Value* outputs = findObject(session, "outputFiles")) {
+        parseOutputFiles(*outputs);
+    }
+}
+
+void AppConfiguration::parseSource(const rapidjson::Value& source)
+{
+    source_s& target = sessionConfiguration.source;
+    if (const rapidjson::Value* segmentation = findObject(source, "segmentation_info")) {
+        parseElement(*segmentation, "plan_id", target.plan_id);
+        parseElement(*segmentation, "mnemonic", target.mnemonic);
+        parseElement(*segmentation, "name", target.name);
+        parseElement(*segmentation, "description", target.description);
+    }
+    if (const rapidjson::Value* trajectory = findObject(source, "trajectory_info")) {
+        parseElement(*trajectory, "trajectory", target.trajectory);
+    }
+}
+
+bool AppConfiguration::parseSimulationConfiguration(const rapidjson::Value& section)
+{
+    simulationConfiguration_s& target = sessionConfiguration.simulationConfiguration;
+    auto timeStep = section.FindMember("timeStep");
+    if (timeStep != section.MemberEnd() && timeStep->value.IsNumber()) {
+        target.timeStep = timeStep->value.GetDouble();
+    }
+    auto outputTimeStep = section.FindMember("outputTimeStep");
+    if (outputTimeStep != section.MemberEnd() && outputTimeStep->value.IsNumber()) {
+        target.outputTimeStep = outputTimeStep->value.GetDouble();
+    }
+
+    bool result = parseFilterTime(section, "filterStartTime", target.filterStartTime);
+    result = parseFilterTime(section, "filterEndTime", target.filterEndTime) && result;
+
+    auto resize = section.FindMember("resizePtrBlocks");
+    if (resize != section.MemberEnd()) {
+        target.resizePtrBlocks = resize->value.IsTrue();
+    }
+    auto simulate = section.FindMember("simulateTimeline");
+    target.simulateTimeline = (simulate == section.MemberEnd() || !simulate->value.IsBool())
+                                  ? true
+                                  : simulate->value.GetBool();
+    return result;
+}
+
+// A filter time given as text that cannot be read is an error; an absent one is none.
+bool AppConfiguration::parseFilterTime(const rapidjson::Value& section, const char* key, AbsTime& time)
+{
+    std::string text;
+    if (!parseElement(section, key, text)) {
+        return true;
+    }
+    time.setFromText(text);
+    if (time.isInvalid()) {
+        logMessage(MessageInstance::SEVERITY_ERROR, std::string(key) + " wrong date format: \"" + text + "\"");
+        return false;
+    }
+    return true;
+}
+
+// The session steps by timeStep and divides by it, so both steps must be positive.
+bool AppConfiguration::checkTimeSteps()
+{
+    const simulationConfiguration_s& simulation = sessionConfiguration.simulationConfiguration;
+    bool valid = true;
+    if (!(simulation.timeStep > 0.0)) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
+        valid = false;
+    }
+    if (!(simulation.outputTimeStep > 0.0)) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "outputTimeStep missing or not positive");
+        valid = false;
+    }
+    return valid;
+}
+
+void AppConfiguration::parseAtttitudeSimulationConfiguration(const rapidjson::Value& section)
+{
+    atttitudeSimulationConfiguration_s& target = sessionConfiguration.atttitudeSimulationConfiguration;
+    if (const rapidjson::Value* kernels = findObject(section, "kernelsList")) {
+        kernelsList_s& list = target.kernelsList;
+        parseElement(*kernels, "id", list.id);
+        parseElement(*kernels, "version", list.version);
+        parseElement(*kernels, "baselineRelPath", list.baselineRelPath);
+        auto files = kernels->FindMember("fileList");
+        if (files != kernels->MemberEnd() && files->value.IsArray()) {
+            for (const rapidjson::Value& element : files->value.GetArray()) {
+                // Elements that are not objects carry no kernel.
+                if (!element.IsObject()) {
+                    continue;
+                }
+                fileList_s entry;
+                parseElement(element, "fileRelPath", entry.fileRelPath);
+                parseElement(element, "description", entry.description);
+                list.fileList.push_back(entry);
+            }
+        }
+    }
+    parseElement(section, "baselineRelPath", target.baselineRelPath);
+    parseElement(section, "ageConfigFileName", target.ageConfigFileName);
+    parseElement(section, "userDefinitionFile", target.userDefinitionFile);
+    parseElement(section, "predefinedBlockFile", target.predefinedBlockFile);
+    parseElement(section, "eventDefinitionsFile", target.eventDefinitionsFile);
+}
+
+void AppConfiguration::parseInstumentSimulationConfiguration(const rapidjson::Value& section)
+{
+    instumentSimulationConfiguration_s& target = sessionConfiguration.instumentSimulationConfiguration;
+    parseElement(section, "baselineRelPath", target.baselineRelPath);
+    joinElement(section, "unitFileName", target.baselineRelPath, target.unitFileName);
+    joinElement(section, "configFileName", target.baselineRelPath, target.configFileName);
+    joinElement(section, "edfFileName", target.baselineRelPath, target.edfFileName);
+    joinElement(section, "eventDefFileName", target.baselineRelPath, target.eventDefFileName);
+    joinElement(section, "observationDefFileName", target.baselineRelPath, target.observationDefFileName);
+}
+
+void AppConfiguration::parseInputFiles(const rapidjson::Value& section)
+{
+    inputFiles_s& target = sessionConfiguration.inputFiles;
+    parseElement(section, "baselineRelPath", target.baselineRelPath);
+    // The two attitude inputs are optional: they are joined only when given.
+    parseElement(section, "jsonSegmentFilePath", target.jsonSegmentFilePath);
+    if (!target.jsonSegmentFilePath.empty()) {
+        target.jsonSegmentFilePath = joinPath(target.baselineRelPath, target.jsonSegmentFilePath);
+    }
+    joinElement(section, "segmentTimelineFilePath", target.baselineRelPath, target.segmentTimelineFilePath);
+    joinElement(section, "eventTimelineFilePath", target.baselineRelPath, target.eventTimelineFilePath);
+    parseElement(section, "xmlPtrPath", target.xmlPtrPath);
+    if (!target.xmlPtrPath.empty()) {
+        target.xmlPtrPath = joinPath(target.baselineRelPath, target.xmlPtrPath);
+    }
+}
+
+void AppConfiguration::parseOutputFiles(const rapidjson::Value& section)
+{
+    outputFiles_s& target = sessionConfiguration.outputFiles;
+    parseElement(section, "baselineRelPath", target.baselineRelPath);
+    joinElement(section, "simOutputFilesPath", target.baselineRelPath, target.simOutputFilesPath);
+    joinElement(section, "ckAttitudeFilePath", target.baselineRelPath, target.ckAttitudeFilePath);
+    joinElement(section, "txtAttitudeFilePath", target.baselineRelPath, target.txtAttitudeFilePath);
+    joinElement(section, "attitudeXmlPtr", target.baselineRelPath, target.attitudeXmlPtr);
+    joinElement(section, "simDataFilePath", target.baselineRelPath, target.simDataFilePath);
+    joinElement(section, "runtimeErrorFilePath", target.baselineRelPath, target.runtimeErrorFilePath);
+}
+
+bool AppConfiguration::parseElement(const rapidjson::Value& section, const char* key, std::string& field)
+{
+    auto member = section.FindMember(key);
+    if (member == section.MemberEnd() || !member->value.IsString()) {
+        return false;
+    }
+    field.assign(member->value.GetString(), member->value.GetStringLength());
+    return true;
+}
+
+void AppConfiguration::parseElement(const rapidjson::Value& section, const char* key, fs::path& field)
+{
+    std::string text;
+    if (parseElement(section, key, text)) {
+        field = text;
+    }
+}
+
+void AppConfiguration::joinElement(const rapidjson::Value& section, const char* key, const fs::path& baselineRelPath,
+                                   fs::path& field) const
+{
+    parseElement(section, key, field);
+    field = joinPath(baselineRelPath, field);
+}
+
+// rootPath / baselineRelPath / name, placed under the current directory while still
+// relative; "." and ".." parts and links are kept as they are.
+fs::path AppConfiguration::joinPath(const fs::path& baselineRelPath, const fs::path& name) const
+{
+    fs::path joined = rootPath / baselineRelPath / name;
+    if (joined.is_absolute()) {
+        return joined;
+    }
+    std::error_code currentError;
+    const fs::path current = fs::current_path(currentError);
+    return currentError ? joined : current / joined;
+}

@@ -1,0 +1,130 @@
+#ifndef APP_CONFIGURATION_H
+#define APP_CONFIGURATION_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <rapidjson/fwd.h>
+
+#include "AbsTime.h"
+#include "ReportHelper.h"
+
+// The session configuration: descriptive texts of the planning segment, simulation steps
+// and time window, input files of the instrument simulation and of the attitude front end,
+// SPICE kernels and output locations, read once from the session configuration file.
+// Field names follow the keys of the file, whose spelling ("atttitude", "instument") is kept.
+class AppConfiguration : public ReportHelper {
+public:
+    struct source_s {
+        std::string plan_id;
+        std::string mnemonic;
+        std::string name;
+        std::string description;
+        std::string trajectory;
+    };
+
+    struct simulationConfiguration_s {
+        // Zero until the file gives a step; a step that is not positive is refused.
+        double timeStep = 0.0;
+        double outputTimeStep = 0.0;
+        AbsTime filterStartTime;
+        AbsTime filterEndTime;
+        bool resizePtrBlocks = false;
+        bool simulateTimeline = true;
+    };
+
+    struct fileList_s {
+        std::filesystem::path fileRelPath;
+        std::string description;
+    };
+
+    struct kernelsList_s {
+        std::string id;
+        std::string version;
+        std::filesystem::path baselineRelPath;
+        std::vector<fileList_s> fileList;
+    };
+
+    struct atttitudeSimulationConfiguration_s {
+        kernelsList_s kernelsList;
+        std::filesystem::path baselineRelPath;
+        std::filesystem::path ageConfigFileName;
+        std::filesystem::path userDefinitionFile;
+        std::filesystem::path predefinedBlockFile;
+        std::filesystem::path eventDefinitionsFile;
+    };
+
+    struct instumentSimulationConfiguration_s {
+        std::filesystem::path baselineRelPath;
+        std::filesystem::path unitFileName;
+        std::filesystem::path configFileName;
+        std::filesystem::path edfFileName;
+        std::filesystem::path eventDefFileName;
+        std::filesystem::path observationDefFileName;
+    };
+
+    struct inputFiles_s {
+        std::filesystem::path baselineRelPath;
+        std::filesystem::path jsonSegmentFilePath;
+        std::filesystem::path segmentTimelineFilePath;
+        std::filesystem::path eventTimelineFilePath;
+        std::filesystem::path xmlPtrPath;
+    };
+
+    struct outputFiles_s {
+        std::filesystem::path baselineRelPath;
+        std::filesystem::path simOutputFilesPath;
+        std::filesystem::path ckAttitudeFilePath;
+        std::filesystem::path txtAttitudeFilePath;
+        std::filesystem::path simDataFilePath;
+        std::filesystem::path attitudeXmlPtr;
+        std::filesystem::path runtimeErrorFilePath;
+    };
+
+    struct sessionConfiguration_s {
+        std::string sessionID;
+        std::string version;
+        source_s source;
+        simulationConfiguration_s simulationConfiguration;
+        atttitudeSimulationConfiguration_s atttitudeSimulationConfiguration;
+        instumentSimulationConfiguration_s instumentSimulationConfiguration;
+        inputFiles_s inputFiles;
+        outputFiles_s outputFiles;
+    };
+
+    explicit AppConfiguration(ReportHandler& reportHandler);
+
+    // Fills the configuration from the file: 0 on success, -1 when the file is missing,
+    // unreadable or not valid JSON, a filter time cannot be read or a time step is missing
+    // or not positive.
+    int readFromJsonFile(const std::string& fileName);
+
+    sessionConfiguration_s sessionConfiguration;
+    // Base of the joined file names; set by the holder before the file is read.
+    std::filesystem::path rootPath;
+
+private:
+    static bool readFileText(const std::string& fileName, std::string& text);
+    void reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
+                          const char* message);
+    void parseSections(const rapidjson::Value& session, bool& filterTimesValid);
+    void parseSource(const rapidjson::Value& source);
+    void parseAtttitudeSimulationConfiguration(const rapidjson::Value& section);
+    bool parseSimulationConfiguration(const rapidjson::Value& section);
+    bool parseFilterTime(const rapidjson::Value& section, const char* key, AbsTime& time);
+    void parseInstumentSimulationConfiguration(const rapidjson::Value& section);
+    void parseInputFiles(const rapidjson::Value& section);
+    void parseOutputFiles(const rapidjson::Value& section);
+    bool checkTimeSteps();
+
+    static bool parseElement(const rapidjson::Value& section, const char* key, std::string& field);
+    static void parseElement(const rapidjson::Value& section, const char* key, std::filesystem::path& field);
+    // Reads the file name under key and makes it absolute below rootPath / baselineRelPath.
+    void joinElement(const rapidjson::Value& section, const char* key, const std::filesystem::path& baselineRelPath,
+                     std::filesystem::path& field) const;
+    std::filesystem::path joinPath(const std::filesystem::path& baselineRelPath,
+                                   const std::filesystem::path& name) const;
+};
+
+#endif
