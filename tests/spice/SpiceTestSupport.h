@@ -4,6 +4,7 @@
 #define SPICE_TEST_SUPPORT_H
 
 #include "ErrorSubsystem.h"
+#include "KernelLoader.h"
 #include "SpiceUsr.h"
 
 #include <fstream>
@@ -20,6 +21,7 @@ protected:
     static void resetToolkit()
     {
         spice::resetErrorSubsystem();
+        spice::unloadAllKernels();
         char action[] = "RETURN";
         erract_c("SET", sizeof action, action);
         char device[] = "NULL";
@@ -38,6 +40,21 @@ protected:
         char text[1841] = "";
         getmsg_c("LONG", sizeof text, text);
         return text;
+    }
+
+    // Writes a file under the test's temporary folder and answers its path.
+    static std::string writeFile(const std::string &name, const std::string &content)
+    {
+        const std::string path = ::testing::TempDir() + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    // The path of a real kernel; empty when the kernels folder is missing.
+    static std::string kernel(const std::string &name)
+    {
+        const std::string path = std::string(QUOR_KERNELS_DIR) + "/" + name;
+        return std::ifstream(path).good() ? path : std::string();
     }
 
     static std::string fileText(const std::string &path)
