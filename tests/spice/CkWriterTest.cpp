@@ -2,6 +2,7 @@
 // lays them out, readable by the DAF reader and by python3-jplephem.
 #include "DafFile.h"
 #include "DafWriteHandles.h"
+#include "KernelPool.h"
 
 #include "SpiceTestSupport.h"
 
@@ -188,6 +189,25 @@ TEST_F(CkWriterTest, SegmentsHoldPacketsEpochsDirectoriesAndControlWords)
     EXPECT_EQ(hermite[hermite.size() - 4], 0.0);  // subtype
     EXPECT_EQ(hermite[hermite.size() - 3], 4.0);  // window of degree 7
     EXPECT_EQ(file->segments()[2].integers[3], 1);
+}
+
+TEST_F(CkWriterTest, ReferenceFramesNamedByFrameKernelsAreAccepted)
+{
+    spice::PoolVariable code;
+    code.numbers = {-82900};
+    spice::poolAssign("FRAME_CASSINI_SC_COORD", code);
+    const std::string path = freshPath("kernel_frame.bc");
+    SpiceInt handle = 0;
+    ckopn_c(path.c_str(), "FRAME", 0, &handle);
+    const AttitudeData data = attitude(C05TP1, 4);
+    const double start = data.ticks.front();
+    ckw05_c(handle, C05TP1, 3, start, data.ticks.back(), -82000, " cassini_sc_coord ", SPICETRUE, "X", 4,
+            data.ticks.data(), data.packets.data(), 1.0, 1, &start);
+    ckcls_c(handle);
+    ASSERT_FALSE(failed_c()) << longMessage();
+    const auto file = spice::DafFile::open(path);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->segments().front().integers[1], -82900);
 }
 
 TEST_F(CkWriterTest, TwentySixSegmentsChainASecondSummaryRecord)
