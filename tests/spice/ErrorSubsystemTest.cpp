@@ -22,7 +22,7 @@ protected:
 
     static std::string deviceFile(const char *name)
     {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = tempFolder() + name;
         std::remove(path.c_str());
         std::string device = path;
         errdev_c("SET", static_cast<SpiceInt>(device.size() + 1), device.data());
@@ -110,6 +110,8 @@ TEST_F(ErrorSubsystemTest, SettingsRejectUnknownOperationsActionsAndItems)
         {errdev_c, "ASK", "SCREEN", "SPICE(INVALIDOPERATION)"},
         {errdev_c, "SET", std::string(256, 'x'), "SPICE(DEVICENAMETOOLONG)"},
         {errdev_c, "", "SCREEN", "SPICE(EMPTYSTRING)"},
+        {erract_c, "SET", "", "SPICE(EMPTYSTRING)"},
+        {errprt_c, "GET", "", "SPICE(STRINGTOOSHORT)"},
     };
     for (const Case &c : cases) {
         reset_c();
