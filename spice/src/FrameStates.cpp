@@ -10,7 +10,7 @@ namespace spice {
 
 namespace {
 
-bool inertialRotation(int frame, bool toJ2000, double rotation[3][3])
+bool rotationWithJ2000(int frame, bool toJ2000, double rotation[3][3])
 {
     double fromJ2000[3][3];
     if (!rotationFromJ2000(frame, fromJ2000)) {
@@ -46,7 +46,7 @@ bool stateToJ2000(int frame, double /*et*/, double state[6])
         return true;
     }
     double rotation[3][3];
-    if (!inertialRotation(frame, true, rotation)) {
+    if (!rotationWithJ2000(frame, true, rotation)) {
         return false;
     }
     rotate(rotation, state);
@@ -59,7 +59,7 @@ bool stateFromJ2000(int frame, double /*et*/, double state[6])
         return true;
     }
     double rotation[3][3];
-    if (!inertialRotation(frame, false, rotation)) {
+    if (!rotationWithJ2000(frame, false, rotation)) {
         return false;
     }
     rotate(rotation, state);
