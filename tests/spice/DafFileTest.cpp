@@ -69,10 +69,16 @@ TEST_F(DafFileTest, ReadsTheFileRecordAndSummariesOfALittleEndianSpk)
 
 TEST_F(DafFileTest, BigEndianTwinsReadLikeTheirLittleEndianFiles)
 {
-    for (const char *twin : {"mro_psp60", "m2020_surf_rover_loc_0000_0089_v1"}) {
-        SCOPED_TRACE(twin);
-        const auto little = spice::DafFile::open(kKernels + "/" + twin + ".bsp");
-        const auto big = spice::DafFile::open(kKernels + "/" + twin + ".big.bsp");
+    const std::pair<const char *, const char *> twins[] = {
+        {"mro_psp60", ".bsp"},
+        {"m2020_surf_rover_loc_0000_0089_v1", ".bsp"},
+        {"mro_sc_psp_210706_210712", ".bc"},
+        {"lunar_de403s_pa_v0", ".bpc"},
+    };
+    for (const auto &twin : twins) {
+        SCOPED_TRACE(twin.first);
+        const auto little = spice::DafFile::open(kKernels + "/" + twin.first + twin.second);
+        const auto big = spice::DafFile::open(kKernels + "/" + twin.first + ".big" + twin.second);
         ASSERT_NE(little, nullptr);
         ASSERT_NE(big, nullptr);
         EXPECT_TRUE(big->bigEndian());
