@@ -3,6 +3,7 @@
 #include "SpiceTestSupport.h"
 
 #include <cstdio>
+#include <random>
 #include <fstream>
 #include <string>
 
@@ -151,6 +152,37 @@ TEST_F(DafFileTest, RefusesFilesThatAreMissingNotDafsOrDamaged)
         EXPECT_EQ(spice::DafFile::open(c.path), nullptr);
         EXPECT_TRUE(failed_c());
         EXPECT_EQ(shortMessage(), c.shortMessage);
+    }
+}
+
+TEST_F(DafFileTest, DamagedFileAndSummaryRecordsNeverLeadOutsideTheFile)
+{
+    const std::string original = fileText(kKernels + "/de430-2015-03-02.bsp");
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::string content = original;
+        for (int change = 0; change < 4; ++change) {
+            // The file record's numbers, or the summary record (record 4).
+            const std::size_t at = trial % 2 == 0 ? 8 + random() % 80 : 3 * 1024 + random() % 1024;
+            content[at] = static_cast<char>(random());
+        }
+        const std::string path = ::testing::TempDir() + "damaged.bsp";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        reset_c();
+        const auto file = spice::DafFile::open(path);
+        if (file == nullptr) {
+            EXPECT_TRUE(failed_c());
+            continue;
+        }
+        // Every array the summaries describe lies in the file and is readable word by word.
+        volatile double sink = 0;
+        for (const spice::DafSegment &segment : file->segments()) {
+            EXPECT_LE(static_cast<std::size_t>(segment.endAddress) * 8, content.size());
+            const spice::DafArrayView words = file->array(segment);
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                sink = sink + words[i];
+            }
+        }
     }
 }
 
