@@ -251,6 +251,25 @@ TEST_F(SpkWrittenTypesTest, Type19UsesTheMiniSegmentOfEachIntervalAndTheBoundary
     ASSERT_FALSE(failed_c()) << longMessage();
 }
 
+TEST_F(SpkWrittenTypesTest, SegmentsStoredInOtherInertialFramesAreRotatedToTheRequestedFrame)
+{
+    SpkTestSegment ecliptic = fixedBody(1002, kCentre, kStart, kStart + 100, 0, 1, 0);
+    ecliptic.frame = 17;  // ECLIPJ2000
+    SpkTestSegment chained = fixedBody(kCentre, 1003, kStart, kStart + 100, 5, 0, 0);
+    furnsh_c(writeSpkFile("ecliptic.bsp", {ecliptic, chained}).c_str());
+    const double obliquity = 84381.448 / 3600.0 * M_PI / 180.0;
+    double state[6], lt;
+    spkezr_c("1002", kStart + 50, "J2000", "NONE", "1003", state, &lt);
+    ASSERT_FALSE(failed_c()) << longMessage();
+    EXPECT_NEAR(state[0], 5, 1e-15);
+    EXPECT_NEAR(state[1], std::cos(obliquity), 1e-15);
+    EXPECT_NEAR(state[2], std::sin(obliquity), 1e-15);
+    spkezr_c("1002", kStart + 50, "ECLIPJ2000", "NONE", "1000", state, &lt);
+    EXPECT_NEAR(state[0], 0, 1e-15);
+    EXPECT_NEAR(state[1], 1, 1e-15);
+    EXPECT_NEAR(state[2], 0, 1e-15);
+}
+
 TEST_F(SpkWrittenTypesTest, MalformedSegmentsGiveTheToolkitErrors)
 {
     const std::vector<double> epochs = unequalEpochs(5);
