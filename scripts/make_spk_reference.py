@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""Reference states for the SPK tests, computed with python3-jplephem from the real kernels.
+
+Writes tests/spice/data/spk_chebyshev_reference.txt: one line per (kernel, segment, epoch) for
+every type 2 and type 3 segment of the Chebyshev kernels, at the segment ends, at record
+boundaries and at interior epochs, and tests/spice/data/spkezr_jupiter_reference.txt: the
+geometric state of Jupiter relative to the Earth in J2000, assembled from the DE430 and JUP310
+excerpt segments. Run: /usr/bin/python3 scripts/make_spk_reference.py <kernels directory>
+"""
+import os
+import random
+import sys
+
+from jplephem.spk import SPK
+
+KERNELS = [
+    "de430-2015-03-02.bsp",
+    "de441-1969.bsp",
+    "981005_PLTEPH-DE405S.bsp",
+    "jup310-2015-03-02.bsp",
+    "020514_SE_SAT105.bsp",
+    "sat128.bsp",
+]
+J2000 = 2451545.0
+DAY = 86400.0
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "spice", "data")
+
+
+def state(segment, et):
+    """Position (km) and velocity (km/s) of a type 2 or 3 segment at et."""
+    if segment.data_type == 3:
+        return list(segment.compute(J2000, et / DAY))
+    position, rate = segment.compute_and_differentiate(J2000, et / DAY)
+    return list(position) + [v / DAY for v in rate]
+
+
+def epochs(segment, rng):
+    init, intlen, _, count = segment.daf.read_array(segment.end_i - 3, segment.end_i)
+    count = int(count)
+    chosen = [segment.start_second, segment.end_second]
+    for k in sorted({1, count // 2, count - 1}):
+        boundary = init + k * intlen
+        if segment.start_second < boundary < segment.end_second:
+            chosen.append(boundary)
+    for _ in range(3):
+        chosen.append(rng.uniform(segment.start_second, segment.end_second))
+    return chosen
+
+
+def chebyshev_reference(kernels_dir):
+    rng = random.Random(11)
+    lines = ["# kernel segment(0-based, file order) et x y z vx vy vz (km, km/s), from jplephem"]
+    for name in KERNELS:
+        kernel = SPK.open(os.path.join(kernels_dir, name))
+        for index, segment in enumerate(kernel.segments):
+            if segment.data_type not in (2, 3):
+                continue
+            for et in epochs(segment, rng):
+                values = " ".join("%.17g" % v for v in [et] + state(segment, et))
+                lines.append("%s %d %s" % (name, index, values))
+        kernel.close()
+    return lines
+
+
+def segment_for(kernels, center, target, et):
+    """The segment the toolkit would use: last loaded kernel first, last segment first."""
+    for kernel in reversed(kernels):
+        for segment in reversed(kernel.segments):
+            if segment.target == target and segment.start_second <= et <= segment.end_second:
+                if segment.center != center:
+                    raise KeyError((center, target, et))
+                return segment
+    raise KeyError((center, target, et))
+
+
+def jupiter_reference(kernels_dir):
+    # Loaded in this order: DE430 excerpt, then JUP310 excerpt.
+    kernels = [SPK.open(os.path.join(kernels_dir, "de430-2015-03-02.bsp")),
+               SPK.open(os.path.join(kernels_dir, "jup310-2015-03-02.bsp"))]
+    lines = ["# et x y z vx vy vz: JUPITER (599) relative to EARTH (399), J2000, geometric, from jplephem;"
+             " kernels loaded: de430-2015-03-02.bsp then jup310-2015-03-02.bsp"]
+    for k in range(6):
+        et = 478526400.0 + 1234.5 + k * 0.33 * DAY
+        jupiter = [a + b for a, b in zip(state(segment_for(kernels, 0, 5, et), et),
+                                         state(segment_for(kernels, 5, 599, et), et))]
+        earth = [a + b for a, b in zip(state(segment_for(kernels, 0, 3, et), et),
+                                       state(segment_for(kernels, 3, 399, et), et))]
+        values = [j - e for j, e in zip(jupiter, earth)]
+        lines.append(" ".join("%.17g" % v for v in [et] + values))
+    return lines
+
+
+def main():
+    kernels_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(OUT, "..", "..", "..", "..", "shared", "data",
+                                                                     "kernels")
+    with open(os.path.join(OUT, "spk_chebyshev_reference.txt"), "w") as out:
+        out.write("\n".join(chebyshev_reference(kernels_dir)) + "\n")
+    with open(os.path.join(OUT, "spkezr_jupiter_reference.txt"), "w") as out:
+        out.write("\n".join(jupiter_reference(kernels_dir)) + "\n")
+
+
+if __name__ == "__main__":
+    main()

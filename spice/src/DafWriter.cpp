@@ -1,0 +1,339 @@
+// DAF writing.
+#include "DafWriter.h"
+
+#include "DafFile.h"
+#include "ErrorSubsystem.h"
+#include "TextUtils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace spice {
+
+namespace {
+
+constexpr int kRecordBytes = 1024;
+constexpr int kWordsPerRecord = 128;
+constexpr int kCharactersPerRecord = 1000;
+constexpr int kFtpOffset = 699;
+constexpr int kForwardOffset = 76;
+constexpr int kBackwardOffset = 80;
+constexpr int kFreeOffset = 84;
+constexpr int kFormatOffset = 88;
+constexpr char kEndOfComments = '\x04';
+
+void putInteger(std::vector<unsigned char> &record, int offset, int value)
+{
+    const std::int32_t stored = value;
+    std::memcpy(&record[static_cast<std::size_t>(offset)], &stored, 4);
+}
+
+int integerAt(const std::vector<unsigned char> &record, int offset)
+{
+    std::int32_t value;
+    std::memcpy(&value, &record[static_cast<std::size_t>(offset)], 4);
+    return value;
+}
+
+void putWord(std::vector<unsigned char> &record, int word, double value)
+{
+    std::memcpy(&record[static_cast<std::size_t>(word) * 8], &value, 8);
+}
+
+double wordAt(const std::vector<unsigned char> &record, int word)
+{
+    double value;
+    std::memcpy(&value, &record[static_cast<std::size_t>(word) * 8], 8);
+    return value;
+}
+
+void putText(std::vector<unsigned char> &record, int offset, const std::string &text, std::size_t width)
+{
+    std::string padded = text.substr(0, width);
+    padded.resize(width, ' ');
+    std::memcpy(&record[static_cast<std::size_t>(offset)], padded.data(), width);
+}
+
+bool printableType(const std::string &type)
+{
+    return std::all_of(type.begin(), type.end(), [](char c) { return c >= 32 && c <= 126; });
+}
+
+bool validSummarySizes(int nd, int ni)
+{
+    return nd >= 0 && nd <= 124 && ni >= 2 && ni <= 250 && nd + (ni + 1) / 2 <= 125;
+}
+
+void signalBadSizes(int nd, int ni)
+{
+    signalError("SPICE(DAFINVALIDPARAMS)", "The summary sizes ND = " + std::to_string(nd) + ", NI = " +
+                                               std::to_string(ni) + " are not valid for a DAF.");
+}
+
+} // namespace
+
+std::unique_ptr<DafWriter> DafWriter::create(const std::string &path, const std::string &type, int nd, int ni,
+                                             const std::string &internalName, int reservedRecords)
+{
+    const std::string fileType = trimmed(type);
+    if (fileType.empty()) {
+        signalError("SPICE(BLANKFILETYPE)", "The file type of the new DAF '" + path + "' is blank.");
+        return nullptr;
+    }
+    if (!printableType(fileType)) {
+        signalError("SPICE(ILLEGALCHARACTER)", "The file type of the new DAF '" + path + "' has non-printing characters.");
+        return nullptr;
+    }
+    if (!validSummarySizes(nd, ni)) {
+        signalBadSizes(nd, ni);
+        return nullptr;
+    }
+    if (reservedRecords < 0) {
+        signalError("SPICE(DAFNORESV)", "The number of reserved records, " + std::to_string(reservedRecords) +
+                                            ", of the new DAF '" + path + "' is negative.");
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        signalError("SPICE(FILEOPENFAILED)",
+                    "The new DAF '" + path + "' could not be created: " +
+                        (errno == EEXIST ? std::string("the file already exists.") : std::strerror(errno)));
+        return nullptr;
+    }
+    std::unique_ptr<DafWriter> writer(new DafWriter());
+    writer->path_ = path;
+    writer->fd_ = fd;
+    writer->idWord_ = ("DAF/" + fileType).substr(0, 8);
+    writer->internalName_ = internalName;
+    writer->nd_ = nd;
+    writer->ni_ = ni;
+    writer->forward_ = writer->backward_ = reservedRecords + 2;
+    writer->free_ = (writer->forward_ + 1) * kWordsPerRecord + 1;
+
+    // Reserved records hold an empty comment area; the first name record repeats the buffer of
+    // the reserved records when there are any (as the toolkit does), blanks otherwise.
+    Record reserved(kRecordBytes, 0);
+    Record names(kRecordBytes, 0);
+    std::memset(names.data(), ' ', kCharactersPerRecord);
+    for (int record = 2; record < writer->forward_; ++record) {
+        reserved[0] = record == 2 ? kEndOfComments : '\0';
+        if (!writer->writeRecord(record, reserved)) {
+            return nullptr;
+        }
+        names = reserved;
+    }
+    if (!writer->writeFileRecord() || !writer->writeRecord(writer->forward_, Record(kRecordBytes, 0)) ||
+        !writer->writeRecord(writer->forward_ + 1, names)) {
+        return nullptr;
+    }
+    return writer;
+}
+
+std::unique_ptr<DafWriter> DafWriter::openExisting(const std::string &path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        signalError("SPICE(FILENOTFOUND)", "The file '" + path + "' was not found.");
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        signalError("SPICE(FILEOPENFAILED)",
+                    "The file '" + path + "' could not be opened for writing: " + std::strerror(errno));
+        return nullptr;
+    }
+    std::unique_ptr<DafWriter> writer(new DafWriter());
+    writer->path_ = path;
+    writer->fd_ = fd;
+    Record record(kRecordBytes, 0);
+    if (::pread(fd, record.data(), kRecordBytes, 0) != kRecordBytes) {
+        signalError("SPICE(FILEREADFAILED)", "The file record of '" + path + "' could not be read.");
+        return nullptr;
+    }
+    const std::string idWord(reinterpret_cast<const char *>(record.data()), 8);
+    const std::string format(reinterpret_cast<const char *>(record.data()) + kFormatOffset, 8);
+    const std::string &ftp = dafFtpValidationString();
+    const std::string storedFtp(reinterpret_cast<const char *>(record.data()) + kFtpOffset, ftp.size());
+    if (idWord.compare(0, 4, "DAF/") != 0 && idWord != "NAIF/DAF") {
+        signalError("SPICE(NOTADAFFILE)", "The file '" + path + "' is not a DAF: its identification word is not DAF/.");
+        return nullptr;
+    }
+    if (format != hostBinaryFormat()) {
+        signalError("SPICE(UNSUPPORTEDBFF)", "The file '" + path + "' is not in the binary format of this host, " +
+                                                 hostBinaryFormat() + "; it can be read but not written.");
+        return nullptr;
+    }
+    if (storedFtp != ftp) {
+        signalError("SPICE(FILECORRUPTED)",
+                    "The file '" + path + "' was damaged by a text-mode transfer: its FTP validation string differs.");
+        return nullptr;
+    }
+    writer->idWord_ = idWord;
+    writer->nd_ = integerAt(record, 8);
+    writer->ni_ = integerAt(record, 12);
+    writer->internalName_ = std::string(reinterpret_cast<const char *>(record.data()) + 16, 60);
+    writer->forward_ = integerAt(record, kForwardOffset);
+    writer->backward_ = integerAt(record, kBackwardOffset);
+    writer->free_ = integerAt(record, kFreeOffset);
+    if (!validSummarySizes(writer->nd_, writer->ni_)) {
+        signalBadSizes(writer->nd_, writer->ni_);
+        return nullptr;
+    }
+    if (writer->forward_ < 2 || writer->backward_ < writer->forward_ || writer->free_ < 1) {
+        signalError("SPICE(DAFCRNOTFOUND)", "The file record of '" + path + "' has invalid record pointers.");
+        return nullptr;
+    }
+    return writer;
+}
+
+DafWriter::~DafWriter()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool DafWriter::readRecord(int number, Record *record)
+{
+    record->assign(kRecordBytes, 0);
+    const off_t at = static_cast<off_t>(number - 1) * kRecordBytes;
+    if (::pread(fd_, record->data(), kRecordBytes, at) < 0) {
+        signalError("SPICE(FILEREADFAILED)",
+                    "Record " + std::to_string(number) + " of the DAF '" + path_ + "' could not be read.");
+        return false;
+    }
+    return true;
+}
+
+bool DafWriter::writeRecord(int number, const Record &record)
+{
+    const off_t at = static_cast<off_t>(number - 1) * kRecordBytes;
+    if (::pwrite(fd_, record.data(), kRecordBytes, at) != kRecordBytes) {
+        signalError("SPICE(DAFWRITEFAIL)",
+                    "Record " + std::to_string(number) + " of the DAF '" + path_ + "' could not be written.");
+        return false;
+    }
+    return true;
+}
+
+bool DafWriter::writeFileRecord()
+{
+    Record record(kRecordBytes, 0);
+    std::memcpy(record.data(), (idWord_ + "        ").data(), 8);
+    putInteger(record, 8, nd_);
+    putInteger(record, 12, ni_);
+    putText(record, 16, internalName_, 60);
+    putInteger(record, kForwardOffset, forward_);
+    putInteger(record, kBackwardOffset, backward_);
+    putInteger(record, kFreeOffset, free_);
+    std::memcpy(&record[kFormatOffset], hostBinaryFormat(), 8);
+    const std::string &ftp = dafFtpValidationString();
+    std::memcpy(&record[kFtpOffset], ftp.data(), ftp.size());
+    return writeRecord(1, record);
+}
+
+bool DafWriter::writeElements(const std::vector<double> &elements)
+{
+    std::size_t written = 0;
+    while (written < elements.size()) {
+        const int address = free_ + static_cast<int>(written);
+        const int recordNumber = (address - 1) / kWordsPerRecord + 1;
+        const int firstWord = (address - 1) % kWordsPerRecord;
+        Record record(kRecordBytes, 0);
+        if (firstWord > 0 && !readRecord(recordNumber, &record)) {
+            return false;
+        }
+        const std::size_t count = std::min<std::size_t>(elements.size() - written,
+                                                        static_cast<std::size_t>(kWordsPerRecord - firstWord));
+        for (std::size_t i = 0; i < count; ++i) {
+            putWord(record, firstWord + static_cast<int>(i), elements[written + i]);
+        }
+        if (!writeRecord(recordNumber, record)) {
+            return false;
+        }
+        written += count;
+    }
+    free_ += static_cast<int>(elements.size());
+    return true;
+}
+
+bool DafWriter::addSummary(const std::vector<double> &doubles, const std::vector<int> &integers,
+                           const std::string &name)
+{
+    Record summaries, names;
+    if (!readRecord(backward_, &summaries) || !readRecord(backward_ + 1, &names)) {
+        return false;
+    }
+    const int size = summaryWords();
+    const int count = static_cast<int>(wordAt(summaries, 2));
+    const int firstWord = 3 + count * size;
+    for (int d = 0; d < nd_; ++d) {
+        putWord(summaries, firstWord + d, doubles[static_cast<std::size_t>(d)]);
+    }
+    for (int i = 0; i < ni_; ++i) {
+        putInteger(summaries, (firstWord + nd_) * 8 + 4 * i, integers[static_cast<std::size_t>(i)]);
+    }
+    putText(names, count * 8 * size, name, static_cast<std::size_t>(8 * size));
+    putWord(summaries, 2, count + 1);
+    if (count + 1 < 125 / size) {
+        return writeRecord(backward_, summaries) && writeRecord(backward_ + 1, names);
+    }
+    // The record is full: chain a new, empty summary record and name record after the data.
+    const int newRecord = (free_ - 2) / kWordsPerRecord + 2;
+    putWord(summaries, 0, newRecord);
+    Record nextSummaries(kRecordBytes, 0);
+    putWord(nextSummaries, 1, backward_);
+    Record nextNames(kRecordBytes, 0);
+    std::memset(nextNames.data(), ' ', kCharactersPerRecord);
+    if (!writeRecord(backward_, summaries) || !writeRecord(backward_ + 1, names) ||
+        !writeRecord(newRecord, nextSummaries) || !writeRecord(newRecord + 1, nextNames)) {
+        return false;
+    }
+    backward_ = newRecord;
+    free_ = (newRecord + 1) * kWordsPerRecord + 1;
+    return true;
+}
+
+bool DafWriter::addArray(const std::vector<double> &doubles, const std::vector<int> &integers,
+                         const std::string &name, const std::vector<double> &elements)
+{
+    const int begin = free_;
+    const int end = free_ + static_cast<int>(elements.size()) - 1;
+    std::vector<int> allIntegers(integers.begin(), integers.begin() + (ni_ - 2));
+    allIntegers.push_back(begin);
+    allIntegers.push_back(end);
+    return writeElements(elements) && addSummary(doubles, allIntegers, name) && writeFileRecord();
+}
+
+int DafWriter::arrayCount()
+{
+    int count = 0;
+    int record = forward_;
+    for (int visited = 0; record > 0 && visited <= free_ / kWordsPerRecord + 1; ++visited) {
+        Record summaries;
+        if (!readRecord(record, &summaries)) {
+            return count;
+        }
+        count += static_cast<int>(wordAt(summaries, 2));
+        record = static_cast<int>(wordAt(summaries, 0));
+    }
+    return count;
+}
+
+bool DafWriter::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        signalError("SPICE(FILECLOSEFAILED)", "The DAF '" + path_ + "' could not be closed.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace spice
