@@ -1,14 +1,14 @@
-// Frame names: the built-in inertial frames. Frames defined by frame kernels are added by the
-// frames module, which is not complete yet.
+// Frame names: every frame the frame registry knows, built in or defined by frames kernels.
 #include "FrameCodes.h"
 
-#include "InertialFrames.h"
+#include "FrameRegistry.h"
 
 namespace spice {
 
 int frameCodeFromName(const std::string &name)
 {
-    return inertialFrameCode(name);
+    FrameInfo frame;
+    return frameByName(name, frame) ? frame.id : 0;
 }
 
 } // namespace spice

@@ -1,0 +1,168 @@
+// Frame chains and their meeting point.
+#include "FrameChain.h"
+
+#include "CkFrameModel.h"
+#include "ErrorSubsystem.h"
+#include "FrameLink.h"
+#include "InertialFrames.h"
+#include "PckBinaryModel.h"
+#include "PckTextModel.h"
+#include "SpiceUsr.h"
+#include "TkFrameModel.h"
+
+#include <string>
+#include <vector>
+
+namespace spice {
+
+namespace {
+
+// Longest chain followed; a longer one means that frame definitions refer to each other in
+// a loop.
+constexpr std::size_t kMaxChainLength = 100;
+
+// A frame of a chain with the rotation from the chain's first frame to it and its rate.
+struct ChainNode {
+    FrameInfo frame;
+    Matrix3 fromStart;
+    Matrix3 rate;
+};
+
+LinkStatus linkToParent(const FrameInfo &frame, double et, FrameLink &link)
+{
+    switch (frame.frameClass) {
+    case kPckFrame: {
+        const LinkStatus binary = binaryPckLink(frame.classId, et, link);
+        if (binary != LinkStatus::NoData) {
+            return binary;
+        }
+        return textPckLink(frame.classId, et, link) ? LinkStatus::Found : LinkStatus::Error;
+    }
+    case kCkFrame:
+        return ckFrameLink(frame, et, link);
+    case kTkFrame:
+        return tkFrameLink(frame, link) ? LinkStatus::Found : LinkStatus::Error;
+    default:
+        signalError("SPICE(NOTSUPPORTED)", "The frame " + frame.name + " (ID " + std::to_string(frame.id) +
+                                               ") is of class " + std::to_string(frame.frameClass) +
+                                               "; dynamic and switch frames are not supported.");
+        return LinkStatus::Error;
+    }
+}
+
+class Chain {
+public:
+    explicit Chain(const FrameInfo &start) { nodes_.push_back(ChainNode{start, identityMatrix(), Matrix3{}}); }
+
+    const ChainNode &last() const { return nodes_.back(); }
+    const std::vector<ChainNode> &nodes() const { return nodes_; }
+    bool atInertialFrame() const { return last().frame.frameClass == kInertialFrame; }
+
+    // Adds the parent of the last frame; the status of its link.
+    LinkStatus extend(double et)
+    {
+        if (nodes_.size() >= kMaxChainLength) {
+            signalError("SPICE(TOOMANYLEVELS)", "The chain of parent frames of " + nodes_.front().frame.name +
+                                                    " is longer than " + std::to_string(kMaxChainLength) +
+                                                    " frames; the frame definitions probably form a loop.");
+            return LinkStatus::Error;
+        }
+        FrameLink link;
+        const LinkStatus status = linkToParent(last().frame, et, link);
+        if (status != LinkStatus::Found) {
+            return status;
+        }
+        FrameInfo parent;
+        if (!frameById(link.parent, parent)) {
+            if (!failed_c()) {
+                signalError("SPICE(UNKNOWNFRAME)", "The parent frame ID " + std::to_string(link.parent) +
+                                                       " of frame " + last().frame.name + " is not known.");
+            }
+            return LinkStatus::Error;
+        }
+        // Parent coordinates -> start frame: (link)^T maps parent -> frame backwards.
+        const Matrix3 toParent = transpose(link.rotation);
+        const ChainNode &child = last();
+        ChainNode node{parent, multiply(toParent, child.fromStart),
+                       add(multiply(transpose(link.rate), child.fromStart), multiply(toParent, child.rate))};
+        nodes_.push_back(node);
+        return LinkStatus::Found;
+    }
+
+    const ChainNode *find(int frameId) const
+    {
+        for (const ChainNode &node : nodes_) {
+            if (node.frame.id == frameId) {
+                return &node;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<ChainNode> nodes_;
+};
+
+void noConnection(const FrameInfo &from, const FrameInfo &to, double et, const FrameInfo &missing)
+{
+    signalError("SPICE(NOFRAMECONNECT)",
+                "At epoch " + formatErrorDouble(et) +
+                    " TDB, there is insufficient information available to transform from reference frame " +
+                    from.name + " (ID " + std::to_string(from.id) + ") to reference frame " + to.name + " (ID " +
+                    std::to_string(to.id) + "): no orientation data of frame " + missing.name + " (ID " +
+                    std::to_string(missing.id) + ") are loaded for that epoch.");
+}
+
+// rotation = toNode.fromStart^T * middle * fromNode.fromStart, with its rate.
+void combine(const ChainNode &fromNode, const Matrix3 &middle, const ChainNode &toNode, Matrix3 &rotation,
+             Matrix3 &rate)
+{
+    const Matrix3 back = transpose(toNode.fromStart);
+    rotation = multiply(back, multiply(middle, fromNode.fromStart));
+    rate = add(multiply(transpose(toNode.rate), multiply(middle, fromNode.fromStart)),
+               multiply(back, multiply(middle, fromNode.rate)));
+}
+
+}
+
+bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, Matrix3 &rotation, Matrix3 &rate)
+{
+    Chain toChain(to);
+    LinkStatus toStatus = LinkStatus::Found;
+    while (!toChain.atInertialFrame() && toStatus == LinkStatus::Found) {
+        toStatus = toChain.extend(et);
+    }
+    if (toStatus == LinkStatus::Error) {
+        return false;
+    }
+    Chain fromChain(from);
+    while (true) {
+        const ChainNode &current = fromChain.last();
+        if (const ChainNode *common = toChain.find(current.frame.id)) {
+            combine(current, identityMatrix(), *common, rotation, rate);
+            return true;
+        }
+        if (fromChain.atInertialFrame()) {
+            if (toStatus == LinkStatus::NoData) {
+                noConnection(from, to, et, toChain.last().frame);
+                return false;
+            }
+            Matrix3 between{};
+            inertialRotation(current.frame.id, toChain.last().frame.id, between.m);
+            combine(current, between, toChain.last(), rotation, rate);
+            return true;
+        }
+        // extend() adds to the chain only on success, so the last frame is still the one
+        // whose link failed.
+        const LinkStatus status = fromChain.extend(et);
+        if (status == LinkStatus::Error) {
+            return false;
+        }
+        if (status == LinkStatus::NoData) {
+            noConnection(from, to, et, fromChain.last().frame);
+            return false;
+        }
+    }
+}
+
+}
