@@ -20,6 +20,21 @@ bool isCk(const DafFile &file)
     return file.idWord() == "DAF/CK" && file.nd() == kCkDoubles && file.ni() == kCkIntegers;
 }
 
+bool hasSegmentsOf(const std::vector<const DafFile *> &files, int instrument)
+{
+    for (const DafFile *file : files) {
+        if (!isCk(*file)) {
+            continue;
+        }
+        for (const DafSegment &segment : file->segments()) {
+            if (segment.integers[0] == instrument) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int clockOf(int instrument)
 {
     int clock = 0;
@@ -86,11 +101,15 @@ void signalSegmentFault(CkOutcome outcome, const DafFile &file, const DafSegment
 LinkStatus ckFrameLink(const FrameInfo &frame, double et, FrameLink &link)
 {
     const int instrument = frame.classId;
+    const std::vector<const DafFile *> &files = openedBinaryKernels();
+    // Without any segment of the instrument the clock is not needed (nor its kernel).
+    if (!hasSegmentsOf(files, instrument)) {
+        return LinkStatus::NoData;
+    }
     double tick = 0;
     if (!continuousTicks(clockOf(instrument), et, tick)) {
         return LinkStatus::Error;
     }
-    const std::vector<const DafFile *> &files = openedBinaryKernels();
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
         if (!isCk(**file)) {
             continue;

@@ -55,7 +55,6 @@ public:
     explicit Chain(const FrameInfo &start) { nodes_.push_back(ChainNode{start, identityMatrix(), Matrix3{}}); }
 
     const ChainNode &last() const { return nodes_.back(); }
-    const std::vector<ChainNode> &nodes() const { return nodes_; }
     bool atInertialFrame() const { return last().frame.frameClass == kInertialFrame; }
 
     // Adds the parent of the last frame; the status of its link.
@@ -127,42 +126,45 @@ void combine(const ChainNode &fromNode, const Matrix3 &middle, const ChainNode &
 
 bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, Matrix3 &rotation, Matrix3 &rate)
 {
-    Chain toChain(to);
-    LinkStatus toStatus = LinkStatus::Found;
-    while (!toChain.atInertialFrame() && toStatus == LinkStatus::Found) {
-        toStatus = toChain.extend(et);
-    }
-    if (toStatus == LinkStatus::Error) {
-        return false;
-    }
-    Chain fromChain(from);
+    // Both chains grow one link at a time, links without attitude data last, so that frames
+    // that meet below a CK frame need no attitude data.
+    Chain chains[2] = {Chain(from), Chain(to)};
+    bool blocked[2] = {false, false};
     while (true) {
-        const ChainNode &current = fromChain.last();
-        if (const ChainNode *common = toChain.find(current.frame.id)) {
-            combine(current, identityMatrix(), *common, rotation, rate);
+        if (const ChainNode *common = chains[1].find(chains[0].last().frame.id)) {
+            combine(chains[0].last(), identityMatrix(), *common, rotation, rate);
             return true;
         }
-        if (fromChain.atInertialFrame()) {
-            if (toStatus == LinkStatus::NoData) {
-                noConnection(from, to, et, toChain.last().frame);
-                return false;
+        if (const ChainNode *common = chains[0].find(chains[1].last().frame.id)) {
+            combine(*common, identityMatrix(), chains[1].last(), rotation, rate);
+            return true;
+        }
+        int next = -1;
+        for (int k = 0; k < 2; ++k) {
+            const bool open = !blocked[k] && !chains[k].atInertialFrame();
+            if (open && (next < 0 || chains[next].last().frame.frameClass == kCkFrame)) {
+                next = k;
             }
-            Matrix3 between{};
-            inertialRotation(current.frame.id, toChain.last().frame.id, between.m);
-            combine(current, between, toChain.last(), rotation, rate);
-            return true;
         }
-        // extend() adds to the chain only on success, so the last frame is still the one
-        // whose link failed.
-        const LinkStatus status = fromChain.extend(et);
+        if (next < 0) {
+            break;
+        }
+        const LinkStatus status = chains[next].extend(et);
         if (status == LinkStatus::Error) {
             return false;
         }
-        if (status == LinkStatus::NoData) {
-            noConnection(from, to, et, fromChain.last().frame);
+        blocked[next] = status == LinkStatus::NoData;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (blocked[k]) {
+            noConnection(from, to, et, chains[k].last().frame);
             return false;
         }
     }
+    Matrix3 between{};
+    inertialRotation(chains[0].last().frame.id, chains[1].last().frame.id, between.m);
+    combine(chains[0].last(), between, chains[1].last(), rotation, rate);
+    return true;
 }
 
 }

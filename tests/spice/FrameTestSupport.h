@@ -30,18 +30,18 @@ protected:
         return true;
     }
 
-    static void expectRotation(const double m[3][3])
+    static void expectRotation(const double m[3][3], double tolerance = 1e-13)
     {
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 const double dot = m[0][i] * m[0][j] + m[1][i] * m[1][j] + m[2][i] * m[2][j];
-                EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-13) << "columns " << i << ", " << j;
+                EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, tolerance) << "columns " << i << ", " << j;
             }
         }
         const double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
                                    m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                                    m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-        EXPECT_NEAR(determinant, 1.0, 1e-13);
+        EXPECT_NEAR(determinant, 1.0, tolerance);
     }
 
     static void expectMatrixNear(const double actual[3][3], const double expected[3][3], double tolerance)
