@@ -43,8 +43,35 @@ def epochs(segment, rng):
         if segment.start_second < boundary < segment.end_second:
             chosen.append(boundary)
     for _ in range(3):
-        chosen.append(rng.uniform(segment.start_second, segment.end_second))
+        chosen.append(dyadic(rng.uniform(segment.start_second, segment.end_second)))
     return chosen
+
+
+def dyadic(et):
+    """An epoch near et for which jplephem's et / 86400 day fraction is exact, so that its
+    time argument carries no rounding of its own (a 1e-8 s error moves a planet by 1e-6 km)."""
+    return DAY * round(et / DAY * 4096) / 4096
+
+
+def toolkit_argument(segment, et):
+    """The epoch at which jplephem gives the toolkit's answer for et.
+
+    The toolkit scales time with the MID and RADIUS words of each record; jplephem derives them
+    from INIT and INTLEN. Where a record's MID is not INIT + (k + 1/2) INTLEN (three SAT128
+    segments, by 1.5e-5 s), jplephem is evaluated at et shifted by that difference. None when the
+    shift would carry the epoch into another record (jplephem would then use other data)."""
+    init, intlen, rsize, count = segment.daf.read_array(segment.end_i - 3, segment.end_i)
+    record = min(max(int((et - init) // intlen), 0), int(count) - 1)
+    first = segment.start_i + record * int(rsize)
+    mid, radius = segment.daf.read_array(first, first + 1)
+    assert radius == intlen / 2
+    shift = mid - (init + (record + 0.5) * intlen)
+    if shift == 0:
+        return et
+    shifted = et - shift
+    if min(max(int((shifted - init) // intlen), 0), int(count) - 1) != record:
+        return None
+    return shifted
 
 
 def chebyshev_reference(kernels_dir):
@@ -56,7 +83,10 @@ def chebyshev_reference(kernels_dir):
             if segment.data_type not in (2, 3):
                 continue
             for et in epochs(segment, rng):
-                values = " ".join("%.17g" % v for v in [et] + state(segment, et))
+                argument = toolkit_argument(segment, et)
+                if argument is None:
+                    continue
+                values = " ".join("%.17g" % v for v in [et] + state(segment, argument))
                 lines.append("%s %d %s" % (name, index, values))
         kernel.close()
     return lines
@@ -80,7 +110,7 @@ def jupiter_reference(kernels_dir):
     lines = ["# et x y z vx vy vz: JUPITER (599) relative to EARTH (399), J2000, geometric, from jplephem;"
              " kernels loaded: de430-2015-03-02.bsp then jup310-2015-03-02.bsp"]
     for k in range(6):
-        et = 478526400.0 + 1234.5 + k * 0.33 * DAY
+        et = 478526400.0 + DAY * (1 + 21 * k) / 64
         jupiter = [a + b for a, b in zip(state(segment_for(kernels, 0, 5, et), et),
                                          state(segment_for(kernels, 5, 599, et), et))]
         earth = [a + b for a, b in zip(state(segment_for(kernels, 0, 3, et), et),

@@ -5,6 +5,7 @@
 #include "SpiceUsr.h"
 #include "TextUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -155,16 +156,25 @@ bool reportsAnything()
            s.selected[Long] || s.selected[Traceback];
 }
 
-// Recognises the operations "GET" and "SET"; signals SPICE(INVALIDOPERATION) otherwise.
-bool isGet(const std::string &operation, bool &known)
+enum class Operation { Get, Set, Invalid };
+
+// Decodes the operation "GET" or "SET" and checks the text buffer for its role: an output
+// buffer of lenout bytes for GET, an input string for SET.
+Operation operationOf(const char *op, const char *buffer, int lenout, const char *bufferName)
 {
-    const std::string op = upperTrimmed(operation);
-    known = op == "GET" || op == "SET";
-    if (!known) {
-        signalError("SPICE(INVALIDOPERATION)",
-                    "The operation '" + operation + "' is not recognised; it must be GET or SET.");
+    if (badInputString(op, "op")) {
+        return Operation::Invalid;
     }
-    return op == "GET";
+    const std::string word = upperTrimmed(op);
+    if (word == "GET") {
+        return badOutputString(buffer, lenout, bufferName) ? Operation::Invalid : Operation::Get;
+    }
+    if (word == "SET") {
+        return badInputString(buffer, bufferName) ? Operation::Invalid : Operation::Set;
+    }
+    signalError("SPICE(INVALIDOPERATION)",
+                std::string("The operation '") + op + "' is not recognised; it must be GET or SET.");
+    return Operation::Invalid;
 }
 
 } // namespace
@@ -355,15 +365,11 @@ extern "C" void getmsg_c(ConstSpiceChar *option, SpiceInt lenout, SpiceChar *msg
 extern "C" void erract_c(ConstSpiceChar *op, SpiceInt lenout, SpiceChar *action)
 {
     CheckIn trace("erract_c");
-    if (badInputString(op, "op") || badOutputString(action, lenout, "action")) {
+    const Operation operation = operationOf(op, action, lenout, "action");
+    if (operation == Operation::Invalid) {
         return;
     }
-    bool known = false;
-    const bool get = isGet(op, known);
-    if (!known) {
-        return;
-    }
-    if (get) {
+    if (operation == Operation::Get) {
         for (const auto &[value, name] : actionNames) {
             if (value == state().action) {
                 copyOutputString(name, lenout, action);
@@ -385,16 +391,12 @@ extern "C" void erract_c(ConstSpiceChar *op, SpiceInt lenout, SpiceChar *action)
 extern "C" void errprt_c(ConstSpiceChar *op, SpiceInt lenout, SpiceChar *list)
 {
     CheckIn trace("errprt_c");
-    if (badInputString(op, "op") || badOutputString(list, lenout, "list")) {
-        return;
-    }
-    bool known = false;
-    const bool get = isGet(op, known);
-    if (!known) {
+    const Operation operation = operationOf(op, list, lenout, "list");
+    if (operation == Operation::Invalid) {
         return;
     }
     std::array<bool, MessageTypeCount> &selected = state().selected;
-    if (get) {
+    if (operation == Operation::Get) {
         std::string text;
         for (int type = 0; type < MessageTypeCount; ++type) {
             if (selected[type]) {
@@ -430,15 +432,11 @@ extern "C" void errprt_c(ConstSpiceChar *op, SpiceInt lenout, SpiceChar *list)
 extern "C" void errdev_c(ConstSpiceChar *op, SpiceInt lenout, SpiceChar *device)
 {
     CheckIn trace("errdev_c");
-    if (badInputString(op, "op") || badOutputString(device, lenout, "device")) {
+    const Operation operation = operationOf(op, device, lenout, "device");
+    if (operation == Operation::Invalid) {
         return;
     }
-    bool known = false;
-    const bool get = isGet(op, known);
-    if (!known) {
-        return;
-    }
-    if (get) {
+    if (operation == Operation::Get) {
         copyOutputString(state().device, lenout, device);
         return;
     }

@@ -156,7 +156,10 @@ bool metaKernelFiles(const std::string &path, std::vector<std::string> &files)
     std::string pending;
     for (const std::string &element : *listed) {
         const std::string part = trimmed(element);
-        if (!part.empty() && part.back() == '+') {
+        if (part.empty()) {
+            continue;
+        }
+        if (part.back() == '+') {
             pending += part.substr(0, part.size() - 1);
             continue;
         }
@@ -315,6 +318,9 @@ extern "C" void unload_c(ConstSpiceChar *file)
 
 extern "C" SpiceBoolean exists_c(ConstSpiceChar *fname)
 {
+    if (return_c()) {
+        return SPICEFALSE;
+    }
     CheckIn trace("exists_c");
     if (badInputString(fname, "fname")) {
         return SPICEFALSE;

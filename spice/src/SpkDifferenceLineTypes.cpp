@@ -123,11 +123,11 @@ bool spkType21State(const DafArrayView &data, double et, double state[6])
     if (!spkSegmentHolds(type, data, 2)) {
         return false;
     }
-    std::size_t lineSize;
-    if (!spkCount(data[data.size() - 2], 15, 1e6, &lineSize) || (lineSize - 11) % 4 != 0) {
-        return badSpkSegment(type, "its difference line size is invalid");
+    // The control word before the record count is the number of terms per component.
+    std::size_t dimension;
+    if (!spkCount(data[data.size() - 2], 1, 1e6, &dimension)) {
+        return badSpkSegment(type, "its difference line dimension is invalid");
     }
-    const std::size_t dimension = (lineSize - 11) / 4;
     if (dimension > kLargestDimension) {
         signalError("SPICE(DIFFLINETOOLARGE)", "The difference lines of this type 21 segment have " +
                                                    std::to_string(dimension) + " terms; at most " +

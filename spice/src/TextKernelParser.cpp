@@ -262,7 +262,7 @@ bool kernelDateToSeconds(const std::string &date, double &seconds)
     if (!parseUtcString(date, time, reason)) {
         return false;
     }
-    seconds = time.isJulianDate ? (time.julianDate - 2451545.0) * 86400.0
+    seconds = time.isJulianDate ? julianDateSecondsPastJ2000(time)
                                 : dayStartSecondsPastJ2000(time) + secondsOfDay(time);
     return true;
 }

@@ -164,9 +164,17 @@ bool scanText(const std::string &text, Scan &scan)
 
 bool readJulianDate(const Scan &scan, UtcTime &time, std::string &reason)
 {
-    if (scan.items.size() != 1 || scan.items[0].kind != ItemKind::Number ||
-        !toNumber(scan.items[0].text, time.julianDate)) {
+    if (scan.items.size() != 1 || scan.items[0].kind != ItemKind::Number) {
         reason = "a Julian date needs exactly one number";
+        return false;
+    }
+    const std::string &text = scan.items[0].text;
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "0" : "0" + text.substr(point);
+    if (!toNumber(whole.empty() ? "0" : whole, time.julianDay) ||
+        !toNumber(fraction, time.julianFraction)) {
+        reason = "the Julian date '" + text + "' is not a number";
         return false;
     }
     time.isJulianDate = true;
@@ -361,6 +369,11 @@ double dayStartSecondsPastJ2000(const UtcTime &time)
 {
     return static_cast<double>(daysSinceJ2000Date(time.year, time.month, time.day)) * 86400.0 -
            43200.0;
+}
+
+double julianDateSecondsPastJ2000(const UtcTime &time)
+{
+    return ((time.julianDay - 2451545.0) + time.julianFraction) * 86400.0;
 }
 
 double secondsOfDay(const UtcTime &time)

@@ -10,7 +10,8 @@ namespace spice {
 
 struct UtcTime {
     bool isJulianDate = false;
-    double julianDate = 0.0; // UTC Julian date, when isJulianDate
+    double julianDay = 0.0;      // UTC Julian date, when isJulianDate: whole days
+    double julianFraction = 0.0; // and the fraction of the day, kept apart for precision
     int year = 0;
     int month = 1;
     int day = 1;
@@ -27,6 +28,9 @@ long daysSinceJ2000Date(int year, int month, int day);
 
 // Seconds past J2000 (2000-01-01T12:00:00) of 00:00 of the date, on 86400-second days.
 double dayStartSecondsPastJ2000(const UtcTime &time);
+
+// Seconds past J2000 of a Julian date, on 86400-second days.
+double julianDateSecondsPastJ2000(const UtcTime &time);
 
 // Seconds of the day: hour * 3600 + minute * 60 + second.
 double secondsOfDay(const UtcTime &time);

@@ -110,6 +110,8 @@ TEST_F(ErrorSubsystemTest, SettingsRejectUnknownOperationsActionsAndItems)
         {errdev_c, "ASK", "SCREEN", "SPICE(INVALIDOPERATION)"},
         {errdev_c, "SET", std::string(256, 'x'), "SPICE(DEVICENAMETOOLONG)"},
         {errdev_c, "", "SCREEN", "SPICE(EMPTYSTRING)"},
+        {erract_c, "SET", "", "SPICE(EMPTYSTRING)"},
+        {errprt_c, "GET", "", "SPICE(STRINGTOOSHORT)"},
     };
     for (const Case &c : cases) {
         reset_c();

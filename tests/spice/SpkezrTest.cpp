@@ -1,0 +1,170 @@
+#include "InertialFrames.h"
+#include "SpkTestFiles.h"
+
+#include "SpiceTestSupport.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::string kKernels = QUOR_KERNELS_DIR;
+const std::string kData = std::string(QUOR_TEST_DATA_DIR) + "/spice/data";
+
+class SpkezrTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        if (!std::ifstream(kKernels + "/de430-2015-03-02.bsp").good()) {
+            GTEST_SKIP() << "kernels not found in " << kKernels;
+        }
+    }
+
+    static void loadPlanetsAndJupiterSystem()
+    {
+        furnsh_c((kKernels + "/de430-2015-03-02.bsp").c_str());
+        furnsh_c((kKernels + "/jup310-2015-03-02.bsp").c_str());
+        ASSERT_FALSE(failed_c()) << longMessage();
+    }
+};
+
+TEST_F(SpkezrTest, JupiterFromEarthChainsThroughTheBarycentresAsJplephemDoes)
+{
+    loadPlanetsAndJupiterSystem();
+    std::ifstream table(kData + "/spkezr_jupiter_reference.txt");
+    ASSERT_TRUE(table.good());
+    std::string line;
+    int rows = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        double et, expected[6];
+        fields >> et;
+        for (double &value : expected) {
+            fields >> value;
+        }
+        double state[6], lt = 0;
+        spkezr_c("JUPITER", et, "J2000", "NONE", "EARTH", state, &lt);
+        ASSERT_FALSE(failed_c()) << longMessage();
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(state[c], expected[c], 1e-6) << line;
+            EXPECT_NEAR(state[c + 3], expected[c + 3], 1e-9) << line;
+        }
+        EXPECT_NEAR(lt, std::sqrt(state[0] * state[0] + state[1] * state[1] + state[2] * state[2]) / 299792.458,
+                    1e-12);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 6);
+}
+
+TEST_F(SpkezrTest, StatesAreAntisymmetricAndAcceptCodesAsText)
+{
+    loadPlanetsAndJupiterSystem();
+    const double et = 478600000.0;
+    double forward[6], backward[6], byCode[6], lt;
+    spkezr_c("MOON", et, "J2000", "NONE", "MARS BARYCENTER", forward, &lt);
+    spkezr_c("4", et, "J2000", " none ", "301", backward, &lt);
+    spkezr_c("301", et, "J2000", "NONE", "4", byCode, &lt);
+    ASSERT_FALSE(failed_c()) << longMessage();
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_DOUBLE_EQ(forward[c], -backward[c]);
+        EXPECT_DOUBLE_EQ(forward[c], byCode[c]);
+    }
+    double same[6];
+    spkezr_c("EARTH", et, "J2000", "NONE", "EARTH", same, &lt);
+    EXPECT_EQ(lt, 0.0);
+    for (double v : same) {
+        EXPECT_EQ(v, 0.0);
+    }
+}
+
+TEST_F(SpkezrTest, BuiltInInertialFramesRotateTheJ2000State)
+{
+    loadPlanetsAndJupiterSystem();
+    const double et = 478600000.0;
+    double j2000[6], ecliptic[6], galactic[6], lt;
+    spkezr_c("MARS BARYCENTER", et, "J2000", "NONE", "SUN", j2000, &lt);
+    spkezr_c("MARS BARYCENTER", et, "eclipj2000", "NONE", "SUN", ecliptic, &lt);
+    spkezr_c("MARS BARYCENTER", et, "GALACTIC", "NONE", "SUN", galactic, &lt);
+    ASSERT_FALSE(failed_c()) << longMessage();
+    const double obliquity = 84381.448 / 3600.0 * M_PI / 180.0;
+    for (int half = 0; half < 6; half += 3) {
+        EXPECT_NEAR(ecliptic[half], j2000[half], 1e-6);
+        EXPECT_NEAR(ecliptic[half + 1],
+                    std::cos(obliquity) * j2000[half + 1] + std::sin(obliquity) * j2000[half + 2], 1e-6);
+        EXPECT_NEAR(ecliptic[half + 2],
+                    -std::sin(obliquity) * j2000[half + 1] + std::cos(obliquity) * j2000[half + 2], 1e-6);
+    }
+    double rotation[3][3];
+    ASSERT_TRUE(spice::rotationFromJ2000(13, rotation));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(galactic[i], rotation[i][0] * j2000[0] + rotation[i][1] * j2000[1] + rotation[i][2] * j2000[2],
+                    1e-6);
+    }
+}
+
+TEST_F(SpkezrTest, ErrorsLeaveTheOutputsUntouched)
+{
+    loadPlanetsAndJupiterSystem();
+    struct Case {
+        const char *target, *frame, *correction, *observer;
+        double et;
+        const char *shortMessage;
+    };
+    const Case cases[] = {
+        {"NO SUCH BODY", "J2000", "NONE", "EARTH", 478600000.0, "SPICE(IDCODENOTFOUND)"},
+        {"MARS", "J2000", "NONE", "NO SUCH BODY", 478600000.0, "SPICE(IDCODENOTFOUND)"},
+        {"MARS", "NO_SUCH_FRAME", "NONE", "EARTH", 478600000.0, "SPICE(UNKNOWNFRAME)"},
+        {"MARS", "J2000", "LT+S", "EARTH", 478600000.0, "SPICE(NOTSUPPORTED)"},
+        {"MARS", "J2000", "FAST", "EARTH", 478600000.0, "SPICE(INVALIDOPTION)"},
+        // Mars (499) has no segment; its barycentre has one.
+        {"MARS", "J2000", "NONE", "EARTH", 478600000.0, "SPICE(SPKINSUFFDATA)"},
+        // Outside the excerpts' coverage.
+        {"JUPITER", "J2000", "NONE", "EARTH", 0.0, "SPICE(SPKINSUFFDATA)"},
+        {"", "J2000", "NONE", "EARTH", 0.0, "SPICE(EMPTYSTRING)"},
+        {"MARS", "J2000", "NONE", nullptr, 0.0, "SPICE(NULLPOINTER)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shortMessage);
+        reset_c();
+        double state[6] = {7, 7, 7, 7, 7, 7}, lt = 7;
+        spkezr_c(c.target, c.et, c.frame, c.correction, c.observer, state, &lt);
+        EXPECT_TRUE(failed_c());
+        EXPECT_EQ(shortMessage(), c.shortMessage);
+        EXPECT_EQ(lt, 7);
+        EXPECT_EQ(state[0], 7);
+    }
+    reset_c();
+    double state[6], lt;
+    spkezr_c("MARS", 478600000.0, "J2000", "NONE", "EARTH", state, &lt);
+    EXPECT_NE(longMessage().find("MARS (499) relative to EARTH (399)"), std::string::npos) << longMessage();
+}
+
+TEST_F(SpkezrTest, LaterFilesAndLaterSegmentsTakePrecedenceUntilUnloaded)
+{
+    const std::string older = writeSpkFile("older.bsp", {fixedBody(1001, 1000, 0, 100, 1, 0, 0),
+                                                         fixedBody(1001, 1000, 40, 60, 2, 0, 0)});
+    const std::string newer = writeSpkFile("newer.bsp", {fixedBody(1001, 1000, 50, 100, 3, 0, 0)});
+    auto xAt = [](double et) {
+        double state[6] = {0}, lt;
+        spkezr_c("1001", et, "J2000", "NONE", "1000", state, &lt);
+        return state[0];
+    };
+    furnsh_c(older.c_str());
+    EXPECT_EQ(xAt(10), 1);
+    EXPECT_EQ(xAt(40), 2);  // the last segment of the file first, both ends inclusive
+    EXPECT_EQ(xAt(60), 2);
+    EXPECT_EQ(xAt(61), 1);
+    furnsh_c(newer.c_str());
+    EXPECT_EQ(xAt(45), 2);
+    EXPECT_EQ(xAt(50), 3);  // the last loaded file first
+    unload_c(newer.c_str());
+    EXPECT_EQ(xAt(50), 2);
+    ASSERT_FALSE(failed_c()) << longMessage();
+}
+
+} // namespace
