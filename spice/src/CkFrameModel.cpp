@@ -5,6 +5,7 @@
 #include "CkTypePointing.h"
 #include "ErrorSubsystem.h"
 #include "FrameKernelVariables.h"
+#include "SpacecraftClock.h"
 
 #include <string>
 
@@ -42,15 +43,6 @@ int clockOf(int instrument)
         return clock;
     }
     return instrument / 1000;
-}
-
-bool continuousTicks(int clock, double et, double &ticks)
-{
-    (void)clock;
-    (void)et;
-    (void)ticks;
-    signalError("SPICE(NOTSUPPORTED)", "Spacecraft clock conversion is not complete yet.");
-    return false;
 }
 
 CkOutcome segmentPointing(int type, const DafArrayView &data, bool hasAngularVelocity, double tick,
@@ -107,7 +99,7 @@ LinkStatus ckFrameLink(const FrameInfo &frame, double et, FrameLink &link)
         return LinkStatus::NoData;
     }
     double tick = 0;
-    if (!continuousTicks(clockOf(instrument), et, tick)) {
+    if (!sclkEtToTicks(clockOf(instrument), et, false, tick)) {
         return LinkStatus::Error;
     }
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
