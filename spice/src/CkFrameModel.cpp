@@ -88,9 +88,40 @@ void signalSegmentFault(CkOutcome outcome, const DafFile &file, const DafSegment
     }
 }
 
+// Pointing of one segment at the clock value of et; NotCovered also when the clock
+// value lies outside the segment's descriptor.
+CkOutcome pointingAt(const DafFile &file, const DafSegment &segment, int clock, double et, Matrix3 &cmat)
+{
+    double tick = 0;
+    if (!sclkEtToTicks(clock, et, false, tick)) {
+        return CkOutcome::Malformed;
+    }
+    if (tick < segment.doubles[0] || tick > segment.doubles[1]) {
+        return CkOutcome::NotCovered;
+    }
+    return segmentPointing(segment.integers[2], file.array(segment), segment.integers[3] != 0, tick, cmat);
 }
 
-LinkStatus ckFrameLink(const FrameInfo &frame, double et, FrameLink &link)
+// d(cmat)/dt from the segment's pointing half a second on either side of et.
+Matrix3 pointingRate(const DafFile &file, const DafSegment &segment, int clock, double et, const Matrix3 &atEt)
+{
+    constexpr double kHalfStep = 0.5;
+    Matrix3 before{}, after{};
+    const bool haveBefore = pointingAt(file, segment, clock, et - kHalfStep, before) == CkOutcome::Found;
+    const bool haveAfter = pointingAt(file, segment, clock, et + kHalfStep, after) == CkOutcome::Found;
+    if (haveBefore && haveAfter) {
+        return scaled(add(after, scaled(before, -1)), 1 / (2 * kHalfStep));
+    }
+    if (haveBefore || haveAfter) {
+        const Matrix3 &other = haveAfter ? after : before;
+        return scaled(add(other, scaled(atEt, -1)), (haveAfter ? 1 : -1) / kHalfStep);
+    }
+    return Matrix3{};
+}
+
+}
+
+LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLink &link)
 {
     const int instrument = frame.classId;
     const std::vector<const DafFile *> &files = openedBinaryKernels();
@@ -98,8 +129,9 @@ LinkStatus ckFrameLink(const FrameInfo &frame, double et, FrameLink &link)
     if (!hasSegmentsOf(files, instrument)) {
         return LinkStatus::NoData;
     }
+    const int clock = clockOf(instrument);
     double tick = 0;
-    if (!sclkEtToTicks(clockOf(instrument), et, false, tick)) {
+    if (!sclkEtToTicks(clock, et, false, tick)) {
         return LinkStatus::Error;
     }
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
@@ -132,7 +164,7 @@ LinkStatus ckFrameLink(const FrameInfo &frame, double et, FrameLink &link)
             }
             link.parent = segment->integers[1];
             link.rotation = cmat;
-            link.rate = Matrix3{};
+            link.rate = withRate ? pointingRate(**file, *segment, clock, et, cmat) : Matrix3{};
             return LinkStatus::Found;
         }
     }

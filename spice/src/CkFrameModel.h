@@ -11,8 +11,10 @@
 namespace spice {
 
 // Link from the base frame of the CK segment that covers et to the CK frame; NoData when no
-// loaded CK gives pointing at et (tolerance 0).
-LinkStatus ckFrameLink(const FrameInfo &frame, double et, FrameLink &link);
+// loaded CK gives pointing at et (tolerance 0). With withRate the link's rate is the central
+// difference of the segment's pointing over one second around et (one-sided at the ends of
+// the segment's data), else zero.
+LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLink &link);
 
 }
 

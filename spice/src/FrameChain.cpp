@@ -28,7 +28,7 @@ struct ChainNode {
     Matrix3 rate;
 };
 
-LinkStatus linkToParent(const FrameInfo &frame, double et, FrameLink &link)
+LinkStatus linkToParent(const FrameInfo &frame, double et, bool withRate, FrameLink &link)
 {
     switch (frame.frameClass) {
     case kPckFrame: {
@@ -39,7 +39,7 @@ LinkStatus linkToParent(const FrameInfo &frame, double et, FrameLink &link)
         return textPckLink(frame.classId, et, link) ? LinkStatus::Found : LinkStatus::Error;
     }
     case kCkFrame:
-        return ckFrameLink(frame, et, link);
+        return ckFrameLink(frame, et, withRate, link);
     case kTkFrame:
         return tkFrameLink(frame, link) ? LinkStatus::Found : LinkStatus::Error;
     default:
@@ -58,7 +58,7 @@ public:
     bool atInertialFrame() const { return last().frame.frameClass == kInertialFrame; }
 
     // Adds the parent of the last frame; the status of its link.
-    LinkStatus extend(double et)
+    LinkStatus extend(double et, bool withRate)
     {
         if (nodes_.size() >= kMaxChainLength) {
             signalError("SPICE(TOOMANYLEVELS)", "The chain of parent frames of " + nodes_.front().frame.name +
@@ -67,7 +67,7 @@ public:
             return LinkStatus::Error;
         }
         FrameLink link;
-        const LinkStatus status = linkToParent(last().frame, et, link);
+        const LinkStatus status = linkToParent(last().frame, et, withRate, link);
         if (status != LinkStatus::Found) {
             return status;
         }
@@ -124,19 +124,21 @@ void combine(const ChainNode &fromNode, const Matrix3 &middle, const ChainNode &
 
 }
 
-bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, Matrix3 &rotation, Matrix3 &rate)
+bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, Matrix3 &rotation, Matrix3 *rate)
 {
+    Matrix3 unusedRate{};
+    Matrix3 &rateOut = rate != nullptr ? *rate : unusedRate;
     // Both chains grow one link at a time, links without attitude data last, so that frames
     // that meet below a CK frame need no attitude data.
     Chain chains[2] = {Chain(from), Chain(to)};
     bool blocked[2] = {false, false};
     while (true) {
         if (const ChainNode *common = chains[1].find(chains[0].last().frame.id)) {
-            combine(chains[0].last(), identityMatrix(), *common, rotation, rate);
+            combine(chains[0].last(), identityMatrix(), *common, rotation, rateOut);
             return true;
         }
         if (const ChainNode *common = chains[0].find(chains[1].last().frame.id)) {
-            combine(*common, identityMatrix(), chains[1].last(), rotation, rate);
+            combine(*common, identityMatrix(), chains[1].last(), rotation, rateOut);
             return true;
         }
         int next = -1;
@@ -149,7 +151,7 @@ bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, 
         if (next < 0) {
             break;
         }
-        const LinkStatus status = chains[next].extend(et);
+        const LinkStatus status = chains[next].extend(et, rate != nullptr);
         if (status == LinkStatus::Error) {
             return false;
         }
@@ -163,7 +165,7 @@ bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, 
     }
     Matrix3 between{};
     inertialRotation(chains[0].last().frame.id, chains[1].last().frame.id, between.m);
-    combine(chains[0].last(), between, chains[1].last(), rotation, rate);
+    combine(chains[0].last(), between, chains[1].last(), rotation, rateOut);
     return true;
 }
 

@@ -9,10 +9,10 @@
 
 namespace spice {
 
-// Rotation from one frame to another (v_to = rotation * v_from) at et and its time
-// derivative. Signals "SPICE(NOFRAMECONNECT)" when the loaded kernels cannot connect the
-// frames at et, or the error of the frame data, and answers false.
-bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, Matrix3 &rotation, Matrix3 &rate);
+// Rotation from one frame to another (v_to = rotation * v_from) at et and, when rate is not
+// null, its time derivative. Signals "SPICE(NOFRAMECONNECT)" when the loaded kernels cannot
+// connect the frames at et, or the error of the frame data, and answers false.
+bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, Matrix3 &rotation, Matrix3 *rate);
 
 }
 

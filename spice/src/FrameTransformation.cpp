@@ -34,8 +34,8 @@ extern "C" void pxform_c(ConstSpiceChar *from, ConstSpiceChar *to, SpiceDouble e
     if (!knownFrame(from, fromFrame) || !knownFrame(to, toFrame)) {
         return;
     }
-    spice::Matrix3 rotation{}, rate{};
-    if (!spice::frameTransformation(fromFrame, toFrame, et, rotation, rate)) {
+    spice::Matrix3 rotation{};
+    if (!spice::frameTransformation(fromFrame, toFrame, et, rotation, nullptr)) {
         return;
     }
     for (int i = 0; i < 3; ++i) {
