@@ -1,4 +1,4 @@
-// Frame names: every frame the frame registry knows, built in or defined by frames kernels.
+// Frame names: every frame name the frame registry knows, built in or named by frames kernels.
 #include "FrameCodes.h"
 
 #include "FrameRegistry.h"
@@ -7,8 +7,8 @@ namespace spice {
 
 int frameCodeFromName(const std::string &name)
 {
-    FrameInfo frame;
-    return frameByName(name, frame) ? frame.id : 0;
+    int id = 0;
+    return frameIdByName(name, id) ? id : 0;
 }
 
 } // namespace spice

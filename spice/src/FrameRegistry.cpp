@@ -89,25 +89,28 @@ bool frameById(int id, FrameInfo &info)
     return kernelFrame(id, info);
 }
 
-bool frameByName(const std::string &name, FrameInfo &info)
+bool frameIdByName(const std::string &name, int &id)
 {
     const std::string wanted = upperTrimmed(name);
-    const int inertial = inertialFrameCode(wanted);
-    if (inertial != 0) {
-        return builtinInertialFrame(inertial, info);
+    id = inertialFrameCode(wanted);
+    if (id != 0) {
+        return true;
     }
     int count = 0;
     const FrameDescription *frames = builtinBodyFrames(count);
     for (int i = 0; i < count; ++i) {
         if (wanted == frames[i].name) {
-            return builtinFrame(frames[i], info);
+            id = frames[i].id;
+            return true;
         }
     }
+    return !wanted.empty() && kernelInteger("FRAME_" + wanted, id);
+}
+
+bool frameByName(const std::string &name, FrameInfo &info)
+{
     int id = 0;
-    if (wanted.empty() || !kernelInteger("FRAME_" + wanted, id)) {
-        return false;
-    }
-    return kernelFrame(id, info);
+    return frameIdByName(name, id) && frameById(id, info);
 }
 
 }

@@ -24,6 +24,10 @@ struct FrameInfo {
 // out its class variables.
 bool frameByName(const std::string &name, FrameInfo &info);
 
+// ID of a frame name: the frame's ID when the frame is known, else the ID that a kernel
+// assigns to the name with FRAME_<name> = <id> alone. False when the name has no ID.
+bool frameIdByName(const std::string &name, int &id);
+
 // Frame of an ID, with the same rules.
 bool frameById(int id, FrameInfo &info);
 

@@ -59,15 +59,38 @@ bool isRegularFile(const std::string &path)
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool readFile(const std::string &path, std::string &content)
+// Opens a kernel file, signalling SPICE(NOSUCHFILE) or SPICE(FILEOPENFAILED) when it cannot.
+bool openKernel(const std::string &path, std::ifstream &in)
 {
     if (!isRegularFile(path)) {
         signalError("SPICE(NOSUCHFILE)", "The file '" + path + "' does not exist.");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    in.open(path, std::ios::binary);
     if (!in) {
         signalError("SPICE(FILEOPENFAILED)", "The file '" + path + "' could not be opened.");
+        return false;
+    }
+    return true;
+}
+
+// The id word of a file: its first 8 bytes without surrounding blanks.
+bool readIdWord(const std::string &path, std::string &idWord)
+{
+    std::ifstream in;
+    if (!openKernel(path, in)) {
+        return false;
+    }
+    char word[8] = {};
+    in.read(word, sizeof word);
+    idWord = trimmed(std::string(word, static_cast<std::size_t>(in.gcount())));
+    return true;
+}
+
+bool readTextFile(const std::string &path, std::string &content)
+{
+    std::ifstream in;
+    if (!openKernel(path, in)) {
         return false;
     }
     content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -205,11 +228,10 @@ bool loadMetaKernel(const std::string &path)
 
 bool loadKernel(const std::string &path, const std::string &loadedBy)
 {
-    std::string content;
-    if (!readFile(path, content)) {
+    std::string idWord;
+    if (!readIdWord(path, idWord)) {
         return false;
     }
-    const std::string idWord = trimmed(content.substr(0, 8));
     if (isTransferIdWord(idWord)) {
         signalError("SPICE(INVALIDFORMAT)", "The file '" + path +
                                                 "' is in transfer format; convert it to a "
@@ -220,7 +242,8 @@ bool loadKernel(const std::string &path, const std::string &loadedBy)
         kernelList().kernels.push_back({path, KernelKind::Binary, idWord, loadedBy});
         return true;
     }
-    if (!loadTextIntoPool(path, content)) {
+    std::string content;
+    if (!readTextFile(path, content) || !loadTextIntoPool(path, content)) {
         removeMetaVariables();
         return false;
     }
@@ -244,7 +267,7 @@ void reloadPool()
     poolClear();
     for (const LoadedKernel &kernel : kernelList().kernels) {
         std::string content;
-        if (kernel.kind == KernelKind::Binary || !readFile(kernel.path, content)) {
+        if (kernel.kind == KernelKind::Binary || !readTextFile(kernel.path, content)) {
             continue;
         }
         loadTextIntoPool(kernel.path, content);

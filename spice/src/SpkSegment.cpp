@@ -37,11 +37,6 @@ Evaluator evaluatorFor(int type)
 
 } // namespace
 
-bool spkTypeSupported(int type)
-{
-    return evaluatorFor(type) != nullptr;
-}
-
 bool evaluateSpkSegment(int type, const DafArrayView &data, double et, double state[6])
 {
     const Evaluator evaluator = evaluatorFor(type);

@@ -11,18 +11,6 @@
 
 namespace spice {
 
-// The segment descriptor of an SPK array (ND = 2, NI = 6).
-struct SpkDescriptor {
-    double startEt;
-    double stopEt;
-    int target;
-    int centre;
-    int frame;
-    int type;
-};
-
-bool spkTypeSupported(int type);
-
 // State of the segment at et. Signals "SPICE(SPKTYPENOTSUPP)" for an unsupported type.
 bool evaluateSpkSegment(int type, const DafArrayView &data, double et, double state[6]);
 

@@ -121,6 +121,28 @@ bool scanWord(const std::string &word, bool atEnd, Scan &scan, std::string &pend
     return true;
 }
 
+// Reads the number (or the quoted two-digit year) that starts at text[at] and moves at past it.
+bool scanNumber(const std::string &text, std::size_t &at, Scan &scan, std::string &pending)
+{
+    Item item;
+    item.kind = text[at] == '\'' ? ItemKind::QuotedYear : ItemKind::Number;
+    const std::size_t begin = item.kind == ItemKind::QuotedYear ? at + 1 : at;
+    std::size_t end = begin;
+    while (end < text.size() && (isDigit(text[end]) || text[end] == '.')) {
+        ++end;
+    }
+    item.text = text.substr(begin, end - begin);
+    if (item.kind == ItemKind::QuotedYear && item.text.size() != 2) {
+        scan.reason = "an abbreviated year has two digits";
+        return false;
+    }
+    item.separatorBefore = pending;
+    pending.clear();
+    scan.items.push_back(item);
+    at = end;
+    return true;
+}
+
 bool scanText(const std::string &text, Scan &scan)
 {
     std::string pending;
@@ -128,17 +150,9 @@ bool scanText(const std::string &text, Scan &scan)
     while (i < text.size()) {
         const char c = text[i];
         if (isDigit(c) || c == '.' || (c == '\'' && i + 1 < text.size() && isDigit(text[i + 1]))) {
-            Item item;
-            item.kind = c == '\'' ? ItemKind::QuotedYear : ItemKind::Number;
-            std::size_t end = c == '\'' ? i + 1 : i;
-            while (end < text.size() && (isDigit(text[end]) || text[end] == '.')) {
-                ++end;
+            if (!scanNumber(text, i, scan, pending)) {
+                return false;
             }
-            item.text = text.substr(c == '\'' ? i + 1 : i, end - (c == '\'' ? i + 1 : i));
-            item.separatorBefore = pending;
-            pending.clear();
-            scan.items.push_back(item);
-            i = end;
         } else if (isLetter(c)) {
             std::size_t end = i;
             while (end < text.size() && isLetter(text[end])) {
@@ -218,6 +232,10 @@ bool readTimeOfDay(const std::vector<Item> &items, std::size_t begin, std::size_
             reason = "the time of day fields must be separated by ':' or blanks";
             return false;
         }
+    }
+    if (fields[0] >= 24.0 || fields[1] >= 60.0) {
+        reason = "the time of day is out of range";
+        return false;
     }
     const double hours = fields[0];
     const double minutes = fields[1] + 60.0 * (hours - std::floor(hours));

@@ -22,7 +22,7 @@ protected:
 
     static std::string deviceFile(const char *name)
     {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = tempFolder() + name;
         std::remove(path.c_str());
         std::string device = path;
         errdev_c("SET", static_cast<SpiceInt>(device.size() + 1), device.data());

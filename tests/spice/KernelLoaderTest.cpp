@@ -59,7 +59,7 @@ TEST_F(KernelLoaderTest, UnloadingATextKernelRestoresWhatLaterKernelsReplaced)
 
 TEST_F(KernelLoaderTest, MetaKernelLoadsItsListAndUnloadsIt)
 {
-    const std::string folder = ::testing::TempDir();
+    const std::string folder = tempFolder();
     writeFile("meta_a.tk", "\\begindata\nFROM_A = 1\n");
     writeFile("meta_b.tk", "\\begindata\nFROM_B = 2\n");
     writeFile("meta.bc", std::string("DAF/CK  ") + std::string(1016, '\0'));
@@ -97,10 +97,10 @@ TEST_F(KernelLoaderTest, MetaKernelErrors)
         const char *shortMessage;
     };
     const Case cases[] = {
-        {"KERNELS_TO_LOAD = ( '" + ::testing::TempDir() + "loaded_first.tk' '" + inner + "' )",
+        {"KERNELS_TO_LOAD = ( '" + tempFolder() + "loaded_first.tk' '" + inner + "' )",
          "SPICE(RECURSIVELOADING)"},
         {"PATH_SYMBOLS = 'A'\nKERNELS_TO_LOAD = '$A/x.tk'", "SPICE(NOPATHVALUE)"},
-        {"KERNELS_TO_LOAD = ( '" + ::testing::TempDir() + "loaded_first.tk' 'missing.tk' )",
+        {"KERNELS_TO_LOAD = ( '" + tempFolder() + "loaded_first.tk' 'missing.tk' )",
          "SPICE(NOSUCHFILE)"},
     };
     for (const Case &c : cases) {
@@ -182,7 +182,7 @@ using KernelLoaderDeathTest = KernelLoaderTest;
 
 TEST_F(KernelLoaderDeathTest, MissingKernelUnderAbortEndsTheProcess)
 {
-    const std::string path = ::testing::TempDir() + "missing_kernel_report.txt";
+    const std::string path = tempFolder() + "missing_kernel_report.txt";
     std::remove(path.c_str());
     std::string device = path;
     errdev_c("SET", static_cast<SpiceInt>(device.size() + 1), device.data());

@@ -7,9 +7,12 @@
 #include "KernelLoader.h"
 #include "SpiceUsr.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -42,10 +45,34 @@ protected:
         return text;
     }
 
+    // A folder of this test process, removed when the process ends (death-test children
+    // leave it alone), so that test runs in parallel do not share files.
+    static const std::string &tempFolder()
+    {
+        struct Folder {
+            std::string path;
+            pid_t owner = getpid();
+            Folder()
+            {
+                std::string pattern = ::testing::TempDir() + "quor_spice_XXXXXX";
+                path = std::string(mkdtemp(pattern.data()) != nullptr ? pattern.c_str() : "") + "/";
+            }
+            ~Folder()
+            {
+                if (getpid() == owner && path.size() > 1) {
+                    std::error_code ignored;
+                    std::filesystem::remove_all(path, ignored);
+                }
+            }
+        };
+        static const Folder folder;
+        return folder.path;
+    }
+
     // Writes a file under the test's temporary folder and answers its path.
     static std::string writeFile(const std::string &name, const std::string &content)
     {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = tempFolder() + name;
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }

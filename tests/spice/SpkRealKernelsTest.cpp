@@ -114,6 +114,7 @@ TEST_F(SpkRealKernelsTest, VelocitiesAreTheRateOfThePositionsForEveryOtherType)
         {"030201AP_SK_SM546_T45.bsp", 1, 1e-6},
         {"m2020_edl_v01.bsp", 1e-4, 1e-5}, // type 13
         {"em16_tgo_fsp_150_01_20200706_20201219_v02.bsp", 0.01, 1e-6},  // type 19
+        {"em16_tgo_cog_210_01_20180220_20220115_v01.bsp", 1, 1e-6},     // type 9
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kernel);

@@ -113,7 +113,8 @@ TEST_F(TimeRoutinesTest, RejectedTimeStrings)
                                  "2003-12-19 16:48 TDB", "2015-06-29T23:59:60",
                                  "2003-366T00:00",      "-2003-12-19",
                                  "2003-12-19T16:48:00#", "noon yesterday",
-                                 "2003",                "1.5 Dec 2003"};
+                                 "2003",                "1.5 Dec 2003",
+                                 "2003-12-19T99999999999999999999", "1 jan '1993"};
     for (const char *text : texts) {
         reset_c();
         double value = 7.0;
