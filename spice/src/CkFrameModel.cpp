@@ -1,10 +1,10 @@
 // Look-up of CK pointing for CK-based frames.
 #include "CkFrameModel.h"
 
-#include "BinaryKernelFiles.h"
 #include "CkTypePointing.h"
 #include "ErrorSubsystem.h"
 #include "FrameKernelVariables.h"
+#include "LoadedDafs.h"
 #include "SpacecraftClock.h"
 
 #include <string>
@@ -13,28 +13,9 @@ namespace spice {
 
 namespace {
 
-constexpr int kCkDoubles = 2;
-constexpr int kCkIntegers = 6;
-
-bool isCk(const DafFile &file)
-{
-    return file.idWord() == "DAF/CK" && file.nd() == kCkDoubles && file.ni() == kCkIntegers;
-}
-
-bool hasSegmentsOf(const std::vector<const DafFile *> &files, int instrument)
-{
-    for (const DafFile *file : files) {
-        if (!isCk(*file)) {
-            continue;
-        }
-        for (const DafSegment &segment : file->segments()) {
-            if (segment.integers[0] == instrument) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
+// Segment descriptor: start and stop tick; instrument, base frame, type, angular velocity
+// flag, begin, end.
+enum { kInstrument = 0, kBaseFrame = 1, kType = 2, kRatesFlag = 3 };
 
 int clockOf(int instrument)
 {
@@ -45,10 +26,16 @@ int clockOf(int instrument)
     return instrument / 1000;
 }
 
-CkOutcome segmentPointing(int type, const DafArrayView &data, bool hasAngularVelocity, double tick,
-                          Matrix3 &cmat)
+bool isSupportedType(int type)
 {
-    switch (type) {
+    return type == 1 || type == 2 || type == 3 || type == 5 || type == 6;
+}
+
+CkOutcome segmentPointing(const DafFile &file, const DafSegment &segment, double tick, Matrix3 &cmat)
+{
+    const DafArrayView data = file.array(segment);
+    const bool hasAngularVelocity = segment.integers[kRatesFlag] != 0;
+    switch (segment.integers[kType]) {
     case 1:
         return ckType1Pointing(data, hasAngularVelocity, tick, cmat);
     case 2:
@@ -57,16 +44,9 @@ CkOutcome segmentPointing(int type, const DafArrayView &data, bool hasAngularVel
         return ckType3Pointing(data, hasAngularVelocity, tick, cmat);
     case 5:
         return ckType5Pointing(data, tick, cmat);
-    case 6:
-        return ckType6Pointing(data, tick, cmat);
     default:
-        return CkOutcome::Malformed;
+        return ckType6Pointing(data, tick, cmat);
     }
-}
-
-bool isSupportedType(int type)
-{
-    return type == 1 || type == 2 || type == 3 || type == 5 || type == 6;
 }
 
 void signalSegmentFault(CkOutcome outcome, const DafFile &file, const DafSegment &segment)
@@ -82,24 +62,29 @@ void signalSegmentFault(CkOutcome outcome, const DafFile &file, const DafSegment
                                               "them on the same one.");
         break;
     default:
-        signalError("SPICE(BADSEGMENTDATA)",
-                    "The counts stored in " + where + " do not fit the segment's length.");
+        signalError("SPICE(BADSEGMENTDATA)", "The counts stored in " + where + " do not fit the segment's length.");
         break;
     }
 }
 
-// Pointing of one segment at the clock value of et; NotCovered also when the clock
-// value lies outside the segment's descriptor.
+bool hasSegmentsOf(int instrument, bool &have)
+{
+    const DafFile *file = nullptr;
+    const DafSegment *segment = nullptr;
+    return findLoadedSegment(
+        DafKind::Ck, [&](const DafFile &, const DafSegment &s) { return s.integers[kInstrument] == instrument; },
+        &file, &segment, &have);
+}
+
+// Pointing of one segment at et; NotCovered also when the clock value lies outside the
+// segment's descriptor.
 CkOutcome pointingAt(const DafFile &file, const DafSegment &segment, int clock, double et, Matrix3 &cmat)
 {
     double tick = 0;
-    if (!sclkEtToTicks(clock, et, false, tick)) {
-        return CkOutcome::Malformed;
-    }
-    if (tick < segment.doubles[0] || tick > segment.doubles[1]) {
+    if (!sclkEtToTicks(clock, et, false, tick) || tick < segment.doubles[0] || tick > segment.doubles[1]) {
         return CkOutcome::NotCovered;
     }
-    return segmentPointing(segment.integers[2], file.array(segment), segment.integers[3] != 0, tick, cmat);
+    return segmentPointing(file, segment, tick, cmat);
 }
 
 // d(cmat)/dt from the segment's pointing half a second on either side of et.
@@ -124,9 +109,12 @@ Matrix3 pointingRate(const DafFile &file, const DafSegment &segment, int clock, 
 LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLink &link)
 {
     const int instrument = frame.classId;
-    const std::vector<const DafFile *> &files = openedBinaryKernels();
     // Without any segment of the instrument the clock is not needed (nor its kernel).
-    if (!hasSegmentsOf(files, instrument)) {
+    bool have = false;
+    if (!hasSegmentsOf(instrument, have)) {
+        return LinkStatus::Error;
+    }
+    if (!have) {
         return LinkStatus::NoData;
     }
     const int clock = clockOf(instrument);
@@ -134,41 +122,43 @@ LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLi
     if (!sclkEtToTicks(clock, et, false, tick)) {
         return LinkStatus::Error;
     }
-    for (auto file = files.rbegin(); file != files.rend(); ++file) {
-        if (!isCk(**file)) {
-            continue;
-        }
-        const std::vector<DafSegment> &segments = (*file)->segments();
-        for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) {
-            // Descriptor: start and stop tick; instrument, base frame, type, angular velocity
-            // flag, begin, end.
-            if (segment->integers[0] != instrument || tick < segment->doubles[0] || tick > segment->doubles[1]) {
-                continue;
+    // The first segment, in search order, that covers the tick and yields pointing there (or
+    // whose data are faulty).
+    Matrix3 cmat{};
+    CkOutcome outcome = CkOutcome::NotCovered;
+    const DafFile *file = nullptr;
+    const DafSegment *segment = nullptr;
+    bool found = false;
+    const bool searched = findLoadedSegment(
+        DafKind::Ck,
+        [&](const DafFile &f, const DafSegment &s) {
+            if (s.integers[kInstrument] != instrument || tick < s.doubles[0] || tick > s.doubles[1]) {
+                return false;
             }
-            const int type = segment->integers[2];
-            if (!isSupportedType(type)) {
-                signalError("SPICE(CKUNKNOWNDATATYPE)", "Segment '" + segment->name + "' of the CK " +
-                                                            (*file)->path() + " is of type " +
-                                                            std::to_string(type) + ", which cannot be read.");
-                return LinkStatus::Error;
-            }
-            Matrix3 cmat{};
-            const CkOutcome outcome =
-                segmentPointing(type, (*file)->array(*segment), segment->integers[3] != 0, tick, cmat);
-            if (outcome == CkOutcome::NotCovered) {
-                continue;
-            }
-            if (outcome != CkOutcome::Found) {
-                signalSegmentFault(outcome, **file, *segment);
-                return LinkStatus::Error;
-            }
-            link.parent = segment->integers[1];
-            link.rotation = cmat;
-            link.rate = withRate ? pointingRate(**file, *segment, clock, et, cmat) : Matrix3{};
-            return LinkStatus::Found;
-        }
+            outcome = isSupportedType(s.integers[kType]) ? segmentPointing(f, s, tick, cmat) : CkOutcome::Malformed;
+            return outcome != CkOutcome::NotCovered;
+        },
+        &file, &segment, &found);
+    if (!searched) {
+        return LinkStatus::Error;
     }
-    return LinkStatus::NoData;
+    if (!found) {
+        return LinkStatus::NoData;
+    }
+    if (!isSupportedType(segment->integers[kType])) {
+        signalError("SPICE(CKUNKNOWNDATATYPE)", "Segment '" + segment->name + "' of the CK " + file->path() +
+                                                    " is of type " + std::to_string(segment->integers[kType]) +
+                                                    ", which cannot be read.");
+        return LinkStatus::Error;
+    }
+    if (outcome != CkOutcome::Found) {
+        signalSegmentFault(outcome, *file, *segment);
+        return LinkStatus::Error;
+    }
+    link.parent = segment->integers[kBaseFrame];
+    link.rotation = cmat;
+    link.rate = withRate ? pointingRate(*file, *segment, clock, et, cmat) : Matrix3{};
+    return LinkStatus::Found;
 }
 
 }
