@@ -1,11 +1,14 @@
-// Evaluation of the text PCK rotation model of one body.
+// Evaluation of the text PCK rotation model of one body. The model's constants are read
+// from the pool once and kept until the pool changes.
 #include "PckTextModel.h"
 
 #include "ErrorSubsystem.h"
 #include "FrameKernelVariables.h"
 #include "InertialFrames.h"
+#include "KernelPool.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,16 @@ constexpr double kSecondsPerCentury = 36525.0 * kSecondsPerDay;
 constexpr double kJ2000JulianDate = 2451545.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadiansPerDegree = kPi / 180.0;
+
+// The constants of one body's model, as read from the pool (angles in degrees).
+struct RotationModel {
+    int frame = kJ2000FrameCode;
+    double epoch = kJ2000JulianDate;
+    std::vector<double> ra, dec, pm;
+    std::vector<double> nutationRa, nutationDec, nutationPm;
+    std::vector<double> phaseCoefficients;  // phaseDegree + 1 per phase angle
+    std::size_t phaseDegree = 1;
+};
 
 // A quantity in degrees and its rate in degrees per second.
 struct Angle {
@@ -55,6 +68,78 @@ bool modelConstant(int barycenter, const char *current, const char *old, const c
     return true;
 }
 
+bool readPhaseAngles(int barycenter, RotationModel &model)
+{
+    if (!kernelDoubles(bodyVariable(barycenter, "NUT_PREC_ANGLES"), model.phaseCoefficients)) {
+        return true;
+    }
+    int degree = 1;
+    if (kernelInteger(bodyVariable(barycenter, "MAX_PHASE_DEGREE"), degree) && (degree < 1 || degree > 3)) {
+        signalError("SPICE(DEGREEOUTOFRANGE)", bodyVariable(barycenter, "MAX_PHASE_DEGREE") + " is " +
+                                                    std::to_string(degree) + "; it must lie in 1..3.");
+        return false;
+    }
+    model.phaseDegree = static_cast<std::size_t>(degree);
+    return true;
+}
+
+bool readNutationTerms(int body, const char *item, std::size_t angleCount, std::vector<double> &amplitudes)
+{
+    if (kernelDoubles(bodyVariable(body, item), amplitudes) && amplitudes.size() > angleCount) {
+        signalError("SPICE(INSUFFICIENTANGLES)",
+                    bodyVariable(body, item) + " has " + std::to_string(amplitudes.size()) +
+                        " coefficients, but only " + std::to_string(angleCount) +
+                        " nutation-precession angles are defined for the body's system.");
+        return false;
+    }
+    return true;
+}
+
+bool readModel(int body, RotationModel &model)
+{
+    if (!kernelDoubles(bodyVariable(body, "POLE_RA"), model.ra) ||
+        !kernelDoubles(bodyVariable(body, "POLE_DEC"), model.dec) || !kernelDoubles(bodyVariable(body, "PM"), model.pm)) {
+        signalError("SPICE(FRAMEDATANOTFOUND)",
+                    "The orientation of body " + std::to_string(body) + " is not available: " +
+                        bodyVariable(body, "POLE_RA") + ", " + bodyVariable(body, "POLE_DEC") + " and " +
+                        bodyVariable(body, "PM") + " must all be in the kernel pool.");
+        return false;
+    }
+    const int barycenter = systemBarycenter(body);
+    double frame = kJ2000FrameCode;
+    if (!modelConstant(barycenter, "CONSTANTS_REF_FRAME", "CONSTS_REF_FRAME", "SPICE(COMPETINGFRAMESPEC)", frame) ||
+        !modelConstant(barycenter, "CONSTANTS_JED_EPOCH", "CONSTS_JED_EPOCH", "SPICE(COMPETINGEPOCHSPEC)",
+                       model.epoch) ||
+        !readPhaseAngles(barycenter, model)) {
+        return false;
+    }
+    model.frame = static_cast<int>(std::lround(frame));
+    const std::size_t angleCount = model.phaseCoefficients.size() / (model.phaseDegree + 1);
+    return readNutationTerms(body, "NUT_PREC_RA", angleCount, model.nutationRa) &&
+           readNutationTerms(body, "NUT_PREC_DEC", angleCount, model.nutationDec) &&
+           readNutationTerms(body, "NUT_PREC_PM", angleCount, model.nutationPm);
+}
+
+// The model of a body, read once per state of the pool; null after signalling an error.
+const RotationModel *modelOf(int body)
+{
+    static std::map<int, RotationModel> models;
+    static unsigned long generation = 0;
+    if (generation != poolGeneration()) {
+        models.clear();
+        generation = poolGeneration();
+    }
+    const auto known = models.find(body);
+    if (known != models.end()) {
+        return &known->second;
+    }
+    RotationModel model;
+    if (!readModel(body, model)) {
+        return nullptr;
+    }
+    return &models.emplace(body, std::move(model)).first->second;
+}
+
 // c0 + c1 x + c2 x^2 and its derivative with respect to time (x changes by xRate per second).
 Angle quadratic(const std::vector<double> &c, double x, double xRate)
 {
@@ -64,104 +149,66 @@ Angle quadratic(const std::vector<double> &c, double x, double xRate)
     return Angle{c0 + x * (c1 + x * c2), (c1 + 2 * c2 * x) * xRate};
 }
 
-// Phase angles theta_i = sum_j c_ij Tc^j (degrees) with their rates.
-bool phaseAngles(int barycenter, double centuries, std::vector<Angle> &angles)
+// Phase angles theta_i = sum_j c_ij Tc^j (radians) with their rates.
+std::vector<Angle> phaseAngles(const RotationModel &model, double centuries)
 {
-    angles.clear();
-    std::vector<double> coefficients;
-    if (!kernelDoubles(bodyVariable(barycenter, "NUT_PREC_ANGLES"), coefficients)) {
-        return true;
-    }
-    int degree = 1;
-    if (!kernelInteger(bodyVariable(barycenter, "MAX_PHASE_DEGREE"), degree)) {
-        degree = 1;
-    }
-    if (degree < 1 || degree > 3) {
-        signalError("SPICE(DEGREEOUTOFRANGE)", bodyVariable(barycenter, "MAX_PHASE_DEGREE") + " is " +
-                                                    std::to_string(degree) + "; it must lie in 1..3.");
-        return false;
-    }
-    const std::size_t perAngle = static_cast<std::size_t>(degree) + 1;
-    for (std::size_t first = 0; first + perAngle <= coefficients.size(); first += perAngle) {
+    std::vector<Angle> angles;
+    const std::size_t perAngle = model.phaseDegree + 1;
+    const std::vector<double> &c = model.phaseCoefficients;
+    for (std::size_t first = 0; first + perAngle <= c.size(); first += perAngle) {
         Angle theta;
         double power = 1;
         for (std::size_t j = 0; j < perAngle; ++j) {
-            theta.value += coefficients[first + j] * power;
+            theta.value += c[first + j] * power;
             if (j + 1 < perAngle) {
-                theta.rate += static_cast<double>(j + 1) * coefficients[first + j + 1] * power / kSecondsPerCentury;
+                theta.rate += static_cast<double>(j + 1) * c[first + j + 1] * power / kSecondsPerCentury;
             }
             power *= centuries;
         }
-        angles.push_back(theta);
+        angles.push_back(Angle{theta.value * kRadiansPerDegree, theta.rate * kRadiansPerDegree});
     }
-    return true;
+    return angles;
 }
 
 // Adds sum a_i sin(theta_i) (or cos for the declination) to an angle.
-bool addNutationTerms(int body, const char *item, bool cosine, const std::vector<Angle> &angles, Angle &angle)
+void addNutationTerms(const std::vector<double> &amplitudes, bool cosine, const std::vector<Angle> &angles,
+                      Angle &angle)
 {
-    std::vector<double> amplitudes;
-    if (!kernelDoubles(bodyVariable(body, item), amplitudes)) {
-        return true;
-    }
-    if (amplitudes.size() > angles.size()) {
-        signalError("SPICE(INSUFFICIENTANGLES)",
-                    bodyVariable(body, item) + " has " + std::to_string(amplitudes.size()) +
-                        " coefficients, but only " + std::to_string(angles.size()) +
-                        " nutation-precession angles are defined for the body's system.");
-        return false;
-    }
     for (std::size_t i = 0; i < amplitudes.size(); ++i) {
-        const double theta = angles[i].value * kRadiansPerDegree;
-        const double thetaRate = angles[i].rate * kRadiansPerDegree;
+        const double sine = std::sin(angles[i].value);
+        const double cosineValue = std::cos(angles[i].value);
         if (cosine) {
-            angle.value += amplitudes[i] * std::cos(theta);
-            angle.rate -= amplitudes[i] * std::sin(theta) * thetaRate;
+            angle.value += amplitudes[i] * cosineValue;
+            angle.rate -= amplitudes[i] * sine * angles[i].rate;
         } else {
-            angle.value += amplitudes[i] * std::sin(theta);
-            angle.rate += amplitudes[i] * std::cos(theta) * thetaRate;
+            angle.value += amplitudes[i] * sine;
+            angle.rate += amplitudes[i] * cosineValue * angles[i].rate;
         }
     }
-    return true;
 }
 
 }
 
 bool textPckLink(int body, double et, FrameLink &link)
 {
-    std::vector<double> ra, dec, pm;
-    if (!kernelDoubles(bodyVariable(body, "POLE_RA"), ra) || !kernelDoubles(bodyVariable(body, "POLE_DEC"), dec) ||
-        !kernelDoubles(bodyVariable(body, "PM"), pm)) {
-        signalError("SPICE(FRAMEDATANOTFOUND)",
-                    "The orientation of body " + std::to_string(body) + " is not available: " +
-                        bodyVariable(body, "POLE_RA") + ", " + bodyVariable(body, "POLE_DEC") + " and " +
-                        bodyVariable(body, "PM") + " must all be in the kernel pool.");
+    const RotationModel *model = modelOf(body);
+    if (model == nullptr) {
         return false;
     }
-    const int barycenter = systemBarycenter(body);
-    double frameValue = kJ2000FrameCode;
-    double epoch = kJ2000JulianDate;
-    if (!modelConstant(barycenter, "CONSTANTS_REF_FRAME", "CONSTS_REF_FRAME", "SPICE(COMPETINGFRAMESPEC)",
-                       frameValue) ||
-        !modelConstant(barycenter, "CONSTANTS_JED_EPOCH", "CONSTS_JED_EPOCH", "SPICE(COMPETINGEPOCHSPEC)", epoch)) {
-        return false;
-    }
-    const double seconds = et - kSecondsPerDay * (epoch - kJ2000JulianDate);
+    const double seconds = et - kSecondsPerDay * (model->epoch - kJ2000JulianDate);
     const double centuries = seconds / kSecondsPerCentury;
     const double days = seconds / kSecondsPerDay;
 
-    Angle rightAscension = quadratic(ra, centuries, 1 / kSecondsPerCentury);
-    Angle declination = quadratic(dec, centuries, 1 / kSecondsPerCentury);
-    Angle meridian = quadratic(pm, days, 1 / kSecondsPerDay);
-    std::vector<Angle> angles;
-    if (!phaseAngles(barycenter, centuries, angles) ||
-        !addNutationTerms(body, "NUT_PREC_RA", false, angles, rightAscension) ||
-        !addNutationTerms(body, "NUT_PREC_DEC", true, angles, declination) ||
-        !addNutationTerms(body, "NUT_PREC_PM", false, angles, meridian)) {
-        return false;
-    }
+    Angle rightAscension = quadratic(model->ra, centuries, 1 / kSecondsPerCentury);
+    Angle declination = quadratic(model->dec, centuries, 1 / kSecondsPerCentury);
+    Angle meridian = quadratic(model->pm, days, 1 / kSecondsPerDay);
+    const std::vector<Angle> angles = phaseAngles(*model, centuries);
+    addNutationTerms(model->nutationRa, false, angles, rightAscension);
+    addNutationTerms(model->nutationDec, true, angles, declination);
+    addNutationTerms(model->nutationPm, false, angles, meridian);
+
     const double w = std::fmod(meridian.value * kRadiansPerDegree, 2 * kPi);
-    link = eulerLink(static_cast<int>(std::lround(frameValue)), rightAscension.value * kRadiansPerDegree + kPi / 2,
+    link = eulerLink(model->frame, rightAscension.value * kRadiansPerDegree + kPi / 2,
                      kPi / 2 - declination.value * kRadiansPerDegree, w, rightAscension.rate * kRadiansPerDegree,
                      -declination.rate * kRadiansPerDegree, meridian.rate * kRadiansPerDegree);
     return true;
