@@ -36,6 +36,16 @@ std::string withoutTrailingBlanks(std::string text)
 
 } // namespace
 
+bool isDafIdWord(const std::string &idWord)
+{
+    return idWord.compare(0, 4, "DAF/") == 0 || withoutTrailingBlanks(idWord) == "NAIF/DAF";
+}
+
+bool validDafSummarySizes(int nd, int ni)
+{
+    return nd >= 0 && nd <= 124 && ni >= 2 && ni <= 250 && nd + (ni + 1) / 2 <= 125;
+}
+
 bool hostIsBigEndian()
 {
     const std::uint16_t probe = 1;
@@ -130,7 +140,7 @@ bool DafFile::readFileRecord()
                         path_);
         return false;
     }
-    if (idWord.compare(0, 4, "DAF/") != 0 && idWord != "NAIF/DAF") {
+    if (!isDafIdWord(idWord)) {
         signalFileError("SPICE(NOTADAFFILE)", "The file '#' is not a DAF: its identification word is not DAF/.",
                         path_);
         return false;
@@ -167,7 +177,7 @@ bool DafFile::readFileRecord()
     forward_ = integerAt(76);
     backward_ = integerAt(80);
     free_ = integerAt(84);
-    if (nd_ < 0 || nd_ > 124 || ni_ < 2 || ni_ > 250 || nd_ + (ni_ + 1) / 2 > 125) {
+    if (!validDafSummarySizes(nd_, ni_)) {
         signalError("SPICE(DAFINVALIDPARAMS)", "The file '" + path_ + "' has invalid summary sizes ND = " +
                                                    std::to_string(nd_) + ", NI = " + std::to_string(ni_) + ".");
         return false;

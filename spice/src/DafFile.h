@@ -78,6 +78,13 @@ private:
     std::vector<DafSegment> segments_;
 };
 
+// True for the identification word of a binary DAF: "DAF/" and a file type, or the older
+// "NAIF/DAF" (trailing blanks allowed).
+bool isDafIdWord(const std::string &idWord);
+
+// True when ND doubles and NI integers make a valid DAF summary.
+bool validDafSummarySizes(int nd, int ni);
+
 // True when this host stores numbers most significant byte first.
 bool hostIsBigEndian();
 

@@ -64,11 +64,6 @@ bool printableType(const std::string &type)
     return std::all_of(type.begin(), type.end(), [](char c) { return c >= 32 && c <= 126; });
 }
 
-bool validSummarySizes(int nd, int ni)
-{
-    return nd >= 0 && nd <= 124 && ni >= 2 && ni <= 250 && nd + (ni + 1) / 2 <= 125;
-}
-
 void signalBadSizes(int nd, int ni)
 {
     signalError("SPICE(DAFINVALIDPARAMS)", "The summary sizes ND = " + std::to_string(nd) + ", NI = " +
@@ -89,7 +84,7 @@ std::unique_ptr<DafWriter> DafWriter::create(const std::string &path, const std:
         signalError("SPICE(ILLEGALCHARACTER)", "The file type of the new DAF '" + path + "' has non-printing characters.");
         return nullptr;
     }
-    if (!validSummarySizes(nd, ni)) {
+    if (!validDafSummarySizes(nd, ni)) {
         signalBadSizes(nd, ni);
         return nullptr;
     }
@@ -159,7 +154,7 @@ std::unique_ptr<DafWriter> DafWriter::openExisting(const std::string &path)
     const std::string format(reinterpret_cast<const char *>(record.data()) + kFormatOffset, 8);
     const std::string &ftp = dafFtpValidationString();
     const std::string storedFtp(reinterpret_cast<const char *>(record.data()) + kFtpOffset, ftp.size());
-    if (idWord.compare(0, 4, "DAF/") != 0 && idWord != "NAIF/DAF") {
+    if (!isDafIdWord(idWord)) {
         signalError("SPICE(NOTADAFFILE)", "The file '" + path + "' is not a DAF: its identification word is not DAF/.");
         return nullptr;
     }
@@ -180,7 +175,7 @@ std::unique_ptr<DafWriter> DafWriter::openExisting(const std::string &path)
     writer->forward_ = integerAt(record, kForwardOffset);
     writer->backward_ = integerAt(record, kBackwardOffset);
     writer->free_ = integerAt(record, kFreeOffset);
-    if (!validSummarySizes(writer->nd_, writer->ni_)) {
+    if (!validDafSummarySizes(writer->nd_, writer->ni_)) {
         signalBadSizes(writer->nd_, writer->ni_);
         return nullptr;
     }

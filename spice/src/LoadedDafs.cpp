@@ -34,7 +34,7 @@ bool refresh()
     std::map<std::string, std::shared_ptr<DafFile>> byPath;
     std::vector<std::shared_ptr<DafFile>> inLoadOrder;
     for (const BinaryKernel &kernel : loadedBinaryKernels()) {
-        if (kernel.idWord.compare(0, 4, "DAF/") != 0 && kernel.idWord != "NAIF/DAF") {
+        if (!isDafIdWord(kernel.idWord)) {
             continue;
         }
         std::shared_ptr<DafFile> &file = byPath[kernel.path];

@@ -3,6 +3,7 @@
 #include "SpiceTestSupport.h"
 
 #include <cstdio>
+#include <random>
 #include <fstream>
 #include <string>
 
@@ -69,10 +70,16 @@ TEST_F(DafFileTest, ReadsTheFileRecordAndSummariesOfALittleEndianSpk)
 
 TEST_F(DafFileTest, BigEndianTwinsReadLikeTheirLittleEndianFiles)
 {
-    for (const char *twin : {"mro_psp60", "m2020_surf_rover_loc_0000_0089_v1"}) {
-        SCOPED_TRACE(twin);
-        const auto little = spice::DafFile::open(kKernels + "/" + twin + ".bsp");
-        const auto big = spice::DafFile::open(kKernels + "/" + twin + ".big.bsp");
+    const std::pair<const char *, const char *> twins[] = {
+        {"mro_psp60", ".bsp"},
+        {"m2020_surf_rover_loc_0000_0089_v1", ".bsp"},
+        {"mro_sc_psp_210706_210712", ".bc"},
+        {"lunar_de403s_pa_v0", ".bpc"},
+    };
+    for (const auto &twin : twins) {
+        SCOPED_TRACE(twin.first);
+        const auto little = spice::DafFile::open(kKernels + "/" + twin.first + twin.second);
+        const auto big = spice::DafFile::open(kKernels + "/" + twin.first + ".big" + twin.second);
         ASSERT_NE(little, nullptr);
         ASSERT_NE(big, nullptr);
         EXPECT_TRUE(big->bigEndian());
@@ -145,6 +152,37 @@ TEST_F(DafFileTest, RefusesFilesThatAreMissingNotDafsOrDamaged)
         EXPECT_EQ(spice::DafFile::open(c.path), nullptr);
         EXPECT_TRUE(failed_c());
         EXPECT_EQ(shortMessage(), c.shortMessage);
+    }
+}
+
+TEST_F(DafFileTest, DamagedFileAndSummaryRecordsNeverLeadOutsideTheFile)
+{
+    const std::string original = fileText(kKernels + "/de430-2015-03-02.bsp");
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::string content = original;
+        for (int change = 0; change < 4; ++change) {
+            // The file record's numbers, or the summary record (record 4).
+            const std::size_t at = trial % 2 == 0 ? 8 + random() % 80 : 3 * 1024 + random() % 1024;
+            content[at] = static_cast<char>(random());
+        }
+        const std::string path = ::testing::TempDir() + "damaged.bsp";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        reset_c();
+        const auto file = spice::DafFile::open(path);
+        if (file == nullptr) {
+            EXPECT_TRUE(failed_c());
+            continue;
+        }
+        // Every array the summaries describe lies in the file and is readable word by word.
+        volatile double sink = 0;
+        for (const spice::DafSegment &segment : file->segments()) {
+            EXPECT_LE(static_cast<std::size_t>(segment.endAddress) * 8, content.size());
+            const spice::DafArrayView words = file->array(segment);
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                sink = sink + words[i];
+            }
+        }
     }
 }
 

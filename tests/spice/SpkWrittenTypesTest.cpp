@@ -1,11 +1,14 @@
 // SPK files of the types no real kernel here uses (12, 14, 18, 20), written by the test with a
 // known cubic motion and read back through spkezr_c; and the errors of malformed segments.
+#include "DafFile.h"
 #include "SpkSegment.h"
 #include "SpkTestFiles.h"
 
 #include "SpiceTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -248,6 +251,25 @@ TEST_F(SpkWrittenTypesTest, Type19UsesTheMiniSegmentOfEachIntervalAndTheBoundary
     ASSERT_FALSE(failed_c()) << longMessage();
 }
 
+TEST_F(SpkWrittenTypesTest, SegmentsStoredInOtherInertialFramesAreRotatedToTheRequestedFrame)
+{
+    SpkTestSegment ecliptic = fixedBody(1002, kCentre, kStart, kStart + 100, 0, 1, 0);
+    ecliptic.frame = 17;  // ECLIPJ2000
+    SpkTestSegment chained = fixedBody(kCentre, 1003, kStart, kStart + 100, 5, 0, 0);
+    furnsh_c(writeSpkFile("ecliptic.bsp", {ecliptic, chained}).c_str());
+    const double obliquity = 84381.448 / 3600.0 * M_PI / 180.0;
+    double state[6], lt;
+    spkezr_c("1002", kStart + 50, "J2000", "NONE", "1003", state, &lt);
+    ASSERT_FALSE(failed_c()) << longMessage();
+    EXPECT_NEAR(state[0], 5, 1e-15);
+    EXPECT_NEAR(state[1], std::cos(obliquity), 1e-15);
+    EXPECT_NEAR(state[2], std::sin(obliquity), 1e-15);
+    spkezr_c("1002", kStart + 50, "ECLIPJ2000", "NONE", "1000", state, &lt);
+    EXPECT_NEAR(state[0], 0, 1e-15);
+    EXPECT_NEAR(state[1], 1, 1e-15);
+    EXPECT_NEAR(state[2], 0, 1e-15);
+}
+
 TEST_F(SpkWrittenTypesTest, MalformedSegmentsGiveTheToolkitErrors)
 {
     const std::vector<double> epochs = unequalEpochs(5);
@@ -279,6 +301,67 @@ TEST_F(SpkWrittenTypesTest, MalformedSegmentsGiveTheToolkitErrors)
                                                state));
         EXPECT_EQ(shortMessage(), c.shortMessage);
     }
+}
+
+// Valid segments of every type: written ones, and real ones when the kernels are present.
+std::vector<std::pair<int, std::vector<double>>> validSegments()
+{
+    const std::vector<double> epochs = unequalEpochs(30);
+    std::vector<std::pair<int, std::vector<double>>> segments = {
+        {12, type12Data(9, 100.0)},
+        {14, type14Data({kStart, kStart + 500, kStart + 1700})},
+        {18, type18Data(0, epochs, 4)},
+        {18, type18Data(1, epochs, 6)},
+        {19, type19Data(kStart + 1000, kStart + 2500, true)},
+        {20, type20Data(3, 2.0)},
+    };
+    const std::string kernels = QUOR_KERNELS_DIR;
+    for (const char *name : {"mro_psp60.bsp", "Ryugu-21.bsp", "de430-2015-03-02.bsp", "jup310-2015-03-02.bsp",
+                             "earthstns_itrf93_201023.bsp", "m2020_surf_rover_loc_0000_0089_v1.bsp",
+                             "m2020_edl_v01.bsp", "em16_tgo_fsp_150_01_20200706_20201219_v02.bsp"}) {
+        const auto file = spice::DafFile::open(kernels + "/" + name);
+        if (file == nullptr) {
+            reset_c();
+            continue;
+        }
+        const spice::DafSegment &segment = file->segments().front();
+        const spice::DafArrayView words = file->array(segment);
+        std::vector<double> copy(words.size());
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            copy[k] = words[k];
+        }
+        segments.push_back({segment.integers[3], copy});
+    }
+    return segments;
+}
+
+TEST_F(SpkWrittenTypesTest, DamagedSegmentsNeverReadOutsideTheirWords)
+{
+    // A few words of a valid segment replaced, mostly among its control words at the end; the
+    // sanitizers report any read outside the array.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> smallNumber(-3, 60);
+    std::uniform_real_distribution<double> anyNumber(-1e9, 1e9);
+    int evaluated = 0;
+    for (const auto &segment : validSegments()) {
+        const std::vector<double> &valid = segment.second;
+        for (int trial = 0; trial < 200; ++trial) {
+            std::vector<double> words = valid;
+            for (int change = 0; change < 1 + trial % 3; ++change) {
+                const std::size_t tail = std::min<std::size_t>(words.size(), 40);
+                const std::size_t at = trial % 4 == 0 ? random() % words.size()
+                                                      : words.size() - 1 - random() % tail;
+                words[at] = trial % 2 == 0 ? smallNumber(random) : words[at] * (1 + smallNumber(random));
+            }
+            reset_c();
+            double state[6];
+            const double et = trial % 5 == 0 ? anyNumber(random) : valid[valid.size() / 2];
+            evaluated += spice::evaluateSpkSegment(segment.first, spice::DafArrayView(words.data(), words.size()), et,
+                                                   state);
+        }
+    }
+    reset_c();
+    EXPECT_GT(evaluated, 0);
 }
 
 } // namespace
