@@ -44,6 +44,16 @@ std::size_t ckPacketSize(int subtype)
     }
 }
 
+int ckSubtypeWord(double word)
+{
+    for (int subtype = 0; subtype <= 3; ++subtype) {
+        if (word == subtype) {
+            return subtype;
+        }
+    }
+    return -1;
+}
+
 bool ckCountWord(double word, std::size_t limit, std::size_t &count)
 {
     if (!(word >= 1 && word <= static_cast<double>(limit) && word == std::floor(word))) {

@@ -14,6 +14,9 @@ namespace spice {
 // subtype is unknown.
 std::size_t ckPacketSize(int subtype);
 
+// Reads the subtype stored in a word; -1 when it is not one of 0..3.
+int ckSubtypeWord(double word);
+
 // Reads the count stored in a word; false when it is not a whole number in [1, limit].
 bool ckCountWord(double word, std::size_t limit, std::size_t &count);
 

@@ -22,7 +22,7 @@ CkOutcome ckType5Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
     }
     const std::size_t trailer = size - kTrailerSize;
     const double rate = data[trailer];
-    const int subtype = static_cast<int>(data[trailer + 1]);
+    const int subtype = ckSubtypeWord(data[trailer + 1]);
     const std::size_t packetSize = ckPacketSize(subtype);
     std::size_t windowSize = 0, intervals = 0, packets = 0;
     if (packetSize == 0 || !ckCountWord(data[trailer + 2], size, windowSize) ||

@@ -21,7 +21,7 @@ CkOutcome miniSegmentPointing(const DafArrayView &data, double tick, Matrix3 &cm
     }
     const std::size_t trailer = size - kMiniTrailerSize;
     const double rate = data[trailer];
-    const int subtype = static_cast<int>(data[trailer + 1]);
+    const int subtype = ckSubtypeWord(data[trailer + 1]);
     const std::size_t packetSize = ckPacketSize(subtype);
     std::size_t windowSize = 0, packets = 0;
     if (packetSize == 0 || !ckCountWord(data[trailer + 2], size, windowSize) ||

@@ -113,6 +113,10 @@ bool readModel(int body, RotationModel &model)
         !readPhaseAngles(barycenter, model)) {
         return false;
     }
+    if (!(std::fabs(frame) < 2147483647.0)) {
+        signalError("SPICE(INVALIDVALUE)", bodyVariable(barycenter, "CONSTANTS_REF_FRAME") + " is not a frame ID.");
+        return false;
+    }
     model.frame = static_cast<int>(std::lround(frame));
     const std::size_t angleCount = model.phaseCoefficients.size() / (model.phaseDegree + 1);
     return readNutationTerms(body, "NUT_PREC_RA", angleCount, model.nutationRa) &&

@@ -224,8 +224,15 @@ TEST(CkTypePointing, Type5WindowsStopAtInterpolationIntervals)
     ASSERT_EQ(spice::ckType5Pointing(view(data), 75, cmat), CkOutcome::Found);
     expectMatrixNear(cmat, turnedAboutZ(1.5), 1e-14);
     EXPECT_EQ(spice::ckType5Pointing(view(data), 55, cmat), CkOutcome::NotCovered);
-    data.back() = 13;
-    EXPECT_EQ(spice::ckType5Pointing(view(data), 45, cmat), CkOutcome::Malformed);
+    // Damaged control words (packet count, interval count, window size, subtype) are
+    // refused, not cast or followed.
+    for (std::size_t fromEnd : {1u, 2u, 3u, 4u}) {
+        for (double bad : {-1.0, 2.5, std::nan(""), 1e300}) {
+            std::vector<double> damaged = data;
+            damaged[damaged.size() - fromEnd] = bad;
+            EXPECT_EQ(spice::ckType5Pointing(view(damaged), 45, cmat), CkOutcome::Malformed) << fromEnd << " " << bad;
+        }
+    }
 }
 
 // A type 6 segment of two mini-segments that meet at tick 50: the first follows the turn,
@@ -268,6 +275,17 @@ TEST(CkTypePointing, Type6PicksTheMiniSegmentOfTheInterval)
     const std::vector<double> earlier = type6Segment(turn, false);
     ASSERT_EQ(spice::ckType6Pointing(view(earlier), 50, cmat), CkOutcome::Found);
     expectMatrixNear(cmat, turnedAboutZ(turn.angleAt(50)), 1e-8);
+
+    // Damaged words of the first mini-segment's trailer (subtype, packet count), its end
+    // pointer and the interval count are refused, not followed.
+    ASSERT_EQ(later.size(), 99u);
+    for (std::size_t index : {64u, 66u, 95u, 98u}) {
+        for (double bad : {-1.0, 1e9, std::nan("")}) {
+            std::vector<double> damaged = later;
+            damaged[index] = bad;
+            EXPECT_NE(spice::ckType6Pointing(view(damaged), 25, cmat), CkOutcome::Found) << index << " " << bad;
+        }
+    }
 }
 
 }
