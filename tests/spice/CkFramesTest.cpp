@@ -212,6 +212,23 @@ TEST_F(CkFrames, TgoInstrumentFramesChainThroughTheAttitude)
     expectMatrixNear(direct, craftToStar, 0);
 }
 
+TEST_F(CkFrames, AttitudeNeedsItsClockAndGoesWithItsKernel)
+{
+    const char *ck = "em16_tgo_sc_ssm_20200101_20210101_s20210113_v03.bc";
+    SKIP_WITHOUT_KERNELS("naif0012.tls", "em16_tgo_v24.tf", ck);
+    const double et = 660732000.0;
+    double m[3][3];
+    pxform_c("J2000", "TGO_SPACECRAFT", et, m);
+    EXPECT_EQ(shortMessage(), "SPICE(KERNELVARNOTFOUND)") << "no clock kernel";
+    reset_c();
+    SKIP_WITHOUT_KERNELS("em16_tgo_step_20220103.tsc");
+    pxform_c("J2000", "TGO_SPACECRAFT", et, m);
+    ASSERT_FALSE(failed_c()) << longMessage();
+    unload_c(kernel(ck).c_str());
+    pxform_c("J2000", "TGO_SPACECRAFT", et, m);
+    EXPECT_EQ(shortMessage(), "SPICE(NOFRAMECONNECT)") << "attitude kernel unloaded";
+}
+
 TEST_F(CkFrames, MroAttitudeReadsAlikeInBothByteOrders)
 {
     const char *little = "mro_sc_psp_210706_210712.bc";
