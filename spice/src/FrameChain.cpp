@@ -164,7 +164,14 @@ bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, 
         }
     }
     Matrix3 between{};
-    inertialRotation(chains[0].last().frame.id, chains[1].last().frame.id, between.m);
+    if (!inertialRotation(chains[0].last().frame.id, chains[1].last().frame.id, between.m)) {
+        const FrameInfo &odd = isInertialFrame(chains[0].last().frame.id) ? chains[1].last().frame
+                                                                          : chains[0].last().frame;
+        signalError("SPICE(BADFRAMECLASS)", "The frame " + odd.name + " (ID " + std::to_string(odd.id) +
+                                                ") is defined as inertial (class 1), but only the built-in "
+                                                "inertial frames can be.");
+        return false;
+    }
     combine(chains[0].last(), between, chains[1].last(), rotation, rateOut);
     return true;
 }

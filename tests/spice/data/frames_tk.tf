@@ -107,4 +107,10 @@ can be written down by hand.
    FRAME_NO_CLASS              = -999018
    FRAME_-999018_NAME          = 'NO_CLASS'
 
+   FRAME_FAKE_INERTIAL         = -999019
+   FRAME_-999019_NAME          = 'FAKE_INERTIAL'
+   FRAME_-999019_CLASS         = 1
+   FRAME_-999019_CLASS_ID      = -999019
+   FRAME_-999019_CENTER        = 0
+
 \begintext
