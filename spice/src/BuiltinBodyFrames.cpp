@@ -137,7 +137,7 @@ const FrameDescription kBuiltinBodyFrames[] = {
     {"ITRF93", 13000, 2, 3000, 399},
 };
 
-}
+} // namespace
 
 const FrameDescription *builtinBodyFrames(int &count)
 {
@@ -145,4 +145,4 @@ const FrameDescription *builtinBodyFrames(int &count)
     return kBuiltinBodyFrames;
 }
 
-}
+} // namespace spice

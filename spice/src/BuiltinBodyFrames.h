@@ -8,6 +8,6 @@ namespace spice {
 
 const FrameDescription *builtinBodyFrames(int &count);
 
-}
+} // namespace spice
 
 #endif

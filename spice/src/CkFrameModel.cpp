@@ -104,7 +104,7 @@ Matrix3 pointingRate(const DafFile &file, const DafSegment &segment, int clock, 
     return Matrix3{};
 }
 
-}
+} // namespace
 
 LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLink &link)
 {
@@ -161,4 +161,4 @@ LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLi
     return LinkStatus::Found;
 }
 
-}
+} // namespace spice

@@ -16,6 +16,6 @@ namespace spice {
 // the segment's data), else zero.
 LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLink &link);
 
-}
+} // namespace spice
 
 #endif

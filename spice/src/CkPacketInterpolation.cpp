@@ -26,7 +26,7 @@ bool isHermite(int subtype)
     return subtype == 0 || subtype == 2;
 }
 
-}
+} // namespace
 
 std::size_t ckPacketSize(int subtype)
 {
@@ -136,4 +136,4 @@ CkOutcome ckInterpolatePackets(const DafArrayView &packets, const EpochList &epo
     return CkOutcome::Found;
 }
 
-}
+} // namespace spice

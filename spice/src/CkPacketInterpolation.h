@@ -31,6 +31,6 @@ EpochList ckEpochs(const DafArrayView &data, std::size_t offset, std::size_t cou
 CkOutcome ckInterpolatePackets(const DafArrayView &packets, const EpochList &epochs, std::size_t first,
                                std::size_t last, int subtype, double rate, double tick, Matrix3 &cmat);
 
-}
+} // namespace spice
 
 #endif

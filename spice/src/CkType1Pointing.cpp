@@ -23,4 +23,4 @@ CkOutcome ckType1Pointing(const DafArrayView &data, bool hasAngularVelocity, dou
     return CkOutcome::Found;
 }
 
-}
+} // namespace spice

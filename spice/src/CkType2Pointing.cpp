@@ -21,7 +21,7 @@ std::size_t recordCountForSize(std::size_t size)
     return (count > 0 && 10 * count + (count - 1) / 100 == size) ? count : 0;
 }
 
-}
+} // namespace
 
 CkOutcome ckType2Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
 {
@@ -57,4 +57,4 @@ CkOutcome ckType2Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
     return CkOutcome::Found;
 }
 
-}
+} // namespace spice

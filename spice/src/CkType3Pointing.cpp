@@ -28,7 +28,7 @@ Matrix3 interpolateRotation(const Matrix3 &c1, const Matrix3 &c2, double fractio
     return multiply(c1, transpose(quaternionToMatrix(partial)));
 }
 
-}
+} // namespace
 
 CkOutcome ckType3Pointing(const DafArrayView &data, bool hasAngularVelocity, double tick, Matrix3 &cmat)
 {
@@ -67,4 +67,4 @@ CkOutcome ckType3Pointing(const DafArrayView &data, bool hasAngularVelocity, dou
     return CkOutcome::Found;
 }
 
-}
+} // namespace spice

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kTrailerSize = 5;
 
-}
+} // namespace
 
 CkOutcome ckType5Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
 {
@@ -53,4 +53,4 @@ CkOutcome ckType5Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
     return ckInterpolatePackets(data, epochs, first, last, subtype, rate, tick, cmat);
 }
 
-}
+} // namespace spice

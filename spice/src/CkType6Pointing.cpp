@@ -35,7 +35,7 @@ CkOutcome miniSegmentPointing(const DafArrayView &data, double tick, Matrix3 &cm
     return ckInterpolatePackets(data, epochs, first, last, subtype, rate, tick, cmat);
 }
 
-}
+} // namespace
 
 CkOutcome ckType6Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
 {
@@ -69,4 +69,4 @@ CkOutcome ckType6Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
     return miniSegmentPointing(data.slice(offset, static_cast<std::size_t>(end - begin)), tick, cmat);
 }
 
-}
+} // namespace spice

@@ -30,6 +30,6 @@ CkOutcome ckType5Pointing(const DafArrayView &data, double tick, Matrix3 &cmat);
 // Piecewise collection of type-5-like mini-segments.
 CkOutcome ckType6Pointing(const DafArrayView &data, double tick, Matrix3 &cmat);
 
-}
+} // namespace spice
 
 #endif

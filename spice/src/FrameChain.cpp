@@ -122,7 +122,7 @@ void combine(const ChainNode &fromNode, const Matrix3 &middle, const ChainNode &
                multiply(back, multiply(middle, fromNode.rate)));
 }
 
-}
+} // namespace
 
 bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, Matrix3 &rotation, Matrix3 *rate)
 {
@@ -176,4 +176,4 @@ bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, 
     return true;
 }
 
-}
+} // namespace spice

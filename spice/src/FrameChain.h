@@ -14,6 +14,6 @@ namespace spice {
 // connect the frames at et, or the error of the frame data, and answers false.
 bool frameTransformation(const FrameInfo &from, const FrameInfo &to, double et, Matrix3 &rotation, Matrix3 *rate);
 
-}
+} // namespace spice
 
 #endif

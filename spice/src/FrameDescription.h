@@ -16,6 +16,6 @@ struct FrameDescription {
     int center;
 };
 
-}
+} // namespace spice
 
 #endif

@@ -47,4 +47,4 @@ bool kernelString(const std::string &name, std::string &value)
     return true;
 }
 
-}
+} // namespace spice

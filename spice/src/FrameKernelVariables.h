@@ -20,6 +20,6 @@ bool kernelInteger(const std::string &name, int &value);
 // First value of a character variable; false when absent or not character.
 bool kernelString(const std::string &name, std::string &value);
 
-}
+} // namespace spice
 
 #endif

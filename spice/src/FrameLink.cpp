@@ -19,4 +19,4 @@ FrameLink eulerLink(int parent, double phi, double delta, double w, double phiRa
     return link;
 }
 
-}
+} // namespace spice

@@ -23,6 +23,6 @@ struct FrameLink {
 FrameLink eulerLink(int parent, double phi, double delta, double w, double phiRate, double deltaRate,
                     double wRate);
 
-}
+} // namespace spice
 
 #endif

@@ -72,7 +72,7 @@ bool kernelFrame(int id, FrameInfo &info)
     return true;
 }
 
-}
+} // namespace
 
 bool frameById(int id, FrameInfo &info)
 {
@@ -113,4 +113,4 @@ bool frameByName(const std::string &name, FrameInfo &info)
     return frameIdByName(name, id) && frameById(id, info);
 }
 
-}
+} // namespace spice

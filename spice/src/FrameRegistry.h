@@ -31,6 +31,6 @@ bool frameIdByName(const std::string &name, int &id);
 // Frame of an ID, with the same rules.
 bool frameById(int id, FrameInfo &info);
 
-}
+} // namespace spice
 
 #endif

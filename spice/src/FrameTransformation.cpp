@@ -19,7 +19,7 @@ bool knownFrame(const char *name, spice::FrameInfo &frame)
     return false;
 }
 
-}
+} // namespace
 
 extern "C" void pxform_c(ConstSpiceChar *from, ConstSpiceChar *to, SpiceDouble et, SpiceDouble rotate[3][3])
 {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kChebyshevAnglesType = 2;
 
-}
+} // namespace
 
 LinkStatus binaryPckLink(int classId, double et, FrameLink &link)
 {
@@ -48,4 +48,4 @@ LinkStatus binaryPckLink(int classId, double et, FrameLink &link)
     return LinkStatus::Found;
 }
 
-}
+} // namespace spice

@@ -12,6 +12,6 @@ namespace spice {
 // NoData when no loaded binary PCK covers et.
 LinkStatus binaryPckLink(int classId, double et, FrameLink &link);
 
-}
+} // namespace spice
 
 #endif

@@ -191,7 +191,7 @@ void addNutationTerms(const std::vector<double> &amplitudes, bool cosine, const 
     }
 }
 
-}
+} // namespace
 
 bool textPckLink(int body, double et, FrameLink &link)
 {
@@ -218,4 +218,4 @@ bool textPckLink(int body, double et, FrameLink &link)
     return true;
 }
 
-}
+} // namespace spice

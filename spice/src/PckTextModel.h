@@ -14,6 +14,6 @@ namespace spice {
 // "SPICE(FRAMEDATANOTFOUND)" when the model is not in the pool and answers false on error.
 bool textPckLink(int body, double et, FrameLink &link);
 
-}
+} // namespace spice
 
 #endif

@@ -147,4 +147,4 @@ void matrixToQuaternion(const Matrix3 &rotation, double q[4])
     }
 }
 
-}
+} // namespace spice

@@ -31,6 +31,6 @@ Matrix3 quaternionToMatrix(const double q[4]);
 // Quaternion with a non-negative scalar part whose matrix is the given rotation.
 void matrixToQuaternion(const Matrix3 &rotation, double q[4]);
 
-}
+} // namespace spice
 
 #endif

@@ -184,7 +184,7 @@ private:
     std::string prefix_;
 };
 
-}
+} // namespace
 
 bool tkFrameLink(const FrameInfo &frame, FrameLink &link)
 {
@@ -198,4 +198,4 @@ bool tkFrameLink(const FrameInfo &frame, FrameLink &link)
     return true;
 }
 
-}
+} // namespace spice

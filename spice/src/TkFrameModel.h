@@ -15,6 +15,6 @@ namespace spice {
 // the definition is missing or invalid.
 bool tkFrameLink(const FrameInfo &frame, FrameLink &link);
 
-}
+} // namespace spice
 
 #endif
