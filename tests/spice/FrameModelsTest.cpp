@@ -40,6 +40,7 @@ TEST_F(FrameModels, AnglesMatrixAndQuaternionSpecificationsMapToTheirParent)
     // Six hours of hour angle are a quarter turn, as in TEST_ANGLES.
     rotation("TEST_HOURS", "J2000", m);
     expectMatrixNear(m, angles, 1e-15);
+    expectRotation(m);
     ASSERT_FALSE(failed_c()) << longMessage();
 }
 
@@ -57,6 +58,7 @@ TEST_F(FrameModels, ChainsMeetAtTheirCommonFrameOrThroughInertialFrames)
         }
     }
     expectMatrixNear(m, product, 1e-15);
+    expectRotation(m);
 
     // Through two inertial frames: TEST_QUATERNION -> ECLIPJ2000 -> J2000 -> TEST_ANGLES.
     double eclipticToJ2000[3][3], quaternionToEcliptic[3][3], direct[3][3];
@@ -88,6 +90,7 @@ TEST_F(FrameModels, TextPckModelInTheEclipticFrame)
     rotation("ECLIPJ2000", "IAU_CERES", m, 1.0e8);
     ASSERT_FALSE(failed_c()) << longMessage();
     expectMatrixNear(m, expected, 1e-15);
+    expectRotation(m);
 }
 
 struct FrameError {
