@@ -17,6 +17,12 @@ namespace {
 // flag, begin, end.
 enum { kInstrument = 0, kBaseFrame = 1, kType = 2, kRatesFlag = 3 };
 
+// A summary of the CK shape (two times and at least the four leading integers).
+bool isCkSummary(const DafSegment &segment)
+{
+    return segment.doubles.size() >= 2 && segment.integers.size() >= 4;
+}
+
 int clockOf(int instrument)
 {
     int clock = 0;
@@ -72,7 +78,8 @@ bool hasSegmentsOf(int instrument, bool &have)
     const DafFile *file = nullptr;
     const DafSegment *segment = nullptr;
     return findLoadedSegment(
-        DafKind::Ck, [&](const DafFile &, const DafSegment &s) { return s.integers[kInstrument] == instrument; },
+        DafKind::Ck,
+        [&](const DafFile &, const DafSegment &s) { return isCkSummary(s) && s.integers[kInstrument] == instrument; },
         &file, &segment, &have);
 }
 
@@ -132,7 +139,8 @@ LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLi
     const bool searched = findLoadedSegment(
         DafKind::Ck,
         [&](const DafFile &f, const DafSegment &s) {
-            if (s.integers[kInstrument] != instrument || tick < s.doubles[0] || tick > s.doubles[1]) {
+            if (!isCkSummary(s) || s.integers[kInstrument] != instrument || tick < s.doubles[0] ||
+                tick > s.doubles[1]) {
                 return false;
             }
             outcome = isSupportedType(s.integers[kType]) ? segmentPointing(f, s, tick, cmat) : CkOutcome::Malformed;

@@ -24,7 +24,8 @@ LinkStatus binaryPckLink(int classId, double et, FrameLink &link)
     const bool searched = findLoadedSegment(
         DafKind::Pck,
         [&](const DafFile &, const DafSegment &s) {
-            return s.integers[0] == classId && et >= s.doubles[0] && et <= s.doubles[1];
+            return s.doubles.size() >= 2 && s.integers.size() >= 3 && s.integers[0] == classId &&
+                   et >= s.doubles[0] && et <= s.doubles[1];
         },
         &file, &segment, &found);
     if (!searched) {
