@@ -1,5 +1,5 @@
 // Reading the kernel-pool variables that define frames (FRAME_*, TKFRAME_*, BODY*_*, CK_*):
-// thin typed accessors over the pool getters that signal nothing when a variable is absent.
+// typed accessors over the kernel pool that signal nothing when a variable is absent.
 #ifndef FRAME_KERNEL_VARIABLES_H
 #define FRAME_KERNEL_VARIABLES_H
 
