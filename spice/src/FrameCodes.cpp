@@ -1,28 +1,14 @@
-// Frame names: the built-in inertial frames, then frames that frame kernels name through
-// FRAME_<name> = <code>. The built-in non-inertial frames (body-fixed and Earth frames) belong
-// to the frames module, which is not complete yet.
+// Frame names: every frame name the frame registry knows, built in or named by frames kernels.
 #include "FrameCodes.h"
 
-#include "InertialFrames.h"
-#include "KernelPool.h"
-#include "TextUtils.h"
-
-#include <cmath>
-#include <vector>
+#include "FrameRegistry.h"
 
 namespace spice {
 
 int frameCodeFromName(const std::string &name)
 {
-    const int inertial = inertialFrameCode(name);
-    if (inertial != 0) {
-        return inertial;
-    }
-    const std::vector<double> *code = poolNumbers("FRAME_" + upperTrimmed(name));
-    if (code == nullptr || code->size() != 1 || code->front() != std::floor(code->front())) {
-        return 0;
-    }
-    return static_cast<int>(code->front());
+    int id = 0;
+    return frameIdByName(name, id) ? id : 0;
 }
 
 } // namespace spice

@@ -6,7 +6,8 @@
 
 namespace spice {
 
-// The code of the named frame (built-in inertial frames), or 0 when the name is unknown.
+// The code of the named frame (built in or defined by a loaded frames kernel), or 0 when the
+// name is unknown.
 int frameCodeFromName(const std::string &name);
 
 } // namespace spice

@@ -1,8 +1,11 @@
-// States between frames: the built-in inertial frames.
+// States between any frame and J2000.
 #include "FrameStates.h"
 
 #include "ErrorSubsystem.h"
+#include "FrameChain.h"
+#include "FrameRegistry.h"
 #include "InertialFrames.h"
+#include "SpiceUsr.h"
 
 #include <string>
 
@@ -10,60 +13,57 @@ namespace spice {
 
 namespace {
 
-bool rotationWithJ2000(int frame, bool toJ2000, double rotation[3][3])
+bool frameOfCode(int code, FrameInfo &frame)
 {
-    double fromJ2000[3][3];
-    if (!rotationFromJ2000(frame, fromJ2000)) {
-        signalError("SPICE(NOFRAMECONNECT)", "States in the frame with code " + std::to_string(frame) +
-                                                 " cannot be related to J2000: only the built-in inertial frames "
-                                                 "are supported for ephemeris states.");
-        return false;
+    if (frameById(code, frame)) {
+        return true;
     }
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            rotation[i][j] = toJ2000 ? fromJ2000[j][i] : fromJ2000[i][j];
-        }
+    if (!failed_c()) {
+        signalError("SPICE(UNKNOWNFRAME)", "The frame with ID " + std::to_string(code) +
+                                               " is neither built in nor defined by a loaded frames kernel.");
     }
-    return true;
+    return false;
 }
 
-// A constant rotation applies alike to position and velocity.
-void rotate(const double rotation[3][3], double state[6])
+// state := [rotation 0; rate rotation] state.
+void transform(const Matrix3 &rotation, const Matrix3 &rate, double state[6])
 {
-    for (int half = 0; half < 6; half += 3) {
-        const double x = state[half], y = state[half + 1], z = state[half + 2];
-        for (int i = 0; i < 3; ++i) {
-            state[half + i] = rotation[i][0] * x + rotation[i][1] * y + rotation[i][2] * z;
-        }
+    const double p[3] = {state[0], state[1], state[2]};
+    const double v[3] = {state[3], state[4], state[5]};
+    for (int i = 0; i < 3; ++i) {
+        state[i] = rotation.m[i][0] * p[0] + rotation.m[i][1] * p[1] + rotation.m[i][2] * p[2];
+        state[3 + i] = rate.m[i][0] * p[0] + rate.m[i][1] * p[1] + rate.m[i][2] * p[2] + rotation.m[i][0] * v[0] +
+                       rotation.m[i][1] * v[1] + rotation.m[i][2] * v[2];
     }
+}
+
+bool changeFrame(int fromCode, int toCode, double et, double state[6])
+{
+    if (fromCode == toCode) {
+        return true;
+    }
+    FrameInfo from, to;
+    if (!frameOfCode(fromCode, from) || !frameOfCode(toCode, to)) {
+        return false;
+    }
+    Matrix3 rotation{}, rate{};
+    if (!frameTransformation(from, to, et, rotation, &rate)) {
+        return false;
+    }
+    transform(rotation, rate, state);
+    return true;
 }
 
 } // namespace
 
-bool stateToJ2000(int frame, double /*et*/, double state[6])
+bool stateToJ2000(int frame, double et, double state[6])
 {
-    if (frame == kJ2000FrameCode) {
-        return true;
-    }
-    double rotation[3][3];
-    if (!rotationWithJ2000(frame, true, rotation)) {
-        return false;
-    }
-    rotate(rotation, state);
-    return true;
+    return changeFrame(frame, kJ2000FrameCode, et, state);
 }
 
-bool stateFromJ2000(int frame, double /*et*/, double state[6])
+bool stateFromJ2000(int frame, double et, double state[6])
 {
-    if (frame == kJ2000FrameCode) {
-        return true;
-    }
-    double rotation[3][3];
-    if (!rotationWithJ2000(frame, false, rotation)) {
-        return false;
-    }
-    rotate(rotation, state);
-    return true;
+    return changeFrame(kJ2000FrameCode, frame, et, state);
 }
 
 } // namespace spice

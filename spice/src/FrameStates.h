@@ -1,6 +1,5 @@
-// Re-expressing states (position and velocity) between a frame and J2000 at an epoch. The
-// built-in inertial frames rotate by constant matrices; other frames belong to the frames
-// module, which is not complete yet and answers "SPICE(NOFRAMECONNECT)" for them.
+// Re-expressing states (position and velocity) between a frame and J2000 at an epoch,
+// through the frame chains of the frames module: the velocity takes up the rotation's rate.
 #ifndef FRAME_STATES_H
 #define FRAME_STATES_H
 

@@ -1,0 +1,116 @@
+KPL/FK
+
+Fixed-offset frames for the frame tests. The rotations are chosen so that their matrices
+can be written down by hand.
+
+\begindata
+
+   FRAME_TEST_ANGLES           = -999001
+   FRAME_-999001_NAME          = 'TEST_ANGLES'
+   FRAME_-999001_CLASS         = 4
+   FRAME_-999001_CLASS_ID      = -999001
+   FRAME_-999001_CENTER        = 'EARTH'
+   TKFRAME_-999001_RELATIVE    = 'J2000'
+   TKFRAME_-999001_SPEC        = 'ANGLES'
+   TKFRAME_-999001_UNITS       = 'DEGREES'
+   TKFRAME_-999001_AXES        = ( 3, 1, 3 )
+   TKFRAME_-999001_ANGLES      = ( 90, 90, 0 )
+
+   FRAME_TEST_MATRIX           = -999002
+   FRAME_-999002_NAME          = 'TEST_MATRIX'
+   FRAME_-999002_CLASS         = 4
+   FRAME_-999002_CLASS_ID      = -999002
+   FRAME_-999002_CENTER        = 399
+   TKFRAME_TEST_MATRIX_RELATIVE = 'test_angles'
+   TKFRAME_TEST_MATRIX_SPEC    = 'MATRIX'
+   TKFRAME_TEST_MATRIX_MATRIX  = ( 0, 1, 0,
+                                  -1, 0, 0,
+                                   0, 0, 1 )
+
+   FRAME_TEST_QUATERNION       = -999003
+   FRAME_-999003_NAME          = 'TEST_QUATERNION'
+   FRAME_-999003_CLASS         = 4
+   FRAME_-999003_CLASS_ID      = -999003
+   FRAME_-999003_CENTER        = 399
+   TKFRAME_-999003_RELATIVE    = 'ECLIPJ2000'
+   TKFRAME_-999003_SPEC        = 'QUATERNION'
+   TKFRAME_-999003_Q           = ( 0.7071067811865476, 0, 0, 0.7071067811865476 )
+
+   FRAME_TEST_HOURS            = -999004
+   FRAME_-999004_NAME          = 'TEST_HOURS'
+   FRAME_-999004_CLASS         = 4
+   FRAME_-999004_CLASS_ID      = -999004
+   FRAME_-999004_CENTER        = 399
+   TKFRAME_-999004_RELATIVE    = 'J2000'
+   TKFRAME_-999004_SPEC        = 'ANGLES'
+   TKFRAME_-999004_UNITS       = 'HOURANGLE'
+   TKFRAME_-999004_AXES        = ( 3, 1, 3 )
+   TKFRAME_-999004_ANGLES      = ( 6, 6, 0 )
+
+   FRAME_BAD_SPEC              = -999011
+   FRAME_-999011_NAME          = 'BAD_SPEC'
+   FRAME_-999011_CLASS         = 4
+   FRAME_-999011_CLASS_ID      = -999011
+   FRAME_-999011_CENTER        = 399
+   TKFRAME_-999011_RELATIVE    = 'J2000'
+   TKFRAME_-999011_SPEC        = 'EULER'
+
+   FRAME_NOT_A_ROTATION        = -999012
+   FRAME_-999012_NAME          = 'NOT_A_ROTATION'
+   FRAME_-999012_CLASS         = 4
+   FRAME_-999012_CLASS_ID      = -999012
+   FRAME_-999012_CENTER        = 399
+   TKFRAME_-999012_RELATIVE    = 'J2000'
+   TKFRAME_-999012_SPEC        = 'MATRIX'
+   TKFRAME_-999012_MATRIX      = ( 1, 0, 0, 0, 1, 0, 0, 0, -1 )
+
+   FRAME_LOOP_A                = -999013
+   FRAME_-999013_NAME          = 'LOOP_A'
+   FRAME_-999013_CLASS         = 4
+   FRAME_-999013_CLASS_ID      = -999013
+   FRAME_-999013_CENTER        = 399
+   TKFRAME_-999013_RELATIVE    = 'LOOP_B'
+   TKFRAME_-999013_SPEC        = 'QUATERNION'
+   TKFRAME_-999013_Q           = ( 1, 0, 0, 0 )
+   FRAME_LOOP_B                = -999014
+   FRAME_-999014_NAME          = 'LOOP_B'
+   FRAME_-999014_CLASS         = 4
+   FRAME_-999014_CLASS_ID      = -999014
+   FRAME_-999014_CENTER        = 399
+   TKFRAME_-999014_RELATIVE    = 'LOOP_A'
+   TKFRAME_-999014_SPEC        = 'QUATERNION'
+   TKFRAME_-999014_Q           = ( 1, 0, 0, 0 )
+
+   FRAME_TWO_SPELLINGS         = -999015
+   FRAME_-999015_NAME          = 'TWO_SPELLINGS'
+   FRAME_-999015_CLASS         = 4
+   FRAME_-999015_CLASS_ID      = -999015
+   FRAME_-999015_CENTER        = 399
+   TKFRAME_-999015_RELATIVE    = 'J2000'
+   TKFRAME_TWO_SPELLINGS_RELATIVE = 'J2000'
+
+   FRAME_ORPHAN                = -999016
+   FRAME_-999016_NAME          = 'ORPHAN'
+   FRAME_-999016_CLASS         = 4
+   FRAME_-999016_CLASS_ID      = -999016
+   FRAME_-999016_CENTER        = 399
+   TKFRAME_-999016_RELATIVE    = 'NO_SUCH_FRAME'
+   TKFRAME_-999016_SPEC        = 'QUATERNION'
+   TKFRAME_-999016_Q           = ( 1, 0, 0, 0 )
+
+   FRAME_DYNAMIC               = -999017
+   FRAME_-999017_NAME          = 'DYNAMIC'
+   FRAME_-999017_CLASS         = 5
+   FRAME_-999017_CLASS_ID      = -999017
+   FRAME_-999017_CENTER        = 399
+
+   FRAME_NO_CLASS              = -999018
+   FRAME_-999018_NAME          = 'NO_CLASS'
+
+   FRAME_FAKE_INERTIAL         = -999019
+   FRAME_-999019_NAME          = 'FAKE_INERTIAL'
+   FRAME_-999019_CLASS         = 1
+   FRAME_-999019_CLASS_ID      = -999019
+   FRAME_-999019_CENTER        = 0
+
+\begintext
