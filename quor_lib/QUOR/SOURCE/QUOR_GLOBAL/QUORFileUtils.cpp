@@ -235,10 +235,10 @@ int32_t QUORCheckIfXMLFile(FILE* stream)
     char line[QUOR_MAX_LINE_LENGTH];
     rewind(stream);
     while (fgets(line, sizeof(line), stream) != nullptr) {
-        const char* text = line + strspn(line, " \t");
-        if (strspn(text, "\r\n") == strlen(text)) {
+        if (strspn(line, " \t\r\n") == strlen(line)) {
             continue;
         }
+        const char* text = line + strspn(line, " \t");
         QUORTrimTrailingWhiteSpace(line);
         return strlen(text) > 3 && (QUORBeginsWith(text, "<!--") || QUORBeginsWith(text, "<?XML"));
     }

@@ -228,6 +228,11 @@ int32_t QUORCheckIfReal(const char* text, double* value)
         *value = intValue;
         return 1;
     }
+    return QUORReadDecimalReal(text, value);
+}
+
+int32_t QUORReadDecimalReal(const char* text, double* value)
+{
     if (!QUORIsRealText(text)) {
         return 0;
     }

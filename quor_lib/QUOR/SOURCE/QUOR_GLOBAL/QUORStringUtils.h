@@ -36,6 +36,9 @@ int32_t QUORCheckIfHex(const char* text, uint32_t* value);
 int32_t QUORCheckIfUInt(const char* text, uint32_t* value);
 int32_t QUORCheckIfInt(const char* text, int32_t* value);
 int32_t QUORCheckIfReal(const char* text, double* value);
+// The whole text read as a decimal real (digits, one point, one exponent, signs), whatever
+// its leading zeros and the process locale; no octal or hexadecimal reading.
+int32_t QUORReadDecimalReal(const char* text, double* value);
 int32_t QUORCheckIfUIntInt(const char* text, int32_t* value, int32_t* negative);
 int32_t QUORCheckIfBool(const char* text, QUORBool_t* value);
 int32_t QUORGetMDBVersion(const char* text, int32_t* major, int32_t* minor, int32_t* build);

@@ -144,7 +144,8 @@ bool loadLine(char* line, int lineNumber)
         return false;
     }
     double factor = 0.0;
-    if (!QUORCheckIfReal(words[2], &factor)) {
+    // A factor is a plain decimal number: "060" is sixty, not an octal forty-eight.
+    if (!QUORReadDecimalReal(words[2], &factor)) {
         reportError("Invalid conversion factor %s", words[2]);
         reportLine(lineNumber);
         return false;

@@ -197,6 +197,7 @@ TEST_F(QUORFileUtilsTest, XmlFilesAreRecognisedByTheirFirstText)
         int32_t isXML;
     } cases[] = {
         {"\n  \r\n\t  <?XML version=\"1.0\"?>\n", 1},
+        {"\r \t\n<?xml version=\"1.0\"?>\n", 1},
         {"<!-- a comment -->\n<a/>\n", 1},
         {"<a/>\n", 0},
         {"<?x\n", 0},

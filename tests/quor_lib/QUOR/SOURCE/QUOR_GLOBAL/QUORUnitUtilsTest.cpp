@@ -128,6 +128,14 @@ TEST_F(QUORUnitUtilsTest, ConversionIntoAZeroFactorIsRefused)
     EXPECT_EQ(convert("none", "W", 5), 0);
 }
 
+TEST_F(QUORUnitUtilsTest, FactorsAreDecimalWhateverTheirLeadingZeros)
+{
+    QUORUnitsSetBaseDir(unitsDir("leading_zeros").c_str());
+    ASSERT_EQ(QUORUnitUtilsInitialise(), 1);
+    EXPECT_EQ(convert("minutes", "seconds", 1), 60);
+    EXPECT_EQ(convert("hours", "minutes", 2), 120);
+}
+
 TEST_F(QUORUnitUtilsTest, AFaultyLineFailsTheLoadAndKeepsTheEntriesBeforeIt)
 {
     QUORUnitsSetBaseDir(unitsDir("fourth_word").c_str());
