@@ -31,8 +31,10 @@ int AppConfiguration::readFromJsonFile(const std::string& fileName)
         return -1;
     }
 
+    // The iterative parser reads the same strict JSON with the same errors, but keeps its
+    // nesting on the heap, so that a deeply nested file cannot overflow the stack.
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError()) {
         reportParseError(fileName, text, document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
         return -1;

@@ -233,6 +233,8 @@ const BuiltinBody bodies[] = {
     {-94, "MARS GLOBAL SURVEYOR"},
     {-41, "MEX"},
     {-41, "MARS EXPRESS"},
+    {-28, "JUPITER ICY MOONS EXPLORER"},
+    {-28, "JUICE"},
 };
 
 } // namespace

@@ -17,6 +17,13 @@ struct ModelCache {
     LeapSecondsModel model;
 };
 
+void signalMalformed()
+{
+    signalError("SPICE(BADVARIABLESIZE)",
+                "The leapseconds variables DELTET/DELTA_T_A, DELTET/K and DELTET/EB must "
+                "hold one value, DELTET/M two and DELTET/DELTA_AT pairs of values.");
+}
+
 bool readModel(LeapSecondsModel &model, std::string &missing)
 {
     const char *const names[] = {"DELTET/DELTA_T_A", "DELTET/K", "DELTET/EB", "DELTET/M",
@@ -34,9 +41,6 @@ bool readModel(LeapSecondsModel &model, std::string &missing)
     const std::vector<double> &deltaAt = *values[4];
     if (values[0]->size() != 1 || values[1]->size() != 1 || values[2]->size() != 1 ||
         values[3]->size() != 2 || deltaAt.empty() || deltaAt.size() % 2 != 0) {
-        signalError("SPICE(BADVARIABLESIZE)",
-                    "The leapseconds variables DELTET/DELTA_T_A, DELTET/K and DELTET/EB must "
-                    "hold one value, DELTET/M two and DELTET/DELTA_AT pairs of values.");
         return false;
     }
     model.deltaTA = (*values[0])[0];
@@ -70,6 +74,10 @@ const LeapSecondsModel *leapSecondsModel(std::string &missing)
         cache.loaded = true;
     }
     missing = cache.missing;
+    // The model is read once per pool state, but a malformed one fails every call.
+    if (!cache.valid && missing.empty()) {
+        signalMalformed();
+    }
     return cache.valid ? &cache.model : nullptr;
 }
 

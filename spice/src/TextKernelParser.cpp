@@ -110,11 +110,18 @@ bool tokeniseLine(const std::string &line, int lineNumber, std::vector<Token> &t
     return true;
 }
 
+// A number of the kernel syntax: digits, a point, signs and an exponent letter (E or D, either
+// case). Words such as NAN or INF, which the conversion would take, are no numbers there.
 bool toDouble(std::string text, double &value)
 {
     for (char &c : text) {
         if (c == 'D' || c == 'd') {
             c = 'E';
+        }
+        const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' ||
+                             c == 'E' || c == 'e';
+        if (!allowed) {
+            return false;
         }
     }
     if (!text.empty() && text[0] == '+') {

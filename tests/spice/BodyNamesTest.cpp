@@ -60,6 +60,8 @@ TEST_F(BodyNamesTest, EveryEnvironmentObjectOfTheAttitudeGeneratorIsKnown)
     EXPECT_EQ(codeOf("MOON"), 301);
     EXPECT_EQ(codeOf("DIA"), 553);
     EXPECT_EQ(codeOf("VALETUDO"), 562);
+    EXPECT_EQ(codeOf("JUICE"), -28);
+    EXPECT_EQ(codeOf("CASSINI"), -82);
 }
 
 TEST_F(BodyNamesTest, NamesCompareWithoutCaseAndWithBlanksCompressed)

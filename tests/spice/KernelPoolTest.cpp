@@ -95,6 +95,8 @@ TEST_F(KernelPoolTest, SyntaxErrorsKeepTheAssignmentsBeforeThem)
         {"MIXED = ( 1 'two' )", "SPICE(TYPEMISMATCH)"},
         {"BEFORE += 'text'", "SPICE(TYPEMISMATCH)"},
         {"WORD = ( 1 two )", "SPICE(NUMBEREXPECTED)"},
+        {"NOT_A_NUMBER = ( 1 NAN )", "SPICE(NUMBEREXPECTED)"},
+        {"INFINITE = -inf", "SPICE(NUMBEREXPECTED)"},
         {"DATE = @1972-FOO-1", "SPICE(BADTIMESPEC)"},
         {"CONTROL = ( 1 \x01 )", "SPICE(NONPRINTINGCHARS)"},
     };

@@ -146,6 +146,13 @@ TEST_F(TimeRoutinesTest, ErrorsWithoutLeapsecondsAndForUnknownEpochTypes)
                  .c_str());
     deltet_c(0.0, "UTC", &value);
     EXPECT_EQ(shortMessage(), "SPICE(BADVARIABLESIZE)");
+    // The same pool fails every later call too, not only the first one.
+    reset_c();
+    deltet_c(0.0, "UTC", &value);
+    EXPECT_EQ(shortMessage(), "SPICE(BADVARIABLESIZE)");
+    reset_c();
+    utc2et_c("2000-01-01T12:00:00", &value);
+    EXPECT_EQ(shortMessage(), "SPICE(BADVARIABLESIZE)");
 }
 
 } // namespace

@@ -164,6 +164,9 @@ TEST_F(AppConfigurationTest, SyntaxErrorsGiveLineAndColumn)
     EXPECT_EQ(logged().back(), (std::pair<std::string, std::string>("INFO", "Line: 1 - Column: 0: The document is empty.")));
     EXPECT_EQ(readText("{\n\"a\": 1,\n\"b\": x}"), -1);
     EXPECT_EQ(logged().back().second, "Line: 3 - Column: 6: Invalid value.");
+    // Nesting deeper than the stack could hold is a syntax error like any other.
+    EXPECT_EQ(readText(std::string(1000000, '[')), -1);
+    EXPECT_EQ(logged().back().second, "Line: 1 - Column: 1000000: Invalid value.");
 }
 
 TEST_F(AppConfigurationTest, BadFilterTimesFailButTheRestIsRead)
