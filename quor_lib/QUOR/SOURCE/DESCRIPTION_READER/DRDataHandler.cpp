@@ -759,5 +759,6 @@ void DRFreeDescriptionRecords(void)
     DRMDBVersion.defined = 0;
     DRDataSorted = 0;
     DRReleaseSections();
+    DRResetKeywordStatuses();
     DRResetCurrentRecords();
 }
