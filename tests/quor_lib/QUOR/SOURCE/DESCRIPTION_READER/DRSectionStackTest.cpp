@@ -56,7 +56,8 @@ TEST_F(DRSectionStackTest, FaultyLinesGiveTheirMessages)
         {{"Experiment: A", "Data_store: DS SELECTIVE"},
          {{DR_ERROR, "Missing real value item in dataset"},
           {DR_INFO, "Keyword Data_store expects the following data items:"},
-          {DR_INFO, "identifier | [identifier] | [identifier] | real value | real value | [integer] | [integer]"}}},
+          {DR_INFO, "identifier | [identifier] | [identifier] | real value | real value | [integer] | "
+                    "[integer]"}}},
         {{"Experiment: A", "Parameter_update: MODE X"},
          {{DR_ERROR, "Keyword Parameter_uwr not allowed in section Experiment"}}},
         {{"Experiment: A", "Nr_of_FOVs: -2"}, {{DR_ERROR, "Invalid counter value, set to 0"}}},
@@ -96,7 +97,8 @@ TEST_F(DRSectionStackTest, FaultyLinesGiveTheirMessages)
          {{DR_ERROR, "No value allowed for item X"},
           {DR_INFO, "Keyword Global_actions expects 1 or more identifier items"}}},
         {{"Experiment: A", "Module: M", "Module_state: S", "Repeat_action: ACT (P=1 [FIXED])"},
-         {{DR_ERROR, "FIXED not allowed for item P"}, {DR_INFO, "Keyword Repeat_action expects a single action call"}}},
+         {{DR_ERROR, "FIXED not allowed for item P"},
+          {DR_INFO, "Keyword Repeat_action expects a single action call"}}},
         {{"Experiment: A", "Experiment: \"B\"", "Local_memory: 5"}, {}},
         {{"Experiment: A", "Link_section: FOV F1 ACT"},
          {{DR_WARNING, "Action not allowed on link section FOV"},
@@ -118,10 +120,11 @@ TEST_F(DRSectionStackTest, CompletionClosesOpenSectionsAndChecksTheirCounts)
            "Module_state: S1"});
     DRResetErrorBuffer();
     DRCompleteSyntaxData();
-    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{DR_ERROR, "Not enough instances in section Module state"},
-                                                            {DR_INFO, "Expected 2 instances but only got 1"},
-                                                            {DR_ERROR, "Not enough instances in section Experiment"},
-                                                            {DR_INFO, "Expected 2 instances but only got 1"}}));
+    EXPECT_EQ(DRBufferedMessages(),
+              (std::vector<DRMessage>{{DR_ERROR, "Not enough instances in section Module state"},
+                                      {DR_INFO, "Expected 2 instances but only got 1"},
+                                      {DR_ERROR, "Not enough instances in section Experiment"},
+                                      {DR_INFO, "Expected 2 instances but only got 1"}}));
     EXPECT_EQ(DRSection, nullptr);
     EXPECT_EQ(DRDataSorted, 1);
 }
