@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,32 @@ TEST_F(DRSectionStackTest, KeywordTableIsConsistent)
     EXPECT_EQ(DRFindKeyword("parameter_UPDATE"), DR_KW_PARAMETER_UWR);
     EXPECT_EQ(DRFindKeyword("dataflow_pid"), DR_KW_DATAFLOW_PID);
     EXPECT_EQ(DRFindKeyword("Nr_of_things"), -1);
+    // An enumeration answers the value of its label, not its position in the table.
+    int value = -1;
+    EXPECT_EQ(DRCheckEnumeration("battery_dod", DR_ENUM_POWER_MODEL_PARAM, &value), 1);
+    EXPECT_EQ(value, 1);
+}
+
+// Single-item checks with their messages; each case is one item of a line.
+TEST_F(DRSectionStackTest, SingleItemChecksReportAtTheItemsLine)
+{
+    DRLineItem_t item = {};
+    snprintf(item.text, sizeof(item.text), "%s", "2020-123T12:00:00Z");
+    item.isLabel = 1;
+    item.lineNumber = 9;
+    EXPECT_EQ(DRCheckIfDeltaTime(&item, 1), 0);
+    snprintf(item.text, sizeof(item.text), "%s", "12:00");
+    EXPECT_EQ(DRCheckIfDeltaTime(&item, 1), 0);
+    snprintf(item.text, sizeof(item.text), "%s", "001.00:00:00");
+    EXPECT_EQ(DRCheckIfDeltaTime(&item, 1), 1);
+    snprintf(item.text, sizeof(item.text), "%s", "A_TEXT_OF_17_CHAR");
+    EXPECT_EQ(DRCheckIfParamText(&item, 1), 0);
+    EXPECT_EQ(DRCheckIfParamText(&item, 0), 0);
+    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{DR_ERROR, "Invalid relative time 2020-123T12:00:00Z"},
+                                                            {DR_ERROR, "Invalid time value 12:00"},
+                                                            {DR_ERROR, "Invalid parameter text A_TEXT_OF_17_CHAR"},
+                                                            {DR_INFO, "Parameter text has limited label length"}}));
+    EXPECT_STREQ(DRErrorMessage[0].fileTrace, "At top level file");
 }
 
 // Each case: the lines read before, the faulty line last, and the messages of that line.
