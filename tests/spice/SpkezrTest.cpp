@@ -190,4 +190,38 @@ TEST_F(SpkezrTest, LaterFilesAndLaterSegmentsTakePrecedenceUntilUnloaded)
     ASSERT_FALSE(failed_c()) << longMessage();
 }
 
+TEST_F(SpkezrTest, AKernelRewrittenBetweenUnloadAndReloadIsReadAnew)
+{
+    auto xAt = [](double et) {
+        double state[6] = {0}, lt;
+        spkezr_c("1001", et, "J2000", "NONE", "1000", state, &lt);
+        return state[0];
+    };
+    // The new version adds a segment that masks the old one.
+    const std::vector<SpkTestSegment> oldVersion = {fixedBody(1001, 1000, 0, 100, 1, 0, 0)};
+    std::vector<SpkTestSegment> newVersion = oldVersion;
+    newVersion.push_back(fixedBody(1001, 1000, 0, 100, 5, 0, 0));
+    const struct {
+        const char *how;
+        bool inPlace;
+    } rewrites[] = {{"replaced by a new file", false}, {"overwritten in place", true}};
+    for (const auto &rewrite : rewrites) {
+        SCOPED_TRACE(rewrite.how);
+        const std::string path = writeSpkFile("rewritten.bsp", oldVersion);
+        furnsh_c(path.c_str());
+        EXPECT_EQ(xAt(50), 1);
+        unload_c(path.c_str());
+        if (rewrite.inPlace) {
+            const std::string content = fileText(writeSpkFile("rewritten_next.bsp", newVersion));
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        } else {
+            writeSpkFile("rewritten.bsp", newVersion);
+        }
+        furnsh_c(path.c_str());
+        EXPECT_EQ(xAt(50), 5);
+        unload_c(path.c_str());
+        ASSERT_FALSE(failed_c()) << longMessage();
+    }
+}
+
 } // namespace
