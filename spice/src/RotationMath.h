@@ -28,6 +28,10 @@ Matrix3 scaled(const Matrix3 &matrix, double factor);
 // rotates vectors by theta about the quaternion's axis. The length is normalised away.
 Matrix3 quaternionToMatrix(const double q[4]);
 
+// Matrix that rotates vectors by the angle (right-handed) about the axis, which may have any
+// non-zero length; the identity for a zero axis.
+Matrix3 axisAngleRotation(const double axis[3], double angle);
+
 // Quaternion with a non-negative scalar part whose matrix is the given rotation.
 void matrixToQuaternion(const Matrix3 &rotation, double q[4]);
 
