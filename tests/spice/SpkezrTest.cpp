@@ -224,4 +224,22 @@ TEST_F(SpkezrTest, AKernelRewrittenBetweenUnloadAndReloadIsReadAnew)
     }
 }
 
+TEST_F(SpkezrTest, SummariesOfAnotherShapeThanTheSpkOneArePassedOver)
+{
+    // A "DAF/SPK" file whose summaries hold one time and two integers (a valid DAF, not an
+    // SPK layout) must not be read as if they held the SPK's two times and six integers. Its
+    // first integer, the array's begin address 385 (first word of record 4), looks like a
+    // target code.
+    const std::string path = ::testing::TempDir() + "odd_summaries.bsp";
+    std::remove(path.c_str());
+    auto writer = spice::DafWriter::create(path, "SPK", 1, 2, "ODD", 0);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(writer->addArray({0.0}, {}, "ODD", {1001, 1000, 1, 8}));
+    ASSERT_TRUE(writer->close());
+    furnsh_c(path.c_str());
+    double state[6], lt;
+    spkezr_c("385", 0.0, "J2000", "NONE", "1000", state, &lt);
+    EXPECT_EQ(shortMessage(), "SPICE(SPKINSUFFDATA)");
+}
+
 } // namespace
