@@ -246,7 +246,9 @@ bool DafFile::readSummaryRecord(int record, int *next)
                     "The summary record " + std::to_string(record) + " of the file '" + path_ + "' is damaged.");
         return false;
     }
-    *next = static_cast<int>(doubleAt(base));
+    const double nextRecord = doubleAt(base);
+    *next = nextRecord >= 0 && nextRecord <= static_cast<double>(size_ / kRecordBytes + 1) ? static_cast<int>(nextRecord)
+                                                                                             : -1;
     const std::size_t nameBase = base + kRecordBytes;
     const std::size_t nameLength = static_cast<std::size_t>(8 * summaryWords);
     for (int k = 0; k < static_cast<int>(count); ++k) {
