@@ -5,6 +5,7 @@
 
 #include "ErrorSubsystem.h"
 #include "KernelPool.h"
+#include "LoadedDafs.h"
 #include "LoadedKernels.h"
 #include "SpiceUsr.h"
 #include "TextKernelParser.h"
@@ -291,6 +292,7 @@ void unloadAllKernels()
 {
     kernelList().kernels.clear();
     refreshBinaries();
+    forgetLoadedDafs();
     poolClear();
 }
 

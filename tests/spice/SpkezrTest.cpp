@@ -242,4 +242,17 @@ TEST_F(SpkezrTest, SummariesOfAnotherShapeThanTheSpkOneArePassedOver)
     EXPECT_EQ(shortMessage(), "SPICE(SPKINSUFFDATA)");
 }
 
+TEST_F(SpkezrTest, UnloadingEverythingReleasesTheMappedFiles)
+{
+    const std::string path = writeSpkFile("released.bsp", {fixedBody(1001, 1000, 0, 100, 1, 0, 0)});
+    auto mapped = [&] { return fileText("/proc/self/maps").find(path) != std::string::npos; };
+    furnsh_c(path.c_str());
+    double state[6], lt;
+    spkezr_c("1001", 50, "J2000", "NONE", "1000", state, &lt);
+    ASSERT_FALSE(failed_c()) << longMessage();
+    EXPECT_TRUE(mapped());
+    spice::unloadAllKernels();
+    EXPECT_FALSE(mapped());
+}
+
 } // namespace
