@@ -197,10 +197,16 @@ TEST_F(SpkezrTest, AKernelRewrittenBetweenUnloadAndReloadIsReadAnew)
         spkezr_c("1001", et, "J2000", "NONE", "1000", state, &lt);
         return state[0];
     };
-    // The new version adds a segment that masks the old one.
+    // The new version adds a segment that masks the old one; its 30 states make the file a
+    // record longer, so that the change shows even where file times are coarse.
     const std::vector<SpkTestSegment> oldVersion = {fixedBody(1001, 1000, 0, 100, 1, 0, 0)};
     std::vector<SpkTestSegment> newVersion = oldVersion;
-    newVersion.push_back(fixedBody(1001, 1000, 0, 100, 5, 0, 0));
+    SpkTestSegment masking{1001, 1000, 1, 8, 0, 100, {}};
+    for (int i = 0; i < 30; ++i) {
+        masking.data.insert(masking.data.end(), {5, 0, 0, 0, 0, 0});
+    }
+    masking.data.insert(masking.data.end(), {0, 100.0 / 29, 1, 30});
+    newVersion.push_back(masking);
     const struct {
         const char *how;
         bool inPlace;
