@@ -106,6 +106,16 @@ bool findLoadedSegment(DafKind kind, const DafSegmentTest &accept, const DafFile
     return true;
 }
 
+bool openDafForLoading(const std::string &path)
+{
+    std::shared_ptr<DafFile> file(DafFile::open(path));
+    if (file == nullptr) {
+        return false;
+    }
+    opened().byPath[path] = std::move(file);
+    return true;
+}
+
 void forgetLoadedDafs()
 {
     opened() = OpenedDafs();

@@ -261,4 +261,20 @@ TEST_F(SpkezrTest, UnloadingEverythingReleasesTheMappedFiles)
     EXPECT_FALSE(mapped());
 }
 
+TEST_F(SpkezrTest, ADamagedSpkIsRefusedWhenLoadedAndTheOthersStayUsable)
+{
+    const std::string good = writeSpkFile("good.bsp", {fixedBody(1001, 1000, 0, 100, 1, 0, 0)});
+    // Cut inside its element record: the array ends past the end of the file.
+    const std::string damaged = tempFolder() + "cut.bsp";
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << fileText(good).substr(0, 3100);
+    furnsh_c(good.c_str());
+    furnsh_c(damaged.c_str());
+    EXPECT_EQ(shortMessage(), "SPICE(DAFNOSUCHADDR)");
+    reset_c();
+    double state[6] = {0}, lt;
+    spkezr_c("1001", 50, "J2000", "NONE", "1000", state, &lt);
+    EXPECT_FALSE(failed_c()) << longMessage();
+    EXPECT_EQ(state[0], 1);
+}
+
 } // namespace
