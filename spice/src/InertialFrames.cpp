@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace spice {
 
@@ -77,11 +76,6 @@ const std::array<Matrix3, kFrameCount> &rotationsFromJ2000()
         return built;
     }();
     return rotations;
-}
-
-void copyMatrix(const Matrix3 &matrix, double out[3][3])
-{
-    std::memcpy(out, matrix.m, sizeof matrix.m);
 }
 
 } // namespace

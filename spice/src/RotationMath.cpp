@@ -2,12 +2,18 @@
 #include "RotationMath.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace spice {
 
 Matrix3 identityMatrix()
 {
     return Matrix3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+}
+
+void copyMatrix(const Matrix3 &matrix, double out[3][3])
+{
+    std::memcpy(out, matrix.m, sizeof matrix.m);
 }
 
 Matrix3 multiply(const Matrix3 &left, const Matrix3 &right)

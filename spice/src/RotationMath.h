@@ -11,6 +11,9 @@ struct Matrix3 {
 };
 
 Matrix3 identityMatrix();
+
+// Copies the matrix into a C array, row by row.
+void copyMatrix(const Matrix3 &matrix, double out[3][3]);
 Matrix3 multiply(const Matrix3 &left, const Matrix3 &right);
 Matrix3 transpose(const Matrix3 &matrix);
 
