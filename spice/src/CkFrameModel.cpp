@@ -83,32 +83,39 @@ bool hasSegmentsOf(int instrument, bool &have)
         &file, &segment, &have);
 }
 
-// Pointing of one segment at et; NotCovered also when the clock value lies outside the
-// segment's descriptor.
-CkOutcome pointingAt(const DafFile &file, const DafSegment &segment, int clock, double et, Matrix3 &cmat)
+// Pointing of one segment at a clock value inside its descriptor.
+bool pointingAt(const DafFile &file, const DafSegment &segment, double tick, Matrix3 &cmat)
 {
-    double tick = 0;
-    if (!sclkEtToTicks(clock, et, false, tick) || tick < segment.doubles[0] || tick > segment.doubles[1]) {
-        return CkOutcome::NotCovered;
-    }
-    return segmentPointing(file, segment, tick, cmat);
+    return tick >= segment.doubles[0] && tick <= segment.doubles[1] &&
+           segmentPointing(file, segment, tick, cmat) == CkOutcome::Found;
 }
 
-// d(cmat)/dt from the segment's pointing half a second on either side of et.
-Matrix3 pointingRate(const DafFile &file, const DafSegment &segment, int clock, double et, const Matrix3 &atEt)
+// d(cmat)/dt (per second of ephemeris time) from the segment's pointing half a second of the
+// clock on either side of the tick, or, where the segment's data end on one side, from one
+// and two steps on the other side. The neighbours are taken in clock ticks, so that no epoch
+// outside the clock's range is converted.
+Matrix3 pointingRate(const DafFile &file, const DafSegment &segment, double tick, double ticksPerSecond,
+                     const Matrix3 &atTick)
 {
-    constexpr double kHalfStep = 0.5;
+    constexpr double kStepSeconds = 0.5;
+    const double step = kStepSeconds * ticksPerSecond;
     Matrix3 before{}, after{};
-    const bool haveBefore = pointingAt(file, segment, clock, et - kHalfStep, before) == CkOutcome::Found;
-    const bool haveAfter = pointingAt(file, segment, clock, et + kHalfStep, after) == CkOutcome::Found;
+    const bool haveBefore = pointingAt(file, segment, tick - step, before);
+    const bool haveAfter = pointingAt(file, segment, tick + step, after);
     if (haveBefore && haveAfter) {
-        return scaled(add(after, scaled(before, -1)), 1 / (2 * kHalfStep));
+        return scaled(add(after, scaled(before, -1)), 1 / (2 * kStepSeconds));
     }
-    if (haveBefore || haveAfter) {
-        const Matrix3 &other = haveAfter ? after : before;
-        return scaled(add(other, scaled(atEt, -1)), (haveAfter ? 1 : -1) / kHalfStep);
+    if (!haveBefore && !haveAfter) {
+        return Matrix3{};
     }
-    return Matrix3{};
+    const double direction = haveAfter ? 1 : -1;
+    const Matrix3 &near = haveAfter ? after : before;
+    Matrix3 far{};
+    if (pointingAt(file, segment, tick + 2 * direction * step, far)) {
+        // Second order: (-3 C(0) + 4 C(h) - C(2h)) / 2h.
+        return scaled(add(add(scaled(atTick, -3), scaled(near, 4)), scaled(far, -1)), direction / (2 * kStepSeconds));
+    }
+    return scaled(add(near, scaled(atTick, -1)), direction / kStepSeconds);
 }
 
 } // namespace
@@ -165,7 +172,14 @@ LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLi
     }
     link.parent = segment->integers[kBaseFrame];
     link.rotation = cmat;
-    link.rate = withRate ? pointingRate(*file, *segment, clock, et, cmat) : Matrix3{};
+    link.rate = Matrix3{};
+    if (withRate) {
+        double ticksPerSecond = 0;
+        if (!sclkTicksPerSecond(clock, et, ticksPerSecond)) {
+            return LinkStatus::Error;
+        }
+        link.rate = pointingRate(*file, *segment, tick, ticksPerSecond, cmat);
+    }
     return LinkStatus::Found;
 }
 

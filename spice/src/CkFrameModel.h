@@ -12,8 +12,8 @@ namespace spice {
 
 // Link from the base frame of the CK segment that covers et to the CK frame; NoData when no
 // loaded CK gives pointing at et (tolerance 0). With withRate the link's rate is the central
-// difference of the segment's pointing over one second around et (one-sided at the ends of
-// the segment's data), else zero.
+// difference of the segment's pointing over one second of the clock around et (one-sided, of
+// second order where possible, at the ends of the segment's data), else zero.
 LinkStatus ckFrameLink(const FrameInfo &frame, double et, bool withRate, FrameLink &link);
 
 } // namespace spice

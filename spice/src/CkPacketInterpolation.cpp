@@ -77,6 +77,19 @@ EpochList ckEpochs(const DafArrayView &data, std::size_t offset, std::size_t cou
     return epochs;
 }
 
+bool ckIntervalRecords(const EpochList &times, const EpochList &starts, double tick, std::size_t *first,
+                       std::size_t *end)
+{
+    const std::size_t startedBefore = starts.countAtOrBefore(tick);
+    if (startedBefore == 0) {
+        return false;
+    }
+    const std::size_t interval = startedBefore - 1;
+    *first = times.countBefore(starts[interval]);
+    *end = interval + 1 < starts.count ? times.countBefore(starts[interval + 1]) : times.count;
+    return *first < *end && tick >= times[*first] && tick <= times[*end - 1];
+}
+
 CkOutcome ckInterpolatePackets(const DafArrayView &packets, const EpochList &epochs, std::size_t first,
                                std::size_t last, int subtype, double rate, double tick, Matrix3 &cmat)
 {

@@ -26,6 +26,12 @@ Matrix3 ckQuaternionMatrix(const DafArrayView &data, std::size_t offset);
 // Epoch list over count words of data starting at offset.
 EpochList ckEpochs(const DafArrayView &data, std::size_t offset, std::size_t count);
 
+// Records [*first, *end) of the interpolation interval holding the clock value: from the
+// interval's start up to the last record before the next start. False when the value lies
+// before the first start or in the gap after an interval's last record.
+bool ckIntervalRecords(const EpochList &times, const EpochList &starts, double tick, std::size_t *first,
+                       std::size_t *end);
+
 // C-matrix interpolated at the clock value from the packets first..last (inclusive) with
 // their epochs; rate = seconds per tick (stored derivatives are per second).
 CkOutcome ckInterpolatePackets(const DafArrayView &packets, const EpochList &epochs, std::size_t first,

@@ -50,10 +50,7 @@ CkOutcome ckType2Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
     }
     // The instrument axes turn by the angle about the angular velocity (fixed in the base
     // frame): C(t) = C(start) * R^T with R the vector rotation about av.
-    const double half = 0.5 * angle;
-    const double turn[4] = {std::cos(half), std::sin(half) * av[0] / speed, std::sin(half) * av[1] / speed,
-                            std::sin(half) * av[2] / speed};
-    cmat = multiply(atStart, transpose(quaternionToMatrix(turn)));
+    cmat = multiply(atStart, transpose(axisAngleRotation(av, angle)));
     return CkOutcome::Found;
 }
 

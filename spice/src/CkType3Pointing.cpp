@@ -22,10 +22,8 @@ Matrix3 interpolateRotation(const Matrix3 &c1, const Matrix3 &c2, double fractio
     if (sine == 0) {
         return c1;
     }
-    const double half = std::atan2(sine, q[0]) * fraction;
-    const double partial[4] = {std::cos(half), std::sin(half) * q[1] / sine, std::sin(half) * q[2] / sine,
-                               std::sin(half) * q[3] / sine};
-    return multiply(c1, transpose(quaternionToMatrix(partial)));
+    const double angle = 2 * std::atan2(sine, q[0]);
+    return multiply(c1, transpose(axisAngleRotation(&q[1], angle * fraction)));
 }
 
 } // namespace
@@ -44,15 +42,8 @@ CkOutcome ckType3Pointing(const DafArrayView &data, bool hasAngularVelocity, dou
     const EpochList times = ckEpochs(data, records * recordSize, records);
     const EpochList starts = ckEpochs(data, records * (recordSize + 1) + (records - 1) / 100, intervals);
 
-    const std::size_t startedBefore = starts.countAtOrBefore(tick);
-    if (startedBefore == 0) {
-        return CkOutcome::NotCovered;
-    }
-    // Records of the interval: from its start up to the last one before the next start.
-    const std::size_t interval = startedBefore - 1;
-    const std::size_t firstRecord = times.countBefore(starts[interval]);
-    const std::size_t endRecord = interval + 1 < intervals ? times.countBefore(starts[interval + 1]) : records;
-    if (firstRecord >= endRecord || tick < times[firstRecord] || tick > times[endRecord - 1]) {
+    std::size_t firstRecord = 0, endRecord = 0;
+    if (!ckIntervalRecords(times, starts, tick, &firstRecord, &endRecord)) {
         return CkOutcome::NotCovered;
     }
     const std::size_t upper = times.countBefore(tick);

@@ -35,15 +35,8 @@ CkOutcome ckType5Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
     const EpochList epochs = ckEpochs(data, packets * packetSize, packets);
     const EpochList starts = ckEpochs(data, packets * (packetSize + 1) + (packets - 1) / 100, intervals);
 
-    const std::size_t startedBefore = starts.countAtOrBefore(tick);
-    if (startedBefore == 0) {
-        return CkOutcome::NotCovered;
-    }
-    // Packets of the interval: from its start up to the last epoch before the next start.
-    const std::size_t interval = startedBefore - 1;
-    const std::size_t intervalFirst = epochs.countBefore(starts[interval]);
-    const std::size_t intervalEnd = interval + 1 < intervals ? epochs.countBefore(starts[interval + 1]) : packets;
-    if (intervalFirst >= intervalEnd || tick > epochs[intervalEnd - 1]) {
+    std::size_t intervalFirst = 0, intervalEnd = 0;
+    if (!ckIntervalRecords(epochs, starts, tick, &intervalFirst, &intervalEnd)) {
         return CkOutcome::NotCovered;
     }
     std::size_t first = 0, last = 0;

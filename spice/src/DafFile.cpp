@@ -34,7 +34,37 @@ std::string withoutTrailingBlanks(std::string text)
     return text;
 }
 
+FileIdentity identityFromStatus(const struct stat &status)
+{
+    FileIdentity identity;
+    identity.device = static_cast<unsigned long long>(status.st_dev);
+    identity.inode = static_cast<unsigned long long>(status.st_ino);
+    identity.size = static_cast<long long>(status.st_size);
+    identity.modifiedSeconds = static_cast<long long>(status.st_mtim.tv_sec);
+    identity.modifiedNanoseconds = static_cast<long long>(status.st_mtim.tv_nsec);
+    identity.changedSeconds = static_cast<long long>(status.st_ctim.tv_sec);
+    identity.changedNanoseconds = static_cast<long long>(status.st_ctim.tv_nsec);
+    return identity;
+}
+
 } // namespace
+
+bool FileIdentity::operator==(const FileIdentity &other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
+}
+
+bool currentFileIdentity(const std::string &path, FileIdentity *identity)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        return false;
+    }
+    *identity = identityFromStatus(status);
+    return true;
+}
 
 bool isDafIdWord(const std::string &idWord)
 {
@@ -87,6 +117,7 @@ std::unique_ptr<DafFile> DafFile::open(const std::string &path)
         signalFileError("SPICE(FILEREADFAILED)", "The file '#' could not be read.", path);
         return nullptr;
     }
+    file->identity_ = identityFromStatus(info);
     file->bytes_ = static_cast<const unsigned char *>(mapped);
     file->size_ = static_cast<std::size_t>(info.st_size);
     if (!file->readFileRecord() || !file->readSummaries()) {
@@ -215,7 +246,9 @@ bool DafFile::readSummaryRecord(int record, int *next)
                     "The summary record " + std::to_string(record) + " of the file '" + path_ + "' is damaged.");
         return false;
     }
-    *next = static_cast<int>(doubleAt(base));
+    const double nextRecord = doubleAt(base);
+    *next = nextRecord >= 0 && nextRecord <= static_cast<double>(size_ / kRecordBytes + 1) ? static_cast<int>(nextRecord)
+                                                                                             : -1;
     const std::size_t nameBase = base + kRecordBytes;
     const std::size_t nameLength = static_cast<std::size_t>(8 * summaryWords);
     for (int k = 0; k < static_cast<int>(count); ++k) {

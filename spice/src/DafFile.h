@@ -23,6 +23,24 @@ struct DafSegment {
     int endAddress;    // last word address
 };
 
+// What tells one version of a file from another: the file at a path that was replaced or
+// rewritten has another identity (device, inode, size, modification and change times).
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedSeconds = 0;
+    long long modifiedNanoseconds = 0;
+    long long changedSeconds = 0;
+    long long changedNanoseconds = 0;
+
+    bool operator==(const FileIdentity &other) const;
+    bool operator!=(const FileIdentity &other) const { return !(*this == other); }
+};
+
+// The identity of the file now at that path; false when there is none.
+bool currentFileIdentity(const std::string &path, FileIdentity *identity);
+
 class DafFile {
 public:
     // Opens and checks the file. On failure signals the toolkit error and returns null.
@@ -40,6 +58,7 @@ public:
     int backwardRecord() const { return backward_; }
     int freeAddress() const { return free_; }
     bool bigEndian() const { return bigEndian_; }
+    const FileIdentity &identity() const { return identity_; }  // of the version mapped
 
     // Every array of the file in file order (forward search order).
     const std::vector<DafSegment> &segments() const { return segments_; }
@@ -64,6 +83,7 @@ private:
     std::string charactersAt(std::size_t byteOffset, std::size_t count) const;
 
     std::string path_;
+    FileIdentity identity_;
     const unsigned char *bytes_ = nullptr;
     std::size_t size_ = 0;
     bool bigEndian_ = false;

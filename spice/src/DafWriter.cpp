@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -57,6 +59,13 @@ void putText(std::vector<unsigned char> &record, int offset, const std::string &
     std::string padded = text.substr(0, width);
     padded.resize(width, ' ');
     std::memcpy(&record[static_cast<std::size_t>(offset)], padded.data(), width);
+}
+
+// A record number or count kept in a word of a summary record; -1 when the word is not a whole
+// number in [0, limit].
+int storedNumber(double word, int limit)
+{
+    return word >= 0 && word <= limit && word == std::floor(word) ? static_cast<int>(word) : -1;
 }
 
 bool printableType(const std::string &type)
@@ -181,6 +190,17 @@ std::unique_ptr<DafWriter> DafWriter::openExisting(const std::string &path)
     }
     if (writer->forward_ < 2 || writer->backward_ < writer->forward_ || writer->free_ < 1) {
         signalError("SPICE(DAFCRNOTFOUND)", "The file record of '" + path + "' has invalid record pointers.");
+        return nullptr;
+    }
+    // Arrays are added to the last summary record, which must be the end of the chain and have room.
+    Record last;
+    if (!writer->readRecord(writer->backward_, &last)) {
+        return nullptr;
+    }
+    const int count = storedNumber(wordAt(last, 2), 125 / writer->summaryWords() - 1);
+    if (wordAt(last, 0) != 0 || count < 0) {
+        signalError("SPICE(DAFBADSUMMARY)", "The last summary record, " + std::to_string(writer->backward_) +
+                                                ", of the DAF '" + path + "' is damaged.");
         return nullptr;
     }
     return writer;
@@ -314,8 +334,8 @@ int DafWriter::arrayCount()
         if (!readRecord(record, &summaries)) {
             return count;
         }
-        count += static_cast<int>(wordAt(summaries, 2));
-        record = static_cast<int>(wordAt(summaries, 0));
+        count += std::max(storedNumber(wordAt(summaries, 2), 125), 0);
+        record = storedNumber(wordAt(summaries, 0), INT_MAX);
     }
     return count;
 }

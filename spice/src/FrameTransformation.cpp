@@ -38,9 +38,5 @@ extern "C" void pxform_c(ConstSpiceChar *from, ConstSpiceChar *to, SpiceDouble e
     if (!spice::frameTransformation(fromFrame, toFrame, et, rotation, nullptr)) {
         return;
     }
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            rotate[i][j] = rotation.m[i][j];
-        }
-    }
+    spice::copyMatrix(rotation, rotate);
 }

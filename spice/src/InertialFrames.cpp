@@ -1,6 +1,7 @@
 // Built-in inertial frames.
 #include "InertialFrames.h"
 
+#include "RotationMath.h"
 #include "TextUtils.h"
 
 #include <array>
@@ -9,8 +10,6 @@
 namespace spice {
 
 namespace {
-
-using Matrix = std::array<std::array<double, 3>, 3>;
 
 // One elementary frame rotation of the definition: angle in arcseconds about axis 1, 2 or 3.
 struct AxisRotation {
@@ -52,38 +51,10 @@ const FrameDefinition kFrames[kFrameCount] = {
     {21, "DE-143", 1, {{1153.03919093833, 3}, {-1002.24822382286, 2}, {1153.42900222357, 3}}},
 };
 
-Matrix identity()
+// The frame rotation [angle]_axis of one step of a definition (identity for an unused step).
+Matrix3 stepRotation(const AxisRotation &r)
 {
-    return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-}
-
-Matrix product(const Matrix &a, const Matrix &b)
-{
-    Matrix c{};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
-        }
-    }
-    return c;
-}
-
-// The frame rotation [angle]_axis: rotates the coordinate axes by the angle.
-Matrix axisRotation(const AxisRotation &r)
-{
-    if (r.axis == 0) {
-        return identity();
-    }
-    const double radians = r.arcseconds / 3600.0 * M_PI / 180.0;
-    const double c = std::cos(radians), s = std::sin(radians);
-    const int i = r.axis - 1, j = r.axis % 3, k = (r.axis + 1) % 3;
-    Matrix m{};
-    m[i][i] = 1.0;
-    m[j][j] = c;
-    m[j][k] = s;
-    m[k][j] = -s;
-    m[k][k] = c;
-    return m;
+    return r.axis == 0 ? identityMatrix() : frameRotation(r.arcseconds / 3600.0 * M_PI / 180.0, r.axis);
 }
 
 const FrameDefinition *definition(int code)
@@ -92,28 +63,19 @@ const FrameDefinition *definition(int code)
 }
 
 // Rotations from J2000, built in table order (every base precedes the frames built on it).
-const std::array<Matrix, kFrameCount> &rotationsFromJ2000()
+const std::array<Matrix3, kFrameCount> &rotationsFromJ2000()
 {
-    static const std::array<Matrix, kFrameCount> rotations = [] {
-        std::array<Matrix, kFrameCount> built{};
+    static const std::array<Matrix3, kFrameCount> rotations = [] {
+        std::array<Matrix3, kFrameCount> built{};
         for (const FrameDefinition &frame : kFrames) {
-            const Matrix fromBase = product(product(axisRotation(frame.rotations[0]), axisRotation(frame.rotations[1])),
-                                            axisRotation(frame.rotations[2]));
-            const Matrix baseFromJ2000 = frame.base == frame.code ? identity() : built[frame.base - 1];
-            built[frame.code - 1] = product(fromBase, baseFromJ2000);
+            const Matrix3 fromBase = multiply(multiply(stepRotation(frame.rotations[0]), stepRotation(frame.rotations[1])),
+                                              stepRotation(frame.rotations[2]));
+            const Matrix3 baseFromJ2000 = frame.base == frame.code ? identityMatrix() : built[frame.base - 1];
+            built[frame.code - 1] = multiply(fromBase, baseFromJ2000);
         }
         return built;
     }();
     return rotations;
-}
-
-void copyMatrix(const Matrix &m, double out[3][3])
-{
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            out[i][j] = m[i][j];
-        }
-    }
 }
 
 } // namespace
@@ -154,15 +116,9 @@ bool inertialRotation(int fromCode, int toCode, double rotation[3][3])
     if (!isInertialFrame(fromCode) || !isInertialFrame(toCode)) {
         return false;
     }
-    const Matrix &toFromJ2000 = rotationsFromJ2000()[static_cast<std::size_t>(toCode - 1)];
-    const Matrix &fromFromJ2000 = rotationsFromJ2000()[static_cast<std::size_t>(fromCode - 1)];
-    Matrix j2000FromFrom{};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            j2000FromFrom[i][j] = fromFromJ2000[j][i];
-        }
-    }
-    copyMatrix(product(toFromJ2000, j2000FromFrom), rotation);
+    const Matrix3 &toFromJ2000 = rotationsFromJ2000()[static_cast<std::size_t>(toCode - 1)];
+    const Matrix3 &fromFromJ2000 = rotationsFromJ2000()[static_cast<std::size_t>(fromCode - 1)];
+    copyMatrix(multiply(toFromJ2000, transpose(fromFromJ2000)), rotation);
     return true;
 }
 

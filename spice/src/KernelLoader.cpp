@@ -3,8 +3,10 @@
 // that assigns KERNELS_TO_LOAD is a meta-kernel whose files are loaded in turn.
 #include "KernelLoader.h"
 
+#include "DafFile.h"
 #include "ErrorSubsystem.h"
 #include "KernelPool.h"
+#include "LoadedDafs.h"
 #include "LoadedKernels.h"
 #include "SpiceUsr.h"
 #include "TextKernelParser.h"
@@ -239,6 +241,9 @@ bool loadKernel(const std::string &path, const std::string &loadedBy)
         return false;
     }
     if (isBinaryIdWord(idWord)) {
+        if (isDafIdWord(idWord) && !openDafForLoading(path)) {
+            return false;
+        }
         kernelList().kernels.push_back({path, KernelKind::Binary, idWord, loadedBy});
         return true;
     }
@@ -291,6 +296,7 @@ void unloadAllKernels()
 {
     kernelList().kernels.clear();
     refreshBinaries();
+    forgetLoadedDafs();
     poolClear();
 }
 

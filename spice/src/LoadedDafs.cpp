@@ -24,7 +24,20 @@ OpenedDafs &opened()
     return dafs;
 }
 
-// Brings the opened files in line with the loaded kernels; files still loaded are kept open.
+// The opened version of a file still loaded, unless the file at its path has changed since
+// (rewritten or replaced between an unload and a reload): that one is opened anew.
+std::shared_ptr<DafFile> keptOrOpened(const OpenedDafs &dafs, const std::string &path)
+{
+    const auto kept = dafs.byPath.find(path);
+    FileIdentity now;
+    if (kept != dafs.byPath.end() && currentFileIdentity(path, &now) && now == kept->second->identity()) {
+        return kept->second;
+    }
+    return std::shared_ptr<DafFile>(DafFile::open(path));
+}
+
+// Brings the opened files in line with the loaded kernels; files still loaded and unchanged
+// are kept open, files no longer loaded are closed.
 bool refresh()
 {
     OpenedDafs &dafs = opened();
@@ -39,8 +52,7 @@ bool refresh()
         }
         std::shared_ptr<DafFile> &file = byPath[kernel.path];
         if (file == nullptr) {
-            const auto kept = dafs.byPath.find(kernel.path);
-            file = kept != dafs.byPath.end() ? kept->second : std::shared_ptr<DafFile>(DafFile::open(kernel.path));
+            file = keptOrOpened(dafs, kernel.path);
         }
         if (file == nullptr) {
             return false;
@@ -91,6 +103,16 @@ bool findLoadedSegment(DafKind kind, const DafSegmentTest &accept, const DafFile
             }
         }
     }
+    return true;
+}
+
+bool openDafForLoading(const std::string &path)
+{
+    std::shared_ptr<DafFile> file(DafFile::open(path));
+    if (file == nullptr) {
+        return false;
+    }
+    opened().byPath[path] = std::move(file);
     return true;
 }
 

@@ -25,6 +25,10 @@ using DafSegmentTest = std::function<bool(const DafFile &, const DafSegment &)>;
 bool findLoadedSegment(DafKind kind, const DafSegmentTest &accept, const DafFile **file,
                        const DafSegment **segment, bool *found);
 
+// Opens a DAF that is being loaded, so that furnsh_c reports a file that cannot be read
+// instead of a later search; the opened file serves the searches. False after signalling.
+bool openDafForLoading(const std::string &path);
+
 // Forgets every opened file (the state at load); files are opened again when next searched.
 void forgetLoadedDafs();
 

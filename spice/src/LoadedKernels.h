@@ -1,5 +1,5 @@
-// The binary kernels loaded by furnsh_c, for the readers of DAF files. furnsh_c only
-// recognises them by their file id word and registers them; the readers open them.
+// The binary kernels loaded by furnsh_c, for the readers of DAF files. furnsh_c recognises
+// them by their file id word and registers them, after checking that a DAF can be read.
 #ifndef SPICE_LOADED_KERNELS_H
 #define SPICE_LOADED_KERNELS_H
 

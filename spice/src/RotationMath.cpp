@@ -2,12 +2,18 @@
 #include "RotationMath.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace spice {
 
 Matrix3 identityMatrix()
 {
     return Matrix3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+}
+
+void copyMatrix(const Matrix3 &matrix, double out[3][3])
+{
+    std::memcpy(out, matrix.m, sizeof matrix.m);
 }
 
 Matrix3 multiply(const Matrix3 &left, const Matrix3 &right)
@@ -97,6 +103,17 @@ Matrix3 quaternionToMatrix(const double q[4])
     return Matrix3{{{1 - s * (q2 * q2 + q3 * q3), s * (q1 * q2 - q0 * q3), s * (q1 * q3 + q0 * q2)},
                     {s * (q1 * q2 + q0 * q3), 1 - s * (q1 * q1 + q3 * q3), s * (q2 * q3 - q0 * q1)},
                     {s * (q1 * q3 - q0 * q2), s * (q2 * q3 + q0 * q1), 1 - s * (q1 * q1 + q2 * q2)}}};
+}
+
+Matrix3 axisAngleRotation(const double axis[3], double angle)
+{
+    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (length == 0) {
+        return identityMatrix();
+    }
+    const double sine = std::sin(0.5 * angle) / length;
+    const double q[4] = {std::cos(0.5 * angle), sine * axis[0], sine * axis[1], sine * axis[2]};
+    return quaternionToMatrix(q);
 }
 
 void matrixToQuaternion(const Matrix3 &rotation, double q[4])

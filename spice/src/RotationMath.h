@@ -11,6 +11,9 @@ struct Matrix3 {
 };
 
 Matrix3 identityMatrix();
+
+// Copies the matrix into a C array, row by row.
+void copyMatrix(const Matrix3 &matrix, double out[3][3]);
 Matrix3 multiply(const Matrix3 &left, const Matrix3 &right);
 Matrix3 transpose(const Matrix3 &matrix);
 
@@ -27,6 +30,10 @@ Matrix3 scaled(const Matrix3 &matrix, double factor);
 // Matrix of a scalar-first quaternion (q0 = cos(theta/2) for a unit one): the matrix that
 // rotates vectors by theta about the quaternion's axis. The length is normalised away.
 Matrix3 quaternionToMatrix(const double q[4]);
+
+// Matrix that rotates vectors by the angle (right-handed) about the axis, which may have any
+// non-zero length; the identity for a zero axis.
+Matrix3 axisAngleRotation(const double axis[3], double angle);
 
 // Quaternion with a non-negative scalar part whose matrix is the given rotation.
 void matrixToQuaternion(const Matrix3 &rotation, double q[4]);

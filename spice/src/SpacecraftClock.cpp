@@ -181,9 +181,16 @@ bool outOfRange(int sc, double value, const char *what)
     return false;
 }
 
-} // namespace
+// The coefficient row of clock sc in force at et, with the parallel time of et. Answers false
+// after signalling an error.
+struct ClockRow {
+    const ClockModel *clock = nullptr;
+    const LeapSecondsModel *leapSeconds = nullptr; // for TDT clocks
+    std::size_t row = 0;
+    double parallel = 0.0;
+};
 
-bool sclkEtToTicks(int sc, double et, bool rounded, double &ticks)
+bool clockRowAt(int sc, double et, ClockRow &at)
 {
     const ClockModel *clock = clockModel(sc);
     bool ok = clock != nullptr;
@@ -191,18 +198,45 @@ bool sclkEtToTicks(int sc, double et, bool rounded, double &ticks)
     if (!ok) {
         return false;
     }
-    const double parallel = leapSeconds != nullptr ? tdbToTdt(*leapSeconds, et) : et;
-    const std::size_t row = rowFor(clock->times, parallel);
-    if (clock->rates[row] <= 0.0) {
-        return outOfRange(sc, clock->rates[row], "clock rate");
+    at.clock = clock;
+    at.leapSeconds = leapSeconds;
+    at.parallel = leapSeconds != nullptr ? tdbToTdt(*leapSeconds, et) : et;
+    at.row = rowFor(clock->times, at.parallel);
+    if (clock->rates[at.row] <= 0.0) {
+        return outOfRange(sc, clock->rates[at.row], "clock rate");
     }
-    const double exact = clock->ticks[row] +
-                         (parallel - clock->times[row]) * clock->ticksPerCount / clock->rates[row];
+    return true;
+}
+
+} // namespace
+
+bool sclkEtToTicks(int sc, double et, bool rounded, double &ticks)
+{
+    ClockRow at;
+    if (!clockRowAt(sc, et, at)) {
+        return false;
+    }
+    const ClockModel *clock = at.clock;
+    const double exact = clock->ticks[at.row] +
+                         (at.parallel - clock->times[at.row]) * clock->ticksPerCount / clock->rates[at.row];
     const double value = rounded ? std::round(exact) : exact;
     if (value < std::round(clock->ticks.front()) || value > clock->maxTicks) {
         return outOfRange(sc, et, "ephemeris time");
     }
     ticks = value;
+    return true;
+}
+
+bool sclkTicksPerSecond(int sc, double et, double &rate)
+{
+    ClockRow at;
+    if (!clockRowAt(sc, et, at)) {
+        return false;
+    }
+    // TDT differs from TDB by a periodic term of a few milliseconds: its rate over a second.
+    const double parallelPerSecond =
+        at.leapSeconds != nullptr ? tdbToTdt(*at.leapSeconds, et + 0.5) - tdbToTdt(*at.leapSeconds, et - 0.5) : 1.0;
+    rate = at.clock->ticksPerCount / at.clock->rates[at.row] * parallelPerSecond;
     return true;
 }
 

@@ -10,6 +10,10 @@ namespace spice {
 // attitude look-ups). Answers false after signalling an error; ticks is then unchanged.
 bool sclkEtToTicks(int sc, double et, bool rounded, double &ticks);
 
+// Continuous ticks of clock sc per second of ephemeris time at et (the slope of the clock's
+// coefficient row in force there; no range check). Answers false after signalling an error.
+bool sclkTicksPerSecond(int sc, double et, double &rate);
+
 // Ephemeris time of an encoded clock value. Answers false after signalling an error.
 bool sclkTicksToEt(int sc, double ticks, double &et);
 

@@ -70,8 +70,10 @@ bool spkBodyState(int body, double et, double state[6], int *centre, bool *found
 {
     const DafFile *file = nullptr;
     const DafSegment *segment = nullptr;
+    // Summaries of another shape than the SPK one (two times, six integers) are passed over.
     const auto covers = [&](const DafFile &, const DafSegment &s) {
-        return s.integers[kTarget] == body && s.doubles[0] <= et && et <= s.doubles[1];
+        return s.doubles.size() == 2 && s.integers.size() == 6 && s.integers[kTarget] == body &&
+               s.doubles[0] <= et && et <= s.doubles[1];
     };
     if (!findLoadedSegment(DafKind::Spk, covers, &file, &segment, found)) {
         return false;

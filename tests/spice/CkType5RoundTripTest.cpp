@@ -1,5 +1,6 @@
 // Attitude written with ckw05_c in each of its four subtypes reads back through pxform_c.
 #include "FrameTestSupport.h"
+#include "SpkTestFiles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -111,5 +112,51 @@ TEST_P(CkType5RoundTrip, WrittenAttitudeReadsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Subtypes, CkType5RoundTrip, ::testing::Values(C05TP0, C05TP1, C05TP2, C05TP3));
+
+// A body fixed in J2000 seen in the turning frame: its velocity there is d(C)/dt times its
+// position, also at the start of the segment and of the clock (ET 0, tick 0) and at the end
+// of the segment, where the pointing is known on one side only.
+TEST_F(FrameTest, StatesInACkFrameTakeUpItsTurnUpToTheEndsOfTheClockAndSegment)
+{
+    const Turn turn;
+    std::vector<double> ticks, packets;
+    for (int i = 0; i <= 40; ++i) {
+        const double t = 10.0 * i;
+        ticks.push_back(100.0 * t);
+        const std::vector<double> packet = turn.packet(C05TP3, t);
+        packets.insert(packets.end(), packet.begin(), packet.end());
+    }
+    const std::string path = ::testing::TempDir() + "turn_from_clock_start.bc";
+    std::remove(path.c_str());
+    SpiceInt handle = 0;
+    ckopn_c(path.c_str(), "TURN", 0, &handle);
+    ckw05_c(handle, C05TP3, 7, ticks.front(), ticks.back(), kInstrument, "J2000", SPICETRUE, "TURN",
+            static_cast<SpiceInt>(ticks.size()), ticks.data(), packets.data(), 0.01, 1, ticks.data());
+    ckcls_c(handle);
+    const double position[3] = {1000.0, 200.0, -300.0};
+    const std::string spk = writeSpkFile(
+        "fixed_near_turning_frame.bsp", {fixedBody(1001, 1000, -100, 500, position[0], position[1], position[2])});
+    furnsh_c(fixture("test_clock.tsc").c_str());
+    furnsh_c(path.c_str());
+    furnsh_c(spk.c_str());
+    ASSERT_FALSE(failed_c()) << longMessage();
+
+    for (double et : {0.0, 0.2, 200.3, 399.8, 400.0}) {
+        SCOPED_TRACE("et " + std::to_string(et));
+        double state[6], lt;
+        spkezr_c("1001", et, "TEST_CK_FRAME", "NONE", "1000", state, &lt);
+        ASSERT_FALSE(failed_c()) << longMessage();
+        double before[3][3], after[3][3];
+        turn.matrix(et - 1e-3, before);
+        turn.matrix(et + 1e-3, after);
+        for (int i = 0; i < 3; ++i) {
+            double velocity = 0;
+            for (int j = 0; j < 3; ++j) {
+                velocity += (after[i][j] - before[i][j]) / 2e-3 * position[j];
+            }
+            EXPECT_NEAR(state[3 + i], velocity, 1e-4) << i;
+        }
+    }
+}
 
 }

@@ -272,6 +272,22 @@ TEST_F(CkWriterTest, OpeningErrors)
 
     const std::string notDaf = freshPath("text.bc");
     std::ofstream(notDaf) << std::string(2048, 'x');
+    // A CK whose last summary record (record 2) has one word replaced: its count (word 3)
+    // beyond the 25 summaries a record holds, or a next record (word 1) after the last one.
+    auto damagedCk = [&](const std::string &name, int word, double value) {
+        const std::string path = freshPath(name);
+        reset_c();
+        SpiceInt written = 0;
+        ckopn_c(path.c_str(), "DAMAGED", 0, &written);
+        writeSegment(written, C05TP1, 3, 4, "SEGMENT");
+        ckcls_c(written);
+        std::string bytes = fileText(path);
+        EXPECT_EQ(bytes.size(), 4096u);
+        bytes.resize(4096);
+        std::memcpy(&bytes[1024 + static_cast<std::size_t>(word - 1) * 8], &value, 8);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    };
     struct Case {
         std::string path;
         const char *shortMessage;
@@ -281,6 +297,9 @@ TEST_F(CkWriterTest, OpeningErrors)
         {existing, "SPICE(FILEREADFAILED)"},
         {notDaf, "SPICE(NOTADAFFILE)"},
         {kKernels + "/mro_sc_psp_210706_210712.big.bc", "SPICE(UNSUPPORTEDBFF)"},
+        {damagedCk("count30.bc", 3, 30.0), "SPICE(DAFBADSUMMARY)"},
+        {damagedCk("count25.bc", 3, 25.0), "SPICE(DAFBADSUMMARY)"},
+        {damagedCk("next7.bc", 1, 7.0), "SPICE(DAFBADSUMMARY)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);

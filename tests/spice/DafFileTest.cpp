@@ -141,8 +141,9 @@ TEST_F(DafFileTest, RefusesFilesThatAreMissingNotDafsOrDamaged)
         {patchedCopy(de430, 88, "VAX-GFLT"), "SPICE(UNSUPPORTEDBFF)"},
         {patchedCopy(de430, 699 + 7, "\n"), "SPICE(FILECORRUPTED)"},
         {patchedCopy(de430, 8, std::string("\x7f\0\0\0", 4)), "SPICE(DAFINVALIDPARAMS)"},
-        // The summary record points to itself as the next one.
+        // The summary record points to itself as the next one, or to a record no integer numbers.
         {patchedCopy(de430, 3 * 1024, std::string("\0\0\0\0\0\0\x10\x40", 8)), "SPICE(DAFCRNOTFOUND)"},
+        {patchedCopy(de430, 3 * 1024, std::string("\x9c\x75\x00\x88\x3c\xe4\x37\x7e", 8)), "SPICE(DAFCRNOTFOUND)"},
         // Cut inside the element records: the last arrays end past the end of the file.
         {patchedCopy(de430, 0, "", 6000), "SPICE(DAFNOSUCHADDR)"},
     };

@@ -1,6 +1,8 @@
+#include "DafWriter.h"
 #include "LoadedKernels.h"
 #include "SpiceTestSupport.h"
 
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -62,7 +64,8 @@ TEST_F(KernelLoaderTest, MetaKernelLoadsItsListAndUnloadsIt)
     const std::string folder = tempFolder();
     writeFile("meta_a.tk", "\\begindata\nFROM_A = 1\n");
     writeFile("meta_b.tk", "\\begindata\nFROM_B = 2\n");
-    writeFile("meta.bc", std::string("DAF/CK  ") + std::string(1016, '\0'));
+    std::remove((folder + "meta.bc").c_str());
+    ASSERT_NE(spice::DafWriter::create(folder + "meta.bc", "CK", 2, 6, "META", 0), nullptr);
     const std::string meta =
         writeFile("list.tm", "KPL/MK\n\\begindata\n"
                              "PATH_VALUES = ( '" + folder + "' )\n"

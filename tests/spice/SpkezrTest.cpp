@@ -190,4 +190,91 @@ TEST_F(SpkezrTest, LaterFilesAndLaterSegmentsTakePrecedenceUntilUnloaded)
     ASSERT_FALSE(failed_c()) << longMessage();
 }
 
+TEST_F(SpkezrTest, AKernelRewrittenBetweenUnloadAndReloadIsReadAnew)
+{
+    auto xAt = [](double et) {
+        double state[6] = {0}, lt;
+        spkezr_c("1001", et, "J2000", "NONE", "1000", state, &lt);
+        return state[0];
+    };
+    // The new version adds a segment that masks the old one; its 30 states make the file a
+    // record longer, so that the change shows even where file times are coarse.
+    const std::vector<SpkTestSegment> oldVersion = {fixedBody(1001, 1000, 0, 100, 1, 0, 0)};
+    std::vector<SpkTestSegment> newVersion = oldVersion;
+    SpkTestSegment masking{1001, 1000, 1, 8, 0, 100, {}};
+    for (int i = 0; i < 30; ++i) {
+        masking.data.insert(masking.data.end(), {5, 0, 0, 0, 0, 0});
+    }
+    masking.data.insert(masking.data.end(), {0, 100.0 / 29, 1, 30});
+    newVersion.push_back(masking);
+    const struct {
+        const char *how;
+        bool inPlace;
+    } rewrites[] = {{"replaced by a new file", false}, {"overwritten in place", true}};
+    for (const auto &rewrite : rewrites) {
+        SCOPED_TRACE(rewrite.how);
+        const std::string path = writeSpkFile("rewritten.bsp", oldVersion);
+        furnsh_c(path.c_str());
+        EXPECT_EQ(xAt(50), 1);
+        unload_c(path.c_str());
+        if (rewrite.inPlace) {
+            const std::string content = fileText(writeSpkFile("rewritten_next.bsp", newVersion));
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        } else {
+            writeSpkFile("rewritten.bsp", newVersion);
+        }
+        furnsh_c(path.c_str());
+        EXPECT_EQ(xAt(50), 5);
+        unload_c(path.c_str());
+        ASSERT_FALSE(failed_c()) << longMessage();
+    }
+}
+
+TEST_F(SpkezrTest, SummariesOfAnotherShapeThanTheSpkOneArePassedOver)
+{
+    // A "DAF/SPK" file whose summaries hold one time and two integers (a valid DAF, not an
+    // SPK layout) must not be read as if they held the SPK's two times and six integers. Its
+    // first integer, the array's begin address 385 (first word of record 4), looks like a
+    // target code.
+    const std::string path = ::testing::TempDir() + "odd_summaries.bsp";
+    std::remove(path.c_str());
+    auto writer = spice::DafWriter::create(path, "SPK", 1, 2, "ODD", 0);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(writer->addArray({0.0}, {}, "ODD", {1001, 1000, 1, 8}));
+    ASSERT_TRUE(writer->close());
+    furnsh_c(path.c_str());
+    double state[6], lt;
+    spkezr_c("385", 0.0, "J2000", "NONE", "1000", state, &lt);
+    EXPECT_EQ(shortMessage(), "SPICE(SPKINSUFFDATA)");
+}
+
+TEST_F(SpkezrTest, UnloadingEverythingReleasesTheMappedFiles)
+{
+    const std::string path = writeSpkFile("released.bsp", {fixedBody(1001, 1000, 0, 100, 1, 0, 0)});
+    auto mapped = [&] { return fileText("/proc/self/maps").find(path) != std::string::npos; };
+    furnsh_c(path.c_str());
+    double state[6], lt;
+    spkezr_c("1001", 50, "J2000", "NONE", "1000", state, &lt);
+    ASSERT_FALSE(failed_c()) << longMessage();
+    EXPECT_TRUE(mapped());
+    spice::unloadAllKernels();
+    EXPECT_FALSE(mapped());
+}
+
+TEST_F(SpkezrTest, ADamagedSpkIsRefusedWhenLoadedAndTheOthersStayUsable)
+{
+    const std::string good = writeSpkFile("good.bsp", {fixedBody(1001, 1000, 0, 100, 1, 0, 0)});
+    // Cut inside its element record: the array ends past the end of the file.
+    const std::string damaged = tempFolder() + "cut.bsp";
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << fileText(good).substr(0, 3100);
+    furnsh_c(good.c_str());
+    furnsh_c(damaged.c_str());
+    EXPECT_EQ(shortMessage(), "SPICE(DAFNOSUCHADDR)");
+    reset_c();
+    double state[6] = {0}, lt;
+    spkezr_c("1001", 50, "J2000", "NONE", "1000", state, &lt);
+    EXPECT_FALSE(failed_c()) << longMessage();
+    EXPECT_EQ(state[0], 1);
+}
+
 } // namespace
