@@ -263,8 +263,8 @@ void QUORFileReaderReadLines(const QUORKeywordFileReader_t *reader, FILE *stream
         if (line[0] == '\0') {
             if (logical.nrOfLines > 0) {
                 QUORHandOverLine(&logical, mode, handler, context);
-                inQuotes = 0;
             }
+            inQuotes = 0;  // quotes of a "C" comment line open nothing on the next line
             continue;
         }
         QUORAppendPhysicalLine(reader, &logical, line, lineNumber);
