@@ -61,16 +61,14 @@ int QUORIsBlankText(const char *text, const char *end)
     return 1;
 }
 
-// A line led by the letter C and a blank, or holding only that letter, is a comment line.
+// A line led by the letter C and a blank is a comment line, and so is the letter alone
+// before a comment or before the end of the file (a lone letter before a line end is not).
 int QUORIsCCommentLine(const char *line, const char *comment)
 {
     if (line[0] != 'C' && line[0] != 'c') {
         return 0;
     }
-    if (line[1] == ' ') {
-        return 1;
-    }
-    return QUORIsBlankText(line + 1, comment != nullptr ? comment : line + strlen(line));
+    return line[1] == ' ' || line[1] == '\0' || line + 1 == comment;
 }
 
 // Takes the revision of a file from the comment line right after the one holding the
@@ -263,8 +261,8 @@ void QUORFileReaderReadLines(const QUORKeywordFileReader_t *reader, FILE *stream
         if (line[0] == '\0') {
             if (logical.nrOfLines > 0) {
                 QUORHandOverLine(&logical, mode, handler, context);
-                inQuotes = 0;
             }
+            inQuotes = 0;  // quotes of a "C" comment line open nothing on the next line
             continue;
         }
         QUORAppendPhysicalLine(reader, &logical, line, lineNumber);

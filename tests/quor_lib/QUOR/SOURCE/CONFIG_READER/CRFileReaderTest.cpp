@@ -88,10 +88,12 @@ TEST_F(CRFileReaderTest, RevisionIsTakenOnceFromTheLineAfterTheLogTag)
 
 TEST_F(CRFileReaderTest, ResourceFilesKnowCCommentLines)
 {
-    // In a resource file "C " and a lone "C" start comment lines; "Cx" does not.
-    crtest::ReadText("C $ comment\nC\nc\nCx $\n", CR_MODE_RESOURCE, "data.res");
+    // In a resource file "C " starts a comment line, and so does a lone "C" before a comment
+    // or at the end of the file; "Cx" does not. A quote in a comment line opens no quoted text
+    // on the next line.
+    crtest::ReadText("C $ comment\nC 5\" probe\n# $ comment\nC# $\nCx $\nC\nc", CR_MODE_RESOURCE, "data.res");
     EXPECT_EQ(Messages(), Lines{"Error: Invalid character ($) found"});
-    EXPECT_EQ(FileTraces()[0], "In file data.res at line 4");
+    EXPECT_EQ(FileTraces()[0], "In file data.res at line 5");
     crtest::ResetReader();
     crtest::ReadText("C $ comment\n", CR_MODE_CONFIG);
     EXPECT_EQ(Messages(), Lines{"Error: Invalid character ($) found"});
