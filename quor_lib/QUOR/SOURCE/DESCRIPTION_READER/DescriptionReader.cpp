@@ -19,7 +19,8 @@ namespace {
 
 // Every record that is found by label holds it as its first field.
 const int DR_LABEL_OFFSET = 0;
-const int DR_ALIAS_OFFSET = offsetof(DRParameter_s, alias);
+const int DR_PARAMETER_ALIAS_OFFSET = offsetof(DRParameter_s, alias);
+const int DR_ACTION_ALIAS_OFFSET = offsetof(DRAction_t, alias);
 
 const char *DRLabelAt(const void *array, int position, int labelOffset)
 {
@@ -317,7 +318,7 @@ DRParameter_s *DRGetParameterL(const char *experiment, const char *parameter,
         return nullptr;
     }
     return DRFindParameterFor(alias->parameter, alias->nrOfParameters, parameter,
-                              DR_ALIAS_OFFSET, action);
+                              DR_PARAMETER_ALIAS_OFFSET, action);
 }
 
 int DRGetNrOfActions(DRExperiment_t *experiment)
@@ -352,7 +353,7 @@ DRAction_t *DRGetActionL(const char *experiment, const char *action)
         return nullptr;
     }
     return static_cast<DRAction_t *>(
-        DRBinaryTreeSearch(alias->action, alias->nrOfActions, action, DR_ALIAS_OFFSET, nullptr));
+        DRBinaryTreeSearch(alias->action, alias->nrOfActions, action, DR_ACTION_ALIAS_OFFSET, nullptr));
 }
 
 int DRGetNrOfConstraints(DRExperiment_t *experiment)
