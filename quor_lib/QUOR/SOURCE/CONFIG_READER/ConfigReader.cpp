@@ -125,14 +125,18 @@ int ConfigReaderTimeStep(void)
     return CRUpdateResources();
 }
 
-// Resources, planning periods and orbits are not held yet; everything else the reading built
-// is released here.
+// Releases what the reading built and forgets the caller's choices; the settings keep their
+// values until the next initialisation. Resources, planning periods and orbits are not held yet.
 void ConfigReaderCleanup(void)
 {
     CRReleaseKeywordData();
     CRResetErrorBuffer();
     CRResetLoadedFiles();
     CRConfigFileLoaded = 0;
+    CRBaseDirectory[0] = '\0';
+    CRBaseDirectorySet = 0;
+    CRFileName[0] = '\0';
+    CRFileNameSet = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
