@@ -169,7 +169,4 @@ void CRProcessResourceData(CRKeywordLine_t *keywordLine);
 // Stores one line of a planning-periods file.
 void CRProcessPeriodsData(CRKeywordLine_t *keywordLine);
 
-// Resets everything a configuration can set, settings to their defaults.
-void CRInitialiseSyntaxData(void);
-
 #endif

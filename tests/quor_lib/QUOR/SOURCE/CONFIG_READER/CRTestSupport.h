@@ -61,12 +61,21 @@ inline void ResetReader()
     CRResetLoadedFiles();
 }
 
-// A scratch directory for files written by a test.
+// A scratch directory for files written by the tests, removed when the tests end.
 inline std::string ScratchDir()
 {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cr_reader_tests_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    struct Scratch {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("cr_reader_tests_" + std::to_string(getpid()));
+        Scratch() { std::filesystem::create_directories(path); }
+        ~Scratch()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static Scratch scratch;
+    return scratch.path.string();
 }
 
 inline void WriteFile(const std::string &path, const std::string &text)
