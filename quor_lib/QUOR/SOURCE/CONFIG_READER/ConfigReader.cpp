@@ -86,11 +86,8 @@ QUORErrorSeverity_t ConfigReaderInitialise(void)
         return CRGetErrorSeverity();
     }
     CRSetBaseDirectory(directory);
-    const char *fileName = CRFileNameSet ? CRFileName : CR_DEFAULT_FILE_NAME;
-    if (CRFileReaderProcessFile(fileName, CR_MODE_CONFIG) == nullptr) {
-        CRReportErrorString(QUOR_WARNING, QUOR_TRACE_NONE, "Can not open configuration file %s", fileName);
-        CRReportError(QUOR_INFO, QUOR_TRACE_NONE, "Default configuration used");
-    }
+    // A file that cannot be opened is the file reader's Warning; the defaults stay in force.
+    CRFileReaderProcessFile(CRFileNameSet ? CRFileName : CR_DEFAULT_FILE_NAME, CR_MODE_CONFIG);
     if (CRGetErrorSeverity() >= QUOR_INFO) {
         CRPublishErrorBuffer(QUOR_INFO, QUOR_TRACE_HIERARCHY);
     }
@@ -676,7 +673,7 @@ static int CRAddInclExclWord(const char *word, size_t length)
         word++;
         length--;
     }
-    if ((CRInclExclExps != 0 && mode != CRInclExclExps) || length >= CR_LABEL_LENGTH) {
+    if ((CRInclExclExps != 0 && mode != CRInclExclExps) || length >= CR_LABEL_LENGTH - 1) {
         return 0;
     }
     CRInclExclExps = mode;
