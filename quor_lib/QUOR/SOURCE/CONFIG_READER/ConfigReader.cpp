@@ -225,7 +225,7 @@ const char *CRGetExperimentMnemonic(const char *experiment)
 {
     static char mnemonic[3];
     QUORStringCopy(mnemonic, sizeof(mnemonic), "XX");
-    for (int i = 0; i < CRNrOfSequenceDefs; i++) {
+    for (int i = 0; i < CRNrOfSequenceDefs && experiment != nullptr; i++) {
         const CRNameDef_t *definition = CRSequenceDef[i];
         size_t keyLength = strlen(definition->nameKey);
         if (keyLength < 2 || !QUORCompareLabels(definition->experiment, experiment)) {
@@ -420,9 +420,6 @@ static int CRFormatMonthField(char *text, size_t size, int m, int twoDigits)
 
 static int CRFormatMnemonicField(char *text, size_t size, const char *experiment)
 {
-    if (experiment == nullptr) {
-        return 0;
-    }
     const char *mnemonic = CRGetExperimentMnemonic(experiment);
     if (strcmp(mnemonic, "XX") == 0) {
         return 0;
