@@ -174,4 +174,13 @@ extern int CRInclExclExps;
 extern int CRDetailLevel;
 extern int CRUseExe2ForProfiles;
 
+// The excluded actions of one experiment ("Exclude_actions").
+struct CRExcludeActionDef_t;
+
+// The excluded-actions record of the experiment, or null.
+const CRExcludeActionDef_t *CRGetExcludeAction(const char *experiment);
+
+// 1 when the configuration's experiment selection includes the experiment.
+int CRCheckIfIncluded(const char *experiment);
+
 #endif

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "ConfigReader.h"
+#include "DRKeywordProcessing.h"
+#include "DRKeywordTable.h"
+#include "DRRecordMemory.h"
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 
@@ -16,52 +19,6 @@ namespace {
 
 // Ends a cut value text of a long string.
 const char DR_CUT_MARK[] = "...";
-
-template <typename Record>
-Record *DRNewRecord(void)
-{
-    Record *record = static_cast<Record *>(DRAllocateMemory(sizeof(Record), __FILE__, __LINE__));
-    memset(record, 0, sizeof(Record));
-    return record;
-}
-
-// Appends record to a list that grows in the reader's chunks.
-template <typename Record>
-void DRAppendToList(Record ***list, int *count, Record *record)
-{
-    *list = static_cast<Record **>(
-        DRReallocateMemory(*list, *count, sizeof(Record *), __FILE__, __LINE__));
-    (*list)[*count] = record;
-    (*count)++;
-}
-
-template <typename Record>
-void DRFreeList(Record ***list, int *count, void (*freeElement)(Record *))
-{
-    for (int i = 0; i < *count; i++) {
-        freeElement((*list)[i]);
-    }
-    DRFreeMemory(*list);
-    *list = nullptr;
-    *count = 0;
-}
-
-void DRFreeLabel(char *label)
-{
-    DRFreeMemory(label);
-}
-
-void DRFreeLabelList(char ***list, int *count)
-{
-    DRFreeList(list, count, DRFreeLabel);
-}
-
-// Frees an owned text and clears the pointer that held it.
-void DRFreeText(char **text)
-{
-    DRFreeMemory(*text);
-    *text = nullptr;
-}
 
 void DRFreeParamValue(DRParamValue_t *value)
 {
@@ -104,12 +61,6 @@ void DRFreeFlowValue(DRFlowValue_t *flowValue)
 {
     DRFreeMemory(flowValue->flow);
     DRFreeMemory(flowValue);
-}
-
-template <typename Record>
-void DRFreePlainRecord(Record *record)
-{
-    DRFreeMemory(record);
 }
 
 void DRFreeVirtualChannel(DRVirtualChannel_t *channel)
@@ -769,8 +720,6 @@ int DRAliasCompareFunction(const void *first, const void *second)
                             DRTextAt(second, offsetof(DRParameter_s, alias)));
 }
 
-// Not complete yet: the section stack and the keyword statuses are prepared here once the
-// keyword processing exists; for now only the records are forgotten.
 void DRInitialiseSyntaxData(void)
 {
     DRExperiment = nullptr;
@@ -781,17 +730,13 @@ void DRInitialiseSyntaxData(void)
     DRNrOfAliasExps = 0;
     DRMDBVersion.defined = 0;
     DRDataSorted = 0;
+    DRResetCurrentRecords();
+    DRInitialiseSections();
 }
 
-// Not complete yet: keyword lines are dropped until the keyword processing exists.
-void DRProcessSyntaxData(DRKeywordLine_t *keywordLine)
-{
-    (void)keywordLine;
-}
-
-// Not complete yet: closing the open sections comes with the keyword processing.
 void DRCompleteSyntaxData(void)
 {
+    DRCloseAllSections();
     DRSortDescriptionRecords();
 }
 
@@ -813,4 +758,6 @@ void DRFreeDescriptionRecords(void)
     DRFreeList(&DRDataBus, &DRNrOfDataBuses, DRFreePlainRecord<DRDataBus_t>);
     DRMDBVersion.defined = 0;
     DRDataSorted = 0;
+    DRReleaseSections();
+    DRResetCurrentRecords();
 }
