@@ -457,6 +457,9 @@ const CRSettingValue_t CRDataSetValue[CR_NR_OF_SETTINGS] = {
 };
 
 CRSettingEntry_t CRSetting[CR_NR_OF_SETTINGS];
+char CRMissionID[QUOR_MAX_LABEL_LENGTH] = "Mission";
+CRDataPathEntry_t CRDataPath[CR_NR_OF_DATA_PATHS] = {
+    {CR_DATA_PATH_EDF, 0, ""}, {CR_DATA_PATH_ITL, 0, ""}, {CR_DATA_PATH_EVF, 0, ""}};
 int CRKeywordFound[CR_NR_OF_KEYWORDS];
 int CRSettingFound[CR_NR_OF_SETTINGS];
 int CROutFileFound[CR_NR_OF_OUTPUT_FILES];
@@ -582,9 +585,20 @@ static void CRResetEngineSwitches(void)
 // Settings hold their defaults from load on, for modules that run without a configuration.
 static const int CRSettingsAtLoad = (CRResetSettings(), 1);
 
+static void CRResetMissionAndPaths(void)
+{
+    QUORStringCopy(CRMissionID, sizeof(CRMissionID), "Mission");
+    for (int i = 0; i < CR_NR_OF_DATA_PATHS; i++) {
+        CRDataPath[i].item = i;
+        CRDataPath[i].defined = 0;
+        CRDataPath[i].directory[0] = '\0';
+    }
+}
+
 void CRInitialiseSyntaxData(void)
 {
     CRResetSettings();
+    CRResetMissionAndPaths();
     CRResetEngineSwitches();
     memset(CRKeywordFound, 0, sizeof(CRKeywordFound));
     memset(CRSettingFound, 0, sizeof(CRSettingFound));

@@ -7,6 +7,7 @@
 
 #include "ConfigReader.h"
 #include "CRSyntaxAnalyser.h"
+#include "QUORGlobal.h"
 
 #define CR_NR_OF_ITEM_TYPES 9
 #define CR_NR_OF_KEYWORDS 42
@@ -118,6 +119,22 @@ extern const CRKeywordDef_t CRDataKeyword[CR_NR_OF_KEYWORDS];
 extern const CREnumerationDef_t CRDataEnumeration[CR_NR_OF_ENUMERATIONS];
 extern const CRValueDef_t CRDataSetting[CR_NR_OF_SETTINGS];
 extern const CRSettingValue_t CRDataSetValue[CR_NR_OF_SETTINGS];
+
+// Items of the data paths: the directories of the description, timeline and event files.
+#define CR_DATA_PATH_EDF 0
+#define CR_DATA_PATH_ITL 1
+#define CR_DATA_PATH_EVF 2
+#define CR_NR_OF_DATA_PATHS 3
+
+struct CRDataPathEntry_t {
+    int item;
+    int defined;
+    char directory[QUOR_MAX_DIRECTORY_LENGTH];
+};
+
+// The mission identifier ("Mission" until a configuration names one) and the data paths.
+extern char CRMissionID[QUOR_MAX_LABEL_LENGTH];
+extern CRDataPathEntry_t CRDataPath[CR_NR_OF_DATA_PATHS];
 
 // Current setting values and what the configuration read so far has defined.
 extern CRSettingEntry_t CRSetting[CR_NR_OF_SETTINGS];

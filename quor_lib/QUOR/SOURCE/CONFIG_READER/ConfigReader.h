@@ -179,8 +179,18 @@ struct CRExcludeActionDef_t;
 
 // The excluded-actions record of the experiment, or null.
 const CRExcludeActionDef_t *CRGetExcludeAction(const char *experiment);
+// 1 when the record lists the action.
+int CRCheckIfExcludeAction(const CRExcludeActionDef_t *record, const char *action);
+// 1 when the name is a telemetry check: it holds the configured key at the key position.
+int CRCheckIfTMCheck(const char *name);
 
-// 1 when the configuration's experiment selection includes the experiment.
+// 1 when the configuration's experiment selection includes the experiment: with an include
+// selection only the listed experiments, with an exclude selection all others, else all.
 int CRCheckIfIncluded(const char *experiment);
+// Reads a selection of experiments: labels each led by "+" (include) or "-" (exclude), a
+// first label without sign counting as included, separated by blanks. Answers 1 on success;
+// mixed signs, a label of 39 characters or more, or no label at all leave no selection and
+// answer 0. A new selection replaces the previous one.
+int CRGetInclExclExps(const char *text);
 
 #endif

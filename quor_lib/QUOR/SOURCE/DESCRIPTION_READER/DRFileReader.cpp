@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+#include "QUORGlobal.h"
+#include "QUORStringUtils.h"
+
+static char DRBaseDirectory[QUOR_MAX_DIRECTORY_LENGTH] = "";
+
 // Not complete yet: no file is ever open, so every trace is the top-level one.
 void DRGetFileTraceMessage(char* buffer, size_t bufferSize)
 {
@@ -15,9 +20,19 @@ void DRGetHierarchyTraceMessage(char* buffer, size_t bufferSize)
     }
 }
 
+void DRSetBaseDirectory(const char* directories)
+{
+    QUORStringCopy(DRBaseDirectory, sizeof(DRBaseDirectory), directories[0] == '\0' ? "." : directories);
+}
+
 const char* DRGetBaseDirectory(void)
 {
-    return "";
+    return DRBaseDirectory;
+}
+
+// Not complete yet: no file is ever read, so the list of loaded files stays empty.
+void DRResetLoadedFiles(void)
+{
 }
 
 // Not complete yet: no description file is read, so no file is ever opened.

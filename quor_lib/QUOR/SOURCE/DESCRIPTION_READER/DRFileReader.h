@@ -8,7 +8,12 @@
 void DRGetFileTraceMessage(char* buffer, size_t bufferSize);
 // Writes the include chain of the innermost open file (empty at top level), cut likewise.
 void DRGetHierarchyTraceMessage(char* buffer, size_t bufferSize);
+// The directories in which description files are opened: a text of 480 characters or more
+// is cut to 479, an empty text sets ".".
+void DRSetBaseDirectory(const char* directories);
 const char* DRGetBaseDirectory(void);
+// Releases the list of the files read.
+void DRResetLoadedFiles(void);
 // Reads a description file (nested in the file being read, if any); answers 0 when the
 // file was not opened.
 int DRFileReaderProcessFile(const char* fileName);
