@@ -767,5 +767,6 @@ void DRFreeDescriptionRecords(void)
     DRMDBVersion.defined = 0;
     DRDataSorted = 0;
     DRReleaseSections();
+    DRResetKeywordStatuses();
     DRResetCurrentRecords();
 }

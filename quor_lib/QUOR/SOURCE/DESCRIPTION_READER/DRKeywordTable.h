@@ -323,6 +323,8 @@ void DRInitialiseSections(void);
 void DRCloseAllSections(void);
 // Releases the stack without a message (the state at load).
 void DRReleaseSections(void);
+// Every keyword not allowed (the state at load).
+void DRResetKeywordStatuses(void);
 
 // 1 when the items match the keyword's specification, else 0 after reporting.
 int DRCheckKeywordItems(int keyword, int nrOfItems, DRLineItem_t **items);

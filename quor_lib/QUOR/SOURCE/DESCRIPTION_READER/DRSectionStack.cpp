@@ -271,6 +271,13 @@ void DRReleaseSections(void)
     DRSectionLevel = 0;
 }
 
+void DRResetKeywordStatuses(void)
+{
+    for (int keyword = 0; keyword < DR_NR_OF_KEYWORDS; keyword++) {
+        DRKeywordStatus[keyword] = DR_STATUS_NOT_ALLOWED;
+    }
+}
+
 DRSection_t *DRGetCurrentSection(void)
 {
     return DRSection != nullptr ? DRSection[DRSectionLevel] : nullptr;
