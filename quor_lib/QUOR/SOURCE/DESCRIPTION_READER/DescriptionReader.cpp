@@ -772,7 +772,6 @@ QUORErrorSeverity_t DescriptionReaderInitialise(void)
 void DescriptionReaderCleanup(void)
 {
     DRFreeDescriptionRecords();
-    DRResetCurrentRecords();
     DRResetErrorBuffer();
     DRResetLoadedFiles();
 }
