@@ -21,8 +21,10 @@ const char DR_NOT_LABEL[] = "NOT";
 const char DR_RANGE_START_UNIT[] = "RANGE_START";
 const char DR_RANGE_END_UNIT[] = "RANGE_END";
 
-// Profile times must start at or after -1 ms and grow by at least 1 ms.
+// Profile times must start at or after -1 ms and grow by at least 1 ms; the tolerance keeps
+// times read to the millisecond from failing these limits by a rounding error.
 const double DR_PROFILE_TIME_STEP = 0.001;
+const double DR_PROFILE_TIME_TOLERANCE = 1e-9;
 
 // Words of a parameter call of a condition: the range mark and the NOT flag.
 const int DR_CALL_RANGE_MARK = 5;
@@ -158,15 +160,13 @@ const DRProfileMessages_t DR_DATA_RATE_PROFILE_MESSAGES = {
 int DRCheckProfileTime(const DRLineItem_t *item, double time, const DRProfileValue_t *previous,
                        const DRProfileMessages_t *messages)
 {
-    const char *reason = nullptr;
-    if (previous == nullptr && time < -DR_PROFILE_TIME_STEP) {
-        reason = "First time value should be non-negative";
-    } else if (previous != nullptr && time - previous->deltaTime < DR_PROFILE_TIME_STEP) {
-        reason = "Delta time values should be increasing";
-    }
-    if (reason == nullptr) {
+    double least = previous == nullptr ? -DR_PROFILE_TIME_STEP
+                                       : previous->deltaTime + DR_PROFILE_TIME_STEP;
+    if (time >= least - DR_PROFILE_TIME_TOLERANCE) {
         return 1;
     }
+    const char *reason = previous == nullptr ? "First time value should be non-negative"
+                                             : "Delta time values should be increasing";
     DRReportItemError(item, messages->invalidTime, item->text);
     DRReportInfo(reason);
     return 0;
