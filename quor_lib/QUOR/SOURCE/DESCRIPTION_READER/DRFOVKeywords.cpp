@@ -92,8 +92,8 @@ int DRReadConstEdge(DRFOV_t *fov, int position, const DRLineItem_t *item)
         DRReportItemError(item, DR_EDGE_INVALID_VALUE[position], item->text);
         return 0;
     }
-    edge->value = value;
     if (!item->hasUnit) {
+        edge->value = value;
         return 1;
     }
     if (QUORCompareLabels(item->unit, DR_PIXELS)) {
@@ -101,12 +101,15 @@ int DRReadConstEdge(DRFOV_t *fov, int position, const DRLineItem_t *item)
             DRReportItemError(item, DR_EDGE_NEGATIVE_PIXELS[position], item->text);
             return 0;
         }
+        edge->value = value;
         QUORStringCopy(edge->unit, sizeof(edge->unit), DR_PIXELS);
     } else {
-        if (!QUORConvertValue(item->unit, DR_DEGREES, &edge->value, value)) {
+        double degrees = value;
+        if (!QUORConvertValue(item->unit, DR_DEGREES, &degrees, value)) {
             DRReportItemError(item, DR_EDGE_INCOMPATIBLE_UNIT[position], item->unit);
             return 0;
         }
+        edge->value = degrees;
         QUORStringCopy(edge->unit, sizeof(edge->unit), DR_DEGREES);
     }
     return DRCarryUnitBack(fov, position, item->unit);
