@@ -11,6 +11,9 @@
 #define CR_SELECTION_INCLUDE 1
 #define CR_SELECTION_EXCLUDE 2
 
+// A selection label holds fewer characters than a label field.
+#define CR_SELECTION_LABEL_LIMIT (QUOR_MAX_LABEL_LENGTH - 1)
+
 // The experiments of the selection, in the order given.
 static char **CRInclExclList = nullptr;
 static int CRNrOfInclExclExps = 0;
@@ -90,7 +93,7 @@ static const char *CRReadSelectionLabel(const char *text)
         text++;
     }
     size_t length = strcspn(text, " \t");
-    if (length == 0 || length >= QUOR_MAX_LABEL_LENGTH ||
+    if (length == 0 || length >= CR_SELECTION_LABEL_LIMIT ||
         (CRInclExclExps != CR_SELECTION_NONE && CRInclExclExps != mode)) {
         return nullptr;
     }
