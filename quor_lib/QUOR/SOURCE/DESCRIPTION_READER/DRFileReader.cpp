@@ -1,49 +1,129 @@
 #include "DRFileReader.h"
 
-#include <cstdio>
+#include <cstring>
 
-#include "QUORGlobal.h"
+#include "DRErrorHandler.h"
+#include "DRSyntaxAnalyser.h"
+#include "QUORFileUtils.h"
+#include "QUORKeywordFileReader.h"
+#include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 
-static char DRBaseDirectory[QUOR_MAX_DIRECTORY_LENGTH] = "";
+namespace {
 
-// Not complete yet: no file is ever open, so every trace is the top-level one.
-void DRGetFileTraceMessage(char* buffer, size_t bufferSize)
+QUORFileReaderState_t DRFileReaderState = {};
+
+void DRFreeMemoryBlock(void* block)
 {
-    snprintf(buffer, bufferSize, "%s", "At top level file");
+    DRFreeMemory(block);
 }
 
-void DRGetHierarchyTraceMessage(char* buffer, size_t bufferSize)
+const QUORKeywordFileReader_t DRReader = {
+    DRAllocateMemory, DRReallocateMemory, DRMaxAllocateMemory, DRFreeMemoryBlock, DRReportError,
+    QUOR_NO_C_COMMENT_MODE, &DRFileReaderState,
+};
+
+// Description files have one reading mode.
+const int DR_READING_MODE = 0;
+
+int DRIsBeingRead(const char* fileName)
 {
-    if (bufferSize > 0) {
-        buffer[0] = '\0';
+    for (int level = 0; level < DRFileReaderState.nrOfFileLevels; level++) {
+        if (strcmp(DRFileReaderState.fileLevel[level].fileName, fileName) == 0) {
+            return 1;
+        }
     }
+    return 0;
+}
+
+// The lists the syntax analyser reuses for every line of one file.
+struct DRLineLists_t {
+    DRComponentList_t components;
+    DRKeywordLine_t keywordLine;
+};
+
+void DRHandOverLine(void* context, const char* text, int, int nrOfLines, const int* lineNumbers,
+                    const int* lineStarts)
+{
+    DRLineLists_t* lists = static_cast<DRLineLists_t*>(context);
+    DRSyntaxAnalyserProcessLine(text, &lists->components, &lists->keywordLine, nrOfLines, lineNumbers,
+                                lineStarts);
+}
+
+}  // namespace
+
+FILE* DROpenFile(const char* fileName)
+{
+    char name[QUOR_MAX_FILENAME_LENGTH];
+    QUORStringCopy(name, sizeof(name), fileName);
+    if (DRIsBeingRead(name)) {
+        DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Recursive include of file %s", name);
+        return nullptr;
+    }
+    FILE* stream = QUORFileOpen(DRFileReaderState.baseDirectory, name, 0);
+    if (stream == nullptr) {
+        DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Can not open description file %s", name);
+        return nullptr;
+    }
+    QUORFileReaderPushFile(&DRReader, name);
+    return stream;
+}
+
+void DRProcessFile(FILE* stream)
+{
+    DRLineLists_t lists = {};
+    // The line syntax leaves both lists empty after every line.
+    QUORFileReaderReadLines(&DRReader, stream, DR_READING_MODE, DRHandOverLine, &lists);
+}
+
+int DRFileReaderProcessFile(const char* fileName)
+{
+    FILE* stream = DROpenFile(fileName);
+    if (stream == nullptr) {
+        return 0;
+    }
+    DRProcessFile(stream);
+    QUORFileReaderPopFile(&DRReader);
+    return QUORFileClose(stream) == 0;
 }
 
 void DRSetBaseDirectory(const char* directories)
 {
-    QUORStringCopy(DRBaseDirectory, sizeof(DRBaseDirectory), directories[0] == '\0' ? "." : directories);
+    QUORStringCopy(DRFileReaderState.baseDirectory, sizeof(DRFileReaderState.baseDirectory),
+                   directories[0] == '\0' ? "." : directories);
 }
 
 const char* DRGetBaseDirectory(void)
 {
-    return DRBaseDirectory;
+    return DRFileReaderState.baseDirectory;
 }
 
-// Not complete yet: no file is ever read, so the list of loaded files stays empty.
-void DRResetLoadedFiles(void)
+void DRGetFileTraceMessage(char* buffer, size_t bufferSize)
 {
+    QUORFileReaderGetFileTrace(&DRReader, buffer, bufferSize);
 }
 
-// Not complete yet: no description file is read, so no file is ever opened.
-int DRFileReaderProcessFile(const char* fileName)
+void DRGetHierarchyTraceMessage(char* buffer, size_t bufferSize)
 {
-    (void)fileName;
-    return 0;
+    QUORFileReaderGetHierarchyTrace(&DRReader, buffer, bufferSize);
 }
 
-// Not complete yet: without open files no trace names a line.
 void DRSetExplicitLineNumber(int line)
 {
-    (void)line;
+    QUORFileReaderSetExplicitLineNumber(&DRReader, line);
+}
+
+void DRResetLoadedFiles(void)
+{
+    QUORFileReaderResetLoadedFiles(&DRReader);
+}
+
+int DRGetNrOfLoadedFiles(void)
+{
+    return DRFileReaderState.nrOfLoadedFiles;
+}
+
+const QUORLoadedFile_t* DRGetLoadedFile(int index)
+{
+    return QUORFileReaderGetLoadedFile(&DRReader, index);
 }

@@ -325,7 +325,8 @@ TEST_F(DRSyntaxAnalyserTest, ProcessedLinesLeaveNoItemsBehind)
     Process("Experiment: EXP \"a long description text of more than thirty nine chars\"");
     Process("Kw: X=\"ab\" \"cd\"");
     Process("Kw: X,Y");
-    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{ERROR, "Unknown keyword Kw found"},
+    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{ERROR, "Can not open description file other.edf"},
+                                                            {ERROR, "Unknown keyword Kw found"},
                                                             {ERROR, "Invalid character (,) found"}}));
 }
 

@@ -1,0 +1,284 @@
+#include "QUORKeywordFileReader.h"
+
+#include <cstring>
+
+#include "QUORMessageBuffer.h"
+#include "QUORStringUtils.h"
+
+namespace {
+
+// A logical line being assembled from physical lines.
+struct QUORLogicalLine_t {
+    char *text;
+    int32_t textCapacity;
+    int length;
+    int nrOfLines;
+    int *lineNumbers;
+    int32_t lineNumbersCapacity;
+    int *lineStarts;
+    int32_t lineStartsCapacity;
+};
+
+int QUORAppendLoadedFile(const QUORKeywordFileReader_t *reader, const char *fileName)
+{
+    QUORFileReaderState_t *state = reader->state;
+    QUORLoadedFile_t *record =
+        static_cast<QUORLoadedFile_t *>(reader->allocate(sizeof(QUORLoadedFile_t), __FILE__, __LINE__));
+    memset(record, 0, sizeof(*record));
+    QUORStringCopy(record->fileName, sizeof(record->fileName), fileName);
+    record->includeLevel = state->nrOfFileLevels;
+    state->loadedFile = static_cast<QUORLoadedFile_t **>(reader->reallocate(
+        state->loadedFile, state->nrOfLoadedFiles, sizeof(QUORLoadedFile_t *), __FILE__, __LINE__));
+    state->loadedFile[state->nrOfLoadedFiles] = record;
+    return state->nrOfLoadedFiles++;
+}
+
+// Finds a "#" comment outside double quotes; the quote state carries over between the
+// physical lines of a continued line.
+char *QUORFindComment(char *line, int *inQuotes)
+{
+    for (char *c = line; *c != '\0'; c++) {
+        if (*c == '"') {
+            if (c[1] == '"') {
+                c++;  // a doubled quote inside a string, or an empty string outside
+                continue;
+            }
+            *inQuotes = !*inQuotes;
+        } else if (*c == '#' && !*inQuotes) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+int QUORIsBlankText(const char *text, const char *end)
+{
+    for (; text < end && *text != '\0'; text++) {
+        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// A line led by the letter C and a blank, or holding only that letter, is a comment line.
+int QUORIsCCommentLine(const char *line, const char *comment)
+{
+    if (line[0] != 'C' && line[0] != 'c') {
+        return 0;
+    }
+    if (line[1] == ' ') {
+        return 1;
+    }
+    return QUORIsBlankText(line + 1, comment != nullptr ? comment : line + strlen(line));
+}
+
+// Takes the revision of a file from the comment line right after the one holding the
+// version-control log tag, once per file.
+void QUORCheckRevision(const QUORKeywordFileReader_t *reader, const char *comment, int *logTagSeen)
+{
+    const QUORFileLevel_t *file = QUORFileReaderInnermostFile(reader);
+    if (*logTagSeen && file != nullptr && file->loadedFileIndex < reader->state->nrOfLoadedFiles) {
+        char revision[QUOR_MAX_REVISION_LENGTH];
+        QUORLoadedFile_t *record = reader->state->loadedFile[file->loadedFileIndex];
+        if (!record->versionFound && QUORGetCVSRevision(comment, revision)) {
+            QUORStringCopy(record->version, sizeof(record->version), revision);
+            record->versionFound = 1;
+        }
+    }
+    *logTagSeen = QUORCheckIfCVSLogTag(comment);
+}
+
+void QUORStripTrailingSpace(char *line)
+{
+    size_t length = strlen(line);
+    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t' || line[length - 1] == '\r' ||
+                          line[length - 1] == '\n')) {
+        line[--length] = '\0';
+    }
+}
+
+// Cuts the comment off a physical line and its trailing white space; a comment line that
+// starts a logical line takes part in the revision rule.
+void QUORRemoveComment(const QUORKeywordFileReader_t *reader, char *line, int mode, int startsLogicalLine,
+                       int *inQuotes, int *logTagSeen)
+{
+    char *comment = QUORFindComment(line, inQuotes);
+    int cCommentLine = mode == reader->cCommentMode && QUORIsCCommentLine(line, comment);
+    int commentOnly = cCommentLine || (comment != nullptr && QUORIsBlankText(line, comment));
+    if (startsLogicalLine && commentOnly) {
+        QUORCheckRevision(reader, cCommentLine ? line : comment, logTagSeen);
+    } else {
+        *logTagSeen = 0;
+    }
+    if (comment != nullptr) {
+        *comment = '\0';
+    }
+    if (cCommentLine) {
+        line[0] = '\0';
+    }
+    QUORStripTrailingSpace(line);
+}
+
+void QUORAppendPhysicalLine(const QUORKeywordFileReader_t *reader, QUORLogicalLine_t *logical, const char *line,
+                            int lineNumber)
+{
+    int separator = logical->length > 0 && line[0] != ' ' && line[0] != '\t';
+    int newLength = logical->length + separator + static_cast<int>(strlen(line));
+    logical->text = static_cast<char *>(
+        reader->maxAllocate(logical->text, newLength, &logical->textCapacity, 1, __FILE__, __LINE__));
+    logical->lineNumbers = static_cast<int *>(reader->maxAllocate(
+        logical->lineNumbers, logical->nrOfLines, &logical->lineNumbersCapacity, sizeof(int), __FILE__, __LINE__));
+    logical->lineStarts = static_cast<int *>(reader->maxAllocate(
+        logical->lineStarts, logical->nrOfLines, &logical->lineStartsCapacity, sizeof(int), __FILE__, __LINE__));
+    if (separator) {
+        logical->text[logical->length++] = ' ';
+    }
+    logical->lineNumbers[logical->nrOfLines] = lineNumber;
+    logical->lineStarts[logical->nrOfLines] = logical->length;
+    logical->nrOfLines++;
+    memcpy(logical->text + logical->length, line, strlen(line) + 1);
+    logical->length = newLength;
+}
+
+void QUORHandOverLine(QUORLogicalLine_t *logical, int mode, QUORLogicalLineHandler_t handler, void *context)
+{
+    handler(context, logical->text, mode, logical->nrOfLines, logical->lineNumbers, logical->lineStarts);
+    logical->length = 0;
+    logical->nrOfLines = 0;
+}
+
+}  // namespace
+
+void QUORFileReaderPushFile(const QUORKeywordFileReader_t *reader, const char *fileName)
+{
+    QUORFileReaderState_t *state = reader->state;
+    state->fileLevel = static_cast<QUORFileLevel_t *>(
+        reader->reallocate(state->fileLevel, state->nrOfFileLevels, sizeof(QUORFileLevel_t), __FILE__, __LINE__));
+    QUORFileLevel_t *entry = &state->fileLevel[state->nrOfFileLevels];
+    QUORStringCopy(entry->fileName, sizeof(entry->fileName), fileName);
+    entry->lineNumber = 0;
+    state->nrOfFileLevels++;
+    entry->loadedFileIndex = QUORAppendLoadedFile(reader, fileName);
+}
+
+void QUORFileReaderPopFile(const QUORKeywordFileReader_t *reader)
+{
+    QUORFileReaderState_t *state = reader->state;
+    if (state->nrOfFileLevels == 0) {
+        return;
+    }
+    state->nrOfFileLevels--;
+    if (state->nrOfFileLevels == 0) {
+        reader->release(state->fileLevel);
+        state->fileLevel = nullptr;
+    }
+}
+
+QUORFileLevel_t *QUORFileReaderInnermostFile(const QUORKeywordFileReader_t *reader)
+{
+    QUORFileReaderState_t *state = reader->state;
+    return state->nrOfFileLevels > 0 ? &state->fileLevel[state->nrOfFileLevels - 1] : nullptr;
+}
+
+void QUORFileReaderResetLoadedFiles(const QUORKeywordFileReader_t *reader)
+{
+    QUORFileReaderState_t *state = reader->state;
+    for (int i = 0; i < state->nrOfLoadedFiles; i++) {
+        reader->release(state->loadedFile[i]);
+    }
+    reader->release(state->loadedFile);
+    state->loadedFile = nullptr;
+    state->nrOfLoadedFiles = 0;
+}
+
+const QUORLoadedFile_t *QUORFileReaderGetLoadedFile(const QUORKeywordFileReader_t *reader, int index)
+{
+    if (index < 0 || index >= reader->state->nrOfLoadedFiles) {
+        return nullptr;
+    }
+    return reader->state->loadedFile[index];
+}
+
+void QUORFileReaderSetExplicitLineNumber(const QUORKeywordFileReader_t *reader, int line)
+{
+    reader->state->explicitLineNumber = line;
+    reader->state->lineNumberDefined = 1;
+}
+
+void QUORFileReaderGetFileTrace(const QUORKeywordFileReader_t *reader, char *buffer, size_t bufferSize)
+{
+    QUORFileReaderState_t *state = reader->state;
+    const QUORFileLevel_t *file = QUORFileReaderInnermostFile(reader);
+    int line = state->lineNumberDefined ? state->explicitLineNumber : (file != nullptr ? file->lineNumber : 0);
+    state->lineNumberDefined = 0;
+    if (file == nullptr) {
+        QUORStringCopy(buffer, bufferSize, "At top level file");
+        return;
+    }
+    snprintf(buffer, bufferSize, "In file %s at line %d", file->fileName, line);
+}
+
+void QUORFileReaderGetHierarchyTrace(const QUORKeywordFileReader_t *reader, char *buffer, size_t bufferSize)
+{
+    if (bufferSize == 0) {
+        return;
+    }
+    const QUORFileReaderState_t *state = reader->state;
+    buffer[0] = '\0';
+    size_t length = 0;
+    for (int level = state->nrOfFileLevels - 2; level >= 0 && length < bufferSize; level--) {
+        const QUORFileLevel_t *file = &state->fileLevel[level];
+        snprintf(buffer + length, bufferSize - length, "%sCalled from line %d of file %s",
+                 level == state->nrOfFileLevels - 2 ? "" : "\n   ", file->lineNumber, file->fileName);
+        length = strlen(buffer);
+    }
+}
+
+void QUORFileReaderReadLines(const QUORKeywordFileReader_t *reader, FILE *stream, int mode,
+                             QUORLogicalLineHandler_t handler, void *context)
+{
+    char line[QUOR_MAX_LINE_LENGTH];
+    QUORLogicalLine_t logical = {};
+    int inQuotes = 0;
+    int logTagSeen = 0;
+
+    while (fgets(line, sizeof(line), stream) != nullptr) {
+        QUORFileLevel_t *file = QUORFileReaderInnermostFile(reader);
+        int lineNumber = file != nullptr ? ++file->lineNumber : 0;
+        reader->state->lineNumberDefined = 0;  // an explicit line never outlives the line it was set for
+        size_t length = strlen(line);
+        if (length >= QUOR_MAX_LINE_LENGTH - 1) {
+            reader->reportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Input line too long");
+            // The rest of the physical line, if any, is read next under the same number.
+            if (file != nullptr && line[length - 1] != '\n') {
+                file->lineNumber--;
+            }
+            logical.length = 0;
+            logical.nrOfLines = 0;
+            inQuotes = 0;
+            continue;
+        }
+        QUORRemoveComment(reader, line, mode, logical.nrOfLines == 0, &inQuotes, &logTagSeen);
+        if (line[0] == '\0') {
+            if (logical.nrOfLines > 0) {
+                QUORHandOverLine(&logical, mode, handler, context);
+                inQuotes = 0;
+            }
+            continue;
+        }
+        QUORAppendPhysicalLine(reader, &logical, line, lineNumber);
+        if (logical.text[logical.length - 1] == '\\') {
+            logical.text[--logical.length] = '\0';
+            continue;
+        }
+        QUORHandOverLine(&logical, mode, handler, context);
+        inQuotes = 0;
+    }
+    if (logical.nrOfLines > 0) {
+        QUORHandOverLine(&logical, mode, handler, context);
+    }
+    reader->release(logical.text);
+    reader->release(logical.lineNumbers);
+    reader->release(logical.lineStarts);
+}
