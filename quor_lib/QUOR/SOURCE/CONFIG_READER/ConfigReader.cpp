@@ -6,11 +6,6 @@
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 
-// Modes of the experiment selection.
-#define CR_SELECTION_NONE 0
-#define CR_SELECTION_INCLUDE 1
-#define CR_SELECTION_EXCLUDE 2
-
 // A selection label holds fewer characters than a label field.
 #define CR_SELECTION_LABEL_LIMIT (QUOR_MAX_LABEL_LENGTH - 1)
 

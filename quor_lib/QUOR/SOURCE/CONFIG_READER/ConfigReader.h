@@ -184,6 +184,11 @@ int CRCheckIfExcludeAction(const CRExcludeActionDef_t *record, const char *actio
 // 1 when the name is a telemetry check: it holds the configured key at the key position.
 int CRCheckIfTMCheck(const char *name);
 
+// Modes of the experiment selection in CRInclExclExps.
+#define CR_SELECTION_NONE 0
+#define CR_SELECTION_INCLUDE 1
+#define CR_SELECTION_EXCLUDE 2
+
 // 1 when the configuration's experiment selection includes the experiment: with an include
 // selection only the listed experiments, with an exclude selection all others, else all.
 int CRCheckIfIncluded(const char *experiment);

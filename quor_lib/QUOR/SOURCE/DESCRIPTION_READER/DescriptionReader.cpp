@@ -566,9 +566,13 @@ int DRIsExcluded(const char *experiment)
     return experiment != nullptr && !CRCheckIfIncluded(experiment);
 }
 
-int DRIsExcludedDescribed(const char *experiment)
+// A label that may name an experiment or something else (a data store): it names an
+// excluded experiment when that experiment was described, or when an exclude selection lists
+// it (an excluded experiment is not read, so it is never described).
+int DRNamesExcludedExperiment(const char *label)
 {
-    return DRIsExcluded(experiment) && DRGetExperimentL(experiment) != nullptr;
+    return DRIsExcluded(label) &&
+           (DRGetExperimentL(label) != nullptr || CRInclExclExps == CR_SELECTION_EXCLUDE);
 }
 
 // The fields of a data flow of an experiment, module or action.
@@ -605,7 +609,7 @@ void DRDropExcludedDataflow(const DRDataflowRef_t *flow, const int *targetTypes,
         }
     }
     if ((*flow->type == DR_FLOW_TO_DS || *flow->type == DR_FLOW_FROM_DS) &&
-        DRIsExcludedDescribed(*flow->store)) {
+        DRNamesExcludedExperiment(*flow->store)) {
         DRDropDataflow(flow);
     }
 }
@@ -649,7 +653,7 @@ const int DR_STORE_OTHER_EXPERIMENT = 1;
 
 int DRIsExcludedStore(const DRDataStore_t *store)
 {
-    return (store->owner == DR_STORE_OWN && DRIsExcluded(store->label)) ||
+    return (store->owner == DR_STORE_OWN && DRNamesExcludedExperiment(store->label)) ||
            (store->owner == DR_STORE_OTHER_EXPERIMENT && DRIsExcluded(store->ownerExperiment));
 }
 
@@ -675,9 +679,9 @@ void DRRejectExcludedFlowDefinition(DRFlowDefinition_t *definition)
     static const int withExperiment[] = {3, 5, 7, 9};
     static const int withDataStore[] = {2, 3, 6, 7};
     int rejected = (DRTypeIn(definition->type, withExperiment, 4) &&
-                    DRIsExcludedDescribed(definition->experiment)) ||
+                    DRIsExcluded(definition->experiment)) ||
                    (DRTypeIn(definition->type, withDataStore, 4) &&
-                    DRIsExcludedDescribed(definition->dataStore));
+                    DRNamesExcludedExperiment(definition->dataStore));
     if (!rejected) {
         return;
     }
