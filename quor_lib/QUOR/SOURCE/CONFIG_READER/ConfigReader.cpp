@@ -35,6 +35,13 @@ int CRCheckIfTMCheck(const char *name)
     return 0;
 }
 
+int CRGetQUORBooleanSetting(int index)
+{
+    CRSettingValue_t value = {};
+    CRGetSetting(index, &value);
+    return value.boolValue;
+}
+
 static int CRIsInSelection(const char *experiment)
 {
     for (int i = 0; i < CRNrOfInclExclExps; i++) {

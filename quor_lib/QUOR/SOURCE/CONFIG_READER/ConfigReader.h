@@ -149,6 +149,9 @@ enum CRSettingName_t {
 // the caller's record untouched.
 void CRGetSetting(int index, CRSettingValue_t *value);
 
+// The boolean value of setting index (0 for an index outside the settings).
+int CRGetQUORBooleanSetting(int index);
+
 // Label of a value of a configuration enumeration group: "UNDEFINED" for an
 // unknown group, "UNKNOWN" for a value outside the group, "NONE" for an empty label.
 const char *CRGetEnumerationLabel(int group, int value);

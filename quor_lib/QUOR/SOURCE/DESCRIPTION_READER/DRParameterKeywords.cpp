@@ -14,13 +14,6 @@
 
 namespace {
 
-int DRSettingIsOn(int setting)
-{
-    CRSettingValue_t value = {};
-    CRGetSetting(setting, &value);
-    return value.boolValue;
-}
-
 // Reports a message about an item at the item's own line.
 void DRReportItemMessage(const DRLineItem_t *item, int severity, const char *format)
 {
@@ -30,9 +23,9 @@ void DRReportItemMessage(const DRLineItem_t *item, int severity, const char *for
 
 int DRCheckOctalRadix(const DRLineItem_t *item)
 {
-    if (DRSettingIsOn(CHECK_PAR_VAL_RADIX) || DRSettingIsOn(ERROR_OCTAL_VALUES)) {
+    if (CRGetQUORBooleanSetting(CHECK_PAR_VAL_RADIX) || CRGetQUORBooleanSetting(ERROR_OCTAL_VALUES)) {
         DRReportItemMessage(item, QUOR_ERROR, "Octal value %s not allowed as raw value");
-    } else if (DRSettingIsOn(WARN_OCTAL_VALUES)) {
+    } else if (CRGetQUORBooleanSetting(WARN_OCTAL_VALUES)) {
         DRReportItemMessage(item, QUOR_WARNING, "Octal value %s not allowed as raw value");
     }
     return DR_RADIX_OCTAL;
@@ -40,9 +33,9 @@ int DRCheckOctalRadix(const DRLineItem_t *item)
 
 int DRCheckInvalidOctalRadix(const DRLineItem_t *item)
 {
-    if (DRSettingIsOn(ERROR_OCTAL_VALUES)) {
+    if (CRGetQUORBooleanSetting(ERROR_OCTAL_VALUES)) {
         DRReportItemMessage(item, QUOR_ERROR, "Invalid octal value %s used as raw value");
-    } else if (DRSettingIsOn(WARN_OCTAL_VALUES)) {
+    } else if (CRGetQUORBooleanSetting(WARN_OCTAL_VALUES)) {
         DRReportItemMessage(item, QUOR_WARNING, "Invalid octal value %s used as raw value");
     }
     return DR_RADIX_DECIMAL;
@@ -50,7 +43,7 @@ int DRCheckInvalidOctalRadix(const DRLineItem_t *item)
 
 int DRCheckHexRadix(const DRLineItem_t *item)
 {
-    if (DRSettingIsOn(CHECK_PAR_VAL_RADIX)) {
+    if (CRGetQUORBooleanSetting(CHECK_PAR_VAL_RADIX)) {
         DRReportItemMessage(item, QUOR_ERROR, "Hex value %s not allowed as raw value");
     }
     return DR_RADIX_HEX;
