@@ -13,13 +13,7 @@
 namespace {
 
 // Flow types of experiments, modules and actions (enumeration "flow type").
-enum {
-    DR_FLOW_FROM_DS = 4,
-    DR_FLOW_TO_DS = 3,
-    DR_FLOW_COMPRESS = 7,
-    DR_FLOW_RESET_DS = 10,
-    DR_FLOW_TO_FLOW = 11
-};
+enum { DR_FLOW_FROM_DS = 4, DR_FLOW_TO_DS = 3, DR_FLOW_COMPRESS = 7, DR_FLOW_RESET_DS = 10, DR_FLOW_TO_FLOW = 11 };
 
 void DRTakeMDBVersion(int nrOfItems, DRLineItem_t **items)
 {
@@ -274,7 +268,7 @@ void DRRefuseLink(int section)
     DRSetLinkTarget(section, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 void DRProcessTopLevelKeyword(int keyword, int nrOfItems, DRLineItem_t **items)
 {
@@ -368,8 +362,8 @@ void DRProcessExperimentKeyword(int keyword, int nrOfItems, DRLineItem_t **items
     }
 }
 
-void DRProcessDataflow(int isModule, int nrOfItems, DRLineItem_t **items, int *type, char **target,
-                       char **store, char **flow, int *hasDataBus, char **dataBus)
+void DRProcessDataflow(int isModule, int nrOfItems, DRLineItem_t **items, int *type, char **target, char **store,
+                       char **flow, int *hasDataBus, char **dataBus)
 {
     DRFreeText(target);
     DRFreeText(store);
@@ -380,7 +374,8 @@ void DRProcessDataflow(int isModule, int nrOfItems, DRLineItem_t **items, int *t
     int flowType = 0;
     DRCheckEnumeration(items[0]->text, DR_ENUM_FLOW_TYPE, &flowType);
     if (flowType >= DR_FLOW_COMPRESS && flowType <= DR_FLOW_RESET_DS) {
-        DRReportItemError(items[0], isModule ? "Module dataflow %s not allowed" : "Experiment dataflow %s not allowed",
+        DRReportItemError(items[0],
+                          isModule ? "Module dataflow %s not allowed" : "Experiment dataflow %s not allowed",
                           items[0]->text);
         return;
     }
@@ -407,13 +402,15 @@ void DRProcessDataflow(int isModule, int nrOfItems, DRLineItem_t **items, int *t
         return;
     }
     if (*hasDataBus && flowType == DR_FLOW_TO_FLOW) {
-        DRReportErrorString2(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Data bus %s not allowed on flow %s", *dataBus, *flow);
+        DRReportErrorString2(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Data bus %s not allowed on flow %s", *dataBus,
+                             *flow);
         DRFreeText(dataBus);
         *hasDataBus = 0;
     }
     if (withStore && nrOfItems == 2) {
-        DRReportItemError(items[1], isModule ? "Module dataflow %s needs data store" : "Experiment dataflow %s needs data store",
-                          items[1]->text);
+        DRReportItemError(
+            items[1], isModule ? "Module dataflow %s needs data store" : "Experiment dataflow %s needs data store",
+            items[1]->text);
         DRFreeText(target);
         *type = 0;
     }

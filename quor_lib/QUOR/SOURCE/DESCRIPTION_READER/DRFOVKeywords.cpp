@@ -220,8 +220,8 @@ void DRProcessAngle(int keyword, int nrOfItems, DRLineItem_t **items, DRFOVAngle
 {
     static const char *const invalidValue[] = {"Invalid FOV pitch value %s", "Invalid FOV yaw value %s",
                                                "Invalid FOV roll value %s"};
-    static const char *const incompatibleUnit[] = {"Incompatible FOV pitch unit %s", "Incompatible FOV yaw unit %s",
-                                                   "Incompatible FOV roll unit %s"};
+    static const char *const incompatibleUnit[] = {
+        "Incompatible FOV pitch unit %s", "Incompatible FOV yaw unit %s", "Incompatible FOV roll unit %s"};
     int which = keyword - DR_KW_FOV_PITCH;
     int type = DR_FOV_CONST;
     int next = 0;
@@ -330,7 +330,7 @@ void DRProcessAreaKeyword(int keyword, int nrOfItems, DRLineItem_t **items)
     }
 }
 
-}  // namespace
+} // namespace
 
 void DRProcessFOVKeyword(int keyword, int nrOfItems, DRLineItem_t **items)
 {

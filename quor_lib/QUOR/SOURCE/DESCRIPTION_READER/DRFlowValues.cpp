@@ -55,10 +55,12 @@ int DRReadFlowTarget(DRFlowValue_t *flowValue, int nrOfItems, DRLineItem_t **ite
     case DR_DATAFLOW_LOCAL_TO_PID:
     case DR_DATAFLOW_TO_PID:
         if (next >= nrOfItems) {
-            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Missing PID number for flow type %s", typeLabel);
+            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Missing PID number for flow type %s",
+                                typeLabel);
             return 0;
         }
-        return DRCheckIfInteger(items[next], 1) && DRReadPIDNumber(items[next], "Invalid PID number %s", &flowValue->pid);
+        return DRCheckIfInteger(items[next], 1) &&
+               DRReadPIDNumber(items[next], "Invalid PID number %s", &flowValue->pid);
     default:
         return 0;
     }
@@ -83,7 +85,7 @@ void DRReadFlowType(DRFlowValue_t *flowValue, int nrOfItems, DRLineItem_t **item
     }
 }
 
-}  // namespace
+} // namespace
 
 DRFlowValue_t *DRNewValueFlow(int nrOfItems, DRLineItem_t **items, const char *unit, int maxValues)
 {

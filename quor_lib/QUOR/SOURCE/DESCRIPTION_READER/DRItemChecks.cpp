@@ -77,8 +77,8 @@ int DRCheckParameterItem(const DRLineItem_t *item, int report)
 int DRCheckVariableItem(const DRLineItem_t *item, int report)
 {
     return DRCheckIfLabelItem(item, report) && DRCheckIfIdentifier(item, report) &&
-           DRCheckIfHasUnit(item, report) && DRCheckIfHasRawEng(item, report) &&
-           DRCheckIfIsFixed(item, report) && DRCheckIfHasList(item, report);
+           DRCheckIfHasUnit(item, report) && DRCheckIfHasRawEng(item, report) && DRCheckIfIsFixed(item, report) &&
+           DRCheckIfHasList(item, report);
 }
 
 // items[0] is the call, followed by its parameter items.
@@ -86,8 +86,8 @@ int DRCheckActionCallItem(DRLineItem_t **items, int report)
 {
     const DRLineItem_t *item = items[0];
     if (!(DRCheckIfLabelItem(item, report) && DRCheckIfIdentifier(item, report) &&
-          DRCheckIfHasValue(item, report) && DRCheckIfHasUnit(item, report) &&
-          DRCheckIfHasRawEng(item, report) && DRCheckIfIsFixed(item, report))) {
+          DRCheckIfHasValue(item, report) && DRCheckIfHasUnit(item, report) && DRCheckIfHasRawEng(item, report) &&
+          DRCheckIfIsFixed(item, report))) {
         return 0;
     }
     for (int i = 1; i <= item->nrOfParameters; i++) {
@@ -130,8 +130,7 @@ int DRCheckUpdateItem(DRLineItem_t **items, int report)
     if (!QUORCompareLabels(item->text, DR_CONDITION_LABEL)) {
         return DRCheckIfValueOrPlain(item, report) && DRCheckIfHasList(item, report);
     }
-    if (!DRCheckIfHasValue(item, report) || !DRCheckIfHasUnit(item, report) ||
-        !DRCheckIfHasRawEng(item, report)) {
+    if (!DRCheckIfHasValue(item, report) || !DRCheckIfHasUnit(item, report) || !DRCheckIfHasRawEng(item, report)) {
         return 0;
     }
     for (int i = 1; i <= item->nrOfParameters; i++) {
@@ -142,7 +141,7 @@ int DRCheckUpdateItem(DRLineItem_t **items, int report)
     return 1;
 }
 
-// items[0] against one specification; its parameter items follow it.
+// items[0] against one item specification; its parameter items follow it.
 int DRCheckItem(DRLineItem_t **items, const DRItemSpec_t *spec, int report)
 {
     const DRLineItem_t *item = items[0];
@@ -173,8 +172,7 @@ int DRCheckItem(DRLineItem_t **items, const DRItemSpec_t *spec, int report)
         return DRCheckIfLabelItem(item, report) && DRCheckIfUIntInt(item, report) &&
                DRCheckIfValueList(item, report);
     case DR_ITEM_ENUMERATION:
-        return DRCheckIfLabelItem(item, report) &&
-               DRCheckIfEnumeration(item, report, spec->enumeration) &&
+        return DRCheckIfLabelItem(item, report) && DRCheckIfEnumeration(item, report, spec->enumeration) &&
                DRCheckIfValueList(item, report);
     case DR_ITEM_REAL:
         return DRCheckIfLabelItem(item, report) && DRCheckIfReal(item, report) &&
@@ -192,8 +190,7 @@ int DRCheckItem(DRLineItem_t **items, const DRItemSpec_t *spec, int report)
         return DRCheckIfHasValue(item, report) && DRCheckIfHasRawEng(item, report) &&
                DRCheckIfIsFixed(item, report) && DRCheckIfHasList(item, report);
     case DR_ITEM_ANY_VALUE:
-        return DRCheckIfHasValue(item, report) && DRCheckIfIsFixed(item, report) &&
-               DRCheckIfHasList(item, report);
+        return DRCheckIfHasValue(item, report) && DRCheckIfIsFixed(item, report) && DRCheckIfHasList(item, report);
     case DR_ITEM_UNIT_TEXT:
         return DRCheckIfUnitText(item, report);
     case DR_ITEM_DELTA_TIME:
@@ -252,7 +249,7 @@ void DRReportDatasetError(const DRKeyword_t *keyword, const char *singleText, co
     DRReportKeywordUsage(keyword);
 }
 
-// In an incomplete dataset: the first mandatory specification from spec on, or -1.
+// In an incomplete dataset: the first mandatory item specification from spec on, or -1.
 int DRFindMissingSpec(const DRKeyword_t *keyword, int spec)
 {
     for (int s = spec; s < keyword->itemsPerDataset; s++) {
@@ -263,7 +260,7 @@ int DRFindMissingSpec(const DRKeyword_t *keyword, int spec)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 void DRReportItemError(const DRLineItem_t *item, const char *format, const char *text)
 {
@@ -398,9 +395,8 @@ int DRCheckIfDeltaTime(const DRLineItem_t *item, int report)
 
 int DRCheckIfValueList(const DRLineItem_t *item, int report)
 {
-    return DRCheckIfHasValue(item, report) && DRCheckIfHasUnit(item, report) &&
-           DRCheckIfHasRawEng(item, report) && DRCheckIfIsFixed(item, report) &&
-           DRCheckIfHasList(item, report);
+    return DRCheckIfHasValue(item, report) && DRCheckIfHasUnit(item, report) && DRCheckIfHasRawEng(item, report) &&
+           DRCheckIfIsFixed(item, report) && DRCheckIfHasList(item, report);
 }
 
 int DRCheckKeywordItems(int keyword, int nrOfItems, DRLineItem_t **items)
@@ -426,8 +422,8 @@ int DRCheckKeywordItems(int keyword, int nrOfItems, DRLineItem_t **items)
             break;
         }
         const DRItemSpec_t *itemSpec = &definition->item[spec];
-        int lastSpecOfLastDataset = definition->maxDatasets == datasets + 1 &&
-                                    spec == definition->itemsPerDataset - 1;
+        int lastSpecOfLastDataset =
+            definition->maxDatasets == datasets + 1 && spec == definition->itemsPerDataset - 1;
         int mandatory = itemSpec->mandatory || lastSpecOfLastDataset;
         if (DRCheckItem(&items[i], itemSpec, mandatory)) {
             i += 1 + items[i]->nrOfParameters;

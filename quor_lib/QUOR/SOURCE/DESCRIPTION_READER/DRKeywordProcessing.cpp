@@ -40,7 +40,7 @@ int DRGroupSection(int keyword)
     return definition->kind == DR_KIND_OPENER ? definition->openedSection : definition->section;
 }
 
-}  // namespace
+} // namespace
 
 void DRResetCurrentRecords(void)
 {
@@ -151,7 +151,10 @@ void DRProcessCountKeyword(const DRLineItem_t *item)
     } else if (count == 0) {
         DRReportError(QUOR_WARNING, QUOR_TRACE_HIERARCHY, "Counter value set to 0, no instances");
     }
-    DRGetCurrentSection()->expected = count;
+    DRSection_t *section = DRGetCurrentSection();
+    if (section != nullptr) {
+        section->expected = count;
+    }
 }
 
 void DRProcessKeywordItems(int keyword, int nrOfItems, DRLineItem_t **items)

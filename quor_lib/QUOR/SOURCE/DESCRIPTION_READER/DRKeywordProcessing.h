@@ -98,8 +98,8 @@ int DRReadUpdatePID(DRUpdate_t *update, const DRLineItem_t *pidItem, const DRLin
 void DRSetOptionalLabel(char **label, int *hasLabel, const DRLineItem_t *item);
 
 // The dataflow of an experiment or, with isModule set, of a module.
-void DRProcessDataflow(int isModule, int nrOfItems, DRLineItem_t **items, int *type, char **target,
-                       char **store, char **flow, int *hasDataBus, char **dataBus);
+void DRProcessDataflow(int isModule, int nrOfItems, DRLineItem_t **items, int *type, char **target, char **store,
+                       char **flow, int *hasDataBus, char **dataBus);
 
 // Flow values of module states, modes and actions (owned by the list they are appended to).
 // A value flow holds up to maxValues values in unit (bits/sec or bytes), then an optional

@@ -326,7 +326,7 @@ void DRReleaseSections(void);
 // Every keyword not allowed (the state at load).
 void DRResetKeywordStatuses(void);
 
-// 1 when the items match the keyword's specification, else 0 after reporting.
+// 1 when the items match the keyword's item specifications, else 0 after reporting.
 int DRCheckKeywordItems(int keyword, int nrOfItems, DRLineItem_t **items);
 
 // Single-item checks: 1 pass, 0 fail; with report set a failure is an Error at the item's line.

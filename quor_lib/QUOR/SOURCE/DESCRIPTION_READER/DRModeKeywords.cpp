@@ -27,7 +27,8 @@ int DRReadModuleStatePair(int *setKind, int nrOfItems, DRLineItem_t **items, int
 {
     if (QUORCompareLabels(items[*next]->text, DR_CONDITION_LABEL)) {
         if (*setKind == DR_SET_KIND_UNCONDITIONAL) {
-            DRReportSetKindConflict("CONDITION module state set not allowed", "Incompatible with unconditional mode");
+            DRReportSetKindConflict("CONDITION module state set not allowed",
+                                    "Incompatible with unconditional mode");
             return 0;
         }
         *setKind = DR_SET_KIND_CONDITIONAL;
@@ -45,7 +46,8 @@ int DRReadModuleStatePair(int *setKind, int nrOfItems, DRLineItem_t **items, int
     }
     if (QUORCompareLabels(items[*next]->text, DR_NOT_LABEL)) {
         if (*setKind != DR_SET_KIND_CONDITIONAL) {
-            DRReportSetKindConflict("NOT relation for module state not allowed", "Incompatible with unconditional mode");
+            DRReportSetKindConflict("NOT relation for module state not allowed",
+                                    "Incompatible with unconditional mode");
             return 0;
         }
         pair->isNot = 1;
@@ -56,7 +58,8 @@ int DRReadModuleStatePair(int *setKind, int nrOfItems, DRLineItem_t **items, int
     }
     if (*next + 1 >= nrOfItems) {
         DRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Incomplete module state set");
-        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "No module state defined for module %s", items[*next]->text);
+        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "No module state defined for module %s",
+                            items[*next]->text);
         return 0;
     }
     QUORStringCopy(pair->module, sizeof(pair->module), items[*next]->text);
@@ -105,7 +108,7 @@ void DROpenMode(int nrOfItems, DRLineItem_t **items)
     DRCurrentMode = mode;
 }
 
-}  // namespace
+} // namespace
 
 void DRProcessModeKeyword(int keyword, int nrOfItems, DRLineItem_t **items)
 {

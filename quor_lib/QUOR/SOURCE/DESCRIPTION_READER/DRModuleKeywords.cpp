@@ -17,8 +17,8 @@ const char *DRDescriptionOf(int nrOfItems, DRLineItem_t **items)
 
 void DROpenModuleState(int nrOfItems, DRLineItem_t **items)
 {
-    DRModuleState_t *state = static_cast<DRModuleState_t *>(
-        DRAddRecord(DR_RECORD_MODULE_STATE, DRCurrentModule, items[0]->text));
+    DRModuleState_t *state =
+        static_cast<DRModuleState_t *>(DRAddRecord(DR_RECORD_MODULE_STATE, DRCurrentModule, items[0]->text));
     QUORStringCopy(state->description, sizeof(state->description), DRDescriptionOf(nrOfItems, items));
     DRCurrentModuleState = state;
 }
@@ -89,13 +89,13 @@ void DRProcessModuleStateKeyword(int keyword, int nrOfItems, DRLineItem_t **item
     }
 }
 
-}  // namespace
+} // namespace
 
 void DRProcessModuleKeyword(int keyword, int nrOfItems, DRLineItem_t **items)
 {
     if (keyword == DR_KW_MODULE) {
-        DRCurrentModule = DRAddModuleToExperiment(DRCurrentExperiment, items[0]->text,
-                                                  DRDescriptionOf(nrOfItems, items));
+        DRCurrentModule =
+            DRAddModuleToExperiment(DRCurrentExperiment, items[0]->text, DRDescriptionOf(nrOfItems, items));
         return;
     }
     DRModule_t *module = DRCurrentModule;

@@ -259,7 +259,7 @@ void DRProcessItems(int keyword, DRKeywordLine_t *keywordLine)
     }
 }
 
-}  // namespace
+} // namespace
 
 void DRReleaseSections(void)
 {

@@ -60,8 +60,8 @@ void DROpenVirtualChannel(DRLineItem_t **items)
 int DRAppendChannelStore(DRVirtualChannel_t *channel, const char *label)
 {
     int position = channel->nrOfDataStores + channel->nrOfFileStores;
-    channel->store = static_cast<char **>(
-        DRReallocateMemory(channel->store, position, sizeof(char *), __FILE__, __LINE__));
+    channel->store =
+        static_cast<char **>(DRReallocateMemory(channel->store, position, sizeof(char *), __FILE__, __LINE__));
     channel->store[position] = DRNewLabel(label);
     return position;
 }
@@ -200,7 +200,8 @@ int DRReadExperimentTarget(DRFlowDefinition_t *definition, int nrOfItems, DRLine
     }
     if (nrOfItems < 4) {
         DRReportErrorString2(QUOR_ERROR, QUOR_TRACE_HIERARCHY,
-                             needsStore ? "Flow def %s exp %s needs data store" : "Flow def %s exp %s needs PID number",
+                             needsStore ? "Flow def %s exp %s needs data store"
+                                        : "Flow def %s exp %s needs PID number",
                              definition->label, definition->experiment);
         return 0;
     }
@@ -221,7 +222,8 @@ int DRReadFlowTarget(DRFlowDefinition_t *definition, int nrOfItems, DRLineItem_t
     case DR_FLOWDEF_LOCAL_TO_DS:
     case DR_FLOWDEF_TO_DS:
         if (nrOfItems < 3) {
-            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Flow def %s needs data store", definition->label);
+            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Flow def %s needs data store",
+                                definition->label);
             return -1;
         }
         return DRReadFlowLabel(items[2], &definition->dataStore) ? 4 : -1;
@@ -231,7 +233,8 @@ int DRReadFlowTarget(DRFlowDefinition_t *definition, int nrOfItems, DRLineItem_t
     case DR_FLOWDEF_LOCAL_TO_PID:
     case DR_FLOWDEF_TO_PID:
         if (nrOfItems < 3) {
-            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Flow def %s needs PID number", definition->label);
+            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Flow def %s needs PID number",
+                                definition->label);
             return -1;
         }
         return DRReadFlowPID(definition, items[2]) ? 3 : -1;
@@ -284,7 +287,7 @@ void DROpenFTS(DRLineItem_t **items)
     DRCurrentFTS = fts;
 }
 
-}  // namespace
+} // namespace
 
 void DRProcessStoreKeyword(int keyword, int nrOfItems, DRLineItem_t **items)
 {

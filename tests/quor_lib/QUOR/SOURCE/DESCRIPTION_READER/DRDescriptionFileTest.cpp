@@ -119,12 +119,14 @@ TEST_F(DRDescriptionFileTest, MessagesOfAnIncludedFileNameTheIncludingFile)
 TEST_F(DRDescriptionFileTest, FileReaderRefusesRecursiveIncludesAndMissingFiles)
 {
     ASSERT_EQ(Read("recursive.edf"), 1);
-    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{DR_ERROR, "Recursive include of file recursive.edf"}}));
+    EXPECT_EQ(DRBufferedMessages(),
+              (std::vector<DRMessage>{{DR_ERROR, "Recursive include of file recursive.edf"}}));
     EXPECT_EQ(DRGetNrOfLoadedFiles(), 1);
 
     DRResetErrorBuffer();
     EXPECT_EQ(DRFileReaderProcessFile("missing.edf"), 0);
-    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{DR_ERROR, "Can not open description file missing.edf"}}));
+    EXPECT_EQ(DRBufferedMessages(),
+              (std::vector<DRMessage>{{DR_ERROR, "Can not open description file missing.edf"}}));
     EXPECT_STREQ(DRErrorMessage[0].fileTrace, "At top level file");
 
     DRSetBaseDirectory("");

@@ -113,7 +113,9 @@ TEST_F(DRExperimentKeywordsTest, RefusedDataflowsKeepNothingOfTheirLine)
         SCOPED_TRACE(c.line);
         DRFreeDescriptionRecords();
         DRInitialiseSyntaxData();
-        EXPECT_EQ(MessagesOfLast({"Experiment: A", "Dataflow: TO OTHER BUS0", "Link_section: EXPERIMENT A", c.line}), c.messages);
+        std::vector<std::string> lines = {"Experiment: A", "Dataflow: TO OTHER BUS0", "Link_section: EXPERIMENT A",
+                                          c.line};
+        EXPECT_EQ(MessagesOfLast(lines), c.messages);
         DRExperiment_t *a = Experiment(0);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->dataflowType, c.type);
@@ -168,7 +170,8 @@ TEST_F(DRExperimentKeywordsTest, DataStoresTakeOwnerFlagsSizesPriorityAndIdentif
 
 TEST_F(DRExperimentKeywordsTest, FlowDefinitionsTakeTheirItemsByType)
 {
-    Lines({"Experiment: A", "Dataflow_definition: F1 TO_LOCAL X ID1", "Dataflow_definition: F2 TO_EXP_DS SSMM DS1 ID2",
+    Lines({"Experiment: A", "Dataflow_definition: F1 TO_LOCAL X ID1",
+           "Dataflow_definition: F2 TO_EXP_DS SSMM DS1 ID2",
            "Dataflow_definition: F3 LOCAL_TO_PID 1200", "Dataflow_definition: F4 TO_EXP_PID SSMM 77 ID4"});
     DRExperiment_t *a = Experiment(0);
     ASSERT_EQ(a->nrOfFlowDefinitions, 4);
@@ -190,9 +193,11 @@ TEST_F(DRExperimentKeywordsTest, FlowDefinitionsTakeTheirItemsByType)
         {"Dataflow_definition: G2 TO_EXP_PID SSMM", {{DR_ERROR, "Flow def G2 exp SSMM needs PID number"}}},
         {"Dataflow_definition: G3 LOCAL_TO_EXP_DS SSMM", {{DR_ERROR, "Flow def G3 exp SSMM needs data store"}}},
         {"Dataflow_definition: G4 TO_EXP_PID SSMM 65536",
-         {{DR_ERROR, "Invalid flow definition PID number 65536"}, {DR_INFO, "PID number must be from 0 to 65535"}}},
+         {{DR_ERROR, "Invalid flow definition PID number 65536"},
+          {DR_INFO, "PID number must be from 0 to 65535"}}},
         {"Dataflow_definition: G5 TO_PID -1",
-         {{DR_ERROR, "Invalid flow definition PID number -1"}, {DR_INFO, "PID number -1 (no PID) not allowed here"}}},
+         {{DR_ERROR, "Invalid flow definition PID number -1"},
+          {DR_INFO, "PID number -1 (no PID) not allowed here"}}},
         {"Dataflow_definition: G6 TO_DS", {{DR_ERROR, "Flow def G6 needs data store"}}},
     };
     for (const auto &c : refused) {

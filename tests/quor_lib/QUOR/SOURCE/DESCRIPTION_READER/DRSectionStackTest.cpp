@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,32 @@ TEST_F(DRSectionStackTest, KeywordTableIsConsistent)
     EXPECT_EQ(DRFindKeyword("parameter_UPDATE"), DR_KW_PARAMETER_UWR);
     EXPECT_EQ(DRFindKeyword("dataflow_pid"), DR_KW_DATAFLOW_PID);
     EXPECT_EQ(DRFindKeyword("Nr_of_things"), -1);
+    // An enumeration answers the value of its label, not its position in the table.
+    int value = -1;
+    EXPECT_EQ(DRCheckEnumeration("battery_dod", DR_ENUM_POWER_MODEL_PARAM, &value), 1);
+    EXPECT_EQ(value, 1);
+}
+
+// Single-item checks with their messages; each case is one item of a line.
+TEST_F(DRSectionStackTest, SingleItemChecksReportAtTheItemsLine)
+{
+    DRLineItem_t item = {};
+    snprintf(item.text, sizeof(item.text), "%s", "2020-123T12:00:00Z");
+    item.isLabel = 1;
+    item.lineNumber = 9;
+    EXPECT_EQ(DRCheckIfDeltaTime(&item, 1), 0);
+    snprintf(item.text, sizeof(item.text), "%s", "12:00");
+    EXPECT_EQ(DRCheckIfDeltaTime(&item, 1), 0);
+    snprintf(item.text, sizeof(item.text), "%s", "001.00:00:00");
+    EXPECT_EQ(DRCheckIfDeltaTime(&item, 1), 1);
+    snprintf(item.text, sizeof(item.text), "%s", "A_TEXT_OF_17_CHAR");
+    EXPECT_EQ(DRCheckIfParamText(&item, 1), 0);
+    EXPECT_EQ(DRCheckIfParamText(&item, 0), 0);
+    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{DR_ERROR, "Invalid relative time 2020-123T12:00:00Z"},
+                                                            {DR_ERROR, "Invalid time value 12:00"},
+                                                            {DR_ERROR, "Invalid parameter text A_TEXT_OF_17_CHAR"},
+                                                            {DR_INFO, "Parameter text has limited label length"}}));
+    EXPECT_STREQ(DRErrorMessage[0].fileTrace, "At top level file");
 }
 
 // Each case: the lines read before, the faulty line last, and the messages of that line.
@@ -56,7 +83,8 @@ TEST_F(DRSectionStackTest, FaultyLinesGiveTheirMessages)
         {{"Experiment: A", "Data_store: DS SELECTIVE"},
          {{DR_ERROR, "Missing real value item in dataset"},
           {DR_INFO, "Keyword Data_store expects the following data items:"},
-          {DR_INFO, "identifier | [identifier] | [identifier] | real value | real value | [integer] | [integer]"}}},
+          {DR_INFO, "identifier | [identifier] | [identifier] | real value | real value | [integer] | "
+                    "[integer]"}}},
         {{"Experiment: A", "Parameter_update: MODE X"},
          {{DR_ERROR, "Keyword Parameter_uwr not allowed in section Experiment"}}},
         {{"Experiment: A", "Nr_of_FOVs: -2"}, {{DR_ERROR, "Invalid counter value, set to 0"}}},
@@ -96,7 +124,8 @@ TEST_F(DRSectionStackTest, FaultyLinesGiveTheirMessages)
          {{DR_ERROR, "No value allowed for item X"},
           {DR_INFO, "Keyword Global_actions expects 1 or more identifier items"}}},
         {{"Experiment: A", "Module: M", "Module_state: S", "Repeat_action: ACT (P=1 [FIXED])"},
-         {{DR_ERROR, "FIXED not allowed for item P"}, {DR_INFO, "Keyword Repeat_action expects a single action call"}}},
+         {{DR_ERROR, "FIXED not allowed for item P"},
+          {DR_INFO, "Keyword Repeat_action expects a single action call"}}},
         {{"Experiment: A", "Experiment: \"B\"", "Local_memory: 5"}, {}},
         {{"Experiment: A", "Link_section: FOV F1 ACT"},
          {{DR_WARNING, "Action not allowed on link section FOV"},
@@ -118,10 +147,11 @@ TEST_F(DRSectionStackTest, CompletionClosesOpenSectionsAndChecksTheirCounts)
            "Module_state: S1"});
     DRResetErrorBuffer();
     DRCompleteSyntaxData();
-    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{DR_ERROR, "Not enough instances in section Module state"},
-                                                            {DR_INFO, "Expected 2 instances but only got 1"},
-                                                            {DR_ERROR, "Not enough instances in section Experiment"},
-                                                            {DR_INFO, "Expected 2 instances but only got 1"}}));
+    EXPECT_EQ(DRBufferedMessages(),
+              (std::vector<DRMessage>{{DR_ERROR, "Not enough instances in section Module state"},
+                                      {DR_INFO, "Expected 2 instances but only got 1"},
+                                      {DR_ERROR, "Not enough instances in section Experiment"},
+                                      {DR_INFO, "Expected 2 instances but only got 1"}}));
     EXPECT_EQ(DRSection, nullptr);
     EXPECT_EQ(DRDataSorted, 1);
 }
