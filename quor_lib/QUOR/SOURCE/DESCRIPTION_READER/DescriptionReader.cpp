@@ -507,8 +507,10 @@ namespace {
 const int DR_TOO_LONG_NAME_KEPT = 636;
 const int DR_TOO_LONG_DIRECTORY_KEPT = 476;
 
-const char DR_DEFAULT_NAME_FORMAT[] = "%s.edf";
-const char DR_DATA_VARIABLE_FORMAT[] = "%s_EDF_DATA";
+// The mission identifier followed by these gives the default file name and the name of the
+// environment variable of the description folder.
+const char DR_DEFAULT_NAME_SUFFIX[] = ".edf";
+const char DR_DATA_VARIABLE_SUFFIX[] = "_EDF_DATA";
 
 char DRFileName[QUOR_MAX_FILENAME_LENGTH] = "";
 int DRFileNameSet = 0;
@@ -526,13 +528,13 @@ void DRRefuseSetterText(const char *format, const char *text, int kept)
     DRResetErrorBuffer();
 }
 
-// The mission identifier in the given letter case, filled into format.
-void DRFormatMissionText(char *buffer, size_t bufferSize, const char *format, int upperCase)
+// The mission identifier in the given letter case followed by suffix.
+void DRFormatMissionText(char *buffer, size_t bufferSize, const char *suffix, int upperCase)
 {
     char mission[QUOR_MAX_LABEL_LENGTH];
     QUORStringCopy(mission, sizeof(mission), CRMissionID);
     QUORChangeCharacterCase(mission, upperCase);
-    snprintf(buffer, bufferSize, format, mission);
+    snprintf(buffer, bufferSize, "%s%s", mission, suffix);
 }
 
 // Chooses the base directory: the set one, the configuration's description data path, the
@@ -548,8 +550,8 @@ int DRChooseBaseDirectory(void)
         DRSetBaseDirectory(path->directory);
         return 1;
     }
-    char variable[QUOR_MAX_LABEL_LENGTH + sizeof(DR_DATA_VARIABLE_FORMAT)];
-    DRFormatMissionText(variable, sizeof(variable), DR_DATA_VARIABLE_FORMAT, 1);
+    char variable[QUOR_MAX_LABEL_LENGTH + sizeof(DR_DATA_VARIABLE_SUFFIX)];
+    DRFormatMissionText(variable, sizeof(variable), DR_DATA_VARIABLE_SUFFIX, 1);
     const char *value = getenv(variable);
     if (value != nullptr && strlen(value) >= QUOR_MAX_DIRECTORY_LENGTH) {
         DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Too long environment variable %s",
@@ -736,7 +738,7 @@ void DescriptionReaderSetBaseDir(const char *directory)
 const char *DescriptionReaderGetFileName(int useDefault)
 {
     if (!DRFileNameSet || useDefault) {
-        DRFormatMissionText(DRFileNameAnswer, sizeof(DRFileNameAnswer), DR_DEFAULT_NAME_FORMAT, 0);
+        DRFormatMissionText(DRFileNameAnswer, sizeof(DRFileNameAnswer), DR_DEFAULT_NAME_SUFFIX, 0);
     } else {
         QUORStringCopy(DRFileNameAnswer, sizeof(DRFileNameAnswer), DRFileName);
     }
