@@ -201,6 +201,7 @@ TEST_F(DRParameterKeywordsTest, FaultyUpdatesGiveTheirMessages)
         std::vector<DRMessage> messages;
     } cases[] = {
         {"Parameter_uwr: MS HEATER", {{DR_ERROR, "Keyword Parameter_uwr type MS expects 2 labels"}}},
+        {"Parameter_update: MS HEATER", {{DR_ERROR, "Keyword Parameter_uwr type MS expects 2 labels"}}},
         {"Parameter_uas: MS HEATER=2 WARM", {{DR_ERROR, "No value allowed for item HEATER"}}},
         {"Parameter_uas: MODE M1 M2", {{DR_ERROR, "Keyword Parameter_uas type MODE expects 1 label"}}},
         {"Parameter_uas: MP MOD1 MOD2", {{DR_ERROR, "Keyword Parameter_uas type MP expects 1 label"}}},
