@@ -635,9 +635,6 @@ CRInertialiseEventDef_t *ConfigReaderGetObjectEventDef(const char *eventLabel)
     return nullptr;
 }
 
-#define CR_INCLUDE_EXPERIMENTS 1
-#define CR_EXCLUDE_EXPERIMENTS 2
-
 int CRCheckIfIncluded(const char *experiment)
 {
     int listed = CRNameIsListed(experiment, CRInclExclList, CRNrOfInclExclExps);

@@ -173,7 +173,10 @@ extern int CRPerformProfileCheck;
 extern int CRGenerateModelling;
 extern int CRGenerateProfiles;
 extern int CRFormatFileType;
+// Experiment selection mode: 0 none, include or exclude the listed experiments.
 extern int CRInclExclExps;
+#define CR_INCLUDE_EXPERIMENTS 1
+#define CR_EXCLUDE_EXPERIMENTS 2
 extern int CRDetailLevel;
 extern int CRUseExe2ForProfiles;
 
@@ -206,6 +209,9 @@ extern char **CRCmdLineArg;
 extern int CRCmdLineNrOfArgs;
 
 // Data directories: 0 EDF_DATA, 1 ITL_DATA, 2 EVF_DATA.
+#define CR_DATA_PATH_EDF 0
+#define CR_DATA_PATH_ITL 1
+#define CR_DATA_PATH_EVF 2
 struct CRDataPathEntry_t {
     int item;
     int defined;

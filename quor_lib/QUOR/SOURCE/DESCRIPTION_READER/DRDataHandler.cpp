@@ -20,6 +20,15 @@ namespace {
 // Ends a cut value text of a long string.
 const char DR_CUT_MARK[] = "...";
 
+void DRFreeOptionalActionCall(DRActionCall_t *call)
+{
+    if (call != nullptr) {
+        DRFreeActionCall(call);
+    }
+}
+
+}  // namespace
+
 void DRFreeParamValue(DRParamValue_t *value)
 {
     if (value == nullptr) {
@@ -36,19 +45,14 @@ void DRFreeParameterCall(DRParameterCall_t *call)
     DRFreeMemory(call);
 }
 
-void DRFreeOptionalActionCall(DRActionCall_t *call)
-{
-    if (call != nullptr) {
-        DRFreeActionCall(call);
-    }
-}
-
 void DRFreeUpdate(DRUpdate_t *update)
 {
     DRFreeOptionalActionCall(update->condition);
     DRFreeMemory(update->value.longText);
     DRFreeMemory(update);
 }
+
+namespace {
 
 void DRFreeOptionalUpdate(DRUpdate_t *update)
 {
@@ -171,6 +175,8 @@ void DRFreeAction(DRAction_t *action)
     DRFreeMemory(action);
 }
 
+}  // namespace
+
 void DRFreeConstraint(DRConstraint_t *constraint)
 {
     DRFreeText(&constraint->group);
@@ -185,6 +191,8 @@ void DRFreeConstraint(DRConstraint_t *constraint)
     DRFreeParamValue(constraint->parameterLimit);
     DRFreeMemory(constraint);
 }
+
+namespace {
 
 void DRFreeExperiment(DRExperiment_t *experiment)
 {

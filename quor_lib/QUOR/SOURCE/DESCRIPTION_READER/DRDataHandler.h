@@ -100,6 +100,11 @@ void DRGetParameterCall(const DRLineItem_t *item, DRParameterCall_t *call);
 // Fills call from items[index] (the action label) and its nrOfParameters parameter items.
 void DRGetActionCall(DRLineItem_t **items, int index, DRActionCall_t *call);
 void DRFreeActionCall(DRActionCall_t *call);
+// Free a record with everything it owns; a null value is allowed.
+void DRFreeParamValue(DRParamValue_t *value);
+void DRFreeParameterCall(DRParameterCall_t *call);
+void DRFreeUpdate(DRUpdate_t *update);
+void DRFreeConstraint(DRConstraint_t *constraint);
 
 // Orders for qsort over arrays of record pointers.
 int DRInstanceCompareFunction(const void *first, const void *second);

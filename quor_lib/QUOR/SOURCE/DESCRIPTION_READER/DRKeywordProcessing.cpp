@@ -124,6 +124,12 @@ void DRReplaceLabel(char **label, const char *text)
     *label = DRNewLabel(text);
 }
 
+void DRSetOptionalLabel(char **label, int *hasLabel, const DRLineItem_t *item)
+{
+    DRReplaceLabel(label, item->text);
+    *hasLabel = 1;
+}
+
 void DRSetLabelList(char ***list, int *count, int nrOfItems, DRLineItem_t **items)
 {
     DRFreeLabelList(list, count);
@@ -209,9 +215,19 @@ void DRProcessKeywordItems(int keyword, int nrOfItems, DRLineItem_t **items)
     case DR_SECTION_EQUIVALENT_DR:
         DRProcessModeKeyword(keyword, nrOfItems, items);
         break;
+    case DR_SECTION_PARAMETER:
+    case DR_SECTION_PARAMETER_VALUE:
+        DRProcessParameterKeyword(keyword, nrOfItems, items);
+        break;
+    case DR_SECTION_ACTION:
+    case DR_SECTION_ACTION_DATA_RATE:
+    case DR_SECTION_ACTION_DV:
+        DRProcessActionKeyword(keyword, nrOfItems, items);
+        break;
+    case DR_SECTION_CONSTRAINT:
+        DRProcessConstraintKeyword(keyword, nrOfItems, items);
+        break;
     default:
-        // Not complete yet: parameter, action and constraint lines are checked and placed but
-        // build no records.
         break;
     }
 }

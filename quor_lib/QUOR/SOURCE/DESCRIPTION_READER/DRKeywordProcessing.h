@@ -75,6 +75,27 @@ void DRProcessLinkSection(int nrOfItems, DRLineItem_t **items);
 void DRProcessFOVKeyword(int keyword, int nrOfItems, DRLineItem_t **items);
 void DRProcessModuleKeyword(int keyword, int nrOfItems, DRLineItem_t **items);
 void DRProcessModeKeyword(int keyword, int nrOfItems, DRLineItem_t **items);
+void DRProcessParameterKeyword(int keyword, int nrOfItems, DRLineItem_t **items);
+void DRProcessActionKeyword(int keyword, int nrOfItems, DRLineItem_t **items);
+void DRProcessConstraintKeyword(int keyword, int nrOfItems, DRLineItem_t **items);
+
+// Radix of a number written in the description.
+enum { DR_RADIX_DECIMAL = 2, DR_RADIX_OCTAL = 3, DR_RADIX_HEX = 4 };
+
+// Values of the enumeration "update type".
+enum { DR_UPDATE_MODE = 0, DR_UPDATE_MS, DR_UPDATE_MP, DR_UPDATE_MSP, DR_UPDATE_SP, DR_UPDATE_PID };
+
+// Reports the Error format filled with the name of the keyword, with the line's trace.
+void DRReportKeywordError(int keyword, const char *format);
+// The radix of a raw number as written; reports the forms that the settings refuse.
+int DRGetNumberRadix(const DRLineItem_t *item);
+// A new value taken from the item itself: its text (a longer string kept whole in longText),
+// string flag, unit, RAW/ENG and FIXED as written.
+DRParamValue_t *DRNewValueFromItem(const DRLineItem_t *item);
+// The PID number and "PID state" of an update; answers 0 after a message.
+int DRReadUpdatePID(DRUpdate_t *update, const DRLineItem_t *pidItem, const DRLineItem_t *stateItem);
+// Replaces an optional owned label and marks it present.
+void DRSetOptionalLabel(char **label, int *hasLabel, const DRLineItem_t *item);
 
 // The dataflow of an experiment or, with isModule set, of a module.
 void DRProcessDataflow(int isModule, int nrOfItems, DRLineItem_t **items, int *type, char **target, char **store,

@@ -1,9 +1,18 @@
 #include "DescriptionReader.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "CRDataHandler.h"
+#include "ConfigReader.h"
+#include "DRDataChecker.h"
 #include "DRDataHandler.h"
+#include "DRErrorHandler.h"
+#include "DRFileReader.h"
+#include "DRKeywordProcessing.h"
+#include "DRRecordMemory.h"
 #include "QUORStringUtils.h"
 
 DRExperiment_t **DRExperiment = nullptr;
@@ -487,4 +496,289 @@ void DRInitialiseRecords(void)
 void DRResortRecords(void)
 {
     DRCompleteSyntaxData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader lifecycle
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Texts refused by a setter are shown cut to these lengths followed by "...".
+const int DR_TOO_LONG_NAME_KEPT = 636;
+const int DR_TOO_LONG_DIRECTORY_KEPT = 476;
+
+// The mission identifier followed by these gives the default file name and the name of the
+// environment variable of the description folder.
+const char DR_DEFAULT_NAME_SUFFIX[] = ".edf";
+const char DR_DATA_VARIABLE_SUFFIX[] = "_EDF_DATA";
+
+char DRFileName[QUOR_MAX_FILENAME_LENGTH] = "";
+int DRFileNameSet = 0;
+char DRSetBaseDirectoryText[QUOR_MAX_DIRECTORY_LENGTH] = "";
+int DRBaseDirectorySet = 0;
+char DRFileNameAnswer[QUOR_MAX_FILENAME_LENGTH] = "";
+
+// Publishes a refused setter argument at once, without trace, and empties the buffer.
+void DRRefuseSetterText(const char *format, const char *text, int kept)
+{
+    char shown[QUOR_MAX_FILENAME_LENGTH];
+    snprintf(shown, sizeof(shown), "%.*s...", kept, text);
+    DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, format, shown);
+    DRPublishErrorBuffer(QUOR_ERROR, QUOR_TRACE_NONE);
+    DRResetErrorBuffer();
+}
+
+// The mission identifier in the given letter case followed by suffix.
+void DRFormatMissionText(char *buffer, size_t bufferSize, const char *suffix, int upperCase)
+{
+    char mission[QUOR_MAX_LABEL_LENGTH];
+    QUORStringCopy(mission, sizeof(mission), CRMissionID);
+    QUORChangeCharacterCase(mission, upperCase);
+    snprintf(buffer, bufferSize, "%s%s", mission, suffix);
+}
+
+// Chooses the base directory: the set one, the configuration's description data path, the
+// mission's environment variable, else "."; answers 0 after publishing a too long variable.
+int DRChooseBaseDirectory(void)
+{
+    if (DRBaseDirectorySet) {
+        DRSetBaseDirectory(DRSetBaseDirectoryText);
+        return 1;
+    }
+    const CRDataPathEntry_t *path = &CRDataPath[CR_DATA_PATH_EDF];
+    if (path->defined) {
+        DRSetBaseDirectory(path->directory);
+        return 1;
+    }
+    char variable[QUOR_MAX_LABEL_LENGTH + sizeof(DR_DATA_VARIABLE_SUFFIX)];
+    DRFormatMissionText(variable, sizeof(variable), DR_DATA_VARIABLE_SUFFIX, 1);
+    const char *value = getenv(variable);
+    if (value != nullptr && strlen(value) >= QUOR_MAX_DIRECTORY_LENGTH) {
+        DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Too long environment variable %s",
+                            variable);
+        DRPublishErrorBuffer(QUOR_ERROR, QUOR_TRACE_NONE);
+        return 0;
+    }
+    DRSetBaseDirectory(value != nullptr ? value : ".");
+    return 1;
+}
+
+int DRIsExcluded(const char *experiment)
+{
+    return experiment != nullptr && !CRCheckIfIncluded(experiment);
+}
+
+// A label that may name an experiment or something else (a data store): it names an
+// excluded experiment when that experiment was described, or when an exclude selection lists
+// it (an excluded experiment is not read, so it is never described).
+int DRNamesExcludedExperiment(const char *label)
+{
+    return DRIsExcluded(label) &&
+           (DRGetExperimentL(label) != nullptr || CRInclExclExps == CR_EXCLUDE_EXPERIMENTS);
+}
+
+// The fields of a data flow of an experiment, module or action.
+typedef struct DRDataflowRef_t {
+    int *type;
+    char **target;
+    char **store;
+    int *hasDataBus;
+    char **dataBus;
+} DRDataflowRef_t;
+
+const int DR_FLOW_TO_DS = 3;
+const int DR_FLOW_FROM_DS = 4;
+
+void DRDropDataflow(const DRDataflowRef_t *flow)
+{
+    DRFreeText(flow->target);
+    if (*flow->type == DR_FLOW_TO_DS || *flow->type == DR_FLOW_FROM_DS) {
+        DRFreeText(flow->store);
+    }
+    *flow->type = 0;
+    DRFreeText(flow->dataBus);
+    *flow->hasDataBus = 0;
+}
+
+// Drops the data flow when its target is excluded (for the flow types in targetTypes), or
+// when the data store of a store flow names an excluded experiment.
+void DRDropExcludedDataflow(const DRDataflowRef_t *flow, const int *targetTypes, int nrOfTypes)
+{
+    for (int i = 0; i < nrOfTypes; i++) {
+        if (*flow->type == targetTypes[i] && DRIsExcluded(*flow->target)) {
+            DRDropDataflow(flow);
+            break;
+        }
+    }
+    if ((*flow->type == DR_FLOW_TO_DS || *flow->type == DR_FLOW_FROM_DS) &&
+        DRNamesExcludedExperiment(*flow->store)) {
+        DRDropDataflow(flow);
+    }
+}
+
+// Data flows of experiments and modules: TO, FROM, TO_DS, FROM_DS and FROM_FTS; of actions:
+// TO, FROM, TO_DS, FROM_DS, COMPRESS_DS and RESET_DS.
+const int DR_OWNER_TARGET_TYPES[] = {1, 2, 3, 4, 5};
+const int DR_ACTION_TARGET_TYPES[] = {1, 2, 3, 4, 9, 10};
+
+template <typename Owner>
+void DRDropExcludedOwnerDataflow(Owner *owner, const int *targetTypes, int nrOfTypes)
+{
+    DRDataflowRef_t flow = {&owner->dataflowType, &owner->dataflowTarget, &owner->dataflowStore,
+                            &owner->hasDataBus, &owner->dataBus};
+    DRDropExcludedDataflow(&flow, targetTypes, nrOfTypes);
+}
+
+// Frees and removes the records that drop selects; the list closes up in order and an
+// emptied list is released.
+template <typename Record>
+void DRRemoveRecords(Record ***list, int *count, int (*drop)(const Record *),
+                     void (*freeRecord)(Record *))
+{
+    int kept = 0;
+    for (int i = 0; i < *count; i++) {
+        if (drop((*list)[i])) {
+            freeRecord((*list)[i]);
+        } else {
+            (*list)[kept++] = (*list)[i];
+        }
+    }
+    *count = kept;
+    if (kept == 0) {
+        DRFreeMemory(*list);
+        *list = nullptr;
+    }
+}
+
+const int DR_STORE_OWN = 0;
+const int DR_STORE_OTHER_EXPERIMENT = 1;
+
+int DRIsExcludedStore(const DRDataStore_t *store)
+{
+    return (store->owner == DR_STORE_OWN && DRNamesExcludedExperiment(store->label)) ||
+           (store->owner == DR_STORE_OTHER_EXPERIMENT && DRIsExcluded(store->ownerExperiment));
+}
+
+int DRIsExcludedConstraint(const DRConstraint_t *constraint)
+{
+    return constraint->hasConditionExperiment && DRIsExcluded(constraint->conditionExperiment);
+}
+
+int DRTypeIn(int type, const int *types, int nrOfTypes)
+{
+    for (int i = 0; i < nrOfTypes; i++) {
+        if (types[i] == type) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Flow definitions that name an excluded experiment, or a data store of one, are rejected
+// but stay in the list.
+void DRRejectExcludedFlowDefinition(DRFlowDefinition_t *definition)
+{
+    static const int withExperiment[] = {3, 5, 7, 9};
+    static const int withDataStore[] = {2, 3, 6, 7};
+    int rejected = (DRTypeIn(definition->type, withExperiment, 4) &&
+                    DRIsExcluded(definition->experiment)) ||
+                   (DRTypeIn(definition->type, withDataStore, 4) &&
+                    DRNamesExcludedExperiment(definition->dataStore));
+    if (!rejected) {
+        return;
+    }
+    DRFreeText(&definition->experiment);
+    DRFreeText(&definition->dataStore);
+    DRFreeText(&definition->identifier);
+    definition->hasIdentifier = 0;
+    definition->type = 0;
+}
+
+void DRDropExcludedReferences(DRExperiment_t *experiment)
+{
+    DRDropExcludedOwnerDataflow(experiment, DR_OWNER_TARGET_TYPES, 5);
+    DRRemoveRecords(&experiment->dataStore, &experiment->nrOfDataStores, DRIsExcludedStore,
+                    DRFreePlainRecord<DRDataStore_t>);
+    for (int i = 0; i < experiment->nrOfFlowDefinitions; i++) {
+        DRRejectExcludedFlowDefinition(experiment->flowDefinition[i]);
+    }
+    for (int i = 0; i < experiment->nrOfModules; i++) {
+        DRDropExcludedOwnerDataflow(experiment->module[i], DR_OWNER_TARGET_TYPES, 5);
+    }
+    for (int i = 0; i < experiment->nrOfActions; i++) {
+        DRDropExcludedOwnerDataflow(experiment->action[i], DR_ACTION_TARGET_TYPES, 6);
+    }
+    DRRemoveRecords(&experiment->constraint, &experiment->nrOfConstraints,
+                    DRIsExcludedConstraint, DRFreeConstraint);
+}
+
+}  // namespace
+
+void DescriptionReaderSetFileName(const char *name)
+{
+    if (strlen(name) >= QUOR_MAX_FILENAME_LENGTH) {
+        DRRefuseSetterText("Too long description filename %s", name, DR_TOO_LONG_NAME_KEPT);
+        return;
+    }
+    QUORStringCopy(DRFileName, sizeof(DRFileName), name);
+    DRFileNameSet = 1;
+}
+
+void DescriptionReaderSetBaseDir(const char *directory)
+{
+    if (strlen(directory) >= QUOR_MAX_DIRECTORY_LENGTH) {
+        DRRefuseSetterText("Too long base directory pathname %s", directory,
+                           DR_TOO_LONG_DIRECTORY_KEPT);
+        return;
+    }
+    QUORStringCopy(DRSetBaseDirectoryText, sizeof(DRSetBaseDirectoryText), directory);
+    DRBaseDirectorySet = 1;
+}
+
+const char *DescriptionReaderGetFileName(int useDefault)
+{
+    if (!DRFileNameSet || useDefault) {
+        DRFormatMissionText(DRFileNameAnswer, sizeof(DRFileNameAnswer), DR_DEFAULT_NAME_SUFFIX, 0);
+    } else {
+        QUORStringCopy(DRFileNameAnswer, sizeof(DRFileNameAnswer), DRFileName);
+    }
+    return DRFileNameAnswer;
+}
+
+const char *DescriptionReaderGetBaseDir(void)
+{
+    return DRGetBaseDirectory();
+}
+
+QUORErrorSeverity_t DescriptionReaderInitialise(void)
+{
+    DRResetErrorBuffer();
+    DRInitialiseSyntaxData();
+    DRResetLoadedFiles();
+    if (!DRChooseBaseDirectory()) {
+        return DRGetErrorSeverity();
+    }
+    DRFileReaderProcessFile(DescriptionReaderGetFileName(0));
+    DRCompleteSyntaxData();
+    for (int i = 0; i < DRNrOfExperiments; i++) {
+        DRDropExcludedReferences(DRExperiment[i]);
+    }
+    if (DRGetErrorSeverity() < QUOR_ERROR) {
+        DRCheckParamValueAliases();
+    }
+    if (DRGetErrorSeverity() <= QUOR_WARNING && DRDoDataCheck) {
+        DRCheckDataConsistency();
+    }
+    if (DRGetErrorSeverity() >= QUOR_INFO) {
+        DRPublishErrorBuffer(QUOR_INFO, QUOR_TRACE_HIERARCHY);
+    }
+    return DRGetErrorSeverity();
+}
+
+void DescriptionReaderCleanup(void)
+{
+    DRFreeDescriptionRecords();
+    DRResetErrorBuffer();
+    DRResetLoadedFiles();
 }

@@ -14,6 +14,8 @@
 #ifndef DESCRIPTION_READER_H
 #define DESCRIPTION_READER_H
 
+#include "QUORGlobal.h"
+
 enum {
     DR_LABEL_LENGTH = 40,
     DR_DESCRIPTION_LENGTH = 100,
@@ -713,5 +715,22 @@ DRAction_t *DRAddAction(DRExperiment_t *experiment, const char *label);
 DRConstraint_t *DRAddConstraint(DRExperiment_t *experiment, const char *label);
 void DRInitialiseRecords(void);
 void DRResortRecords(void);
+
+// The reader's lifecycle, called by the session driver: set the base directory and the file
+// name (optional; both stay for every later reading), initialise, and clean up at the end of
+// the run. A setter refuses a name of 640 characters or more and a directory of 480 or more
+// with an Error published at once, keeping the previous value.
+void DescriptionReaderSetFileName(const char *name);
+void DescriptionReaderSetBaseDir(const char *directory);
+// The set name, or "%s.edf" with the mission identifier in lower case when none was set or
+// useDefault is not 0. The text stays valid until the next call.
+const char *DescriptionReaderGetFileName(int useDefault);
+const char *DescriptionReaderGetBaseDir(void);
+// Reads the description with its includes, completes it, drops the references to
+// experiments that the configuration does not simulate and checks it; answers the highest
+// severity reported. Records of an earlier reading are forgotten, not freed: clean up first.
+QUORErrorSeverity_t DescriptionReaderInitialise(void);
+// Frees every record and empties the message buffer and the loaded-file list.
+void DescriptionReaderCleanup(void);
 
 #endif
