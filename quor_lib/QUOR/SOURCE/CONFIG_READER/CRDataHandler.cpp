@@ -5,6 +5,8 @@
 
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
+#include "CRPlanningPeriods.h"
+#include "CRResources.h"
 #include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
 #include "QUORUnitUtils.h"
@@ -589,6 +591,8 @@ void CRInitialiseSyntaxData(void)
     memset(CRKeywordFound, 0, sizeof(CRKeywordFound));
     memset(CRSettingFound, 0, sizeof(CRSettingFound));
     memset(CROutFileFound, 0, sizeof(CROutFileFound));
+    CRInitialiseResourceData();
+    CRInitialisePeriodData();
     CRConfigFileLoaded = 0;
 }
 
@@ -1031,23 +1035,27 @@ void CRProcessSyntaxData(CRKeywordLine_t *keywordLine, int mode)
 // Keyword processing
 // ---------------------------------------------------------------------------------------------
 
-// Not complete yet: only Setting lines are stored; the other keywords are accepted and
-// stored nowhere.
+// Not complete yet: Setting, Resource and the planning-period keywords are stored; the other
+// keywords are accepted and stored nowhere.
 void CRProcessKeywordItems(int keyword, int nrOfItems, CRLineItem_t **items)
 {
-    if (keyword == CR_KW_SETTING) {
+    switch (keyword) {
+    case CR_KW_SETTING:
         CRProcessSetting(nrOfItems, items);
+        break;
+    case CR_KW_RESOURCE:
+        CRProcessResource(nrOfItems, items);
+        break;
+    case CR_KW_PLANNING_PERIODS:
+        CRProcessPlanningPeriods(nrOfItems, items);
+        break;
+    case CR_KW_ORBIT_NUMBERING:
+        CRProcessOrbitNumbering(nrOfItems, items);
+        break;
+    case CR_KW_ORBIT_NUMBER_EVENT:
+        CRProcessOrbitNumberEvent(nrOfItems, items);
+        break;
+    default:
+        break;
     }
-}
-
-// Not complete yet: resource data lines are accepted and stored nowhere.
-void CRProcessResourceData(CRKeywordLine_t *keywordLine)
-{
-    (void)keywordLine;
-}
-
-// Not complete yet: planning-periods lines are accepted and stored nowhere.
-void CRProcessPeriodsData(CRKeywordLine_t *keywordLine)
-{
-    (void)keywordLine;
 }

@@ -153,6 +153,9 @@ void CRGetSetting(int index, CRSettingValue_t *value);
 // unknown group, "UNKNOWN" for a value outside the group, "NONE" for an empty label.
 const char *CRGetEnumerationLabel(int group, int value);
 
+// The current simulation date-time (absolute), written by the caller before each step.
+extern double CRCurrentDateTime;
+
 // Engine-wide switches that no keyword sets: the reset gives them their values
 // and nothing changes them afterwards.
 extern int CRComputePointingEvents;

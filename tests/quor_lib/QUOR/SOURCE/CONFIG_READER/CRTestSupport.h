@@ -13,6 +13,8 @@
 #include "CRDataHandler.h"
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
+#include "CRPlanningPeriods.h"
+#include "CRResources.h"
 
 namespace crtest {
 
@@ -46,6 +48,9 @@ inline void ResetReader()
     static FILE *sink = std::fopen("/dev/null", "w");
     CRSetErrorFile(sink);
     CRResetErrorBuffer();
+    CRFreeResources();
+    ConfigReaderResetPeriods();
+    ConfigReaderResetOrbits();
     CRInitialiseSyntaxData();
     CRResetLoadedFiles();
 }
