@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
 #include "CRPlanningPeriods.h"
 #include "CRResources.h"
+#include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
 #include "QUORUnitUtils.h"
@@ -591,6 +593,7 @@ void CRInitialiseSyntaxData(void)
     memset(CRKeywordFound, 0, sizeof(CRKeywordFound));
     memset(CRSettingFound, 0, sizeof(CRSettingFound));
     memset(CROutFileFound, 0, sizeof(CROutFileFound));
+    CRInitialiseKeywordData();
     CRInitialiseResourceData();
     CRInitialisePeriodData();
     CRConfigFileLoaded = 0;
@@ -1035,27 +1038,1434 @@ void CRProcessSyntaxData(CRKeywordLine_t *keywordLine, int mode)
 // Keyword processing
 // ---------------------------------------------------------------------------------------------
 
-// Not complete yet: Setting, Resource and the planning-period keywords are stored; the other
-// keywords are accepted and stored nowhere.
-void CRProcessKeywordItems(int keyword, int nrOfItems, CRLineItem_t **items)
+// ---------------------------------------------------------------------------------------------
+// Lists and values that the keywords set
+// ---------------------------------------------------------------------------------------------
+
+#define CR_DEFAULT_LATENCY_METHOD 2
+#define CR_DEFAULT_PTR_MTL_COMMANDS 1
+#define CR_PTR_SRC_DST_LENGTH 6
+#define CR_XML_LONG_TEXT_MAX 99
+#define CR_MIN_FIELD_WIDTH 7
+#define CR_MAX_FIELD_WIDTH 30
+#define CR_DEFAULT_ACCURACY 6
+#define CR_MAX_ALIGNMENT_COLUMN 1279
+#define CR_DEFAULT_OVERDRAW_LEVEL 3.0
+
+// Enumeration groups of the keyword items.
+enum CREnumGroup_t {
+    CR_GROUP_PATH_ITEM = 0,
+    CR_GROUP_OUTPUT_FILE = 4,
+    CR_GROUP_OUTPUT_TYPE = 5,
+    CR_GROUP_FORMAT_TYPE = 6,
+    CR_GROUP_ALIGNMENT_ITEM = 7,
+    CR_GROUP_EVENT_RELATION = 8,
+    CR_GROUP_EVENT_EXPRESSION = 9,
+    CR_GROUP_TEMPLATE_TYPE = 11,
+    CR_GROUP_FORMAT_OPTION = 12,
+    CR_GROUP_FORMAT_FILE_TYPE = 13,
+    CR_GROUP_FILE_ITEM = 14,
+    CR_GROUP_GENERATE_OPTION = 15,
+    CR_GROUP_GENERATE_PROFILE = 16,
+    CR_GROUP_GENERATE_STATE = 17,
+    CR_GROUP_PTR_FLAG = 18,
+    CR_GROUP_PTR_MTL_COMMANDS = 19,
+    CR_GROUP_POR_SOURCE_FILES = 20,
+    CR_GROUP_LATENCY_METHOD = 21,
+    CR_GROUP_POWER_ALGORITHM = 22,
+    CR_GROUP_POWER_MODEL_PARAM = 23,
+    CR_GROUP_REPORT_PARAM = 24
+};
+
+#define CR_OUTPUT_FILE_NONE 37
+#define CR_OUTPUT_FILE_ALL 38
+#define CR_OUTPUT_TYPE_BUS_RATE 3
+#define CR_PROFILE_DATA_RATE 1
+#define CR_PROFILE_MODES 2
+#define CR_STATE_PARTIAL 4
+#define CR_STATE_PID 9
+
+char CRMissionID[CR_LABEL_LENGTH] = "Mission";
+char CRSpecificSOCLabel[CR_LABEL_LENGTH] = "";
+int CRHasSpecificSOCLabel = 0;
+char **CRCmdLineArg = nullptr;
+int CRCmdLineNrOfArgs = 0;
+CRDataPathEntry_t CRDataPath[CR_NR_OF_DATA_PATHS] = {{0, 0, ""}, {1, 0, ""}, {2, 0, ""}};
+CRNameDef_t **CRCommandDef = nullptr;
+int CRNrOfCommandDefs = 0;
+CRNameDef_t **CRSequenceDef = nullptr;
+int CRNrOfSequenceDefs = 0;
+CROBCPNameDef_t **CROBCPDef = nullptr;
+int CRNrOfOBCPDefs = 0;
+CRTelemetryCheck_t CRTelemetryCheck = {0, "", 0};
+CRRelatedEventDef_t **CRRelatedEvent = nullptr;
+int CRNrOfRelatedEvents = 0;
+char CRPointingEventLabel[CR_LABEL_LENGTH] = "";
+int CRPointingEventDefined = 0;
+char CRResolveToEventLabel[CR_LABEL_LENGTH] = "";
+int CRResolveToEventDefined = 0;
+CRDerivedEventDef_t **CRDerivedEvent = nullptr;
+int CRNrOfDerivedEvents = 0;
+CRLabel_t *CROutputEvent = nullptr;
+int CRNrOfOutputEvents = 0;
+CRExcludeActionDef_t **CRExcludeAction = nullptr;
+int CRNrOfExcludeActions = 0;
+CRLabel_t *CRDoNotExpandExpList = nullptr;
+int CRNrOfDoNotExpandExps = 0;
+char CRLatencyEoPEventLabel[CR_LABEL_LENGTH] = "";
+int CRLatencyEoPEventDefined = 0;
+int CRLatencyMethod = CR_DEFAULT_LATENCY_METHOD;
+char CRPassSoPEventLabel[CR_LABEL_LENGTH] = "";
+int CRPassSoPEventDefined = 0;
+char CRPassEoPEventLabel[CR_LABEL_LENGTH] = "";
+int CRPassEoPEventDefined = 0;
+
+CRFileTemplate_t CRFileTemplate[CR_NR_OF_TEMPLATES];
+CRReferenceFile_t CRReferenceFile[CR_NR_OF_REFERENCE_FILES];
+CRGenerateFormatDef_t **CRGenerateFormat = nullptr;
+int CRNrOfGenerateFormats = 0;
+CRGenerateProfileDef_t **CRGenerateProfile = nullptr;
+int CRNrOfGenerateProfiles = 0;
+CRPTRResolveDef_t **CRPTRResolve = nullptr;
+int CRNrOfPTRResolves = 0;
+int CRPTRMTLCommands = CR_DEFAULT_PTR_MTL_COMMANDS;
+char CRPTRSrcDstLabel[CR_LABEL_LENGTH] = "";
+int CRPTRSrcDstDefined = 0;
+int CRPORWriteSourceFiles = 0;
+char CRXMLSchemaFileName[CR_TEMPLATE_LENGTH] = "";
+char CRXMLCRFFileAuthor[CR_TEMPLATE_LENGTH] = "";
+char CRXMLCRFSource[CR_LABEL_LENGTH] = "";
+char CRXMLCRFDestination[CR_LABEL_LENGTH] = "";
+char CRXMLEVFSpacecraft[CR_LABEL_LENGTH] = "";
+char CRXMLEVFICDVersion[CR_LABEL_LENGTH] = "";
+char CRXMLEVFFormatVersion[CR_LABEL_LENGTH] = "";
+char CRXMLPowerMnemonic[CR_LABEL_LENGTH] = "";
+char CRXMLPowerUnit[CR_LABEL_LENGTH] = "";
+char CRXMLDataRateMnemonic[CR_LABEL_LENGTH] = "";
+char CRXMLDataRateUnit[CR_LABEL_LENGTH] = "";
+char CRXMLDataVolumeMnemonic[CR_LABEL_LENGTH] = "";
+char CRXMLDataVolumeUnit[CR_LABEL_LENGTH] = "";
+double CRXMLPowerFactor = 1.0;
+double CRXMLDataRateFactor = 1.0;
+double CRXMLDataVolumeFactor = 1.0;
+CRPORXMLConfigParam_t **CRPORXMLConfigParamList = nullptr;
+int CRNrOfPorXmlConfigParams = 0;
+CRInertialiseEventDef_t **CRInertialiseEventList = nullptr;
+int CRNrOfInertialiseEvents = 0;
+
+int CRPowerAlgorithm = 0;
+double CRPowerModelParamerList[CR_NR_OF_POWER_MODEL_PARAMS];
+CRResourcesReportDef_t **CRResourceReportList = nullptr;
+int CRNrOfResourcesReportDef = 0;
+
+const int CRDataOutputFile[CR_NR_OF_OUTPUT_FILES] = {
+    0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+int CRWriteOutputFile[CR_NR_OF_OUTPUT_FILES];
+const CROutputFormat_t CRDataOutputFormat[CR_NR_OF_OUTPUT_TYPES] = {
+    {0, CR_SCOPE_ALL, "", "", "Watts", 1.0, CR_FORMAT_FP, 10, 3},
+    {1, CR_SCOPE_ALL, "", "", "bits/second", 1.0, CR_FORMAT_FP, 7, 0},
+    {2, CR_SCOPE_ALL, "", "", "Mbytes", 1.0, CR_FORMAT_FP, 7, 2},
+    {3, CR_SCOPE_ALL, "", "", "bits/second", 1.0, CR_FORMAT_FP, 7, 0},
+    {4, CR_SCOPE_ALL, "", "", "bits/second", 1.0, CR_FORMAT_FP, 15, 0}};
+CROutputFormat_t **CROutputFormat = nullptr;
+int CRNrOfOutputFormats = 0;
+const CROutputAlignment_t CRDataOutAlignment[CR_NR_OF_ALIGNMENT_ITEMS] = {{0, 0, {30, 39, 48}},
+                                                                          {1, 0, {15, 27, 39}}};
+CROutputAlignment_t CROutputAlignment[CR_NR_OF_ALIGNMENT_ITEMS] = {{0, 0, {30, 39, 48}}, {1, 0, {15, 27, 39}}};
+
+CRLabel_t *CRInclExclList = nullptr;
+int CRNrOfInclExclExps = 0;
+
+char CRExecutionDirectory[QUOR_MAX_DIRECTORY_LENGTH] = "";
+int CRExecDirectoryDefined = 0;
+int CRDataRateResUpdated = 1;
+
+// Grows a list before element number count is added and appends the element.
+#define CR_APPEND_TO_LIST(list, count, element)                                                                     \
+    do {                                                                                                            \
+        (list) = static_cast<std::remove_reference_t<decltype(list)>>(                                             \
+            CRReallocateMemory((list), (count), sizeof(*(list)), __FILE__, __LINE__));                                \
+        (list)[(count)++] = (element);                                                                              \
+    } while (0)
+
+// Grows a label list and appends a bounded copy of the label.
+#define CR_APPEND_LABEL(list, count, label)                                                                         \
+    do {                                                                                                            \
+        (list) = static_cast<CRLabel_t *>(CRReallocateMemory((list), (count), sizeof(CRLabel_t), __FILE__, __LINE__)); \
+        QUORStringCopy((list)[(count)++], sizeof(CRLabel_t), (label));                                              \
+    } while (0)
+
+// A zero-filled record of the configuration reader.
+static void *CRNewRecord(size_t size)
+{
+    void *record = CRAllocateMemory(static_cast<int32_t>(size), __FILE__, __LINE__);
+    memset(record, 0, size);
+    return record;
+}
+
+// Frees every record of a list, the array, and empties the list.
+#define CR_FREE_LIST(list, count, freeRecord) \
+    do {                                      \
+        for (int i_ = 0; i_ < (count); i_++) { \
+            freeRecord((list)[i_]);           \
+        }                                     \
+        CRFreeMemory(list);                   \
+        (list) = nullptr;                     \
+        (count) = 0;                          \
+    } while (0)
+
+static void CRFreeNameDef(CRNameDef_t *record)
+{
+    CRFreeMemory(record->name);
+    CRFreeMemory(record);
+}
+
+static void CRFreeOBCPDef(CROBCPNameDef_t *record)
+{
+    CRFreeMemory(record->name);
+    CRFreeMemory(record);
+}
+
+static void CRFreeRelatedEvent(CRRelatedEventDef_t *record)
+{
+    CRFreeMemory(record->relatedEvent);
+    CRFreeMemory(record);
+}
+
+static void CRFreeExcludeAction(CRExcludeActionDef_t *record)
+{
+    CRFreeMemory(record->action);
+    CRFreeMemory(record);
+}
+
+static void CRFreeReportDef(CRResourcesReportDef_t *record)
+{
+    CRFreeMemory(record->experiment);
+    CRFreeMemory(record);
+}
+
+static void CRFreeLabelList(CRLabel_t **list, int *count)
+{
+    CRFreeMemory(*list);
+    *list = nullptr;
+    *count = 0;
+}
+
+void CRReleaseKeywordData(void)
+{
+    CR_FREE_LIST(CRCmdLineArg, CRCmdLineNrOfArgs, CRFreeMemory);
+    CR_FREE_LIST(CRCommandDef, CRNrOfCommandDefs, CRFreeNameDef);
+    CR_FREE_LIST(CRSequenceDef, CRNrOfSequenceDefs, CRFreeNameDef);
+    CR_FREE_LIST(CROBCPDef, CRNrOfOBCPDefs, CRFreeOBCPDef);
+    CR_FREE_LIST(CRRelatedEvent, CRNrOfRelatedEvents, CRFreeRelatedEvent);
+    CR_FREE_LIST(CRDerivedEvent, CRNrOfDerivedEvents, CRFreeMemory);
+    CR_FREE_LIST(CRExcludeAction, CRNrOfExcludeActions, CRFreeExcludeAction);
+    CR_FREE_LIST(CRGenerateFormat, CRNrOfGenerateFormats, CRFreeMemory);
+    CR_FREE_LIST(CRGenerateProfile, CRNrOfGenerateProfiles, CRFreeMemory);
+    CR_FREE_LIST(CRPTRResolve, CRNrOfPTRResolves, CRFreeMemory);
+    CR_FREE_LIST(CRPORXMLConfigParamList, CRNrOfPorXmlConfigParams, CRFreeMemory);
+    CR_FREE_LIST(CRInertialiseEventList, CRNrOfInertialiseEvents, CRFreeMemory);
+    CR_FREE_LIST(CRResourceReportList, CRNrOfResourcesReportDef, CRFreeReportDef);
+    CR_FREE_LIST(CROutputFormat, CRNrOfOutputFormats, CRFreeMemory);
+    CRFreeLabelList(&CROutputEvent, &CRNrOfOutputEvents);
+    CRFreeLabelList(&CRDoNotExpandExpList, &CRNrOfDoNotExpandExps);
+    CRFreeLabelList(&CRInclExclList, &CRNrOfInclExclExps);
+    CRInclExclExps = 0;
+}
+
+// The value 1 of internalUnit expressed in unit.
+static int CRComputeUnitFactor(const char *unit, const char *internalUnit, double *factor)
+{
+    return QUORConvertValue(internalUnit, unit, factor, 1.0);
+}
+
+// Default profile factor: a Warning and the fall-back when the units do not convert.
+static void CRDefaultProfileFactor(const char *message, const char *unit, const char *internalUnit, double fallBack,
+                                   double *factor)
+{
+    if (CRComputeUnitFactor(unit, internalUnit, factor)) {
+        return;
+    }
+    CRReportError(QUOR_WARNING, QUOR_TRACE_NONE, message);
+    CRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "When converting unit %s to internal unit %s", unit,
+                         internalUnit);
+    *factor = fallBack;
+}
+
+static void CRInitialiseXMLConfig(void)
+{
+    QUORStringCopy(CRXMLSchemaFileName, sizeof(CRXMLSchemaFileName), "missionPlanningData.xsd");
+    QUORStringCopy(CRXMLCRFFileAuthor, sizeof(CRXMLCRFFileAuthor), "Mission SGS");
+    QUORStringCopy(CRXMLCRFSource, sizeof(CRXMLCRFSource), "P");
+    QUORStringCopy(CRXMLCRFDestination, sizeof(CRXMLCRFDestination), "S");
+    QUORStringCopy(CRXMLEVFSpacecraft, sizeof(CRXMLEVFSpacecraft), "SGS");
+    QUORStringCopy(CRXMLEVFICDVersion, sizeof(CRXMLEVFICDVersion), "1");
+    QUORStringCopy(CRXMLEVFFormatVersion, sizeof(CRXMLEVFFormatVersion), "1");
+    QUORStringCopy(CRXMLPowerMnemonic, sizeof(CRXMLPowerMnemonic), "PW");
+    QUORStringCopy(CRXMLPowerUnit, sizeof(CRXMLPowerUnit), "Watts");
+    QUORStringCopy(CRXMLDataRateMnemonic, sizeof(CRXMLDataRateMnemonic), "DR");
+    QUORStringCopy(CRXMLDataRateUnit, sizeof(CRXMLDataRateUnit), "Kbits/sec");
+    QUORStringCopy(CRXMLDataVolumeMnemonic, sizeof(CRXMLDataVolumeMnemonic), "VL");
+    QUORStringCopy(CRXMLDataVolumeUnit, sizeof(CRXMLDataVolumeUnit), "Kbits");
+    CRDefaultProfileFactor("Can not compute power profile factor", CRXMLPowerUnit, "Watts", 1.0, &CRXMLPowerFactor);
+    CRDefaultProfileFactor("Can not compute data rate profile factor", CRXMLDataRateUnit, "bits/sec", 1024.0,
+                           &CRXMLDataRateFactor);
+    CRDefaultProfileFactor("Can not compute data volume profile factor", CRXMLDataVolumeUnit, "Mbytes", 8192.0,
+                           &CRXMLDataVolumeFactor);
+}
+
+static void CRInitialiseNamesAndEvents(void)
+{
+    QUORStringCopy(CRMissionID, sizeof(CRMissionID), "Mission");
+    CRSpecificSOCLabel[0] = '\0';
+    CRHasSpecificSOCLabel = 0;
+    for (int i = 0; i < CR_NR_OF_DATA_PATHS; i++) {
+        CRDataPath[i].item = i;
+        CRDataPath[i].defined = 0;
+        CRDataPath[i].directory[0] = '\0';
+    }
+    memset(&CRTelemetryCheck, 0, sizeof(CRTelemetryCheck));
+    CRPointingEventDefined = 0;
+    CRPointingEventLabel[0] = '\0';
+    CRResolveToEventDefined = 0;
+    CRResolveToEventLabel[0] = '\0';
+    CRLatencyEoPEventDefined = 0;
+    CRLatencyEoPEventLabel[0] = '\0';
+    CRLatencyMethod = CR_DEFAULT_LATENCY_METHOD;
+    CRPassSoPEventDefined = 0;
+    CRPassSoPEventLabel[0] = '\0';
+    CRPassEoPEventDefined = 0;
+    CRPassEoPEventLabel[0] = '\0';
+}
+
+static void CRInitialiseFileProduction(void)
+{
+    for (int i = 0; i < CR_NR_OF_TEMPLATES; i++) {
+        memset(&CRFileTemplate[i], 0, sizeof(CRFileTemplate[i]));
+        CRFileTemplate[i].templateNumber = i;
+    }
+    for (int i = 0; i < CR_NR_OF_REFERENCE_FILES; i++) {
+        memset(&CRReferenceFile[i], 0, sizeof(CRReferenceFile[i]));
+        CRReferenceFile[i].item = i;
+    }
+    CRPTRMTLCommands = CR_DEFAULT_PTR_MTL_COMMANDS;
+    CRPTRSrcDstDefined = 0;
+    CRPTRSrcDstLabel[0] = '\0';
+    CRPORWriteSourceFiles = 0;
+    CRInitialiseXMLConfig();
+}
+
+static void CRInitialiseOutputChoices(void)
+{
+    memcpy(CRWriteOutputFile, CRDataOutputFile, sizeof(CRWriteOutputFile));
+    memcpy(CROutputAlignment, CRDataOutAlignment, sizeof(CROutputAlignment));
+    CRPowerAlgorithm = 0;
+    for (int i = 0; i < CR_NR_OF_POWER_MODEL_PARAMS; i++) {
+        CRPowerModelParamerList[i] = -1.0;
+    }
+}
+
+void CRInitialiseKeywordData(void)
+{
+    CRReleaseKeywordData();
+    CRInitialiseNamesAndEvents();
+    CRInitialiseFileProduction();
+    CRInitialiseOutputChoices();
+    CRExecDirectoryDefined = 0;
+    CRDataRateResUpdated = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyword processing helpers
+// ---------------------------------------------------------------------------------------------
+
+static void CRKeywordError(const char *text)
+{
+    CRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, text);
+}
+
+static void CRKeywordErrorString(const char *format, const char *text)
+{
+    CRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, format, text);
+}
+
+static void CRKeywordErrorString2(const char *format, const char *text1, const char *text2)
+{
+    CRReportErrorString2(QUOR_ERROR, QUOR_TRACE_HIERARCHY, format, text1, text2);
+}
+
+static void CRKeywordErrorInt(const char *format, int value)
+{
+    CRReportErrorInt(QUOR_ERROR, QUOR_TRACE_HIERARCHY, format, value);
+}
+
+static void CRKeywordErrorInt2(const char *format, int value1, int value2)
+{
+    char text[QUOR_MAX_LINE_LENGTH];
+    snprintf(text, sizeof(text), format, value1, value2);
+    CRKeywordError(text);
+}
+
+static void CRInfoLine(const char *format, const char *text)
+{
+    CRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, format, text);
+}
+
+// The value of an enumeration item; the item check has accepted the label.
+static int CREnumItem(const CRLineItem_t *item, int group)
+{
+    return CRGetEnumerationValue(group, item->text);
+}
+
+// 1 and the value when the item is a label holding a signed integer.
+static int CRIntegerItem(const CRLineItem_t *item, int *value)
+{
+    int32_t parsed = 0;
+    if (item->kind != CR_ITEM_KIND_LABEL || item->unitFlag || !QUORCheckIfInt(item->text, &parsed)) {
+        return 0;
+    }
+    *value = parsed;
+    return 1;
+}
+
+static int CRIndexOfLabel(const CRLabel_t *list, int count, const char *label)
+{
+    for (int i = 0; i < count; i++) {
+        if (QUORCompareLabels(list[i], label)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Copies an item of at most maxLength characters; a longer one is refused with format.
+static int CRCopyBoundedItem(char *destination, size_t maxLength, const CRLineItem_t *item, const char *format)
+{
+    if (strlen(item->text) > maxLength) {
+        CRKeywordErrorString(format, item->text);
+        return 0;
+    }
+    QUORStringCopy(destination, maxLength + 1, item->text);
+    return 1;
+}
+
+// Reads the key position of a name definition from the item at *next when it is an integer;
+// answers 0 after the Error when it is outside 0 to 39.
+static int CRReadKeyPosition(int nrOfItems, CRLineItem_t **items, int *next, int *position)
+{
+    *position = 0;
+    if (*next >= nrOfItems || !CRIntegerItem(items[*next], position)) {
+        return 1;
+    }
+    (*next)++;
+    if (*position < 0 || *position > CR_NAME_KEY_MAX_POSITION) {
+        CRKeywordErrorInt("Offset value %d out of range", *position);
+        return 0;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mission, paths, names and events
+// ---------------------------------------------------------------------------------------------
+
+static void CRProcessMission(int nrOfItems, CRLineItem_t **items)
+{
+    QUORStringCopy(CRMissionID, sizeof(CRMissionID), items[0]->text);
+    if (nrOfItems > 1) {
+        QUORStringCopy(CRSpecificSOCLabel, sizeof(CRSpecificSOCLabel), items[1]->text);
+        CRHasSpecificSOCLabel = 1;
+    }
+}
+
+static void CRProcessCommandLine(const char *text)
+{
+    const char *word = text;
+    while (*word != '\0') {
+        size_t length = strcspn(word, " \t");
+        if (length > 0) {
+            char *argument = static_cast<char *>(CRAllocateMemory(static_cast<int32_t>(length + 1), __FILE__, __LINE__));
+            memcpy(argument, word, length);
+            argument[length] = '\0';
+            CR_APPEND_TO_LIST(CRCmdLineArg, CRCmdLineNrOfArgs, argument);
+        }
+        word += length;
+        word += strspn(word, " \t");
+    }
+}
+
+static void CRProcessDataPath(CRLineItem_t **items)
+{
+    int entry = CREnumItem(items[0], CR_GROUP_PATH_ITEM);
+    if (CRDataPath[entry].defined) {
+        CRKeywordErrorString("Data path item %s already found", CRGetEnumerationLabel(CR_GROUP_PATH_ITEM, entry));
+        return;
+    }
+    QUORStringCopy(CRDataPath[entry].directory, sizeof(CRDataPath[entry].directory), items[1]->text);
+    CRDataPath[entry].defined = 1;
+}
+
+static int CRNameKeyDefined(CRNameDef_t **list, int count, const CRNameDef_t *record)
+{
+    for (int i = 0; i < count; i++) {
+        if (QUORCompareLabels(list[i]->nameKey, record->nameKey) && list[i]->keyPosition == record->keyPosition) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Command_name_def and Sequence_name_def: experiment, key, [position], names.
+static void CRProcessNameDef(CRNameDef_t ***list, int *count, int nrOfItems, CRLineItem_t **items)
+{
+    CRNameDef_t record = {};
+    QUORStringCopy(record.experiment, sizeof(record.experiment), items[0]->text);
+    QUORStringCopy(record.nameKey, sizeof(record.nameKey), items[1]->text);
+    int next = 2;
+    if (!CRReadKeyPosition(nrOfItems, items, &next, &record.keyPosition)) {
+        return;
+    }
+    if (CRNameKeyDefined(*list, *count, &record)) {
+        char text[QUOR_MAX_LINE_LENGTH];
+        snprintf(text, sizeof(text), "Name key %s (offset %d) already defined", record.nameKey, record.keyPosition);
+        CRKeywordError(text);
+        return;
+    }
+    CRNameDef_t *stored = static_cast<CRNameDef_t *>(CRNewRecord(sizeof(CRNameDef_t)));
+    *stored = record;
+    for (int i = next; i < nrOfItems; i++) {
+        CR_APPEND_LABEL(stored->name, stored->nrOfNames, items[i]->text);
+    }
+    CR_APPEND_TO_LIST(*list, *count, stored);
+}
+
+static void CRProcessOBCPNameDef(int nrOfItems, CRLineItem_t **items)
+{
+    CROBCPNameDef_t record = {};
+    QUORStringCopy(record.nameKey, sizeof(record.nameKey), items[0]->text);
+    int next = 1;
+    if (!CRReadKeyPosition(nrOfItems, items, &next, &record.keyPosition)) {
+        return;
+    }
+    CROBCPNameDef_t *stored = static_cast<CROBCPNameDef_t *>(CRNewRecord(sizeof(CROBCPNameDef_t)));
+    *stored = record;
+    for (int i = next; i < nrOfItems; i++) {
+        CR_APPEND_LABEL(stored->name, stored->nrOfNames, items[i]->text);
+    }
+    CR_APPEND_TO_LIST(CROBCPDef, CRNrOfOBCPDefs, stored);
+}
+
+static void CRProcessTelemetryCheck(int nrOfItems, CRLineItem_t **items)
+{
+    int next = 1;
+    int position = 0;
+    if (!CRReadKeyPosition(nrOfItems, items, &next, &position)) {
+        return;
+    }
+    QUORStringCopy(CRTelemetryCheck.nameKey, sizeof(CRTelemetryCheck.nameKey), items[0]->text);
+    CRTelemetryCheck.keyPosition = position;
+    CRTelemetryCheck.defined = 1;
+}
+
+static void CRProcessRelatedEvents(int nrOfItems, CRLineItem_t **items)
+{
+    CRRelatedEventDef_t *record = static_cast<CRRelatedEventDef_t *>(CRNewRecord(sizeof(CRRelatedEventDef_t)));
+    QUORStringCopy(record->event, sizeof(record->event), items[0]->text);
+    CR_APPEND_TO_LIST(CRRelatedEvent, CRNrOfRelatedEvents, record);
+    for (int i = 1; i < nrOfItems; i++) {
+        const char *event = items[i]->text;
+        if (QUORCompareLabels(event, record->event)) {
+            CRKeywordErrorString2("Contained event %s same as base event %s", event, record->event);
+            return;
+        }
+        int earlier = CRIndexOfLabel(record->relatedEvent, record->nrOfEvents, event);
+        if (earlier >= 0) {
+            CRKeywordErrorString2("Contained event %s same as event %s", event, record->relatedEvent[earlier]);
+            return;
+        }
+        CR_APPEND_LABEL(record->relatedEvent, record->nrOfEvents, event);
+    }
+}
+
+static void CRSetEventLabel(char *label, int *defined, const CRLineItem_t *item)
+{
+    QUORStringCopy(label, CR_LABEL_LENGTH, item->text);
+    *defined = 1;
+}
+
+static int CRDerivedEventIsDuplicate(const char *label, int nrOfItems)
+{
+    for (int i = 0; i < CRNrOfDerivedEvents; i++) {
+        const CRDerivedEventDef_t *earlier = CRDerivedEvent[i];
+        if (QUORCompareLabels(earlier->derivedEvent, label) && !(earlier->idRangeGiven && nrOfItems >= 6)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// First and last identifiers of a derived event from the item at next on.
+static void CRReadDerivedEventRange(CRDerivedEventDef_t *record, int nrOfItems, CRLineItem_t **items, int next)
+{
+    int first = 0;
+    int last = 0;
+    CRIntegerItem(items[next], &first);
+    if (first < 1) {
+        CRKeywordErrorString2("Invalid first ID %s for derived event %s", items[next]->text, record->derivedEvent);
+        return;
+    }
+    if (next + 1 >= nrOfItems) {
+        CRKeywordErrorString("Last ID not defined for derived event %s", record->derivedEvent);
+        return;
+    }
+    CRIntegerItem(items[next + 1], &last);
+    if (last < 1) {
+        CRKeywordErrorString2("Invalid last ID %s for derived event %s", items[next + 1]->text, record->derivedEvent);
+        return;
+    }
+    if (last < first) {
+        CRKeywordErrorString("Invalid ID range for derived event %s", record->derivedEvent);
+        return;
+    }
+    record->firstId = first;
+    record->lastId = last;
+    record->idRangeGiven = 1;
+}
+
+static void CRProcessDerivedEvent(int nrOfItems, CRLineItem_t **items)
+{
+    if (CRDerivedEventIsDuplicate(items[0]->text, nrOfItems)) {
+        CRKeywordErrorString("Derived event %s already defined", items[0]->text);
+        return;
+    }
+    CRDerivedEventDef_t *record = static_cast<CRDerivedEventDef_t *>(CRNewRecord(sizeof(CRDerivedEventDef_t)));
+    QUORStringCopy(record->derivedEvent, sizeof(record->derivedEvent), items[0]->text);
+    CR_APPEND_TO_LIST(CRDerivedEvent, CRNrOfDerivedEvents, record);
+    int next = 1;
+    int relation = CREnumItem(items[1], CR_GROUP_EVENT_RELATION);
+    if (relation >= 0) {
+        record->relationGiven = 1;
+        record->relation = relation;
+        next = 2;
+    }
+    if (next + 2 >= nrOfItems) {
+        return;
+    }
+    QUORStringCopy(record->leftEvent, sizeof(record->leftEvent), items[next]->text);
+    record->expression = CREnumItem(items[next + 1], CR_GROUP_EVENT_EXPRESSION);
+    QUORStringCopy(record->rightEvent, sizeof(record->rightEvent), items[next + 2]->text);
+    next += 3;
+    if (next < nrOfItems) {
+        CRReadDerivedEventRange(record, nrOfItems, items, next);
+    }
+}
+
+static void CRProcessOutputEvents(int nrOfItems, CRLineItem_t **items)
+{
+    for (int i = 0; i < nrOfItems; i++) {
+        int earlier = CRIndexOfLabel(CROutputEvent, CRNrOfOutputEvents, items[i]->text);
+        if (earlier >= 0) {
+            CRKeywordErrorString2("Output event %s same as event %s", items[i]->text, CROutputEvent[earlier]);
+            return;
+        }
+        CR_APPEND_LABEL(CROutputEvent, CRNrOfOutputEvents, items[i]->text);
+    }
+}
+
+static void CRProcessExcludeActions(int nrOfItems, CRLineItem_t **items)
+{
+    for (int i = 0; i < CRNrOfExcludeActions; i++) {
+        if (QUORCompareLabels(CRExcludeAction[i]->experiment, items[0]->text)) {
+            CRKeywordErrorString("Exclude experiment %s already found", items[0]->text);
+            return;
+        }
+    }
+    CRExcludeActionDef_t *record = static_cast<CRExcludeActionDef_t *>(CRNewRecord(sizeof(CRExcludeActionDef_t)));
+    QUORStringCopy(record->experiment, sizeof(record->experiment), items[0]->text);
+    CR_APPEND_TO_LIST(CRExcludeAction, CRNrOfExcludeActions, record);
+    for (int i = 1; i < nrOfItems; i++) {
+        int earlier = CRIndexOfLabel(record->action, record->nrOfActions, items[i]->text);
+        if (earlier >= 0) {
+            CRKeywordErrorString2("Exclude action %s same as action %s", items[i]->text, record->action[earlier]);
+            return;
+        }
+        CR_APPEND_LABEL(record->action, record->nrOfActions, items[i]->text);
+    }
+}
+
+static void CRProcessDoNotExpand(int nrOfItems, CRLineItem_t **items)
+{
+    for (int i = 0; i < nrOfItems; i++) {
+        if (CRIndexOfLabel(CRDoNotExpandExpList, CRNrOfDoNotExpandExps, items[i]->text) >= 0) {
+            CRKeywordErrorString("Do not expand experiment %s already found", items[i]->text);
+            return;
+        }
+        CR_APPEND_LABEL(CRDoNotExpandExpList, CRNrOfDoNotExpandExps, items[i]->text);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// File templates, generation, pointing options and XML writers
+// ---------------------------------------------------------------------------------------------
+
+static void CRProcessFileTemplate(CRLineItem_t **items)
+{
+    int type = CREnumItem(items[0], CR_GROUP_TEMPLATE_TYPE);
+    CRFileTemplate_t *entry = &CRFileTemplate[type];
+    if (entry->defined) {
+        CRKeywordErrorString("Template string for type %s already found",
+                             CRGetEnumerationLabel(CR_GROUP_TEMPLATE_TYPE, type));
+        return;
+    }
+    if (strlen(items[1]->text) >= sizeof(entry->text)) {
+        CRKeywordError("Template string too long");
+        return;
+    }
+    QUORStringCopy(entry->text, sizeof(entry->text), items[1]->text);
+    entry->defined = 1;
+}
+
+static void CRProcessReferenceFile(CRLineItem_t **items)
+{
+    int item = CREnumItem(items[0], CR_GROUP_FILE_ITEM);
+    CRReferenceFile_t *entry = &CRReferenceFile[item];
+    if (entry->defined) {
+        CRKeywordErrorString("Reference file item %s already found", CRGetEnumerationLabel(CR_GROUP_FILE_ITEM, item));
+        return;
+    }
+    if (strlen(items[1]->text) >= sizeof(entry->fileName)) {
+        CRKeywordError("Reference file string too long");
+        return;
+    }
+    QUORStringCopy(entry->fileName, sizeof(entry->fileName), items[1]->text);
+    entry->defined = 1;
+}
+
+static void CRProcessGenerateFormat(CRLineItem_t **items)
+{
+    CRGenerateFormatDef_t *record = static_cast<CRGenerateFormatDef_t *>(CRNewRecord(sizeof(CRGenerateFormatDef_t)));
+    record->formatOption = CREnumItem(items[0], CR_GROUP_FORMAT_OPTION);
+    QUORStringCopy(record->experiment, sizeof(record->experiment), items[1]->text);
+    record->fileType = CREnumItem(items[2], CR_GROUP_FORMAT_FILE_TYPE);
+    CR_APPEND_TO_LIST(CRGenerateFormat, CRNrOfGenerateFormats, record);
+}
+
+static void CRProcessGenerateProfile(CRLineItem_t **items)
+{
+    CRGenerateProfileDef_t *record =
+        static_cast<CRGenerateProfileDef_t *>(CRNewRecord(sizeof(CRGenerateProfileDef_t)));
+    record->generateOption = CREnumItem(items[0], CR_GROUP_GENERATE_OPTION);
+    record->profile = CREnumItem(items[1], CR_GROUP_GENERATE_PROFILE);
+    QUORStringCopy(record->experiment, sizeof(record->experiment), items[2]->text);
+    record->generateState = CREnumItem(items[3], CR_GROUP_GENERATE_STATE);
+    CR_APPEND_TO_LIST(CRGenerateProfile, CRNrOfGenerateProfiles, record);
+    if (record->profile == CR_PROFILE_MODES && record->generateState == CR_STATE_PARTIAL) {
+        CRKeywordError("Generate MODES does not allow PARTIAL");
+    } else if (record->generateState == CR_STATE_PID && record->profile != CR_PROFILE_DATA_RATE) {
+        CRKeywordError("Generate PID only allowed on DATA_RATE");
+    }
+}
+
+static void CRProcessPTRResolve(CRLineItem_t **items)
+{
+    CRPTRResolveDef_t *record = static_cast<CRPTRResolveDef_t *>(CRNewRecord(sizeof(CRPTRResolveDef_t)));
+    record->flag = CREnumItem(items[0], CR_GROUP_PTR_FLAG);
+    for (int i = 0; i < CRNrOfPTRResolves; i++) {
+        if (CRPTRResolve[i]->flag == record->flag) {
+            CR_APPEND_TO_LIST(CRPTRResolve, CRNrOfPTRResolves, record);
+            CRKeywordErrorString("PTR resolve flag %s already found", CRGetEnumerationLabel(CR_GROUP_PTR_FLAG, record->flag));
+            return;
+        }
+    }
+    QUORStringCopy(record->firstEvent, sizeof(record->firstEvent), items[1]->text);
+    QUORStringCopy(record->secondEvent, sizeof(record->secondEvent), items[2]->text);
+    CR_APPEND_TO_LIST(CRPTRResolve, CRNrOfPTRResolves, record);
+}
+
+static void CRProcessPTRSourceDestination(const CRLineItem_t *item)
+{
+    if (strlen(item->text) != CR_PTR_SRC_DST_LENGTH) {
+        CRKeywordError("Invalid PTR source and destination length");
+        CRReportError(QUOR_INFO, QUOR_TRACE_NONE, "Label shall be exactly 6 characters long");
+        return;
+    }
+    QUORStringCopy(CRPTRSrcDstLabel, sizeof(CRPTRSrcDstLabel), item->text);
+    CRPTRSrcDstDefined = 1;
+}
+
+static void CRProcessXMLWriterConfig(CRLineItem_t **items)
+{
+    if (!CRCopyBoundedItem(CRXMLSchemaFileName, CR_XML_LONG_TEXT_MAX, items[0], "XML schema filename string too long")) {
+        return;
+    }
+    if (!CRCopyBoundedItem(CRXMLCRFFileAuthor, CR_XML_LONG_TEXT_MAX, items[1], "CRF author string too long")) {
+        return;
+    }
+    QUORStringCopy(CRXMLCRFSource, sizeof(CRXMLCRFSource), items[2]->text);
+    QUORStringCopy(CRXMLCRFDestination, sizeof(CRXMLCRFDestination), items[3]->text);
+}
+
+static void CRProcessXMLEVFWriterConfig(CRLineItem_t **items)
+{
+    char *const target[] = {CRXMLEVFSpacecraft, CRXMLEVFICDVersion, CRXMLEVFFormatVersion};
+    for (int i = 0; i < 3; i++) {
+        if (!CRCopyBoundedItem(target[i], CR_LABEL_LENGTH - 1, items[i], "XML EVF writer config string %s too long")) {
+            return;
+        }
+    }
+}
+
+// One mnemonic, unit and factor of XML_profile_config; 0 after the messages when the unit
+// does not convert from the internal unit.
+static int CRSetProfileConfig(char *mnemonic, char *unit, double *factor, CRLineItem_t **items,
+                              const char *internalUnit, const char *message)
+{
+    QUORStringCopy(mnemonic, CR_LABEL_LENGTH, items[0]->text);
+    QUORStringCopy(unit, CR_LABEL_LENGTH, items[1]->text);
+    if (CRComputeUnitFactor(unit, internalUnit, factor)) {
+        return 1;
+    }
+    CRKeywordError(message);
+    CRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "When converting unit %s to internal unit %s", unit, internalUnit);
+    *factor = 0.0;
+    return 0;
+}
+
+static void CRProcessXMLProfileConfig(CRLineItem_t **items)
+{
+    if (!CRSetProfileConfig(CRXMLPowerMnemonic, CRXMLPowerUnit, &CRXMLPowerFactor, items, "Watts",
+                            "Can not compute power profile factor")) {
+        return;
+    }
+    if (!CRSetProfileConfig(CRXMLDataRateMnemonic, CRXMLDataRateUnit, &CRXMLDataRateFactor, items + 2, "bits/sec",
+                            "Can not compute data rate profile factor")) {
+        return;
+    }
+    CRSetProfileConfig(CRXMLDataVolumeMnemonic, CRXMLDataVolumeUnit, &CRXMLDataVolumeFactor, items + 4, "Mbytes",
+                       "Can not compute data volume profile factor");
+}
+
+static void CRProcessPORXMLConfigParam(int nrOfItems, CRLineItem_t **items)
+{
+    const char *name = items[0]->text;
+    for (int i = 0; i < CRNrOfPorXmlConfigParams; i++) {
+        if (QUORCompareLabels(CRPORXMLConfigParamList[i]->name, name)) {
+            CRKeywordErrorString("XML config parameter %s is duplicated within the configuration file", name);
+            return;
+        }
+    }
+    CRPORXMLConfigParam_t record = {"", " ", 0};
+    if (!CRCopyBoundedItem(record.name, CR_LABEL_LENGTH - 1, items[0], "XML config parameter name %s too long")) {
+        return;
+    }
+    CRPORXMLConfigParam_t *stored = static_cast<CRPORXMLConfigParam_t *>(CRNewRecord(sizeof(CRPORXMLConfigParam_t)));
+    *stored = record;
+    CR_APPEND_TO_LIST(CRPORXMLConfigParamList, CRNrOfPorXmlConfigParams, stored);
+    int widthGiven = 0;
+    int prefixGiven = 0;
+    for (int i = 1; i < nrOfItems; i++) {
+        if (CRIntegerItem(items[i], &stored->totalWidth)) {
+            if (widthGiven++) {
+                CRKeywordErrorString("XML config parameter %s has multiple definitions for total width", stored->name);
+                return;
+            }
+            continue;
+        }
+        if (prefixGiven++) {
+            CRKeywordErrorString("XML config parameter %s has multiple definitions for prefix", stored->name);
+            return;
+        }
+        if (!CRCopyBoundedItem(stored->prefix, CR_LABEL_LENGTH - 1, items[i], "XML config parameter prefix %s too long")) {
+            return;
+        }
+    }
+}
+
+static void CRReadTimeMargin(CRInertialiseEventDef_t *record, const CRLineItem_t *item)
+{
+    double margin = 0.0;
+    if (!QUORCheckIfReal(item->text, &margin)) {
+        CRKeywordErrorString("Invalid PTR time margin value %s", item->text);
+        return;
+    }
+    if (item->unitFlag && !QUORConvertValue(item->unit, "seconds", &margin, margin)) {
+        CRKeywordErrorString("Invalid PTR time margin unit %s", item->unit);
+        return;
+    }
+    record->timeMargin = margin;
+}
+
+static void CRProcessInertialiseEvent(int nrOfItems, CRLineItem_t **items)
+{
+    for (int i = 0; i < CRNrOfInertialiseEvents; i++) {
+        if (QUORCompareLabels(CRInertialiseEventList[i]->object, items[0]->text)) {
+            CRKeywordErrorString("Inertialise event object %s already found", items[0]->text);
+            return;
+        }
+    }
+    CRInertialiseEventDef_t *record =
+        static_cast<CRInertialiseEventDef_t *>(CRNewRecord(sizeof(CRInertialiseEventDef_t)));
+    QUORStringCopy(record->object, sizeof(record->object), items[0]->text);
+    QUORStringCopy(record->event, sizeof(record->event), items[1]->text);
+    CR_APPEND_TO_LIST(CRInertialiseEventList, CRNrOfInertialiseEvents, record);
+    if (nrOfItems > 2) {
+        CRReadTimeMargin(record, items[2]);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Power model and resources report
+// ---------------------------------------------------------------------------------------------
+
+enum CRPowerModelParam_t {
+    CR_PM_BATTERY_CAPACITY = 0,
+    CR_PM_BATTERY_DOD_SOFT_LIMIT,
+    CR_PM_BATTERY_DOD_HARD_LIMIT,
+    CR_PM_BATTERY_CHARGE_EFF,
+    CR_PM_BATTERY_CHARGE_AUXLOSSES,
+    CR_PM_BATTERY_DISCHARGE_EFF,
+    CR_PM_BATTERY_DISCHARGE_AUXLOSSES,
+    CR_PM_BATTERY_MAX_CHARGE_POWER,
+    CR_PM_BATTERY_MAX_DISCHARGE_POWER,
+    CR_PM_BATTERY_PW_OVERDRAW_CONFLICT_LEVEL,
+    CR_PM_SA_AREA,
+    CR_PM_SA_CELL_AREA,
+    CR_PM_SA_EFFICIENCY,
+    CR_PM_SA_AUXLOSSES,
+    CR_PM_SA_MAXPOWER
+};
+
+// How one power-model parameter is bounded: its name in the messages and its maximum
+// (below 0 for none).
+struct CRPowerModelBound_t {
+    const char *name;
+    double maximum;
+};
+
+static const CRPowerModelBound_t CRPowerModelBound[CR_NR_OF_POWER_MODEL_PARAMS] = {
+    {"battery capacity", -1.0},
+    {"battery DOD soft limit", 100.0},
+    {"battery DOD hard limit", 100.0},
+    {"battery charge efficiency", 1.0},
+    {"battery charge auxiliary losses", -1.0},
+    {"battery discharge efficiency", 1.0},
+    {"battery discharge auxiliary losses", -1.0},
+    {"battery max charging power", -1.0},
+    {"battery max discharging power", -1.0},
+    {"", 4.0},
+    {"solar array area", -1.0},
+    {"solar array cell area", -1.0},
+    {"solar array efficiency", 1.0},
+    {"solar array auxiliary losses", -1.0},
+    {"solar array max power", -1.0}};
+
+static void CRPowerModelError(const char *name, const char *bound, const char *value)
+{
+    char format[QUOR_MAX_LINE_LENGTH];
+    snprintf(format, sizeof(format), "Invalid %s %%s, %s", name, bound);
+    CRKeywordErrorString(format, value);
+}
+
+// The soft limit must stay below a hard limit given earlier, the hard limit above a soft one.
+static int CRDODLimitsAgree(int parameter, double value, const char *text)
+{
+    const double soft = CRPowerModelParamerList[CR_PM_BATTERY_DOD_SOFT_LIMIT];
+    const double hard = CRPowerModelParamerList[CR_PM_BATTERY_DOD_HARD_LIMIT];
+    if (parameter == CR_PM_BATTERY_DOD_SOFT_LIMIT && hard > -1.0 && value >= hard) {
+        CRKeywordErrorString("Invalid battery DOD soft limit %s, it cannot be below hard limit", text);
+        return 0;
+    }
+    if (parameter == CR_PM_BATTERY_DOD_HARD_LIMIT && soft > -1.0 && value <= soft) {
+        CRKeywordErrorString("Invalid battery DOD hard limit %s, it cannot be above soft limit", text);
+        return 0;
+    }
+    return 1;
+}
+
+static void CRSetPowerModelParam(int parameter, double value, const char *text)
+{
+    const CRPowerModelBound_t *bound = &CRPowerModelBound[parameter];
+    if (parameter == CR_PM_BATTERY_PW_OVERDRAW_CONFLICT_LEVEL) {
+        if (value < 0.0 || value > bound->maximum) {
+            CRKeywordErrorString("Invalid power from battery overdraw conflict error level %s, value shall be one of "
+                                 "{ 0=NONE, 1=INFO, 2=WARNING, 3=ERROR, 4=FATAL }",
+                                 text);
+            value = CR_DEFAULT_OVERDRAW_LEVEL;
+        }
+        CRPowerModelParamerList[parameter] = value;
+        return;
+    }
+    if (value < 0.0) {
+        CRPowerModelError(bound->name, "minimum value allowed is 0", text);
+        value = 0.0;
+    } else if (bound->maximum >= 0.0 && value > bound->maximum) {
+        char limit[64];
+        snprintf(limit, sizeof(limit), "maximum value allowed is %d", static_cast<int>(bound->maximum));
+        CRPowerModelError(bound->name, limit, text);
+        value = bound->maximum;
+    } else if (!CRDODLimitsAgree(parameter, value, text)) {
+        return;
+    }
+    CRPowerModelParamerList[parameter] = value;
+}
+
+static void CRProcessPowerModel(int nrOfItems, CRLineItem_t **items)
+{
+    int parameter = CREnumItem(items[0], CR_GROUP_POWER_MODEL_PARAM);
+    if (nrOfItems < 2) {
+        CRKeywordErrorString("Missing power model value for %s", CRGetEnumerationLabel(CR_GROUP_POWER_MODEL_PARAM, parameter));
+        return;
+    }
+    double value = 0.0;
+    if (!QUORCheckIfReal(items[1]->text, &value)) {
+        CRKeywordErrorString("Invalid power model value %s", items[1]->text);
+        return;
+    }
+    CRSetPowerModelParam(parameter, value, items[1]->text);
+}
+
+static int CRReportColumnDefined(const char *columnName)
+{
+    for (int i = 0; i < CRNrOfResourcesReportDef; i++) {
+        if (QUORCompareLabels(CRResourceReportList[i]->columnName, columnName)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Checks the column name and the experiments of a Resources_report line before anything is stored.
+static int CRCheckResourcesReport(CRLineItem_t **items)
+{
+    if (strlen(items[1]->text) >= CR_LABEL_LENGTH) {
+        CRKeywordErrorString("Resources report column name %s too long", items[1]->text);
+        return 0;
+    }
+    if (CRReportColumnDefined(items[1]->text)) {
+        CRKeywordErrorString("Resources report column %s already defined", items[1]->text);
+        return 0;
+    }
+    const CRLineItem_t *group = items[2];
+    if (group->kind != CR_ITEM_KIND_GROUP) {
+        CRKeywordErrorString("Invalid (non-group) item %s", group->text);
+        return 0;
+    }
+    for (int i = 0; i < group->nrOfSubItems; i++) {
+        if (strlen(group->subItem[i]->text) >= CR_LABEL_LENGTH) {
+            CRKeywordErrorString("Resources report experiment %s too long", group->subItem[i]->text);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+static void CRProcessResourcesReport(CRLineItem_t **items)
+{
+    if (!CRCheckResourcesReport(items)) {
+        return;
+    }
+    CRResourcesReportDef_t *record = static_cast<CRResourcesReportDef_t *>(CRNewRecord(sizeof(CRResourcesReportDef_t)));
+    record->parameter = CREnumItem(items[0], CR_GROUP_REPORT_PARAM);
+    QUORStringCopy(record->columnName, sizeof(record->columnName), items[1]->text);
+    for (int i = 0; i < items[2]->nrOfSubItems; i++) {
+        CR_APPEND_LABEL(record->experiment, record->nrOfExperiments, items[2]->subItem[i]->text);
+    }
+    CR_APPEND_TO_LIST(CRResourceReportList, CRNrOfResourcesReportDef, record);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output files, output formats and alignment
+// ---------------------------------------------------------------------------------------------
+
+static void CRSetAllOutputFiles(int written)
+{
+    for (int i = 0; i < CR_NR_OF_OUTPUT_FILES; i++) {
+        CRWriteOutputFile[i] = written;
+    }
+}
+
+static void CRProcessOutputFiles(int nrOfItems, CRLineItem_t **items)
+{
+    for (int i = 0; i < nrOfItems; i++) {
+        int file = CREnumItem(items[i], CR_GROUP_OUTPUT_FILE);
+        if (file == CR_OUTPUT_FILE_NONE || file == CR_OUTPUT_FILE_ALL) {
+            if (nrOfItems != 1) {
+                CRKeywordError(file == CR_OUTPUT_FILE_NONE ? "NONE can only be used as single option"
+                                                           : "ALL can only be used as single option");
+                return;
+            }
+            CRSetAllOutputFiles(file == CR_OUTPUT_FILE_ALL);
+            return;
+        }
+        if (i == 0) {
+            CRSetAllOutputFiles(0);
+        }
+        if (CROutFileFound[file]) {
+            CRKeywordErrorString("Output file %s defined multiple times", CRGetEnumerationLabel(CR_GROUP_OUTPUT_FILE, file));
+            return;
+        }
+        CROutFileFound[file] = 1;
+        CRWriteOutputFile[file] = 1;
+    }
+}
+
+static int CROutputFormatMatches(const CROutputFormat_t *earlier, const CROutputFormat_t *rule)
+{
+    if (earlier->outputType != rule->outputType || earlier->scope != rule->scope) {
+        return 0;
+    }
+    switch (rule->scope) {
+    case CR_SCOPE_EXPERIMENT:
+        return QUORCompareLabels(earlier->experiment, rule->experiment);
+    case CR_SCOPE_DATA_BUS:
+        return QUORCompareLabels(earlier->dataBus, rule->dataBus);
+    default:
+        return 1;
+    }
+}
+
+static const char *CROutputScopeLabel(const CROutputFormat_t *rule)
+{
+    switch (rule->scope) {
+    case CR_SCOPE_ALL:
+        return "ALL";
+    case CR_SCOPE_TOTAL:
+        return "TOTAL";
+    case CR_SCOPE_EXPERIMENT:
+        return rule->experiment;
+    default:
+        return rule->dataBus;
+    }
+}
+
+static void CRSetOutputScope(CROutputFormat_t *rule, const char *item)
+{
+    if (QUORCompareLabels(item, "ALL")) {
+        rule->scope = CR_SCOPE_ALL;
+    } else if (QUORCompareLabels(item, "TOTAL")) {
+        rule->scope = CR_SCOPE_TOTAL;
+    } else if (rule->outputType == CR_OUTPUT_TYPE_BUS_RATE) {
+        rule->scope = CR_SCOPE_DATA_BUS;
+        QUORStringCopy(rule->dataBus, sizeof(rule->dataBus), item);
+    } else {
+        rule->scope = CR_SCOPE_EXPERIMENT;
+        QUORStringCopy(rule->experiment, sizeof(rule->experiment), item);
+    }
+}
+
+static int CRSetOutputUnit(CROutputFormat_t *rule, const char *unit)
+{
+    const char *baseUnit = CRDataOutputFormat[rule->outputType].unit;
+    QUORStringCopy(rule->unit, sizeof(rule->unit), unit);
+    if (CRComputeUnitFactor(unit, baseUnit, &rule->factor)) {
+        return 1;
+    }
+    CRKeywordErrorString("Invalid format unit text %s", unit);
+    CRInfoLine("Unit incompatible with base unit %s", baseUnit);
+    return 0;
+}
+
+static int CRSetFieldWidth(CROutputFormat_t *rule, const CRLineItem_t *item)
+{
+    int width = 0;
+    CRIntegerItem(item, &width);
+    if (width < 0) {
+        CRKeywordErrorInt("Invalid negative field width value %d", width);
+        return 0;
+    }
+    if (width < CR_MIN_FIELD_WIDTH) {
+        CRKeywordErrorInt2("Field width %d less than minimum %d", width, CR_MIN_FIELD_WIDTH);
+        return 0;
+    }
+    if (width > CR_MAX_FIELD_WIDTH) {
+        CRKeywordErrorInt2("Field width %d greater than maximum %d", width, CR_MAX_FIELD_WIDTH);
+        return 0;
+    }
+    rule->fieldWidth = width;
+    return 1;
+}
+
+static int CRSetAccuracy(CROutputFormat_t *rule, const CRLineItem_t *item)
+{
+    int accuracy = 0;
+    CRIntegerItem(item, &accuracy);
+    if (accuracy < 0) {
+        CRKeywordErrorInt("Invalid negative accuracy value %d", accuracy);
+        return 0;
+    }
+    if (accuracy >= rule->fieldWidth) {
+        CRKeywordErrorInt2("Accuracy %d not less than field width %d", accuracy, rule->fieldWidth);
+        return 0;
+    }
+    rule->accuracy = accuracy;
+    return 1;
+}
+
+// Format type, field width and accuracy from item 3 on.
+static int CRSetOutputLayout(CROutputFormat_t *rule, int nrOfItems, CRLineItem_t **items)
+{
+    int next = 3;
+    if (next < nrOfItems) {
+        int formatType = CREnumItem(items[next], CR_GROUP_FORMAT_TYPE);
+        if (formatType >= 0) {
+            rule->formatType = static_cast<CRFormatType_t>(formatType);
+            next++;
+        }
+    }
+    if (next < nrOfItems && !CRSetFieldWidth(rule, items[next++])) {
+        return 0;
+    }
+    if (next < nrOfItems && !CRSetAccuracy(rule, items[next])) {
+        return 0;
+    }
+    return 1;
+}
+
+static void CRProcessOutputFormat(int nrOfItems, CRLineItem_t **items)
+{
+    CROutputFormat_t rule = {};
+    rule.outputType = CREnumItem(items[0], CR_GROUP_OUTPUT_TYPE);
+    rule.formatType = CR_FORMAT_AUTO;
+    rule.fieldWidth = CR_MIN_FIELD_WIDTH;
+    rule.accuracy = CR_DEFAULT_ACCURACY;
+    CRSetOutputScope(&rule, items[1]->text);
+    for (int i = 0; i < CRNrOfOutputFormats; i++) {
+        if (CROutputFormatMatches(CROutputFormat[i], &rule)) {
+            CRKeywordErrorString2("Output type %s item %s already found",
+                                  CRGetEnumerationLabel(CR_GROUP_OUTPUT_TYPE, rule.outputType), CROutputScopeLabel(&rule));
+            return;
+        }
+    }
+    if (!CRSetOutputUnit(&rule, items[2]->text) || !CRSetOutputLayout(&rule, nrOfItems, items)) {
+        return;
+    }
+    CROutputFormat_t *stored = static_cast<CROutputFormat_t *>(CRNewRecord(sizeof(CROutputFormat_t)));
+    *stored = rule;
+    CR_APPEND_TO_LIST(CROutputFormat, CRNrOfOutputFormats, stored);
+}
+
+static void CRProcessOutputAlignment(CRLineItem_t **items)
+{
+    int item = CREnumItem(items[0], CR_GROUP_ALIGNMENT_ITEM);
+    CROutputAlignment_t *entry = &CROutputAlignment[item];
+    if (entry->defined) {
+        CRKeywordErrorString("Alignment item %s already found", CRGetEnumerationLabel(CR_GROUP_ALIGNMENT_ITEM, item));
+        return;
+    }
+    int column[CR_NR_OF_ALIGNMENT_COLUMNS] = {0, 0, 0};
+    for (int i = 0; i < CR_NR_OF_ALIGNMENT_COLUMNS; i++) {
+        CRIntegerItem(items[i + 1], &column[i]);
+    }
+    for (int i = 0; i < CR_NR_OF_ALIGNMENT_COLUMNS; i++) {
+        if (column[i] < 1) {
+            CRKeywordError("Alignment values must be positive");
+            return;
+        }
+    }
+    for (int i = 0; i < CR_NR_OF_ALIGNMENT_COLUMNS; i++) {
+        if (column[i] > CR_MAX_ALIGNMENT_COLUMN) {
+            CRKeywordError("One or more alignment values too large");
+            return;
+        }
+    }
+    if (column[0] >= column[1] || column[1] >= column[2]) {
+        CRKeywordError("Alignment values must be consecutive");
+        return;
+    }
+    memcpy(entry->column, column, sizeof(column));
+    entry->defined = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch
+// ---------------------------------------------------------------------------------------------
+
+// Each group answers 1 when the keyword is one of its own.
+static int CRProcessNamesAndEvents(int keyword, int nrOfItems, CRLineItem_t **items)
+{
+    switch (keyword) {
+    case CR_KW_MISSION:
+        CRProcessMission(nrOfItems, items);
+        return 1;
+    case CR_KW_COMMAND_LINE:
+        CRProcessCommandLine(items[0]->text);
+        return 1;
+    case CR_KW_DATA_PATH:
+        CRProcessDataPath(items);
+        return 1;
+    case CR_KW_COMMAND_NAME_DEF:
+        CRProcessNameDef(&CRCommandDef, &CRNrOfCommandDefs, nrOfItems, items);
+        return 1;
+    case CR_KW_SEQUENCE_NAME_DEF:
+        CRProcessNameDef(&CRSequenceDef, &CRNrOfSequenceDefs, nrOfItems, items);
+        return 1;
+    case CR_KW_OBCP_NAME_DEF:
+        CRProcessOBCPNameDef(nrOfItems, items);
+        return 1;
+    case CR_KW_TELEMETRY_CHECK:
+        CRProcessTelemetryCheck(nrOfItems, items);
+        return 1;
+    case CR_KW_RELATED_EVENTS:
+        CRProcessRelatedEvents(nrOfItems, items);
+        return 1;
+    case CR_KW_DERIVED_EVENT:
+        CRProcessDerivedEvent(nrOfItems, items);
+        return 1;
+    case CR_KW_OUTPUT_EVENTS:
+        CRProcessOutputEvents(nrOfItems, items);
+        return 1;
+    case CR_KW_EXCLUDE_ACTIONS:
+        CRProcessExcludeActions(nrOfItems, items);
+        return 1;
+    case CR_KW_DO_NOT_EXPAND_EXPS:
+        CRProcessDoNotExpand(nrOfItems, items);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static int CRProcessSingleEvents(int keyword, CRLineItem_t **items)
+{
+    switch (keyword) {
+    case CR_KW_POINTING_EVENT:
+        CRSetEventLabel(CRPointingEventLabel, &CRPointingEventDefined, items[0]);
+        return 1;
+    case CR_KW_RESOLVE_TO_EVENT:
+        CRSetEventLabel(CRResolveToEventLabel, &CRResolveToEventDefined, items[0]);
+        return 1;
+    case CR_KW_LATENCY_EOP_EVENT:
+        CRSetEventLabel(CRLatencyEoPEventLabel, &CRLatencyEoPEventDefined, items[0]);
+        return 1;
+    case CR_KW_LATENCY_METHOD:
+        CRLatencyMethod = CREnumItem(items[0], CR_GROUP_LATENCY_METHOD);
+        return 1;
+    case CR_KW_SOP_EVENT:
+        CRSetEventLabel(CRPassSoPEventLabel, &CRPassSoPEventDefined, items[0]);
+        return 1;
+    case CR_KW_EOP_EVENT:
+        CRSetEventLabel(CRPassEoPEventLabel, &CRPassEoPEventDefined, items[0]);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static int CRProcessFileProduction(int keyword, CRLineItem_t **items)
+{
+    switch (keyword) {
+    case CR_KW_FILE_TEMPLATE:
+        CRProcessFileTemplate(items);
+        return 1;
+    case CR_KW_GENERATE_FORMAT:
+        CRProcessGenerateFormat(items);
+        return 1;
+    case CR_KW_REFERENCE_FILE:
+        CRProcessReferenceFile(items);
+        return 1;
+    case CR_KW_GENERATE_PROFILE:
+        CRProcessGenerateProfile(items);
+        return 1;
+    case CR_KW_PTR_RESOLVE:
+        CRProcessPTRResolve(items);
+        return 1;
+    case CR_KW_PTR_MTL_COMMANDS:
+        CRPTRMTLCommands = CREnumItem(items[0], CR_GROUP_PTR_MTL_COMMANDS);
+        return 1;
+    case CR_KW_PTR_SOURCE_DESTINATION:
+        CRProcessPTRSourceDestination(items[0]);
+        return 1;
+    case CR_KW_POR_WRITE_SOURCE_FILES:
+        CRPORWriteSourceFiles = CREnumItem(items[0], CR_GROUP_POR_SOURCE_FILES);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static int CRProcessWriterConfig(int keyword, int nrOfItems, CRLineItem_t **items)
+{
+    switch (keyword) {
+    case CR_KW_XML_WRITER_CONFIG:
+        CRProcessXMLWriterConfig(items);
+        return 1;
+    case CR_KW_XML_EVF_WRITER_CONFIG:
+        CRProcessXMLEVFWriterConfig(items);
+        return 1;
+    case CR_KW_XML_PROFILE_CONFIG:
+        CRProcessXMLProfileConfig(items);
+        return 1;
+    case CR_KW_PORXML_CONFIG_PARAM:
+        CRProcessPORXMLConfigParam(nrOfItems, items);
+        return 1;
+    case CR_KW_PTR_INERTIALISE_EVENT:
+        CRProcessInertialiseEvent(nrOfItems, items);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static int CRProcessOutputAndPower(int keyword, int nrOfItems, CRLineItem_t **items)
 {
     switch (keyword) {
     case CR_KW_SETTING:
         CRProcessSetting(nrOfItems, items);
-        break;
+        return 1;
+    case CR_KW_OUTPUT_FILES:
+        CRProcessOutputFiles(nrOfItems, items);
+        return 1;
+    case CR_KW_OUTPUT_FORMAT:
+        CRProcessOutputFormat(nrOfItems, items);
+        return 1;
+    case CR_KW_OUTPUT_ALIGNMENT:
+        CRProcessOutputAlignment(items);
+        return 1;
+    case CR_KW_POWER_ALGORITHM:
+        CRPowerAlgorithm = CREnumItem(items[0], CR_GROUP_POWER_ALGORITHM);
+        return 1;
+    case CR_KW_POWER_MODEL:
+        CRProcessPowerModel(nrOfItems, items);
+        return 1;
+    case CR_KW_RESOURCES_REPORT:
+        CRProcessResourcesReport(items);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static int CRProcessResourcesAndPeriods(int keyword, int nrOfItems, CRLineItem_t **items)
+{
+    switch (keyword) {
     case CR_KW_RESOURCE:
         CRProcessResource(nrOfItems, items);
-        break;
+        return 1;
     case CR_KW_PLANNING_PERIODS:
         CRProcessPlanningPeriods(nrOfItems, items);
-        break;
+        return 1;
     case CR_KW_ORBIT_NUMBERING:
         CRProcessOrbitNumbering(nrOfItems, items);
-        break;
+        return 1;
     case CR_KW_ORBIT_NUMBER_EVENT:
         CRProcessOrbitNumberEvent(nrOfItems, items);
-        break;
+        return 1;
     default:
-        break;
+        return 0;
     }
+}
+
+// Keyword numbers above 41 do nothing.
+void CRProcessKeywordItems(int keyword, int nrOfItems, CRLineItem_t **items)
+{
+    if (nrOfItems < 1) {
+        return;
+    }
+    if (CRProcessNamesAndEvents(keyword, nrOfItems, items) || CRProcessSingleEvents(keyword, items) ||
+        CRProcessFileProduction(keyword, items) || CRProcessWriterConfig(keyword, nrOfItems, items) ||
+        CRProcessResourcesAndPeriods(keyword, nrOfItems, items)) {
+        return;
+    }
+    CRProcessOutputAndPower(keyword, nrOfItems, items);
 }

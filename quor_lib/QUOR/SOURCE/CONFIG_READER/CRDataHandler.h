@@ -13,7 +13,6 @@
 #define CR_NR_OF_ENUMERATIONS 25
 #define CR_MAX_ENUM_VALUES 128
 #define CR_MAX_ITEM_SPECS 7
-#define CR_NR_OF_OUTPUT_FILES 37
 
 // Item types, indices into CRDataTypeLabel.
 enum CRItemType_t {
@@ -153,6 +152,13 @@ void CRProcessSetting(int nrOfItems, CRLineItem_t **items);
 
 // Stores one configuration line whose items passed the keyword check.
 void CRProcessKeywordItems(int keyword, int nrOfItems, CRLineItem_t **items);
+
+// Sets every value and list of the keywords to its reset state, releasing what an earlier
+// configuration left.
+void CRInitialiseKeywordData(void);
+
+// Releases every list the keywords built and empties it.
+void CRReleaseKeywordData(void);
 
 // Stores one line of a resource data file.
 void CRProcessResourceData(CRKeywordLine_t *keywordLine);

@@ -514,10 +514,8 @@ void ConfigReaderResetPeriods(void)
 
 void CRInitialisePeriodData(void)
 {
-    CRForgetPeriodList();
-    CROrbitData = nullptr;
-    CRNrOfOrbits = 0;
-    CRFirstOrbit = 0;
+    ConfigReaderResetPeriods();
+    ConfigReaderResetOrbits();
     CRPeriodsDefined = 0;
     CRMTPStartDate = 0.0;
     CRMTPDeltaTime = 0.0;

@@ -105,8 +105,8 @@ void CRProcessOrbitNumberEvent(int nrOfItems, CRLineItem_t **items);
 // buffer without file trace.
 void CRBuildOrbitTable(void);
 
-// Sets the periods and orbit numbering to their defaults and empties both lists without
-// freeing them (the reset before a configuration is read).
+// Sets the periods and orbit numbering to their defaults and frees both lists (the reset
+// before a configuration is read).
 void CRInitialisePeriodData(void);
 
 #endif

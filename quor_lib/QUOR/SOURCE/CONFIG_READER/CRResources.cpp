@@ -34,8 +34,6 @@ CRResource_t *CRCurrentResourcePtr = nullptr;
 int CRResourceDateFound = 0;
 int CRResourceEventFound = 0;
 double CRResourcePreviousDate = 0.0;
-int CRDataRateResUpdated = 1;
-double CRCurrentDateTime = 0.0;
 
 static const CRItemSpec_t CRIdentifierSpec = {CR_ITEM_IDENTIFIER, 0, 1, 1};
 static const CRItemSpec_t CRIntegerSpec = {CR_ITEM_INTEGER, 0, 1, 1};
@@ -223,18 +221,17 @@ void CRFreeResources(void)
         CRFreeResource(CRResource[i]);
     }
     CRFreeMemory(CRResource);
-    CRInitialiseResourceData();
+    CRResource = nullptr;
+    CRNrOfResources = 0;
 }
 
 void CRInitialiseResourceData(void)
 {
-    CRResource = nullptr;
-    CRNrOfResources = 0;
+    CRFreeResources();
     CRCurrentResourcePtr = nullptr;
     CRResourceDateFound = 0;
     CRResourceEventFound = 0;
     CRResourcePreviousDate = 0.0;
-    CRDataRateResUpdated = 1;
 }
 
 static CRResource_t *CRAppendResource(int resource)

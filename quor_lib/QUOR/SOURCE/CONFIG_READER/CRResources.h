@@ -89,9 +89,6 @@ extern int CRResourceDateFound;
 extern int CRResourceEventFound;
 extern double CRResourcePreviousDate;
 
-// Set when a data-rate resource may have changed at this step.
-extern int CRDataRateResUpdated;
-
 // 1 when a value is available: the current value of the first definition of the resource that
 // is not per item or whose item record is itemRecord, else its default. value and changed may
 // be null.
@@ -120,7 +117,7 @@ void CRFreeResource(CRResource_t *resource);
 // Frees every definition; the list is left empty.
 void CRFreeResources(void);
 
-// Empties the list without freeing it (the reset before a configuration is read).
+// The reset before a configuration is read: frees what an earlier configuration left.
 void CRInitialiseResourceData(void);
 
 #endif

@@ -7,7 +7,6 @@
 #include "CRTestSupport.h"
 #include "EventHandler.h"
 #include "QUORTimeUtils.h"
-#include "QUORUnitUtils.h"
 
 namespace {
 
@@ -25,17 +24,11 @@ double Date(const char *text)
 
 class CRResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        crtest::ResetReader();
-        QUORUnitsSetBaseDir((crtest::DataDir() + "/units").c_str());
-        ASSERT_EQ(QUORUnitUtilsInitialise(), 1);
-    }
+    void SetUp() override { crtest::ResetReader(); }
 
     void TearDown() override
     {
-        crtest::ResetReader();
-        QUORUnitUtilsCleanup();
+        ConfigReaderCleanup();
         CRCurrentDateTime = 0.0;
     }
 

@@ -13,8 +13,7 @@
 #include "CRDataHandler.h"
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
-#include "CRPlanningPeriods.h"
-#include "CRResources.h"
+#include "QUORUnitUtils.h"
 
 namespace crtest {
 
@@ -42,15 +41,22 @@ inline std::vector<std::string> FileTraces()
     return traces;
 }
 
-// Starts every test from the reset state, with published messages thrown away.
+// Loads the units table of the configuration reader tests (other suites load their own).
+inline void LoadUnits()
+{
+    QUORUnitUtilsCleanup();
+    QUORUnitsSetBaseDir((DataDir() + "/units").c_str());
+    QUORUnitUtilsInitialise();
+}
+
+// Starts every test from the reset state, with the units table of these tests and published
+// messages thrown away.
 inline void ResetReader()
 {
     static FILE *sink = std::fopen("/dev/null", "w");
+    LoadUnits();
     CRSetErrorFile(sink);
     CRResetErrorBuffer();
-    CRFreeResources();
-    ConfigReaderResetPeriods();
-    ConfigReaderResetOrbits();
     CRInitialiseSyntaxData();
     CRResetLoadedFiles();
 }
