@@ -1241,6 +1241,7 @@ static void CRFreeExcludeAction(CRExcludeActionDef_t *record)
 
 static void CRFreeReportDef(CRResourcesReportDef_t *record)
 {
+    CRFreeMemory(record->experimentRecord);
     CRFreeMemory(record->experiment);
     CRFreeMemory(record);
 }
