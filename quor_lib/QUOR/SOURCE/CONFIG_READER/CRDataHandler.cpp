@@ -1145,9 +1145,10 @@ char CRXMLDataRateMnemonic[CR_LABEL_LENGTH] = "";
 char CRXMLDataRateUnit[CR_LABEL_LENGTH] = "";
 char CRXMLDataVolumeMnemonic[CR_LABEL_LENGTH] = "";
 char CRXMLDataVolumeUnit[CR_LABEL_LENGTH] = "";
+// At load no units table is read, so the profile factors hold their fall-backs.
 double CRXMLPowerFactor = 1.0;
-double CRXMLDataRateFactor = 1.0;
-double CRXMLDataVolumeFactor = 1.0;
+double CRXMLDataRateFactor = 1024.0;
+double CRXMLDataVolumeFactor = 8192.0;
 CRPORXMLConfigParam_t **CRPORXMLConfigParamList = nullptr;
 int CRNrOfPorXmlConfigParams = 0;
 CRInertialiseEventDef_t **CRInertialiseEventList = nullptr;
@@ -1294,7 +1295,7 @@ static void CRDefaultProfileFactor(const char *message, const char *unit, const 
     *factor = fallBack;
 }
 
-static void CRInitialiseXMLConfig(void)
+static void CRSetXMLTexts(void)
 {
     QUORStringCopy(CRXMLSchemaFileName, sizeof(CRXMLSchemaFileName), "missionPlanningData.xsd");
     QUORStringCopy(CRXMLCRFFileAuthor, sizeof(CRXMLCRFFileAuthor), "Mission SGS");
@@ -1309,6 +1310,10 @@ static void CRInitialiseXMLConfig(void)
     QUORStringCopy(CRXMLDataRateUnit, sizeof(CRXMLDataRateUnit), "Kbits/sec");
     QUORStringCopy(CRXMLDataVolumeMnemonic, sizeof(CRXMLDataVolumeMnemonic), "VL");
     QUORStringCopy(CRXMLDataVolumeUnit, sizeof(CRXMLDataVolumeUnit), "Kbits");
+}
+
+static void CRComputeXMLFactors(void)
+{
     CRDefaultProfileFactor("Can not compute power profile factor", CRXMLPowerUnit, "Watts", 1.0, &CRXMLPowerFactor);
     CRDefaultProfileFactor("Can not compute data rate profile factor", CRXMLDataRateUnit, "bits/sec", 1024.0,
                            &CRXMLDataRateFactor);
@@ -1354,7 +1359,7 @@ static void CRInitialiseFileProduction(void)
     CRPTRSrcDstDefined = 0;
     CRPTRSrcDstLabel[0] = '\0';
     CRPORWriteSourceFiles = 0;
-    CRInitialiseXMLConfig();
+    CRSetXMLTexts();
 }
 
 static void CRInitialiseOutputChoices(void)
@@ -1367,14 +1372,24 @@ static void CRInitialiseOutputChoices(void)
     }
 }
 
-void CRInitialiseKeywordData(void)
+static void CRSetDefaultValues(void)
 {
-    CRReleaseKeywordData();
     CRInitialiseNamesAndEvents();
     CRInitialiseFileProduction();
     CRInitialiseOutputChoices();
     CRExecDirectoryDefined = 0;
     CRDataRateResUpdated = 1;
+}
+
+// The keyword values hold their defaults from load on, for modules that run without a
+// configuration.
+static const int CRKeywordDataAtLoad = (CRSetDefaultValues(), 1);
+
+void CRInitialiseKeywordData(void)
+{
+    CRReleaseKeywordData();
+    CRSetDefaultValues();
+    CRComputeXMLFactors();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -149,6 +149,7 @@ static void CRUpdateEventResource(CRResource_t *definition, int wasSet)
 
 int CRUpdateResources(void)
 {
+    int anyChanged = 0;
     for (int i = 0; i < CRNrOfResources; i++) {
         CRResource_t *definition = CRResource[i];
         if (definition->nrOfValues == 0) {
@@ -162,12 +163,13 @@ int CRUpdateResources(void)
             CRUpdateEventResource(definition, wasSet);
         }
         int isSet = definition->valueSet;
+        anyChanged |= isSet && definition->changed;
         if (CRIsDataRateResource(definition->resource) &&
             ((isSet && (!wasSet || definition->changed)) || (wasSet && !isSet))) {
             CRDataRateResUpdated = 1;
         }
     }
-    return 1;
+    return anyChanged;
 }
 
 void CRResetResources(void)

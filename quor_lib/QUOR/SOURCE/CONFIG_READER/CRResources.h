@@ -99,7 +99,7 @@ int CRGetResourceValue(int resource, const void *itemRecord, CRSettingValue_t *v
 int CRGetResourceValueAtTime(int resource, const void *itemRecord, CRSettingValue_t *value, double date);
 
 // Updates every resource with value records to the simulation date-time CRCurrentDateTime;
-// answers 1.
+// answers 1 when the value of some resource changed at this step.
 int CRUpdateResources(void);
 
 // Sets every resource back to its first step.

@@ -88,11 +88,8 @@ QUORErrorSeverity_t ConfigReaderInitialise(void)
         return CRGetErrorSeverity();
     }
     CRSetBaseDirectory(directory);
-    const char *fileName = CRFileNameSet ? CRFileName : CR_DEFAULT_FILE_NAME;
-    if (CRFileReaderProcessFile(fileName, CR_MODE_CONFIG) == nullptr) {
-        CRReportErrorString(QUOR_WARNING, QUOR_TRACE_NONE, "Can not open configuration file %s", fileName);
-        CRReportError(QUOR_INFO, QUOR_TRACE_NONE, "Default configuration used");
-    }
+    // A file that cannot be opened is the file reader's Warning; the defaults stay in force.
+    CRFileReaderProcessFile(CRFileNameSet ? CRFileName : CR_DEFAULT_FILE_NAME, CR_MODE_CONFIG);
     if (CRGetErrorSeverity() >= QUOR_INFO) {
         CRPublishErrorBuffer(QUOR_INFO, QUOR_TRACE_HIERARCHY);
     }
@@ -127,6 +124,8 @@ int ConfigReaderTimeStep(void)
     return CRUpdateResources();
 }
 
+// Releases what the reading built and forgets the caller's choices; the settings keep their
+// values until the next initialisation.
 void ConfigReaderCleanup(void)
 {
     CRReleaseKeywordData();
@@ -136,6 +135,10 @@ void ConfigReaderCleanup(void)
     CRResetErrorBuffer();
     CRResetLoadedFiles();
     CRConfigFileLoaded = 0;
+    CRBaseDirectory[0] = '\0';
+    CRBaseDirectorySet = 0;
+    CRFileName[0] = '\0';
+    CRFileNameSet = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,7 +230,7 @@ const char *CRGetExperimentMnemonic(const char *experiment)
 {
     static char mnemonic[3];
     QUORStringCopy(mnemonic, sizeof(mnemonic), "XX");
-    for (int i = 0; i < CRNrOfSequenceDefs; i++) {
+    for (int i = 0; i < CRNrOfSequenceDefs && experiment != nullptr; i++) {
         const CRNameDef_t *definition = CRSequenceDef[i];
         size_t keyLength = strlen(definition->nameKey);
         if (keyLength < 2 || !QUORCompareLabels(definition->experiment, experiment)) {
@@ -422,9 +425,6 @@ static int CRFormatMonthField(char *text, size_t size, int m, int twoDigits)
 
 static int CRFormatMnemonicField(char *text, size_t size, const char *experiment)
 {
-    if (experiment == nullptr) {
-        return 0;
-    }
     const char *mnemonic = CRGetExperimentMnemonic(experiment);
     if (strcmp(mnemonic, "XX") == 0) {
         return 0;
@@ -675,7 +675,7 @@ static int CRAddInclExclWord(const char *word, size_t length)
         word++;
         length--;
     }
-    if ((CRInclExclExps != 0 && mode != CRInclExclExps) || length >= CR_LABEL_LENGTH) {
+    if ((CRInclExclExps != 0 && mode != CRInclExclExps) || length >= CR_LABEL_LENGTH - 1) {
         return 0;
     }
     CRInclExclExps = mode;

@@ -3,7 +3,10 @@
 
 // Public face of the configuration reader: the value of a setting, the setting
 // indices, the enumeration labels and the engine-wide switches that every engine
-// module reads.
+// module reads, the lists that the configuration file defines and the queries over them, and
+// the facade that reads the configuration.
+
+#include "QUORGlobal.h"
 
 // Value of a configuration setting or of a resource. Only the field of the value
 // type is meaningful; value type 4 marks a resource value that holds no value.
@@ -178,8 +181,6 @@ extern int CRUseExe2ForProfiles;
 // Records and lists that the keyword processing fills and other modules read in place. Lists
 // are arrays of record pointers with a count; label lists are arrays of labels.
 // ---------------------------------------------------------------------------------------------
-
-#include "QUORGlobal.h"
 
 #define CR_LABEL_LENGTH 40
 #define CR_NAME_KEY_MAX_POSITION 39

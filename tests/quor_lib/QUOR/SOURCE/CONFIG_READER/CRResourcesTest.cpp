@@ -150,7 +150,7 @@ TEST_F(CRResourcesTest, DatedValuesApplyFromTheirDateAndAreScaledLikeTheDefault)
     ASSERT_EQ(CRNrOfResources, 1);
     ASSERT_EQ(CRResource[0]->nrOfValues, 4);
     EXPECT_EQ(CRResource[0]->column, 1);
-    CRResetResources();
+    ConfigReaderReset();
 
     int changed = -1;
     StepTo("2029-365T00:00:00Z");
@@ -158,10 +158,12 @@ TEST_F(CRResourcesTest, DatedValuesApplyFromTheirDateAndAreScaledLikeTheDefault)
     StepTo("2030-005T00:00:00Z");
     EXPECT_DOUBLE_EQ(RealValue(TOTAL_POWER, &changed), 200.0);
     EXPECT_EQ(changed, 1);
-    StepTo("2030-006T00:00:00Z");
+    CRCurrentDateTime = Date("2030-006T00:00:00Z");
+    EXPECT_EQ(ConfigReaderTimeStep(), 0);
     EXPECT_DOUBLE_EQ(RealValue(TOTAL_POWER, &changed), 200.0);
     EXPECT_EQ(changed, 0);
-    StepTo("2030-012T00:00:00Z");
+    CRCurrentDateTime = Date("2030-012T00:00:00Z");
+    EXPECT_EQ(ConfigReaderTimeStep(), 1);
     EXPECT_DOUBLE_EQ(RealValue(TOTAL_POWER, &changed), 300.0);
     EXPECT_EQ(changed, 1);
     StepTo("2030-020T00:00:00Z");
