@@ -19,3 +19,16 @@ const char* DRGetBaseDirectory(void)
 {
     return "";
 }
+
+// Not complete yet: no description file is read, so no file is ever opened.
+int DRFileReaderProcessFile(const char* fileName)
+{
+    (void)fileName;
+    return 0;
+}
+
+// Not complete yet: without open files no trace names a line.
+void DRSetExplicitLineNumber(int line)
+{
+    (void)line;
+}

@@ -1,0 +1,121 @@
+// Data handler of the description reader: builds the description records from analysed
+// keyword lines, orders them once the description is complete, and holds the
+// enumerations of the description vocabulary.
+#ifndef DR_DATA_HANDLER_H
+#define DR_DATA_HANDLER_H
+
+#include "DRSyntaxAnalyser.h"
+#include "DescriptionReader.h"
+
+// Record kinds of DRAddRecord.
+typedef enum {
+    DR_RECORD_EXPERIMENT = 0,
+    DR_RECORD_FOV = 1,
+    DR_RECORD_AREA = 2,
+    DR_RECORD_MODULE = 3,
+    DR_RECORD_MODULE_STATE = 4,
+    DR_RECORD_MODE = 5,
+    DR_RECORD_PARAMETER = 6,
+    DR_RECORD_ACTION = 7,
+    DR_RECORD_CONSTRAINT = 8
+} DRRecordKind_t;
+
+// The enumerations of the description vocabulary, by number.
+typedef enum {
+    DR_ENUM_FLOW_TYPE = 0,
+    DR_ENUM_FLOW_DEFINITION = 1,
+    DR_ENUM_FOV_TYPE = 2,
+    DR_ENUM_FOV_EDGE_TYPE = 3,
+    DR_ENUM_FOV_STATE = 4,
+    DR_ENUM_FOV_TIMING = 5,
+    DR_ENUM_FOV_ANGLE_TYPE = 6,
+    DR_ENUM_DATAFLOW_TYPE = 7,
+    DR_ENUM_DATAFLOW_TYPE_PRINT = 8,
+    DR_ENUM_MODULE_LEVEL = 9,
+    DR_ENUM_MODE_CLASS = 10,
+    DR_ENUM_CLOCK_STATE = 11,
+    DR_ENUM_PID_STATE = 12,
+    DR_ENUM_FTS_STATE = 13,
+    DR_ENUM_STATE_PARAM = 14,
+    DR_ENUM_RAW_TYPE = 15,
+    DR_ENUM_ENG_TYPE = 16,
+    DR_ENUM_RESOURCE = 17,
+    DR_ENUM_POWER_MODEL_PARAM = 18,
+    DR_ENUM_ACTION_LEVEL = 19,
+    DR_ENUM_ACTION_TYPE = 20,
+    DR_ENUM_OPERATOR = 21,
+    DR_ENUM_UPDATE_TYPE = 22,
+    DR_ENUM_RUN_TYPE = 23,
+    DR_ENUM_CONSTRAINT_TYPE = 24,
+    DR_ENUM_SEVERITY = 25,
+    DR_ENUM_CONDITION_TYPE = 26,
+    DR_ENUM_RELATION = 27,
+    DR_ENUM_EXPRESSION = 28,
+    DR_ENUM_RESOURCE_TYPE = 29,
+    DR_ENUM_MATH_RELATION = 30,
+    DR_ENUM_SECTION = 31,
+    DR_ENUM_PROFILE_CHECK = 32,
+    DR_NR_OF_ENUMERATIONS = 33
+} DREnumerationNumber_t;
+
+enum { DR_MAX_ENUM_LABELS = 60 };
+
+typedef struct DREnumLabel_t {
+    char label[DR_LABEL_LENGTH];  // empty: a placeholder that only the empty text matches
+    int value;
+} DREnumLabel_t;
+
+typedef struct DREnumeration_t {
+    char name[DR_LABEL_LENGTH];
+    int nrOfLabels;
+    DREnumLabel_t label[DR_MAX_ENUM_LABELS];
+} DREnumeration_t;
+
+extern const DREnumeration_t DRDataEnumeration[DR_NR_OF_ENUMERATIONS];
+
+// Looks text up among the labels of an enumeration (letter case ignored); on the first
+// match stores its value and answers 1, else answers 0 and leaves value untouched.
+int DRCheckEnumeration(const char *text, int enumeration, int *value);
+// The label stored at position value of an enumeration: "UNDEFINED" for an unknown
+// enumeration, "UNKNOWN" for a position outside it, "NONE" for an empty label.
+const char *DRGetEnumLabelPriv(int enumeration, int value);
+
+// An owned copy of text, allocated by the reader.
+char *DRDuplicateText(const char *text);
+
+// Record builders. Labels and descriptions longer than their fields are cut; a null
+// description leaves the field empty.
+DRExperiment_t *DRCreateExperiment(const char *label, const char *description);
+DRModule_t *DRAddModuleToExperiment(DRExperiment_t *experiment, const char *label,
+                                    const char *description);
+DRParameter_s *DRAddParameterToExperiment(DRExperiment_t *experiment, const char *label,
+                                          const char *description);
+DRAction_t *DRCreateAction(const char *label);
+// kind: DRRecordKind_t. parent: the experiment, the module for a module state, ignored for
+// an experiment. Answers null and changes nothing for any other kind.
+void *DRAddRecord(int kind, void *parent, const char *label);
+
+void DRGetValueFromValue(const DRLineItem_t *item, DRParamValue_t *value);
+void DRGetParameterCall(const DRLineItem_t *item, DRParameterCall_t *call);
+// Fills call from items[index] (the action label) and its nrOfParameters parameter items.
+void DRGetActionCall(DRLineItem_t **items, int index, DRActionCall_t *call);
+void DRFreeActionCall(DRActionCall_t *call);
+
+// Orders for qsort over arrays of record pointers.
+int DRInstanceCompareFunction(const void *first, const void *second);
+int DRParameterCompareFunction(const void *first, const void *second);
+int DRAliasCompareFunction(const void *first, const void *second);
+
+// Prepares an empty description for a new file (the lists are forgotten, not freed).
+void DRInitialiseSyntaxData(void);
+// Handles one analysed keyword line that is not an include.
+void DRProcessSyntaxData(DRKeywordLine_t *keywordLine);
+// Completes the description once the file is read: numbers and sorts every list,
+// rebuilds the alias records and marks the description sorted.
+void DRCompleteSyntaxData(void);
+// Numbers and sorts the lists and rebuilds the alias records.
+void DRSortDescriptionRecords(void);
+// Frees every description record and forgets the lists.
+void DRFreeDescriptionRecords(void);
+
+#endif
