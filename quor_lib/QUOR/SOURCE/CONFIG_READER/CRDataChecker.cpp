@@ -25,6 +25,10 @@ EHStateItem_s **CRDerivedEventStateList = nullptr;
 EHStateItem_s **CRLeftEventStateList = nullptr;
 EHStateItem_s **CRRightEventStateList = nullptr;
 
+// Derived events already found to lead to no recursion, while derived events are checked; a
+// walk that meets one again stops there, so shared operands are followed once.
+static int *CRNoRecursionFrom = nullptr;
+
 // Messages of the checks carry no file trace.
 static void CRCheckError(const char *format, const char *text)
 {
@@ -542,11 +546,8 @@ static int CRFindDerivedEventOfState(const EHStateItem_s *state)
     return -1;
 }
 
-int CRCheckEventRecursion(int index, int depth)
+static int CRFollowDerivedOperands(int index, int depth)
 {
-    if (depth > CRNrOfDerivedEvents) {
-        return 1;
-    }
     int left = CRFindDerivedEventOfState(CRLeftEventStateList[index]);
     if (left >= 0 && CRCheckEventRecursion(left, depth + 1)) {
         return 1;
@@ -555,12 +556,30 @@ int CRCheckEventRecursion(int index, int depth)
     return right >= 0 ? CRCheckEventRecursion(right, depth + 1) : 0;
 }
 
-static EHStateItem_s **CRAllocateStateList(void)
+int CRCheckEventRecursion(int index, int depth)
 {
-    int size = CRNrOfDerivedEvents * static_cast<int>(sizeof(EHStateItem_s *));
-    EHStateItem_s **list = static_cast<EHStateItem_s **>(CRAllocateMemory(size, __FILE__, __LINE__));
-    memset(list, 0, static_cast<size_t>(size));
-    return list;
+    if (depth > CRNrOfDerivedEvents) {
+        return 1;
+    }
+    if (CRNoRecursionFrom != nullptr && CRNoRecursionFrom[index]) {
+        return 0;
+    }
+    if (CRFollowDerivedOperands(index, depth)) {
+        return 1;
+    }
+    if (CRNoRecursionFrom != nullptr) {
+        CRNoRecursionFrom[index] = 1;
+    }
+    return 0;
+}
+
+// A zeroed array of one element per derived event.
+static void *CRAllocateDerivedArray(size_t elementSize)
+{
+    int size = CRNrOfDerivedEvents * static_cast<int>(elementSize);
+    void *array = CRAllocateMemory(size, __FILE__, __LINE__);
+    memset(array, 0, static_cast<size_t>(size));
+    return array;
 }
 
 static void CRFreeStateLists(void)
@@ -568,9 +587,11 @@ static void CRFreeStateLists(void)
     CRFreeMemory(CRDerivedEventStateList);
     CRFreeMemory(CRLeftEventStateList);
     CRFreeMemory(CRRightEventStateList);
+    CRFreeMemory(CRNoRecursionFrom);
     CRDerivedEventStateList = nullptr;
     CRLeftEventStateList = nullptr;
     CRRightEventStateList = nullptr;
+    CRNoRecursionFrom = nullptr;
 }
 
 static void CRCheckDerivedEvents(void)
@@ -578,9 +599,10 @@ static void CRCheckDerivedEvents(void)
     if (CRNrOfDerivedEvents == 0) {
         return;
     }
-    CRDerivedEventStateList = CRAllocateStateList();
-    CRLeftEventStateList = CRAllocateStateList();
-    CRRightEventStateList = CRAllocateStateList();
+    CRDerivedEventStateList = static_cast<EHStateItem_s **>(CRAllocateDerivedArray(sizeof(EHStateItem_s *)));
+    CRLeftEventStateList = static_cast<EHStateItem_s **>(CRAllocateDerivedArray(sizeof(EHStateItem_s *)));
+    CRRightEventStateList = static_cast<EHStateItem_s **>(CRAllocateDerivedArray(sizeof(EHStateItem_s *)));
+    CRNoRecursionFrom = static_cast<int *>(CRAllocateDerivedArray(sizeof(int)));
     for (int i = 0; i < CRNrOfDerivedEvents; i++) {
         CRCheckDerivedEvent(i);
     }

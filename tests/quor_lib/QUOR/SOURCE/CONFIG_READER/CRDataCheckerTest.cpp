@@ -292,6 +292,29 @@ TEST_F(CRDataCheckerTest, RecursionOfDerivedEventsIsReportedOnce)
     EXPECT_EQ(CRLeftEventStateList, nullptr);
 }
 
+TEST_F(CRDataCheckerTest, SharedOperandsOfDerivedEventsAreFollowedOnce)
+{
+    // Thirty levels of two derived events that both use the two events of the next level:
+    // a walk along every path would take 2^30 steps.
+    const int levels = 30;
+    std::vector<std::string> names;
+    std::string config;
+    for (int level = 0; level <= levels; level++) {
+        for (const char *side : {"A", "B"}) {
+            names.push_back(side + std::to_string(level));
+            events_.AddEvent(names.back().c_str(), (names.back() + "_ON").c_str(), "", EH_EVENT_PTB);
+        }
+    }
+    for (int level = 0; level < levels; level++) {
+        std::string next = std::to_string(level + 1);
+        for (const char *side : {"A", "B"}) {
+            config += "Derived_event: " + std::string(side) + std::to_string(level) + "_ON A" + next + "_ON AND B" +
+                      next + "_ON\n";
+        }
+    }
+    EXPECT_EQ(CheckConfig(config, 0, 1), Lines{});
+}
+
 TEST_F(CRDataCheckerTest, SingleEventsOfTheConfiguration)
 {
     struct Case {
