@@ -204,7 +204,8 @@ static void CRCheckOutputFormats(void)
         } else {
             continue;
         }
-        CRCheckInfo("For output format with value type %s", CRGetEnumerationLabel(CR_GROUP_OUTPUT_TYPE, format->outputType));
+        CRCheckInfo("For output format with value type %s",
+                    CRGetEnumerationLabel(CR_GROUP_OUTPUT_TYPE, format->outputType));
     }
 }
 

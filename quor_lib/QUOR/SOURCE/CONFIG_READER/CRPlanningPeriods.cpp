@@ -830,9 +830,13 @@ static int CRAddOrbitAround(int p, const CROrbitEventState_t *start, int sameSta
     if (r < 0 || end < 0) {
         return 1;
     }
-    const EHEventItem_t *counted = EHInputEventList[CROrbitNumberEvent == CR_ORBIT_APO_BEFORE ? r
-                                                    : CROrbitNumberEvent == CR_ORBIT_PERI    ? p
-                                                                                              : end];
+    int countedIndex = p;
+    if (CROrbitNumberEvent == CR_ORBIT_APO_BEFORE) {
+        countedIndex = r;
+    } else if (CROrbitNumberEvent == CR_ORBIT_APO_AFTER) {
+        countedIndex = end;
+    }
+    const EHEventItem_t *counted = EHInputEventList[countedIndex];
     int isPeri = CROrbitNumberEvent == CR_ORBIT_PERI;
     if (!counted->hasCount) {
         CRReportError(QUOR_ERROR, QUOR_TRACE_NONE,
@@ -844,9 +848,9 @@ static int CRAddOrbitAround(int p, const CROrbitEventState_t *start, int sameSta
     } else if (counted->count != CRFirstOrbit + CRNrOfOrbits) {
         CRReportError(QUOR_ERROR, QUOR_TRACE_NONE,
                       isPeri ? "Inconsistent pericenter event count" : "Inconsistent apocenter event count");
-        CRReportErrorInt(QUOR_INFO, QUOR_TRACE_NONE,
-                         isPeri ? "For pericenter event in EVF with count %d" : "For apocenter event in EVF with count %d",
-                         counted->count);
+        const char *info =
+            isPeri ? "For pericenter event in EVF with count %d" : "For apocenter event in EVF with count %d";
+        CRReportErrorInt(QUOR_INFO, QUOR_TRACE_NONE, info, counted->count);
         return 0;
     }
     double startDate = EHEventRefDate + EHInputEventList[r]->time + CRStartEventDeltaTime;
