@@ -1501,7 +1501,8 @@ static void CRProcessCommandLine(const char *text)
     while (*word != '\0') {
         size_t length = strcspn(word, " \t");
         if (length > 0) {
-            char *argument = static_cast<char *>(CRAllocateMemory(static_cast<int32_t>(length + 1), __FILE__, __LINE__));
+            char *argument =
+                static_cast<char *>(CRAllocateMemory(static_cast<int32_t>(length + 1), __FILE__, __LINE__));
             memcpy(argument, word, length);
             argument[length] = '\0';
             CR_APPEND_TO_LIST(CRCmdLineArg, CRCmdLineNrOfArgs, argument);
@@ -1790,7 +1791,8 @@ static void CRProcessPTRResolve(CRLineItem_t **items)
     for (int i = 0; i < CRNrOfPTRResolves; i++) {
         if (CRPTRResolve[i]->flag == record->flag) {
             CR_APPEND_TO_LIST(CRPTRResolve, CRNrOfPTRResolves, record);
-            CRKeywordErrorString("PTR resolve flag %s already found", CRGetEnumerationLabel(CR_GROUP_PTR_FLAG, record->flag));
+            CRKeywordErrorString("PTR resolve flag %s already found",
+                                 CRGetEnumerationLabel(CR_GROUP_PTR_FLAG, record->flag));
             return;
         }
     }
@@ -1812,7 +1814,8 @@ static void CRProcessPTRSourceDestination(const CRLineItem_t *item)
 
 static void CRProcessXMLWriterConfig(CRLineItem_t **items)
 {
-    if (!CRCopyBoundedItem(CRXMLSchemaFileName, CR_XML_LONG_TEXT_MAX, items[0], "XML schema filename string too long")) {
+    if (!CRCopyBoundedItem(CRXMLSchemaFileName, CR_XML_LONG_TEXT_MAX, items[0],
+                           "XML schema filename string too long")) {
         return;
     }
     if (!CRCopyBoundedItem(CRXMLCRFFileAuthor, CR_XML_LONG_TEXT_MAX, items[1], "CRF author string too long")) {
@@ -1892,7 +1895,8 @@ static void CRProcessPORXMLConfigParam(int nrOfItems, CRLineItem_t **items)
             CRKeywordErrorString("XML config parameter %s has multiple definitions for prefix", stored->name);
             return;
         }
-        if (!CRCopyBoundedItem(stored->prefix, CR_LABEL_LENGTH - 1, items[i], "XML config parameter prefix %s too long")) {
+        if (!CRCopyBoundedItem(stored->prefix, CR_LABEL_LENGTH - 1, items[i],
+                               "XML config parameter prefix %s too long")) {
             return;
         }
     }
@@ -2030,7 +2034,8 @@ static void CRProcessPowerModel(int nrOfItems, CRLineItem_t **items)
 {
     int parameter = CREnumItem(items[0], CR_GROUP_POWER_MODEL_PARAM);
     if (nrOfItems < 2) {
-        CRKeywordErrorString("Missing power model value for %s", CRGetEnumerationLabel(CR_GROUP_POWER_MODEL_PARAM, parameter));
+        CRKeywordErrorString("Missing power model value for %s",
+                             CRGetEnumerationLabel(CR_GROUP_POWER_MODEL_PARAM, parameter));
         return;
     }
     double value = 0.0;
@@ -2118,7 +2123,8 @@ static void CRProcessOutputFiles(int nrOfItems, CRLineItem_t **items)
             CRSetAllOutputFiles(0);
         }
         if (CROutFileFound[file]) {
-            CRKeywordErrorString("Output file %s defined multiple times", CRGetEnumerationLabel(CR_GROUP_OUTPUT_FILE, file));
+            CRKeywordErrorString("Output file %s defined multiple times",
+                                 CRGetEnumerationLabel(CR_GROUP_OUTPUT_FILE, file));
             return;
         }
         CROutFileFound[file] = 1;
@@ -2249,7 +2255,8 @@ static void CRProcessOutputFormat(int nrOfItems, CRLineItem_t **items)
     for (int i = 0; i < CRNrOfOutputFormats; i++) {
         if (CROutputFormatMatches(CROutputFormat[i], &rule)) {
             CRKeywordErrorString2("Output type %s item %s already found",
-                                  CRGetEnumerationLabel(CR_GROUP_OUTPUT_TYPE, rule.outputType), CROutputScopeLabel(&rule));
+                                  CRGetEnumerationLabel(CR_GROUP_OUTPUT_TYPE, rule.outputType),
+                                  CROutputScopeLabel(&rule));
             return;
         }
     }

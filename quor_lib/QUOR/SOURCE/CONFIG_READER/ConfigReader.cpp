@@ -739,8 +739,9 @@ static const CROutputFormat_t *CRGetOutputFormatPriv(int outputType, int scope, 
         return nullptr;
     }
     for (int i = 0; i < CRNrOfOutputFormats; i++) {
-        if (CROutputFormat[i]->outputType == outputType && CRRuleAnswers(CROutputFormat[i], scope, experiment, dataBus)) {
-            return CROutputFormat[i];
+        const CROutputFormat_t *rule = CROutputFormat[i];
+        if (rule->outputType == outputType && CRRuleAnswers(rule, scope, experiment, dataBus)) {
+            return rule;
         }
     }
     for (int i = 0; i < CRNrOfOutputFormats; i++) {
