@@ -6,6 +6,8 @@
 
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
+#include "CRPlanningPeriods.h"
+#include "CRResources.h"
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
@@ -592,6 +594,8 @@ void CRInitialiseSyntaxData(void)
     memset(CRSettingFound, 0, sizeof(CRSettingFound));
     memset(CROutFileFound, 0, sizeof(CROutFileFound));
     CRInitialiseKeywordData();
+    CRInitialiseResourceData();
+    CRInitialisePeriodData();
     CRConfigFileLoaded = 0;
 }
 
@@ -1034,24 +1038,6 @@ void CRProcessSyntaxData(CRKeywordLine_t *keywordLine, int mode)
 // Keyword processing
 // ---------------------------------------------------------------------------------------------
 
-// Not complete yet: resource data lines are accepted and stored nowhere.
-void CRProcessResourceData(CRKeywordLine_t *keywordLine)
-{
-    (void)keywordLine;
-}
-
-// Not complete yet: planning-periods lines are accepted and stored nowhere.
-void CRProcessPeriodsData(CRKeywordLine_t *keywordLine)
-{
-    (void)keywordLine;
-}
-
-// Not complete yet: no resources are held, so no value is updated.
-int CRUpdateResources(void)
-{
-    return 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Lists and values that the keywords set
 // ---------------------------------------------------------------------------------------------
@@ -1256,6 +1242,7 @@ static void CRFreeExcludeAction(CRExcludeActionDef_t *record)
 
 static void CRFreeReportDef(CRResourcesReportDef_t *record)
 {
+    CRFreeMemory(record->experimentRecord);
     CRFreeMemory(record->experiment);
     CRFreeMemory(record);
 }
@@ -2472,15 +2459,35 @@ static int CRProcessOutputAndPower(int keyword, int nrOfItems, CRLineItem_t **it
     }
 }
 
-// Not complete yet: Resource, Planning_periods, Orbit_numbering and Orbit_number_event lines
-// pass their item checks and are stored nowhere; keyword numbers above 41 do nothing.
+static int CRProcessResourcesAndPeriods(int keyword, int nrOfItems, CRLineItem_t **items)
+{
+    switch (keyword) {
+    case CR_KW_RESOURCE:
+        CRProcessResource(nrOfItems, items);
+        return 1;
+    case CR_KW_PLANNING_PERIODS:
+        CRProcessPlanningPeriods(nrOfItems, items);
+        return 1;
+    case CR_KW_ORBIT_NUMBERING:
+        CRProcessOrbitNumbering(nrOfItems, items);
+        return 1;
+    case CR_KW_ORBIT_NUMBER_EVENT:
+        CRProcessOrbitNumberEvent(nrOfItems, items);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Keyword numbers above 41 do nothing.
 void CRProcessKeywordItems(int keyword, int nrOfItems, CRLineItem_t **items)
 {
     if (nrOfItems < 1) {
         return;
     }
     if (CRProcessNamesAndEvents(keyword, nrOfItems, items) || CRProcessSingleEvents(keyword, items) ||
-        CRProcessFileProduction(keyword, items) || CRProcessWriterConfig(keyword, nrOfItems, items)) {
+        CRProcessFileProduction(keyword, items) || CRProcessWriterConfig(keyword, nrOfItems, items) ||
+        CRProcessResourcesAndPeriods(keyword, nrOfItems, items)) {
         return;
     }
     CRProcessOutputAndPower(keyword, nrOfItems, items);

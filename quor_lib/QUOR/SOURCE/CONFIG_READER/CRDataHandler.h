@@ -160,9 +160,6 @@ void CRInitialiseKeywordData(void);
 // Releases every list the keywords built and empties it.
 void CRReleaseKeywordData(void);
 
-// Steps the resources to CRCurrentDateTime.
-int CRUpdateResources(void);
-
 // Stores one line of a resource data file.
 void CRProcessResourceData(CRKeywordLine_t *keywordLine);
 

@@ -55,6 +55,11 @@ void CRReportErrorInt(int32_t severity, int32_t traceKind, const char* format, i
     QUORMessageBufferAddInt(&CRBuffer, severity, traceKind, format, value);
 }
 
+void CRReportErrorInt2(int32_t severity, int32_t traceKind, const char* format, int32_t value1, int32_t value2)
+{
+    QUORMessageBufferAddInt2(&CRBuffer, severity, traceKind, format, value1, value2);
+}
+
 void CRAddErrorMessage(int32_t severity, int32_t traceKind, const char* text)
 {
     QUORMessageBufferAdd(&CRBuffer, severity, traceKind, text);

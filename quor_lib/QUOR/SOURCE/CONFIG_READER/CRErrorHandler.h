@@ -26,6 +26,7 @@ void CRReportErrorString(int32_t severity, int32_t traceKind, const char* format
 void CRReportErrorString2(int32_t severity, int32_t traceKind, const char* format, const char* text1,
                          const char* text2);
 void CRReportErrorInt(int32_t severity, int32_t traceKind, const char* format, int32_t value);
+void CRReportErrorInt2(int32_t severity, int32_t traceKind, const char* format, int32_t value1, int32_t value2);
 void CRAddErrorMessage(int32_t severity, int32_t traceKind, const char* text);
 void CRPublishErrorBuffer(int32_t minimumSeverity, int32_t traceMode);
 void CRResetErrorBuffer(void);

@@ -7,6 +7,8 @@
 #include "CRDataHandler.h"
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
+#include "CRPlanningPeriods.h"
+#include "CRResources.h"
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 
@@ -111,9 +113,9 @@ void ConfigReaderSetDefaults(void)
     CRInitialiseSyntaxData();
 }
 
-// Not complete yet: no resources are held, so there is nothing to prepare for a run.
 void ConfigReaderReset(void)
 {
+    CRResetResources();
 }
 
 int ConfigReaderTimeStep(void)
@@ -123,10 +125,13 @@ int ConfigReaderTimeStep(void)
 }
 
 // Releases what the reading built and forgets the caller's choices; the settings keep their
-// values until the next initialisation. Resources, planning periods and orbits are not held yet.
+// values until the next initialisation.
 void ConfigReaderCleanup(void)
 {
     CRReleaseKeywordData();
+    CRFreeResources();
+    ConfigReaderResetPeriods();
+    ConfigReaderResetOrbits();
     CRResetErrorBuffer();
     CRResetLoadedFiles();
     CRConfigFileLoaded = 0;

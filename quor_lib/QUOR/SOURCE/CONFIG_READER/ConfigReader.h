@@ -388,6 +388,8 @@ struct CRResourcesReportDef_t {
     char columnName[CR_LABEL_LENGTH];
     int nrOfExperiments;
     CRLabel_t *experiment;
+    // One description record per experiment (null when unknown), filled by the cross-check.
+    struct DRExperiment_t **experimentRecord;
 };
 extern CRResourcesReportDef_t **CRResourceReportList;
 extern int CRNrOfResourcesReportDef;
