@@ -93,11 +93,12 @@ void DROpenDataBus(int nrOfItems, DRLineItem_t **items)
 void DROpenExperiment(int nrOfItems, DRLineItem_t **items)
 {
     const char *label = items[0]->text;
+    // The records of the previous experiment are no longer current.
+    DRResetCurrentRecords();
     if (!CRCheckIfIncluded(label)) {
         DRSection_t *section = DRGetCurrentSection();
         section->excluded = 1;
         section->counted = 0;
-        DRCurrentExperiment = nullptr;
         return;
     }
     DRCurrentExperiment = DRCreateExperiment(label, DRDescriptionItem(nrOfItems, items));
@@ -164,10 +165,16 @@ int DRExperimentLabelList(DRExperiment_t *experiment, int keyword, char ****list
     }
 }
 
+// The label of the current experiment; empty while a link stands before the first experiment.
+const char *DRCurrentExperimentLabel(void)
+{
+    return DRCurrentExperiment != nullptr ? DRCurrentExperiment->label : "";
+}
+
 // The link's target in the current records, null when not found.
 void *DRFindLinkTarget(int section, const char *label, DRAction_t *action)
 {
-    const char *experiment = DRCurrentExperiment != nullptr ? DRCurrentExperiment->label : "";
+    const char *experiment = DRCurrentExperimentLabel();
     switch (section) {
     case DR_SECTION_EXPERIMENT:
         return DRGetExperimentL(label);
@@ -211,6 +218,7 @@ void DRSetLinkTarget(int section, void *target)
 {
     switch (section) {
     case DR_SECTION_EXPERIMENT:
+        DRResetCurrentRecords();
         DRCurrentExperiment = static_cast<DRExperiment_t *>(target);
         DRCurrentExcludeAction = target != nullptr ? CRGetExcludeAction(DRCurrentExperiment->label) : nullptr;
         break;
@@ -247,7 +255,7 @@ void DRSetLinkTarget(int section, void *target)
 void DRReportLinkParent(int section)
 {
     const char *parentSection = DRSectionLabel[DR_SECTION_EXPERIMENT];
-    const char *parentLabel = DRCurrentExperiment != nullptr ? DRCurrentExperiment->label : "";
+    const char *parentLabel = DRCurrentExperimentLabel();
     if (section == DR_SECTION_EXPERIMENT) {
         parentSection = DRSectionLabel[DR_SECTION_TOPLEVEL];
         parentLabel = "";
@@ -424,7 +432,7 @@ void DRProcessLinkSection(int nrOfItems, DRLineItem_t **items)
     DRAction_t *action = nullptr;
     if (nrOfItems > 2) {
         if (section == DR_SECTION_PARAMETER) {
-            action = DRGetActionL(DRCurrentExperiment->label, items[2]->text);
+            action = DRGetActionL(DRCurrentExperimentLabel(), items[2]->text);
             if (action == nullptr) {
                 DRReportErrorString2(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Invalid action %s in link section %s",
                                      items[2]->text, sectionLabel);

@@ -94,6 +94,12 @@ TEST_F(DRSectionStackTest, FaultyLinesGiveTheirMessages)
         {{"Experiment: A", "Link_section: FOV F9"},
          {{DR_ERROR, "Can not link to section FOV F9"}, {DR_INFO, "From parent section Experiment A"}}},
         {{"Experiment: A", "Link_section: FOV F9", "FOV_type: CIRCULAR"}, {}},
+        {{"Nr_of_experiments: 1", "Link_section: PARAMETER P ACT"},
+         {{DR_ERROR, "Invalid action ACT in link section PARAMETER"}}},
+        // A link before the first parameter of an experiment finds none of the one before.
+        {{"Experiment: A", "Parameter: P", "Parameter_value: 1", "Experiment: B", "Nr_of_parameters: 1",
+          "Link_section: PARAM_VALUE 1"},
+         {{DR_ERROR, "Can not link to section PARAM_VALUE 1"}, {DR_INFO, "From parent section Parameter "}}},
         {{"Experiment: A", "Nr_of_FOVs: 1", "FOV_type: CIRCULAR"},
          {{DR_ERROR, "Keyword FOV_type not yet allowed, ignored"}}},
         {{"Experiment: A", "Nr_of_FOVs: 1", "FOV: F1", "Area: X", "FOV: F2"},
