@@ -1884,11 +1884,13 @@ static void CRProcessPORXMLConfigParam(int nrOfItems, CRLineItem_t **items)
     int widthGiven = 0;
     int prefixGiven = 0;
     for (int i = 1; i < nrOfItems; i++) {
-        if (CRIntegerItem(items[i], &stored->totalWidth)) {
+        int width = 0;
+        if (CRIntegerItem(items[i], &width)) {
             if (widthGiven++) {
                 CRKeywordErrorString("XML config parameter %s has multiple definitions for total width", stored->name);
                 return;
             }
+            stored->totalWidth = width;
             continue;
         }
         if (prefixGiven++) {

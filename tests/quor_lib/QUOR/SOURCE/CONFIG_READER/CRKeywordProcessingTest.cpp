@@ -555,6 +555,8 @@ TEST_F(CRKeywordProcessingTest, PorXmlParameterTakesPrefixAndWidthInEitherOrder)
     ASSERT_EQ(ConfigReaderGetPORXMLConfigParam("P1", prefix, &width), 1);
     EXPECT_STREQ(prefix, "pre");
     EXPECT_EQ(width, 5);
+    ASSERT_EQ(ConfigReaderGetPORXMLConfigParam("P2", prefix, &width), 1);
+    EXPECT_EQ(width, 5);
 
     CRLineItem_t *secondPrefix[] = {Item(store, CR_ITEM_KIND_STRING, "P4"), Item(store, CR_ITEM_KIND_STRING, "a"),
                                     Item(store, CR_ITEM_KIND_STRING, "b")};
