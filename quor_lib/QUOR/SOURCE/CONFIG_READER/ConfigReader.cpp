@@ -9,6 +9,7 @@
 #include "CRFileReader.h"
 #include "CRPlanningPeriods.h"
 #include "CRResources.h"
+#include "DescriptionReader.h"
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 
@@ -588,11 +589,15 @@ int CRGenerateExpProfile(int option, int profile, const char *experiment)
     return state >= CR_STATE_COMPUTE && state <= CR_STATE_REMOVE;
 }
 
-// Not complete yet for a null experiment: the experiments of the descriptions are not
-// available to this module yet, so the answer covers no experiment.
+// With a null experiment, whether any experiment of the descriptions needs the execution.
 int CRFileGenNeedsExec(int option, const char *experiment)
 {
     if (experiment == nullptr) {
+        for (int i = 0; i < DRGetNrOfExperiments(); i++) {
+            if (CRFileGenNeedsExec(option, DRGetExperiment(i)->label)) {
+                return 1;
+            }
+        }
         return 0;
     }
     for (int profile = 0; profile < CR_NR_OF_PROFILES; profile++) {

@@ -10,6 +10,8 @@
 #include "CRDataHandler.h"
 #include "CRTestSupport.h"
 #include "ConfigReader.h"
+#include "DRDataHandler.h"
+#include "DescriptionReader.h"
 
 namespace {
 
@@ -312,6 +314,14 @@ TEST_F(ConfigQueryTest, GenerationStatesPreferTheExperimentOverAll)
     EXPECT_EQ(CRGenerateExpProfile(3, 1, "RAD"), 0);
     EXPECT_EQ(CRFileGenNeedsExec(1, "RAD"), 1);
     EXPECT_EQ(CRFileGenNeedsExec(1, "MAG"), 0);
+    DRInitialiseRecords();
+    DRAddExperiment("MAG");
+    DRResortRecords();
+    EXPECT_EQ(CRFileGenNeedsExec(1, nullptr), 0);
+    DRAddExperiment("RAD");
+    DRResortRecords();
+    EXPECT_EQ(CRFileGenNeedsExec(1, nullptr), 1);
+    DRFreeDescriptionRecords();
     CRUseExe2ForProfiles = 1;
     EXPECT_EQ(CRGetFileGenState(3, 1, "RAD"), 0);
     CRUseExe2ForProfiles = 0;
