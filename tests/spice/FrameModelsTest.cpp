@@ -1,4 +1,4 @@
-// Frame definitions from hand-written kernels: fixed-offset frames in every specification,
+// Frame definitions from hand-written kernels: fixed-offset frames in every form (matrix, angles, quaternion),
 // text PCK models in a non-J2000 frame, and the errors of incomplete or inconsistent
 // definitions.
 #include "FrameTestSupport.h"

@@ -13,7 +13,7 @@
 #include "QUORTimeUtils.h"
 #include "QUORUnitUtils.h"
 
-// Item specifications: mandatory or optional, single or with a maximum count.
+// Item definitions: mandatory or optional, single or with a maximum count.
 #define CR_MANDATORY(type) {type, 0, 1, 1}
 #define CR_OPTIONAL(type) {type, 0, 0, 1}
 #define CR_MANDATORY_ENUM(group) {CR_ITEM_ENUMERATION, group, 1, 1}
@@ -802,7 +802,7 @@ static void CRReportKeywordUsage(const CRKeywordDef_t *keyword)
     CRReportError(QUOR_INFO, QUOR_TRACE_NONE, usage);
 }
 
-// After the last item: answers the first mandatory specification from j on that has no item.
+// After the last item: answers the first mandatory item definition from j on that has no item.
 static int CRFindMissingMandatory(const CRKeywordDef_t *keyword, int j, int count)
 {
     if (j >= keyword->nrOfItemSpecs) {

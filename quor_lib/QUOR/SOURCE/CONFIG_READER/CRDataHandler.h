@@ -128,10 +128,10 @@ extern int CROutFileFound[CR_NR_OF_OUTPUT_FILES];
 // resource-file line, 2 a periods-file line, any other mode a configuration line.
 void CRProcessSyntaxData(CRKeywordLine_t *keywordLine, int mode);
 
-// 1 when the items fit the keyword's item specifications, else 0 after messages.
+// 1 when the items fit the keyword's item definitions, else 0 after messages.
 int CRCheckKeywordItems(int keyword, int nrOfItems, CRLineItem_t **items);
 
-// 1 when the item fits one item specification; messages only when report is set.
+// 1 when the item fits one item definition; messages only when report is set.
 int CRCheckItem(const CRLineItem_t *item, const CRItemSpec_t *spec, int report);
 
 // 1 when the item's text is a label of the enumeration group.

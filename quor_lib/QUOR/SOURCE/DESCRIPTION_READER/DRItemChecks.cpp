@@ -141,7 +141,7 @@ int DRCheckUpdateItem(DRLineItem_t **items, int report)
     return 1;
 }
 
-// items[0] against one item specification; its parameter items follow it.
+// items[0] against one item definition; its parameter items follow it.
 int DRCheckItem(DRLineItem_t **items, const DRItemSpec_t *spec, int report)
 {
     const DRLineItem_t *item = items[0];
@@ -249,7 +249,7 @@ void DRReportDatasetError(const DRKeyword_t *keyword, const char *singleText, co
     DRReportKeywordUsage(keyword);
 }
 
-// In an incomplete dataset: the first mandatory item specification from spec on, or -1.
+// In an incomplete dataset: the first mandatory item definition from spec on, or -1.
 int DRFindMissingSpec(const DRKeyword_t *keyword, int spec)
 {
     for (int s = spec; s < keyword->itemsPerDataset; s++) {

@@ -52,7 +52,7 @@ double DRConvertValue(const DRLineItem_t *item, const char *unit);
 // Gives every item without unit the unit of the nearest later item that has one.
 void DRCompleteUnits(int nrOfItems, DRLineItem_t **items);
 
-// The real value of an item converted into the unit of the keyword's item specification.
+// The real value of an item converted into the unit of the keyword's item definition.
 double DRKeywordValue(int keyword, int spec, const DRLineItem_t *item);
 
 // Reads a PID number into *pid (stored as read); answers 0 after the Error (format filled

@@ -14,8 +14,8 @@ const char DRDataTypeLabel[DR_NR_OF_ITEM_TYPES][DR_LABEL_LENGTH] = {
     "string", "integer", "integer", "enumeration", "real value", "value", "raw value",
     "eng value", "value", "value", "unit text", "delta time", "identifier"};
 
-// Name, kind, row, section, opened section, datasets (minimum, maximum), item specifications
-// per dataset and the specifications {type, enumeration, unit, mandatory}.
+// Name, kind, row, section, opened section, datasets (minimum, maximum), item definitions
+// per dataset and the definitions {type, enumeration, unit, mandatory}.
 const DRKeyword_t DRDataKeyword[DR_NR_OF_KEYWORDS] = {
     {"MDB_version", DR_KIND_MEMBER, 0, 0, 0, 1, 1, 2, {{DR_ITEM_IDENTIFIER, 0, "", 1}, {DR_ITEM_STRING, 0, "", 0}}},
     {"Nr_of_data_buses", DR_KIND_COUNT, 1, 1, 2, 1, 1, 1, {{DR_ITEM_INTEGER, 0, "", 1}}},

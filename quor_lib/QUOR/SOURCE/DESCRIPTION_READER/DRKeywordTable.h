@@ -260,7 +260,7 @@ typedef enum {
 // The second name of Parameter_uwr.
 #define DR_KEYWORD_PARAMETER_UPDATE "Parameter_update"
 
-// One item specification of a keyword.
+// One item definition of a keyword.
 typedef struct DRItemSpec_t {
     int type;         // DRItemType_t
     int enumeration;  // DR_ITEM_ENUMERATION: the enumeration the item must name
@@ -326,7 +326,7 @@ void DRReleaseSections(void);
 // Every keyword not allowed (the state at load).
 void DRResetKeywordStatuses(void);
 
-// 1 when the items match the keyword's item specifications, else 0 after reporting.
+// 1 when the items match the keyword's item definitions, else 0 after reporting.
 int DRCheckKeywordItems(int keyword, int nrOfItems, DRLineItem_t **items);
 
 // Single-item checks: 1 pass, 0 fail; with report set a failure is an Error at the item's line.
