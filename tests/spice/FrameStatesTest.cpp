@@ -1,5 +1,6 @@
 // spkezr_c with segments and output frames that are not inertial: the velocity takes up the
 // rotation of the frame, checked against finite differences of positions.
+#include "FrameChain.h"
 #include "FrameTestSupport.h"
 
 #include <cmath>
@@ -88,6 +89,35 @@ TEST_F(FrameStates, SegmentInACkFrameFollowsTheAttitude)
     differencedVelocity("-143000", t, "J2000", "-143", v);
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(inertial[3 + k], v[k], 1e-9) << k;
+    }
+}
+
+// The rate of a body-fixed rotation includes the rates of the nutation-precession terms
+// (pck00011: phase angles quadratic in time for the Mars system) and of the Chebyshev Euler
+// angles of a binary PCK: it equals the rotation differenced over one second.
+TEST_F(FrameStates, PckFrameRatesMatchDifferencedRotations)
+{
+    SKIP_WITHOUT_KERNELS("pck00011.tpc", "moon_080317.tf", "moon_pa_de421_1900-2050.bpc");
+    const struct {
+        const char *from;
+        const char *to;
+        double et;
+    } cases[] = {{"J2000", "IAU_PHOBOS", 6.6e8},      {"IAU_DEIMOS", "ECLIPJ2000", -3.0e8},
+                 {"J2000", "IAU_MARS", 6.6e8},        {"IAU_JUPITER", "J2000", 1.2e9},
+                 {"ECLIPJ2000", "MOON_PA", 3.0e8},    {"MOON_ME", "IAU_MOON", 3.0e8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        spice::FrameInfo from, to;
+        ASSERT_TRUE(spice::frameByName(c.from, from) && spice::frameByName(c.to, to));
+        spice::Matrix3 rotation{}, rate{}, before{}, after{};
+        ASSERT_TRUE(spice::frameTransformation(from, to, c.et, rotation, &rate)) << longMessage();
+        ASSERT_TRUE(spice::frameTransformation(from, to, c.et - 1, before, nullptr));
+        ASSERT_TRUE(spice::frameTransformation(from, to, c.et + 1, after, nullptr));
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(rate.m[i][j], (after.m[i][j] - before.m[i][j]) / 2, 5e-11) << i << ", " << j;
+            }
+        }
     }
 }
 
