@@ -67,13 +67,8 @@ struct LunarReference {
 
 std::vector<LunarReference> lunarReferences()
 {
-    std::ifstream in(std::string(QUOR_TEST_DATA_DIR) + "/spice/data/lunar_pck_reference.txt");
     std::vector<LunarReference> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
+    for (const std::string &line : referenceTableLines("lunar_pck_reference.txt")) {
         std::istringstream fields(line);
         LunarReference row;
         fields >> row.kernel >> row.et >> row.phi >> row.delta >> row.w;

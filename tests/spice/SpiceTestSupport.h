@@ -13,8 +13,24 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+// The data lines of a reference table in tests/spice/data, without blank lines and "#"
+// comments. A missing table gives no lines; callers check how many rows they read.
+inline std::vector<std::string> referenceTableLines(const std::string &name)
+{
+    std::ifstream table(std::string(QUOR_TEST_DATA_DIR) + "/spice/data/" + name);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(table, line)) {
+        if (!line.empty() && line[0] != '#') {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
 
 class ToolkitTest : public ::testing::Test {
 protected:

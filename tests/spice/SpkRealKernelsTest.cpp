@@ -16,7 +16,6 @@
 namespace {
 
 const std::string kKernels = QUOR_KERNELS_DIR;
-const std::string kData = std::string(QUOR_TEST_DATA_DIR) + "/spice/data";
 
 class SpkRealKernelsTest : public ToolkitTest {
 protected:
@@ -68,14 +67,8 @@ private:
 
 TEST_F(SpkRealKernelsTest, ChebyshevSegmentsAgreeWithJplephem)
 {
-    std::ifstream table(kData + "/spk_chebyshev_reference.txt");
-    ASSERT_TRUE(table.good());
-    std::string line;
     int rows = 0;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
+    for (const std::string &line : referenceTableLines("spk_chebyshev_reference.txt")) {
         std::istringstream fields(line);
         std::string name;
         std::size_t index;

@@ -10,7 +10,6 @@
 namespace {
 
 const std::string kKernels = QUOR_KERNELS_DIR;
-const std::string kData = std::string(QUOR_TEST_DATA_DIR) + "/spice/data";
 
 class SpkezrTest : public ToolkitTest {
 protected:
@@ -33,14 +32,8 @@ protected:
 TEST_F(SpkezrTest, JupiterFromEarthChainsThroughTheBarycentresAsJplephemDoes)
 {
     loadPlanetsAndJupiterSystem();
-    std::ifstream table(kData + "/spkezr_jupiter_reference.txt");
-    ASSERT_TRUE(table.good());
-    std::string line;
     int rows = 0;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
+    for (const std::string &line : referenceTableLines("spkezr_jupiter_reference.txt")) {
         std::istringstream fields(line);
         double et, expected[6];
         fields >> et;

@@ -54,14 +54,8 @@ TEST_F(TimeRoutinesTest, DeltaAtJ2000AndInversionOfUtcByEt)
 
 TEST_F(TimeRoutinesTest, UtcToEtAgreesWithErfaFrom1972To2049)
 {
-    std::ifstream table(std::string(QUOR_TEST_DATA_DIR) + "/spice/data/utc_to_et_reference.txt");
-    ASSERT_TRUE(table.good());
-    std::string line;
     int rows = 0;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
+    for (const std::string &line : referenceTableLines("utc_to_et_reference.txt")) {
         std::istringstream fields(line);
         std::string utc;
         double fullTdb = 0.0;
