@@ -10,19 +10,11 @@
 
 namespace {
 
+using crtest::Date;
 using crtest::Messages;
 using Lines = std::vector<std::string>;
 
 const double kDay = 86400.0;
-
-double Date(const char *text)
-{
-    QUORTimeType_t type;
-    QUORTimeFormat_t format;
-    double value = 0.0;
-    EXPECT_TRUE(QUORCheckIfDateTime(text, &type, &format, &value)) << text;
-    return value;
-}
 
 class CRPlanningPeriodsTest : public ::testing::Test {
 protected:

@@ -10,17 +10,9 @@
 
 namespace {
 
+using crtest::Date;
 using crtest::Messages;
 using Lines = std::vector<std::string>;
-
-double Date(const char *text)
-{
-    QUORTimeType_t type;
-    QUORTimeFormat_t format;
-    double value = 0.0;
-    EXPECT_TRUE(QUORCheckIfDateTime(text, &type, &format, &value)) << text;
-    return value;
-}
 
 class CRResourcesTest : public ::testing::Test {
 protected:

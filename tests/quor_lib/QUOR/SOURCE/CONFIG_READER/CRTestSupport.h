@@ -4,6 +4,7 @@
 #define CR_TEST_SUPPORT_H
 
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,9 +14,20 @@
 #include "CRDataHandler.h"
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
+#include "QUORTimeUtils.h"
 #include "QUORUnitUtils.h"
 
 namespace crtest {
+
+// The engine time of a date text, which must be valid.
+inline double Date(const char *text)
+{
+    QUORTimeType_t type;
+    QUORTimeFormat_t format;
+    double value = 0.0;
+    EXPECT_TRUE(QUORCheckIfDateTime(text, &type, &format, &value)) << text;
+    return value;
+}
 
 inline std::string DataDir()
 {
