@@ -148,6 +148,24 @@ LinearSystem buildSystem(const std::vector<double>& x, const std::vector<double>
     return system;
 }
 
+// The order-th derivative of sum(c_i * x^i) with respect to x, at x = (t - t0) / ts; the
+// powers of x are built by repeated multiplication from 1.
+double derivativeSum(double t, double t0, double ts, int nrOfCoefficients, const double coefficients[], int order)
+{
+    const double x = (t - t0) / ts;
+    double sum = 0.0;
+    double power = 1.0;
+    for (int i = order; i < nrOfCoefficients; ++i) {
+        double factor = 1.0;
+        for (int k = 0; k < order; ++k) {
+            factor *= i - k;
+        }
+        sum += factor * coefficients[i] * power;
+        power *= x;
+    }
+    return sum;
+}
+
 } // namespace
 
 void PolynomialUtils::compute3rdOrderCoefficients(double p0, double d0, double p1, double d1, double coefficients[4])
@@ -192,14 +210,7 @@ void PolynomialUtils::computeCoefficients(int nrOfSamples, const double times[],
 double PolynomialUtils::computeValue(double t, double t0, double ts, double vo, double vs, int nrOfCoefficients,
                                      const double coefficients[])
 {
-    const double x = (t - t0) / ts;
-    double sum = 0.0;
-    double power = 1.0;
-    for (int i = 0; i < nrOfCoefficients; ++i) {
-        sum += coefficients[i] * power;
-        power *= x;
-    }
-    return vo + vs * sum;
+    return vo + vs * derivativeSum(t, t0, ts, nrOfCoefficients, coefficients, 0);
 }
 
 double PolynomialUtils::compute1stDerivative(double t, double t0, double ts, double vs, int nrOfCoefficients,
@@ -209,14 +220,7 @@ double PolynomialUtils::compute1stDerivative(double t, double t0, double ts, dou
     if (nrOfCoefficients < 2) {
         return 0.0;
     }
-    const double x = (t - t0) / ts;
-    double sum = 0.0;
-    double power = 1.0;
-    for (int i = 1; i < nrOfCoefficients; ++i) {
-        sum += i * coefficients[i] * power;
-        power *= x;
-    }
-    return (vs / ts) * sum;
+    return (vs / ts) * derivativeSum(t, t0, ts, nrOfCoefficients, coefficients, 1);
 }
 
 double PolynomialUtils::compute2ndDerivative(double t, double t0, double ts, double vs, int nrOfCoefficients,
@@ -225,14 +229,7 @@ double PolynomialUtils::compute2ndDerivative(double t, double t0, double ts, dou
     if (nrOfCoefficients < 3) {
         return 0.0;
     }
-    const double x = (t - t0) / ts;
-    double sum = 0.0;
-    double power = 1.0;
-    for (int i = 2; i < nrOfCoefficients; ++i) {
-        sum += i * (i - 1) * coefficients[i] * power;
-        power *= x;
-    }
-    return (vs / (ts * ts)) * sum;
+    return (vs / (ts * ts)) * derivativeSum(t, t0, ts, nrOfCoefficients, coefficients, 2);
 }
 
 } // namespace orvo
