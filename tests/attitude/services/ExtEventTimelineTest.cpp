@@ -40,7 +40,10 @@ void expectInstance(const ExtEventInstance& instance, double time, const std::st
 // Two occurrences of state "A" (planning-engine state "QA") and one of "C".
 class ExtEventTimelineTest : public ::testing::Test {
 protected:
-    void SetUp() override { insertEvents(table, {{100.0, "A", "QA", 1}, {300.0, "A", "QA", 2}, {500.0, "C", "QC", 1}}); }
+    void SetUp() override
+    {
+        insertEvents(table, {{100.0, "A", "QA", 1}, {300.0, "A", "QA", 2}, {500.0, "C", "QC", 1}});
+    }
 
     ExtEventTimeline table;
 };
