@@ -1,8 +1,8 @@
 #include "ConfigHandler.h"
 
 #include <cstring>
-#include <locale>
-#include <sstream>
+
+#include "StringUtils.h"
 
 namespace orvo {
 
@@ -12,14 +12,10 @@ namespace {
 
 const int MAX_STRING_LENGTH = PARAMETER_STRING_SIZE - 1;
 
-// "Parameter value V [unit] <relation> L [unit]", numbers in the stream's default format.
-template <typename T>
-std::string rangeDetail(T value, const char* unit, const char* relation, T limit)
+// "Parameter value V [unit] <relation> L [unit]".
+std::string rangeDetail(const std::string& value, const char* unit, const char* relation, const std::string& limit)
 {
-    std::ostringstream detail;
-    detail.imbue(std::locale::classic());
-    detail << "Parameter value " << value << " [" << unit << "]" << relation << limit << " [" << unit << "]";
-    return detail.str();
+    return "Parameter value " + value + " [" + unit + "]" + relation + limit + " [" + unit + "]";
 }
 
 const char* const BELOW_MINIMUM = " below lower allowed limit ";
@@ -147,10 +143,10 @@ std::string ConfigHandler::checkValue(ParameterValue_s& value) const
 std::string ConfigHandler::checkIntRange(int value, const ParameterInfo_s& info) const
 {
     if (info.hasIntMin && info.intMin > value) {
-        return rangeDetail(value, info.unit, BELOW_MINIMUM, info.intMin);
+        return rangeDetail(StringUtils::intToStr(value), info.unit, BELOW_MINIMUM, StringUtils::intToStr(info.intMin));
     }
     if (info.hasIntMax && value > info.intMax) {
-        return rangeDetail(value, info.unit, ABOVE_MAXIMUM, info.intMax);
+        return rangeDetail(StringUtils::intToStr(value), info.unit, ABOVE_MAXIMUM, StringUtils::intToStr(info.intMax));
     }
     return "";
 }
@@ -161,12 +157,14 @@ std::string ConfigHandler::checkDoubleRange(const double* values, int count, con
 {
     for (int i = 0; info.hasDoubleMin && i < count; i++) {
         if (info.doubleMin > values[i]) {
-            return rangeDetail(values[i], info.unit, BELOW_MINIMUM, info.doubleMin);
+            return rangeDetail(StringUtils::dblToStr(values[i]), info.unit, BELOW_MINIMUM,
+                               StringUtils::dblToStr(info.doubleMin));
         }
     }
     for (int i = 0; info.hasDoubleMax && i < count; i++) {
         if (values[i] > info.doubleMax) {
-            return rangeDetail(values[i], info.unit, ABOVE_MAXIMUM, info.doubleMax);
+            return rangeDetail(StringUtils::dblToStr(values[i]), info.unit, ABOVE_MAXIMUM,
+                               StringUtils::dblToStr(info.doubleMax));
         }
     }
     return "";
@@ -180,7 +178,7 @@ std::string ConfigHandler::checkString(const ParameterValue_s& value)
         return "";
     }
     return "Parameter value " + std::string(value.value.stringValue, length) + " greater than maxium allowed limit " +
-           std::to_string(MAX_STRING_LENGTH);
+           StringUtils::intToStr(MAX_STRING_LENGTH);
 }
 
 // No vertex, or one vertex at (0, 0), stands for no mask and is stored as an empty list.
@@ -193,16 +191,16 @@ std::string ConfigHandler::checkMask(ParameterValue_s& value)
     if (vertices.empty() || vertices.size() >= static_cast<std::size_t>(MASK_MIN_NR_OF_VERTICES)) {
         return "";
     }
-    return "Mask number of vertices " + std::to_string(vertices.size()) + " below minimum required " +
-           std::to_string(MASK_MIN_NR_OF_VERTICES);
+    return "Mask number of vertices " + StringUtils::intToStr(static_cast<int32_t>(vertices.size())) +
+           " below minimum required " + StringUtils::intToStr(MASK_MIN_NR_OF_VERTICES);
 }
 
 bool ConfigHandler::setParameterValues(int count, const ParameterValue_s* values)
 {
     for (int i = 0; i < count; i++) {
         if (!setParameterValue(&values[i])) {
-            reportInfo("Configuration interrupted due to invalid parameter (nr. " + std::to_string(i + 1) + " of " +
-                           std::to_string(count) + ")",
+            reportInfo("Configuration interrupted due to invalid parameter (nr. " + StringUtils::intToStr(i + 1) +
+                           " of " + StringUtils::intToStr(count) + ")",
                        0.0);
             reportInfo("All previous parameters were successfully configured", 0.0);
             return false;
