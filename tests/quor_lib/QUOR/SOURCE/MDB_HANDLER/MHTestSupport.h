@@ -14,21 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "../DESCRIPTION_READER/DRTestSupport.h"
 #include "CRDataHandler.h"
 #include "ConfigReader.h"
 #include "MHErrorHandler.h"
 #include "MHMDBReader.h"
 
-struct MHMessage {
-    int severity;
-    std::string text;
-    bool operator==(const MHMessage &other) const { return severity == other.severity && text == other.text; }
-};
-
-inline std::ostream &operator<<(std::ostream &out, const MHMessage &message)
-{
-    return out << "{" << message.severity << ", \"" << message.text << "\"}";
-}
+// A buffered message: severity and text, compared as the description reader tests do.
+using MHMessage = DRMessage;
 
 const int MH_INFO = 2;
 const int MH_ERROR = 4;
