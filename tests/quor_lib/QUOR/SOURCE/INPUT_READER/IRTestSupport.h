@@ -1,5 +1,5 @@
 // Shared set-up of the input timeline reader tests: an empty message buffer, empty lists,
-// cleared header values before each test; everything released after it.
+// cleared header values and no open file before each test; everything released after it.
 #ifndef IR_TEST_SUPPORT_H
 #define IR_TEST_SUPPORT_H
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "IRErrorHandler.h"
+#include "IRFileLevel.h"
 #include "InputReader.h"
 
 // A message with its severity and whether it carries a file trace (the include chain is
@@ -86,6 +87,9 @@ protected:
 
     void TearDown() override
     {
+        while (IRNrOfFileLevels > 0) {
+            IRResetFileLevel(1);
+        }
         IRReleaseLists();
         IRClearHeaderValues();
         IRCleanupErrorBuffer();
