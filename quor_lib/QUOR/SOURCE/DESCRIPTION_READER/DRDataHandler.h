@@ -61,6 +61,18 @@ typedef enum {
 enum { DR_MAX_ENUM_LABELS = 60 };
 
 // Values of the enumerations that the checks of the description test by name.
+// "FOV type":
+enum {
+    DR_FOV_WIDTH_ONLY = 0,
+    DR_FOV_RECTANGULAR = 1,
+    DR_FOV_SQUARE = 2,
+    DR_FOV_CIRCULAR = 3,
+    DR_FOV_DYNAMIC = 4
+};
+// "FOV edge type" and "FOV angle type" (MS only for angles):
+enum { DR_FOV_CONST = 1, DR_FOV_SP = 2, DR_FOV_MS = 3 };
+// "FOV state":
+enum { DR_STATE_MODE = 0, DR_STATE_MS = 1, DR_STATE_ACTION = 2 };
 // "state param":
 enum { DR_STATE_PARAM_NO = 0, DR_STATE_PARAM_YES = 1 };
 // "action type":
