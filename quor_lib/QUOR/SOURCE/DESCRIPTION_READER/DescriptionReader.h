@@ -176,6 +176,8 @@ typedef struct DRFOVEdge_t {
     double value;
     char unit[DR_LABEL_LENGTH];
     char parameter[DR_LABEL_LENGTH];
+    // CONST edges, set by the field-of-view check: degrees from the centre of the view.
+    double angle;
 } DRFOVEdge_t;
 
 typedef struct DRFOVAngle_t {
