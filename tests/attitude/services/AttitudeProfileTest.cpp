@@ -19,7 +19,7 @@ namespace {
 
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 const double Z_AXIS[3] = {0.0, 0.0, 1.0};
-const double TILTED_AXIS[3] = {1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0};
+using attitudetest::TILTED_AXIS;
 
 void expectQuaternion(const double* actual, const double expected[4], double tolerance)
 {

@@ -29,7 +29,7 @@ const double TICKS_PER_SECOND = 2.0;
 const int64_t HANDLE = -7;
 const int FRAME_ID = -28500;
 const double CLOCK_RATE = 0.5;
-const double TILTED_AXIS[3] = {1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0};
+using attitudetest::TILTED_AXIS;
 
 // The fake toolkit, also recording the clock identifiers asked of spice_sce2t.
 class ClockRecordingSpice : public FakeSPICEWrapper {
