@@ -33,17 +33,21 @@ inline std::string DataDir()
     return std::string(QUOR_TEST_DATA_DIR) + "/quor_lib/QUOR/SOURCE/EVENT_HANDLER/data";
 }
 
-// A scratch directory for files written by the tests, removed when the tests end.
+// A scratch directory for files written by the tests, removed when the tests end (by the test
+// process, not by the child of a death test that ends).
 inline std::string ScratchDir()
 {
     struct Scratch {
+        pid_t owner = getpid();
         std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("eh_tests_" + std::to_string(getpid()));
+            std::filesystem::temp_directory_path() / ("eh_tests_" + std::to_string(owner));
         Scratch() { std::filesystem::create_directories(path); }
         ~Scratch()
         {
             std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
+            if (getpid() == owner) {
+                std::filesystem::remove_all(path, ignored);
+            }
         }
     };
     static Scratch scratch;
