@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "EHComputedEvents.h"
+#include "EHProperties.h"
+#include "QUORMemoryUtils.h"
 #include "EHStateHandler.h"
 #include "EHTestSupport.h"
 #include "QUORTimeUtils.h"
@@ -209,6 +211,37 @@ TEST_F(EHStateHandlerTest, OutputEventsFollowTheStateList)
     StepTo(20.0);
     EXPECT_EQ(ehtest::OutputEvents(), (Lines{"10 PASS 1 7", "10 SLEW 1", "20 SLEW 0"}));
     EXPECT_DOUBLE_EQ(EHOutputRefDate, kRefDate);
+}
+
+TEST_F(EHStateHandlerTest, StatesBorrowThePropertiesOfTheirLastEvent)
+{
+    Start({{"PASS", 10, 1, 0}});
+    // The occurrence's properties, as the extension layer attaches them.
+    EHEventItem_t *event = EHInputEventList[0];
+    event->properties = static_cast<EHPropertyValue_t **>(EHAllocateMemory(2 * sizeof(EHPropertyValue_t *), __FILE__, __LINE__));
+    event->nrOfProperties = 2;
+    const char *const labels[] = {"STATION", "ELEVATION"};
+    for (int i = 0; i < 2; i++) {
+        event->properties[i] = EHCreatePropertyValue();
+        QUORStringCopy(event->properties[i]->label, EH_LABEL_LENGTH, labels[i]);
+    }
+    EHSetPropertyText(event->properties[0], "KOUROU");
+    event->properties[1]->isReal = 1;
+    event->properties[1]->realValue = 12.5;
+    StepTo(10.0);
+    const EHStateItem_s *pass = ehtest::State("PASS");
+    EXPECT_EQ(pass->properties, event->properties);
+    const EHEventItem_t *output = EHOutputEventList[EHNrOfOutputEvents - 1];
+    ASSERT_EQ(output->nrOfProperties, 2);
+    EXPECT_STREQ(output->properties[0]->textValue, "KOUROU");
+    EXPECT_NE(output->properties[0]->textValue, event->properties[0]->textValue);
+    EXPECT_DOUBLE_EQ(output->properties[1]->realValue, 12.5);
+    EXPECT_EQ(output->properties[1]->textValue, nullptr);
+
+    // The events go with a cleanup of the events; the state no longer points at their properties.
+    EventHandlerEventsCleanup();
+    EXPECT_EQ(pass->nrOfProperties, 0);
+    EXPECT_EQ(pass->properties, nullptr);
 }
 
 TEST_F(EHStateHandlerTest, OutputSelection)
