@@ -173,7 +173,7 @@ TEST_F(EHDerivedEventsTest, OneUnboundDerivedEventDisablesAll)
         {"Derived_event: T_ON M_ON AND B_ON\n", 1},  // enough sub-states for the target
     };
     for (const Case &c : cases) {
-        EventHandlerCleanup();
+        CleanupModule();
         ConfigReaderCleanup();
         Bind(std::string("Derived_event: D_ON A_ON AND B_ON\n") + c.config);
         EXPECT_EQ(EHErrorInDerivedEvents, !c.bound) << c.config;

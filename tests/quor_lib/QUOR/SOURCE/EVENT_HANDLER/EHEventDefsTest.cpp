@@ -183,7 +183,7 @@ TEST_F(EHEventDefsTest, FaultyLinesStopTheirFile)
         {std::string(1278, 'x'), {"Error: Input line too long"}},
     };
     for (const Case &c : cases) {
-        EventHandlerCleanup();
+        CleanupModule();
         const size_t printedBefore = Printed().size();
         LoadText(std::string(kValidLine) + c.line + "\n" + kLastLine);
         Lines printed = Printed();
@@ -236,7 +236,7 @@ TEST_F(EHEventDefsTest, PropertyDefinitions)
         {"P NONE - START", "Property option NONE expected with type NONE"},
     };
     for (const Case &c : cases) {
-        EventHandlerCleanup();
+        CleanupModule();
         const size_t printedBefore = Printed().size();
         LoadText(std::string("5 E E_ON E_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE - - 1 ") + c.property + "\n");
         Lines printed = Printed();
@@ -252,7 +252,7 @@ TEST_F(EHEventDefsTest, PropertyDefinitions)
             EXPECT_EQ(EHGetNrOfEventDefs(), 0) << c.property;
         }
     }
-    EventHandlerCleanup();
+    CleanupModule();
     LoadText("5 E E_ON E_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE - - 2 N LABEL:10 text NONE V VALUE:010.2 0x10 BOTH\n");
     const EHPropertyDef_t *properties = EHGetEventDefByIndex(0)->properties;
     EXPECT_STREQ(properties[0].defaultValue->textValue, "text");
@@ -304,7 +304,7 @@ TEST_F(EHEventDefsTest, ChecksRefuseTheFirstFaultyDefinition)
         {"1 E E_ON E_OFF ON OFF" + fixed + "2 F F_ON OFF" + ptb, {"Error: Multiple defined event state OFF"}},
     };
     for (const Case &c : cases) {
-        EventHandlerCleanup();
+        CleanupModule();
         const size_t printedBefore = Printed().size();
         LoadText(c.lines);
         Lines printed = Printed();
@@ -318,7 +318,7 @@ TEST_F(EHEventDefsTest, ChecksRefuseTheFirstFaultyDefinition)
         EXPECT_EQ(EHGetEventDefByLabel("E"), nullptr) << c.lines;
     }
     // Definitions that share only a POR label are accepted.
-    EventHandlerCleanup();
+    CleanupModule();
     LoadText("1 E E_ON E_OFF ON OFF" + fixed + "2 F F_ON F_OFF ON OFF" + fixed);
     EXPECT_NE(EHGetEventDefByLabel("F"), nullptr);
     EXPECT_EQ(EHExecutionState, EH_STATE_UNDEFINED);
@@ -340,7 +340,7 @@ TEST_F(EHEventDefsTest, MissingFilesAndIncludes)
                               std::to_string(i) + " E" + std::to_string(i) + "_ON E" + std::to_string(i) +
                               "_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE\n");
     }
-    EventHandlerCleanup();
+    CleanupModule();
     const size_t printedBefore = Printed().size();
     EHSetDefDirectory(ehtest::ScratchDir().c_str());
     EHSetDefFile("chain0.def");
@@ -352,7 +352,7 @@ TEST_F(EHEventDefsTest, MissingFilesAndIncludes)
 
     // A link to a file being read is the same file.
     std::filesystem::create_symlink(ehtest::ScratchDir() + "/loop.def", ehtest::ScratchDir() + "/loop_link.def");
-    EventHandlerCleanup();
+    CleanupModule();
     LoadText(std::string(kValidLine) + "Include: \"loop_link.def\"\n" + kLastLine, "loop.def");
     EXPECT_EQ(Printed().back(), "EventHandler: Error: Recursive include of event definition file loop_link.def");
     EXPECT_EQ(EHGetNrOfEventDefs(), 2);
@@ -371,7 +371,7 @@ TEST_F(EHEventDefsTest, OrbitNumberingEventCountsFromDescriptions)
     EXPECT_EQ(peri->descriptionOffset, 7);
     EXPECT_EQ(EHGetEventDefByLabel("PASS")->countFromDescription, 0);
 
-    EventHandlerCleanup();
+    CleanupModule();
     QUORStringCopy(CRPericenterEventLabel, sizeof(CRPericenterEventLabel), "NO_SUCH");
     LoadFixture();
     EXPECT_EQ(Printed().back(), "EventHandler: Error: Invalid orbit numbering event NO_SUCH");

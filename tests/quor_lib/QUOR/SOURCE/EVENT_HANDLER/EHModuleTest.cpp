@@ -179,7 +179,7 @@ TEST_F(EHModuleTest, InitialisationCallsTheExtensionHooks)
     EXPECT_EQ(EHExecutionState, EH_STATE_IN_ERROR);
 
     // Cleanup returns the module to its state at load.
-    EventHandlerCleanup();
+    CleanupModule();
     EXPECT_EQ(EHExecutionState, EH_STATE_UNDEFINED);
     EXPECT_EQ(EHGetNrOfEventDefs(), 0);
     EXPECT_EQ(EHNrOfEventStates, 0);

@@ -105,10 +105,8 @@ TEST_F(EHStateHandlerTest, GroupParentIsActiveWhileAMemberIs)
                                    "13 ECLIPSE_CD CD_ON CD_OFF UMBS UMBE FALSE CD 4 GLOBAL CONTINUOUS INACTIVE\n"
                                    "11 ECLIPSE ECL_ON ECL_OFF UMBS UMBE TRUE - 0 GLOBAL CONTINUOUS INACTIVE\n";
     for (const std::string &definitions : {std::string(kDefinitions), parentLast}) {
-        EventHandlerCleanup();
-        EHGlobalEventSource = 1;
-        EHEventRefDate = kRefDate;
-        EHInitTimeType = 1;
+        CleanupModule();
+        SetUp();
         Start({{"ECLIPSE_AB", 10, 1, 0}, {"ECLIPSE_CD", 20, 1, 0}, {"ECLIPSE_AB", 30, 0, 0}, {"ECLIPSE_CD", 40, 0, 0}},
               definitions.c_str());
         ASSERT_EQ(EHExecutionState, EH_STATE_INITIALISED);
@@ -239,6 +237,7 @@ TEST_F(EHStateHandlerTest, StatesBorrowThePropertiesOfTheirLastEvent)
     EXPECT_EQ(output->properties[1]->textValue, nullptr);
 
     // The events go with a cleanup of the events; the state no longer points at their properties.
+    EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 0;
     EventHandlerEventsCleanup();
     EXPECT_EQ(pass->nrOfProperties, 0);
     EXPECT_EQ(pass->properties, nullptr);
@@ -258,7 +257,7 @@ TEST_F(EHStateHandlerTest, OutputSelection)
         {"Output_events: PASS\n", 1, {"10 PASS 1"}},  // a configured list overrides the targets
     };
     for (const Case &c : cases) {
-        EventHandlerCleanup();
+        CleanupModule();
         ConfigReaderCleanup();
         ehtest::ReadConfig(c.config);
         SetUp();

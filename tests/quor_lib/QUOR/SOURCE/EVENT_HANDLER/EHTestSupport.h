@@ -155,7 +155,7 @@ protected:
 
     void TearDown() override
     {
-        EventHandlerCleanup();
+        CleanupModule();
         EHCleanupErrorBuffer();
         ConfigReaderCleanup();
         CRCleanupErrorBuffer();
@@ -171,6 +171,13 @@ protected:
     }
 
     Lines Printed() const { return stream_.lines(); }
+
+    // Returns the module to its state at load without writing an output event file.
+    static void CleanupModule()
+    {
+        EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 0;
+        EventHandlerCleanup();
+    }
 
     CapturedStream stream_;
 };
