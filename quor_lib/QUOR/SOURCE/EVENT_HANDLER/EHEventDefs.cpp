@@ -1,7 +1,6 @@
 #include "EHEventDefs.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "CRPlanningPeriods.h"
@@ -133,15 +132,7 @@ const char *EHChooseDefDirectory(void)
     if (EHDefDirectorySet) {
         return EHDefDirectory;
     }
-    const char *environment = getenv(EH_DEF_DATA_VARIABLE);
-    if (environment == nullptr) {
-        return ".";
-    }
-    if (strlen(environment) >= QUOR_MAX_DIRECTORY_LENGTH) {
-        EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Too long environment variable %s", EH_DEF_DATA_VARIABLE);
-        return nullptr;
-    }
-    return environment;
+    return EHGetEnvironmentDirectory(EH_DEF_DATA_VARIABLE);
 }
 
 // Marks the orbit-numbering event when orbit numbers come from flight-dynamics descriptions.

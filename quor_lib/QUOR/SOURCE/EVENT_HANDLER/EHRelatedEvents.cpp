@@ -94,13 +94,14 @@ void EHInsertRelated(EHRelatedWalk_t *walk, const EHTracker_t *tracker, int stat
     }
 }
 
-// The occurrence at a position when it carries a count, else null.
-const EHEventItem_t *EHCountedAt(int position)
+// The occurrence whose count an inserted occurrence takes: the one at the position when it is
+// asked for and carries a count, else the base occurrence when that carries one, else none.
+const EHEventItem_t *EHCountSource(int usePosition, int position, const EHEventItem_t *base)
 {
-    if (position == EH_NO_POSITION || !EHInputEventList[position]->hasCount) {
-        return nullptr;
+    if (usePosition && position != EH_NO_POSITION && EHInputEventList[position]->hasCount) {
+        return EHInputEventList[position];
     }
-    return EHInputEventList[position];
+    return base->hasCount ? base : nullptr;
 }
 
 // The base deactivation at *end closes an interval: contained events not activated in it
@@ -116,10 +117,7 @@ int EHCloseBaseInterval(EHRelatedWalk_t *walk, int *end)
             if (tracker->active) {
                 continue;
             }
-            const EHEventItem_t *counted = tracker->inactive ? EHCountedAt(tracker->inactivePos) : nullptr;
-            if (counted == nullptr && activation->hasCount) {
-                counted = activation;
-            }
+            const EHEventItem_t *counted = EHCountSource(tracker->inactive, tracker->inactivePos, activation);
             EHInsertRelated(walk, tracker, 1, activation, counted, insertAt++, end);
         }
     }
@@ -130,10 +128,7 @@ int EHCloseBaseInterval(EHRelatedWalk_t *walk, int *end)
         if (tracker->inactive) {
             continue;
         }
-        const EHEventItem_t *counted = tracker->active ? EHCountedAt(tracker->activePos) : nullptr;
-        if (counted == nullptr && deactivation->hasCount) {
-            counted = deactivation;
-        }
+        const EHEventItem_t *counted = EHCountSource(tracker->active, tracker->activePos, deactivation);
         EHInsertRelated(walk, tracker, 0, deactivation, counted, *end + 1 + insertedAfter, nullptr);
         insertedAfter++;
     }

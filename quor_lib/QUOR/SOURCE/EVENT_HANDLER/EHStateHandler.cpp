@@ -15,8 +15,6 @@
 
 namespace {
 
-#define EH_TIME_TOLERANCE 1.0e-6
-
 void EHCallTriggerHook(QUORNGTriggerHook_t hook, unsigned int triggerId, void *record)
 {
     if (hook != nullptr && triggerId != 0) {

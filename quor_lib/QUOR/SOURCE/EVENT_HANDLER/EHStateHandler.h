@@ -11,6 +11,9 @@
 
 #include "EventHandler.h"
 
+// Times within this many seconds are equal.
+#define EH_TIME_TOLERANCE 1.0e-6
+
 // Change modes of EHSetEventState: 0 clears the changed flag, 1 sets it and fires the plug-in
 // triggers, 2 leaves it (a silent change at initialisation).
 #define EH_CHANGE_CLEAR 0
@@ -38,6 +41,12 @@ EHStateItem_s *EHGetFirstStateOfDef(int definitionIndex, int *nrOfStates);
 void EHUpdateEventProperties(EHEventItem_t *event);
 
 void EHProcessInitValues(void);
+// Applies the initial values and computes the states of the initial pass (at EHEventRefDate +
+// EHEventStartTime when EHInitTimeType is 1); 0 when that put the module in error.
+int EHStartStates(void);
+// Starts the output event list with the initial values and the changes of the initial pass; the
+// module is then initialised unless it is in error.
+void EHStartOutputEvents(void);
 void EHInitOutputEvents(void);
 void EHSetOutputEvents(void);
 double EHGetNextEventDate(double date, double step, double limit);

@@ -394,28 +394,38 @@ EHStateItem_s **EHTakeStatesForReset(int *count)
     return states;
 }
 
-void EHResetStateList(void)
+int EHStartStates(void)
 {
-    EHExecutionState = EH_STATE_UNDEFINED;
     if (EHInitTimeType == 1) {
         EHCurrentDateTime = EHEventRefDate + EHEventStartTime;
     }
-    EHRestartStates();
     EHProcessInitValues();
     if (EHInError()) {
-        return;
+        return 0;
     }
     EHComputeEventStates(1);
-    if (EHInError()) {
-        return;
-    }
-    EHCheckOutputEvents();
-    EHReleaseOutputEvents();
+    return !EHInError();
+}
+
+void EHStartOutputEvents(void)
+{
     EHInitOutputEvents();
     EHSetOutputEvents();
     if (!EHInError()) {
         EHExecutionState = EH_STATE_INITIALISED;
     }
+}
+
+void EHResetStateList(void)
+{
+    EHExecutionState = EH_STATE_UNDEFINED;
+    EHRestartStates();
+    if (!EHStartStates()) {
+        return;
+    }
+    EHCheckOutputEvents();
+    EHReleaseOutputEvents();
+    EHStartOutputEvents();
 }
 
 void EventHandlerResetStates(void)

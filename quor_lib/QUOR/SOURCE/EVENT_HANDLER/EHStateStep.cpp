@@ -11,8 +11,6 @@
 
 namespace {
 
-#define EH_TIME_TOLERANCE 1.0e-6
-
 // Where an input event stands against the current step.
 struct EHEventTiming_t {
     double time;              // absolute date-time of the event

@@ -47,21 +47,25 @@ namespace {
 #define EH_TOO_LONG_NAME_SHOWN 636
 #define EH_TOO_LONG_DIRECTORY_SHOWN 476
 
+// A file name set by the caller.
+struct EHFileName_t {
+    char name[QUOR_MAX_FILENAME_LENGTH];
+    int isSet;
+};
+
 // The settings of the module, as at load.
 struct EHSettings_t {
     int inputMilliSecs;
     int outputMilliSecs;
-    char inFileName[QUOR_MAX_FILENAME_LENGTH];
-    int inFileNameSet;
-    char outFileName[QUOR_MAX_FILENAME_LENGTH];
-    int outFileNameSet;
+    EHFileName_t inFile;
+    EHFileName_t outFile;
     char baseDirectory[QUOR_MAX_DIRECTORY_LENGTH];
     int baseDirectorySet;
     char inBaseDirectory[QUOR_MAX_DIRECTORY_LENGTH];
     char outBaseDirectory[QUOR_MAX_DIRECTORY_LENGTH];
 };
 
-const EHSettings_t EH_SETTINGS_AT_LOAD = {0, 0, "", 0, "", 0, "", 0, ".", "."};
+const EHSettings_t EH_SETTINGS_AT_LOAD = {0, 0, {"", 0}, {"", 0}, "", 0, ".", "."};
 EHSettings_t EHSettings = EH_SETTINGS_AT_LOAD;
 
 int EHInError(void)
@@ -75,6 +79,23 @@ void EHRefuseSetting(const char *format, const char *text, int shownLength)
     char shown[QUOR_MAX_FILENAME_LENGTH];
     snprintf(shown, sizeof(shown), "%.*s...", shownLength, text);
     EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, format, shown);
+}
+
+void EHSetFileName(EHFileName_t *file, const char *name, const char *refusal)
+{
+    if (strlen(name) >= sizeof(file->name)) {
+        EHRefuseSetting(refusal, name, EH_TOO_LONG_NAME_SHOWN);
+        return;
+    }
+    QUORStringCopy(file->name, sizeof(file->name), name);
+    file->isSet = 1;
+}
+
+// The set name, or the default when none is set or it is asked for, copied to buffer.
+const char *EHGetFileName(const EHFileName_t *file, int useDefault, const char *defaultName, char *buffer)
+{
+    QUORStringCopy(buffer, QUOR_MAX_FILENAME_LENGTH, file->isSet && !useDefault ? file->name : defaultName);
+    return buffer;
 }
 
 int EHAnyTargetIsSet(void)
@@ -99,15 +120,7 @@ const char *EHChooseEventDirectory(void)
     QUORStringCopy(mission, sizeof(mission), CRMissionID);
     QUORChangeCharacterCase(mission, 1);
     snprintf(variable, sizeof(variable), "%s%s", mission, EH_EVENT_DATA_SUFFIX);
-    const char *environment = getenv(variable);
-    if (environment == nullptr) {
-        return ".";
-    }
-    if (strlen(environment) >= QUOR_MAX_DIRECTORY_LENGTH) {
-        EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Too long environment variable %s", variable);
-        return nullptr;
-    }
-    return environment;
+    return EHGetEnvironmentDirectory(variable);
 }
 
 void EHReadEventFile(void)
@@ -122,7 +135,8 @@ void EHReadEventFile(void)
     }
     EHSetInBaseDirectory(directory);
     EHInitialiseSyntaxData();
-    EHFileReaderProcessFile(EHSettings.inFileNameSet ? EHSettings.inFileName : EH_DEFAULT_INPUT_FILE, 0.0);
+    char fileName[QUOR_MAX_FILENAME_LENGTH];
+    EHFileReaderProcessFile(EHGetFileName(&EHSettings.inFile, 0, EH_DEFAULT_INPUT_FILE, fileName), 0.0);
     EHCompleteSyntaxData();
     const unsigned int severity = EHGetErrorSeverity();
     if (severity >= EHReportingLevel) {
@@ -162,7 +176,8 @@ void EHWriteEventFile(void)
         return;
     }
     EHSetOutBaseDirectory(directory);
-    EHFileWriterProcessFile(EHSettings.outFileNameSet ? EHSettings.outFileName : EH_DEFAULT_OUTPUT_FILE);
+    char fileName[QUOR_MAX_FILENAME_LENGTH];
+    EHFileWriterProcessFile(EHGetFileName(&EHSettings.outFile, 0, EH_DEFAULT_OUTPUT_FILE, fileName));
 }
 
 // The output event file of a cleanup: written unless the module is in error.
@@ -218,27 +233,14 @@ void EHCompleteInitialisation(void)
         return;
     }
     EHCorrectRelatedEvents();
-    if (EHInitTimeType == 1) {
-        EHCurrentDateTime = EHEventRefDate + EHEventStartTime;
-    }
-    EHProcessInitValues();
-    if (EHInError()) {
-        return;
-    }
-    EHComputeEventStates(1);
-    if (EHInError()) {
+    if (!EHStartStates()) {
         return;
     }
     if (quorngCheckEvents != nullptr) {
         quorngCheckEvents();
     }
-    if (EHInError()) {
-        return;
-    }
-    EHInitOutputEvents();
-    EHSetOutputEvents();
     if (!EHInError()) {
-        EHExecutionState = EH_STATE_INITIALISED;
+        EHStartOutputEvents();
     }
 }
 
@@ -376,6 +378,19 @@ void EventHandlerWriteEventFile(void)
 // Settings
 // ---------------------------------------------------------------------------------------------
 
+const char *EHGetEnvironmentDirectory(const char *variable)
+{
+    const char *environment = getenv(variable);
+    if (environment == nullptr) {
+        return ".";
+    }
+    if (strlen(environment) >= QUOR_MAX_DIRECTORY_LENGTH) {
+        EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Too long environment variable %s", variable);
+        return nullptr;
+    }
+    return environment;
+}
+
 void EventHandlerSetResolution(int inputMilliSecs, int outputMilliSecs)
 {
     EHSettings.inputMilliSecs = inputMilliSecs;
@@ -384,38 +399,24 @@ void EventHandlerSetResolution(int inputMilliSecs, int outputMilliSecs)
 
 void EventHandlerSetInFileName(const char *name)
 {
-    if (strlen(name) >= sizeof(EHSettings.inFileName)) {
-        EHRefuseSetting("Too long event input filename %s", name, EH_TOO_LONG_NAME_SHOWN);
-        return;
-    }
-    QUORStringCopy(EHSettings.inFileName, sizeof(EHSettings.inFileName), name);
-    EHSettings.inFileNameSet = 1;
+    EHSetFileName(&EHSettings.inFile, name, "Too long event input filename %s");
 }
 
 const char *EventHandlerGetInFileName(int useDefault)
 {
     static char fileName[QUOR_MAX_FILENAME_LENGTH];
-    const int named = EHSettings.inFileNameSet && !useDefault;
-    QUORStringCopy(fileName, sizeof(fileName), named ? EHSettings.inFileName : EH_DEFAULT_INPUT_FILE);
-    return fileName;
+    return EHGetFileName(&EHSettings.inFile, useDefault, EH_DEFAULT_INPUT_FILE, fileName);
 }
 
 void EventHandlerSetOutFileName(const char *name)
 {
-    if (strlen(name) >= sizeof(EHSettings.outFileName)) {
-        EHRefuseSetting("Too long event output filename %s", name, EH_TOO_LONG_NAME_SHOWN);
-        return;
-    }
-    QUORStringCopy(EHSettings.outFileName, sizeof(EHSettings.outFileName), name);
-    EHSettings.outFileNameSet = 1;
+    EHSetFileName(&EHSettings.outFile, name, "Too long event output filename %s");
 }
 
 const char *EventHandlerGetOutFileName(int useDefault)
 {
     static char fileName[QUOR_MAX_FILENAME_LENGTH];
-    const int named = EHSettings.outFileNameSet && !useDefault;
-    QUORStringCopy(fileName, sizeof(fileName), named ? EHSettings.outFileName : EH_DEFAULT_OUTPUT_FILE);
-    return fileName;
+    return EHGetFileName(&EHSettings.outFile, useDefault, EH_DEFAULT_OUTPUT_FILE, fileName);
 }
 
 void EventHandlerSetBaseDir(const char *directory)

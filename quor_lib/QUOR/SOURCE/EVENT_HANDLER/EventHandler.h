@@ -223,6 +223,9 @@ void EventHandlerSetBaseDir(const char *directory);
 const char *EventHandlerGetBaseDir(void);
 void EventHandlerSetDefDir(const char *directory);
 void EventHandlerSetDefFileName(const char *name);
+// The directory named by an environment variable, "." when it is not set, null after the direct
+// Error of a value of 480 characters or more.
+const char *EHGetEnvironmentDirectory(const char *variable);
 void EHSetInBaseDirectory(const char *directory);
 const char *EHGetInBaseDirectory(void);
 void EHSetOutBaseDirectory(const char *directory);

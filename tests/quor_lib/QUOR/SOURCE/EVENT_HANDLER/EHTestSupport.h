@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CRErrorHandler.h"
 #include "CapturedStream.h"
+#include "ScratchDirectory.h"
 #include "ConfigReader.h"
 #include "DRDataHandler.h"
 #include "DescriptionReader.h"
@@ -33,25 +32,11 @@ inline std::string DataDir()
     return std::string(QUOR_TEST_DATA_DIR) + "/quor_lib/QUOR/SOURCE/EVENT_HANDLER/data";
 }
 
-// A scratch directory for files written by the tests, removed when the tests end (by the test
-// process, not by the child of a death test that ends).
+// The scratch directory of these tests.
 inline std::string ScratchDir()
 {
-    struct Scratch {
-        pid_t owner = getpid();
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("eh_tests_" + std::to_string(owner));
-        Scratch() { std::filesystem::create_directories(path); }
-        ~Scratch()
-        {
-            std::error_code ignored;
-            if (getpid() == owner) {
-                std::filesystem::remove_all(path, ignored);
-            }
-        }
-    };
-    static Scratch scratch;
-    return scratch.path.string();
+    static ScratchDirectory scratch("eh_tests_");
+    return scratch.path();
 }
 
 inline void WriteFile(const std::string &path, const std::string &text)
