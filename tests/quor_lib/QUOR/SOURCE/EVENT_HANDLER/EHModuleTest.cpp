@@ -210,6 +210,49 @@ TEST_F(EHModuleTest, DefinitionsStayAcrossEventReads)
     EXPECT_EQ(EHGetNrOfEventDefs(), 3);
 }
 
+int AddPassEvents()
+{
+    ehtest::AddOccurrence("PASS", 20.0, 1, 3);
+    ehtest::AddOccurrence("PASS", 40.0, 0, 3);
+    return 1;
+}
+
+TEST_F(EHModuleTest, SessionDriverCallOrder)
+{
+    // Loading the event definitions.
+    UseDefinitions();
+    EventHandlerInitDefinitions();
+    ASSERT_EQ(EHNrOfEventStates, 3);
+    // Loading the events file (its occurrences come through the extension layer's hook here).
+    EventHandlerSetBaseDir(ehtest::ScratchDir().c_str());
+    EventHandlerSetInFileName("input_events.evf");
+    EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;
+    EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 0;
+    EventHandlerSetResolution(1, 0);
+    EHInitTimeType = 1;
+    EHEventRefDate = 2000.0;
+    quorngGenerateExternalEvents = AddPassEvents;
+    EventHandlerInitEvents();
+    EXPECT_LE(EHGetErrorSeverity(), QUOR_WARNING);
+    ASSERT_EQ(EHExecutionState, EH_STATE_INITIALISED);
+    EXPECT_STREQ(EventHandlerGetBaseDir(), ehtest::ScratchDir().c_str());
+    // Every step after the first.
+    const EHStateItem_s *pass = ehtest::State("PASS");
+    std::vector<int> states;
+    for (double date = 2010.0; date <= 2050.0; date += 10.0) {
+        EHCurrentDateTime = date;
+        if (EHExecutionState == EH_STATE_INITIALISED) {
+            EventHandlerTimeStep();
+        }
+        states.push_back(pass->state * 10 + pass->changed);
+    }
+    EXPECT_EQ(states, (std::vector<int>{0, 11, 10, 1, 0}));
+    EXPECT_EQ(pass->count, 3);
+    EventHandlerCleanup();
+    EXPECT_EQ(EHExecutionState, EH_STATE_UNDEFINED);
+    EXPECT_EQ(NewlyPrinted(), Lines{});
+}
+
 TEST_F(EHModuleTest, OutputFileIsWrittenOnlyForATarget)
 {
     const std::string directory = ehtest::ScratchDir() + "/output";
