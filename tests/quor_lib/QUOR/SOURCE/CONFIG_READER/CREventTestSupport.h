@@ -31,7 +31,8 @@ public:
     EventList &operator=(const EventList &) = delete;
     ~EventList() { EventHandlerCleanup(); }
 
-    // Adds an event; an empty label stands for "no label". An engine event is the one with items.
+    // Adds an event; an empty label stands for "no label". An engine event is the one with items,
+    // with a state for every field of view described when the list changes.
     void AddEvent(const char *name, const char *activeLabel, const char *inactiveLabel,
                   int eventType = EH_EVENT_FIXED, int stateType = EH_STATE_CONTINUOUS)
     {
@@ -69,6 +70,14 @@ public:
     {
         occurrences_.push_back({name, time, stateNumber, count});
         Rebuild();
+    }
+
+    // Forgets every event and occurrence: no state label is known any more.
+    void Uninstall()
+    {
+        events_.clear();
+        occurrences_.clear();
+        EventHandlerCleanup();
     }
 
     // The run-time state of an event, valid until the next change of the list.
