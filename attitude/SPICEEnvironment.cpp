@@ -112,8 +112,7 @@ bool SPICEEnvironment::checkFrameNames(const EnvironmentSetup_s& setup,
 
 // The ranges are those of the name lists; the records are read only inside the set-up's own
 // lists, which may be shorter when the name lists do not match them.
-bool SPICEEnvironment::checkReferenceObject(const EnvironmentSetup_s& setup, int nrOfNames,
-                                            int referenceObjectId) const
+bool SPICEEnvironment::checkReferenceObject(const EnvironmentSetup_s& setup, int nrOfNames, int referenceObjectId) const
 {
     if (referenceObjectId < 0 || referenceObjectId >= nrOfNames) {
         reportError("Invalid environment reference object for data computation");
@@ -127,8 +126,7 @@ bool SPICEEnvironment::checkReferenceObject(const EnvironmentSetup_s& setup, int
     return true;
 }
 
-bool SPICEEnvironment::checkReferenceFrame(const EnvironmentSetup_s& setup, int nrOfNames,
-                                           int referenceFrameId) const
+bool SPICEEnvironment::checkReferenceFrame(const EnvironmentSetup_s& setup, int nrOfNames, int referenceFrameId) const
 {
     if (referenceFrameId < 0 || referenceFrameId >= nrOfNames) {
         reportError("Invalid environment reference frame for data computation");
@@ -244,8 +242,7 @@ bool SPICEEnvironment::readBodyValues(int objectId, const char* item, double val
     // Values the toolkit does not deliver read as 0.
     values[0] = values[1] = values[2] = 0.0;
     count = 0;
-    m_spiceWrapper->spice_bodvrd(m_objectNames[static_cast<std::size_t>(objectId)].c_str(), item, 3, &count,
-                                 values);
+    m_spiceWrapper->spice_bodvrd(m_objectNames[static_cast<std::size_t>(objectId)].c_str(), item, 3, &count, values);
     return toolkitCallSucceeded(failureText);
 }
 
@@ -382,8 +379,7 @@ bool SPICEEnvironment::getFrameAttitude(double time, int frameId, double (*matri
         return false;
     }
     m_spiceWrapper->spice_pxform(m_frameNames[static_cast<std::size_t>(frameId)].c_str(),
-                                 m_frameNames[static_cast<std::size_t>(targetFrameId)].c_str(), ephemerisTime,
-                                 matrix);
+                                 m_frameNames[static_cast<std::size_t>(targetFrameId)].c_str(), ephemerisTime, matrix);
     return toolkitCallSucceeded("Problem while retrieving rotation matrix from SPICE");
 }
 

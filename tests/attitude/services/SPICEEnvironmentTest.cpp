@@ -88,8 +88,7 @@ EnvironmentSetup validSetup()
     setup.sunObjectId = 0;
     setup.targetObjectId = 1;
     setup.spacecraftObjectId = 2;
-    setup.frames = {frame("J2000", EnvironmentIF::INERTIAL, false),
-                    frame("IAU_JUPITER", EnvironmentIF::INERTIAL, true),
+    setup.frames = {frame("J2000", EnvironmentIF::INERTIAL, false), frame("IAU_JUPITER", EnvironmentIF::INERTIAL, true),
                     frame("SC_FRAME", EnvironmentIF::SPACECRAFT, false),
                     frame("INSTRUMENT", EnvironmentIF::SPACECRAFT, false)};
     setup.targetFrameId = 1;
@@ -196,7 +195,8 @@ TEST_F(SPICEEnvironmentTest, SetupChecksReportEveryFaultAndKeepThePreviousSetup)
           "E: SPICEEnvironment: Environment reference frame must be relative to INERTIAL frame",
           "E: SPICEEnvironment: Environment reference frame cannot be dynamic (must be inertial)",
           "E: SPICEEnvironment: Environment spacecraft object cannot be a celestial body"}},
-        {"no spacecraft frame", [](SetupCall& call) { call.setup.spacecraftFrameId = -1; },
+        {"no spacecraft frame",
+         [](SetupCall& call) { call.setup.spacecraftFrameId = -1; },
          {"I: SPICEEnvironment: Invalid environment spacecraft frame in setup"}},
         {"spacecraft frame relative to the inertial frame",
          [](SetupCall& call) { call.setup.frames[2].referenceFrame = EnvironmentIF::INERTIAL; },
@@ -299,7 +299,8 @@ TEST_F(SPICEEnvironmentTest, ToolkitFailuresAreFollowedByTheToolkitMessages)
 
     spice.failOn("spice_spkezr");
     EXPECT_FALSE(environment.getObjectVelocity(0.0, 1, vector));
-    EXPECT_EQ(takeMessages(), (Texts{"E: SPICEEnvironment: Problem while retrieving state vector from SPICE", debugLine}));
+    EXPECT_EQ(takeMessages(),
+              (Texts{"E: SPICEEnvironment: Problem while retrieving state vector from SPICE", debugLine}));
     spice.failingOperations.clear();
     spice.spice_reset();
 
@@ -507,8 +508,8 @@ TEST_F(SPICEEnvironmentKernelTest, ValuesAreTheToolkitsAtTheConvertedTime)
     SpiceInt count = 0;
     double radii[3];
     bodvrd_c("JUPITER", "RADII", 3, &count, radii);
-    EXPECT_NEAR(radius,
-                1000.0 * std::sqrt((radii[0] * radii[0] + radii[1] * radii[1] + radii[2] * radii[2]) / 3.0), 1e-6);
+    EXPECT_NEAR(radius, 1000.0 * std::sqrt((radii[0] * radii[0] + radii[1] * radii[1] + radii[2] * radii[2]) / 3.0),
+                1e-6);
     EXPECT_NEAR(radius, 7.0e7, 1.0e6);
 
     double rate[3];
