@@ -22,7 +22,7 @@ public:
     std::vector<double> attitudeTimes;
     // An operation named here answers false.
     std::set<std::string> failingOperations;
-    // Position and velocity reads at these times answer false.
+    // Position, velocity and attitude reads at these times answer false.
     std::set<double> failingTimes;
     bool initialiseResult = true;
     double startTime = 0.0;
@@ -116,7 +116,7 @@ public:
     bool getFrameAttitude(double time, int frameId, double (*matrix)[3]) override
     {
         attitudeTimes.push_back(time);
-        if (!call("getFrameAttitude")) {
+        if (!call("getFrameAttitude") || failingTimes.count(time) > 0) {
             return false;
         }
         attitudeAt(time, frameId, matrix);
