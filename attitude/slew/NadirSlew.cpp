@@ -79,16 +79,22 @@ void setRows(const double x[3], const double y[3], const double z[3], double m[9
     Slew_vcopy(z, m + 6);
 }
 
+// The unit vector of v, or the fallback when v is too short to give a direction.
+void unitOr(const double v[3], const double fallback[3], double out[3])
+{
+    if (normVector(v) > MIN_AXIS_MOTION) {
+        Slew_Normed(v, out);
+    } else {
+        Slew_vcopy(fallback, out);
+    }
+}
+
 // Mode 0: the third axis along the motion of the body axis, made horizontal.
 void motionFrame(const double b0[3], const double b1[3], double o[9])
 {
     double motion[3], u[3];
     Slew_SubVec(b1, b0, motion);
-    if (normVector(motion) > MIN_AXIS_MOTION) {
-        Slew_Normed(motion, u);
-    } else {
-        Slew_vcopy(b1, u);
-    }
+    unitOr(motion, b1, u);
     const double vertical = dotProduct(AWAY_FROM_BODY, u);
     if (std::fabs(vertical) > MAX_VERTICAL_COSINE) {
         Slew_vcopy(SECOND_AXIS, u);
@@ -109,11 +115,7 @@ bool normalFrame(const double b0[3], const double b1[3], double o[9])
 {
     double k[3];
     Slew_VecPr(b0, b1, k);
-    if (normVector(k) > MIN_AXIS_MOTION) {
-        Slew_Normed(k, k);
-    } else {
-        Slew_vcopy(SECOND_AXIS, k);
-    }
+    unitOr(k, SECOND_AXIS, k);
     const double vertical = dotProduct(k, AWAY_FROM_BODY);
     if (std::fabs(vertical) > MAX_VERTICAL_COSINE) {
         return false;

@@ -37,6 +37,14 @@ struct Rotation {
     }
 };
 
+// The coast rate and both accelerations that join the phase durations set in p.
+void joinPhases(const Rotation &r, Phases &p)
+{
+    p.rate = r.coastRate(p.t1, p.t2);
+    p.a1 = (p.rate - r.w0) / p.t1;
+    p.a2 = (r.w1 - p.rate) / p.t2;
+}
+
 // The two roots of A x^2 + B x + C = 0, (-B - sqrt(disc)) / 2A first; false when they are
 // not real.
 bool quadraticRoots(double a, double b, double c, double roots[2])
@@ -73,9 +81,7 @@ int givenDurations(const Rotation &r, const double given[2], Phases &p)
     if (p.t1 + p.t2 > r.duration) {
         return PHASES_DO_NOT_FIT;
     }
-    p.rate = r.coastRate(p.t1, p.t2);
-    p.a1 = (p.rate - r.w0) / p.t1;
-    p.a2 = (r.w1 - p.rate) / p.t2;
+    joinPhases(r, p);
     return 0;
 }
 
@@ -107,51 +113,38 @@ int bothAtMinimum(const Rotation &r, Phases &p)
     if (r.duration < 2.0 * r.tMin) {
         return PHASES_DO_NOT_FIT;
     }
-    p.rate = r.coastRate(r.tMin, r.tMin);
-    p.a1 = (p.rate - r.w0) / r.tMin;
-    p.a2 = (r.w1 - p.rate) / r.tMin;
+    joinPhases(r, p);
     return 0;
 }
 
-// The first phase at the minimum length, the last one at its acceleration; when the last
-// then comes out short as well, it is set to the minimum too.
-int firstAtMinimum(const Rotation &r, Phases &p)
+// One phase held at the minimum length, the other at its acceleration a as computed. The
+// coast rate w solves w^2 / 2a + (T - tMin / 2 - wo / a) w + wo^2 / 2a + wh tMin / 2 - delta = 0,
+// where wh is the rotation's rate at the outer end of the held phase (w0 or w1) and wo at the
+// outer end of the other one, with a = a2 when the first phase is held and a = -a1 when the
+// last one is. When the other phase then comes out short as well, it is set to the minimum too.
+int oneAtMinimum(const Rotation &r, bool firstHeld, Phases &p)
 {
-    p.t1 = r.tMin;
+    const double a = firstHeld ? p.a2 : -p.a1;
+    const double held = firstHeld ? r.w0 : r.w1, other = firstHeld ? r.w1 : r.w0;
     double roots[2];
-    if (!quadraticRoots(1.0 / (2.0 * p.a2), r.duration - 0.5 * r.tMin - r.w1 / p.a2,
-                        r.w1 * r.w1 / (2.0 * p.a2) + 0.5 * r.w0 * r.tMin - r.delta, roots)) {
+    if (!quadraticRoots(1.0 / (2.0 * a), r.duration - 0.5 * r.tMin - other / a,
+                        other * other / (2.0 * a) + 0.5 * held * r.tMin - r.delta, roots)) {
         return NO_REAL_SOLUTION;
     }
     p.rate = shorterRoot(r, roots, true);
-    p.t2 = r.lastPhase(p.rate);
-    p.a1 = (p.rate - r.w0) / p.t1;
-    if (p.t2 < r.tMin) {
-        p.t2 = r.tMin;
-        p.rate = r.coastRate(p.t1, p.t2);
-        p.a1 = (p.rate - r.w0) / p.t1;
-        p.a2 = (r.w1 - p.rate) / p.t2;
-    }
-    return 0;
-}
-
-// The mirror of firstAtMinimum: the last phase at the minimum length.
-int lastAtMinimum(const Rotation &r, Phases &p)
-{
-    p.t2 = r.tMin;
-    double roots[2];
-    if (!quadraticRoots(-1.0 / (2.0 * p.a1), r.duration - 0.5 * r.tMin + r.w0 / p.a1,
-                        0.5 * r.w1 * r.tMin - r.delta - r.w0 * r.w0 / (2.0 * p.a1), roots)) {
-        return NO_REAL_SOLUTION;
-    }
-    p.rate = shorterRoot(r, roots, true);
-    p.t1 = r.firstPhase(p.rate);
-    p.a2 = (r.w1 - p.rate) / p.t2;
-    if (p.t1 < r.tMin) {
+    if (firstHeld) {
         p.t1 = r.tMin;
-        p.rate = r.coastRate(p.t1, p.t2);
+        p.t2 = r.lastPhase(p.rate);
         p.a1 = (p.rate - r.w0) / p.t1;
+    } else {
+        p.t2 = r.tMin;
+        p.t1 = r.firstPhase(p.rate);
         p.a2 = (r.w1 - p.rate) / p.t2;
+    }
+    double &otherPhase = firstHeld ? p.t2 : p.t1;
+    if (otherPhase < r.tMin) {
+        otherPhase = r.tMin;
+        joinPhases(r, p);
     }
     return 0;
 }
@@ -166,10 +159,8 @@ int applyMinimumPhase(const Rotation &r, Phases &p)
     int code = 0;
     if (firstShort && lastShort) {
         code = bothAtMinimum(r, p);
-    } else if (firstShort) {
-        code = firstAtMinimum(r, p);
     } else {
-        code = lastAtMinimum(r, p);
+        code = oneAtMinimum(r, firstShort, p);
     }
     if (code == 0 && p.t1 + p.t2 > r.duration) {
         code = PHASES_DO_NOT_FIT;

@@ -248,4 +248,28 @@ TEST(SlewFit, FlagsMarkPsiBeyondAQuarterTurn)
     EXPECT_EQ(0, eigen.flags[1]);
 }
 
+TEST(SlewFit, NonFiniteAttitudesGiveCodesOrNonFiniteCoefficients)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double s[3] = {1, 0, 0};
+    const Quaternion broken{nan, 0, 0, 1};
+    for (int path = 0; path < 4; ++path) {
+        for (int segments : {1, 3}) {
+            const FitOutputs start = fit(s, 2, path, broken, IDENTITY, segments);
+            const FitOutputs end = fit(s, 2, path, IDENTITY, broken, segments);
+            for (const FitOutputs *out : {&start, &end}) {
+                if (out->error == 0) {
+                    bool anyNonFinite = false;
+                    for (const auto &block : out->coefficients) {
+                        for (double c : block) {
+                            anyNonFinite = anyNonFinite || !std::isfinite(c);
+                        }
+                    }
+                    EXPECT_TRUE(anyNonFinite) << "path " << path << " segments " << segments;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
