@@ -22,12 +22,14 @@ VeldConfig::VeldConfig()
 {
     initMissionMap();
     initConfigTypeMap();
+    clearTable();
 }
 
 VeldConfig::VeldConfig(std::string missionName, std::string centralBody, std::string configType)
 {
     initMissionMap();
     initConfigTypeMap();
+    clearTable();
     const auto mission = m_missionMap.find(missionName);
     if (mission == m_missionMap.end()) {
         printError("ERROR - Unknown mission ID");
@@ -274,10 +276,23 @@ void VeldConfig::writeMainTable()
     setDouble(PID_ED_GENERATETIMESTEP, 6.0);
 }
 
+void VeldConfig::clearEntry(ParameterValue_s& entry)
+{
+    entry = ParameterValue_s{};
+    std::memset(&entry.value, 0, sizeof entry.value);
+}
+
+void VeldConfig::clearTable()
+{
+    for (ParameterValue_s& entry : m_parameterTable) {
+        clearEntry(entry);
+    }
+}
+
 ParameterValue_s& VeldConfig::resetEntry(ParameterID_e id, ParameterType_e type)
 {
     ParameterValue_s& entry = m_parameterTable[id];
-    entry = ParameterValue_s{};
+    clearEntry(entry);
     entry.parameterId = id;
     entry.parameterType = type;
     return entry;

@@ -64,6 +64,9 @@ private:
     void initConfigTypeMap();
     static void printError(const char* text);
 
+    // Every entry zero: identifier 0, kind PT_BOOL, all value bytes 0, no mask.
+    void clearTable();
+    static void clearEntry(orvo::ConfigDefinitions::ParameterValue_s& entry);
     void writeMainTable();
     void setBool(orvo::ConfigDefinitions::ParameterID_e id, bool value);
     void setInt(orvo::ConfigDefinitions::ParameterID_e id, orvo::ConfigDefinitions::ParameterType_e type, int value);
@@ -80,7 +83,7 @@ private:
     orvo::ConfigDefinitions::Mission_e m_mission{};
     std::unordered_map<std::string, orvo::ConfigDefinitions::Mission_e> m_missionMap;
     std::unordered_map<std::string, TableOperation> m_configTypeMap;
-    orvo::ConfigDefinitions::ParameterValue_s m_parameterTable[orvo::ConfigDefinitions::NR_OF_PARAMETERS]{};
+    orvo::ConfigDefinitions::ParameterValue_s m_parameterTable[orvo::ConfigDefinitions::NR_OF_PARAMETERS];
     int m_centralBody = 0;
     bool m_isValid = false;
 };
