@@ -12,6 +12,7 @@
 
 #include "AttitudeServices.h"
 #include "EnvironmentHandler.h"
+#include "EnvironmentRecords.h"
 #include "FakeEnvironment.h"
 #include "MessageHandlerIF.h"
 #include "SPICEEnvironment.h"
@@ -23,6 +24,8 @@ namespace {
 using orvo::EnvironmentHandler;
 using orvo::EnvironmentIF;
 using namespace orvo::ConfigDefinitions;
+using environmenttest::frame;
+using environmenttest::object;
 
 const double SECONDS_PER_DAY = 86400.0;
 const double GRID_STEP = 60.0;
@@ -40,24 +43,6 @@ void configure(AttitudeServices& services, bool useBuffer)
     }
     const auto step = AttitudeServices::doubleValue(PID_ED_GENERATETIMESTEP, GRID_STEP);
     services.config->setParameterValue(&step);
-}
-
-EnvironmentIF::EnvironmentObject_s object(const std::string& name, bool isBody)
-{
-    EnvironmentIF::EnvironmentObject_s record;
-    record.name = name;
-    record.isBody = isBody;
-    return record;
-}
-
-EnvironmentIF::EnvironmentFrame_s frame(const std::string& name, EnvironmentIF::ReferenceFrame_e reference,
-                                        bool isDynamic)
-{
-    EnvironmentIF::EnvironmentFrame_s record;
-    record.name = name;
-    record.referenceFrame = reference;
-    record.isDynamic = isDynamic;
-    return record;
 }
 
 // Earth, Mars and a spacecraft; the inertial frame, a moving body-fixed frame and the
@@ -98,52 +83,45 @@ struct BufferedEnvironment {
     }
 };
 
-// The next look-up time, back to the start after the end.
-double nextTime(double time, double endTime)
+enum LookUp { POSITION, ATTITUDE };
+
+// Look-ups of Mars's position or of its body-fixed frame at increasing times over
+// [START_TIME, endTime], back to the start after the end.
+void lookUps(benchmark::State& state, EnvironmentHandler& handler, double endTime, LookUp lookUp)
 {
-    time += LOOKUP_STEP;
-    return time > endTime ? START_TIME : time;
+    double time = START_TIME;
+    double values[3][3];
+    for (auto _ : state) {
+        const bool found = lookUp == POSITION ? handler.getObjectPosition(time, 1, values[0])
+                                              : handler.getFrameAttitude(time, 1, values);
+        if (!found) {
+            state.SkipWithError("look-up failed");
+            break;
+        }
+        benchmark::DoNotOptimize(values);
+        time += LOOKUP_STEP;
+        if (time > endTime) {
+            time = START_TIME;
+        }
+    }
 }
 
-void bufferedPosition(benchmark::State& state)
+void bufferedLookUps(benchmark::State& state, LookUp lookUp)
 {
     BufferedEnvironment environment(static_cast<int>(state.range(0)));
     if (!environment.initialised) {
         state.SkipWithError("initialisation failed");
         return;
     }
-    double time = START_TIME;
-    double position[3];
-    for (auto _ : state) {
-        if (!environment.handler.getObjectPosition(time, 1, position)) {
-            state.SkipWithError("look-up failed");
-            break;
-        }
-        benchmark::DoNotOptimize(position);
-        time = nextTime(time, environment.endTime);
-    }
-    state.counters["samples"] = static_cast<double>(environment.fake.positionTimes.size());
+    lookUps(state, environment.handler, environment.endTime, lookUp);
+    const FakeEnvironment& fake = environment.fake;
+    state.counters["samples"] =
+        static_cast<double>(lookUp == POSITION ? fake.positionTimes.size() : fake.attitudeTimes.size());
 }
 
-void bufferedAttitude(benchmark::State& state)
-{
-    BufferedEnvironment environment(static_cast<int>(state.range(0)));
-    if (!environment.initialised) {
-        state.SkipWithError("initialisation failed");
-        return;
-    }
-    double time = START_TIME;
-    double matrix[3][3];
-    for (auto _ : state) {
-        if (!environment.handler.getFrameAttitude(time, 1, matrix)) {
-            state.SkipWithError("look-up failed");
-            break;
-        }
-        benchmark::DoNotOptimize(matrix);
-        time = nextTime(time, environment.endTime);
-    }
-    state.counters["samples"] = static_cast<double>(environment.fake.attitudeTimes.size());
-}
+void bufferedPosition(benchmark::State& state) { bufferedLookUps(state, POSITION); }
+
+void bufferedAttitude(benchmark::State& state) { bufferedLookUps(state, ATTITUDE); }
 
 // Unbuffered positions of Mars relative to the Earth from the DE430 excerpt, each look-up a
 // toolkit state evaluation.
@@ -175,15 +153,10 @@ void unbufferedSpicePosition(benchmark::State& state)
         handler.setEnvironmentSetup(setup, &spice) &&
         spice.setEnvironmentSetup(setup, {"EARTH", "MARS BARYCENTER", "MOON"}, {"J2000", "IAU_MARS", "J2000"}, 0, 0) &&
         handler.initialise(START_TIME, endTime);
-    double time = START_TIME;
-    double position[3];
-    for (auto _ : state) {
-        if (!ready || !handler.getObjectPosition(time, 1, position)) {
-            state.SkipWithError("look-up failed");
-            break;
-        }
-        benchmark::DoNotOptimize(position);
-        time = nextTime(time, endTime);
+    if (ready) {
+        lookUps(state, handler, endTime, POSITION);
+    } else {
+        state.SkipWithError("set-up failed");
     }
     for (const std::string& kernel : kernels) {
         unload_c(kernel.c_str());
