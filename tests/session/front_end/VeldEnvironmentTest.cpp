@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "AttitudeServices.h"
+#include "EnvironmentHandler.h"
+#include "SPICEEnvironment.h"
 #include "ToolkitState.h"
 #include "VeldConfig.h"
 
@@ -154,6 +157,31 @@ TEST(VeldEnvironmentTest, SetupReplacesEveryOutputWithTheFixedEnvironment)
     EXPECT_EQ(again.spiceFrames, outputs.spiceFrames);
     EXPECT_EQ(again.setup.objects.size(), 92u);
     EXPECT_EQ(again.setup.frames.size(), 6u);
+}
+
+TEST(VeldEnvironmentTest, GeneratorEnvironmentAcceptsTheSetupAroundACelestialBody)
+{
+    for (const std::string body : {"JUPITER", "EUROPA", "SUN"}) {
+        AttitudeServices services;
+        orvo::MessageHandlerIF reporter(&services.registry);
+        orvo::SPICEEnvironment environment(nullptr, &reporter);
+        orvo::EnvironmentHandler handler(&services.registry);
+        const EnvironmentOutputs outputs = environmentOf(VeldConfig("Heron", body, "TilletIF"));
+        EXPECT_TRUE(environment.setEnvironmentSetup(outputs.setup, outputs.spiceObjects, outputs.spiceFrames,
+                                                    outputs.referenceObject, outputs.referenceFrame));
+        EXPECT_TRUE(handler.setEnvironmentSetup(outputs.setup, &environment));
+        EXPECT_EQ(services.texts(), std::vector<std::string>{}) << body;
+    }
+
+    // The spacecraft is a valid key but not a body to compute the environment from.
+    AttitudeServices services;
+    orvo::MessageHandlerIF reporter(&services.registry);
+    orvo::SPICEEnvironment environment(nullptr, &reporter);
+    const EnvironmentOutputs outputs = environmentOf(VeldConfig("Heron", "HERON", "TilletIF"));
+    EXPECT_FALSE(environment.setEnvironmentSetup(outputs.setup, outputs.spiceObjects, outputs.spiceFrames,
+                                                 outputs.referenceObject, outputs.referenceFrame));
+    EXPECT_EQ(services.texts(),
+              std::vector<std::string>{"SPICEEnvironment: Environment reference object must be a celestial body"});
 }
 
 using VeldEnvironmentKitTest = ToolkitStateTest;
