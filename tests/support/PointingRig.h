@@ -1,0 +1,59 @@
+// The modules that the pointing definitions find in their registry: the attitude services,
+// the real environment handler over the analytic environment (cache and buffers off,
+// initialised over a day) and the block handler, registered in the generator's order.
+#ifndef POINTING_RIG_H
+#define POINTING_RIG_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnalyticEnvironment.h"
+#include "AttitudeServices.h"
+#include "BlockHandler.h"
+#include "EnvironmentHandler.h"
+
+struct PointingRig {
+    using Texts = std::vector<std::string>;
+
+    static constexpr double START_TIME = 1.0;
+    static constexpr double END_TIME = 86400.0;
+
+    AttitudeServices services;
+    AnalyticEnvironment environment;
+    orvo::EnvironmentHandler environmentHandler{&services.registry};
+    std::unique_ptr<orvo::BlockHandler> blockHandler;
+    // The set-up and the initialisation succeeded.
+    bool ready = false;
+
+    PointingRig()
+    {
+        services.registry.registerUnit(&environmentHandler);
+        setFlag(orvo::ConfigDefinitions::PID_ED_USECACHE, false);
+        setFlag(orvo::ConfigDefinitions::PID_ED_USEBUFFER, false);
+        ready = environmentHandler.setEnvironmentSetup(AnalyticEnvironment::setup(), &environment) &&
+                environmentHandler.initialise(START_TIME, END_TIME);
+        blockHandler = std::make_unique<orvo::BlockHandler>(&services.registry);
+        services.registry.registerUnit(blockHandler.get());
+        services.messages->resetMessageBuffer();
+    }
+
+    const orvo::ModuleRegistryIF* registry() const { return &services.registry; }
+
+    void setFlag(orvo::ConfigDefinitions::ParameterID_e id, bool flag)
+    {
+        auto record = AttitudeServices::parameterValue(id, orvo::ConfigDefinitions::PT_BOOL);
+        record.value.boolValue = flag;
+        services.config->setParameterValue(&record);
+    }
+
+    // The tagged messages ("E: ", "I: ", ...), the buffer then emptied.
+    Texts takeMessages()
+    {
+        const Texts texts = services.taggedTexts();
+        services.messages->resetMessageBuffer();
+        return texts;
+    }
+};
+
+#endif
