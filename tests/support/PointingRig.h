@@ -11,7 +11,10 @@
 #include "AnalyticEnvironment.h"
 #include "AttitudeServices.h"
 #include "BlockHandler.h"
+#include "DirectionDefinition.h"
 #include "EnvironmentHandler.h"
+#include "PositionDefinition.h"
+#include "SurfaceDefinition.h"
 
 struct PointingRig {
     using Texts = std::vector<std::string>;
@@ -45,6 +48,50 @@ struct PointingRig {
         auto record = AttitudeServices::parameterValue(id, orvo::ConfigDefinitions::PT_BOOL);
         record.value.boolValue = flag;
         services.config->setParameterValue(&record);
+    }
+
+    orvo::PositionDefinition objectPosition(int objectId) const
+    {
+        orvo::PositionDefinition position(registry());
+        position.setObject(objectId);
+        return position;
+    }
+
+    // A sphere of the radius centred on the object, fixed in the frame.
+    orvo::SurfaceDefinition sphere(int objectId, int frameId, double radius) const
+    {
+        orvo::SurfaceDefinition surface(registry());
+        surface.setOrigin(objectPosition(objectId));
+        surface.setFrame(frameId);
+        const double semiAxis[3] = {radius, radius, radius};
+        surface.setSemiAxis(semiAxis);
+        return surface;
+    }
+
+    orvo::DirectionDefinition cartesian(double x, double y, double z, int frameId) const
+    {
+        orvo::DirectionDefinition direction(registry());
+        const double vector[3] = {x, y, z};
+        direction.setCoordinates(vector, frameId);
+        return direction;
+    }
+
+    // A definition standing for another by name.
+    template <class T>
+    T reference(const std::string& name) const
+    {
+        T definition(registry());
+        definition.setReferenceName(name);
+        return definition;
+    }
+
+    // Hands a named copy of the unnamed definition to the block handler.
+    template <class T>
+    void addNamed(const std::string& name, const T& definition)
+    {
+        auto named = std::make_unique<T>(definition);
+        named->setCurrentName(name);
+        blockHandler->addItem(std::move(named));
     }
 
     // The tagged messages ("E: ", "I: ", ...), the buffer then emptied.
