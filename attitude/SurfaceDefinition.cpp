@@ -468,10 +468,16 @@ bool SurfaceDefinition::computeReflectionPoint(double time, const double* locati
         MathUtils::vecDiff(middle, scaledTarget, targetRay);
         const double difference =
             MathUtils::computeAngle(locationRay, middle) - MathUtils::computeAngle(targetRay, middle);
-        if (halvings == MAX_REFLECTION_HALVINGS || std::fabs(difference) <= REFLECTION_ANGLE_TOLERANCE) {
+        if (halvings == MAX_REFLECTION_HALVINGS) {
             break;
         }
-        MathUtils::copyVect(middle, difference > 0.0 ? second : first);
+        if (difference > REFLECTION_ANGLE_TOLERANCE) {
+            MathUtils::copyVect(middle, second);
+        } else if (-difference > REFLECTION_ANGLE_TOLERANCE) {
+            MathUtils::copyVect(middle, first);
+        } else {
+            break;
+        }
     }
     double surfacePoint[3];
     for (int i = 0; i < 3; i++) {
