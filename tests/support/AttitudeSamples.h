@@ -12,6 +12,8 @@
 namespace attitudetest {
 
 const double RADIANS_PER_DEGREE = M_PI / 180.0;
+// A unit axis off every coordinate axis.
+const double TILTED_AXIS[3] = {1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0};
 
 inline orvo::AttitudeProfile::AttitudeSample_s rotationSample(double time, const double axis[3], double angle)
 {

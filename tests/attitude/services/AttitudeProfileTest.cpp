@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 const double Z_AXIS[3] = {0.0, 0.0, 1.0};
-const double TILTED_AXIS[3] = {1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0};
+using attitudetest::TILTED_AXIS;
 
 void expectQuaternion(const double* actual, const double expected[4], double tolerance)
 {
@@ -367,4 +368,84 @@ TEST(AttitudeProfileTest, AssignmentsReplaceTheRepresentation)
     copy = someValue(4.0);
     EXPECT_EQ(copy.getProfileType(), 0);
     EXPECT_EQ(copy.getPolyCoef().segmentTime2, 0.0);
+}
+
+namespace {
+
+// A one-segment slew fit over [1000, 1600] s between two frame rotations.
+AttitudeProfile::AttitudePolyCoef_s slewFit()
+{
+    AttitudeProfile::AttitudePolyCoef_s coef = polyCoef(0.0, 0.0);
+    const double angles[3][8] = {{0.1, 0.5, 0.3, -0.2}, {0.0, 0.2, 0.0, 0.0}, {0.05, 0.0, -0.1, 0.0}};
+    std::copy(&angles[0][0], &angles[0][0] + 24, &coef.coefficients[0][0]);
+    const double first[4] = {0.1, -0.2, 0.3, 0.927};
+    const double second[4] = {0.0, 0.6, 0.0, 0.8};
+    orvo::MathUtils::copyVect4(first, coef.frameQuaternion1);
+    orvo::MathUtils::normaliseQuaternion(coef.frameQuaternion1);
+    orvo::MathUtils::copyVect4(second, coef.frameQuaternion2);
+    return coef;
+}
+
+} // namespace
+
+TEST(AttitudeProfileTest, SlewFitsAgreeWithATableOfTheirOwnSamples)
+{
+    // The fit and a table sampled from it every 5 s describe one motion: the attitude, the
+    // rate (from derivatives per day) and the acceleration (per day squared) agree.
+    AttitudeProfile fit(1000.0, 1600.0, slewFit());
+    ASSERT_TRUE(fit.getProfileDefined());
+    std::vector<Sample> samples;
+    for (double t = 1000.0; t <= 1600.0; t += 5.0) {
+        const AttitudeValue value = fit.getAttitudeValue(t, AttitudeProfile::ATTITUDE_ONLY);
+        ASSERT_TRUE(value.getValueDefined()) << t;
+        Sample sample{t, {}};
+        orvo::MathUtils::copyVect4(value.getQuaternion(), sample.quaternion);
+        samples.push_back(sample);
+    }
+    AttitudeProfile table(1000.0, 1600.0, static_cast<int>(samples.size()), samples.data());
+    double largestRate = 0.0;
+    for (double t = 1010.0; t <= 1590.0; t += 13.0) {
+        SCOPED_TRACE(t);
+        const AttitudeValue fromFit = fit.getAttitudeValue(t, AttitudeProfile::ATTITUDE_RATE_AND_ACCEL);
+        const AttitudeValue fromTable = table.getAttitudeValue(t, AttitudeProfile::ATTITUDE_RATE_AND_ACCEL);
+        ASSERT_TRUE(fromFit.getValueDefined());
+        EXPECT_EQ(fromFit.getAttitudeTime(), t);
+        EXPECT_NEAR(orvo::MathUtils::normQuaternion(fromFit.getQuaternion()), 1.0, 1e-12);
+        EXPECT_GE(fromFit.getQuaternion()[3], 0.0);
+        expectQuaternion(fromFit.getQuaternion(), fromTable.getQuaternion(), 1e-9);
+        expectVector(fromFit.getBodyRate(), fromTable.getBodyRate(), 1e-7);
+        expectVector(fromFit.getBodyAccel(), fromTable.getBodyAccel(), 1e-7);
+        largestRate = std::max(largestRate, std::fabs(fromFit.getBodyRate()[0]));
+    }
+    EXPECT_GT(largestRate, 1e-3);
+}
+
+TEST(AttitudeProfileTest, AFitWithoutMotionAnswersTheConjugateOfItsFrameRotations)
+{
+    AttitudeProfile::AttitudePolyCoef_s coef = polyCoef(0.0, 0.0);
+    const double frame[4] = {0.0, 0.6, 0.0, 0.8};
+    orvo::MathUtils::identityQuat(coef.frameQuaternion1);
+    orvo::MathUtils::copyVect4(frame, coef.frameQuaternion2);
+    for (int segments : {1, 3}) {
+        coef.nrOfSegments = segments;
+        AttitudeProfile profile(0.0, 100.0, coef);
+        const AttitudeValue value = profile.interpolatePolyCoef(40.0, AttitudeProfile::ATTITUDE_RATE_AND_ACCEL);
+        ASSERT_TRUE(value.getValueDefined()) << segments;
+        const double expected[4] = {0.0, -0.6, 0.0, 0.8};
+        const double zero[3] = {0.0, 0.0, 0.0};
+        expectQuaternion(value.getQuaternion(), expected, 1e-15);
+        expectVector(value.getBodyRate(), zero, 0.0);
+        expectVector(value.getBodyAccel(), zero, 0.0);
+    }
+
+    // A segment count the evaluation refuses, or a time outside the span: undefined.
+    coef.nrOfSegments = 2;
+    AttitudeProfile refused(0.0, 100.0, coef);
+    ASSERT_TRUE(refused.getProfileDefined());
+    const AttitudeValue value = refused.getAttitudeValue(40.0, AttitudeProfile::ATTITUDE_ONLY);
+    EXPECT_FALSE(value.getValueDefined());
+    EXPECT_EQ(value.getAttitudeTime(), 40.0);
+    coef.nrOfSegments = 1;
+    AttitudeProfile fit(0.0, 100.0, coef);
+    EXPECT_FALSE(fit.interpolatePolyCoef(100.5, AttitudeProfile::ATTITUDE_ONLY).getValueDefined());
 }
