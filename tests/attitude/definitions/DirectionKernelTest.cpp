@@ -10,6 +10,7 @@
 #include "BlockHandler.h"
 #include "DirectionDefinition.h"
 #include "EnvironmentHandler.h"
+#include "EnvironmentRecords.h"
 #include "MessageHandlerIF.h"
 #include "PositionDefinition.h"
 #include "SPICEEnvironment.h"
@@ -17,6 +18,8 @@
 #include "SpiceUsr.h"
 #include "TimeUtils.h"
 
+using environmenttest::frame;
+using environmenttest::object;
 using orvo::EnvironmentIF;
 
 namespace {
@@ -33,22 +36,6 @@ protected:
             paths.push_back(std::string(QUOR_KERNELS_DIR) + "/" + name);
         }
         return paths;
-    }
-
-    static EnvironmentIF::EnvironmentObject_s object(const char* name, bool isBody)
-    {
-        EnvironmentIF::EnvironmentObject_s record;
-        record.name = name;
-        record.isBody = isBody;
-        return record;
-    }
-
-    static EnvironmentIF::EnvironmentFrame_s frame(const char* name, EnvironmentIF::ReferenceFrame_e reference)
-    {
-        EnvironmentIF::EnvironmentFrame_s record;
-        record.name = name;
-        record.referenceFrame = reference;
-        return record;
     }
 
     void SetUp() override
@@ -75,7 +62,8 @@ protected:
         setup.objects = {object("SATURN", true), object("CASSINI", false), object("PHOEBE", true)};
         setup.spacecraftObjectId = 1;
         setup.targetObjectId = 2;
-        setup.frames = {frame("EME2000", EnvironmentIF::INERTIAL), frame("SC", EnvironmentIF::SPACECRAFT)};
+        setup.frames = {frame("EME2000", EnvironmentIF::INERTIAL, false),
+                        frame("SC", EnvironmentIF::SPACECRAFT, false)};
         setup.spacecraftFrameId = 1;
         ASSERT_TRUE(spiceEnvironment->setEnvironmentSetup(setup, {"SATURN BARYCENTER", "CASSINI", "PHOEBE"},
                                                           {"J2000", "CASSINI_SC_COORD"}, 0, 0));
