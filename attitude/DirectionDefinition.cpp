@@ -261,8 +261,7 @@ bool DirectionDefinition::getCoordinates(CoordinatesType_e& coordinatesType, int
     return true;
 }
 
-bool DirectionDefinition::getOriginTarget(PositionDefinition& origin, PositionDefinition& target,
-                                          bool& isDerivative)
+bool DirectionDefinition::getOriginTarget(PositionDefinition& origin, PositionDefinition& target, bool& isDerivative)
 {
     if (refuseKind(ORIGIN_TARGET, "Cannot get origin and target parameters")) {
         return false;
@@ -551,22 +550,13 @@ bool DirectionDefinition::checkKindEqual(DirectionDefinition& other, bool& equal
 
 bool DirectionDefinition::resolveReference()
 {
-    if (getIsResolved()) {
-        return true;
-    }
     std::string name;
-    if (!getReferenceName(name)) {
-        setIsResolved(true);
+    if (!needsResolution(name)) {
         return true;
     }
     ResolutionScope scope(*this);
     DirectionDefinition* found = m_blockHandler != nullptr ? m_blockHandler->getDirectionDefinition(name) : nullptr;
-    if (!checkReferenceTarget(found, name, "direction", *this) || !found->resolveAndEvaluate()) {
-        return false;
-    }
-    *this = *found;
-    setIsResolved(true);
-    return true;
+    return resolveAsCopyOf(*this, found, name, "direction", *this);
 }
 
 bool DirectionDefinition::evaluateDefinition()
@@ -700,7 +690,7 @@ bool DirectionDefinition::evaluateOriginTarget()
 }
 
 bool DirectionDefinition::checkOriginTargetObjects(PositionDefinition::PositionType_e originType,
-                                                    PositionDefinition::PositionType_e targetType)
+                                                   PositionDefinition::PositionType_e targetType)
 {
     if (originType == PositionDefinition::OBJECT && targetType == PositionDefinition::OBJECT) {
         int32_t originObject = -1;

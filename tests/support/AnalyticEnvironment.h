@@ -53,7 +53,8 @@ public:
         result.earthObjectId = EARTH;
         result.targetObjectId = TARGET;
         result.spacecraftObjectId = SC;
-        result.frames = {frame("EME2000", EnvironmentIF::INERTIAL, false), frame("SC", EnvironmentIF::SPACECRAFT, false),
+        result.frames = {frame("EME2000", EnvironmentIF::INERTIAL, false),
+                         frame("SC", EnvironmentIF::SPACECRAFT, false),
                          frame("MARS_FIXED", EnvironmentIF::INERTIAL, true)};
         result.targetFrameId = MARS_FIXED;
         result.spacecraftFrameId = SC_FRAME;
@@ -64,9 +65,8 @@ public:
     static void turnAboutZ(double angle, double (*matrix)[3])
     {
         const double radians = angle * M_PI / 180.0;
-        const double rows[3][3] = {{std::cos(radians), -std::sin(radians), 0.0},
-                                   {std::sin(radians), std::cos(radians), 0.0},
-                                   {0.0, 0.0, 1.0}};
+        const double rows[3][3] = {
+            {std::cos(radians), -std::sin(radians), 0.0}, {std::sin(radians), std::cos(radians), 0.0}, {0.0, 0.0, 1.0}};
         copy(rows, matrix);
     }
 

@@ -164,11 +164,10 @@ TEST_F(DirectionDefinitionTest, FrameNamesAreLookedUpInTheEnvironment)
     ASSERT_TRUE(direction.setCoordinates(0.0, 90.0, "Eme2000"));
     EXPECT_FALSE(direction.setCoordinates(vector, "NOPE"));
     EXPECT_FALSE(direction.setCoordinates(5.0, 5.0, ""));
-    EXPECT_EQ(takeMessages(),
-              (Texts{"E: " + PREFIX + "Missing frame NOPE to set direction definition coordinates",
-                     "I: " + PREFIX + "Frame NOPE is not part of the environment setup",
-                     "E: " + PREFIX + "Missing frame  to set direction definition coordinates",
-                     "I: " + PREFIX + "Frame  is not part of the environment setup"}));
+    EXPECT_EQ(takeMessages(), (Texts{"E: " + PREFIX + "Missing frame NOPE to set direction definition coordinates",
+                                     "I: " + PREFIX + "Frame NOPE is not part of the environment setup",
+                                     "E: " + PREFIX + "Missing frame  to set direction definition coordinates",
+                                     "I: " + PREFIX + "Frame  is not part of the environment setup"}));
     // The refused calls kept the last content.
     double value[3];
     ASSERT_TRUE(direction.getDirection(value));
@@ -240,20 +239,25 @@ TEST_F(DirectionDefinitionTest, MixedFramesAndMissingInputsAreRefusedInOrder)
         Texts messages;
     };
     std::vector<Case> cases = {
-        {"rotated over two frames", rotated(inertial, body, 10.0),
+        {"rotated over two frames",
+         rotated(inertial, body, 10.0),
          {CANNOT_EVALUATE, "I: " + PREFIX + "Incompatible reference frames for direction axes",
           "I: " + PREFIX + "In definition of rotated direction vector"}},
-        {"cross over two frames", cross(body, inertial),
+        {"cross over two frames",
+         cross(body, inertial),
          {CANNOT_EVALUATE, "I: " + PREFIX + "Incompatible reference frames for direction vectors",
           "I: " + PREFIX + "In definition of cross product direction vector"}},
-        {"cross with an invalid frame", cross(inertial, invalid),
+        {"cross with an invalid frame",
+         cross(inertial, invalid),
          {"E: EnvironmentHandler: Invalid environment frame",
           "I: " + PREFIX + "Getting coordinates reference frame for direction evaluation",
           "I: " + PREFIX + "In second direction vector of direction definition"}},
-        {"rotated about nothing", rotated(inertial, DirectionDefinition(registry()), 10.0),
+        {"rotated about nothing",
+         rotated(inertial, DirectionDefinition(registry()), 10.0),
          {"F: " + PREFIX + "Unsupported direction type for direction evaluation",
           "I: " + PREFIX + "In rotation axis of direction definition"}},
-        {"origin without target", originTarget(objectPosition(AnalyticEnvironment::SC), PositionDefinition(registry())),
+        {"origin without target",
+         originTarget(objectPosition(AnalyticEnvironment::SC), PositionDefinition(registry())),
          {"E: PositionDefinition: Cannot evaluate position definition",
           "I: PositionDefinition: Position type is UNDEFINED",
           "I: " + PREFIX + "In target position of direction definition"}},
@@ -268,7 +272,8 @@ TEST_F(DirectionDefinitionTest, MixedFramesAndMissingInputsAreRefusedInOrder)
          originTarget(objectPosition(AnalyticEnvironment::SC), landmark(AnalyticEnvironment::MARS, 10.0), true),
          {"E: " + PREFIX + "Cannot evaluate derivative direction definition",
           "I: " + PREFIX + "Target position is not of type OBJECT"}},
-        {"undefined", DirectionDefinition(registry()),
+        {"undefined",
+         DirectionDefinition(registry()),
          {"F: " + PREFIX + "Unsupported direction type for direction evaluation"}},
     };
     for (Case& c : cases) {
@@ -363,11 +368,14 @@ TEST_F(DirectionDefinitionTest, GroundTrackIsTheVelocityOverTheTurningSurface)
     onLandmark = sphere(AnalyticEnvironment::MARS, AnalyticEnvironment::MARS_FIXED, radius);
     onLandmark.setOrigin(landmark(AnalyticEnvironment::MARS, 0.0));
     std::vector<Failure> failures = {
-        {"observer not an object", landmark(AnalyticEnvironment::MARS, 1.0e7),
+        {"observer not an object",
+         landmark(AnalyticEnvironment::MARS, 1.0e7),
          sphere(AnalyticEnvironment::MARS, AnalyticEnvironment::MARS_FIXED, radius),
          {"E: PositionDefinition: Position object has not been defined",
           "E: " + PREFIX + "In observer velocity of direction definition"}},
-        {"surface centred on a landmark", objectPosition(AnalyticEnvironment::SC), onLandmark,
+        {"surface centred on a landmark",
+         objectPosition(AnalyticEnvironment::SC),
+         onLandmark,
          {"E: PositionDefinition: Position object has not been defined",
           "E: " + PREFIX + "In target rotation rate of direction definition"}},
     };
@@ -392,15 +400,17 @@ TEST_F(DirectionDefinitionTest, ReferenceNamesAreResolvedAndFailuresNamed)
     DirectionDefinition unknown = reference<DirectionDefinition>("NO_SUCH_DIRECTION");
     double value[3];
     EXPECT_FALSE(unknown.getDirection(TIME, value));
-    EXPECT_EQ(takeMessages(), (Texts{"E: " + PREFIX + "Cannot resolve direction definition NO_SUCH_DIRECTION",
-                                     "E: " + PREFIX + "DirectionDefinition::getDirection ->  Cannot resolve reference"}));
+    EXPECT_EQ(takeMessages(),
+              (Texts{"E: " + PREFIX + "Cannot resolve direction definition NO_SUCH_DIRECTION",
+                     "E: " + PREFIX + "DirectionDefinition::getDirection ->  Cannot resolve reference"}));
 
     DirectionDefinition circular = reference<DirectionDefinition>("SPIN");
     EXPECT_FALSE(circular.getDirection(TIME, value));
-    EXPECT_EQ(takeMessages(), (Texts{"E: " + PREFIX + "Cannot resolve direction definition SPIN",
-                                     "I: " + PREFIX + "Circular reference to direction definition SPIN",
-                                     "I: " + PREFIX + "In direction axis of direction definition",
-                                     "E: " + PREFIX + "DirectionDefinition::getDirection ->  Cannot resolve reference"}));
+    EXPECT_EQ(takeMessages(),
+              (Texts{"E: " + PREFIX + "Cannot resolve direction definition SPIN",
+                     "I: " + PREFIX + "Circular reference to direction definition SPIN",
+                     "I: " + PREFIX + "In direction axis of direction definition",
+                     "E: " + PREFIX + "DirectionDefinition::getDirection ->  Cannot resolve reference"}));
 }
 
 TEST_F(DirectionDefinitionTest, EqualityIsExactAndReferenceFramesComeFirst)
@@ -444,9 +454,9 @@ TEST_F(DirectionDefinitionTest, EqualityIsExactAndReferenceFramesComeFirst)
 
 TEST_F(DirectionDefinitionTest, CopiesOwnTheirPartsAndSelfAssignmentChangesNothing)
 {
-    auto source = std::make_unique<DirectionDefinition>(rotated(
-        cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::MARS_FIXED), cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::EME2000),
-        90.0));
+    auto source =
+        std::make_unique<DirectionDefinition>(rotated(cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::MARS_FIXED),
+                                                      cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::EME2000), 90.0));
     DirectionDefinition copy(*source);
     DirectionDefinition assigned(registry());
     assigned = *source;

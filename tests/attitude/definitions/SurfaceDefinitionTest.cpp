@@ -257,7 +257,11 @@ TEST_F(SurfaceDefinitionTest, EnvironmentFailuresAreReportedWithTheContextOfTheC
         Texts lastMessages;
     };
     const std::vector<Case> cases = {
-        {"landmark", [](SurfaceDefinition& s) { double p[3]; return s.getLandmarkPoint(TIME, 0.0, 0.0, 0.0, p); },
+        {"landmark",
+         [](SurfaceDefinition& s) {
+             double p[3];
+             return s.getLandmarkPoint(TIME, 0.0, 0.0, 0.0, p);
+         },
          "getFrameAttitude",
          {prefix + "When getting the surface frame attitude", prefix + "In the computation of the landmark point"}},
         {"sub-point",
@@ -267,14 +271,16 @@ TEST_F(SurfaceDefinitionTest, EnvironmentFailuresAreReportedWithTheContextOfTheC
          },
          "getObjectPosition",
          {"I: PositionDefinition: Getting object position in the reference inertial frame",
-          prefix + "When getting the surface origin position", prefix + "In the computation of the sub-spacecraft point"}},
+          prefix + "When getting the surface origin position",
+          prefix + "In the computation of the sub-spacecraft point"}},
         {"limb",
          [&](SurfaceDefinition& s) {
              double p[3];
              return s.getLimbPoint(TIME, location, direction, 0.0, p, nullptr);
          },
          "getFrameAttitude",
-         {prefix + "When getting the surface frame attitude", prefix + "In the computation of the limb tangential point"}},
+         {prefix + "When getting the surface frame attitude",
+          prefix + "In the computation of the limb tangential point"}},
         {"terminator without the Sun",
          [&](SurfaceDefinition& s) {
              double p[3];
@@ -353,13 +359,16 @@ TEST_F(SurfaceDefinitionTest, EvaluationNamesWhatIsMissingOrInvalid)
         Texts messages;
     };
     const std::vector<Case> cases = {
-        {"no origin", [this](SurfaceDefinition& s) { s = SurfaceDefinition(registry()); },
+        {"no origin",
+         [this](SurfaceDefinition& s) { s = SurfaceDefinition(registry()); },
          {cannot, "I: SurfaceDefinition: Surface origin position has not been defined"}},
-        {"invalid origin", [this](SurfaceDefinition& s) { s.setOrigin(objectPosition(99)); },
+        {"invalid origin",
+         [this](SurfaceDefinition& s) { s.setOrigin(objectPosition(99)); },
          {"E: PositionDefinition: Cannot evaluate position definition",
           "I: PositionDefinition: Position object is not valid",
           "I: SurfaceDefinition: In origin position of surface definition"}},
-        {"unknown frame", [](SurfaceDefinition& s) { s.setFrame(9); },
+        {"unknown frame",
+         [](SurfaceDefinition& s) { s.setFrame(9); },
          {"E: EnvironmentHandler: Invalid environment frame", cannot,
           "I: SurfaceDefinition: Surface reference frame is not valid"}},
         {"no semi-axes",
