@@ -144,12 +144,20 @@ void DirectionDefinition::setCoordinates(double longitude, double latitude, int3
     m_latitude = latitude;
 }
 
-bool DirectionDefinition::setCoordinates(const double* coordinates, const std::string& frameName)
+bool DirectionDefinition::findCoordinatesFrame(const std::string& frameName, int& frame) const
 {
-    int frame = -1;
     if (!m_environmentHandler->getEnvFrameId(frameName, frame)) {
         reportError("Missing frame " + frameName + " to set direction definition coordinates", 0.0);
         reportInfo("Frame " + frameName + " is not part of the environment setup", 0.0);
+        return false;
+    }
+    return true;
+}
+
+bool DirectionDefinition::setCoordinates(const double* coordinates, const std::string& frameName)
+{
+    int frame = -1;
+    if (!findCoordinatesFrame(frameName, frame)) {
         return false;
     }
     setCoordinates(coordinates, frame);
@@ -159,9 +167,7 @@ bool DirectionDefinition::setCoordinates(const double* coordinates, const std::s
 bool DirectionDefinition::setCoordinates(double longitude, double latitude, const std::string& frameName)
 {
     int frame = -1;
-    if (!m_environmentHandler->getEnvFrameId(frameName, frame)) {
-        reportError("Missing frame " + frameName + " to set direction definition coordinates", 0.0);
-        reportInfo("Frame " + frameName + " is not part of the environment setup", 0.0);
+    if (!findCoordinatesFrame(frameName, frame)) {
         return false;
     }
     setCoordinates(longitude, latitude, frame);

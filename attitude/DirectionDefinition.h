@@ -86,6 +86,8 @@ private:
 
     void copyContent(const DirectionDefinition& source);
     void releaseDefinitions();
+    // The frame of that name, reported when the environment does not have it.
+    bool findCoordinatesFrame(const std::string& frameName, int& frame) const;
     void setKind(DirectionType_e kind, EnvironmentIF::ReferenceFrame_e referenceFrame);
     // True when the request of a kind-specific getter is refused: silently when the direction
     // cannot be resolved or evaluated, with the error text when it is of another kind.
