@@ -180,14 +180,11 @@ void DRCheckVirtualChannels(DRExperiment_t *experiment)
                               "For virtual channels of experiment %s", experiment->label);
         return;
     }
-    char *labels = nullptr;
-    int nrOfLabels = 0;
     for (int i = 0; i < experiment->nrOfVirtualChannels; i++) {
-        DRAppendLabelEntry(&labels, &nrOfLabels, experiment->virtualChannel[i]->label);
         DRCheckChannelStores(experiment->virtualChannel[i], experiment->label);
     }
-    DRCheckLabelReoccurance(labels, nrOfLabels, DR_LABELS_VIRTUAL_CHANNELS, experiment->label, nullptr);
-    DRFreeLabelEntries(&labels, &nrOfLabels);
+    DRCheckRecordLabels(experiment->virtualChannel, experiment->nrOfVirtualChannels, DR_LABELS_VIRTUAL_CHANNELS,
+                        experiment->label, nullptr);
 }
 
 void DRCheckFlowDefinitions(DRExperiment_t *experiment)
@@ -200,14 +197,11 @@ void DRCheckFlowDefinitions(DRExperiment_t *experiment)
                               "For flow definitions of experiment %s", experiment->label);
         return;
     }
-    char *labels = nullptr;
-    int nrOfLabels = 0;
     for (int i = 0; i < experiment->nrOfFlowDefinitions; i++) {
-        DRAppendLabelEntry(&labels, &nrOfLabels, experiment->flowDefinition[i]->label);
         DRCheckFlowDefinition(experiment, experiment->flowDefinition[i]);
     }
-    DRCheckLabelReoccurance(labels, nrOfLabels, DR_LABELS_FLOW_DEFINITIONS, experiment->label, nullptr);
-    DRFreeLabelEntries(&labels, &nrOfLabels);
+    DRCheckRecordLabels(experiment->flowDefinition, experiment->nrOfFlowDefinitions, DR_LABELS_FLOW_DEFINITIONS,
+                        experiment->label, nullptr);
 }
 
 void DRCheckPIDDefinitions(DRExperiment_t *experiment)

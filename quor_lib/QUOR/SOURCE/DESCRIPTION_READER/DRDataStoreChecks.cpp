@@ -202,12 +202,9 @@ void DRCheckDataStores(DRExperiment_t *experiment)
     if (experiment->nrOfDataStores == 0 || !DRMayHoldDataStores(experiment)) {
         return;
     }
-    char *labels = nullptr;
-    int nrOfLabels = 0;
     for (int i = 0; i < experiment->nrOfDataStores; i++) {
-        DRAppendLabelEntry(&labels, &nrOfLabels, experiment->dataStore[i]->label);
         DRCheckDataStore(experiment, i);
     }
-    DRCheckLabelReoccurance(labels, nrOfLabels, DR_LABELS_DATA_STORES, experiment->label, nullptr);
-    DRFreeLabelEntries(&labels, &nrOfLabels);
+    DRCheckRecordLabels(experiment->dataStore, experiment->nrOfDataStores, DR_LABELS_DATA_STORES, experiment->label,
+                        nullptr);
 }

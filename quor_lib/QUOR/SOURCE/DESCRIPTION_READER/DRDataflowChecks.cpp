@@ -70,6 +70,19 @@ int DRFlowFaultWithReference(const DRFlowCheck *check, const char *error, const 
     return 0;
 }
 
+// The data-flow fields that experiments, modules and actions name alike.
+template <typename Record>
+void DRTakeFlowFields(DRFlowCheck *check, Record *record)
+{
+    check->type = record->dataflowType;
+    check->target = record->dataflowTarget;
+    check->store = record->dataflowStore;
+    check->flow = record->dataflowFlow;
+    check->hasDataBus = record->hasDataBus;
+    check->dataBus = record->dataBus;
+    check->usesImplicitStore = &record->usesImplicitStore;
+}
+
 DRFlowCheck DRDescribeSource(DRExperiment_t *experiment, DRAction_t *action, DRModule_t *module,
                              const DRFlowDefinition_t *definition, int kind, const char *source, const char *item)
 {
@@ -82,29 +95,11 @@ DRFlowCheck DRDescribeSource(DRExperiment_t *experiment, DRAction_t *action, DRM
     check.source = source;
     check.item = DRText(item);
     if (kind == DR_FLOW_OF_ACTION) {
-        check.type = action->dataflowType;
-        check.target = action->dataflowTarget;
-        check.store = action->dataflowStore;
-        check.flow = action->dataflowFlow;
-        check.hasDataBus = action->hasDataBus;
-        check.dataBus = action->dataBus;
-        check.usesImplicitStore = &action->usesImplicitStore;
+        DRTakeFlowFields(&check, action);
     } else if (kind == DR_FLOW_OF_MODULE) {
-        check.type = module->dataflowType;
-        check.target = module->dataflowTarget;
-        check.store = module->dataflowStore;
-        check.flow = module->dataflowFlow;
-        check.hasDataBus = module->hasDataBus;
-        check.dataBus = module->dataBus;
-        check.usesImplicitStore = &module->usesImplicitStore;
+        DRTakeFlowFields(&check, module);
     } else {
-        check.type = experiment->dataflowType;
-        check.target = experiment->dataflowTarget;
-        check.store = experiment->dataflowStore;
-        check.flow = experiment->dataflowFlow;
-        check.hasDataBus = experiment->hasDataBus;
-        check.dataBus = experiment->dataBus;
-        check.usesImplicitStore = &experiment->usesImplicitStore;
+        DRTakeFlowFields(&check, experiment);
     }
     return check;
 }

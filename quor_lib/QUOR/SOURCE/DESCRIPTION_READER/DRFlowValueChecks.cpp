@@ -263,30 +263,27 @@ int DRCheckFlowEntry(const DRFlowListCheck *check, const DRFlowValue_t *entry)
     return faulty;
 }
 
+// The two Infos after a faulty list, by list kind: the list (naming the module state for kind 0),
+// then its owner and experiment.
+const struct {
+    const char *list;
+    const char *owner;
+} DR_LIST_CONTEXT[] = {
+    {"In module state %s data rate values", "In module %s in exp %s"},
+    {"In mode nominal data rate values", "In mode %s in exp %s"},
+    {"In mode equivalent data rate values", "In mode %s in exp %s"},
+    {"In action data rate increase values", "In action %s in exp %s"},
+    {"In action data volume values", "In action %s in exp %s"},
+};
+
 void DRReportListContext(const DRFlowListCheck *check)
 {
-    switch (check->listKind) {
-    case DR_FLOW_LIST_MODULE_STATE:
-        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "In module state %s data rate values", check->stateLabel);
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In module %s in exp %s", check->ownerLabel,
-                             check->experimentLabel);
-        return;
-    case DR_FLOW_LIST_MODE_NOMINAL:
-    case DR_FLOW_LIST_MODE_EQUIVALENT:
-        DRReportError(QUOR_INFO, QUOR_TRACE_NONE,
-                      check->listKind == DR_FLOW_LIST_MODE_NOMINAL ? "In mode nominal data rate values"
-                                                                   : "In mode equivalent data rate values");
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In mode %s in exp %s", check->ownerLabel,
-                             check->experimentLabel);
-        return;
-    default:
-        DRReportError(QUOR_INFO, QUOR_TRACE_NONE,
-                      check->listKind == DR_FLOW_LIST_ACTION_INCREASE ? "In action data rate increase values"
-                                                                      : "In action data volume values");
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In action %s in exp %s", check->ownerLabel,
-                             check->experimentLabel);
-        return;
-    }
+    const int kind = check->listKind >= DR_FLOW_LIST_MODULE_STATE && check->listKind <= DR_FLOW_LIST_ACTION_VOLUME
+                         ? check->listKind
+                         : DR_FLOW_LIST_ACTION_VOLUME;
+    DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, DR_LIST_CONTEXT[kind].list, check->stateLabel);
+    DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, DR_LIST_CONTEXT[kind].owner, check->ownerLabel,
+                         check->experimentLabel);
 }
 
 int DRListHasNegativeValue(int count, DRFlowValue_t *const *list)

@@ -66,4 +66,18 @@ void DRAppendLabelEntry(char **list, int *count, const char *label);
 void DRAppendLabelPairEntry(char **list, int *count, const char *first, const char *second);
 void DRFreeLabelEntries(char **list, int *count);
 
+// Tests the labels of count records (each with a `label` field) as a list of the kind.
+template <typename Record>
+int DRCheckRecordLabels(Record *const *records, int count, int kind, const char *text1, const char *text2)
+{
+    char *labels = nullptr;
+    int nrOfLabels = 0;
+    for (int i = 0; i < count; i++) {
+        DRAppendLabelEntry(&labels, &nrOfLabels, records[i]->label);
+    }
+    const int found = DRCheckLabelReoccurance(labels, nrOfLabels, kind, text1, text2);
+    DRFreeLabelEntries(&labels, &nrOfLabels);
+    return found;
+}
+
 #endif

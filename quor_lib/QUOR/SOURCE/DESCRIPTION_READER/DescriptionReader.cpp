@@ -13,6 +13,7 @@
 #include "DREventChecker.h"
 #include "DRFileReader.h"
 #include "DRKeywordProcessing.h"
+#include "DRLabelChecks.h"
 #include "DRRecordMemory.h"
 #include "DRVirtualChannelCommands.h"
 #include "QUORStringUtils.h"
@@ -793,6 +794,7 @@ void DescriptionReaderCleanup(void)
 {
     DRFreeDescriptionRecords();
     DRFreeVirtualChannelCommands();
+    DRListContainsTwoLabels = 0;
     DRResetErrorBuffer();
     DRResetLoadedFiles();
 }
