@@ -3,6 +3,7 @@
 // and CK segment through a frame the target defines for the segment's class (CK frames with a
 // clock whose ticks are seconds of TDB), at the start, middle and end of each segment.
 #include "FuzzSupport.h"
+#include "KernelLoader.h"
 #include "KernelPool.h"
 #include "LoadedDafs.h"
 #include "SpiceUsr.h"
@@ -137,13 +138,13 @@ void queryPointing()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    quorfuzz::resetToolkit();
+    spice::resetToolkitQuietly();
     furnsh_c(quorfuzz::writeScratchFile("kernel.bin", data, size).c_str());
     if (!failed_c()) {
         queryEphemerides();
         queryOrientations();
         queryPointing();
     }
-    quorfuzz::resetToolkit();
+    spice::resetToolkitQuietly();
     return 0;
 }

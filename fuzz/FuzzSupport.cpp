@@ -5,10 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "ErrorSubsystem.h"
-#include "KernelLoader.h"
 #include "QUORUnitUtils.h"
-#include "SpiceUsr.h"
 
 namespace quorfuzz {
 
@@ -99,16 +96,6 @@ void runInput(const std::function<void()> &input)
     } catch (const FatalExit &) {
         // The engine core ended the input in order; the target resets what it used.
     }
-}
-
-void resetToolkit()
-{
-    spice::resetErrorSubsystem();
-    spice::unloadAllKernels();
-    char action[] = "RETURN";
-    erract_c("SET", sizeof action, action);
-    char device[] = "NULL";
-    errdev_c("SET", sizeof device, device);
 }
 
 std::vector<std::string> inputLines(const uint8_t *data, size_t size, size_t maxLines)

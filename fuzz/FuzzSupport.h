@@ -1,6 +1,7 @@
-// What every fuzz target shares: a scratch folder for the files a reader opens, a stream that
+// What the fuzz targets share: a scratch folder for the files a reader opens, a stream that
 // throws messages away, the run of one input (an orderly Fatal exit of the engine core ends
-// the input, not the fuzzer), the reset of the toolkit and the splitting of an input into lines.
+// the input, not the fuzzer), the splitting of an input into lines and the engine core's units
+// table. The toolkit is reset with spice::resetToolkitQuietly (KernelLoader.h).
 #ifndef QUOR_FUZZ_SUPPORT_H
 #define QUOR_FUZZ_SUPPORT_H
 
@@ -32,10 +33,6 @@ FILE *discardStream();
 
 // Runs one input; a Fatal exit of the engine core ends it here.
 void runInput(const std::function<void()> &input);
-
-// The toolkit at its state at load, but with the error action RETURN and no error output:
-// no kernel loaded, an empty kernel pool, no error pending.
-void resetToolkit();
 
 // The lines of the input without their line ends ("\n" or "\r\n"); at most maxLines.
 std::vector<std::string> inputLines(const uint8_t *data, size_t size, size_t maxLines);

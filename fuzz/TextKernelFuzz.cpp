@@ -3,6 +3,7 @@
 // constants through bodvrd_c, body names through bodn2c_c, spacecraft clocks through
 // sce2t_c and sct2e_c, and UTC conversions through the leapseconds it may hold.
 #include "FuzzSupport.h"
+#include "KernelLoader.h"
 #include "KernelPool.h"
 #include "SpiceUsr.h"
 
@@ -122,7 +123,7 @@ void convertUtc()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    quorfuzz::resetToolkit();
+    spice::resetToolkitQuietly();
     furnsh_c(quorfuzz::writeScratchFile("kernel.tk", data, size).c_str());
     std::size_t followed = 0;
     for (const std::string &name : spice::poolNames()) {
@@ -135,6 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         transformFrame(frame);
     }
     convertUtc();
-    quorfuzz::resetToolkit();
+    spice::resetToolkitQuietly();
     return 0;
 }

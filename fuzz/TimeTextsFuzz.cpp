@@ -5,6 +5,7 @@
 // month-name switches of the engine core.
 #include "AbsTime.h"
 #include "FuzzSupport.h"
+#include "KernelLoader.h"
 #include "QUORTimeUtils.h"
 #include "SpiceUsr.h"
 #include "TimeUtils.h"
@@ -88,7 +89,7 @@ void readWithAttitudeUtilities(const std::string &text)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    quorfuzz::resetToolkit();
+    spice::resetToolkitQuietly();
     furnsh_c(quorfuzz::writeScratchText("leapseconds.tls", kLeapseconds).c_str());
     return 0;
 }
