@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ConfigReaderCrossCheck(1, 0);
         lookUpEveryRecord();
     });
-    DescriptionReaderCleanup();
     ConfigReaderCleanup();
+    DescriptionReaderCleanup();
     return 0;
 }
