@@ -1,13 +1,14 @@
 #include "AppConfiguration.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+
+#include "FileUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +26,7 @@ int AppConfiguration::readFromJsonFile(const std::string& fileName)
     }
 
     std::string text;
-    if (!readFileText(fileName, text)) {
+    if (!orvo::FileUtils::readFileBytes(fileName, text)) {
         std::cout << "Error in reading the file: " << fileName << std::endl;
         logMessage(MessageInstance::SEVERITY_ERROR, "Error in reading the file: " + fileName);
         return -1;
@@ -49,27 +50,6 @@ int AppConfiguration::readFromJsonFile(const std::string& fileName)
     }
     const bool timeStepsValid = checkTimeSteps();
     return (filterTimesValid && timeStepsValid) ? 0 : -1;
-}
-
-// The whole file into text; false when it is not a regular file or cannot be read.
-bool AppConfiguration::readFileText(const std::string& fileName, std::string& text)
-{
-    std::error_code typeError;
-    if (!fs::is_regular_file(fileName, typeError)) {
-        return false;
-    }
-    std::ifstream file(fileName, std::ios::binary | std::ios::ate);
-    if (!file.is_open()) {
-        return false;
-    }
-    const std::streamoff size = file.tellg();
-    if (size < 0) {
-        return false;
-    }
-    file.seekg(0, std::ios::beg);
-    text.assign(static_cast<std::size_t>(size), '\0');
-    file.read(&text[0], size);
-    return file.gcount() == size;
 }
 
 // Reports the parse error with its line and column: on the first line the column is the

@@ -105,7 +105,6 @@ public:
     std::filesystem::path rootPath;
 
 private:
-    static bool readFileText(const std::string& fileName, std::string& text);
     void reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
                           const char* message);
     void parseSections(const rapidjson::Value& session, bool& filterTimesValid);

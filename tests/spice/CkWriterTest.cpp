@@ -17,7 +17,6 @@
 
 namespace {
 
-const std::string kKernels = QUOR_KERNELS_DIR;
 const std::string kData = std::string(QUOR_TEST_DATA_DIR) + "/spice/data";
 
 int32_t integerAt(const std::string &bytes, std::size_t offset)
@@ -296,7 +295,6 @@ TEST_F(CkWriterTest, OpeningErrors)
         {freshPath("missing.bc"), "SPICE(FILENOTFOUND)"},
         {existing, "SPICE(FILEREADFAILED)"},
         {notDaf, "SPICE(NOTADAFFILE)"},
-        {kKernels + "/mro_sc_psp_210706_210712.big.bc", "SPICE(UNSUPPORTEDBFF)"},
         {damagedCk("count30.bc", 3, 30.0), "SPICE(DAFBADSUMMARY)"},
         {damagedCk("count25.bc", 3, 25.0), "SPICE(DAFBADSUMMARY)"},
         {damagedCk("next7.bc", 1, 7.0), "SPICE(DAFBADSUMMARY)"},
@@ -312,6 +310,18 @@ TEST_F(CkWriterTest, OpeningErrors)
     reset_c();
     ckcls_c(12345);
     EXPECT_EQ(shortMessage(), "SPICE(DAFNOSUCHHANDLE)");
+}
+
+TEST_F(CkWriterTest, ABigEndianKernelCannotBeOpenedForWriting)
+{
+    const std::string bigEndian = kernel("mro_sc_psp_210706_210712.big.bc");
+    if (bigEndian.empty()) {
+        GTEST_SKIP() << "no kernels folder";
+    }
+    SpiceInt handle = 7;
+    dafopw_c(bigEndian.c_str(), &handle);
+    EXPECT_EQ(shortMessage(), "SPICE(UNSUPPORTEDBFF)");
+    EXPECT_EQ(handle, 0);
 }
 
 TEST_F(CkWriterTest, ClosingWithoutSegmentsIsRefusedAndTheFileStaysOpen)

@@ -11,21 +11,6 @@
 
 namespace {
 
-// Values of the enumeration "condition type".
-enum {
-    DR_CONDITION_EVENT = 0,
-    DR_CONDITION_EVENT_DT = 1,
-    DR_CONDITION_MOMENTARY = 2,
-    DR_CONDITION_MODE = 3,
-    DR_CONDITION_MS = 4,
-    DR_CONDITION_ACTION = 5,
-    DR_CONDITION_POINTING = 6,
-    DR_CONDITION_SLEW = 7,
-    DR_CONDITION_SUN_GEO_ALWAYS = 8,
-    DR_CONDITION_SUN_STRAY_IMAGING = 13,
-    DR_CONDITION_SUN_AREA = 14
-};
-
 // Values of the enumeration "relation".
 enum {
     DR_RELATION_IS = 0,

@@ -50,6 +50,12 @@ void DRReportErrorString2(int32_t severity, int32_t traceKind, const char* forma
     QUORMessageBufferAddString2(&DRBuffer, severity, traceKind, format, text1, text2);
 }
 
+void DRReportErrorString3(int32_t severity, int32_t traceKind, const char* format, const char* text1,
+                          const char* text2, const char* text3)
+{
+    QUORMessageBufferAddString3(&DRBuffer, severity, traceKind, format, text1, text2, text3);
+}
+
 void DRReportErrorInt(int32_t severity, int32_t traceKind, const char* format, int32_t value)
 {
     QUORMessageBufferAddInt(&DRBuffer, severity, traceKind, format, value);

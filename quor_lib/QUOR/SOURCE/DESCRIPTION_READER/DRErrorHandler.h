@@ -22,6 +22,8 @@ void DRReportError(int32_t severity, int32_t traceKind, const char* text);
 void DRReportErrorString(int32_t severity, int32_t traceKind, const char* format, const char* text);
 void DRReportErrorString2(int32_t severity, int32_t traceKind, const char* format, const char* text1,
                          const char* text2);
+void DRReportErrorString3(int32_t severity, int32_t traceKind, const char* format, const char* text1,
+                          const char* text2, const char* text3);
 void DRReportErrorInt(int32_t severity, int32_t traceKind, const char* format, int32_t value);
 void DRAddErrorMessage(int32_t severity, int32_t traceKind, const char* text);
 void DRPublishErrorBuffer(int32_t minimumSeverity, int32_t traceMode);

@@ -1,10 +1,9 @@
 // Keywords of fields of view and areas: directions, shapes, angles with their units, the
 // sub-view edges, the states in which a field of view is active or imaging, and its
 // attitude offsets.
-#include <charconv>
-
 #include "DRDataHandler.h"
 #include "DRErrorHandler.h"
+#include "DRFOVChecks.h"
 #include "DRFileReader.h"
 #include "DRKeywordProcessing.h"
 #include "DRRecordMemory.h"
@@ -15,12 +14,6 @@ namespace {
 
 const char DR_DEGREES[] = "degrees";
 const char DR_PIXELS[] = "pixels";
-
-// Values of the enumerations "FOV edge type", "FOV angle type" and "FOV state".
-enum { DR_FOV_CONST = 1, DR_FOV_SP = 2, DR_FOV_MS = 3 };
-enum { DR_STATE_MODE = 0, DR_STATE_MS = 1, DR_STATE_ACTION = 2 };
-
-enum { DR_NR_OF_EDGES = 4 };
 
 // Messages of the sub-view edges, in the order left, right, bottom, top.
 const char *const DR_EDGE_INVALID_VALUE[DR_NR_OF_EDGES] = {
@@ -36,19 +29,6 @@ const char *const DR_EDGE_NO_UNIT[DR_NR_OF_EDGES] = {
     "No explicit unit defined for left value", "No explicit unit defined for right value",
     "No explicit unit defined for bottom value", "No explicit unit defined for top value"};
 
-DRFOVEdge_t *DREdgeOf(DRFOV_t *fov, int edge)
-{
-    DRFOVEdge_t *edges[DR_NR_OF_EDGES] = {&fov->leftEdge, &fov->rightEdge, &fov->bottomEdge, &fov->topEdge};
-    return edges[edge];
-}
-
-// A real printed as with "%g", whatever the locale.
-void DRFormatGeneral(double value, char *text, size_t size)
-{
-    std::to_chars_result result = std::to_chars(text, text + size - 1, value, std::chars_format::general, 6);
-    *result.ptr = '\0';
-}
-
 // Gives a CONST edge without unit the unit written on a later edge; answers 0 after the
 // message of a negative pixel value.
 int DRTakeWrittenUnit(DRFOVEdge_t *edge, int position, const char *unit)
@@ -56,7 +36,7 @@ int DRTakeWrittenUnit(DRFOVEdge_t *edge, int position, const char *unit)
     if (QUORCompareLabels(unit, DR_PIXELS)) {
         if (edge->value < 0.0) {
             char text[QUOR_REAL_TEXT_LENGTH];
-            DRFormatGeneral(edge->value, text, sizeof(text));
+            QUORFormatGeneralValue(text, edge->value);
             DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, DR_EDGE_NEGATIVE_PIXELS[position], text);
             return 0;
         }
@@ -72,7 +52,7 @@ int DRTakeWrittenUnit(DRFOVEdge_t *edge, int position, const char *unit)
 int DRCarryUnitBack(DRFOV_t *fov, int position, const char *unit)
 {
     for (int before = position - 1; before >= 0; before--) {
-        DRFOVEdge_t *edge = DREdgeOf(fov, before);
+        DRFOVEdge_t *edge = DRGetFOVEdge(fov, before);
         if (edge->type != DR_FOV_CONST || edge->unit[0] != '\0') {
             return 1;
         }
@@ -86,7 +66,7 @@ int DRCarryUnitBack(DRFOV_t *fov, int position, const char *unit)
 // A CONST edge value; answers 0 after its message.
 int DRReadConstEdge(DRFOV_t *fov, int position, const DRLineItem_t *item)
 {
-    DRFOVEdge_t *edge = DREdgeOf(fov, position);
+    DRFOVEdge_t *edge = DRGetFOVEdge(fov, position);
     double value = 0.0;
     if (!QUORCheckIfReal(item->text, &value)) {
         DRReportItemError(item, DR_EDGE_INVALID_VALUE[position], item->text);
@@ -130,7 +110,7 @@ int DRReadSubViewEdges(DRFOV_t *fov, int nrOfItems, DRLineItem_t **items)
             return -1;
         }
         const DRLineItem_t *value = items[next++];
-        DRFOVEdge_t *edge = DREdgeOf(fov, position);
+        DRFOVEdge_t *edge = DRGetFOVEdge(fov, position);
         *edge = DRFOVEdge_t{};
         edge->type = type;
         if (type == DR_FOV_SP) {
@@ -149,7 +129,7 @@ void DRProcessSubView(DRFOV_t *fov, int nrOfItems, DRLineItem_t **items)
 {
     int edges = DRReadSubViewEdges(fov, nrOfItems, items);
     for (int position = 0; position < edges; position++) {
-        if (DREdgeOf(fov, position)->type == DR_FOV_CONST && DREdgeOf(fov, position)->unit[0] == '\0') {
+        if (DRGetFOVEdge(fov, position)->type == DR_FOV_CONST && DRGetFOVEdge(fov, position)->unit[0] == '\0') {
             DRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, DR_EDGE_NO_UNIT[position]);
             return;
         }

@@ -79,8 +79,8 @@ void DRProcessParameterKeyword(int keyword, int nrOfItems, DRLineItem_t **items)
 void DRProcessActionKeyword(int keyword, int nrOfItems, DRLineItem_t **items);
 void DRProcessConstraintKeyword(int keyword, int nrOfItems, DRLineItem_t **items);
 
-// Radix of a number written in the description.
-enum { DR_RADIX_DECIMAL = 2, DR_RADIX_OCTAL = 3, DR_RADIX_HEX = 4 };
+// Radix of a number written in the description; a typed INT or REAL value has the default.
+enum { DR_RADIX_DEFAULT = 1, DR_RADIX_DECIMAL = 2, DR_RADIX_OCTAL = 3, DR_RADIX_HEX = 4 };
 
 // Values of the enumeration "update type".
 enum { DR_UPDATE_MODE = 0, DR_UPDATE_MS, DR_UPDATE_MP, DR_UPDATE_MSP, DR_UPDATE_SP, DR_UPDATE_PID };

@@ -10,6 +10,7 @@
 #include "DRDataChecker.h"
 #include "DRDataHandler.h"
 #include "DRErrorHandler.h"
+#include "DREventChecker.h"
 #include "DRFileReader.h"
 #include "DRKeywordProcessing.h"
 #include "DRRecordMemory.h"
@@ -713,6 +714,16 @@ void DRDropExcludedReferences(DRExperiment_t *experiment)
                     DRIsExcludedConstraint, DRFreeConstraint);
 }
 
+// Publishes the buffer from Info upwards when it holds anything of that severity, and
+// answers the highest severity: the end of a reading or checking pass.
+QUORErrorSeverity_t DRPublishFromInfo(void)
+{
+    if (DRGetErrorSeverity() >= QUOR_INFO) {
+        DRPublishErrorBuffer(QUOR_INFO, QUOR_TRACE_HIERARCHY);
+    }
+    return DRGetErrorSeverity();
+}
+
 }  // namespace
 
 void DescriptionReaderSetFileName(const char *name)
@@ -770,10 +781,14 @@ QUORErrorSeverity_t DescriptionReaderInitialise(void)
     if (DRGetErrorSeverity() <= QUOR_WARNING && DRDoDataCheck) {
         DRCheckDataConsistency();
     }
-    if (DRGetErrorSeverity() >= QUOR_INFO) {
-        DRPublishErrorBuffer(QUOR_INFO, QUOR_TRACE_HIERARCHY);
-    }
-    return DRGetErrorSeverity();
+    return DRPublishFromInfo();
+}
+
+QUORErrorSeverity_t DescriptionReaderCheckEvents(void)
+{
+    DRResetErrorBuffer();
+    DRCheckEvents();
+    return DRPublishFromInfo();
 }
 
 void DescriptionReaderCleanup(void)

@@ -176,6 +176,8 @@ typedef struct DRFOVEdge_t {
     double value;
     char unit[DR_LABEL_LENGTH];
     char parameter[DR_LABEL_LENGTH];
+    // CONST edges, set by the field-of-view check: degrees from the centre of the view.
+    double angle;
 } DRFOVEdge_t;
 
 typedef struct DRFOVAngle_t {
@@ -492,6 +494,21 @@ typedef struct DRAction_t {
     int stateOperation;  // 0 none, 1 save at start, 2 save when ready, 3/4 load
 } DRAction_t;
 
+// Values of the enumeration "condition type".
+enum {
+    DR_CONDITION_EVENT = 0,
+    DR_CONDITION_EVENT_DT = 1,
+    DR_CONDITION_MOMENTARY = 2,
+    DR_CONDITION_MODE = 3,
+    DR_CONDITION_MS = 4,
+    DR_CONDITION_ACTION = 5,
+    DR_CONDITION_POINTING = 6,
+    DR_CONDITION_SLEW = 7,
+    DR_CONDITION_SUN_GEO_ALWAYS = 8,
+    DR_CONDITION_SUN_STRAY_IMAGING = 13,
+    DR_CONDITION_SUN_AREA = 14
+};
+
 typedef struct DRCondition_t {
     int type;      // enumeration "condition type"
     int relation;  // enumeration "relation"
@@ -732,5 +749,9 @@ const char *DescriptionReaderGetBaseDir(void);
 QUORErrorSeverity_t DescriptionReaderInitialise(void);
 // Frees every record and empties the message buffer and the loaded-file list.
 void DescriptionReaderCleanup(void);
+// Checks the event references of the description (constraint conditions, housekeeping
+// events, output events) against the loaded events once both are read; publishes what it
+// found from Info upwards and answers the highest severity. The records stay as they are.
+QUORErrorSeverity_t DescriptionReaderCheckEvents(void);
 
 #endif

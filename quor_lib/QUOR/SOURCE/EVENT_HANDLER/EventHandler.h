@@ -42,9 +42,11 @@ struct EHEventDef_t {
     EHPropertyDef_t *properties;
 };
 
-// The run-time state of one event.
+// The run-time state of one event (for engine events, of one event per experiment and item).
 struct EHStateItem_s {
     EHEventDef_t *eventDef;
+    char experimentLabel[40];  // engine events only: the experiment; empty otherwise
+    char itemLabel[40];        // engine events only: the item (a field of view of the experiment)
     int state;              // 1 active, 0 inactive
     int changed;            // 1 when the state changed in the current step
     int nrOfEventIndices;
@@ -73,6 +75,10 @@ extern int EHNrOfEventStates;
 // Input event occurrences in time order.
 extern EHEventItem_t **EHInputEventList;
 extern int EHNrOfInputEvents;
+
+// The definition that owns an event state label, or null when none owns it; writes 1 for an
+// active and 0 for an inactive label.
+EHEventDef_t *EventHandlerGetEventDef(const char *stateLabel, int *isActive);
 
 // The definition of an event name, or null when the name is unknown.
 EHEventDef_t *EventHandlerGetEventLabel(const char *eventName);

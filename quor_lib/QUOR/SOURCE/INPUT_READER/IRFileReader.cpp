@@ -19,3 +19,15 @@ const char* IRGetBaseDirectory(void)
 {
     return "";
 }
+
+// Not complete yet: no file is ever read, so none is listed.
+int32_t IRGetNrOfLoadedFiles(void)
+{
+    return 0;
+}
+
+const QUORLoadedFile_t* IRGetLoadedFile(int32_t index)
+{
+    (void)index;
+    return nullptr;
+}

@@ -2,3 +2,14 @@
 
 int32_t usingQUORNG = 0;
 QUORLogMsgHook_t quorngLogMsg = nullptr;
+
+// Hooks of the command-generation layer called by the input timeline reader.
+QUORParseXmlTimelineHook_t quorngParseXmlTimeline = nullptr;
+QUORReadResourceBaselineHook_t quorngReadResourceBaseline = nullptr;
+QUORCrossCheckObservationHook_t quorngCrossCheckObservation = nullptr;
+QUORCrossCheckActivityHook_t quorngCrossCheckActivity = nullptr;
+QUORGetActivityParameterHook_t quorngGetActivityParameter = nullptr;
+QUORCheckDefinitionParameterHook_t quorngCheckObservationParameter = nullptr;
+QUORCheckDefinitionParameterHook_t quorngCheckActivityParameter = nullptr;
+QUORStoreEventBasedObsHook_t quorngStoreEventBasedObs = nullptr;
+// End of the command-generation hooks.

@@ -4,6 +4,7 @@
 #define QUOR_GLOBAL_H
 
 #include <cstdint>
+#include <cstdio>
 
 // Buffer sizes (characters including the terminator).
 #define QUOR_MAX_LINE_LENGTH 1280        // a physical input line, a message text
@@ -52,6 +53,37 @@ extern int32_t usingQUORNG;
 // (severity 1 to 5, or 0 for any other value, and the text); null unless installed.
 typedef void (*QUORLogMsgHook_t)(QUORErrorSeverity_t severity, char* text);
 extern QUORLogMsgHook_t quorngLogMsg;
+
+// ---- Hooks of the command-generation layer called by the input timeline reader ----
+// Each is null at load, installed only by the command-generation layer, and called only when set.
+struct DRParameterCall_t;
+struct IRTimelineEntry_t;
+// Reads the whole text of an XML timeline file (owned by the caller).
+typedef void (*QUORParseXmlTimelineHook_t)(const char* text);
+extern QUORParseXmlTimelineHook_t quorngParseXmlTimeline;
+// Reads a whole resource-baseline file from its open stream (file kind 4).
+typedef void (*QUORReadResourceBaselineHook_t)(FILE* stream, int32_t fileKind);
+extern QUORReadResourceBaselineHook_t quorngReadResourceBaseline;
+// 1 when the observation is defined for the experiment and, for a given parameter call, has a
+// parameter of its name.
+typedef int32_t (*QUORCrossCheckObservationHook_t)(const char* experiment, const char* observation,
+                                                  DRParameterCall_t* parameter);
+extern QUORCrossCheckObservationHook_t quorngCrossCheckObservation;
+// 1 when the activity is defined for the experiment.
+typedef int32_t (*QUORCrossCheckActivityHook_t)(const char* experiment, const char* activity);
+extern QUORCrossCheckActivityHook_t quorngCrossCheckActivity;
+// The activity definition's parameter of the call's name, or null.
+typedef DRParameterCall_t* (*QUORGetActivityParameterHook_t)(const char* experiment, const char* activity,
+                                                            DRParameterCall_t* parameter);
+extern QUORGetActivityParameterHook_t quorngGetActivityParameter;
+// 1 when the text names a parameter of the observation (activity) definition being read.
+typedef int32_t (*QUORCheckDefinitionParameterHook_t)(const char* text);
+extern QUORCheckDefinitionParameterHook_t quorngCheckObservationParameter;
+extern QUORCheckDefinitionParameterHook_t quorngCheckActivityParameter;
+// Receives an observation whose start or end is not a plain time when its OBS_END closes it.
+typedef void (*QUORStoreEventBasedObsHook_t)(IRTimelineEntry_t* start, IRTimelineEntry_t* end);
+extern QUORStoreEventBasedObsHook_t quorngStoreEventBasedObs;
+// ---- End of the command-generation hooks ----
 
 // Ends the process with exit status 1 after recording the memory user that ended it in
 // QUORMemoryFatalUser. Every Fatal message and internal error of the engine core ends here.

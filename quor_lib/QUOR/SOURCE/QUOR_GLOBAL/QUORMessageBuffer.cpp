@@ -218,6 +218,14 @@ void QUORMessageBufferAddString2(const QUORMessageBuffer_t* buffer, int32_t seve
     QUORMessageBufferAdd(buffer, severity, traceKind, message);
 }
 
+void QUORMessageBufferAddString3(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind,
+                                 const char* format, const char* text1, const char* text2, const char* text3)
+{
+    char message[QUOR_MAX_LINE_LENGTH];
+    snprintf(message, sizeof(message), format, text1, text2, text3);
+    QUORMessageBufferAdd(buffer, severity, traceKind, message);
+}
+
 void QUORMessageBufferAddInt(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind,
                              const char* format, int32_t value)
 {

@@ -68,6 +68,8 @@ void QUORMessageBufferAddString(const QUORMessageBuffer_t* buffer, int32_t sever
                                 const char* format, const char* text);
 void QUORMessageBufferAddString2(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind,
                                  const char* format, const char* text1, const char* text2);
+void QUORMessageBufferAddString3(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind,
+                                 const char* format, const char* text1, const char* text2, const char* text3);
 void QUORMessageBufferAddInt(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind,
                              const char* format, int32_t value);
 void QUORMessageBufferAddInt2(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind,

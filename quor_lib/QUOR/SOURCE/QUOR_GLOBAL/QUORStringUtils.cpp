@@ -429,6 +429,13 @@ void QUORFormatRealValue(char* buffer, double value)
     QUORTrimFraction(buffer);
 }
 
+void QUORFormatGeneralValue(char* buffer, double value)
+{
+    std::to_chars_result result =
+        std::to_chars(buffer, buffer + QUOR_REAL_TEXT_LENGTH - 1, value, std::chars_format::general, 6);
+    *result.ptr = '\0';
+}
+
 const char* QUORConvertToID(const char* text)
 {
     static char identifier[QUOR_MAX_LABEL_LENGTH];

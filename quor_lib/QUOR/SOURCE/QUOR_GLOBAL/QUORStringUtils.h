@@ -59,6 +59,9 @@ void QUORReplaceCharsInString(char* text, char from, char to);
 char* QUORDinStringCopy(uint32_t module, char** string, const char* text);
 // Writes the real for the report files into buffer (at least QUOR_REAL_TEXT_LENGTH bytes).
 void QUORFormatRealValue(char* buffer, double value);
+// Writes the real as "%g" does in the C locale, whatever the process locale (at least
+// QUOR_REAL_TEXT_LENGTH bytes).
+void QUORFormatGeneralValue(char* buffer, double value);
 // An identifier made from text, in a static buffer that the next call overwrites.
 const char* QUORConvertToID(const char* text);
 const char* QUORRemoveLeadingZeros(const char* text);

@@ -38,6 +38,18 @@ public:
         return &state;
     }
 
+    // Adds one more run-time state of an engine event, for an experiment and an item.
+    EHStateItem_s *AddEngineState(EHEventDef_t *definition, const char *experiment, const char *item)
+    {
+        EHStateItem_s &state = states_.emplace_back();
+        state = {};
+        state.eventDef = definition;
+        QUORStringCopy(state.experimentLabel, sizeof(state.experimentLabel), experiment);
+        QUORStringCopy(state.itemLabel, sizeof(state.itemLabel), item);
+        Install();
+        return &state;
+    }
+
     // Gives an event property definitions.
     void SetProperties(EHStateItem_s *state, std::vector<EHPropertyDef_t> properties)
     {

@@ -201,6 +201,19 @@ TEST(QUORStringUtilsTest, RealsAreFormattedForTheReports)
     }
 }
 
+TEST(QUORStringUtilsTest, GeneralRealsAreFormattedAsInTheCLocale)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{1.5, "1.5"}, {1e6, "1e+06"}, {-0.001, "-0.001"}, {123456789.0, "1.23457e+08"}, {0.0, "0"}};
+    for (const auto& c : cases) {
+        char text[QUOR_REAL_TEXT_LENGTH];
+        QUORFormatGeneralValue(text, c.value);
+        EXPECT_STREQ(text, c.text) << c.value;
+    }
+}
+
 TEST(QUORStringUtilsTest, TextsAreChangedInPlace)
 {
     char text[] = "Abc \"x\" 1\nz";

@@ -1,0 +1,132 @@
+#include "FileUtils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "StringUtils.h"
+
+namespace orvo {
+
+namespace {
+
+const std::size_t WORKING_DIR_SIZE = 1024;
+const char UTF8_MARK[] = "\xEF\xBB\xBF";
+const std::size_t UTF8_MARK_LENGTH = 3;
+
+bool startsWith(const std::string& bytes, const char* mark, std::size_t length)
+{
+    return bytes.compare(0, length, mark, length) == 0;
+}
+
+} // namespace
+
+std::string FileUtils::getWorkingDir()
+{
+    char directory[WORKING_DIR_SIZE];
+    if (getcwd(directory, sizeof(directory)) == nullptr) {
+        return "";
+    }
+    return directory;
+}
+
+int FileUtils::setWorkingDir(const std::string& path)
+{
+    return (chdir(path.c_str()) == 0) ? 0 : -1;
+}
+
+std::string FileUtils::getDirFromPath(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    if (separator == std::string::npos) {
+        return path;
+    }
+    return path.substr(0, separator);
+}
+
+std::string FileUtils::getPlatformValidPath(const std::string& path)
+{
+    const std::string slashed = StringUtils::replace(path, "\\", "/");
+    const std::unique_ptr<char, decltype(&free)> resolved(realpath(slashed.c_str(), nullptr), &free);
+    if (resolved == nullptr) {
+        return slashed;
+    }
+    return resolved.get();
+}
+
+bool FileUtils::fileExists(const std::string& path)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        return false;
+    }
+    // Without blocking, so that a pipe with no writer is answered at once.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    close(descriptor);
+    return true;
+}
+
+bool FileUtils::readFileBytes(const std::string& path, std::string& bytes)
+{
+    std::error_code typeError;
+    if (!std::filesystem::is_regular_file(path, typeError)) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file.is_open()) {
+        return false;
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0 || size > INT32_MAX) {
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    std::string content(static_cast<std::size_t>(size), '\0');
+    file.read(content.data(), size);
+    if (file.gcount() != size) {
+        return false;
+    }
+    bytes.swap(content);
+    return true;
+}
+
+std::string FileUtils::readFile(const std::string& path)
+{
+    if (!fileExists(path)) {
+        throw std::runtime_error("File not found: " + path);
+    }
+    std::string bytes;
+    if (!readFileBytes(path, bytes)) {
+        throw std::runtime_error("File cannot be opened: " + path);
+    }
+    if (startsWith(bytes, "\xFF\xFE", 2)) {
+        throw std::runtime_error("ENCODING UTF16LE not supported for file: " + path);
+    }
+    if (startsWith(bytes, "\xFE\xFF", 2)) {
+        throw std::runtime_error("ENCODING UTF16BE not supported for file: " + path);
+    }
+    if (startsWith(bytes, UTF8_MARK, UTF8_MARK_LENGTH)) {
+        bytes.erase(0, UTF8_MARK_LENGTH);
+    }
+    if (!bytes.empty()) {
+        bytes.push_back('\0');
+    }
+    return bytes;
+}
+
+void FileUtils::writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+} // namespace orvo

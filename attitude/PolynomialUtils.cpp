@@ -1,0 +1,235 @@
+#include "PolynomialUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace orvo {
+
+namespace {
+
+// Below this a final matrix element counts as zero when the coefficients are read out.
+const double READ_OUT_EPSILON = 1e-6;
+
+// A square linear system, row-major, with its right-hand side.
+class LinearSystem {
+public:
+    explicit LinearSystem(int size) : size_(size), elements_(size * size, 0.0), rightHandSide_(size, 0.0) {}
+
+    int size() const { return size_; }
+    double& at(int row, int column) { return elements_[row * size_ + column]; }
+    double& rightHandSide(int row) { return rightHandSide_[row]; }
+
+    // Divides every row and its right-hand side by the row's norm; a row of norm below
+    // EPSILON becomes zero.
+    void equilibrateRows()
+    {
+        for (int row = 0; row < size_; ++row) {
+            double sumOfSquares = 0.0;
+            for (int column = 0; column < size_; ++column) {
+                sumOfSquares += at(row, column) * at(row, column);
+            }
+            const double norm = std::sqrt(sumOfSquares);
+            const bool empty = norm < PolynomialUtils::EPSILON;
+            for (int column = 0; column < size_; ++column) {
+                at(row, column) = empty ? 0.0 : at(row, column) / norm;
+            }
+            rightHandSide(row) = empty ? 0.0 : rightHandSide(row) / norm;
+        }
+    }
+
+    // Gauss-Jordan elimination that skips columns without a usable pivot, leaving them zero.
+    void eliminate()
+    {
+        std::vector<bool> used(size_, false);
+        for (int column = 0; column < size_; ++column) {
+            const int pivot = findPivot(column, used);
+            if (pivot < 0) {
+                for (int row = 0; row < size_; ++row) {
+                    at(row, column) = 0.0;
+                }
+                continue;
+            }
+            used[pivot] = true;
+            eliminateColumn(pivot, column);
+            equilibrateRows();
+        }
+    }
+
+    // Coefficient j is the right-hand side of the (last) row with a non-zero element in j.
+    void readSolution(double solution[])
+    {
+        for (int column = 0; column < size_; ++column) {
+            solution[column] = 0.0;
+            for (int row = 0; row < size_; ++row) {
+                if (std::fabs(at(row, column)) > READ_OUT_EPSILON) {
+                    solution[column] = rightHandSide(row);
+                }
+            }
+        }
+    }
+
+private:
+    // The unused row with the largest element above EPSILON in the column (the first on
+    // equal ones), or -1.
+    int findPivot(int column, const std::vector<bool>& used)
+    {
+        int pivot = -1;
+        double largest = PolynomialUtils::EPSILON;
+        for (int row = 0; row < size_; ++row) {
+            if (!used[row] && std::fabs(at(row, column)) > largest) {
+                largest = std::fabs(at(row, column));
+                pivot = row;
+            }
+        }
+        return pivot;
+    }
+
+    void eliminateColumn(int pivot, int column)
+    {
+        const double pivotValue = at(pivot, column);
+        for (int row = 0; row < size_; ++row) {
+            if (row == pivot) {
+                continue;
+            }
+            const double factor = at(row, column) / pivotValue;
+            for (int later = column + 1; later < size_; ++later) {
+                at(row, later) -= factor * at(pivot, later);
+            }
+            rightHandSide(row) -= factor * rightHandSide(pivot);
+            at(row, column) = 0.0;
+        }
+        for (int later = column + 1; later < size_; ++later) {
+            at(pivot, later) /= pivotValue;
+        }
+        rightHandSide(pivot) /= pivotValue;
+        at(pivot, column) = 1.0;
+    }
+
+    int size_;
+    std::vector<double> elements_;
+    std::vector<double> rightHandSide_;
+};
+
+// The powers 1, x, .., x^(count - 1).
+std::vector<double> powers(double x, int count)
+{
+    std::vector<double> result(count);
+    double power = 1.0;
+    for (int i = 0; i < count; ++i) {
+        result[i] = power;
+        power *= x;
+    }
+    return result;
+}
+
+// The interpolation rows (one per sample) or, with more samples than coefficients, the
+// normal equations of the least-squares fit.
+LinearSystem buildSystem(const std::vector<double>& x, const std::vector<double>& y, int nrOfCoefficients)
+{
+    const int nrOfSamples = static_cast<int>(x.size());
+    LinearSystem system(nrOfCoefficients);
+    for (int sample = 0; sample < nrOfSamples; ++sample) {
+        const std::vector<double> row = powers(x[sample], nrOfCoefficients);
+        if (nrOfSamples == nrOfCoefficients) {
+            for (int column = 0; column < nrOfCoefficients; ++column) {
+                system.at(sample, column) = row[column];
+            }
+            system.rightHandSide(sample) = y[sample];
+            continue;
+        }
+        for (int i = 0; i < nrOfCoefficients; ++i) {
+            for (int j = 0; j < nrOfCoefficients; ++j) {
+                system.at(i, j) += row[i] * row[j];
+            }
+            system.rightHandSide(i) += row[i] * y[sample];
+        }
+    }
+    return system;
+}
+
+// The order-th derivative of sum(c_i * x^i) with respect to x, at x = (t - t0) / ts; the
+// powers of x are built by repeated multiplication from 1.
+double derivativeSum(double t, double t0, double ts, int nrOfCoefficients, const double coefficients[], int order)
+{
+    const double x = (t - t0) / ts;
+    double sum = 0.0;
+    double power = 1.0;
+    for (int i = order; i < nrOfCoefficients; ++i) {
+        double factor = 1.0;
+        for (int k = 0; k < order; ++k) {
+            factor *= i - k;
+        }
+        sum += factor * coefficients[i] * power;
+        power *= x;
+    }
+    return sum;
+}
+
+} // namespace
+
+void PolynomialUtils::compute3rdOrderCoefficients(double p0, double d0, double p1, double d1, double coefficients[4])
+{
+    coefficients[0] = p0;
+    coefficients[1] = d0;
+    coefficients[2] = -3.0 * p0 - 2.0 * d0 + 3.0 * p1 - d1;
+    coefficients[3] = 2.0 * p0 + d0 - 2.0 * p1 + d1;
+}
+
+void PolynomialUtils::computeCoefficients(int nrOfSamples, const double times[], const double values[],
+                                          int nrOfCoefficients, double coefficients[], double& t0, double& ts,
+                                          double& vo, double& vs)
+{
+    t0 = ts = vo = vs = 0.0;
+    if (nrOfSamples >= 1) {
+        t0 = times[0];
+        ts = times[nrOfSamples - 1] - times[0];
+        const auto [lowest, highest] = std::minmax_element(values, values + nrOfSamples);
+        vo = *lowest;
+        vs = *highest - *lowest;
+    }
+    std::fill(coefficients, coefficients + std::max(nrOfCoefficients, 0), 0.0);
+    if (nrOfSamples < 1 || nrOfCoefficients < 1 || nrOfCoefficients > nrOfSamples) {
+        return;
+    }
+
+    std::vector<double> x(nrOfSamples);
+    std::vector<double> y(nrOfSamples, 0.0);
+    for (int sample = 0; sample < nrOfSamples; ++sample) {
+        x[sample] = (times[sample] - t0) / ts;
+        if (vs != 0.0) {
+            y[sample] = (values[sample] - vo) / vs;
+        }
+    }
+    LinearSystem system = buildSystem(x, y, nrOfCoefficients);
+    system.equilibrateRows();
+    system.eliminate();
+    system.readSolution(coefficients);
+}
+
+double PolynomialUtils::computeValue(double t, double t0, double ts, double vo, double vs, int nrOfCoefficients,
+                                     const double coefficients[])
+{
+    return vo + vs * derivativeSum(t, t0, ts, nrOfCoefficients, coefficients, 0);
+}
+
+double PolynomialUtils::compute1stDerivative(double t, double t0, double ts, double vs, int nrOfCoefficients,
+                                             const double coefficients[])
+{
+    // Without a linear term the slope is 0, also for the zero scales of a single sample.
+    if (nrOfCoefficients < 2) {
+        return 0.0;
+    }
+    return (vs / ts) * derivativeSum(t, t0, ts, nrOfCoefficients, coefficients, 1);
+}
+
+double PolynomialUtils::compute2ndDerivative(double t, double t0, double ts, double vs, int nrOfCoefficients,
+                                             const double coefficients[])
+{
+    if (nrOfCoefficients < 3) {
+        return 0.0;
+    }
+    return (vs / (ts * ts)) * derivativeSum(t, t0, ts, nrOfCoefficients, coefficients, 2);
+}
+
+} // namespace orvo
