@@ -1,10 +1,43 @@
-// Messages of the event handler.
+// Messages of the event handler. Every report takes a direct flag: a direct message is printed
+// at once (and from the execution level on puts the module into error; a Fatal ends the
+// process), any other is buffered with its traces and published on request.
 #ifndef EH_ERROR_HANDLER_H
 #define EH_ERROR_HANDLER_H
 
 #include <cstdint>
+#include <cstdio>
 
-// direct 1 prints the message at once, 0 buffers it.
+#include "QUORMessageBuffer.h"
+
+#define EH_SEVERITY_TEXT QUOR_SEVERITY_TEXT
+
+extern QUORErrorMessage_t* EHErrorMessage;
+extern int32_t EHNrOfErrorMessages;
+extern int32_t EHNrOfReportedMessages;
+extern QUORErrorSeverity_t EHErrorSeverity;
+extern int32_t EHErrorBufferOverflow;
+extern FILE* EHErrorFilePtr;
+extern int32_t EHErrorFileDefined;
+
+// direct 1 prints the message at once, 0 buffers it. The formatted variants fill the format
+// with their arguments, cut to 1279 characters.
 void EHReportError(int32_t direct, int32_t severity, int32_t traceType, const char* text);
+void EHReportErrorInt(int32_t direct, int32_t severity, int32_t traceType, const char* format, int32_t value);
+void EHReportErrorInt2(int32_t direct, int32_t severity, int32_t traceType, const char* format, int32_t value1,
+                       int32_t value2);
+void EHReportErrorString(int32_t direct, int32_t severity, int32_t traceType, const char* format, const char* text);
+void EHReportErrorString2(int32_t direct, int32_t severity, int32_t traceType, const char* format,
+                          const char* text1, const char* text2);
+// An internal inconsistency: its Error, Infos and the Fatal that ends the process.
+[[noreturn]] void EHReportInternalError(int32_t code);
+
+void EHPrintErrorMessage(int32_t severity, const char* text);
+void EHAddErrorMessage(int32_t severity, int32_t traceType, const char* text);
+void EHPublishErrorBuffer(int32_t minimumSeverity, int32_t traceLevel);
+void EHResetErrorBuffer(void);
+QUORErrorSeverity_t EHGetErrorSeverity(void);
+void EHSetErrorFile(FILE* stream);
+// Releases the messages and forgets the stream (the state at load); for the module's cleanup.
+void EHCleanupErrorBuffer(void);
 
 #endif

@@ -13,3 +13,11 @@ QUORCheckDefinitionParameterHook_t quorngCheckObservationParameter = nullptr;
 QUORCheckDefinitionParameterHook_t quorngCheckActivityParameter = nullptr;
 QUORStoreEventBasedObsHook_t quorngStoreEventBasedObs = nullptr;
 // End of the command-generation hooks.
+
+// Hooks of the extension layer called by the event handler.
+QUORNGTriggerHook_t QUORNG_PluginAPI = nullptr;
+QUORNGTriggerHook_t QUORNG_DeactivationPtr = nullptr;
+QUORNGEventHook_t quorngGenerateExternalEventDefs = nullptr;
+QUORNGEventHook_t quorngGenerateExternalEvents = nullptr;
+QUORNGEventHook_t quorngCheckEvents = nullptr;
+// End of the event handler's hooks.

@@ -85,6 +85,22 @@ typedef void (*QUORStoreEventBasedObsHook_t)(IRTimelineEntry_t* start, IRTimelin
 extern QUORStoreEventBasedObsHook_t quorngStoreEventBasedObs;
 // ---- End of the command-generation hooks ----
 
+// ---- Hooks of the extension layer called by the event handler ----
+// Each is null at load, installed only by the extension layer, and called only when set.
+// Plug-in triggers: fire (QUORNG_PluginAPI) or deactivate (QUORNG_DeactivationPtr) the triggers
+// registered under an identifier, with the record that caused them or null.
+typedef int (*QUORNGTriggerHook_t)(unsigned int triggerId, void* record);
+extern QUORNGTriggerHook_t QUORNG_PluginAPI;
+extern QUORNGTriggerHook_t QUORNG_DeactivationPtr;
+// Observation events of the command-generation layer: add their definitions after the event
+// definitions are loaded, add their occurrences after the input event file is read, and report
+// repeated counted occurrences after the initial states are computed. Results are ignored.
+typedef int (*QUORNGEventHook_t)(void);
+extern QUORNGEventHook_t quorngGenerateExternalEventDefs;
+extern QUORNGEventHook_t quorngGenerateExternalEvents;
+extern QUORNGEventHook_t quorngCheckEvents;
+// ---- End of the event handler's hooks ----
+
 // Ends the process with exit status 1 after recording the memory user that ended it in
 // QUORMemoryFatalUser. Every Fatal message and internal error of the engine core ends here.
 [[noreturn]] void QUORFatalExit(int32_t memoryUser);

@@ -47,19 +47,14 @@ protected:
     // The events of these tests: plain ones and one of each kind that some rules refuse.
     void AddEvents()
     {
-        pass_ = events_.AddEvent("PASS", "AOS", "LOS");
+        events_.AddEvent("PASS", "AOS", "LOS");
         events_.AddEvent("ECLIPSE", "ECL_ON", "ECL_OFF", EH_EVENT_GLOBAL, EH_STATE_MOMENTARY);
-        EHStateItem_s *sub = events_.AddEvent("SUBS", "SUB_ON", "SUB_OFF");
-        sub->eventDef->hasSubEvents = 1;
-        multi_ = events_.AddEvent("MULTI", "MULTI_ON", "MULTI_OFF", EH_EVENT_PTB);
-        multi_->isMulti = 1;
-        multi_->nrOfSubStates = 3;
+        events_.AddParentEvent("SUBS", "SUB_ON", "SUB_OFF");
+        events_.AddMultiEvent("MULTI", "MULTI_ON", "MULTI_OFF", 3);
         events_.AddEvent("ENGINE", "ENG_ON", "ENG_OFF", EH_EVENT_QUOR);
         events_.AddEvent("D1", "D1_ON", "D1_OFF", EH_EVENT_PTB);
         events_.AddEvent("D2", "D2_ON", "D2_OFF", EH_EVENT_PTB);
-        EHStateItem_s *bigMulti = events_.AddEvent("DM", "DM_ON", "DM_OFF", EH_EVENT_PTB);
-        bigMulti->isMulti = 1;
-        bigMulti->nrOfSubStates = 5;
+        events_.AddMultiEvent("DM", "DM_ON", "DM_OFF", 5);
     }
 
     static Lines CheckConfig(const std::string &config, int checkDescriptions = 1, int checkEvents = 1)
@@ -76,8 +71,6 @@ protected:
     DRModuleState_t *scienceState_ = nullptr;
     DRAction_t *scienceAction_ = nullptr;
     crtest::EventList events_;
-    EHStateItem_s *pass_ = nullptr;
-    EHStateItem_s *multi_ = nullptr;
 };
 
 TEST_F(CRDataCheckerTest, ResourcesAreBoundToTheirDescriptionRecords)
@@ -185,14 +178,14 @@ TEST_F(CRDataCheckerTest, ResourceValuesByEventAreBoundToEventStates)
     EXPECT_EQ(messages, (Lines{"Error: Multi-event MULTI_ON not allowed for resource TOTAL_POWER",
                                "Error: Invalid event NO_SUCH defined for resource TOTAL_POWER"}));
     const CRResource_t *power = CRResource[0];
-    EXPECT_EQ(power->values[0]->stateItem, pass_);
+    EXPECT_EQ(power->values[0]->stateItem, events_.State("PASS"));
     EXPECT_EQ(power->values[0]->stateNumber, 1);
-    EXPECT_EQ(power->values[1]->stateItem, pass_);
+    EXPECT_EQ(power->values[1]->stateItem, events_.State("PASS"));
     EXPECT_EQ(power->values[1]->stateNumber, 0);
     EXPECT_EQ(power->values[2]->stateItem, nullptr);
 
     // The bound values follow the event from the first step on.
-    pass_->state = 0;
+    events_.State("PASS")->state = 0;
     CRResetResources();
     CRUpdateResources();
     CRSettingValue_t value = {};
@@ -202,7 +195,7 @@ TEST_F(CRDataCheckerTest, ResourceValuesByEventAreBoundToEventStates)
 
 TEST_F(CRDataCheckerTest, ResourcePropertiesOfEvents)
 {
-    events_.SetProperties(pass_, {{"STATION", EH_PROPERTY_VALUE, EH_OPTION_START},
+    events_.SetProperties("PASS", {{"STATION", EH_PROPERTY_VALUE, EH_OPTION_START},
                                   {"NAME", EH_PROPERTY_LABEL, EH_OPTION_BOTH},
                                   {"RANGE", EH_PROPERTY_VALUE, EH_OPTION_END}});
     struct Case {
@@ -360,16 +353,16 @@ TEST_F(CRDataCheckerTest, InertialiseEventsAreBoundToTheirState)
 {
     EXPECT_EQ(CheckConfig("PTR_inertialise_event: OBJ LOS\n", 0, 1), Lines{});
     ASSERT_EQ(CRNrOfInertialiseEvents, 1);
-    EXPECT_EQ(CRInertialiseEventList[0]->eventState, pass_);
+    EXPECT_EQ(CRInertialiseEventList[0]->eventState, events_.State("PASS"));
     EXPECT_EQ(CRInertialiseEventList[0]->isActive, 0);
 }
 
 TEST_F(CRDataCheckerTest, OrbitTableIsBuiltWhenNumberingIsDefined)
 {
-    EHStateItem_s *peri = events_.AddEvent("PERICENTRE", "PERI", "");
-    events_.AddOccurrence(pass_, 0.0, 1);
-    events_.AddOccurrence(peri, 100.0, 1, 4);
-    events_.AddOccurrence(pass_, 200.0, 1);
+    events_.AddEvent("PERICENTRE", "PERI", "");
+    events_.AddOccurrence("PASS", 0.0, 1);
+    events_.AddOccurrence("PERICENTRE", 100.0, 1, 4);
+    events_.AddOccurrence("PASS", 200.0, 1);
     EXPECT_EQ(CheckConfig("Orbit_numbering: PERI AOS\n", 0, 1), Lines{});
     EXPECT_EQ(CRNrOfOrbits, 1);
     EXPECT_EQ(CRFirstOrbit, 4);

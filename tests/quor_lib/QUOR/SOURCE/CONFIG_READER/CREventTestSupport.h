@@ -1,114 +1,156 @@
-// A small event list for the configuration reader tests: event definitions, their run-time
-// states and input event occurrences, installed in the event handler's lists while a test runs.
+// A small event list for the configuration reader tests: event definitions inserted into the
+// event handler's table, their run-time states built by the event handler, and input event
+// occurrences. Every change rebuilds the states and occurrences, so state records are looked up
+// by event name after the last change.
 #ifndef CR_EVENT_TEST_SUPPORT_H
 #define CR_EVENT_TEST_SUPPORT_H
 
-#include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "EHEventDefs.h"
+#include "EHEventLists.h"
+#include "EHProperties.h"
+#include "EHStateHandler.h"
 #include "EventHandler.h"
 #include "QUORStringUtils.h"
 
 namespace crtest {
+
+// A property definition of an event: its label, value type and option.
+struct EventProperty {
+    std::string label;
+    int type;
+    int option;
+};
 
 class EventList {
 public:
     EventList() = default;
     EventList(const EventList &) = delete;
     EventList &operator=(const EventList &) = delete;
-    ~EventList() { Uninstall(); }
+    ~EventList() { EventHandlerCleanup(); }
 
-    // Adds an event with its run-time state; an empty label stands for "no label".
-    EHStateItem_s *AddEvent(const char *name, const char *activeLabel, const char *inactiveLabel,
-                            int eventType = EH_EVENT_FIXED, int stateType = EH_STATE_CONTINUOUS)
+    // Adds an event; an empty label stands for "no label". An engine event is the one with items,
+    // with a state for every field of view described when the list changes.
+    void AddEvent(const char *name, const char *activeLabel, const char *inactiveLabel,
+                  int eventType = EH_EVENT_FIXED, int stateType = EH_STATE_CONTINUOUS)
     {
-        EHEventDef_t &definition = definitions_.emplace_back();
-        definition = {};
-        QUORStringCopy(definition.eventName, sizeof(definition.eventName), name);
-        QUORStringCopy(definition.activeLabel, sizeof(definition.activeLabel), activeLabel);
-        QUORStringCopy(definition.inactiveLabel, sizeof(definition.inactiveLabel), inactiveLabel);
-        definition.eventType = eventType;
-        definition.stateType = stateType;
-        EHStateItem_s &state = states_.emplace_back();
-        state = {};
-        state.eventDef = &definition;
-        Install();
-        return &state;
+        events_.push_back({name, activeLabel, inactiveLabel, eventType, stateType, 0, 0, {}});
+        Rebuild();
     }
 
-    // Adds one more run-time state of an engine event, for an experiment and an item.
-    EHStateItem_s *AddEngineState(EHEventDef_t *definition, const char *experiment, const char *item)
+    // Adds a FIXED event that has sub-events.
+    void AddParentEvent(const char *name, const char *activeLabel, const char *inactiveLabel)
     {
-        EHStateItem_s &state = states_.emplace_back();
-        state = {};
-        state.eventDef = definition;
-        QUORStringCopy(state.experimentLabel, sizeof(state.experimentLabel), experiment);
-        QUORStringCopy(state.itemLabel, sizeof(state.itemLabel), item);
-        Install();
-        return &state;
+        events_.push_back({name, activeLabel, inactiveLabel, EH_EVENT_FIXED, EH_STATE_CONTINUOUS, 1, 0, {}});
+        Rebuild();
+    }
+
+    // Adds a PTB multi-event with the given number of sub-events.
+    void AddMultiEvent(const char *name, const char *activeLabel, const char *inactiveLabel, int nrOfSubEvents)
+    {
+        events_.push_back({name, activeLabel, inactiveLabel, EH_EVENT_PTB, EH_STATE_CONTINUOUS, 1, nrOfSubEvents, {}});
+        Rebuild();
     }
 
     // Gives an event property definitions.
-    void SetProperties(EHStateItem_s *state, std::vector<EHPropertyDef_t> properties)
+    void SetProperties(const char *name, std::vector<EventProperty> properties)
     {
-        std::vector<EHPropertyDef_t> &stored = properties_.emplace_back(std::move(properties));
-        state->eventDef->nrOfProperties = static_cast<int>(stored.size());
-        state->eventDef->properties = stored.data();
+        for (Event &event : events_) {
+            if (event.name == name) {
+                event.properties = std::move(properties);
+            }
+        }
+        Rebuild();
     }
 
     // Appends a timed occurrence (time relative to EHEventRefDate); count 0 means no count.
-    void AddOccurrence(EHStateItem_s *state, double time, int stateNumber, int count = 0)
+    void AddOccurrence(const char *name, double time, int stateNumber, int count = 0)
     {
-        EHEventItem_t &item = items_.emplace_back();
-        item = {};
-        item.stateItem = state;
-        item.hasCount = count != 0;
-        item.count = count;
-        item.isTimed = 1;
-        item.time = time;
-        item.state = stateNumber;
-        indices_[state].push_back(static_cast<int>(items_.size()) - 1);
-        Install();
+        occurrences_.push_back({name, time, stateNumber, count});
+        Rebuild();
     }
 
+    // Forgets every event and occurrence: no state label is known any more.
     void Uninstall()
     {
-        EHEventStateList = nullptr;
-        EHNrOfEventStates = 0;
-        EHInputEventList = nullptr;
-        EHNrOfInputEvents = 0;
-        EHEventRefDate = 0.0;
+        events_.clear();
+        occurrences_.clear();
+        EventHandlerCleanup();
+    }
+
+    // The run-time state of an event, valid until the next change of the list.
+    EHStateItem_s *State(const char *name) const
+    {
+        int nrOfStates = 0;
+        return EHGetFirstStateOfDef(EHGetEventDefIndexByLabel(name), &nrOfStates);
     }
 
 private:
-    void Install()
+    struct Event {
+        std::string name;
+        std::string activeLabel;
+        std::string inactiveLabel;
+        int eventType;
+        int stateType;
+        int hasSubEvents;
+        int nrOfSubEvents;
+        std::vector<EventProperty> properties;
+    };
+    struct Occurrence {
+        std::string name;
+        double time;
+        int stateNumber;
+        int count;
+    };
+
+    static void Copy(char *label, const std::string &text) { QUORStringCopy(label, EH_LABEL_LENGTH, text.c_str()); }
+
+    static void Insert(const Event &event, int eventId)
     {
-        statePointers_.clear();
-        for (EHStateItem_s &state : states_) {
-            statePointers_.push_back(&state);
-            std::vector<int> &indices = indices_[&state];
-            state.nrOfEventIndices = static_cast<int>(indices.size());
-            state.eventIndices = indices.empty() ? nullptr : indices.data();
+        EHEventDef_t *definition = EHCreateEventDef();
+        definition->eventId = event.eventType == EH_EVENT_QUOR ? EH_FOV_EVENT_ID : eventId;
+        Copy(definition->eventName, event.name);
+        Copy(definition->activeLabel, event.activeLabel);
+        Copy(definition->inactiveLabel, event.inactiveLabel);
+        definition->eventType = event.eventType;
+        definition->stateType = event.stateType;
+        definition->hasSubEvents = event.hasSubEvents;
+        if (event.nrOfSubEvents > 0) {
+            Copy(definition->subEventKey, std::to_string(event.nrOfSubEvents));
+            definition->subEventOffset = 1000;
         }
-        itemPointers_.clear();
-        for (EHEventItem_t &item : items_) {
-            itemPointers_.push_back(&item);
+        definition->nrOfProperties = static_cast<int>(event.properties.size());
+        definition->properties = EventHandlerCreateProperty(definition->nrOfProperties);
+        for (size_t i = 0; i < event.properties.size(); i++) {
+            Copy(definition->properties[i].label, event.properties[i].label);
+            definition->properties[i].type = event.properties[i].type;
+            definition->properties[i].option = event.properties[i].option;
         }
-        EHEventStateList = statePointers_.data();
-        EHNrOfEventStates = static_cast<int>(statePointers_.size());
-        EHInputEventList = itemPointers_.data();
-        EHNrOfInputEvents = static_cast<int>(itemPointers_.size());
+        EHInsertEventDef(definition);
     }
 
-    std::deque<EHEventDef_t> definitions_;
-    std::deque<EHStateItem_s> states_;
-    std::deque<EHEventItem_t> items_;
-    std::deque<std::vector<EHPropertyDef_t>> properties_;
-    std::map<EHStateItem_s *, std::vector<int>> indices_;
-    std::vector<EHStateItem_s *> statePointers_;
-    std::vector<EHEventItem_t *> itemPointers_;
+    void Rebuild() const
+    {
+        EventHandlerDefinitionsCleanup();
+        for (size_t i = 0; i < events_.size(); i++) {
+            Insert(events_[i], static_cast<int>(i) + 1);
+        }
+        EHInitStateList();
+        for (const Occurrence &occurrence : occurrences_) {
+            EHEventItem_t *item = EHAddInputEvent(State(occurrence.name.c_str()), 0);
+            item->hasCount = occurrence.count != 0;
+            item->count = occurrence.count;
+            item->isTimed = 1;
+            item->time = occurrence.time;
+            item->state = occurrence.stateNumber;
+        }
+        EHResortRecords();
+    }
+
+    std::vector<Event> events_;
+    std::vector<Occurrence> occurrences_;
 };
 
 }  // namespace crtest

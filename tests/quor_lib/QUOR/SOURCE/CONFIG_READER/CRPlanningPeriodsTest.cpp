@@ -26,24 +26,22 @@ protected:
     void AddOrbitEvents(const std::vector<double> &apoTimes, const std::vector<double> &periTimes,
                         const std::vector<int> &periCounts)
     {
-        apo_ = events_.AddEvent("APOCENTRE", "APO", "");
-        peri_ = events_.AddEvent("PERICENTRE", "PERI", "");
+        events_.AddEvent("APOCENTRE", "APO", "");
+        events_.AddEvent("PERICENTRE", "PERI", "");
         size_t a = 0;
         size_t p = 0;
         while (a < apoTimes.size() || p < periTimes.size()) {
             if (p >= periTimes.size() || (a < apoTimes.size() && apoTimes[a] < periTimes[p])) {
-                events_.AddOccurrence(apo_, apoTimes[a], 1, static_cast<int>(a) + 1);
+                events_.AddOccurrence("APOCENTRE", apoTimes[a], 1, static_cast<int>(a) + 1);
                 a++;
             } else {
-                events_.AddOccurrence(peri_, periTimes[p], 1, periCounts[p]);
+                events_.AddOccurrence("PERICENTRE", periTimes[p], 1, periCounts[p]);
                 p++;
             }
         }
     }
 
     crtest::EventList events_;
-    EHStateItem_s *apo_ = nullptr;
-    EHStateItem_s *peri_ = nullptr;
 };
 
 TEST_F(CRPlanningPeriodsTest, FixedLengthPeriodsFromTheStartDate)
@@ -225,13 +223,13 @@ TEST_F(CRPlanningPeriodsTest, OrbitTableErrors)
         crtest::ResetReader();
         crtest::EventList events;
         crtest::ReadText(c.config);
-        EHStateItem_s *apo = events.AddEvent("APOCENTRE", "APO", "");
-        EHStateItem_s *peri = events.AddEvent("PERICENTRE", "PERI", "");
-        events.AddOccurrence(apo, 0.0, 1, 1);
-        events.AddOccurrence(peri, 100.0, 1, c.periCounts[0]);
-        events.AddOccurrence(apo, 200.0, 1, 3);
-        events.AddOccurrence(peri, 300.0, 1, c.periCounts[1]);
-        events.AddOccurrence(apo, 400.0, 1, 5);
+        events.AddEvent("APOCENTRE", "APO", "");
+        events.AddEvent("PERICENTRE", "PERI", "");
+        events.AddOccurrence("APOCENTRE", 0.0, 1, 1);
+        events.AddOccurrence("PERICENTRE", 100.0, 1, c.periCounts[0]);
+        events.AddOccurrence("APOCENTRE", 200.0, 1, 3);
+        events.AddOccurrence("PERICENTRE", 300.0, 1, c.periCounts[1]);
+        events.AddOccurrence("APOCENTRE", 400.0, 1, 5);
         CRBuildOrbitTable();
         EXPECT_EQ(Messages(), c.messages) << c.config;
     }

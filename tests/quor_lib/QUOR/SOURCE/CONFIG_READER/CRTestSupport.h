@@ -16,6 +16,7 @@
 #include "CRFileReader.h"
 #include "QUORTimeUtils.h"
 #include "QUORUnitUtils.h"
+#include "ScratchDirectory.h"
 
 namespace crtest {
 
@@ -76,18 +77,8 @@ inline void ResetReader()
 // A scratch directory for files written by the tests, removed when the tests end.
 inline std::string ScratchDir()
 {
-    struct Scratch {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("cr_reader_tests_" + std::to_string(getpid()));
-        Scratch() { std::filesystem::create_directories(path); }
-        ~Scratch()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static Scratch scratch;
-    return scratch.path.string();
+    static ScratchDirectory scratch("cr_reader_tests_");
+    return scratch.path();
 }
 
 inline void WriteFile(const std::string &path, const std::string &text)

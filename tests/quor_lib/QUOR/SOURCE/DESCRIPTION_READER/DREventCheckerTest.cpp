@@ -7,7 +7,6 @@
 #include "CapturedStream.h"
 #include "DREventChecker.h"
 #include "DRKeywordTestSupport.h"
-#include "QUORStringUtils.h"
 
 namespace {
 
@@ -19,15 +18,19 @@ protected:
     void SetUp() override
     {
         DRKeywordTest::SetUp();
+        // The engine event has its states from the fields of view described when the events are
+        // built: a description made for that alone and released before the tests describe theirs.
+        DRAddFOV(DRAddExperiment("EXP"), "CAM");
+        DRAddFOV(DRAddExperiment("EXP2"), "NAV");
+        DRResortRecords();
         events_.AddEvent("ECLIPSE", "ECL_START", "ECL_END", EH_EVENT_FIXED);
         events_.AddEvent("GS_PASS", "AOS", "LOS", EH_EVENT_GLOBAL, EH_STATE_COMBINED);
         events_.AddEvent("GLOBAL", "G_ON", "G_OFF", EH_EVENT_GLOBAL);
-        events_.AddEvent("SCAN", "SCAN_ON", "SCAN_OFF", EH_EVENT_PTB)->isMulti = 1;
+        events_.AddMultiEvent("SCAN", "SCAN_ON", "SCAN_OFF", 2);
         events_.AddEvent("FLASH", "FLASH", "", EH_EVENT_PTB, EH_STATE_MOMENTARY);
-        EHStateItem_s *inView = events_.AddEvent("IN_VIEW", "IN_FOV", "OUT_FOV", EH_EVENT_QUOR);
-        QUORStringCopy(inView->experimentLabel, sizeof(inView->experimentLabel), "EXP");
-        QUORStringCopy(inView->itemLabel, sizeof(inView->itemLabel), "CAM");
-        events_.AddEngineState(inView->eventDef, "EXP2", "NAV");
+        events_.AddEvent("IN_VIEW", "IN_FOV", "OUT_FOV", EH_EVENT_QUOR);
+        DRFreeDescriptionRecords();
+        DRInitialiseSyntaxData();
     }
 
     // The messages of the event check over a description made of the lines.
