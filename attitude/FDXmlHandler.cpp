@@ -189,7 +189,8 @@ bool FDXmlHandler::checkNode(const XmlNode* node, int nrOfAttributes, const SubD
     const bool isDocument = node->type() == rapidxml::node_document;
     const std::string name(node->name(), node->name_size());
     const std::string foundIn = isDocument ? " defined as root element" : " found in element <" + name + ">";
-    const std::string foundInParent = isDocument ? " defined as root element" : " found in parent element <" + name + ">";
+    const std::string foundInParent =
+        isDocument ? " defined as root element" : " found in parent element <" + name + ">";
     const std::string allowedIn = isDocument ? " allowed as root element" : " allowed in element <" + name + ">";
     const std::string allowedInParent =
         isDocument ? " allowed as root element" : " allowed in parent element <" + name + ">";

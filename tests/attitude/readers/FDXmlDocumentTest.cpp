@@ -123,7 +123,8 @@ TEST(FDXmlDocumentTest, TheDepthScanSplitsTheTextAsTheParserDoes)
 TEST(FDXmlDocumentTest, OnlyPredefinedAndNumericEntitiesAreExpanded)
 {
     XmlReaderRig<FDXmlHandler> rig;
-    const XmlNode* root = rig.root("<!DOCTYPE r [<!ENTITY e 'boom'>]>\n<r a='&quot;&#x41;'>&lt;&amp;&gt;&apos;&#66; &e;</r>");
+    const XmlNode* root =
+        rig.root("<!DOCTYPE r [<!ENTITY e 'boom'>]>\n<r a='&quot;&#x41;'>&lt;&amp;&gt;&apos;&#66; &e;</r>");
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->value(), "<&>'B &e;");
     EXPECT_STREQ(root->first_attribute("a")->value(), "\"A");

@@ -99,9 +99,9 @@ TEST_F(FDXmlHandlerSchemaTest, TablesBuiltThroughTheHelperWork)
     EXPECT_EQ(table[0].name, "event");
     EXPECT_EQ(table[1].type, FDXmlHandler::ST_OPTIONAL);
     EXPECT_FALSE(rig.handler.checkNode(rig.root("<e><count/></e>"), 0, nullptr, 2, table, FDXmlHandler::DT_NONE));
-    EXPECT_EQ(rig.messages(), (std::vector<std::string>{
-                                  FILE_TRACE + "1 FDXmlHandler: Mandatory element <event> not found in parent element <e>",
-                              }));
+    EXPECT_EQ(rig.messages(),
+              std::vector<std::string>{
+                  FILE_TRACE + "1 FDXmlHandler: Mandatory element <event> not found in parent element <e>"});
 }
 
 } // namespace

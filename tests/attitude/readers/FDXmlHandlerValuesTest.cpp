@@ -285,7 +285,8 @@ TEST_F(FDXmlHandlerValuesTest, TimeListsAreReadItemByItem)
 {
     int count = 0;
     std::unique_ptr<double[]> times;
-    ASSERT_TRUE(rig.handler.parseTimeList(rig.root("<t>2020-01-01T00:00:00 2020-01-02T00:00:00.000</t>"), count, times));
+    const XmlNode* list = rig.root("<t>2020-01-01T00:00:00 2020-01-02T00:00:00.000</t>");
+    ASSERT_TRUE(rig.handler.parseTimeList(list, count, times));
     ASSERT_EQ(count, 2);
     EXPECT_EQ(times[1] - times[0], 86400.0);
 
