@@ -19,7 +19,8 @@ namespace orvo {
 // neither RapidXML nor the recursive readers of the tree can exhaust the stack.
 //
 // The nodes and the handler's line numbers stay valid while the document lives; its
-// destructor detaches the text from the handler. The caller's text must outlive the document.
+// destructor detaches the text from the handler. The caller's text must outlive the document,
+// and the document must not outlive its handler.
 class FDXmlDocument {
 public:
     static constexpr int MAX_ELEMENT_DEPTH = 256;
