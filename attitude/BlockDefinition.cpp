@@ -396,7 +396,7 @@ bool BlockDefinition::setBlockFlag(bool& flag, bool value)
     return true;
 }
 
-bool BlockDefinition::getBlockFlag(bool flag, bool& value)
+bool BlockDefinition::getBlockFlag(const bool& flag, bool& value)
 {
     if (!resolveAndEvaluate()) {
         return false;

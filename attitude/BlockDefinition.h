@@ -605,7 +605,8 @@ private:
     // Reports the Error and the Info of a refused request; answers false.
     bool refuse(const std::string& context, const std::string& reason) const;
     bool setBlockFlag(bool& flag, bool value);
-    bool getBlockFlag(bool flag, bool& value);
+    // The flag is read after the block is evaluated.
+    bool getBlockFlag(const bool& flag, bool& value);
 
     bool compareBlockBasics(BlockDefinition& other, bool& equal);
     bool comparePointingModes(BlockDefinition& other, bool& equal);
