@@ -21,23 +21,17 @@ constexpr double ALIGNED_ANGLE = 1e-6;
 
 bool BlockDefinition::resolveReference()
 {
-    if (getIsResolved()) {
-        return true;
-    }
     std::string name;
-    if (!getReferenceName(name)) {
-        setIsResolved(true);
+    if (!needsResolution(name)) {
         return true;
     }
     ResolutionScope scope(*this);
     BlockDefinition* found = m_blockHandler != nullptr ? m_blockHandler->getBlockDefinition(name) : nullptr;
-    if (!checkReferenceTarget(found, name, "block", *this) || !found->resolveAndEvaluate()) {
+    // The found block was just evaluated: so is this block after the copy.
+    if (!resolveAsCopyOf(*this, found, name, "block", *this)) {
         return false;
     }
-    // The found block was just evaluated: so is this block after the copy.
-    *this = *found;
     resetParamsDefined();
-    setIsResolved(true);
     return true;
 }
 

@@ -10,8 +10,8 @@
 namespace orvo {
 
 BlockHandler::BlockHandler(const ModuleRegistryIF* registry)
-    : MessageHandlerIF(registry), ConfigHandlerIF(registry),
-      m_environmentHandler(registry->getEnvironmentHandler()), m_extEventTimeline(registry->getExtEventTimeline())
+    : MessageHandlerIF(registry), ConfigHandlerIF(registry), m_environmentHandler(registry->getEnvironmentHandler()),
+      m_extEventTimeline(registry->getExtEventTimeline())
 {
     setMessagePrefix("BlockHandler");
     if (m_environmentHandler != nullptr) {

@@ -25,7 +25,7 @@ class SurfaceDefinition;
 // name) and the timeline blocks (blocks added without one, found by the index of their
 // addition). Names are matched without regard to the case of the letters a to z, in these
 // lists and, from the handler's construction on, in the environment handler.
-class BlockHandler : public MessageHandlerIF, public ConfigHandlerIF {
+class BlockHandler : private MessageHandlerIF, private ConfigHandlerIF {
 public:
     // Needs the environment handler registered before it.
     explicit BlockHandler(const ModuleRegistryIF* registry);

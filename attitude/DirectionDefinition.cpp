@@ -144,12 +144,20 @@ void DirectionDefinition::setCoordinates(double longitude, double latitude, int3
     m_latitude = latitude;
 }
 
-bool DirectionDefinition::setCoordinates(const double* coordinates, const std::string& frameName)
+bool DirectionDefinition::findCoordinatesFrame(const std::string& frameName, int& frame) const
 {
-    int frame = -1;
     if (!m_environmentHandler->getEnvFrameId(frameName, frame)) {
         reportError("Missing frame " + frameName + " to set direction definition coordinates", 0.0);
         reportInfo("Frame " + frameName + " is not part of the environment setup", 0.0);
+        return false;
+    }
+    return true;
+}
+
+bool DirectionDefinition::setCoordinates(const double* coordinates, const std::string& frameName)
+{
+    int frame = -1;
+    if (!findCoordinatesFrame(frameName, frame)) {
         return false;
     }
     setCoordinates(coordinates, frame);
@@ -159,9 +167,7 @@ bool DirectionDefinition::setCoordinates(const double* coordinates, const std::s
 bool DirectionDefinition::setCoordinates(double longitude, double latitude, const std::string& frameName)
 {
     int frame = -1;
-    if (!m_environmentHandler->getEnvFrameId(frameName, frame)) {
-        reportError("Missing frame " + frameName + " to set direction definition coordinates", 0.0);
-        reportInfo("Frame " + frameName + " is not part of the environment setup", 0.0);
+    if (!findCoordinatesFrame(frameName, frame)) {
         return false;
     }
     setCoordinates(longitude, latitude, frame);
@@ -261,8 +267,7 @@ bool DirectionDefinition::getCoordinates(CoordinatesType_e& coordinatesType, int
     return true;
 }
 
-bool DirectionDefinition::getOriginTarget(PositionDefinition& origin, PositionDefinition& target,
-                                          bool& isDerivative)
+bool DirectionDefinition::getOriginTarget(PositionDefinition& origin, PositionDefinition& target, bool& isDerivative)
 {
     if (refuseKind(ORIGIN_TARGET, "Cannot get origin and target parameters")) {
         return false;
@@ -551,22 +556,13 @@ bool DirectionDefinition::checkKindEqual(DirectionDefinition& other, bool& equal
 
 bool DirectionDefinition::resolveReference()
 {
-    if (getIsResolved()) {
-        return true;
-    }
     std::string name;
-    if (!getReferenceName(name)) {
-        setIsResolved(true);
+    if (!needsResolution(name)) {
         return true;
     }
     ResolutionScope scope(*this);
     DirectionDefinition* found = m_blockHandler != nullptr ? m_blockHandler->getDirectionDefinition(name) : nullptr;
-    if (!checkReferenceTarget(found, name, "direction", *this) || !found->resolveAndEvaluate()) {
-        return false;
-    }
-    *this = *found;
-    setIsResolved(true);
-    return true;
+    return resolveAsCopyOf(*this, found, name, "direction", *this);
 }
 
 bool DirectionDefinition::evaluateDefinition()
@@ -700,7 +696,7 @@ bool DirectionDefinition::evaluateOriginTarget()
 }
 
 bool DirectionDefinition::checkOriginTargetObjects(PositionDefinition::PositionType_e originType,
-                                                    PositionDefinition::PositionType_e targetType)
+                                                   PositionDefinition::PositionType_e targetType)
 {
     if (originType == PositionDefinition::OBJECT && targetType == PositionDefinition::OBJECT) {
         int32_t originObject = -1;

@@ -67,8 +67,7 @@ public:
     bool getCoordinates(CoordinatesType_e& coordinatesType, int32_t& frame, double* coordinates, double& latitude,
                         double& longitude);
     bool getOriginTarget(PositionDefinition& origin, PositionDefinition& target, bool& isDerivative);
-    bool getRotatedDirVec(DirectionDefinition& directionAxis, DirectionDefinition& rotationAxis,
-                          double& rotationAngle);
+    bool getRotatedDirVec(DirectionDefinition& directionAxis, DirectionDefinition& rotationAxis, double& rotationAngle);
     bool getCrossDirVec(DirectionDefinition& first, DirectionDefinition& second);
     // The direction of a definition that does not change with time.
     bool getDirection(double* direction);
@@ -87,6 +86,8 @@ private:
 
     void copyContent(const DirectionDefinition& source);
     void releaseDefinitions();
+    // The frame of that name, reported when the environment does not have it.
+    bool findCoordinatesFrame(const std::string& frameName, int& frame) const;
     void setKind(DirectionType_e kind, EnvironmentIF::ReferenceFrame_e referenceFrame);
     // True when the request of a kind-specific getter is refused: silently when the direction
     // cannot be resolved or evaluated, with the error text when it is of another kind.
@@ -97,7 +98,7 @@ private:
     bool evaluateOriginTarget();
     // Distinct objects when both positions are objects; objects only for a derivative.
     bool checkOriginTargetObjects(PositionDefinition::PositionType_e originType,
-                                   PositionDefinition::PositionType_e targetType);
+                                  PositionDefinition::PositionType_e targetType);
     bool evaluateDirectionPair(DirectionDefinition* first, DirectionDefinition* second,
                                const DirectionPairTexts_s& texts);
     bool evaluateGroundTrack();

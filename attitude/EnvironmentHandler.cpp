@@ -28,6 +28,22 @@ bool inRange(int index, const std::vector<Record>& list)
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
 }
 
+// The index of the first record of that name under the case rule; false for an empty name.
+template <typename Record>
+bool findByName(const std::vector<Record>& records, const std::string& name, bool caseSensitive, int& id)
+{
+    if (name.empty()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < records.size(); i++) {
+        if (StringUtils::equals(name, records[i].name, caseSensitive)) {
+            id = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 // An object or frame named in a message: its name, or its index when it has none.
 std::string recordLabel(const std::string& name, int index)
 {
@@ -257,80 +273,75 @@ bool EnvironmentHandler::isEnvFrameValid(int id) const { return inRange(id, m_fr
 
 bool EnvironmentHandler::getEnvObjectId(const std::string& name, int& id) const
 {
-    if (name.empty()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < m_objects.size(); i++) {
-        if (StringUtils::equals(name, m_objects[i].name, m_caseSensitive)) {
-            id = static_cast<int>(i);
-            return true;
-        }
-    }
-    return false;
+    return findByName(m_objects, name, m_caseSensitive, id);
 }
 
 bool EnvironmentHandler::getEnvFrameId(const std::string& name, int& id) const
 {
-    if (name.empty()) {
-        return false;
+    return findByName(m_frames, name, m_caseSensitive, id);
+}
+
+const EnvironmentIF::EnvironmentObject_s* EnvironmentHandler::findObject(int id) const
+{
+    if (!isEnvObjectValid(id)) {
+        reportError("Invalid environment object", 0.0);
+        return nullptr;
     }
-    for (std::size_t i = 0; i < m_frames.size(); i++) {
-        if (StringUtils::equals(name, m_frames[i].name, m_caseSensitive)) {
-            id = static_cast<int>(i);
-            return true;
-        }
+    return &m_objects[static_cast<std::size_t>(id)];
+}
+
+const EnvironmentIF::EnvironmentFrame_s* EnvironmentHandler::findFrame(int id) const
+{
+    if (!isEnvFrameValid(id)) {
+        reportError("Invalid environment frame", 0.0);
+        return nullptr;
     }
-    return false;
+    return &m_frames[static_cast<std::size_t>(id)];
 }
 
 bool EnvironmentHandler::getEnvObjectName(int id, std::string& name) const
 {
-    if (!isEnvObjectValid(id)) {
-        reportError("Invalid environment object", 0.0);
-        return false;
+    const EnvironmentObject_s* object = findObject(id);
+    if (object != nullptr) {
+        name = object->name;
     }
-    name = m_objects[static_cast<std::size_t>(id)].name;
-    return true;
+    return object != nullptr;
 }
 
 bool EnvironmentHandler::getEnvObjectIsBody(int id, bool& isBody) const
 {
-    if (!isEnvObjectValid(id)) {
-        reportError("Invalid environment object", 0.0);
-        return false;
+    const EnvironmentObject_s* object = findObject(id);
+    if (object != nullptr) {
+        isBody = object->isBody;
     }
-    isBody = m_objects[static_cast<std::size_t>(id)].isBody;
-    return true;
+    return object != nullptr;
 }
 
 bool EnvironmentHandler::getEnvFrameName(int id, std::string& name) const
 {
-    if (!isEnvFrameValid(id)) {
-        reportError("Invalid environment frame", 0.0);
-        return false;
+    const EnvironmentFrame_s* frame = findFrame(id);
+    if (frame != nullptr) {
+        name = frame->name;
     }
-    name = m_frames[static_cast<std::size_t>(id)].name;
-    return true;
+    return frame != nullptr;
 }
 
 bool EnvironmentHandler::getEnvFrameRefFrame(int id, ReferenceFrame_e& referenceFrame) const
 {
-    if (!isEnvFrameValid(id)) {
-        reportError("Invalid environment frame", 0.0);
-        return false;
+    const EnvironmentFrame_s* frame = findFrame(id);
+    if (frame != nullptr) {
+        referenceFrame = frame->referenceFrame;
     }
-    referenceFrame = m_frames[static_cast<std::size_t>(id)].referenceFrame;
-    return true;
+    return frame != nullptr;
 }
 
 bool EnvironmentHandler::getEnvFrameIsDynamic(int id, bool& isDynamic) const
 {
-    if (!isEnvFrameValid(id)) {
-        reportError("Invalid environment frame", 0.0);
-        return false;
+    const EnvironmentFrame_s* frame = findFrame(id);
+    if (frame != nullptr) {
+        isDynamic = frame->isDynamic;
     }
-    isDynamic = m_frames[static_cast<std::size_t>(id)].isDynamic;
-    return true;
+    return frame != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -960,40 +971,33 @@ bool EnvironmentHandler::readImplementationValue(ElementData_s& element, Element
     return read;
 }
 
-bool EnvironmentHandler::getObjectRotationRate(double time, int objectId, double* rate)
+bool EnvironmentHandler::getObjectElement(double time, int objectId, ElementType_e type, const char* context,
+                                          double* out)
 {
-    if (!checkInitialisedObject(objectId, true)) {
+    if (!checkInitialisedObject(objectId, type == ET_ROTATION_RATE)) {
         return false;
     }
-    if (!getElementValue(time, ET_ROTATION_RATE, objectId, rate)) {
-        reportInfo("Getting object rotation rate value from environment", 0.0);
+    if (!getElementValue(time, type, objectId, out)) {
+        reportInfo(context, 0.0);
         return false;
     }
     return true;
+}
+
+bool EnvironmentHandler::getObjectRotationRate(double time, int objectId, double* rate)
+{
+    return getObjectElement(time, objectId, ET_ROTATION_RATE, "Getting object rotation rate value from environment",
+                            rate);
 }
 
 bool EnvironmentHandler::getObjectPosition(double time, int objectId, double* position)
 {
-    if (!checkInitialisedObject(objectId, false)) {
-        return false;
-    }
-    if (!getElementValue(time, ET_POSITION, objectId, position)) {
-        reportInfo("Getting object position value from environment", 0.0);
-        return false;
-    }
-    return true;
+    return getObjectElement(time, objectId, ET_POSITION, "Getting object position value from environment", position);
 }
 
 bool EnvironmentHandler::getObjectVelocity(double time, int objectId, double* velocity)
 {
-    if (!checkInitialisedObject(objectId, false)) {
-        return false;
-    }
-    if (!getElementValue(time, ET_VELOCITY, objectId, velocity)) {
-        reportInfo("Getting object velocity value from environment", 0.0);
-        return false;
-    }
-    return true;
+    return getObjectElement(time, objectId, ET_VELOCITY, "Getting object velocity value from environment", velocity);
 }
 
 bool EnvironmentHandler::getFrameAttitude(double time, int frameId, double (*matrix)[3])

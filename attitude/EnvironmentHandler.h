@@ -163,6 +163,9 @@ private:
     bool checkSetupObject(const EnvironmentSetup_s& setup, int index) const;
     bool checkSetupFrame(const EnvironmentSetup_s& setup, int index) const;
     bool getSpecialId(bool defined, int32_t id, const char* missingText, int& out) const;
+    // Null, reported, for an identifier outside the lists.
+    const EnvironmentObject_s* findObject(int id) const;
+    const EnvironmentFrame_s* findFrame(int id) const;
     // Initialised, a valid object and, when asked, a celestial body.
     bool checkInitialisedObject(int id, bool requireBody) const;
     bool convertVector(double time, ElementType_e type, int inputObjectId, int inputFrameId, const double* input,
@@ -184,6 +187,9 @@ private:
     std::string getElementLabel(ElementType_e type, int index) const;
     bool readBufferedValue(ElementData_s& element, double time, ElementType_e type, int index);
     bool readImplementationValue(ElementData_s& element, ElementType_e type, int index, double time);
+    // A time-dependent value of an object (a body for a rotation rate), with the context
+    // message added to a failure.
+    bool getObjectElement(double time, int objectId, ElementType_e type, const char* context, double* out);
 
     int scanPositionErrorPeriod(double time);
     int bisectPositionErrorPeriod(double time);

@@ -167,8 +167,20 @@ NamedReference::ResolutionScope::ResolutionScope(NamedReference& definition)
 
 NamedReference::ResolutionScope::~ResolutionScope() { m_definition.m_isUnderResolution = m_wasUnderResolution; }
 
-bool NamedReference::checkReferenceTarget(const NamedReference* found, const std::string& name,
-                                          const std::string& kind, const MessageHandlerIF& reporter) const
+bool NamedReference::needsResolution(std::string& name)
+{
+    if (m_isResolved) {
+        return false;
+    }
+    if (!getReferenceName(name)) {
+        setIsResolved(true);
+        return false;
+    }
+    return true;
+}
+
+bool NamedReference::checkReferenceTarget(const NamedReference* found, const std::string& name, const std::string& kind,
+                                          const MessageHandlerIF& reporter) const
 {
     if (found != nullptr && !found->m_isUnderResolution) {
         return true;

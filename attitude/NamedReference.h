@@ -81,12 +81,27 @@ protected:
         bool m_wasUnderResolution;
     };
 
-    // Whether the definition found for this definition's reference name can be resolved and
-    // copied. Reports, traced with this definition, "Cannot resolve <kind> definition <name>"
-    // when none was found, and adds "Circular reference to <kind> definition <name>" when
-    // the one found is being resolved or evaluated further up the call chain.
-    bool checkReferenceTarget(const NamedReference* found, const std::string& name, const std::string& kind,
-                              const MessageHandlerIF& reporter) const;
+    // The first steps of every resolution: false when there is nothing left to resolve (the
+    // definition is resolved, or is marked resolved now for want of a reference name), else
+    // true with the reference name.
+    bool needsResolution(std::string& name);
+
+    // Resolves the definition as a copy of the one found for its reference name, once that one
+    // is resolved and evaluated. Reports, traced with this definition, "Cannot resolve <kind>
+    // definition <name>" when none was found, and adds "Circular reference to <kind>
+    // definition <name>" when the one found is being resolved or evaluated further up the
+    // call chain; a found definition that fails has reported why.
+    template <class T>
+    bool resolveAsCopyOf(T& self, T* found, const std::string& name, const std::string& kind,
+                         const MessageHandlerIF& reporter)
+    {
+        if (!checkReferenceTarget(found, name, kind, reporter) || !found->resolveAndEvaluate()) {
+            return false;
+        }
+        self = *found;
+        setIsResolved(true);
+        return true;
+    }
 
     BlockHandler* m_blockHandler;
 
@@ -105,6 +120,9 @@ private:
     int m_lineTrace = 0;
     // Not copied: it belongs to the call chain working on this very object.
     bool m_isUnderResolution = false;
+
+    bool checkReferenceTarget(const NamedReference* found, const std::string& name, const std::string& kind,
+                              const MessageHandlerIF& reporter) const;
 };
 
 } // namespace orvo

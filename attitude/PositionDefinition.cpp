@@ -120,8 +120,7 @@ bool PositionDefinition::getLandmark(int32_t& object, int32_t& frame, double* la
     return true;
 }
 
-bool PositionDefinition::getLandmark(SurfaceDefinition& surface, double& longitude, double& latitude,
-                                     double& altitude)
+bool PositionDefinition::getLandmark(SurfaceDefinition& surface, double& longitude, double& latitude, double& altitude)
 {
     if (!resolveAndEvaluate()) {
         return false;
@@ -223,12 +222,8 @@ bool PositionDefinition::checkKindEqual(PositionDefinition& other, bool& equal)
 
 bool PositionDefinition::resolveReference()
 {
-    if (getIsResolved()) {
-        return true;
-    }
     std::string name;
-    if (!getReferenceName(name)) {
-        setIsResolved(true);
+    if (!needsResolution(name)) {
         return true;
     }
     ResolutionScope scope(*this);
@@ -240,15 +235,7 @@ bool PositionDefinition::resolveReference()
         return true;
     }
     PositionDefinition* found = m_blockHandler != nullptr ? m_blockHandler->getPositionDefinition(name) : nullptr;
-    if (!checkReferenceTarget(found, name, "position", *this)) {
-        return false;
-    }
-    if (!found->resolveAndEvaluate()) {
-        return false;
-    }
-    *this = *found;
-    setIsResolved(true);
-    return true;
+    return resolveAsCopyOf(*this, found, name, "position", *this);
 }
 
 bool PositionDefinition::evaluateDefinition()

@@ -36,8 +36,8 @@ bool SPICEEnvironment::setEnvironmentSetup(EnvironmentSetup_s setup, std::vector
                                            std::vector<std::string> frameNames, int referenceObjectId,
                                            int referenceFrameId)
 {
-    bool valid = checkObjectNames(setup, objectNames);
-    valid = checkFrameNames(setup, frameNames) && valid;
+    bool valid = checkNames(setup.objects.size(), objectNames, "object");
+    valid = checkNames(setup.frames.size(), frameNames, "frame") && valid;
     valid = checkReferenceObject(setup, static_cast<int>(objectNames.size()), referenceObjectId) && valid;
     valid = checkReferenceFrame(setup, static_cast<int>(frameNames.size()), referenceFrameId) && valid;
     valid = checkSpacecraftObject(setup, static_cast<int>(objectNames.size())) && valid;
@@ -74,36 +74,21 @@ bool SPICEEnvironment::setEnvironmentSetup(EnvironmentSetup_s setup, std::vector
     return true;
 }
 
-bool SPICEEnvironment::checkObjectNames(const EnvironmentSetup_s& setup,
-                                        const std::vector<std::string>& objectNames) const
+// The names must match the records one to one, and none may be empty; kind names the records
+// in messages ("object" or "frame").
+bool SPICEEnvironment::checkNames(std::size_t nrOfRecords, const std::vector<std::string>& names,
+                                  const std::string& kind) const
 {
     bool valid = true;
-    if (objectNames.size() != setup.objects.size()) {
-        reportError("Invalid list of SPICE identifiers for objects");
-        reportInfo("Number of identifiers must match number of objects");
+    if (names.size() != nrOfRecords) {
+        reportError("Invalid list of SPICE identifiers for " + kind + "s");
+        reportInfo("Number of identifiers must match number of " + kind + "s");
         valid = false;
     }
-    for (std::size_t i = 0; i < objectNames.size(); i++) {
-        if (objectNames[i].empty()) {
-            reportError("Undefined SPICE identifier for object number " + StringUtils::intToStr(static_cast<int>(i)));
-            valid = false;
-        }
-    }
-    return valid;
-}
-
-bool SPICEEnvironment::checkFrameNames(const EnvironmentSetup_s& setup,
-                                       const std::vector<std::string>& frameNames) const
-{
-    bool valid = true;
-    if (frameNames.size() != setup.frames.size()) {
-        reportError("Invalid list of SPICE identifiers for frames");
-        reportInfo("Number of identifiers must match number of frames");
-        valid = false;
-    }
-    for (std::size_t i = 0; i < frameNames.size(); i++) {
-        if (frameNames[i].empty()) {
-            reportError("Undefined SPICE identifier for frame number " + StringUtils::intToStr(static_cast<int>(i)));
+    for (std::size_t i = 0; i < names.size(); i++) {
+        if (names[i].empty()) {
+            reportError("Undefined SPICE identifier for " + kind + " number " +
+                        StringUtils::intToStr(static_cast<int>(i)));
             valid = false;
         }
     }
@@ -217,9 +202,13 @@ bool SPICEEnvironment::toEphemerisTime(double time, double& ephemerisTime) const
     return true;
 }
 
-bool SPICEEnvironment::checkBody(int objectId) const
+bool SPICEEnvironment::checkObject(int objectId, bool requireBody) const
 {
-    if (!m_objects[static_cast<std::size_t>(objectId)].isBody) {
+    if (!isEnvObjectValid(objectId)) {
+        reportError("Invalid environment object");
+        return false;
+    }
+    if (requireBody && !m_objects[static_cast<std::size_t>(objectId)].isBody) {
         reportError("Object is not a celestial body");
         return false;
     }
@@ -251,11 +240,7 @@ bool SPICEEnvironment::getObjectAverageRadius(int objectId, double& radius)
     if (!checkToolkitReady()) {
         return false;
     }
-    if (!isEnvObjectValid(objectId)) {
-        reportError("Invalid environment object");
-        return false;
-    }
-    if (!checkBody(objectId)) {
+    if (!checkObject(objectId, true)) {
         return false;
     }
     double radii[3];
@@ -281,11 +266,7 @@ bool SPICEEnvironment::getObjectRotationRate(double time, int objectId, double* 
     if (!checkToolkitReady() || !toEphemerisTime(time, ephemerisTime)) {
         return false;
     }
-    if (!isEnvObjectValid(objectId)) {
-        reportError("Invalid environment object");
-        return false;
-    }
-    if (!checkBody(objectId)) {
+    if (!checkObject(objectId, true)) {
         return false;
     }
     double poleRightAscension[3];
@@ -320,8 +301,7 @@ bool SPICEEnvironment::getObjectState(double time, int objectId, double state[6]
     if (!checkToolkitReady() || !toEphemerisTime(time, ephemerisTime)) {
         return false;
     }
-    if (!isEnvObjectValid(objectId)) {
-        reportError("Invalid environment object");
+    if (!checkObject(objectId, false)) {
         return false;
     }
     double lightTime = 0.0;

@@ -1,6 +1,7 @@
 #ifndef ORVO_SPICE_ENVIRONMENT_H
 #define ORVO_SPICE_ENVIRONMENT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,8 +50,7 @@ public:
     bool getFrameAttitude(double time, int frameId, double (*matrix)[3]) override;
 
 private:
-    bool checkObjectNames(const EnvironmentSetup_s& setup, const std::vector<std::string>& objectNames) const;
-    bool checkFrameNames(const EnvironmentSetup_s& setup, const std::vector<std::string>& frameNames) const;
+    bool checkNames(std::size_t nrOfRecords, const std::vector<std::string>& names, const std::string& kind) const;
     bool checkReferenceObject(const EnvironmentSetup_s& setup, int nrOfNames, int referenceObjectId) const;
     bool checkReferenceFrame(const EnvironmentSetup_s& setup, int nrOfNames, int referenceFrameId) const;
     bool checkSpacecraftObject(const EnvironmentSetup_s& setup, int nrOfNames) const;
@@ -59,7 +59,8 @@ private:
     // query at a time, the ephemeris time.
     bool checkToolkitReady() const;
     bool toEphemerisTime(double time, double& ephemerisTime) const;
-    bool checkBody(int objectId) const;
+    // A valid object and, when asked, a celestial body.
+    bool checkObject(int objectId, bool requireBody) const;
     // Tests the toolkit's error status after a call; on failure reports the text and the
     // toolkit's messages.
     bool toolkitCallSucceeded(const char* failureText) const;

@@ -147,42 +147,23 @@ bool SurfaceDefinition::getEllipsoidAttitude(double (*attitude)[3])
 // Point and local-time getters
 // ---------------------------------------------------------------------------------------
 
-bool SurfaceDefinition::getLandmarkPoint(double time, double longitude, double latitude, double altitude,
-                                         double* point)
+bool SurfaceDefinition::getLandmarkPoint(double time, double longitude, double latitude, double altitude, double* point)
 {
-    if (!resolveAndEvaluate()) {
-        return false;
-    }
-    if (!computeSurfacePoint(time, longitude, latitude, altitude, point)) {
-        reportInfo("In the computation of the landmark point", 0.0);
-        return false;
-    }
-    return true;
+    return resolveAndEvaluate() && withContext(computeSurfacePoint(time, longitude, latitude, altitude, point),
+                                               "In the computation of the landmark point");
 }
 
 bool SurfaceDefinition::getSubSCPoint(double time, const double* observer, double* point, double* normal)
 {
-    if (!resolveAndEvaluate()) {
-        return false;
-    }
-    if (!computeSurfaceSubPoint(time, observer, point, normal)) {
-        reportInfo("In the computation of the sub-spacecraft point", 0.0);
-        return false;
-    }
-    return true;
+    return resolveAndEvaluate() && withContext(computeSurfaceSubPoint(time, observer, point, normal),
+                                               "In the computation of the sub-spacecraft point");
 }
 
 bool SurfaceDefinition::getLimbPoint(double time, const double* location, const double* direction, double height,
                                      double* point, double* /*unused*/)
 {
-    if (!resolveAndEvaluate()) {
-        return false;
-    }
-    if (!computeTangentialPoint(time, location, direction, height, point)) {
-        reportInfo("In the computation of the limb tangential point", 0.0);
-        return false;
-    }
-    return true;
+    return resolveAndEvaluate() && withContext(computeTangentialPoint(time, location, direction, height, point),
+                                               "In the computation of the limb tangential point");
 }
 
 bool SurfaceDefinition::getTerminatorPoint(double time, const double* observer, double* point)
@@ -205,11 +186,8 @@ bool SurfaceDefinition::getTerminatorPoint(double time, const double* observer, 
     m_originPosition->getPosition(time, origin);
     double direction[3];
     MathUtils::vecDiff(origin, observer, direction);
-    if (!computeTangentialPoint(time, sun, direction, 0.0, point)) {
-        reportInfo("In the computation of the terminator point", 0.0);
-        return false;
-    }
-    return true;
+    return withContext(computeTangentialPoint(time, sun, direction, 0.0, point),
+                       "In the computation of the terminator point");
 }
 
 bool SurfaceDefinition::getSpecularPoint(double time, const double* location, double* point)
@@ -227,54 +205,41 @@ bool SurfaceDefinition::getSpecularPoint(double time, const double* location, do
         reportInfo("When getting the Earth position", 0.0);
         return false;
     }
-    if (!computeReflectionPoint(time, location, earth, point)) {
-        reportInfo("In the computation of the specular point", 0.0);
-        return false;
-    }
-    return true;
+    return withContext(computeReflectionPoint(time, location, earth, point),
+                       "In the computation of the specular point");
 }
 
 bool SurfaceDefinition::getTargetPoint(double time, const double* location, const double* direction, bool& found,
                                        double* point, double* normal)
 {
-    if (!resolveAndEvaluate()) {
-        return false;
-    }
-    if (!computeIntersectPoint(time, location, direction, found, point, normal)) {
-        reportInfo("In the computation of the target point", 0.0);
-        return false;
-    }
-    return true;
+    return resolveAndEvaluate() && withContext(computeIntersectPoint(time, location, direction, found, point, normal),
+                                               "In the computation of the target point");
 }
 
 bool SurfaceDefinition::getSubSCLocalTime(double time, const double* observer, double& localTime)
 {
-    if (!resolveAndEvaluate()) {
-        return false;
-    }
-    if (!computeSurfaceLocalTime(time, observer, localTime)) {
-        reportInfo("In the computation of the sub-spacecraft local time", 0.0);
-        return false;
-    }
-    return true;
+    return resolveAndEvaluate() && withContext(computeSurfaceLocalTime(time, observer, localTime),
+                                               "In the computation of the sub-spacecraft local time");
 }
 
-bool SurfaceDefinition::getTargetLocalTime(double time, const double* location, const double* direction,
-                                           bool& found, double& localTime)
+bool SurfaceDefinition::getTargetLocalTime(double time, const double* location, const double* direction, bool& found,
+                                           double& localTime)
 {
-    if (!resolveAndEvaluate()) {
-        return false;
-    }
-    if (!computeIntersectLocalTime(time, location, direction, found, localTime)) {
-        reportInfo("In the computation of the target local time", 0.0);
-        return false;
-    }
-    return true;
+    return resolveAndEvaluate() && withContext(computeIntersectLocalTime(time, location, direction, found, localTime),
+                                               "In the computation of the target local time");
 }
 
 // ---------------------------------------------------------------------------------------
 // Computations
 // ---------------------------------------------------------------------------------------
+
+bool SurfaceDefinition::withContext(bool computed, const char* context) const
+{
+    if (!computed) {
+        reportInfo(context, 0.0);
+    }
+    return computed;
+}
 
 bool SurfaceDefinition::checkEvaluated(const char* fatalText) const
 {
@@ -318,8 +283,8 @@ bool SurfaceDefinition::getSunPosition(double time, double* sun) const
     return true;
 }
 
-bool SurfaceDefinition::startComputation(double time, const char* fatalText, double* origin,
-                                         double (*frameAttitude)[3], double (*toInertial)[3]) const
+bool SurfaceDefinition::startComputation(double time, const char* fatalText, double* origin, double (*frameAttitude)[3],
+                                         double (*toInertial)[3]) const
 {
     if (!checkEvaluated(fatalText) || !getOriginPosition(time, origin) || !getFrameAttitude(time, frameAttitude)) {
         return false;
@@ -351,8 +316,7 @@ bool SurfaceDefinition::computeSurfacePoint(double time, double longitude, doubl
     return true;
 }
 
-bool SurfaceDefinition::computeSurfaceSubPoint(double time, const double* observer, double* point,
-                                               double* normal) const
+bool SurfaceDefinition::computeSurfaceSubPoint(double time, const double* observer, double* point, double* normal) const
 {
     double origin[3];
     double frameAttitude[3][3];
@@ -468,10 +432,16 @@ bool SurfaceDefinition::computeReflectionPoint(double time, const double* locati
         MathUtils::vecDiff(middle, scaledTarget, targetRay);
         const double difference =
             MathUtils::computeAngle(locationRay, middle) - MathUtils::computeAngle(targetRay, middle);
-        if (halvings == MAX_REFLECTION_HALVINGS || std::fabs(difference) <= REFLECTION_ANGLE_TOLERANCE) {
+        if (halvings == MAX_REFLECTION_HALVINGS) {
             break;
         }
-        MathUtils::copyVect(middle, difference > 0.0 ? second : first);
+        if (difference > REFLECTION_ANGLE_TOLERANCE) {
+            MathUtils::copyVect(middle, second);
+        } else if (-difference > REFLECTION_ANGLE_TOLERANCE) {
+            MathUtils::copyVect(middle, first);
+        } else {
+            break;
+        }
     }
     double surfacePoint[3];
     for (int i = 0; i < 3; i++) {
@@ -494,8 +464,8 @@ bool SurfaceDefinition::intersectInEllipsoidAxes(const double* origin, const dou
     return MathUtils::intersectEllipsoid(m_semiAxis, ellipsoidLocation, ellipsoidDirection, intersection);
 }
 
-bool SurfaceDefinition::computeIntersectPoint(double time, const double* location, const double* direction,
-                                              bool& found, double* point, double* normal) const
+bool SurfaceDefinition::computeIntersectPoint(double time, const double* location, const double* direction, bool& found,
+                                              double* point, double* normal) const
 {
     double origin[3];
     double frameAttitude[3][3];
@@ -541,8 +511,7 @@ bool SurfaceDefinition::computeIntersectLocalTime(double time, const double* loc
     double origin[3];
     double frameAttitude[3][3];
     double toInertial[3][3];
-    if (!startComputation(time, "Cannot compute surface intersection local time", origin, frameAttitude,
-                          toInertial)) {
+    if (!startComputation(time, "Cannot compute surface intersection local time", origin, frameAttitude, toInertial)) {
         return false;
     }
     double intersection[3];
@@ -649,8 +618,7 @@ bool SurfaceDefinition::checkIfEqual(SurfaceDefinition& other, bool& equal)
         !m_originPosition->checkIfEqual(*other.m_originPosition, originsEqual)) {
         return false;
     }
-    bool contentEqual = m_environmentHandler == other.m_environmentHandler && originsEqual &&
-                        m_frame == other.m_frame;
+    bool contentEqual = m_environmentHandler == other.m_environmentHandler && originsEqual && m_frame == other.m_frame;
     for (int i = 0; i < 3 && contentEqual; i++) {
         contentEqual = m_semiAxis[i] == other.m_semiAxis[i];
         for (int j = 0; j < 3 && contentEqual; j++) {
@@ -663,22 +631,13 @@ bool SurfaceDefinition::checkIfEqual(SurfaceDefinition& other, bool& equal)
 
 bool SurfaceDefinition::resolveReference()
 {
-    if (getIsResolved()) {
-        return true;
-    }
     std::string name;
-    if (!getReferenceName(name)) {
-        setIsResolved(true);
+    if (!needsResolution(name)) {
         return true;
     }
     ResolutionScope scope(*this);
     SurfaceDefinition* found = m_blockHandler != nullptr ? m_blockHandler->getSurfaceDefinition(name) : nullptr;
-    if (!checkReferenceTarget(found, name, "surface", *this) || !found->resolveAndEvaluate()) {
-        return false;
-    }
-    *this = *found;
-    setIsResolved(true);
-    return true;
+    return resolveAsCopyOf(*this, found, name, "surface", *this);
 }
 
 bool SurfaceDefinition::evaluateDefinition()

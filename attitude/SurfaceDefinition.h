@@ -81,8 +81,8 @@ private:
     bool computeTangentialPoint(double time, const double* location, const double* direction, double height,
                                 double* point) const;
     bool computeReflectionPoint(double time, const double* location, const double* target, double* point) const;
-    bool computeIntersectPoint(double time, const double* location, const double* direction, bool& found,
-                               double* point, double* normal) const;
+    bool computeIntersectPoint(double time, const double* location, const double* direction, bool& found, double* point,
+                               double* normal) const;
     bool computeSurfaceLocalTime(double time, const double* observer, double& localTime) const;
     bool computeIntersectLocalTime(double time, const double* location, const double* direction, bool& found,
                                    double& localTime) const;
@@ -92,6 +92,8 @@ private:
     bool startComputation(double time, const char* fatalText, double* origin, double (*frameAttitude)[3],
                           double (*toInertial)[3]) const;
     bool checkEvaluated(const char* fatalText) const;
+    // Adds the context to a failed computation.
+    bool withContext(bool computed, const char* context) const;
     bool getOriginPosition(double time, double* origin) const;
     bool getFrameAttitude(double time, double (*frameAttitude)[3]) const;
     bool getSunPosition(double time, double* sun) const;
@@ -110,8 +112,7 @@ private:
     // The unit normal at a point in ellipsoid axes, in inertial axes.
     void inertialNormal(const double (*toInertial)[3], const double* point, double* normal) const;
     // Ellipsoid axes from the centre into the inertial frame: M . p + O.
-    static void toInertialPoint(const double (*toInertial)[3], const double* point, const double* origin,
-                                double* out);
+    static void toInertialPoint(const double (*toInertial)[3], const double* point, const double* origin, double* out);
     // (longitude of p - longitude of s) / 15 + 12 hours, in [0, 24).
     static double localSolarTime(const double* point, const double* sun);
 

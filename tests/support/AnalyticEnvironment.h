@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "EnvironmentIF.h"
+#include "EnvironmentRecords.h"
 #include "FakeEnvironment.h"
 
 class AnalyticEnvironment : public FakeEnvironment {
@@ -42,14 +43,18 @@ public:
 
     static orvo::EnvironmentIF::EnvironmentSetup_s setup()
     {
+        using environmenttest::frame;
+        using environmenttest::object;
         using orvo::EnvironmentIF;
         EnvironmentIF::EnvironmentSetup_s result;
-        result.objects = {body("SUN"), body("EARTH"), body("MARS"), body("PHOBOS"), object("SC", false)};
+        result.objects = {object("SUN", true), object("EARTH", true), object("MARS", true), object("PHOBOS", true),
+                          object("SC", false)};
         result.sunObjectId = SUN;
         result.earthObjectId = EARTH;
         result.targetObjectId = TARGET;
         result.spacecraftObjectId = SC;
-        result.frames = {frame("EME2000", EnvironmentIF::INERTIAL, false), frame("SC", EnvironmentIF::SPACECRAFT, false),
+        result.frames = {frame("EME2000", EnvironmentIF::INERTIAL, false),
+                         frame("SC", EnvironmentIF::SPACECRAFT, false),
                          frame("MARS_FIXED", EnvironmentIF::INERTIAL, true)};
         result.targetFrameId = MARS_FIXED;
         result.spacecraftFrameId = SC_FRAME;
@@ -60,9 +65,8 @@ public:
     static void turnAboutZ(double angle, double (*matrix)[3])
     {
         const double radians = angle * M_PI / 180.0;
-        const double rows[3][3] = {{std::cos(radians), -std::sin(radians), 0.0},
-                                   {std::sin(radians), std::cos(radians), 0.0},
-                                   {0.0, 0.0, 1.0}};
+        const double rows[3][3] = {
+            {std::cos(radians), -std::sin(radians), 0.0}, {std::sin(radians), std::cos(radians), 0.0}, {0.0, 0.0, 1.0}};
         copy(rows, matrix);
     }
 
@@ -119,27 +123,6 @@ public:
     }
 
 private:
-    static orvo::EnvironmentIF::EnvironmentObject_s object(const char* name, bool isBody)
-    {
-        orvo::EnvironmentIF::EnvironmentObject_s record;
-        record.name = name;
-        record.isBody = isBody;
-        return record;
-    }
-
-    static orvo::EnvironmentIF::EnvironmentObject_s body(const char* name) { return object(name, true); }
-
-    static orvo::EnvironmentIF::EnvironmentFrame_s frame(const char* name,
-                                                         orvo::EnvironmentIF::ReferenceFrame_e reference,
-                                                         bool isDynamic)
-    {
-        orvo::EnvironmentIF::EnvironmentFrame_s record;
-        record.name = name;
-        record.referenceFrame = reference;
-        record.isDynamic = isDynamic;
-        return record;
-    }
-
     static void copy(const double (*source)[3], double (*destination)[3])
     {
         for (int i = 0; i < 3; i++) {

@@ -41,6 +41,15 @@ struct PointingRig {
         services.messages->resetMessageBuffer();
     }
 
+    // Initialises the environment again, for changes of the static frames (read once at
+    // initialisation); the messages so far emptied.
+    bool reinitialise()
+    {
+        const bool initialised = environmentHandler.initialise(START_TIME, END_TIME);
+        services.messages->resetMessageBuffer();
+        return initialised;
+    }
+
     const orvo::ModuleRegistryIF* registry() const { return &services.registry; }
 
     void setFlag(orvo::ConfigDefinitions::ParameterID_e id, bool flag)

@@ -69,7 +69,9 @@ TEST_F(DefinitionListTest, SortingPutsNamedEntriesFirstInSignedByteOrderFoldingO
     const std::vector<Case> cases = {
         {"underscore after letters without case", false, {"_x", "a1", UNNAMED, "B"}, {"a1", "B", "_x", UNNAMED}},
         {"underscore between cases with case", true, {"a1", "_x", "B"}, {"B", "_x", "a1"}},
-        {"prefix first, bytes above 127 below all", false, {"abc", "\xC3\xA9t\xC3\xA9", "AB", "0"},
+        {"prefix first, bytes above 127 below all",
+         false,
+         {"abc", "\xC3\xA9t\xC3\xA9", "AB", "0"},
          {"\xC3\xA9t\xC3\xA9", "0", "AB", "abc"}},
         {"unnamed entries last", true, {UNNAMED, "Z", UNNAMED, "A"}, {"A", "Z", UNNAMED, UNNAMED}},
     };

@@ -48,7 +48,8 @@ TEST_F(PositionDefinitionTest, EachKindGivesItsPositionInTheInertialFrame)
 
     // The body-fixed frame has turned by 0.406 degrees about +Z.
     const double angle = environment.marsFixedRate * TIME * M_PI / 180.0;
-    PositionDefinition cartesian = landmark(AnalyticEnvironment::MARS, AnalyticEnvironment::MARS_FIXED, 1000.0, 0.0, 5.0);
+    PositionDefinition cartesian =
+        landmark(AnalyticEnvironment::MARS, AnalyticEnvironment::MARS_FIXED, 1000.0, 0.0, 5.0);
     expectPosition(cartesian, {mars[0] + 1000.0 * std::cos(angle), mars[1] + 1000.0 * std::sin(angle), mars[2] + 5.0},
                    1e-4);
     PositionDefinition centre = landmark(AnalyticEnvironment::MARS, AnalyticEnvironment::MARS_FIXED, 0.0, 0.0, 0.0);
@@ -139,7 +140,8 @@ TEST_F(PositionDefinitionTest, EvaluationNamesWhatIsMissingOrInvalid)
     };
     const std::vector<Case> cases = {
         {"undefined", [](PositionDefinition&) {}, {cannot, "I: " + prefix + "Position type is UNDEFINED"}},
-        {"unknown object", [](PositionDefinition& p) { p.setObject(99); },
+        {"unknown object",
+         [](PositionDefinition& p) { p.setObject(99); },
          {cannot, "I: " + prefix + "Position object is not valid"}},
         {"landmark on an unknown object",
          [](PositionDefinition& p) {

@@ -7,6 +7,7 @@
 
 #include "EnvironmentRig.h"
 
+using environmenttest::object;
 using orvo::EnvironmentHandler;
 using orvo::EnvironmentIF;
 using Texts = EnvironmentRig::Texts;

@@ -8,6 +8,7 @@
 
 #include "AttitudeServices.h"
 #include "EnvironmentHandler.h"
+#include "EnvironmentRecords.h"
 #include "FakeEnvironment.h"
 
 struct EnvironmentRig {
@@ -22,29 +23,13 @@ struct EnvironmentRig {
 
     EnvironmentRig() { services.registry.registerUnit(&handler); }
 
-    static orvo::EnvironmentIF::EnvironmentObject_s object(const std::string& name, bool isBody)
-    {
-        orvo::EnvironmentIF::EnvironmentObject_s record;
-        record.name = name;
-        record.isBody = isBody;
-        return record;
-    }
-
-    static orvo::EnvironmentIF::EnvironmentFrame_s
-    frame(const std::string& name, orvo::EnvironmentIF::ReferenceFrame_e reference, bool isDynamic)
-    {
-        orvo::EnvironmentIF::EnvironmentFrame_s record;
-        record.name = name;
-        record.referenceFrame = reference;
-        record.isDynamic = isDynamic;
-        return record;
-    }
-
     // Sun, Earth, Jupiter (the target) and the spacecraft; the inertial frame, Jupiter's
     // body-fixed frame (the target frame), the spacecraft frame and a moving instrument
     // frame on the spacecraft. Nothing is buffered.
     static orvo::EnvironmentIF::EnvironmentSetup_s standardSetup()
     {
+        using environmenttest::frame;
+        using environmenttest::object;
         using orvo::EnvironmentIF;
         EnvironmentIF::EnvironmentSetup_s setup;
         setup.objects = {object("SUN", true), object("EARTH", true), object("JUPITER", true), object("SC", false)};

@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "AttitudeServices.h"
+#include "EnvironmentRecords.h"
 #include "MessageHandlerIF.h"
 #include "SPICEEnvironment.h"
 #include "SPICEWrapper.h"
 #include "SpiceUsr.h"
 #include "TimeUtils.h"
 
+using environmenttest::frame;
+using environmenttest::object;
 using orvo::EnvironmentIF;
 using orvo::SPICEEnvironment;
 
@@ -60,24 +63,6 @@ public:
         FakeSPICEWrapper::spice_pxform(fromFrame, toFrame, ephemerisTime, rotationOut);
     }
 };
-
-EnvironmentIF::EnvironmentObject_s object(const std::string& name, bool isBody)
-{
-    EnvironmentIF::EnvironmentObject_s record;
-    record.name = name;
-    record.isBody = isBody;
-    return record;
-}
-
-EnvironmentIF::EnvironmentFrame_s frame(const std::string& name, EnvironmentIF::ReferenceFrame_e reference,
-                                        bool isDynamic)
-{
-    EnvironmentIF::EnvironmentFrame_s record;
-    record.name = name;
-    record.referenceFrame = reference;
-    record.isDynamic = isDynamic;
-    return record;
-}
 
 // Objects Sun, Jupiter, spacecraft; frames J2000, IAU_JUPITER (dynamic), spacecraft frame,
 // instrument frame on the spacecraft.
@@ -277,39 +262,41 @@ TEST_F(SPICEEnvironmentTest, AverageRadiusIsTheRootMeanSquareOfTheRadiiInMetres)
                                      "E: SPICEEnvironment: Object is not a celestial body"}));
 }
 
+struct ToolkitFailureCase {
+    // The operation made to fail; empty for a pending error under the return action.
+    const char* operation;
+    std::function<bool(SPICEEnvironment&)> query;
+    const char* message;
+};
+
 TEST_F(SPICEEnvironmentTest, ToolkitFailuresAreFollowedByTheToolkitMessages)
 {
     ASSERT_TRUE(setUp(SetupCall()));
     spice.setMessages("SPICE(FAKE)", "what went wrong");
-    const std::string debugLine = "D: SPICEEnvironment: SPICE(FAKE): what went wrong";
     double vector[3];
     double radius = 0.0;
-
-    spice.returnAtOnce = true;
-    EXPECT_FALSE(environment.getObjectPosition(0.0, 1, vector));
-    EXPECT_EQ(takeMessages(), (Texts{"E: SPICEEnvironment: Invalid SPICE status requires to stop", debugLine}));
-    spice.returnAtOnce = false;
-
-    spice.failOn("spice_bodvrd");
-    EXPECT_FALSE(environment.getObjectAverageRadius(1, radius));
-    EXPECT_EQ(takeMessages(),
-              (Texts{"E: SPICEEnvironment: Problem while retrieving object radii from SPICE", debugLine}));
-    spice.failingOperations.clear();
-    spice.spice_reset();
-
-    spice.failOn("spice_spkezr");
-    EXPECT_FALSE(environment.getObjectVelocity(0.0, 1, vector));
-    EXPECT_EQ(takeMessages(),
-              (Texts{"E: SPICEEnvironment: Problem while retrieving state vector from SPICE", debugLine}));
-    spice.failingOperations.clear();
-    spice.spice_reset();
-
-    spice.failOn("spice_deltet");
-    EXPECT_FALSE(environment.getObjectPosition(0.0, 1, vector));
-    EXPECT_EQ(takeMessages(),
-              (Texts{"E: SPICEEnvironment: Problem converting current time to SPICE ephemeris time", debugLine}));
-    // The environment never clears the toolkit's error status itself.
-    EXPECT_EQ(spice.callCount("spice_reset"), 2);
+    const auto position = [&](SPICEEnvironment& queried) { return queried.getObjectPosition(0.0, 1, vector); };
+    const std::vector<ToolkitFailureCase> cases = {
+        {"", position, "Invalid SPICE status requires to stop"},
+        {"spice_bodvrd", [&](SPICEEnvironment& queried) { return queried.getObjectAverageRadius(1, radius); },
+         "Problem while retrieving object radii from SPICE"},
+        {"spice_spkezr", [&](SPICEEnvironment& queried) { return queried.getObjectVelocity(0.0, 1, vector); },
+         "Problem while retrieving state vector from SPICE"},
+        {"spice_deltet", position, "Problem converting current time to SPICE ephemeris time"},
+    };
+    for (const ToolkitFailureCase& failure : cases) {
+        spice.returnAtOnce = std::string(failure.operation).empty();
+        if (!spice.returnAtOnce) {
+            spice.failOn(failure.operation);
+        }
+        EXPECT_FALSE(failure.query(environment)) << failure.message;
+        EXPECT_EQ(takeMessages(), (Texts{std::string("E: SPICEEnvironment: ") + failure.message,
+                                         "D: SPICEEnvironment: SPICE(FAKE): what went wrong"}));
+        // The environment never clears the toolkit's error status itself.
+        EXPECT_EQ(spice.callCount("spice_reset"), 0);
+        spice.failingOperations.clear();
+        spice.failed = false;
+    }
 }
 
 TEST_F(SPICEEnvironmentTest, AMissingWrapperIsReportedFirst)
