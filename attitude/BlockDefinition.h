@@ -649,6 +649,8 @@ private:
                         double alignAngle, bool isDefault);
     bool checkAxisFrame(DirectionDefinition& axis, EnvironmentIF::ReferenceFrame_e frame, const char* frameInfo,
                         const char* context, const char* reason);
+    // Empties the phase angle, makes it UNDEFINED and clears its two input flags.
+    void clearPhaseAngle(PhaseAngle_s& phaseAngle, bool& phaseInInput, bool& angleInInput);
 
     bool evaluateBoresight();
     void resetFlipResults();
@@ -678,6 +680,10 @@ private:
     // Consecutive knots joined by cubic Hermite slots.
     void buildSlotsFromKnots(const std::vector<Knot_s>& knots);
     bool checkComposite(const char* context);
+    // A relative reference time read after evaluation; an Error when there is none.
+    bool getReferenceTime(const bool& has, const double& relative, const char* missing, double& time);
+    // Resolves and evaluates; an Info when the block has no flip.
+    bool checkFlipManoeuvre();
     // The slot containing dt, or -1; moves the cursor.
     int findSubPointing(double dt);
 

@@ -270,43 +270,50 @@ bool BlockDefinition::getSubPointingTiming(int index, double& start, double& end
 
 bool BlockDefinition::getHasPhaseAngleRef(bool& has) { return getBlockFlag(m_hasPhaseAngleRef, has); }
 
-bool BlockDefinition::getPhaseAngleRefTime(double& time)
+bool BlockDefinition::getReferenceTime(const bool& has, const double& relative, const char* missing, double& time)
 {
     if (!resolveAndEvaluate()) {
         return false;
     }
-    if (!m_hasPhaseAngleRef) {
-        reportError("Pointing block has not phase angle reference time", 0.0);
+    if (!has) {
+        reportError(missing, 0.0);
         return false;
     }
-    time = m_phaseAngleRefTime;
+    time = relative;
     return true;
+}
+
+bool BlockDefinition::getPhaseAngleRefTime(double& time)
+{
+    return getReferenceTime(m_hasPhaseAngleRef, m_phaseAngleRefTime, "Pointing block has not phase angle reference time",
+                            time);
 }
 
 bool BlockDefinition::getHasDerPhaAngRef(bool& has) { return getBlockFlag(m_hasDerPhaAngRef, has); }
 
 bool BlockDefinition::getDerPhaAngRefTime(double& time)
 {
-    if (!resolveAndEvaluate()) {
-        return false;
-    }
-    if (!m_hasDerPhaAngRef) {
-        reportError("Pointing block has not derived phase angle reference time", 0.0);
-        return false;
-    }
-    time = m_derPhaAngRefTime;
-    return true;
+    return getReferenceTime(m_hasDerPhaAngRef, m_derPhaAngRefTime,
+                            "Pointing block has not derived phase angle reference time", time);
 }
 
 bool BlockDefinition::getHasFlipManoeuvre(bool& has) { return getBlockFlag(m_hasFlipManoeuvre, has); }
 
-bool BlockDefinition::getFlipOption(FlipOption_e& option)
+bool BlockDefinition::checkFlipManoeuvre()
 {
     if (!resolveAndEvaluate()) {
         return false;
     }
     if (!m_hasFlipManoeuvre) {
         reportInfo("Pointing block has not flip manoeuvre", 0.0);
+        return false;
+    }
+    return true;
+}
+
+bool BlockDefinition::getFlipOption(FlipOption_e& option)
+{
+    if (!checkFlipManoeuvre()) {
         return false;
     }
     option = m_flipOption;
@@ -315,11 +322,7 @@ bool BlockDefinition::getFlipOption(FlipOption_e& option)
 
 bool BlockDefinition::getFlipTiming(int& nrOfFlips, const double*& startTimes, const double*& endTimes)
 {
-    if (!resolveAndEvaluate()) {
-        return false;
-    }
-    if (!m_hasFlipManoeuvre) {
-        reportInfo("Pointing block has not flip manoeuvre", 0.0);
+    if (!checkFlipManoeuvre()) {
         return false;
     }
     nrOfFlips = m_nrOfFlips;

@@ -448,19 +448,21 @@ bool BlockDefinition::setSunTrackingFixRoll(const DirectionDefinition& spacecraf
 
 void BlockDefinition::resetPhaseAngle()
 {
-    emptyPhaseAngle(m_phaseAngle);
-    m_phaseAngle.type = UNDEFINED_ANGLE;
-    m_inputFlags.phaseAngleInInput = false;
-    m_inputFlags.alignAngleInInput = false;
-    resetIsEvaluated();
+    clearPhaseAngle(m_phaseAngle, m_inputFlags.phaseAngleInInput, m_inputFlags.alignAngleInInput);
 }
 
 void BlockDefinition::resetDerivedPhaseAngle()
 {
-    emptyPhaseAngle(m_derivedPhaseAngle);
-    m_derivedPhaseAngle.type = UNDEFINED_ANGLE;
-    m_inputFlags.derivedPhaseAngleInInput = false;
-    m_inputFlags.derivedAlignAngleInInput = false;
+    clearPhaseAngle(m_derivedPhaseAngle, m_inputFlags.derivedPhaseAngleInInput,
+                    m_inputFlags.derivedAlignAngleInInput);
+}
+
+void BlockDefinition::clearPhaseAngle(PhaseAngle_s& phaseAngle, bool& phaseInInput, bool& angleInInput)
+{
+    emptyPhaseAngle(phaseAngle);
+    phaseAngle.type = UNDEFINED_ANGLE;
+    phaseInInput = false;
+    angleInInput = false;
     resetIsEvaluated();
 }
 

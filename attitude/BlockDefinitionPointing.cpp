@@ -5,6 +5,14 @@
 
 namespace orvo {
 
+namespace {
+
+// The Info of a pointing-mode getter whose mode matches but whose object is missing.
+const char* MISSING_TARGET = "Internal target data has not been defined";
+const char* MISSING_SURFACE = "Internal surface data has not been defined";
+
+} // namespace
+
 bool BlockDefinition::getBoresightDefined(bool& defined)
 {
     if (!resolveAndEvaluate()) {
@@ -310,11 +318,6 @@ bool BlockDefinition::checkModeGetter(PointingMode_e mode, bool objectsPresent, 
     }
     return true;
 }
-
-namespace {
-const char* MISSING_TARGET = "Internal target data has not been defined";
-const char* MISSING_SURFACE = "Internal surface data has not been defined";
-} // namespace
 
 bool BlockDefinition::getInertialPointing(DirectionDefinition& target)
 {

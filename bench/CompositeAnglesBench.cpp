@@ -20,88 +20,74 @@ const double POINT_SLEW = 5.0;
 const double LINE_SLEW = 20.0;
 const int RANDOM_TIMES = 4096;
 
-// A complete block with an n x n RASTER of the timing above, evaluated.
-std::unique_ptr<BlockDefinition> rasterBlock(const PointingRig& rig, int n)
-{
-    auto block = std::make_unique<BlockDefinition>(rig.registry());
-    block->setBoresight(rig.cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::SC_FRAME), false);
-    block->setInertialPointing(rig.cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::EME2000));
-    block->setPhaseAnglePowOpt(true, 90.0, BlockDefinition::YDIR_FIXED, true);
-    block->setHGARequest(BlockDefinition::HGA_TRACK, false);
-    block->setOffsetRefAxis(rig.cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::SC_FRAME), false);
-    block->setRasterOffsetAngles(0.0, n, n, -1.0, -1.0, 0.01, 0.01, POINT_SLEW, LINE_SLEW, DWELL,
-                                 BlockDefinition::X_AXIS, false);
-    if (!block->evaluateDefinition()) {
-        return nullptr;
-    }
-    return block;
-}
-
-double patternDuration(BlockDefinition& block)
-{
-    double before = 0.0;
-    double after = 0.0;
-    block.getCompositeTiming(before, after);
-    return after;
-}
-
-void BM_CompositeAnglesIncreasing(benchmark::State& state)
-{
+// A complete block with an n x n RASTER of the timing above, evaluated, with its slot count
+// and pattern duration.
+struct Raster {
     PointingRig rig;
-    const int n = static_cast<int>(state.range(0));
-    auto block = rasterBlock(rig, n);
-    if (!block) {
-        state.SkipWithError("the block does not evaluate");
-        return;
-    }
+    std::unique_ptr<BlockDefinition> block;
     int slots = 0;
-    block->getNrOfSubPointings(slots);
-    const double duration = patternDuration(*block);
-    const double step = duration / (10.0 * slots);
-    double dt = 0.0;
-    double x = 0.0;
-    double y = 0.0;
-    for (auto _ : state) {
-        block->getCompositeAngles(REF_TIME + dt, REF_TIME, x, y);
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(y);
-        dt += step;
-        if (dt > duration) {
-            dt = 0.0;
+    double duration = 0.0;
+
+    explicit Raster(int n) : block(std::make_unique<BlockDefinition>(rig.registry()))
+    {
+        block->setBoresight(rig.cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::SC_FRAME), false);
+        block->setInertialPointing(rig.cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::EME2000));
+        block->setPhaseAnglePowOpt(true, 90.0, BlockDefinition::YDIR_FIXED, true);
+        block->setHGARequest(BlockDefinition::HGA_TRACK, false);
+        block->setOffsetRefAxis(rig.cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::SC_FRAME), false);
+        block->setRasterOffsetAngles(0.0, n, n, -1.0, -1.0, 0.01, 0.01, POINT_SLEW, LINE_SLEW, DWELL,
+                                     BlockDefinition::X_AXIS, false);
+        double before = 0.0;
+        if (!block->getNrOfSubPointings(slots) || !block->getCompositeTiming(before, duration)) {
+            block.reset();
         }
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["slots"] = slots;
-}
+};
 
-void BM_CompositeAnglesRandom(benchmark::State& state)
+// Offset angles at the absolute times, in turn, as long as the benchmark runs.
+void runOverTimes(benchmark::State& state, const Raster& raster, const std::vector<double>& times)
 {
-    PointingRig rig;
-    const int n = static_cast<int>(state.range(0));
-    auto block = rasterBlock(rig, n);
-    if (!block) {
-        state.SkipWithError("the block does not evaluate");
-        return;
-    }
-    int slots = 0;
-    block->getNrOfSubPointings(slots);
-    std::mt19937 generator(7);
-    std::uniform_real_distribution<double> within(0.0, patternDuration(*block));
-    std::vector<double> times(RANDOM_TIMES);
-    for (double& time : times) {
-        time = REF_TIME + within(generator);
-    }
     size_t next = 0;
     double x = 0.0;
     double y = 0.0;
     for (auto _ : state) {
-        block->getCompositeAngles(times[next], REF_TIME, x, y);
+        raster.block->getCompositeAngles(times[next], REF_TIME, x, y);
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
-        next = (next + 1) % times.size();
+        next = next + 1 < times.size() ? next + 1 : 0;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["slots"] = slots;
+    state.counters["slots"] = raster.slots;
+}
+
+void BM_CompositeAnglesIncreasing(benchmark::State& state)
+{
+    const Raster raster(static_cast<int>(state.range(0)));
+    if (!raster.block) {
+        state.SkipWithError("the block does not evaluate");
+        return;
+    }
+    std::vector<double> times(10 * static_cast<size_t>(raster.slots));
+    for (size_t k = 0; k < times.size(); k++) {
+        times[k] = REF_TIME + raster.duration * static_cast<double>(k) / static_cast<double>(times.size());
+    }
+    runOverTimes(state, raster, times);
+}
+
+void BM_CompositeAnglesRandom(benchmark::State& state)
+{
+    const Raster raster(static_cast<int>(state.range(0)));
+    if (!raster.block) {
+        state.SkipWithError("the block does not evaluate");
+        return;
+    }
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<double> within(0.0, raster.duration);
+    std::vector<double> times(RANDOM_TIMES);
+    for (double& time : times) {
+        time = REF_TIME + within(generator);
+    }
+    runOverTimes(state, raster, times);
 }
 
 } // namespace
