@@ -357,9 +357,8 @@ void BlockDefinition::clearPointingModeData()
     InputFlags_s& flags = m_inputFlags;
     for (bool* flag : {&flags.inertialTargetInInput, &flags.trackTargetInInput, &flags.groundTrackTargetInInput,
                        &flags.limbTargetInInput, &flags.limbHeightInInput, &flags.limbSurfaceInInput,
-                       &flags.specularSurfaceInInput, &flags.terminatorSurfaceInInput,
-                       &flags.illumPointSurfaceInInput, &flags.gsepSunPointingInInput, &flags.gsepEclipticInInput,
-                       &flags.gsepNorthInInput}) {
+                       &flags.specularSurfaceInInput, &flags.terminatorSurfaceInInput, &flags.illumPointSurfaceInInput,
+                       &flags.gsepSunPointingInInput, &flags.gsepEclipticInInput, &flags.gsepNorthInInput}) {
         *flag = false;
     }
 }
@@ -435,10 +434,7 @@ bool BlockDefinition::setAllowHGARequest(bool value) { return setBlockFlag(m_all
 
 bool BlockDefinition::resetAllowHGARequest() { return setAllowHGARequest(false); }
 
-bool BlockDefinition::getAllowResetWheelMomentum(bool& value)
-{
-    return getBlockFlag(m_allowResetWheelMomentum, value);
-}
+bool BlockDefinition::getAllowResetWheelMomentum(bool& value) { return getBlockFlag(m_allowResetWheelMomentum, value); }
 
 bool BlockDefinition::setAllowResetWheelMomentum(bool value) { return setBlockFlag(m_allowResetWheelMomentum, value); }
 
@@ -757,8 +753,8 @@ void BlockDefinition::setRasterParamsDefined(bool xPoints, bool yPoints, bool xS
     flags.rasterKeepLineDirInInput = keepLineDir;
 }
 
-void BlockDefinition::setScanParamsDefined(bool nrOfLines, bool nrOfScansPerLine, bool xStart, bool yStart,
-                                           bool delta, bool lineDelta, bool scanTime, bool scanSpeed, bool slewTime,
+void BlockDefinition::setScanParamsDefined(bool nrOfLines, bool nrOfScansPerLine, bool xStart, bool yStart, bool delta,
+                                           bool lineDelta, bool scanTime, bool scanSpeed, bool slewTime,
                                            bool lineSlewTime, bool borderSlewTime, bool lineAxis, bool keepLineDir,
                                            bool keepScanDir)
 {
@@ -808,16 +804,14 @@ bool BlockDefinition::writeDefinition(const PointingBlock& entry, std::ostream& 
 }
 
 // Not complete yet: the block writers of the four dialects write nothing and answer false.
-bool BlockDefinition::writeGenericDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&,
-                                      int, std::vector<TimelineDefinitions::PositionError_s>, const std::string&,
-                                      bool) const
+bool BlockDefinition::writeGenericDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&, int,
+                                      std::vector<TimelineDefinitions::PositionError_s>, const std::string&, bool) const
 {
     return false;
 }
 
-bool BlockDefinition::writePloverDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&,
-                                     int, std::vector<TimelineDefinitions::PositionError_s>, const std::string&,
-                                     bool) const
+bool BlockDefinition::writePloverDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&, int,
+                                     std::vector<TimelineDefinitions::PositionError_s>, const std::string&, bool) const
 {
     return false;
 }
@@ -828,9 +822,8 @@ bool BlockDefinition::writeTernDef(const PointingBlock&, std::ostream&, const Ou
     return false;
 }
 
-bool BlockDefinition::writeHeronDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&,
-                                    int, std::vector<TimelineDefinitions::PositionError_s>, const std::string&,
-                                    bool) const
+bool BlockDefinition::writeHeronDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&, int,
+                                    std::vector<TimelineDefinitions::PositionError_s>, const std::string&, bool) const
 {
     return false;
 }

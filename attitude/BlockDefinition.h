@@ -378,8 +378,7 @@ public:
     void setGSEPParamsDefined(bool sunPointing, bool ecliptic, bool north);
     void setFixedParamsDefined(bool x, bool y);
     void setRasterParamsDefined(bool xPoints, bool yPoints, bool xStart, bool yStart, bool xDelta, bool yDelta,
-                                bool pointSlewTime, bool lineSlewTime, bool dwellTime, bool lineAxis,
-                                bool keepLineDir);
+                                bool pointSlewTime, bool lineSlewTime, bool dwellTime, bool lineAxis, bool keepLineDir);
     void setScanParamsDefined(bool nrOfLines, bool nrOfScansPerLine, bool xStart, bool yStart, bool delta,
                               bool lineDelta, bool scanTime, bool scanSpeed, bool slewTime, bool lineSlewTime,
                               bool borderSlewTime, bool lineAxis, bool keepLineDir, bool keepScanDir);
@@ -483,8 +482,7 @@ public:
     bool getPhaseAngleFlipPowOpt(DirectionDefinition& coolAxis, int& nrOfFlips, double*& startTimes,
                                  double*& durations);
     bool getDerPhaAngType(AngleType_e& type);
-    bool getDerPhaAngAlignAxis(DirectionDefinition& spacecraftAxis, DirectionDefinition& inertialAxis,
-                               double& angle);
+    bool getDerPhaAngAlignAxis(DirectionDefinition& spacecraftAxis, DirectionDefinition& inertialAxis, double& angle);
     bool getDerPhaAngFixedPowOpt(double& refTime, double& deltaTime);
     bool getDerPhaAngFlip(FlipType_e& flipType, double& startTime, double& duration);
 
@@ -572,12 +570,12 @@ public:
                         const std::string& indentation, bool eventRelative) const;
     bool writeTernDef(const PointingBlock& entry, std::ostream& stream,
                       const OutputDefinitions::OutputDefs_s& outputDefs, int vstpNumber,
-                      std::vector<TimelineDefinitions::PositionError_s> positionErrors,
-                      const std::string& indentation, bool eventRelative) const;
+                      std::vector<TimelineDefinitions::PositionError_s> positionErrors, const std::string& indentation,
+                      bool eventRelative) const;
     bool writeHeronDef(const PointingBlock& entry, std::ostream& stream,
                        const OutputDefinitions::OutputDefs_s& outputDefs, int vstpNumber,
-                       std::vector<TimelineDefinitions::PositionError_s> positionErrors,
-                       const std::string& indentation, bool eventRelative) const;
+                       std::vector<TimelineDefinitions::PositionError_s> positionErrors, const std::string& indentation,
+                       bool eventRelative) const;
 
 private:
     // One knot of a composite pattern: time relative to the composite reference time, angles
@@ -628,8 +626,7 @@ private:
     bool checkModeGetter(PointingMode_e mode, bool objectsPresent, const char* context, const char* modeInfo,
                          const char* missingInfo);
     bool checkOffsetGetter(OffsetType_e type, const char* context, const char* typeInfo);
-    bool checkAngleGetter(const PhaseAngle_s& phaseAngle, AngleType_e type, const char* context,
-                          const char* typeInfo);
+    bool checkAngleGetter(const PhaseAngle_s& phaseAngle, AngleType_e type, const char* context, const char* typeInfo);
 
     // Offset setters: the pattern is cleared first, the reference axis kept.
     void startOffsetPattern();

@@ -159,8 +159,8 @@ std::vector<BlockDefinition::Knot_s> BlockDefinition::buildCustomKnots()
     double time = 0.0;
     for (int point = 0; point < m_customNrOfPoints; point++) {
         time += m_customDeltaTimes[point];
-        knots.push_back(Knot_s{time, m_customXAngles[point], m_customXRates[point], m_customYAngles[point],
-                               m_customYRates[point]});
+        knots.push_back(
+            Knot_s{time, m_customXAngles[point], m_customXRates[point], m_customYAngles[point], m_customYRates[point]});
     }
     m_compositeTimeBefore = m_customNrOfPoints > 0 ? m_customDeltaTimes[0] : 0.0;
     m_compositeTimeAfter = time;
@@ -285,8 +285,8 @@ bool BlockDefinition::getReferenceTime(const bool& has, const double& relative, 
 
 bool BlockDefinition::getPhaseAngleRefTime(double& time)
 {
-    return getReferenceTime(m_hasPhaseAngleRef, m_phaseAngleRefTime, "Pointing block has not phase angle reference time",
-                            time);
+    return getReferenceTime(m_hasPhaseAngleRef, m_phaseAngleRefTime,
+                            "Pointing block has not phase angle reference time", time);
 }
 
 bool BlockDefinition::getHasDerPhaAngRef(bool& has) { return getBlockFlag(m_hasDerPhaAngRef, has); }

@@ -61,8 +61,8 @@ bool BlockDefinition::checkIfEqual(BlockDefinition& other, bool& isEqual)
 
 bool BlockDefinition::compareBlockBasics(BlockDefinition& other, bool& equal)
 {
-    equal = m_environmentHandler == other.m_environmentHandler &&
-            m_isMaintenanceBlock == other.m_isMaintenanceBlock && m_hasInternalSlews == other.m_hasInternalSlews;
+    equal = m_environmentHandler == other.m_environmentHandler && m_isMaintenanceBlock == other.m_isMaintenanceBlock &&
+            m_hasInternalSlews == other.m_hasInternalSlews;
     if (!equal) {
         return true;
     }
@@ -210,8 +210,8 @@ bool BlockDefinition::checkIfEqualPhaseAngles(PhaseAngle_s* a, PhaseAngle_s* b, 
         equal = a->refTime == b->refTime && a->deltaTime == b->deltaTime;
         break;
     case FLIP:
-        equal = a->flipType == b->flipType && a->flipStartTime == b->flipStartTime &&
-                a->flipDuration == b->flipDuration;
+        equal =
+            a->flipType == b->flipType && a->flipStartTime == b->flipStartTime && a->flipDuration == b->flipDuration;
         break;
     case FLIP_PO:
         if (!compareRequired(a->coolAxis.get(), b->coolAxis.get(), equal)) {

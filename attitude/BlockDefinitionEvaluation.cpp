@@ -128,8 +128,7 @@ bool BlockDefinition::evaluateAlignAxes(PhaseAngle_s& phaseAngle, const char* co
 {
     return evaluateRequired(phaseAngle.spacecraftAxis.get(), context, "Spacecraft axis has not been defined",
                             spacecraftInfo) &&
-           evaluateRequired(phaseAngle.inertialAxis.get(), context, "Inertial axis has not been defined",
-                            inertialInfo);
+           evaluateRequired(phaseAngle.inertialAxis.get(), context, "Inertial axis has not been defined", inertialInfo);
 }
 
 bool BlockDefinition::evaluateCoolAxis(PhaseAngle_s& phaseAngle, const char* context, const char* failureInfo)

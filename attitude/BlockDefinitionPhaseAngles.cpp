@@ -193,13 +193,12 @@ bool BlockDefinition::setRasterOffsetAngles(double refTime, int xPoints, int yPo
 
 bool BlockDefinition::setScanOffsetAngles(double refTime, int nrOfLines, int nrOfScansPerLine, double xStart,
                                           double yStart, double delta, double lineDelta, double scanTime,
-                                          double scanSpeed, double slewTime, double lineSlewTime,
-                                          double borderSlewTime, LineAxis_e lineAxis, bool keepLineDir,
-                                          bool keepScanDir)
+                                          double scanSpeed, double slewTime, double lineSlewTime, double borderSlewTime,
+                                          LineAxis_e lineAxis, bool keepLineDir, bool keepScanDir)
 {
     startOffsetPattern();
-    const std::string reason = scanRefusal(refTime, nrOfLines, nrOfScansPerLine, delta, scanTime, scanSpeed,
-                                           slewTime, lineSlewTime, borderSlewTime, lineAxis);
+    const std::string reason = scanRefusal(refTime, nrOfLines, nrOfScansPerLine, delta, scanTime, scanSpeed, slewTime,
+                                           lineSlewTime, borderSlewTime, lineAxis);
     if (!reason.empty()) {
         return refuse("Cannot set SCAN offset angles parameters", reason);
     }
@@ -255,8 +254,7 @@ bool BlockDefinition::refusePhaseAngle(PhaseAngle_s& phaseAngle, const char* con
     return refuse(context, reason);
 }
 
-bool BlockDefinition::acceptPhaseAngle(PhaseAngle_s& phaseAngle, AngleType_e type, bool& inInputFlag,
-                                       bool isDefault)
+bool BlockDefinition::acceptPhaseAngle(PhaseAngle_s& phaseAngle, AngleType_e type, bool& inInputFlag, bool isDefault)
 {
     phaseAngle.type = type;
     inInputFlag = !isDefault;
@@ -264,17 +262,14 @@ bool BlockDefinition::acceptPhaseAngle(PhaseAngle_s& phaseAngle, AngleType_e typ
     return true;
 }
 
-bool BlockDefinition::setPhaseAnglePowOpt(bool yDir, double sunAngle, YDirComputationType_e yDirType,
-                                          bool isDefault)
+bool BlockDefinition::setPhaseAnglePowOpt(bool yDir, double sunAngle, YDirComputationType_e yDirType, bool isDefault)
 {
     return storePowOpt(m_phaseAngle, m_inputFlags.phaseAngleInInput, yDir, sunAngle, yDirType, isDefault);
 }
 
-bool BlockDefinition::setDerPhaAngPowOpt(bool yDir, double sunAngle, YDirComputationType_e yDirType,
-                                         bool isDefault)
+bool BlockDefinition::setDerPhaAngPowOpt(bool yDir, double sunAngle, YDirComputationType_e yDirType, bool isDefault)
 {
-    return storePowOpt(m_derivedPhaseAngle, m_inputFlags.derivedPhaseAngleInInput, yDir, sunAngle, yDirType,
-                       isDefault);
+    return storePowOpt(m_derivedPhaseAngle, m_inputFlags.derivedPhaseAngleInInput, yDir, sunAngle, yDirType, isDefault);
 }
 
 bool BlockDefinition::storePowOpt(PhaseAngle_s& phaseAngle, bool& inInputFlag, bool yDir, double sunAngle,
@@ -290,8 +285,7 @@ bool BlockDefinition::storePowOpt(PhaseAngle_s& phaseAngle, bool& inInputFlag, b
 bool BlockDefinition::setPhaseAngleFixedPowOpt(double refTime, double deltaTime, bool isDefault)
 {
     return storeFixedPowOpt(m_phaseAngle, m_inputFlags.phaseAngleInInput,
-                            "Cannot set phase angle fixed power optimised parameters", refTime, deltaTime,
-                            isDefault);
+                            "Cannot set phase angle fixed power optimised parameters", refTime, deltaTime, isDefault);
 }
 
 bool BlockDefinition::setDerPhaAngFixedPowOpt(double refTime, double deltaTime, bool isDefault)
@@ -301,8 +295,8 @@ bool BlockDefinition::setDerPhaAngFixedPowOpt(double refTime, double deltaTime, 
                             isDefault);
 }
 
-bool BlockDefinition::storeFixedPowOpt(PhaseAngle_s& phaseAngle, bool& inInputFlag, const char* context,
-                                       double refTime, double deltaTime, bool isDefault)
+bool BlockDefinition::storeFixedPowOpt(PhaseAngle_s& phaseAngle, bool& inInputFlag, const char* context, double refTime,
+                                       double deltaTime, bool isDefault)
 {
     emptyPhaseAngle(phaseAngle);
     if (isNegative(refTime)) {
@@ -316,8 +310,8 @@ bool BlockDefinition::storeFixedPowOpt(PhaseAngle_s& phaseAngle, bool& inInputFl
 bool BlockDefinition::setPhaseAngleFlip(FlipType_e flipType, double startTime, double duration, bool isDefault)
 {
     emptyPhaseAngle(m_phaseAngle);
-    return storeFlip(m_phaseAngle, m_inputFlags.phaseAngleInInput, "Cannot set phase angle flip parameters",
-                     flipType, startTime, duration, isDefault);
+    return storeFlip(m_phaseAngle, m_inputFlags.phaseAngleInInput, "Cannot set phase angle flip parameters", flipType,
+                     startTime, duration, isDefault);
 }
 
 bool BlockDefinition::setDerPhaAngFlip(FlipType_e flipType, double startTime, double duration, bool isDefault)
@@ -336,12 +330,12 @@ bool BlockDefinition::setDerPhaAngFlip(FlipType_e flipType, double startTime, do
     if (isComposite) {
         return refusePhaseAngle(m_derivedPhaseAngle, CONTEXT, "Type not allowed for composite blocks");
     }
-    return storeFlip(m_derivedPhaseAngle, m_inputFlags.derivedPhaseAngleInInput, CONTEXT, flipType, startTime,
-                     duration, isDefault);
+    return storeFlip(m_derivedPhaseAngle, m_inputFlags.derivedPhaseAngleInInput, CONTEXT, flipType, startTime, duration,
+                     isDefault);
 }
 
-bool BlockDefinition::storeFlip(PhaseAngle_s& phaseAngle, bool& inInputFlag, const char* context,
-                                FlipType_e flipType, double startTime, double duration, bool isDefault)
+bool BlockDefinition::storeFlip(PhaseAngle_s& phaseAngle, bool& inInputFlag, const char* context, FlipType_e flipType,
+                                double startTime, double duration, bool isDefault)
 {
     const std::string reason = flipRefusal(flipType, startTime, duration);
     if (!reason.empty()) {
@@ -369,11 +363,10 @@ bool BlockDefinition::setPhaseAngleFlipPowOpt(const DirectionDefinition& coolAxi
 }
 
 bool BlockDefinition::setPhaseAngleAlignAxis(const DirectionDefinition& spacecraftAxis,
-                                             const DirectionDefinition& inertialAxis, double alignAngle,
-                                             bool isDefault)
+                                             const DirectionDefinition& inertialAxis, double alignAngle, bool isDefault)
 {
-    return storeAlignAxis(m_phaseAngle, m_inputFlags.phaseAngleInInput, m_inputFlags.alignAngleInInput,
-                          spacecraftAxis, inertialAxis, alignAngle, isDefault);
+    return storeAlignAxis(m_phaseAngle, m_inputFlags.phaseAngleInInput, m_inputFlags.alignAngleInInput, spacecraftAxis,
+                          inertialAxis, alignAngle, isDefault);
 }
 
 bool BlockDefinition::setPhaseAngleAlignAxis(const DirectionDefinition& spacecraftAxis,
@@ -398,12 +391,10 @@ bool BlockDefinition::setPhaseAngleAlignAxisInverted(const DirectionDefinition& 
 }
 
 bool BlockDefinition::setDerPhaAngAlignAxis(const DirectionDefinition& spacecraftAxis,
-                                            const DirectionDefinition& inertialAxis, double alignAngle,
-                                            bool isDefault)
+                                            const DirectionDefinition& inertialAxis, double alignAngle, bool isDefault)
 {
     return storeAlignAxis(m_derivedPhaseAngle, m_inputFlags.derivedPhaseAngleInInput,
-                          m_inputFlags.derivedAlignAngleInInput, spacecraftAxis, inertialAxis, alignAngle,
-                          isDefault);
+                          m_inputFlags.derivedAlignAngleInInput, spacecraftAxis, inertialAxis, alignAngle, isDefault);
 }
 
 bool BlockDefinition::setDerPhaAngAlignAxis(const DirectionDefinition& spacecraftAxis,
@@ -417,8 +408,8 @@ bool BlockDefinition::setDerPhaAngAlignAxis(const DirectionDefinition& spacecraf
 }
 
 bool BlockDefinition::storeAlignAxis(PhaseAngle_s& phaseAngle, bool& phaseInInput, bool& angleInInput,
-                                     const DirectionDefinition& spacecraftAxis,
-                                     const DirectionDefinition& inertialAxis, double alignAngle, bool isDefault)
+                                     const DirectionDefinition& spacecraftAxis, const DirectionDefinition& inertialAxis,
+                                     double alignAngle, bool isDefault)
 {
     emptyPhaseAngle(phaseAngle);
     if (!updatePhaseAngle(spacecraftAxis, inertialAxis, alignAngle, phaseAngle)) {
@@ -453,8 +444,7 @@ void BlockDefinition::resetPhaseAngle()
 
 void BlockDefinition::resetDerivedPhaseAngle()
 {
-    clearPhaseAngle(m_derivedPhaseAngle, m_inputFlags.derivedPhaseAngleInInput,
-                    m_inputFlags.derivedAlignAngleInInput);
+    clearPhaseAngle(m_derivedPhaseAngle, m_inputFlags.derivedPhaseAngleInInput, m_inputFlags.derivedAlignAngleInInput);
 }
 
 void BlockDefinition::clearPhaseAngle(PhaseAngle_s& phaseAngle, bool& phaseInInput, bool& angleInInput)

@@ -583,10 +583,9 @@ bool BlockDefinition::getFixedOffsetAngles(double& xAngle, double& yAngle)
     return true;
 }
 
-bool BlockDefinition::getRasterOffsetAngles(double& refTime, int& xPoints, int& yPoints, double& xStart,
-                                            double& yStart, double& xDelta, double& yDelta, double& pointSlewTime,
-                                            double& lineSlewTime, double& dwellTime, LineAxis_e& lineAxis,
-                                            bool& keepLineDir)
+bool BlockDefinition::getRasterOffsetAngles(double& refTime, int& xPoints, int& yPoints, double& xStart, double& yStart,
+                                            double& xDelta, double& yDelta, double& pointSlewTime, double& lineSlewTime,
+                                            double& dwellTime, LineAxis_e& lineAxis, bool& keepLineDir)
 {
     if (!checkOffsetGetter(RASTER, "Cannot get RASTER offset angles parameters", "Offset type is not RASTER")) {
         return false;

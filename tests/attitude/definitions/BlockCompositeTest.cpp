@@ -49,8 +49,8 @@ protected:
     std::unique_ptr<Block> exampleScan(bool keepScanDir) const
     {
         auto block = offsetBlock();
-        EXPECT_TRUE(block->setScanOffsetAngles(12.0, 1, 2, 2.0, -1.0, 10.0, 0.5, 0.0, 1.0, 5.0, 7.0, 3.0,
-                                               Block::X_AXIS, true, keepScanDir));
+        EXPECT_TRUE(block->setScanOffsetAngles(12.0, 1, 2, 2.0, -1.0, 10.0, 0.5, 0.0, 1.0, 5.0, 7.0, 3.0, Block::X_AXIS,
+                                               true, keepScanDir));
         return block;
     }
 };
@@ -184,7 +184,8 @@ TEST_F(BlockCompositeTest, CustomPointsExtrapolateBeyondTheirEnds)
     double start = 0.0;
     double end = 0.0;
     EXPECT_FALSE(block->getCompositeSlewsTiming(start, end));
-    EXPECT_EQ(takeMessages(), refusal("Cannot get composite border slews timing", "Pointing block has no border slews"));
+    EXPECT_EQ(takeMessages(),
+              refusal("Cannot get composite border slews timing", "Pointing block has no border slews"));
 }
 
 TEST_F(BlockCompositeTest, OffsetAnglesNeedACompositeBlockAReferenceTimeAndATimeInTheSlots)

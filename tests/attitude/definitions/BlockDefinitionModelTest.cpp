@@ -60,9 +60,9 @@ TEST_F(BlockDefinitionModelTest, ACompleteBlockAnswersTheDefaultsOfItsFlagsAndVa
     auto block = completeBlock();
     using FlagGetter = bool (Block::*)(bool&);
     const std::vector<std::pair<FlagGetter, bool>> defaults = {
-        {&Block::getAllowHGARequest, true},   {&Block::getIsMaintenanceBlock, false},
-        {&Block::getHasInternalSlews, false}, {&Block::getMustBehaveLikeSlew, false},
-        {&Block::getAllowAttitude, false},    {&Block::getAllowResetWheelMomentum, false},
+        {&Block::getAllowHGARequest, true},     {&Block::getIsMaintenanceBlock, false},
+        {&Block::getHasInternalSlews, false},   {&Block::getMustBehaveLikeSlew, false},
+        {&Block::getAllowAttitude, false},      {&Block::getAllowResetWheelMomentum, false},
         {&Block::getCommentTextDefined, false}, {&Block::getMaintBlockNumberDefined, false},
     };
     for (const auto& expected : defaults) {
@@ -85,8 +85,8 @@ TEST_F(BlockDefinitionModelTest, ACompleteBlockAnswersTheDefaultsOfItsFlagsAndVa
     int number = 5;
     EXPECT_FALSE(block->getMaintBlockNumber(number));
     EXPECT_EQ(number, 5);
-    EXPECT_EQ(takeMessages(), refusal("Cannot get maintenance block number value",
-                                      "Maintenance block number has not been defined"));
+    EXPECT_EQ(takeMessages(),
+              refusal("Cannot get maintenance block number value", "Maintenance block number has not been defined"));
     double durations[4] = {};
     EXPECT_FALSE(block->getIntSlewsDuration(durations[0], durations[1], durations[2], durations[3]));
     EXPECT_EQ(takeMessages(), refusal("Cannot get internal slews duration", "Block does not have internal slews"));
@@ -110,16 +110,15 @@ TEST_F(BlockDefinitionModelTest, InternalSlewDurationsAreCheckedInOrderAndARefus
     };
     const Texts borderBefore = refusal("Cannot set duration for internal slew border before",
                                        "Duration time must be zero or a positive value");
-    const Texts before = refusal("Cannot set duration for internal slew before",
-                                 "Duration time must be a non-zero positive value");
+    const Texts before =
+        refusal("Cannot set duration for internal slew before", "Duration time must be a non-zero positive value");
     const Texts after =
         refusal("Cannot set duration for internal slew after", "Duration time must be a non-zero positive value");
-    const Texts borderAfter = refusal("Cannot set duration for internal slew border after",
-                                      "Duration time must be zero or a positive value");
+    const Texts borderAfter =
+        refusal("Cannot set duration for internal slew border after", "Duration time must be zero or a positive value");
     const std::vector<Case> cases = {
-        {{0.0, 0.0, 1.0, 0.0}, before},       {{-1.0, 0.0, 0.0, -1.0}, borderBefore},
-        {{0.0, 1.0, 0.0, 0.0}, after},        {{0.0, 1.0, 1.0, -1e-9}, borderAfter},
-        {{NaN, 1.0, 1.0, 0.0}, borderBefore}, {{0.0, 1.0, NaN, 0.0}, after},
+        {{0.0, 0.0, 1.0, 0.0}, before},        {{-1.0, 0.0, 0.0, -1.0}, borderBefore}, {{0.0, 1.0, 0.0, 0.0}, after},
+        {{0.0, 1.0, 1.0, -1e-9}, borderAfter}, {{NaN, 1.0, 1.0, 0.0}, borderBefore},   {{0.0, 1.0, NaN, 0.0}, after},
     };
     auto block = completeBlock();
     ASSERT_TRUE(block->setHasInternalSlews(true));
@@ -208,8 +207,8 @@ TEST_F(BlockDefinitionModelTest, PlainValuesChangeNoEvaluationState)
 TEST_F(BlockDefinitionModelTest, PointingParameterFlagsFollowTheCurrentMode)
 {
     Block block(registry());
-    ASSERT_TRUE(block.setLimbPointing(inertialAxis(0.0, 1.0, 0.0), 100.0, sphere(AnalyticEnvironment::MARS,
-                                                                                 AnalyticEnvironment::EME2000, 3e6)));
+    ASSERT_TRUE(block.setLimbPointing(inertialAxis(0.0, 1.0, 0.0), 100.0,
+                                      sphere(AnalyticEnvironment::MARS, AnalyticEnvironment::EME2000, 3e6)));
     block.setPointingParamsDefined(true, true, false, true);
     const Block::InputFlags_s& flags = block.getInputFlags();
     EXPECT_TRUE(flags.limbTargetInInput && !flags.limbHeightInInput && flags.limbSurfaceInInput);

@@ -65,86 +65,103 @@ protected:
 TEST_F(BlockEvaluationTest, ChecksRunInOrderAndTheFirstRefusalDecides)
 {
     const Texts incomplete = refusal("Cannot evaluate incomplete block", "Block definition is missing the phase angle");
-    checkRefusals(
-        [this] { return completeBlock(); },
-        {
-            {"no boresight", [](Block& b) { b.resetBoresight(); b.resetHGARequest(); },
-             refusal("Cannot evaluate incomplete block", "Block definition is missing the boresight")},
-            {"no phase angle, target not looked at",
-             [this](Block& b) {
-                 b.resetPhaseAngle();
-                 b.setTrackPointing(reference<PositionDefinition>("NOWHERE"));
-             },
-             incomplete},
-            {"no pointing mode", [](Block& b) { b.resetPointingMode(); b.resetHGARequest(); },
-             refusal("Cannot evaluate incomplete block", "Block definition is missing the pointing mode")},
-            {"track target that fails",
-             [this](Block& b) { b.setTrackPointing(reference<PositionDefinition>("NOWHERE")); },
-             {tagged('I', "In track pointing mode target")}, true},
-            {"limb surface that fails",
-             [this](Block& b) {
-                 b.setLimbPointing(inertialAxis(0.0, 1.0, 0.0), 0.0, reference<SurfaceDefinition>("NOWHERE"));
-             },
-             {tagged('I', "In limb pointing mode surface")}, true},
-            {"cool axis that fails", flipPowOpt(reference<DirectionDefinition>("NOWHERE")),
-             {tagged('I', "In nominal phase angle spacecraft cool axis")}, true},
-            {"offsets without axis", [](Block& b) { b.setFixedOffsetAngles(1.0, 0.0); b.resetHGARequest(); },
-             refusal("Cannot evaluate incomplete block with offset rotations",
-                     "Block definition is missing offset reference axis")},
-            {"offset axis along the boresight",
-             [this](Block& b) { b.setOffsetRefAxis(spacecraftAxis(0.0, 0.0, 2.0), false); },
-             {tagged('E', "Offset reference axis aligned with boresight")}},
-            {"two flips",
-             [](Block& b) {
-                 b.setPhaseAngleFlip(Block::PY_POS, 0.0, 10.0, false);
-                 b.setDerPhaAngFlip(Block::PY_NEG, 0.0, 10.0, false);
-             },
-             refusal("Cannot evaluate flip derived phase angle", "Block has already another flip manoeuvre")},
-            {"nominal flip on a raster",
-             [this](Block& b) {
-                 b.setPhaseAngleFlip(Block::PY_POS, 0.0, 10.0, false);
-                 b.setOffsetRefAxis(spacecraftAxis(1.0, 0.0, 0.0), false);
-                 setExampleRaster(b);
-             },
-             {tagged('E', "Invalid nominal phase angle type with flip manoeuvres"),
-              tagged('I', "Option not allowed for composite blocks")}},
-            {"derived flip before a raster",
-             [this](Block& b) {
-                 b.setDerPhaAngFlip(Block::PY_POS, 0.0, 10.0, false);
-                 b.setOffsetRefAxis(spacecraftAxis(1.0, 0.0, 0.0), false);
-                 setExampleRaster(b);
-             },
-             {tagged('E', "Invalid derived phase angle type with flip manoeuvres"),
-              tagged('I', "Option not allowed for composite blocks")}},
-            {"flip power optimised on a scan",
-             [this](Block& b) {
-                 flipPowOpt(spacecraftAxis(0.0, 0.0, -1.0))(b);
-                 b.setOffsetRefAxis(spacecraftAxis(1.0, 0.0, 0.0), false);
-                 b.setScanOffsetAngles(0.0, 1, 2, 0.0, 0.0, 10.0, 1.0, 0.0, 1.0, 5.0, 5.0, 3.0, Block::X_AXIS, true,
-                                       false);
-             },
-             {tagged('F', "Unsupported flip manoeuvre option"), tagged('I', "Option not allowed for composite blocks")}},
-            {"no HGA request", [](Block& b) { b.resetHGARequest(); },
-             refusal("Cannot evaluate incomplete block", "Block definition is missing HGA request option")},
-        });
+    checkRefusals([this] { return completeBlock(); },
+                  {
+                      {"no boresight",
+                       [](Block& b) {
+                           b.resetBoresight();
+                           b.resetHGARequest();
+                       },
+                       refusal("Cannot evaluate incomplete block", "Block definition is missing the boresight")},
+                      {"no phase angle, target not looked at",
+                       [this](Block& b) {
+                           b.resetPhaseAngle();
+                           b.setTrackPointing(reference<PositionDefinition>("NOWHERE"));
+                       },
+                       incomplete},
+                      {"no pointing mode",
+                       [](Block& b) {
+                           b.resetPointingMode();
+                           b.resetHGARequest();
+                       },
+                       refusal("Cannot evaluate incomplete block", "Block definition is missing the pointing mode")},
+                      {"track target that fails",
+                       [this](Block& b) { b.setTrackPointing(reference<PositionDefinition>("NOWHERE")); },
+                       {tagged('I', "In track pointing mode target")},
+                       true},
+                      {"limb surface that fails",
+                       [this](Block& b) {
+                           b.setLimbPointing(inertialAxis(0.0, 1.0, 0.0), 0.0, reference<SurfaceDefinition>("NOWHERE"));
+                       },
+                       {tagged('I', "In limb pointing mode surface")},
+                       true},
+                      {"cool axis that fails",
+                       flipPowOpt(reference<DirectionDefinition>("NOWHERE")),
+                       {tagged('I', "In nominal phase angle spacecraft cool axis")},
+                       true},
+                      {"offsets without axis",
+                       [](Block& b) {
+                           b.setFixedOffsetAngles(1.0, 0.0);
+                           b.resetHGARequest();
+                       },
+                       refusal("Cannot evaluate incomplete block with offset rotations",
+                               "Block definition is missing offset reference axis")},
+                      {"offset axis along the boresight",
+                       [this](Block& b) { b.setOffsetRefAxis(spacecraftAxis(0.0, 0.0, 2.0), false); },
+                       {tagged('E', "Offset reference axis aligned with boresight")}},
+                      {"two flips",
+                       [](Block& b) {
+                           b.setPhaseAngleFlip(Block::PY_POS, 0.0, 10.0, false);
+                           b.setDerPhaAngFlip(Block::PY_NEG, 0.0, 10.0, false);
+                       },
+                       refusal("Cannot evaluate flip derived phase angle", "Block has already another flip manoeuvre")},
+                      {"nominal flip on a raster",
+                       [this](Block& b) {
+                           b.setPhaseAngleFlip(Block::PY_POS, 0.0, 10.0, false);
+                           b.setOffsetRefAxis(spacecraftAxis(1.0, 0.0, 0.0), false);
+                           setExampleRaster(b);
+                       },
+                       {tagged('E', "Invalid nominal phase angle type with flip manoeuvres"),
+                        tagged('I', "Option not allowed for composite blocks")}},
+                      {"derived flip before a raster",
+                       [this](Block& b) {
+                           b.setDerPhaAngFlip(Block::PY_POS, 0.0, 10.0, false);
+                           b.setOffsetRefAxis(spacecraftAxis(1.0, 0.0, 0.0), false);
+                           setExampleRaster(b);
+                       },
+                       {tagged('E', "Invalid derived phase angle type with flip manoeuvres"),
+                        tagged('I', "Option not allowed for composite blocks")}},
+                      {"flip power optimised on a scan",
+                       [this](Block& b) {
+                           flipPowOpt(spacecraftAxis(0.0, 0.0, -1.0))(b);
+                           b.setOffsetRefAxis(spacecraftAxis(1.0, 0.0, 0.0), false);
+                           b.setScanOffsetAngles(0.0, 1, 2, 0.0, 0.0, 10.0, 1.0, 0.0, 1.0, 5.0, 5.0, 3.0, Block::X_AXIS,
+                                                 true, false);
+                       },
+                       {tagged('F', "Unsupported flip manoeuvre option"),
+                        tagged('I', "Option not allowed for composite blocks")}},
+                      {"no HGA request", [](Block& b) { b.resetHGARequest(); },
+                       refusal("Cannot evaluate incomplete block", "Block definition is missing HGA request option")},
+                  });
 }
 
 TEST_F(BlockEvaluationTest, CaptureAndGSEPBlocksForbidWhatTheyDoNotUse)
 {
     const char* CAPTURE = "Cannot evaluate capture pointing mode";
-    checkRefusals([this] { return captureBlock(); },
-                  {
-                      {"boresight", [this](Block& b) { b.setBoresight(spacecraftAxis(0.0, 0.0, 1.0), false); },
-                       refusal(CAPTURE, "Boresight is not allowed here")},
-                      {"phase angle", [](Block& b) { b.setPhaseAnglePowOpt(true, 90.0, Block::YDIR_FIXED, true); },
-                       refusal(CAPTURE, "Nominal phase angle is not allowed here")},
-                      {"offset axis", [this](Block& b) { b.setOffsetRefAxis(spacecraftAxis(1.0, 0.0, 0.0), false); },
-                       refusal(CAPTURE, "Offset reference axis is not allowed here")},
-                      {"offsets", [](Block& b) { b.setFixedOffsetAngles(0.0, 0.0); },
-                       refusal(CAPTURE, "Offset angles are not allowed here")},
-                      {"derived phase angle", [](Block& b) { b.setDerPhaAngPowOpt(true, 90.0, Block::YDIR_FIXED, true); },
-                       refusal(CAPTURE, "Derived phase angle is not allowed here")},
-                  });
+    checkRefusals(
+        [this] { return captureBlock(); },
+        {
+            {"boresight", [this](Block& b) { b.setBoresight(spacecraftAxis(0.0, 0.0, 1.0), false); },
+             refusal(CAPTURE, "Boresight is not allowed here")},
+            {"phase angle", [](Block& b) { b.setPhaseAnglePowOpt(true, 90.0, Block::YDIR_FIXED, true); },
+             refusal(CAPTURE, "Nominal phase angle is not allowed here")},
+            {"offset axis", [this](Block& b) { b.setOffsetRefAxis(spacecraftAxis(1.0, 0.0, 0.0), false); },
+             refusal(CAPTURE, "Offset reference axis is not allowed here")},
+            {"offsets", [](Block& b) { b.setFixedOffsetAngles(0.0, 0.0); },
+             refusal(CAPTURE, "Offset angles are not allowed here")},
+            {"derived phase angle", [](Block& b) { b.setDerPhaAngPowOpt(true, 90.0, Block::YDIR_FIXED, true); },
+             refusal(CAPTURE, "Derived phase angle is not allowed here")},
+        });
     const char* GSEP = "Cannot evaluate GSEP pointing mode";
     checkRefusals([this] { return gsepBlock(); },
                   {

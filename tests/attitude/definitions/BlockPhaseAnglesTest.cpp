@@ -66,8 +66,8 @@ protected:
             } else {
                 // Without a nominal phase angle the block no longer evaluates.
                 EXPECT_FALSE(block->getPhaseAngleType(type)) << item.name;
-                EXPECT_EQ(takeMessages(), refusal("Cannot evaluate incomplete block",
-                                                  "Block definition is missing the phase angle"));
+                EXPECT_EQ(takeMessages(),
+                          refusal("Cannot evaluate incomplete block", "Block definition is missing the phase angle"));
                 type = Block::UNDEFINED_ANGLE;
             }
             EXPECT_EQ(type, Block::UNDEFINED_ANGLE) << item.name;
@@ -167,17 +167,16 @@ TEST_F(BlockPhaseAnglesTest, CustomSettingsAreCheckedPointByPoint)
 TEST_F(BlockPhaseAnglesTest, FixedAndFlipPhaseAnglesAreChecked)
 {
     const char* NEGATIVE = "Reference time value cannot be negative";
-    checkPhaseAngleCases("Cannot set phase angle fixed power optimised parameters", false,
-                         {
-                             {"accepted", [](Block& b) { return b.setPhaseAngleFixedPowOpt(0.0, -5.0, false); }, ""},
-                             {"negative", [](Block& b) { return b.setPhaseAngleFixedPowOpt(-1.0, 0.0, false); },
-                              NEGATIVE},
-                             {"not a number", [](Block& b) { return b.setPhaseAngleFixedPowOpt(NaN, 0.0, false); },
-                              NEGATIVE},
-                         });
-    checkPhaseAngleCases("Cannot set derived phase angle fixed power optimised parameters", true,
-                         {{"negative", [](Block& b) { return b.setDerPhaAngFixedPowOpt(-1.0, 0.0, false); },
-                           NEGATIVE}});
+    checkPhaseAngleCases(
+        "Cannot set phase angle fixed power optimised parameters", false,
+        {
+            {"accepted", [](Block& b) { return b.setPhaseAngleFixedPowOpt(0.0, -5.0, false); }, ""},
+            {"negative", [](Block& b) { return b.setPhaseAngleFixedPowOpt(-1.0, 0.0, false); }, NEGATIVE},
+            {"not a number", [](Block& b) { return b.setPhaseAngleFixedPowOpt(NaN, 0.0, false); }, NEGATIVE},
+        });
+    checkPhaseAngleCases(
+        "Cannot set derived phase angle fixed power optimised parameters", true,
+        {{"negative", [](Block& b) { return b.setDerPhaAngFixedPowOpt(-1.0, 0.0, false); }, NEGATIVE}});
     struct FlipSetter {
         const char* context;
         bool derived;
@@ -185,9 +184,13 @@ TEST_F(BlockPhaseAnglesTest, FixedAndFlipPhaseAnglesAreChecked)
     };
     const std::vector<FlipSetter> setters = {
         {"Cannot set phase angle flip parameters", false,
-         [](Block& b, double start, double duration) { return b.setPhaseAngleFlip(Block::PY_NEG, start, duration, false); }},
+         [](Block& b, double start, double duration) {
+             return b.setPhaseAngleFlip(Block::PY_NEG, start, duration, false);
+         }},
         {"Cannot set derived phase angle flip parameters", true,
-         [](Block& b, double start, double duration) { return b.setDerPhaAngFlip(Block::PY_NEG, start, duration, false); }},
+         [](Block& b, double start, double duration) {
+             return b.setDerPhaAngFlip(Block::PY_NEG, start, duration, false);
+         }},
     };
     for (const FlipSetter& setter : setters) {
         const auto set = setter.set;
@@ -222,7 +225,8 @@ TEST_F(BlockPhaseAnglesTest, FlipPowerOptimisedFlipsMustFollowEachOther)
             {"accepted", flips({0.0, 100.5}, {100.0, 10.0}), ""},
             {"none", flips({}, {}), "Number of flips must be at least one"},
             {"negative start", flips({-1.0}, {10.0}), "Flip start time values cannot be negative"},
-            {"equal starts", flips({10.0, 10.0}, {1.0, 1.0}), "Flip start time values must be in order of increasing time"},
+            {"equal starts", flips({10.0, 10.0}, {1.0, 1.0}),
+             "Flip start time values must be in order of increasing time"},
             {"overlap", flips({0.0, 100.0}, {100.0, 10.0}),
              "Flip start time values must be later than end of previous flip"},
             {"zero duration", flips({0.0, 100.0}, {10.0, 0.0}), "Flip duration values must be positive"},
@@ -252,8 +256,8 @@ TEST_F(BlockPhaseAnglesTest, ADerivedFlipIsRefusedOnACompositeBlock)
     ASSERT_TRUE(setExampleRaster(*block));
     ASSERT_TRUE(block->setDerPhaAngFixedPowOpt(5.0, 0.0, false));
     EXPECT_FALSE(block->setDerPhaAngFlip(Block::PY_POS, 0.0, 10.0, false));
-    EXPECT_EQ(takeMessages(), refusal("Cannot set derived phase angle flip parameters",
-                                      "Type not allowed for composite blocks"));
+    EXPECT_EQ(takeMessages(),
+              refusal("Cannot set derived phase angle flip parameters", "Type not allowed for composite blocks"));
     Block::AngleType_e type = Block::FLIP;
     ASSERT_TRUE(block->getDerPhaAngType(type));
     EXPECT_EQ(type, Block::UNDEFINED_ANGLE);
@@ -275,14 +279,15 @@ TEST_F(BlockPhaseAnglesTest, AlignAxesMustBeInTheirFrames)
     double angle = 5.0;
     ASSERT_TRUE(block->getDerPhaAngAlignAxis(spacecraft, inertial, angle));
     EXPECT_EQ(angle, 0.0);
-    ASSERT_TRUE(block->setPhaseAngleAlignAxisInverted(spacecraftAxis(0.0, 1.0, 0.0), inertialAxis(0.0, 0.0, 1.0),
-                                                      20.0, false));
+    ASSERT_TRUE(
+        block->setPhaseAngleAlignAxisInverted(spacecraftAxis(0.0, 1.0, 0.0), inertialAxis(0.0, 0.0, 1.0), 20.0, false));
     EXPECT_TRUE(block->getInputFlags().alignAngleInInput);
     EXPECT_TRUE(takeMessages().empty());
 
-    const Texts wrongInertial = refusal("Cannot set inertial direction", "Direction is not relative to the INERTIAL frame");
-    EXPECT_FALSE(block->setPhaseAngleAlignAxis(spacecraftAxis(0.0, 1.0, 0.0), spacecraftAxis(0.0, 0.0, 1.0), 10.0,
-                                               false));
+    const Texts wrongInertial =
+        refusal("Cannot set inertial direction", "Direction is not relative to the INERTIAL frame");
+    EXPECT_FALSE(
+        block->setPhaseAngleAlignAxis(spacecraftAxis(0.0, 1.0, 0.0), spacecraftAxis(0.0, 0.0, 1.0), 10.0, false));
     EXPECT_EQ(takeMessages(), wrongInertial);
     EXPECT_FALSE(block->setPhaseAngleAlignAxis(spacecraftAxis(0.0, 1.0, 0.0), spacecraftAxis(0.0, 0.0, 1.0), false));
     EXPECT_EQ(takeMessages(), wrongInertial);

@@ -61,8 +61,7 @@ TEST_F(BlockPointingModesTest, RefusedTargetsLeaveTheBlockWithoutPointingMode)
         {"limb in the spacecraft frame",
          [this](Block& b) { return b.setLimbPointing(spacecraftAxis(0.0, 1.0, 0.0), 10.0, marsSphere()); },
          refusal("Cannot set target direction", "Direction is not relative to the INERTIAL frame")},
-        {"velocity of coordinates",
-         [this](Block& b) { return b.setVelocityPointing(inertialAxis(0.0, 1.0, 0.0)); },
+        {"velocity of coordinates", [this](Block& b) { return b.setVelocityPointing(inertialAxis(0.0, 1.0, 0.0)); },
          refusal("Cannot set velocity pointing parameters", "Target direction not defined using ORIGIN and TARGET")},
         {"velocity that is no derivative",
          [this](Block& b) {
@@ -147,7 +146,8 @@ TEST_F(BlockPointingModesTest, TheBoresightMustBeInTheSpacecraftFrame)
     EXPECT_TRUE(takeMessages().empty());
 
     EXPECT_FALSE(block->setBoresight(inertialAxis(0.0, 1.0, 0.0), false));
-    EXPECT_EQ(takeMessages(), refusal("Cannot set boresight direction", "Direction is not relative to the SPACECRAFT frame"));
+    EXPECT_EQ(takeMessages(),
+              refusal("Cannot set boresight direction", "Direction is not relative to the SPACECRAFT frame"));
     EXPECT_FALSE(block->checkBoresight(same));
     EXPECT_EQ(takeMessages(), Texts{tagged('E', "No boresight available in block")});
     EXPECT_FALSE(block->getBoresight(boresight));

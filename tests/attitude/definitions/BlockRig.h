@@ -59,8 +59,7 @@ protected:
     // slew 20, every second line backwards.
     static bool setExampleRaster(Block& block, double refTime = 0.0)
     {
-        return block.setRasterOffsetAngles(refTime, 3, 2, 1.0, -2.0, 0.5, 0.25, 5.0, 20.0, 10.0, Block::X_AXIS,
-                                           false);
+        return block.setRasterOffsetAngles(refTime, 3, 2, 1.0, -2.0, 0.5, 0.25, 5.0, 20.0, 10.0, Block::X_AXIS, false);
     }
 
     // An Error with the context then an Info with the reason, both prefixed.
