@@ -1,5 +1,7 @@
 #include "BlockDefinition.h"
 
+#include <algorithm>
+
 #include "ConfigHandler.h"
 #include "ModuleRegistryIF.h"
 
