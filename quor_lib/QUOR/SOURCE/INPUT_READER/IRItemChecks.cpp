@@ -9,7 +9,6 @@
 #include "IRFileReader.h"
 #include "QUORKeywordItems.h"
 #include "QUORStringUtils.h"
-#include "QUORUnitUtils.h"
 
 namespace {
 
@@ -131,26 +130,16 @@ int32_t IRCheckTime(const IRLineItem_t* item, int32_t report, int32_t type, doub
 // A real number with an optional unit, converted to the check's unit.
 int32_t IRCheckReal(const IRLineItem_t* item, int32_t report, const char* unit, double* value)
 {
-    double number = 0.0;
-    if (!(QUORCheckLabelItem<IRKeywordItems>(item, report) &&
-          QUORCheckRealItem<IRKeywordItems>(item, report, &number) &&
-          QUORCheckNoValue<IRKeywordItems>(item, report))) {
-        return 0;
-    }
-    if (item->hasUnit && !QUORConvertValue(item->unit, unit, &number, number)) {
-        return QUORItemFail<IRKeywordItems>(item, report, "Unknown or incompatible unit %s", item->unit);
-    }
-    *value = number;
-    return QUORCheckNoRawEng<IRKeywordItems>(item, report) && QUORCheckNotFixed<IRKeywordItems>(item, report) &&
+    return QUORCheckLabelItem<IRKeywordItems>(item, report) && QUORCheckRealItem<IRKeywordItems>(item, report, value) &&
+           QUORCheckNoValue<IRKeywordItems>(item, report) &&
+           QUORCheckItemUnit<IRKeywordItems>(item, report, unit, value) &&
+           QUORCheckNoRawEng<IRKeywordItems>(item, report) && QUORCheckNotFixed<IRKeywordItems>(item, report) &&
            QUORCheckNoParameters<IRKeywordItems>(item, report);
 }
 
 int32_t IRCheckParamValue(const IRLineItem_t* item, int32_t report)
 {
-    if (!QUORCheckLabelItem<IRKeywordItems>(item, report)) {
-        return 0;
-    }
-    return item->hasValue ? 1 : QUORItemFail<IRKeywordItems>(item, report, "Value mandatory for item %s", item->text);
+    return QUORCheckLabelItem<IRKeywordItems>(item, report) && QUORCheckValueGiven<IRKeywordItems>(item, report);
 }
 
 const char* IRParameterValue(const IRLineItem_t* item)

@@ -50,16 +50,8 @@ int32_t IRTakeKeywordOrEntry(const IRComponentList_t* components, IRKeywordLine_
 {
     const IRLineComponent_t* first = components->component[0];
     char keyword[IR_TEXT_LENGTH];
-    QUORStringCopy(keyword, sizeof(keyword), first->text);
-    size_t length = strlen(keyword);
-    int32_t firstItem;
-    if (first->type == QUOR_COMPONENT_LABEL && length > 0 && keyword[length - 1] == ':') {
-        keyword[length - 1] = '\0';
-        firstItem = 1;
-    } else if (components->nrOfComponents > 1 && components->component[1]->type == QUOR_COMPONENT_LABEL &&
-               strcmp(components->component[1]->text, ":") == 0) {
-        firstItem = 2;
-    } else {
+    const int32_t firstItem = QUORSyntaxFindKeyword<IRLineSyntax>(components, keyword, sizeof(keyword));
+    if (firstItem == 0) {
         keywordLine->isKeywordLine = 0;
         return 0;
     }
@@ -75,8 +67,8 @@ int32_t IRTakeKeywordOrEntry(const IRComponentList_t* components, IRKeywordLine_
 }  // namespace
 
 int32_t IRSyntaxAnalyserAnalyseLine(const char* text, IRComponentList_t* components, IRKeywordLine_t* keywordLine,
-                      int32_t nrOfPhysicalLines, const int32_t* lineNumbers, const int32_t* startPositions,
-                      int32_t fileKind)
+                                    int32_t nrOfPhysicalLines, const int32_t* lineNumbers,
+                                    const int32_t* startPositions, int32_t fileKind)
 {
     QUORSyntaxScan_t<IRLineSyntax> scan = {};
     scan.components = components;

@@ -22,6 +22,7 @@
 #include "QUORGlobal.h"
 #include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
+#include "QUORUnitUtils.h"
 
 // Answers 0, reporting format with text at the item's line when report is set.
 template <typename Traits>
@@ -56,6 +57,12 @@ template <typename Traits>
 int QUORCheckNoValue(const typename Traits::Item *item, int report)
 {
     return !item->hasValue ? 1 : QUORItemFail<Traits>(item, report, "No value allowed for item %s", item->text);
+}
+
+template <typename Traits>
+int QUORCheckValueGiven(const typename Traits::Item *item, int report)
+{
+    return item->hasValue ? 1 : QUORItemFail<Traits>(item, report, "Value mandatory for item %s", item->text);
 }
 
 template <typename Traits>
@@ -105,6 +112,16 @@ int QUORCheckRealItem(const typename Traits::Item *item, int report, double *val
 {
     return QUORCheckIfReal(item->text, value) ? 1
                                               : QUORItemFail<Traits>(item, report, "Invalid real value %s", item->text);
+}
+
+// No unit, or one that converts to unit; *value is converted with it.
+template <typename Traits>
+int QUORCheckItemUnit(const typename Traits::Item *item, int report, const char *unit, double *value)
+{
+    if (!item->hasUnit || QUORConvertValue(item->unit, unit, value, *value)) {
+        return 1;
+    }
+    return QUORItemFail<Traits>(item, report, "Unknown or incompatible unit %s", item->unit);
 }
 
 // A date-time or a relative time; with type QUOR_ABSOLUTE_TIME or QUOR_RELATIVE_TIME only that

@@ -298,6 +298,29 @@ int QUORSyntaxCutLine(const char *text, QUORSyntaxScan_t<Traits> *scan)
     return 1;
 }
 
+// ---- The keyword ----
+
+// The keyword of a line into keyword (size bytes): the first component when it is a label ending
+// in a colon (without the colon; the items begin at the second component), or the first
+// component's text when the second is a colon alone (the items begin at the third). Answers the
+// position of the first item, or 0 when the line has no keyword separator.
+template <typename Traits>
+int QUORSyntaxFindKeyword(const typename Traits::ComponentList *components, char *keyword, size_t size)
+{
+    const typename Traits::Component *first = components->component[0];
+    QUORStringCopy(keyword, size, first->text);
+    const size_t length = strlen(keyword);
+    if (first->type == QUOR_COMPONENT_LABEL && length > 0 && keyword[length - 1] == ':') {
+        keyword[length - 1] = '\0';
+        return 1;
+    }
+    if (components->nrOfComponents > 1 && components->component[1]->type == QUOR_COMPONENT_LABEL &&
+        strcmp(components->component[1]->text, ":") == 0) {
+        return 2;
+    }
+    return 0;
+}
+
 // ---- Items, values and units ----
 
 // Appends a new item made from a label or string component and makes it the current item.
