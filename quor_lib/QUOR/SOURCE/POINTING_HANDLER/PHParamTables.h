@@ -131,9 +131,7 @@ struct DRParamValue_t;
 #define PH_PAR_DER_TREF_1 86
 #define PH_PAR_DER_AXIS1_X 87
 #define PH_PAR_DER_ANG1_START 90
-#define PH_PAR_DER_ANG1D_END 93
-#define PH_PAR_DER_AXIS2_X 94
-#define PH_PAR_DER_AXIS3_X 101
+#define PH_PAR_DER_ANG3D_END 107  // the last derived pointing row
 #define PH_PAR_RW_ZERO_CRS_ALLOWED 108
 #define PH_PAR_RW_ZERO_CRS_EXCEPTION 109
 #define PH_NR_OF_PARAMS 110

@@ -122,13 +122,14 @@ PHRasterAxes_t PHGetRasterAxes(const PHRequest_t* request)
     PHRasterAxes_t axes = {};
     axes.heightInner = path == PH_PATH_HEIGHT_WIDTH || path == PH_PATH_HEIGHT_JUMP_WIDTH;
     axes.serpentine = path == PH_PATH_WIDTH_HEIGHT || path == PH_PATH_HEIGHT_WIDTH;
-    const int32_t widthRow = axes.heightInner ? 1 : 0;  // offset of the inner rows from the width rows
-    axes.inner = v[PH_PAR_RASTER_WIDTH_POINTS + widthRow].intValue;
-    axes.innerStart = v[PH_PAR_RASTER_WIDTH_START + widthRow].realValue;
-    axes.innerDelta = v[PH_PAR_RASTER_WIDTH_DELTA + widthRow].realValue;
-    axes.outer = v[PH_PAR_RASTER_HEIGHT_POINTS - widthRow].intValue;
-    axes.outerStart = v[PH_PAR_RASTER_HEIGHT_START - widthRow].realValue;
-    axes.outerDelta = v[PH_PAR_RASTER_HEIGHT_DELTA - widthRow].realValue;
+    // Each height row follows its width row: the inner rows are the width rows or the next ones.
+    const int32_t swap = axes.heightInner ? 1 : 0;
+    axes.inner = v[PH_PAR_RASTER_WIDTH_POINTS + swap].intValue;
+    axes.innerStart = v[PH_PAR_RASTER_WIDTH_START + swap].realValue;
+    axes.innerDelta = v[PH_PAR_RASTER_WIDTH_DELTA + swap].realValue;
+    axes.outer = v[PH_PAR_RASTER_HEIGHT_POINTS - swap].intValue;
+    axes.outerStart = v[PH_PAR_RASTER_HEIGHT_START - swap].realValue;
+    axes.outerDelta = v[PH_PAR_RASTER_HEIGHT_DELTA - swap].realValue;
     return axes;
 }
 

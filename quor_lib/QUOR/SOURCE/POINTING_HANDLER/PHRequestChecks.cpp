@@ -75,9 +75,9 @@ int32_t PHHasNadirOffset(const PHRequest_t* request)
 // ---- Vectors of three rows ----
 
 struct PHVectorTexts {
-    const char* partial;      // some components given
-    const char* partialInfo;  // null: none
-    const char* null;         // all components 0
+    const char* partial;  // some components given, with its Info
+    const char* partialInfo;
+    const char* null;  // all components 0
 };
 
 // Three component rows from first on: all given, once given, are not null and are normalised in
@@ -658,7 +658,7 @@ int32_t PHCheckDerived(PHRequest_t* request)
     if ((tref0 || tref1) && !angles) {
         return PHRefuse("TREF_0 and TREF_1 not allowed on request", {"No derived pointing rotation parameters found"});
     }
-    if (!PHAnyDefined(request, PH_PAR_DER_TREF_0, PH_PAR_DER_AXIS3_X + PH_DER_AXIS_ROWS - 1)) {
+    if (!PHAnyDefined(request, PH_PAR_DER_TREF_0, PH_PAR_DER_ANG3D_END)) {
         return 1;
     }
     for (int32_t axis = 0; axis < 3; axis++) {

@@ -269,7 +269,7 @@ void PHStoreSpiralDerivedAndWheels(const PHRequest_t* request)
     PHStoreReal(request, PH_PAR_SPIRAL_SPACING, nullptr, &r->spiralSpacing);
     PHStoreReal(request, PH_PAR_SPIRAL_SLEW_RATE, nullptr, &r->spiralSlewRate);
     PHStoreInt(request, PH_PAR_SPIRAL_ORIENTATION, nullptr, &r->spiralOrientation);
-    r->derivedDefined = PHAnyDefined(request, PH_PAR_DER_TREF_0, PH_PAR_DER_AXIS3_X + PH_DER_AXIS_ROWS - 1);
+    r->derivedDefined = PHAnyDefined(request, PH_PAR_DER_TREF_0, PH_PAR_DER_ANG3D_END);
     PHStoreReal(request, PH_PAR_DER_TREF_0, &r->derTref0Defined, &r->derTref0);
     PHStoreReal(request, PH_PAR_DER_TREF_1, &r->derTref1Defined, &r->derTref1);
     for (int32_t n = 0; n < 3; n++) {
