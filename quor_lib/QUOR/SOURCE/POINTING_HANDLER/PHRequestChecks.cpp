@@ -233,6 +233,12 @@ int32_t PHCheckOffsetCombinations(const PHRequest_t* request)
     return landmark && distances ? PHRefuse("OFF_TRACK_DISTANCES not allowed on LANDMARK") : 1;
 }
 
+int32_t PHRefuseOffsetOnMode(const char* format, const char* label, int32_t mode)
+{
+    return mode == PH_MODE_NADIR ? PHRefuseString(format, label, {"NADIR pointing has an offset defined here"})
+                                 : PHRefuseString(format, label);
+}
+
 // Off-track angles, distances and the landmark are TRACK and NADIR offsets; on NADIR they
 // exclude the NADIR offsets.
 int32_t PHCheckOffsetsOfMode(const PHRequest_t* request)
@@ -248,17 +254,14 @@ int32_t PHCheckOffsetsOfMode(const PHRequest_t* request)
         PHHasTrackDistances(request) || PHHasEnum(request, PH_PAR_RASTER_MODE, PH_RASTER_OFF_TRACK_DISTANCE);
     const int32_t landmark = PHHasLandmark(request);
     const char* label = PHGetPointingModeLabel(mode);
-    const std::initializer_list<const char*> nadirInfo = {"NADIR pointing has an offset defined here"};
-    const std::initializer_list<const char*> infos = mode == PH_MODE_NADIR ? nadirInfo
-                                                                          : std::initializer_list<const char*>{};
     if (angles) {
-        return PHRefuseString("OFF_TRACK/SC_ANGLES not allowed on %s", mode == PH_MODE_CUSTOM ? "MNT_CUSTOM" : label,
-                              infos);
+        return PHRefuseOffsetOnMode("OFF_TRACK/SC_ANGLES not allowed on %s",
+                                    mode == PH_MODE_CUSTOM ? "MNT_CUSTOM" : label, mode);
     }
     if (distances) {
-        return PHRefuseString("OFF_TRACK_DISTANCES not allowed on %s", label, infos);
+        return PHRefuseOffsetOnMode("OFF_TRACK_DISTANCES not allowed on %s", label, mode);
     }
-    return landmark ? PHRefuseString("CROSS_TRACK_LM not allowed on %s", label, infos) : 1;
+    return landmark ? PHRefuseOffsetOnMode("CROSS_TRACK_LM not allowed on %s", label, mode) : 1;
 }
 
 // ---- Roll ----

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ConfigReader.h"
 #include "IRErrorHandler.h"
 #include "IRFileLevel.h"
 #include "IRFileReader.h"

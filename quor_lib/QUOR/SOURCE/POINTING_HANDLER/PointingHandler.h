@@ -1,6 +1,7 @@
 // Public face of the pointing request handler: the pointing request record that lives inside
-// the pointing part of a timeline entry, and the parsers, checks, copier and merge that the
-// input timeline reader calls while it reads timelines and after it has sorted them.
+// the pointing part of a timeline entry, the parsers, checks, copier and merge that the input
+// timeline reader calls while it reads timelines and after it has sorted them, and the parameter
+// list that describes a read request.
 #ifndef POINTING_HANDLER_H
 #define POINTING_HANDLER_H
 
