@@ -451,7 +451,11 @@ typedef struct IRFileLevel_t {
     IRTimelineEntry_t* fdBlockEntry;
     int32_t nrOfFDBlockPoints;
     IRTimelineEntry_t** fdBlockPoint;
-    int32_t mosaicState;  // 1 and 2 while a mosaic request is open
+    // The mosaic of pointing requests that spans requests of this file.
+    int32_t mosaicState;    // type of the last mosaic request: 0 none, 1 START, 2 INTER, 3 END, 4 SINGLE
+    int32_t mosaicSkip;     // 1 after a mosaic error until the next START or SINGLE request
+    int32_t mosaicCount;    // requests in the open mosaic
+    int32_t mosaicThermal;  // the thermal condition of the mosaic's first request
     int32_t customBlockOpen;
     int32_t customBlockIgnored;  // the open block is read but not kept
     // GSEP attitude file state.
@@ -640,6 +644,11 @@ int32_t IRAddPluginParameter(const char* name, const char* value);
 // Appends a copy of name (cut to 99 characters) unless an equal one (letter case
 // significant) is listed.
 void IRAddSourceFile(const char* name);
+
+// The input choices: whether the instrument timeline is read, whether pointing requests are
+// allowed in it, and whether the pointing file is read.
+void InputReaderSetInputType(int32_t readTimeline, int32_t allowPointing, int32_t readPointing);
+void InputReaderGetInputType(int32_t* readTimeline, int32_t* allowPointing, int32_t* readPointing);
 
 // Record builders.
 // "UNDEFINED" experiment, observation identifier and module, "DEFAULT" snippet, all else 0.
