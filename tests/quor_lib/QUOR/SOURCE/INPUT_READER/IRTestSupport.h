@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "IRCrossChecks.h"
 #include "IRDataHandler.h"
 #include "IRErrorHandler.h"
 #include "IRFileLevel.h"
@@ -45,7 +46,8 @@ inline std::vector<IRMessage> IRBufferedMessages()
     return messages;
 }
 
-// The event range of a payload operation request header, and the accumulate mode, as at load.
+// The event range of a payload operation request header, the accumulate, cross-checking and
+// do-not-expand modes, as at load.
 inline void IRClearRangeEventsAndMode()
 {
     IRStartEventLabel[0] = '\0';
@@ -57,6 +59,8 @@ inline void IRClearRangeEventsAndMode()
     IRStartEventTimeRef = 0;
     IREndEventTimeRef = 0;
     IRAccumulateFiles = 0;
+    IRSetCrossChecking(1);
+    IRSetDoNotExpandExps(0);
 }
 
 // A timeline line analysed into items (at line 3), kept for the item checks.
