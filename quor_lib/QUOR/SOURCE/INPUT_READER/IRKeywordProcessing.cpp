@@ -11,7 +11,8 @@ namespace {
 
 int32_t IRIsHeaderKeyword(int32_t keyword)
 {
-    return keyword <= IR_KEYWORD_COOLING_END_TIME || keyword == IR_KEYWORD_PTR_MTL_COMMANDS;
+    const int32_t attitudeFile = keyword == IR_KEYWORD_CUSTOM_FILE || keyword == IR_KEYWORD_GSEP_FILE;
+    return (keyword <= IR_KEYWORD_COOLING_END_TIME && !attitudeFile) || keyword == IR_KEYWORD_PTR_MTL_COMMANDS;
 }
 
 int32_t IRIsInitialState(int32_t keyword)

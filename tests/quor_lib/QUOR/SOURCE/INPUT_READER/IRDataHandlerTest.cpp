@@ -12,28 +12,7 @@ namespace {
 
 using Messages = std::vector<IRMessage>;
 
-class IRDataHandlerTest : public IRTest {
-protected:
-    // Opens a file of the kind; an included one, so that leaving the header checks nothing.
-    static IRFileLevel_t* OpenFile(int32_t fileType, int32_t included = 1)
-    {
-        if (included) {
-            IRSetNewFileLevel(IR_INCLUDE_GLOBAL, nullptr, 0, nullptr, IR_FILE_ITL, 1, 0.0, 0, nullptr, 0, 0, nullptr);
-        }
-        IRSetNewFileLevel(IR_INCLUDE_GLOBAL, nullptr, 0, nullptr, fileType, 1, 0.0, 0, nullptr, 0, 0, nullptr);
-        return IRGetCurrentFileLevel();
-    }
-
-    static void Process(const char* text, int32_t isEmbeddedLine = 0)
-    {
-        IRComponentList_t components = {};
-        IRKeywordLine_t line = {};
-        const int32_t lineNumbers[] = {1};
-        const int32_t starts[] = {0};
-        IRSyntaxAnalyserProcessLine(text, &components, &line, 1, lineNumbers, starts,
-                                    IRGetCurrentFileLevel()->fileType, isEmbeddedLine);
-    }
-};
+using IRDataHandlerTest = IRTest;
 
 TEST_F(IRDataHandlerTest, KeywordsAreAllowedByFileKind)
 {
@@ -80,7 +59,7 @@ TEST_F(IRDataHandlerTest, KeywordsOfEarlierSectionsAreRefused)
 
 TEST_F(IRDataHandlerTest, LeavingAnIncompleteTopLevelHeaderStopsTheFile)
 {
-    IRFileLevel_t* level = OpenFile(IR_FILE_ITL, 0);
+    IRFileLevel_t* level = OpenFile(IR_FILE_ITL, 1);
     Process("Comment: \"c\"");
     EXPECT_EQ(level->inError, 1);
     EXPECT_EQ(IRBufferedMessages().at(0).text, "Keyword Version not found in timeline header");

@@ -1,6 +1,6 @@
 // Set-up of the tests that check timeline lines against the experiment descriptions: the
-// configuration's default settings, the units of the description tests, a small description
-// read from lines in memory, and keyword lines processed in an open timeline file.
+// configuration's default settings, the units of the description tests and a small description
+// read from lines in memory.
 #ifndef IR_DESCRIPTION_TEST_SUPPORT_H
 #define IR_DESCRIPTION_TEST_SUPPORT_H
 
@@ -66,35 +66,6 @@ protected:
     static void SetSetting(int setting, int on)
     {
         CRSetting[setting].value.boolValue = on;
-    }
-
-    // Opens a timeline file of the kind, included in a timeline file unless topLevel is set.
-    static IRFileLevel_t* OpenFile(int32_t fileType, int32_t topLevel = 0)
-    {
-        if (!topLevel) {
-            IRSetNewFileLevel(IR_INCLUDE_GLOBAL, nullptr, 0, nullptr, IR_FILE_ITL, 1, 0.0, 0, nullptr, 0, 0, nullptr);
-        }
-        IRSetNewFileLevel(IR_INCLUDE_GLOBAL, nullptr, 0, nullptr, fileType, 1, 0.0, 0, nullptr, 0, 0, nullptr);
-        return IRGetCurrentFileLevel();
-    }
-
-    // Processes one line in the file being read.
-    static void Process(const char* text)
-    {
-        IRComponentList_t components = {};
-        IRKeywordLine_t line = {};
-        const int32_t lineNumbers[] = {1};
-        const int32_t starts[] = {0};
-        IRSyntaxAnalyserProcessLine(text, &components, &line, 1, lineNumbers, starts,
-                                    IRGetCurrentFileLevel()->fileType, 0);
-    }
-
-    // The messages since the last call, which empties the buffer.
-    static std::vector<IRMessage> TakeMessages()
-    {
-        std::vector<IRMessage> messages = IRBufferedMessages();
-        IRResetErrorBuffer();
-        return messages;
     }
 };
 

@@ -122,6 +122,36 @@ protected:
         IRClearRangeEventsAndMode();
         IRCleanupErrorBuffer();
     }
+
+    // Opens a file of the kind, included in a timeline file unless topLevel is set (so that
+    // leaving the header checks nothing).
+    static IRFileLevel_t* OpenFile(int32_t fileType, int32_t topLevel = 0)
+    {
+        if (!topLevel) {
+            IRSetNewFileLevel(IR_INCLUDE_GLOBAL, nullptr, 0, nullptr, IR_FILE_ITL, 1, 0.0, 0, nullptr, 0, 0, nullptr);
+        }
+        IRSetNewFileLevel(IR_INCLUDE_GLOBAL, nullptr, 0, nullptr, fileType, 1, 0.0, 0, nullptr, 0, 0, nullptr);
+        return IRGetCurrentFileLevel();
+    }
+
+    // Processes one line in the file being read; isEmbeddedLine as for a flight-dynamics CE line.
+    static void Process(const char* text, int32_t isEmbeddedLine = 0)
+    {
+        IRComponentList_t components = {};
+        IRKeywordLine_t line = {};
+        const int32_t lineNumbers[] = {1};
+        const int32_t starts[] = {0};
+        IRSyntaxAnalyserProcessLine(text, &components, &line, 1, lineNumbers, starts,
+                                    IRGetCurrentFileLevel()->fileType, isEmbeddedLine);
+    }
+
+    // The messages since the last call, which empties the buffer.
+    static std::vector<IRMessage> TakeMessages()
+    {
+        std::vector<IRMessage> messages = IRBufferedMessages();
+        IRResetErrorBuffer();
+        return messages;
+    }
 };
 
 #endif
