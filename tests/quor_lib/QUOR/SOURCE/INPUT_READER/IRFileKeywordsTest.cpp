@@ -176,14 +176,8 @@ TEST_F(IRFileKeywordsTest, InfoLinesWaitForTheNextEntry)
     EXPECT_STREQ(messages[2]->text, "third");
 }
 
-TEST_F(IRFileKeywordsTest, SourceFilesAndPluginParameters)
+TEST_F(IRFileKeywordsTest, PluginParametersAndSourceFiles)
 {
-    OpenFileOf(IR_FILE_ITL, nullptr, 0);
-    Process("Source_file: \"a.txt\"");
-    Process("Source_file: \"a.txt\"");
-    Process("Source_file: \"A.txt\"");
-    EXPECT_EQ(IRGetNrOfSourceFiles(), 2);
-    IRInitialiseSyntaxData();
     OpenFileOf(IR_FILE_ITL, nullptr, 0);
     Process("Plugin_parameter: MODEL=fast");
     Process("Plugin_parameter: model=slow");
@@ -192,6 +186,10 @@ TEST_F(IRFileKeywordsTest, SourceFilesAndPluginParameters)
     ASSERT_EQ(IRGetNrOfPluginParameters(), 2);
     EXPECT_STREQ(IRGetPluginParameter(0)->value, "fast");
     EXPECT_STREQ(IRGetPluginParameter(1)->value, "a plug-in parameter value longer than thirty-nine characters");
+    Process("Source_file: \"a.txt\"");
+    Process("Source_file: \"a.txt\"");
+    Process("Source_file: \"A.txt\"");
+    EXPECT_EQ(IRGetNrOfSourceFiles(), 2);
 }
 
 }  // namespace
