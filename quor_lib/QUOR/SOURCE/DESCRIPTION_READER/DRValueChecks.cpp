@@ -209,44 +209,6 @@ void DRSetUnitStrictness(DRValueCheck *check, int context, const char *experimen
 }
 
 // ---------------------------------------------------------------------------------------------
-// Raw or engineering
-
-// DR_QUALIFIER_RAW or DR_QUALIFIER_ENG, or DR_QUALIFIER_NONE after the Error.
-int DRDecideRawEng(const DRValueCheck *check, int context)
-{
-    const DRParameter_s *parameter = check->parameter;
-    const int qualifier = check->value->rawEng;
-    if (parameter->rawType == DR_RAW_NOT_GIVEN) {
-        if (qualifier == DR_QUALIFIER_RAW) {
-            return DRFailWithParameter(check, "RAW type not defined for parameter %s");
-        }
-        // Also a parameter without any type: its value cannot be typed.
-        if (parameter->engType == DR_ENG_NOT_GIVEN) {
-            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
-        }
-        return DR_QUALIFIER_ENG;
-    }
-    if (parameter->engType == DR_ENG_NOT_GIVEN) {
-        if (qualifier == DR_QUALIFIER_ENG) {
-            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
-        }
-        return DR_QUALIFIER_RAW;
-    }
-    if (qualifier != DR_QUALIFIER_NONE) {
-        return qualifier;
-    }
-    if (context == DR_VALUE_RAW_LIMIT) {
-        return DR_QUALIFIER_RAW;
-    }
-    if (context == DR_VALUE_ENG_LIMIT || check->value->hasUnit) {
-        return DR_QUALIFIER_ENG;
-    }
-    DRFailWithParameter(check, "No type defined for value of parameter %s");
-    DRReportInfo(check, "RAW|ENG needed if both types defined");
-    return DR_QUALIFIER_NONE;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Value definitions and limits
 
 // With CHECK_RAW_PAR_VALUE, a raw number must be the number of a value definition when the
@@ -334,6 +296,45 @@ int DRCheckEngLimits(const DRValueCheck *check)
 // Raw and engineering values
 
 }  // namespace
+
+int DRDecideRawEng(const DRValueCheck *check, int context)
+{
+    const DRParameter_s *parameter = check->parameter;
+    const int qualifier = check->value->rawEng;
+    const int uncalibrated = qualifier == DR_QUALIFIER_NONE && check->calibrationRequired;
+    const char *noCalibration = "No calibration type defined for parameter %s";
+    if (parameter->rawType == DR_RAW_NOT_GIVEN) {
+        if (qualifier == DR_QUALIFIER_RAW) {
+            return DRFailWithParameter(check, "RAW type not defined for parameter %s");
+        }
+        if (uncalibrated) {
+            return DRFailWithParameter(check, noCalibration);
+        }
+        // Also a parameter without any type: its value cannot be typed.
+        if (parameter->engType == DR_ENG_NOT_GIVEN) {
+            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
+        }
+        return DR_QUALIFIER_ENG;
+    }
+    if (parameter->engType == DR_ENG_NOT_GIVEN) {
+        if (qualifier == DR_QUALIFIER_ENG) {
+            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
+        }
+        return uncalibrated ? DRFailWithParameter(check, noCalibration) : DR_QUALIFIER_RAW;
+    }
+    if (qualifier != DR_QUALIFIER_NONE) {
+        return qualifier;
+    }
+    if (context == DR_VALUE_RAW_LIMIT) {
+        return DR_QUALIFIER_RAW;
+    }
+    if (context == DR_VALUE_ENG_LIMIT || check->value->hasUnit) {
+        return uncalibrated ? DRFailWithParameter(check, noCalibration) : DR_QUALIFIER_ENG;
+    }
+    DRFailWithParameter(check, "No type defined for value of parameter %s");
+    DRReportInfo(check, "RAW|ENG needed if both types defined");
+    return DR_QUALIFIER_NONE;
+}
 
 int DRCheckRawValue(DRValueCheck *check, int checkLimits)
 {

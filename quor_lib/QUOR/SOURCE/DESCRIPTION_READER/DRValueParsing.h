@@ -32,6 +32,7 @@ struct DRValueCheck {
     const DRValueMessages *messages;    // null: the description reader's buffer, without trace
     DRUnsignedReader_t unsignedReader;  // null: DRParseUnsigned reads the number
     int acceptLabelString;              // a STRING value may be written as a label
+    int calibrationRequired;            // a value without RAW or ENG is refused
     int unitRuleFault;                  // set when a unit rule refused the value
 };
 

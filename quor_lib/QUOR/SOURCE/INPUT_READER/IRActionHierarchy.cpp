@@ -258,8 +258,9 @@ const IRParamState_t* IRAssigningState(const IRWalkLevel* walk, DRParamValue_t* 
         value->isResolved = 1;
         value->resolvedParameter =
             value->isString ? nullptr : DRGetParameterL(walk->experiment, value->text, walk->parentAction);
-        value->hasParentState = value->resolvedParameter != nullptr &&
-                                IRFindState(walk->parentStates, walk->nrOfParentStates, value->resolvedParameter);
+        value->hasParentState =
+            value->resolvedParameter != nullptr &&
+            IRFindState(walk->parentStates, walk->nrOfParentStates, value->resolvedParameter) != nullptr;
     }
     return value->hasParentState
                ? IRFindState(walk->parentStates, walk->nrOfParentStates, value->resolvedParameter)
@@ -458,8 +459,8 @@ void IRCheckActionHierarchy(DRActionCall_t* call, int32_t level, int32_t nrOfPar
         IRStopWalk();
         return;
     }
-    const IRWalkLevel walk = {call,           action,       level,      IRNeedsValues(action), nrOfParentStates,
-                              parentStates,   experiment,   topAction,  parentAction};
+    const IRWalkLevel walk = {call,         action,     level,     IRNeedsValues(action), nrOfParentStates,
+                              parentStates, experiment, topAction, parentAction};
     if (IRExtendPath(&walk)) {
         int32_t nrOfStates = 0;
         IRParamState_t* states = IRBuildStates(&walk, &nrOfStates);

@@ -63,48 +63,6 @@ int32_t IRIsUnsignedRawType(int rawType)
     return rawType == DR_RAW_BOOL || rawType == DR_RAW_ENUM || rawType == DR_RAW_UINT;
 }
 
-// ---- Raw or engineering ----
-
-// DR_QUALIFIER_RAW or DR_QUALIFIER_ENG, or DR_QUALIFIER_NONE after the Error. Without a
-// qualifier the strict request format asks for one.
-int32_t IRDecideRawEng(const DRValueCheck* check, int32_t strict)
-{
-    const DRParameter_s* parameter = check->parameter;
-    const int32_t qualifier = check->value->rawEng;
-    const char* noCalibration = "No calibration type defined for parameter %s";
-    if (parameter->rawType == DR_RAW_NOT_GIVEN) {
-        if (qualifier == DR_QUALIFIER_RAW) {
-            return DRFailWithParameter(check, "RAW type not defined for parameter %s");
-        }
-        if (qualifier == DR_QUALIFIER_NONE && strict) {
-            return DRFailWithParameter(check, noCalibration);
-        }
-        // Also a parameter without any type: its value cannot be typed.
-        if (parameter->engType == DR_ENG_NOT_GIVEN) {
-            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
-        }
-        return DR_QUALIFIER_ENG;
-    }
-    if (parameter->engType == DR_ENG_NOT_GIVEN) {
-        if (qualifier == DR_QUALIFIER_ENG) {
-            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
-        }
-        if (qualifier == DR_QUALIFIER_NONE && strict) {
-            return DRFailWithParameter(check, noCalibration);
-        }
-        return DR_QUALIFIER_RAW;
-    }
-    if (qualifier != DR_QUALIFIER_NONE) {
-        return qualifier;
-    }
-    if (check->value->hasUnit) {
-        return strict ? DRFailWithParameter(check, noCalibration) : DR_QUALIFIER_ENG;
-    }
-    DRFailWithParameter(check, "No type defined for value of parameter %s");
-    DRValueReport(check, QUOR_INFO, "RAW|ENG needed if both types defined");
-    return DR_QUALIFIER_NONE;
-}
-
 // ---- Radix ----
 
 // A BOOL, ENUM or UINT number of a request read by its radix: octal, hexadecimal, else decimal.
@@ -186,7 +144,7 @@ int32_t IRIsPacketSize(const DRParameter_s* parameter)
 // unit, octal and value-definition rules, the limits and the FIXED default.
 int32_t IRCheckTypedValue(DRValueCheck* check, int32_t sourceKind, int32_t strict)
 {
-    const int32_t rawEng = IRDecideRawEng(check, strict);
+    const int32_t rawEng = DRDecideRawEng(check, DR_VALUE_ACTION_PARAMETER);
     if (rawEng == DR_QUALIFIER_NONE) {
         return 0;
     }
@@ -227,6 +185,7 @@ int32_t IRCheckParamValue(DRParamValue_t* value, DRParameter_s* parameter, int32
     check.exactUnits = CRGetQUORBooleanSetting(SEQ_CMD_EXACT_UNITS) && request && !IRIsModelling(describedAction);
     check.explicitUnits = CRGetQUORBooleanSetting(CHECK_UNITS_DEFINED) || strict;
     check.acceptLabelString = sourceKind != IR_SOURCE_TIMELINE;
+    check.calibrationRequired = strict;
     int32_t valid = IRCheckTypedValue(&check, sourceKind, strict);
     valid = DRCheckPacketSize(&check, "Packet size shall not be a negative value. Invalid value %s for paramet er %s") &&
             valid;

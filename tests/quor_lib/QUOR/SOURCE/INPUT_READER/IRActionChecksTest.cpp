@@ -15,16 +15,6 @@ namespace {
 
 using Messages = std::vector<IRMessage>;
 
-IRMessage Error(const std::string& text)
-{
-    return {QUOR_ERROR, 1, text};
-}
-
-IRMessage Info(const std::string& text)
-{
-    return {QUOR_INFO, 0, text};
-}
-
 // An action call written as in a timeline, "ACTION(NAME=VALUE ...)", owned by the test.
 class WrittenCall {
 public:
@@ -133,12 +123,12 @@ TEST_F(IRActionChecksTest, ExperimentModeAndAction)
         Messages messages;
     } cases[] = {
         {"SEQ_A(P1=1 P2=2)", "", 0, 1, {}},
-        {"NOPE", "", 0, 0, {Error("Undefined action NOPE for experiment EXP")}},
-        {"LOCAL", "", 0, 0, {Error("Action LOCAL is not a global action")}},
-        {"SEQ_A(P1=1 P2=2)", "X", 0, 0, {Error("Undefined mode X for experiment EXP")}},
+        {"NOPE", "", 0, 0, {IRError("Undefined action NOPE for experiment EXP")}},
+        {"LOCAL", "", 0, 0, {IRError("Action LOCAL is not a global action")}},
+        {"SEQ_A(P1=1 P2=2)", "X", 0, 0, {IRError("Undefined mode X for experiment EXP")}},
         {"INT_NO", "", 2, 0,
-         {Error("Observation ID not allowed on action INT_NO"), Info("Only BLOCK, SEQUENCE and COMMAND actions"),
-          Info("may have an observation ID being defined")}},
+         {IRError("Observation ID not allowed on action INT_NO"), IRInfo("Only BLOCK, SEQUENCE and COMMAND actions"),
+          IRInfo("may have an observation ID being defined")}},
         {"BLK_CMD", "", 1, 1, {}},
         // In a mode: global actions, mode actions, and commands or BLOCKs running commands.
         {"SEQ_A(P1=1 P2=2)", "SCIENCE", 0, 1, {}},
@@ -147,10 +137,10 @@ TEST_F(IRActionChecksTest, ExperimentModeAndAction)
         {"BLK_OUTER", "SCIENCE", 0, 1, {}},
         // Allowed in the mode; the walk then reports that the BLOCK runs itself.
         {"BLK_LOOP", "SCIENCE", 0, 1,
-         {Error("Recursive action call BLK_LOOP"), Info("In experiment EXP action BLK_LOOP")}},
-        {"INT_NO", "SCIENCE", 0, 0, {Error("Action INT_NO not allowed for mode SCIENCE")}},
-        {"BLK_INT", "SCIENCE", 0, 0, {Error("Action BLK_INT not allowed for mode SCIENCE")}},
-        {"BLK_SELF", "SCIENCE", 0, 0, {Error("Action BLK_SELF not allowed for mode SCIENCE")}},
+         {IRError("Recursive action call BLK_LOOP"), IRInfo("In experiment EXP action BLK_LOOP")}},
+        {"INT_NO", "SCIENCE", 0, 0, {IRError("Action INT_NO not allowed for mode SCIENCE")}},
+        {"BLK_INT", "SCIENCE", 0, 0, {IRError("Action BLK_INT not allowed for mode SCIENCE")}},
+        {"BLK_SELF", "SCIENCE", 0, 0, {IRError("Action BLK_SELF not allowed for mode SCIENCE")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.call) + " in mode " + c.mode);
@@ -160,7 +150,7 @@ TEST_F(IRActionChecksTest, ExperimentModeAndAction)
     }
     IRResetErrorBuffer();
     EXPECT_EQ(IRCrossCheckAction("NONE", "", nullptr, 0, 0, 0, IR_SOURCE_TIMELINE), 0);
-    EXPECT_EQ(TakeMessages(), Messages{Error("Undefined experiment NONE")});
+    EXPECT_EQ(TakeMessages(), Messages{IRError("Undefined experiment NONE")});
     EXPECT_EQ(IRCrossCheckAction("EXP", "SCIENCE", nullptr, 0, 0, 0, IR_SOURCE_TIMELINE), 1);
 }
 
@@ -176,7 +166,7 @@ TEST_F(IRActionChecksTest, SelectionAndCrossCheckingOff)
 
 TEST_F(IRActionChecksTest, CallParameters)
 {
-    const Messages context = {Info("In experiment EXP action SEQ_A")};
+    const Messages context = {IRInfo("In experiment EXP action SEQ_A")};
     const struct {
         const char* call;
         int32_t source;
@@ -187,18 +177,18 @@ TEST_F(IRActionChecksTest, CallParameters)
         {"SEQ_A(P2=2 P1=1)", IR_SOURCE_TIMELINE, 1, 1, {}},
         {"SEQ_A(P2=2 P1=1)", IR_SOURCE_POR, 0, 1, {}},
         {"SEQ_A(P2=2 P1=1)", IR_SOURCE_POR, 1, 0,
-         {Error("Invalid order of call parameter P2"), Info("Expected call parameter P1 here"), context[0]}},
+         {IRError("Invalid order of call parameter P2"), IRInfo("Expected call parameter P1 here"), context[0]}},
         {"SEQ_A(P1=1)", IR_SOURCE_POR, 1, 0,
-         {Error("Not enough call parameters defined"), Info("Found 1 expected 2 call parameters"), context[0]}},
+         {IRError("Not enough call parameters defined"), IRInfo("Found 1 expected 2 call parameters"), context[0]}},
         // Accepted, but the hierarchy walk finds the missing value.
         {"SEQ_A(P1=1)", IR_SOURCE_TIMELINE, 1, 1,
-         {Error("Parameter P2 of action SEQ_A has no value"), Info("No call value or default value available"),
+         {IRError("Parameter P2 of action SEQ_A has no value"), IRInfo("No call value or default value available"),
           context[0]}},
         {"SEQ_A(P1=1 P2=2 P1=3)", IR_SOURCE_TIMELINE, 0, 0,
-         {Error("Reoccurrance of parameter P1"), context[0]}},
-        {"SEQ_A(P9=1)", IR_SOURCE_TIMELINE, 0, 0, {Error("Invalid action call parameter P9"), context[0]}},
-        {"SEQ_A(P3=1)", IR_SOURCE_TIMELINE, 0, 0, {Error("Action call parameter P3 not defined"), context[0]}},
-        {"SEQ_A(P1=X)", IR_SOURCE_TIMELINE, 0, 0, {Error("Invalid UINT value X for parameter P1"), context[0]}},
+         {IRError("Reoccurrance of parameter P1"), context[0]}},
+        {"SEQ_A(P9=1)", IR_SOURCE_TIMELINE, 0, 0, {IRError("Invalid action call parameter P9"), context[0]}},
+        {"SEQ_A(P3=1)", IR_SOURCE_TIMELINE, 0, 0, {IRError("Action call parameter P3 not defined"), context[0]}},
+        {"SEQ_A(P1=X)", IR_SOURCE_TIMELINE, 0, 0, {IRError("Invalid UINT value X for parameter P1"), context[0]}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.call) + " from source " + std::to_string(c.source));
@@ -221,16 +211,16 @@ TEST_F(IRActionChecksTest, RequestERecordsHoldRawDates)
 
     call.get()->parameter[1]->hasProfile = 1;
     EXPECT_EQ(IRCrossCheckAction("EXP", "", call.get(), 0, 0, 0, IR_SOURCE_POR), 0);
-    EXPECT_EQ(TakeMessages(), (Messages{Error("Invalid raw type for parameter P1"),
-                                        Info("DATE type expected for E-record parameter"),
-                                        Info("In experiment EXP action EREC")}));
+    EXPECT_EQ(TakeMessages(), (Messages{IRError("Invalid raw type for parameter P1"),
+                                        IRInfo("DATE type expected for E-record parameter"),
+                                        IRInfo("In experiment EXP action EREC")}));
 
     WrittenCall engineering("EREC(STAMP=0[ENG])");
     engineering.get()->parameter[0]->hasProfile = 1;
     EXPECT_EQ(IRCrossCheckAction("EXP", "", engineering.get(), 0, 0, 0, IR_SOURCE_POR), 0);
-    EXPECT_EQ(TakeMessages(), (Messages{Error("No ENG value allowed for parameter STAMP"),
-                                        Info("E-record param applies to raw DATE value"),
-                                        Info("In experiment EXP action EREC")}));
+    EXPECT_EQ(TakeMessages(), (Messages{IRError("No ENG value allowed for parameter STAMP"),
+                                        IRInfo("E-record param applies to raw DATE value"),
+                                        IRInfo("In experiment EXP action EREC")}));
 }
 
 int32_t NamesActivityParameter(const char* text)
@@ -258,20 +248,20 @@ TEST_F(IRActionChecksTest, HierarchyFindings)
         const char* call;
         Messages messages;
     } cases[] = {
-        {"REC", {Error("Recursive action call REC"), Info("In experiment EXP action REC")}},
+        {"REC", {IRError("Recursive action call REC"), IRInfo("In experiment EXP action REC")}},
         {"VIA", {}},
-        {"TOP3", {Error("Action LOW2 has less detail than parent TOP3"), Info("In experiment EXP action TOP3")}},
+        {"TOP3", {IRError("Action LOW2 has less detail than parent TOP3"), IRInfo("In experiment EXP action TOP3")}},
         {"NEEDS",
-         {Error("Parameter P1 of action CHILD_NEEDS has no value"), Info("No call value or default value available"),
-          Info("In experiment EXP action NEEDS")}},
+         {IRError("Parameter P1 of action CHILD_NEEDS has no value"), IRInfo("No call value or default value available"),
+          IRInfo("In experiment EXP action NEEDS")}},
         {"NEEDS(P1=4)", {}},
         {"DEFAULTED", {}},
         {"FIX_TOP(P1=5)",
-         {Error("Parameter P2 of action FIX_CHILD has FIXED value"), Info("Value overwritten from assigned parameter"),
-          Info("In experiment EXP action FIX_TOP"), Info("Value set by toplevel parameter P1")}},
+         {IRError("Parameter P2 of action FIX_CHILD has FIXED value"), IRInfo("Value overwritten from assigned parameter"),
+          IRInfo("In experiment EXP action FIX_TOP"), IRInfo("Value set by toplevel parameter P1")}},
         {"FIX_CALL(P1=3)",
-         {Error("Parameter P1 of action FIX_CALL has FIXED value"), Info("Value overwritten from call parameter list"),
-          Info("In experiment EXP action FIX_CALL")}},
+         {IRError("Parameter P1 of action FIX_CALL has FIXED value"), IRInfo("Value overwritten from call parameter list"),
+          IRInfo("In experiment EXP action FIX_CALL")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -303,7 +293,7 @@ TEST_F(IRActionChecksTest, ChainOfAThousandRunActionsStops)
     MarkGlobal("DEEP", {"A0000"});
     WrittenCall call("A0000");
     EXPECT_EQ(IRCrossCheckAction("DEEP", "", call.get(), 0, 0, 0, IR_SOURCE_TIMELINE), 1);
-    EXPECT_EQ(TakeMessages(), (Messages{Error("Too many action call levels"), Info("In experiment DEEP action A0000")}));
+    EXPECT_EQ(TakeMessages(), (Messages{IRError("Too many action call levels"), IRInfo("In experiment DEEP action A0000")}));
     // The search for commands looks 999 levels deep.
     EXPECT_EQ(IRBlockCallsMTLCommands(DRGetActionL("DEEP", "A0001"), "DEEP", 0), 1);
     EXPECT_EQ(IRBlockCallsMTLCommands(DRGetActionL("DEEP", "A0000"), "DEEP", 0), 0);
@@ -324,12 +314,12 @@ TEST_F(IRActionChecksTest, LabelRepeats)
 {
     char labels[4][IR_LABEL_LENGTH] = {"B", "a", "C", "A"};
     EXPECT_EQ(IRCheckLabelReoccurance(labels[0], 4, 1, "EXP", ""), 1);
-    EXPECT_EQ(TakeMessages(), (Messages{Error("Reoccurrance of parameter A"), Info("In experiment EXP")}));
+    EXPECT_EQ(TakeMessages(), (Messages{IRError("Reoccurrance of parameter A"), IRInfo("In experiment EXP")}));
     char path[3][IR_LABEL_LENGTH] = {"TOP", "MID", "MID"};
     EXPECT_EQ(IRCheckLabelReoccurance(path[0], 3, 0, "EXP", "TOP"), 1);
     EXPECT_EQ(TakeMessages(), Messages{});
     EXPECT_EQ(IRCheckLabelReoccurance(path[0], 3, 0, "EXP", "MID"), 1);
-    EXPECT_EQ(TakeMessages(), (Messages{Error("Recursive action call MID"), Info("In experiment EXP action MID")}));
+    EXPECT_EQ(TakeMessages(), (Messages{IRError("Recursive action call MID"), IRInfo("In experiment EXP action MID")}));
     EXPECT_EQ(IRCheckLabelReoccurance(path[0], 2, 0, "EXP", "TOP"), 0);
 }
 
@@ -352,7 +342,7 @@ TEST_F(IRActionChecksTest, ExperimentOfARequestOperation)
     for (const auto& c : refused) {
         IRResetErrorBuffer();
         EXPECT_EQ(IRGetActionExperiment(c.label, experiment, c.kind), 0) << c.label;
-        EXPECT_EQ(IRBufferedMessages(), Messages{Error(c.message)});
+        EXPECT_EQ(IRBufferedMessages(), Messages{IRError(c.message)});
     }
     IRSetCrossChecking(0);
     EXPECT_EQ(IRGetActionExperiment("NOPE", experiment, IR_OPERATION_EITHER), 1);
@@ -365,11 +355,11 @@ TEST_F(IRActionChecksTest, StateParameterValues)
     EXPECT_EQ(IRCheckStateParamValue(values.get()->parameter[0], "LEVEL", "EXP"), 1);
     EXPECT_EQ(values.value(0)->unsignedValue, 4u);
     EXPECT_EQ(IRCheckStateParamValue(values.get()->parameter[1], "LEVEL", "EXP"), 0);
-    EXPECT_EQ(TakeMessages(), (Messages{Error("Invalid UINT value X for parameter LEVEL"), Info("In experiment EXP")}));
+    EXPECT_EQ(TakeMessages(), (Messages{IRError("Invalid UINT value X for parameter LEVEL"), IRInfo("In experiment EXP")}));
     // Checked against the descriptions also with cross-checking off.
     IRSetCrossChecking(0);
     EXPECT_EQ(IRCheckStateParamValue(values.get()->parameter[0], "P1", "EXP"), 0);
-    EXPECT_EQ(TakeMessages(), Messages{Error("Undefined state parameter P1")});
+    EXPECT_EQ(TakeMessages(), Messages{IRError("Undefined state parameter P1")});
 }
 
 TEST_F(IRActionChecksTest, ParameterCallsFromItems)

@@ -12,16 +12,6 @@ namespace {
 
 using Messages = std::vector<IRMessage>;
 
-const IRMessage Error(const char* text)
-{
-    return {QUOR_ERROR, 1, text};
-}
-
-const IRMessage Info(const char* text)
-{
-    return {QUOR_INFO, 0, text};
-}
-
 class IRCrossChecksTest : public IRDescriptionTest {
 protected:
     void SetUp() override
@@ -58,29 +48,29 @@ TEST_F(IRCrossChecksTest, NamesAreCheckedInOrder)
 {
     RunCases({
         {"experiment", [] { return IRCrossCheckExperiment("exp"); }, 1, {}},
-        {"unknown experiment", [] { return IRCrossCheckExperiment("NONE"); }, 0, {Error("Undefined experiment NONE")}},
+        {"unknown experiment", [] { return IRCrossCheckExperiment("NONE"); }, 0, {IRError("Undefined experiment NONE")}},
         {"mode", [] { return IRCrossCheckMode("EXP", "SCIENCE"); }, 1, {}},
-        {"unknown mode", [] { return IRCrossCheckMode("EXP", "X"); }, 0, {Error("Undefined mode X for experiment EXP")}},
+        {"unknown mode", [] { return IRCrossCheckMode("EXP", "X"); }, 0, {IRError("Undefined mode X for experiment EXP")}},
         {"mode of unknown experiment", [] { return IRCrossCheckMode("NONE", "X"); }, 0,
-         {Error("Undefined experiment NONE")}},
+         {IRError("Undefined experiment NONE")}},
         {"state parameter", [] { return IRCrossCheckSP("EXP", "LEVEL"); }, 1, {}},
         {"unknown state parameter", [] { return IRCrossCheckSP("EXP", "GAIN"); }, 0,
-         {Error("Undefined state parameter GAIN")}},
+         {IRError("Undefined state parameter GAIN")}},
         {"module state", [] { return IRCrossCheckMS("EXP", "CAM", "ON"); }, 1, {}},
         {"unknown module", [] { return IRCrossCheckMS("EXP", "LENS", "ON"); }, 0,
-         {Error("Undefined module LENS for experiment EXP")}},
+         {IRError("Undefined module LENS for experiment EXP")}},
         {"unknown module state", [] { return IRCrossCheckMS("EXP", "CAM", "STANDBY"); }, 0,
-         {Error("Undefined module state STANDBY"), Info("In experiment EXP module CAM")}},
+         {IRError("Undefined module state STANDBY"), IRInfo("In experiment EXP module CAM")}},
         {"flow", [] { return IRCrossCheckFlow("EXP", "sci"); }, 1, {}},
         {"unknown flow", [] { return IRCrossCheckFlow("EXP", "HK"); }, 0,
-         {Error("Invalid data rate profile flow name HK"), Info("Flow definition not found in experiment EXP")}},
+         {IRError("Invalid data rate profile flow name HK"), IRInfo("Flow definition not found in experiment EXP")}},
         {"no flows", [] { return IRCrossCheckFlow("BARE", "HK"); }, 0,
-         {Error("Invalid data rate profile flow name HK"), Info("Experiment BARE has no flow definitions")}},
+         {IRError("Invalid data rate profile flow name HK"), IRInfo("Experiment BARE has no flow definitions")}},
         {"profile PID", [] { return IRCrossCheckPID("EXP", 1200); }, 1, {}},
         {"unknown profile PID", [] { return IRCrossCheckPID("EXP", 1300); }, 0,
-         {Error("Invalid data rate profile PID number 1300"), Info("PID definition not found in experiment EXP")}},
+         {IRError("Invalid data rate profile PID number 1300"), IRInfo("PID definition not found in experiment EXP")}},
         {"no PIDs", [] { return IRCrossCheckPID("BARE", 1); }, 0,
-         {Error("Invalid data rate profile PID number 1"), Info("Experiment BARE has no PID definitions")}},
+         {IRError("Invalid data rate profile PID number 1"), IRInfo("Experiment BARE has no PID definitions")}},
     });
 }
 
@@ -89,34 +79,34 @@ TEST_F(IRCrossChecksTest, MemoriesDataStoresAndFileTransferStores)
     RunCases({
         {"memory within the local memory", [] { return IRCrossCheckMemory("EXP", 8.0, 0.0); }, 1, {}},
         {"memory above the local memory", [] { return IRCrossCheckMemory("EXP", 10.0, 0.0); }, 0,
-         {Error("Local memory value 10 exceeds maximum")}},
+         {IRError("Local memory value 10 exceeds maximum")}},
         {"negative memory and accumulated data", [] { return IRCrossCheckMemory("EXP", -1.5, -2.0); }, 0,
-         {Error("Local memory value -1.5 is negative"), Error("Accumulated data value -2 is negative")}},
+         {IRError("Local memory value -1.5 is negative"), IRError("Accumulated data value -2 is negative")}},
         {"mass memory", [] { return IRCrossCheckMemory("SSMM", 1.0, 0.0); }, 0,
-         {Error("Initialisation of memory not allowed"), Info("Experiment SSMM has data stores defined")}},
+         {IRError("Initialisation of memory not allowed"), IRInfo("Experiment SSMM has data stores defined")}},
         {"no local memory", [] { return IRCrossCheckMemory("BARE", 1.0, 0.0); }, 0,
-         {Error("Initialisation of memory not allowed"), Info("No local memory defined for experiment BARE")}},
+         {IRError("Initialisation of memory not allowed"), IRInfo("No local memory defined for experiment BARE")}},
         {"no local memory, nothing to set", [] { return IRCrossCheckMemory("BARE", 0.0, 0.0); }, 1, {}},
         {"data store", [] { return IRCrossCheckDataStore("SSMM", "ds_cam", 1024.0, 3.0); }, 1, {}},
         {"data store overfilled", [] { return IRCrossCheckDataStore("SSMM", "DS_CAM", 2000.0, 0.0); }, 0,
-         {Error("Local memory value 2000 exceeds maximum")}},
+         {IRError("Local memory value 2000 exceeds maximum")}},
         {"experiment without data stores", [] { return IRCrossCheckDataStore("EXP", "DS", 1.0, 0.0); }, 0,
-         {Error("Initialisation of data store not allowed"), Info("No data stores defined for experiment EXP")}},
+         {IRError("Initialisation of data store not allowed"), IRInfo("No data stores defined for experiment EXP")}},
         {"unknown data store", [] { return IRCrossCheckDataStore("SSMM", "DS_X", 1.0, 0.0); }, 0,
-         {Error("No data store DS_X defined in mass memory SSMM")}},
+         {IRError("No data store DS_X defined in mass memory SSMM")}},
         {"priority", [] { return IRCrossCheckDSpriority("SSMM", "DS_HK", 0); }, 1, {}},
         {"negative priority", [] { return IRCrossCheckDSpriority("SSMM", "DS_HK", -1); }, 0,
-         {Error("Priority value -1 is negative")}},
+         {IRError("Priority value -1 is negative")}},
         {"priority of unknown store", [] { return IRCrossCheckDSpriority("SSMM", "DS_X", 1); }, 0,
-         {Error("No data store DS_X defined in mass memory SSMM")}},
+         {IRError("No data store DS_X defined in mass memory SSMM")}},
         {"FTS volume", [] { return IRCrossCheckFTSdatavolume(2, 5.0); }, 1, {}},
         {"negative FTS identifier", [] { return IRCrossCheckFTSdatavolume(-1, 5.0); }, 0,
-         {Error("Mass memory id -1 is negative")}},
+         {IRError("Mass memory id -1 is negative")}},
         // The volume of an unknown store is not examined.
         {"unknown FTS identifier", [] { return IRCrossCheckFTSdatavolume(9, -5.0); }, 0,
-         {Error("No FTS found for data store id 9")}},
+         {IRError("No FTS found for data store id 9")}},
         {"negative FTS volume", [] { return IRCrossCheckFTSdatavolume(1, -5.0); }, 0,
-         {Error("Data volume value -5 is negative")}},
+         {IRError("Data volume value -5 is negative")}},
     });
 }
 
@@ -125,18 +115,18 @@ TEST_F(IRCrossChecksTest, PacketIdentifiers)
     RunCases({
         {"largest PID", [] { return IRCheckPID(65535); }, 1, {}},
         {"PID above the range", [] { return IRCheckPID(65536); }, 0,
-         {Error("PID 65536 is out of range. Value is negative or exceeds maximum")}},
+         {IRError("PID 65536 is out of range. Value is negative or exceeds maximum")}},
         {"negative PID", [] { return IRCheckPID(static_cast<uint32_t>(-1)); }, 0,
-         {Error("PID -1 is out of range. Value is negative or exceeds maximum")}},
+         {IRError("PID -1 is out of range. Value is negative or exceeds maximum")}},
         {"experiment PID", [] { return IRCrossCheckExperimentPID("EXP", 1200); }, 1, {}},
         {"experiment PID out of range", [] { return IRCrossCheckExperimentPID("EXP", 70000); }, 0,
-         {Error("PID 70000 is out of range. Value is negative or exceeds maximum")}},
+         {IRError("PID 70000 is out of range. Value is negative or exceeds maximum")}},
         {"module PID not defined", [] { return IRCrossCheckModulePID("EXP", "CAM", 1300); }, 0,
-         {Error("Invalid PID number 1300"), Info("PID definition not found in experiment EXP")}},
+         {IRError("Invalid PID number 1300"), IRInfo("PID definition not found in experiment EXP")}},
         {"action PID", [] { return IRCrossCheckActionPID("EXP", "PING", 1200); }, 1, {}},
         {"PID without action", [] { return IRCrossCheckActionPID("EXP", "", 1200); }, 1, {}},
         {"PID of unknown action", [] { return IRCrossCheckActionPID("EXP", "PONG", 1200); }, 0,
-         {Error("Undefined action PONG for experiment EXP")}},
+         {IRError("Undefined action PONG for experiment EXP")}},
         {"routed PID", [] { return IRCrossCheckPIDdataStore("EXP", 1200); }, 1, {}},
     });
 }
@@ -152,11 +142,11 @@ TEST_F(IRCrossChecksTest, CrossCheckingOffStillTestsPIDMembership)
         {"undescribed memory", [] { return IRCrossCheckMemory("NONE", -1.0, 0.0); }, 1, {}},
         {"undescribed FTS", [] { return IRCrossCheckFTSdatavolume(-1, 0.0); }, 1, {}},
         {"PID of an undescribed experiment's module", [] { return IRCrossCheckModulePID("NONE", "M", 1); }, 0,
-         {Error("Undefined experiment NONE")}},
+         {IRError("Undefined experiment NONE")}},
         {"PID out of range still refused", [] { return IRCrossCheckModulePID("EXP", "M", 70000); }, 0,
-         {Error("PID 70000 is out of range. Value is negative or exceeds maximum")}},
+         {IRError("PID 70000 is out of range. Value is negative or exceeds maximum")}},
         {"routing of an undefined PID", [] { return IRCrossCheckPIDdataStore("EXP", 1300); }, 0,
-         {Error("Invalid PID number 1300"), Info("PID definition not found in experiment EXP")}},
+         {IRError("Invalid PID number 1300"), IRInfo("PID definition not found in experiment EXP")}},
         {"experiment PID unchecked", [] { return IRCrossCheckExperimentPID("EXP", 1300); }, 1, {}},
     });
     IRSetCrossChecking(1);
@@ -173,7 +163,7 @@ TEST_F(IRCrossChecksTest, ExperimentsNotSimulatedAreRefusedQuietly)
         {"module PID", [] { return IRCrossCheckModulePID("EXP", "CAM", 1); }, 0, {}},
         {"negative data rate", [] { return IRAllowNegativeDR("EXP", "HEATER"); }, 1, {}},
         {"FTS is not tested", [] { return IRCrossCheckFTSdatavolume(9, 1.0); }, 0,
-         {Error("No FTS found for data store id 9")}},
+         {IRError("No FTS found for data store id 9")}},
     });
 }
 

@@ -6,22 +6,11 @@
 #include "IRFileTestSupport.h"
 #include "IRKeywordProcessing.h"
 #include "IRRecordMemory.h"
-#include "QUORTimeUtils.h"
 #include "QUORStringUtils.h"
 
 namespace {
 
 using Messages = std::vector<IRMessage>;
-
-IRMessage Error(const std::string& text)
-{
-    return {QUOR_ERROR, 1, text};
-}
-
-IRMessage Info(const std::string& text)
-{
-    return {QUOR_INFO, 0, text};
-}
 
 class IRFileKeywordsTest : public IRFileTest {
 protected:
@@ -42,9 +31,8 @@ protected:
                           0, 0, nullptr);
         IRFileLevel_t* level = IRGetCurrentFileLevel();
         if (dated) {
-            QUORTimeType_t type;
-            QUORTimeFormat_t format;
-            level->hasRefDate = QUORCheckIfDateTime("1-Jan-2025", &type, &format, &level->refDate);
+            level->hasRefDate = 1;
+            level->refDate = IRTestTime("1-Jan-2025");
         }
         return level;
     }
@@ -67,7 +55,7 @@ TEST_F(IRFileKeywordsTest, IncludesAreReadAtOnceWithThePendingLines)
     // The included file holds no entry, so the lines it took over are left at its end.
     const Messages messages = TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], Error("Messages found after last timeline entry"));
+    EXPECT_EQ(messages[0], IRError("Messages found after last timeline entry"));
     ASSERT_EQ(IRGetNrOfSourceFiles(), 1);
     EXPECT_STREQ(IRGetSourceFile(0), "origin.txt");
     EXPECT_EQ(IRGetNrOfTimelineIncludes(), 0);
@@ -82,13 +70,13 @@ TEST_F(IRFileKeywordsTest, RefusedIncludesDiscardThePendingLines)
         const char* line;
         Messages messages;
     } cases[] = {
-        {IR_FILE_ITL, "EXP", 0, "Include_file: OTHER \"sub.itl\"", {Error("Invalid experiment OTHER, expected EXP")}},
+        {IR_FILE_ITL, "EXP", 0, "Include_file: OTHER \"sub.itl\"", {IRError("Invalid experiment OTHER, expected EXP")}},
         {IR_FILE_ITL, nullptr, 0, "Include: \"sub.itl\" 1-Jan-2025",
-         {Error("Absolute time value 1-Jan-2025 not allowed"), Info("File absolute start time not defined")}},
+         {IRError("Absolute time value 1-Jan-2025 not allowed"), IRInfo("File absolute start time not defined")}},
         {IR_FILE_POR, nullptr, 1, "Include_file: \"sub.itl\"",
-         {Error("Include file not allowed"), Info("For POR with relative time range in header")}},
+         {IRError("Include file not allowed"), IRInfo("For POR with relative time range in header")}},
         {IR_FILE_PTR, nullptr, 0, "Include_file: \"sub.itl\"",
-         {Error("Illegal ITL include file sub.itl"), Info("ITL include not allowed for PTR")}},
+         {IRError("Illegal ITL include file sub.itl"), IRInfo("ITL include not allowed for PTR")}},
     };
     Write("sub.itl", "");
     CRSkipIncludeFileParser = 1;
@@ -142,19 +130,19 @@ TEST_F(IRFileKeywordsTest, AttitudeFilesOnlyInPointingFiles)
     Write("attitude.txt", "Comment: \"inside\"\n");
     OpenFileOf(IR_FILE_ITL, nullptr, 0);
     Process("Custom_file: \"attitude.txt\"");
-    EXPECT_EQ(TakeMessages(), Messages{Error("Keyword Custom_file only allowed in PTR file")});
+    EXPECT_EQ(TakeMessages(), Messages{IRError("Keyword Custom_file only allowed in PTR file")});
     IRInitialiseSyntaxData();
     OpenFileOf(IR_FILE_PTR, nullptr, 0);
     Process("Custom_file: \"attitude.txt\"");
-    EXPECT_EQ(TakeMessages(), Messages{Error("Keyword Comment not allowed in custom file")});
+    EXPECT_EQ(TakeMessages(), Messages{IRError("Keyword Comment not allowed in custom file")});
     EXPECT_EQ(IRCustomFileLoaded, 1);
     EXPECT_STREQ(IRCustomFileName, "attitude.txt");
     Process("Custom_file: \"other.txt\"");
     Process("GSEP_file: \"gsep.txt\"");
     const Messages messages = TakeMessages();
     ASSERT_GE(messages.size(), 2u);
-    EXPECT_EQ(messages[0], Error("Custom attitude file already found"));
-    EXPECT_EQ(messages[1], Error("Invalid length of GSEP filename gsep.txt"));
+    EXPECT_EQ(messages[0], IRError("Custom attitude file already found"));
+    EXPECT_EQ(messages[1], IRError("Invalid length of GSEP filename gsep.txt"));
 }
 
 TEST_F(IRFileKeywordsTest, InfoLinesWaitForTheNextEntry)
@@ -163,7 +151,7 @@ TEST_F(IRFileKeywordsTest, InfoLinesWaitForTheNextEntry)
     Process("Comment: 1.2 \"first\"");
     Process("Operator_request: 1..2 \"second\"");
     Process("Description: \"third\"");
-    EXPECT_EQ(TakeMessages(), Messages{Error("Missing sub-number in step number 1..2")});
+    EXPECT_EQ(TakeMessages(), Messages{IRError("Missing sub-number in step number 1..2")});
     ASSERT_EQ(level->nrOfInfoMessages, 3);
     const IRInfoMessage_t* const* messages = level->infoMessage;
     EXPECT_EQ(messages[0]->type, IR_INFO_COMMENT);
@@ -182,7 +170,7 @@ TEST_F(IRFileKeywordsTest, PluginParametersAndSourceFiles)
     Process("Plugin_parameter: MODEL=fast");
     Process("Plugin_parameter: model=slow");
     Process("Plugin_parameter: NOTE=\"a plug-in parameter value longer than thirty-nine characters\"");
-    EXPECT_EQ(TakeMessages(), Messages{Error("Duplicated plugin parameter model")});
+    EXPECT_EQ(TakeMessages(), Messages{IRError("Duplicated plugin parameter model")});
     ASSERT_EQ(IRGetNrOfPluginParameters(), 2);
     EXPECT_STREQ(IRGetPluginParameter(0)->value, "fast");
     EXPECT_STREQ(IRGetPluginParameter(1)->value, "a plug-in parameter value longer than thirty-nine characters");

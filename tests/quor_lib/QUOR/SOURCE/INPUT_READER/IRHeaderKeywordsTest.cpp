@@ -11,25 +11,6 @@ namespace {
 
 using Messages = std::vector<IRMessage>;
 
-IRMessage Error(const std::string& text)
-{
-    return {QUOR_ERROR, 1, text};
-}
-
-IRMessage Info(const std::string& text)
-{
-    return {QUOR_INFO, 0, text};
-}
-
-double Date(const char* text)
-{
-    QUORTimeType_t type;
-    QUORTimeFormat_t format;
-    double value = 0.0;
-    EXPECT_EQ(QUORCheckIfDateTime(text, &type, &format, &value), 1) << text;
-    return value;
-}
-
 class IRHeaderKeywordsTest : public IRDescriptionTest {
 protected:
     void TearDown() override
@@ -66,10 +47,10 @@ TEST_F(IRHeaderKeywordsTest, VersionOncePerFileInRange)
         int32_t inError;
     } cases[] = {
         {IR_FILE_ITL, {"Version: 7"}, {}, 0},
-        {IR_FILE_ITL, {"Version: 7", "version: 8"}, {Error("Version already found in current file")}, 1},
-        {IR_FILE_ITL, {"Version: 100000"}, {Error("Version number 100000 out of range")}, 1},
+        {IR_FILE_ITL, {"Version: 7", "version: 8"}, {IRError("Version already found in current file")}, 1},
+        {IR_FILE_ITL, {"Version: 100000"}, {IRError("Version number 100000 out of range")}, 1},
         {IR_FILE_ITL, {"Version: 99999"}, {}, 0},
-        {IR_FILE_PTR, {"Version: 1"}, {Error("Keyword Version not allowed in PTR file")}, 1},
+        {IR_FILE_PTR, {"Version: 1"}, {IRError("Keyword Version not allowed in PTR file")}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.back());
@@ -101,7 +82,7 @@ TEST_F(IRHeaderKeywordsTest, TopLevelHeaderSetsTheTimelineAndPointingInputs)
     IRFileLevel_t* level = OpenFile(IR_FILE_ITL, 1);
     EXPECT_EQ(MessagesOfLast({"Ref_date: 1-Jan-2025", "Start_time: 1-Jan-2025_01:00:00", "End_time: +02:00:00"}),
               Messages{});
-    const double day = Date("1-Jan-2025");
+    const double day = IRTestTime("1-Jan-2025");
     EXPECT_DOUBLE_EQ(IRGetTimelineRefDate(), day);
     EXPECT_EQ(IRTimelineRefDateFound, 1);
     EXPECT_DOUBLE_EQ(IRGetTimelineStartTime(), 3600.0);
@@ -114,7 +95,7 @@ TEST_F(IRHeaderKeywordsTest, TopLevelHeaderSetsTheTimelineAndPointingInputs)
     EXPECT_EQ(level->refDateGiven, 1);
     EXPECT_DOUBLE_EQ(level->startTime, 3600.0);
 
-    EXPECT_EQ(MessagesOfLast({"Ref_date: 2-Jan-2025"}), Messages{Error("Timeline reference date already found")});
+    EXPECT_EQ(MessagesOfLast({"Ref_date: 2-Jan-2025"}), Messages{IRError("Timeline reference date already found")});
     EXPECT_EQ(level->inError, 1);
 }
 
@@ -122,14 +103,14 @@ TEST_F(IRHeaderKeywordsTest, StartTimeBeforeRefDateDefinesItImplicitly)
 {
     IRFileLevel_t* level = OpenFile(IR_FILE_PTR, 1);
     Process("Start_time: 1-Jan-2025_01:00:00");
-    EXPECT_DOUBLE_EQ(level->refDate, Date("1-Jan-2025_01:00:00"));
+    EXPECT_DOUBLE_EQ(level->refDate, IRTestTime("1-Jan-2025_01:00:00"));
     EXPECT_EQ(level->refDateGiven, 0);
     EXPECT_DOUBLE_EQ(level->startTime, 0.0);
     EXPECT_EQ(IRPointingRefDateDefined, 1);
     EXPECT_EQ(IRPointingRefDateFound, 0);
     EXPECT_EQ(MessagesOfLast({"Ref_date: 1-Jan-2025"}),
-              (Messages{Error("Pointing reference date implicitly defined"),
-                        Info("Keyword Start_time found before keyword Ref_date")}));
+              (Messages{IRError("Pointing reference date implicitly defined"),
+                        IRInfo("Keyword Start_time found before keyword Ref_date")}));
     EXPECT_EQ(level->inError, 1);
     EXPECT_EQ(IRTimelineRefDateDefined, 0);
 }
@@ -142,17 +123,17 @@ TEST_F(IRHeaderKeywordsTest, IncludedFilesGiveTheirDateBeforeTheirStart)
     } cases[] = {
         {{"Ref_date: 1-Jan-2025", "Start_time: +01:00:00"}, {}},
         {{"Start_time: 1-Jan-2025_01:00:00", "Ref_date: 1-Jan-2025"},
-         {Error("Start time defined before reference date")}},
-        {{"Ref_date: 1-Jan-2025", "Ref_date: 1-Jan-2025"}, {Error("Reference date already found in current file")}},
+         {IRError("Start time defined before reference date")}},
+        {{"Ref_date: 1-Jan-2025", "Ref_date: 1-Jan-2025"}, {IRError("Reference date already found in current file")}},
         {{"Start_time: +01:00:00"},
-         {Error("Relative time value +01:00:00 not allowed"), Info("File reference date not defined")}},
+         {IRError("Relative time value +01:00:00 not allowed"), IRInfo("File reference date not defined")}},
         {{"Ref_date: 1-Jan-2025", "Start_time: +01:00:00", "Start_time: +01:00:00"},
-         {Error("Start time already found in current file")}},
-        {{"Ref_date: 1-Jan-2025", "End_time: +01:00:00"}, {Error("End time set but start time not found yet")}},
+         {IRError("Start time already found in current file")}},
+        {{"Ref_date: 1-Jan-2025", "End_time: +01:00:00"}, {IRError("End time set but start time not found yet")}},
         {{"Ref_date: 1-Jan-2025", "Start_time: +02:00:00", "End_time: 1-Jan-2025_01:00:00"},
-         {Error("End time 0_01:00:00 before start time 0_02:00:00")}},
+         {IRError("End time 0_01:00:00 before start time 0_02:00:00")}},
         {{"Ref_date: 1-Jan-2025", "Start_time: +02:00:00", "End_time: +03:00:00", "End_time: +04:00:00"},
-         {Error("End time already found in current file")}},
+         {IRError("End time already found in current file")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.back());
@@ -174,7 +155,7 @@ TEST_F(IRHeaderKeywordsTest, AccumulatedInputWidensTheKnownRange)
     IRFileLevel_t* level = OpenFile(IR_FILE_ITL, 1);
     EXPECT_EQ(MessagesOfLast({"Ref_date: 2-Jan-2025", "Start_time: +00:00:00", "End_time: +03:00:00"}), Messages{});
     EXPECT_DOUBLE_EQ(level->timeOffset, 86400.0);
-    EXPECT_DOUBLE_EQ(IRGetTimelineRefDate(), Date("1-Jan-2025"));
+    EXPECT_DOUBLE_EQ(IRGetTimelineRefDate(), IRTestTime("1-Jan-2025"));
     EXPECT_DOUBLE_EQ(IRGetTimelineStartTime(), 3600.0);
     EXPECT_DOUBLE_EQ(IRGetTimelineEndTime(), 86400.0 + 10800.0);
 }
@@ -187,20 +168,20 @@ TEST_F(IRHeaderKeywordsTest, FlightDynamicsCoolingAndCommandPolicy)
         Messages messages;
     } cases[] = {
         {"Ref_date: 1-Jan-2025", {}},
-        {"ZEMBLA_FD_start_time: AOS_0", {Error("Invalid event label and count number AOS_0"),
-                                         Info("Expected event format is <event>_<count>")}},
-        {"ZEMBLA_FD_start_time: _3", {Error("Invalid event label and count number _3"),
-                                      Info("Expected event format is <event>_<count>")}},
+        {"ZEMBLA_FD_start_time: AOS_0", {IRError("Invalid event label and count number AOS_0"),
+                                         IRInfo("Expected event format is <event>_<count>")}},
+        {"ZEMBLA_FD_start_time: _3", {IRError("Invalid event label and count number _3"),
+                                      IRInfo("Expected event format is <event>_<count>")}},
         {"ZEMBLA_FD_start_time: A_B_3 +00:01:00", {}},
-        {"ZEMBLA_FD_start_time: 1-Jan-2025_01:00:00", {Error("ZEMBLA FD start time already found")}},
-        {"ZEMBLA_FD_end_time: +05:00:00 +00:00:10", {Error("Delta time value not allowed on keyword ZEMBLA_FD_end_time")}},
+        {"ZEMBLA_FD_start_time: 1-Jan-2025_01:00:00", {IRError("ZEMBLA FD start time already found")}},
+        {"ZEMBLA_FD_end_time: +05:00:00 +00:00:10", {IRError("Delta time value not allowed on keyword ZEMBLA_FD_end_time")}},
         {"ZEMBLA_FD_end_time: 1-Jan-2025_05:00:00", {}},
         {"Cooling_end_time: +01:00:00", {}},
-        {"Cooling_end_time: +02:00:00", {Error("Cooling period end time already found")}},
-        {"PTR_MTL_commands: SOMETIMES", {Error("Invalid PTR MTL commands type SOMETIMES"),
-                                         Info("Expected MANDATORY, OPTIONAL, IGNORE or NEVER")}},
+        {"Cooling_end_time: +02:00:00", {IRError("Cooling period end time already found")}},
+        {"PTR_MTL_commands: SOMETIMES", {IRError("Invalid PTR MTL commands type SOMETIMES"),
+                                         IRInfo("Expected MANDATORY, OPTIONAL, IGNORE or NEVER")}},
         {"PTR_MTL_commands: ignore", {}},
-        {"PTR_MTL_commands: NEVER", {Error("PTR MTL commands type already defined")}},
+        {"PTR_MTL_commands: NEVER", {IRError("PTR MTL commands type already defined")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -216,7 +197,7 @@ TEST_F(IRHeaderKeywordsTest, FlightDynamicsCoolingAndCommandPolicy)
     EXPECT_EQ(IRZEMBLAFDEndHasEvent, 0);
     EXPECT_DOUBLE_EQ(IRZEMBLAFDEndTime, 18000.0);
     EXPECT_EQ(IRCoolingEndTimeDefined, 1);
-    EXPECT_DOUBLE_EQ(IRCoolingEndDate, Date("1-Jan-2025_01:00:00"));
+    EXPECT_DOUBLE_EQ(IRCoolingEndDate, IRTestTime("1-Jan-2025_01:00:00"));
     EXPECT_EQ(IRGetPTRMTLCommands(), 3);
 }
 
@@ -225,12 +206,12 @@ TEST_F(IRHeaderKeywordsTest, PointingKeywordsInOtherFiles)
     OpenFile(IR_FILE_ITL);
     for (const char* keyword : {"ZEMBLA_FD_start_time", "ZEMBLA_FD_end_time", "Cooling_end_time"}) {
         Process((std::string(keyword) + ": +00:01:00").c_str());
-        EXPECT_EQ(TakeMessages(), Messages{Error(std::string("Keyword ") + keyword + " only allowed in PTR file")});
+        EXPECT_EQ(TakeMessages(), Messages{IRError(std::string("Keyword ") + keyword + " only allowed in PTR file")});
     }
     IRInitialiseSyntaxData();
     OpenFile(IR_FILE_PTR);
     EXPECT_EQ(MessagesOfLast({"Cooling_end_time: +00:01:00"}),
-              (Messages{Error("Relative time value +00:01:00 not allowed"), Info("File reference date not defined")}));
+              (Messages{IRError("Relative time value +00:01:00 not allowed"), IRInfo("File reference date not defined")}));
     EXPECT_EQ(IRCoolingEndTimeDefined, 0);
 }
 

@@ -10,21 +10,6 @@ namespace {
 
 using Messages = std::vector<IRMessage>;
 
-IRMessage Error(const std::string& text)
-{
-    return {QUOR_ERROR, 1, text};
-}
-
-IRMessage Warning(const std::string& text)
-{
-    return {QUOR_WARNING, 1, text};
-}
-
-IRMessage Info(const std::string& text)
-{
-    return {QUOR_INFO, 0, text};
-}
-
 struct IRLineCase {
     const char* line;
     Messages messages;
@@ -58,16 +43,16 @@ TEST_F(IRInitialStateKeywordsTest, ModesAndModuleStatesKeepTheFirstValue)
 {
     ProcessCases({
         {"Init_mode: EXP OFF", {}},
-        {"Init_mode: EXP OFF", {Warning("Redundant initial mode OFF for exp EXP")}},
+        {"Init_mode: EXP OFF", {IRWarning("Redundant initial mode OFF for exp EXP")}},
         {"Init_mode: exp SCIENCE",
-         {Error("Redefinition of initial mode for exp exp"), Info("Mode SCIENCE incompatible with previous mode OFF")}},
-        {"Init_mode: EXP STANDBY", {Error("Undefined mode STANDBY for experiment EXP")}},
+         {IRError("Redefinition of initial mode for exp exp"), IRInfo("Mode SCIENCE incompatible with previous mode OFF")}},
+        {"Init_mode: EXP STANDBY", {IRError("Undefined mode STANDBY for experiment EXP")}},
         {"Init_MS: EXP CAM ON", {}},
-        {"Init_MS: EXP CAM ON", {Warning("Redundant initial module state ON"), Info("for experiment EXP module CAM")}},
+        {"Init_MS: EXP CAM ON", {IRWarning("Redundant initial module state ON"), IRInfo("for experiment EXP module CAM")}},
         {"Init_MS: EXP CAM OFF",
-         {Error("Redefinition of initial module state"), Info("for experiment EXP module CAM"),
-          Info("State OFF incompatible with previous state ON")}},
-        {"Init_MS: EXP CAM HOT", {Error("Undefined module state HOT"), Info("In experiment EXP module CAM")}},
+         {IRError("Redefinition of initial module state"), IRInfo("for experiment EXP module CAM"),
+          IRInfo("State OFF incompatible with previous state ON")}},
+        {"Init_MS: EXP CAM HOT", {IRError("Undefined module state HOT"), IRInfo("In experiment EXP module CAM")}},
     });
     ASSERT_EQ(IRGetNrOfInitModes(), 1);
     EXPECT_STREQ(IRGetInitMode(0)->mode, "OFF");
@@ -79,9 +64,9 @@ TEST_F(IRInitialStateKeywordsTest, StateParametersAreCheckedValues)
 {
     ProcessCases({
         {"Init_SP: EXP LEVEL=4", {}},
-        {"Init_SP: EXP level=5 CAM", {Warning("Redundant initial state parameter level for exp EXP")}},
-        {"Init_SP: EXP RATE=X", {Error("Invalid UINT value X for parameter RATE"), Info("In experiment EXP")}},
-        {"Init_SP: EXP GAIN=1", {Error("Undefined state parameter GAIN")}},
+        {"Init_SP: EXP level=5 CAM", {IRWarning("Redundant initial state parameter level for exp EXP")}},
+        {"Init_SP: EXP RATE=X", {IRError("Invalid UINT value X for parameter RATE"), IRInfo("In experiment EXP")}},
+        {"Init_SP: EXP GAIN=1", {IRError("Undefined state parameter GAIN")}},
     });
     ASSERT_EQ(IRGetNrOfInitSP(), 1);
     const IRInitSP_t* record = IRGetInitSP(0);
@@ -94,30 +79,30 @@ TEST_F(IRInitialStateKeywordsTest, MemoriesDataStoresAndPowerModel)
 {
     ProcessCases({
         {"Init_memory: EXP 2048 [kbytes]", {}},
-        {"Init_memory: EXP 3 1", {Error("Redefinition of initial memory state"), Info("for mass memory experiment EXP")}},
-        {"Init_memory: EXP 10", {Error("Local memory value 10 exceeds maximum")}},
+        {"Init_memory: EXP 3 1", {IRError("Redefinition of initial memory state"), IRInfo("for mass memory experiment EXP")}},
+        {"Init_memory: EXP 10", {IRError("Local memory value 10 exceeds maximum")}},
         {"Init_memory: SSMM 0",
-         {Error("Initialisation of memory not allowed"), Info("Experiment SSMM has data stores defined")}},
+         {IRError("Initialisation of memory not allowed"), IRInfo("Experiment SSMM has data stores defined")}},
         {"Init_data_store: SSMM DS_CAM 100", {}},
         {"Init_data_store: SSMM ds_cam 10 2",
-         {Error("Redefinition of initial memory state"), Info("for data store ds_cam in mass memory SSMM")}},
+         {IRError("Redefinition of initial memory state"), IRInfo("for data store ds_cam in mass memory SSMM")}},
         {"Init_ds_priority: SSMM DS_CAM",
-         {Error("Missing integer item in dataset"), Info("Keyword Init_ds_priority expects the following data items:"),
-          Info("identifier | identifier | [integer]")}},
+         {IRError("Missing integer item in dataset"), IRInfo("Keyword Init_ds_priority expects the following data items:"),
+          IRInfo("identifier | identifier | [integer]")}},
         {"Init_ds_priority: SSMM DS_CAM 2", {}},
         {"Init_ds_priority: SSMM DS_CAM 3",
-         {Error("Redefinition of initial memory priority"), Info("for data store DS_CAM in mass memory SSMM")}},
-        {"Init_FTS_datavolume: 9 -5", {Error("No FTS found for data store id 9")}},
+         {IRError("Redefinition of initial memory priority"), IRInfo("for data store DS_CAM in mass memory SSMM")}},
+        {"Init_FTS_datavolume: 9 -5", {IRError("No FTS found for data store id 9")}},
         {"Init_FTS_datavolume: 1 5", {}},
-        {"Init_FTS_datavolume: 1 6", {Error("Redefinition of initial FTS data volume"), Info("for data store id 1")}},
+        {"Init_FTS_datavolume: 1 6", {IRError("Redefinition of initial FTS data volume"), IRInfo("for data store id 1")}},
         {"Init_PM: VOLTAGE 1",
-         {Error("Invalid power model initial parameter"), Info("for power model initial param VOLTAGE")}},
+         {IRError("Invalid power model initial parameter"), IRInfo("for power model initial param VOLTAGE")}},
         {"Init_PM: BATTERY_DOD 120",
-         {Error("Wrong value in power model initial parameter"),
-          Info("for power model initial param BATTERY_DOD, value: 120, expected: 0..100")}},
+         {IRError("Wrong value in power model initial parameter"),
+          IRInfo("for power model initial param BATTERY_DOD, value: 120, expected: 0..100")}},
         {"Init_PM: BATTERY_DOD 50", {}},
         {"Init_PM: battery_dod 60",
-         {Error("Redefinition of power model initial parameter"), Info("for power model initial param battery_dod")}},
+         {IRError("Redefinition of power model initial parameter"), IRInfo("for power model initial param battery_dod")}},
     });
     ASSERT_EQ(IRGetNrOfInitMemories(), 1);
     EXPECT_DOUBLE_EQ(IRGetInitMemory(0)->memoryValue, 2.0);
@@ -136,18 +121,18 @@ TEST_F(IRInitialStateKeywordsTest, PacketIdentifiersAndRoutings)
 {
     ProcessCases({
         {"Init_exp_pid: EXP 1200", {}},
-        {"Init_exp_pid: EXP 1200", {Error("Redefinition of initial memory state"), Info("for experiment PID dataflow EXP")}},
+        {"Init_exp_pid: EXP 1200", {IRError("Redefinition of initial memory state"), IRInfo("for experiment PID dataflow EXP")}},
         {"Init_module_pid: EXP CAM 1200", {}},
-        {"Init_module_pid: EXP CAM 1200", {Error("Redefinition of initial memory state"), Info("for module PID dataflow CAM")}},
-        {"Init_module_pid: EXP LENS 1200", {Error("Undefined module LENS for experiment EXP")}},
+        {"Init_module_pid: EXP CAM 1200", {IRError("Redefinition of initial memory state"), IRInfo("for module PID dataflow CAM")}},
+        {"Init_module_pid: EXP LENS 1200", {IRError("Undefined module LENS for experiment EXP")}},
         {"Init_action_pid: EXP PING 1200", {}},
-        {"Init_action_pid: EXP PING 1200", {Error("Redefinition of initial memory state"), Info("for action PID dataflow PING")}},
+        {"Init_action_pid: EXP PING 1200", {IRError("Redefinition of initial memory state"), IRInfo("for action PID dataflow PING")}},
         {"Init_pid_routing: EXP 1200 ENABLE 3", {}},
-        {"Init_pid_routing: EXP 1200 DISABLE 3", {Error("Redefinition of initial pid routing"), Info("for PID routing 1200")}},
-        {"Init_pid_routing: EXP 1200 ON 3", {Error("Invalid pid state in routing"), Info("for PID routing 1200")}},
-        {"Init_pid_routing: EXP 1200 ENABLE X", {Error("Data store X out of range")}},
+        {"Init_pid_routing: EXP 1200 DISABLE 3", {IRError("Redefinition of initial pid routing"), IRInfo("for PID routing 1200")}},
+        {"Init_pid_routing: EXP 1200 ON 3", {IRError("Invalid pid state in routing"), IRInfo("for PID routing 1200")}},
+        {"Init_pid_routing: EXP 1200 ENABLE X", {IRError("Data store X out of range")}},
         {"Init_pid_routing: EXP 1300 ENABLE 1",
-         {Error("Invalid PID number 1300"), Info("PID definition not found in experiment EXP")}},
+         {IRError("Invalid PID number 1300"), IRInfo("PID definition not found in experiment EXP")}},
     });
     EXPECT_EQ(IRGetNrOfInitExpPID(), 1);
     EXPECT_EQ(IRGetNrOfInitModulePID(), 1);
@@ -165,7 +150,7 @@ TEST_F(IRInitialStateKeywordsTest, UndescribedAndExcludedExperiments)
     ProcessCases({{"Init_mode: NONE ANY", {}}});
     IRSetCrossChecking(1);
     ASSERT_EQ(CRGetInclExclExps("-EXP"), 1);
-    ProcessCases({{"Init_mode: EXP OFF", {}}, {"Init_mode: NONE ANY", {Error("Undefined experiment NONE")}}});
+    ProcessCases({{"Init_mode: EXP OFF", {}}, {"Init_mode: NONE ANY", {IRError("Undefined experiment NONE")}}});
     ASSERT_EQ(IRGetNrOfInitModes(), 1);
     EXPECT_STREQ(IRGetInitMode(0)->experiment, "NONE");
 }
@@ -174,7 +159,7 @@ TEST_F(IRInitialStateKeywordsTest, PointingFilesTakeNoFirstInitialStates)
 {
     IRFileLevel_t* level = OpenFile(IR_FILE_PTR);
     ProcessCases({{"Init_exp_pid: EXP 1200", {}},
-                  {"Init_mode: EXP OFF", {Error("Keyword Init_mode not allowed in PTR file")}},
+                  {"Init_mode: EXP OFF", {IRError("Keyword Init_mode not allowed in PTR file")}},
                   {"Init_exp_pid: EXP 1200", {}}});
     EXPECT_EQ(level->inError, 1);
     EXPECT_EQ(IRGetNrOfInitModes(), 0);

@@ -12,11 +12,6 @@ namespace {
 
 using Messages = std::vector<IRMessage>;
 
-IRMessage Error(const std::string& text)
-{
-    return {QUOR_ERROR, 1, text};
-}
-
 // The command-generation layer's definitions, faked: observation OBS of EXP with parameter
 // KNOWN, activity ACT of EXP with parameter KNOWN, and the parameter SLOT of the definition
 // being read.
@@ -112,13 +107,13 @@ TEST_F(IRObservationChecksTest, WithoutHooksTheReaderChecksWhatItKnows)
     EXPECT_EQ(IRCrossCheckObservation(observation_), 0);
     observation_->hasModule = 0;
     EXPECT_EQ(IRCrossCheckObservation(observation_), 1);
-    EXPECT_EQ(TakeMessages(), (Messages{Error("Invalid module LENS for observation WHATEVER"),
-                                        Error("Invalid experiment NONE for observation WHATEVER"),
-                                        Error("Invalid module on generic observation WHATEVER")}));
+    EXPECT_EQ(TakeMessages(), (Messages{IRError("Invalid module LENS for observation WHATEVER"),
+                                        IRError("Invalid experiment NONE for observation WHATEVER"),
+                                        IRError("Invalid module on generic observation WHATEVER")}));
     EXPECT_EQ(IRCrossCheckActivity(activity_), 1);
     QUORStringCopy(activity_->experiment, IR_LABEL_LENGTH, "NONE");
     EXPECT_EQ(IRCrossCheckActivity(activity_), 0);
-    EXPECT_EQ(TakeMessages(), Messages{Error("Invalid experiment NONE for activity ACT")});
+    EXPECT_EQ(TakeMessages(), Messages{IRError("Invalid experiment NONE for activity ACT")});
     IRSetCrossChecking(0);
     EXPECT_EQ(IRCrossCheckActivity(activity_), 1);
 }
@@ -133,9 +128,9 @@ TEST_F(IRObservationChecksTest, HooksJudgeDefinitionsAndParameters)
     EXPECT_EQ(IRCrossCheckObservation(observation_), 0);
     QUORStringCopy(observation_->obsId, IR_LABEL_LENGTH, "OTHER");
     EXPECT_EQ(IRCrossCheckObservation(observation_), 0);
-    EXPECT_EQ(TakeMessages(), (Messages{Error("Invalid parameter ODD for observation OBS"),
-                                        Error("Invalid parameter ODDER for observation OBS"),
-                                        Error("Undefined observation OTHER in experiment EXP")}));
+    EXPECT_EQ(TakeMessages(), (Messages{IRError("Invalid parameter ODD for observation OBS"),
+                                        IRError("Invalid parameter ODDER for observation OBS"),
+                                        IRError("Undefined observation OTHER in experiment EXP")}));
 
     AddParameter(&activity_->parameter, &activity_->nrOfParameters, "KNOWN", "SLOT");
     EXPECT_EQ(IRCrossCheckActivity(activity_), 1);
@@ -145,9 +140,9 @@ TEST_F(IRObservationChecksTest, HooksJudgeDefinitionsAndParameters)
     EXPECT_EQ(IRCrossCheckActivity(activity_), 0);
     QUORStringCopy(activity_->activity, IR_LABEL_LENGTH, "NOPE");
     EXPECT_EQ(IRCrossCheckActivity(activity_), 0);
-    EXPECT_EQ(TakeMessages(), (Messages{Error("Invalid parameter ONE for activity ACT"),
-                                        Error("Invalid parameter TWO for activity ACT"),
-                                        Error("Undefined activity NOPE in experiment EXP")}));
+    EXPECT_EQ(TakeMessages(), (Messages{IRError("Invalid parameter ONE for activity ACT"),
+                                        IRError("Invalid parameter TWO for activity ACT"),
+                                        IRError("Undefined activity NOPE in experiment EXP")}));
 }
 
 TEST_F(IRObservationChecksTest, PlaceholdersOfTheDefinitionBeingRead)

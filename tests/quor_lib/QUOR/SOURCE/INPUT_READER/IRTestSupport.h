@@ -16,6 +16,7 @@
 #include "IRKeywordTable.h"
 #include "IRSyntaxAnalyser.h"
 #include "InputReader.h"
+#include "QUORTimeUtils.h"
 
 // A message with its severity and whether it carries a file trace (the include chain is
 // left out at top level).
@@ -32,6 +33,32 @@ struct IRMessage {
 inline std::ostream& operator<<(std::ostream& out, const IRMessage& message)
 {
     return out << "{" << message.severity << ", " << message.traced << ", \"" << message.text << "\"}";
+}
+
+// An Error or Warning with the file trace; an Info without trace.
+inline IRMessage IRError(const std::string& text)
+{
+    return {QUOR_ERROR, 1, text};
+}
+
+inline IRMessage IRWarning(const std::string& text)
+{
+    return {QUOR_WARNING, 1, text};
+}
+
+inline IRMessage IRInfo(const std::string& text)
+{
+    return {QUOR_INFO, 0, text};
+}
+
+// The date-time (or relative time) that a text reads as, in seconds.
+inline double IRTestTime(const char* text)
+{
+    QUORTimeType_t type;
+    QUORTimeFormat_t format;
+    double value = 0.0;
+    EXPECT_EQ(QUORCheckIfDateTime(text, &type, &format, &value), 1) << text;
+    return value;
 }
 
 // The messages buffered since the last reset, in order.
