@@ -55,13 +55,6 @@ void DRReportInfo(const DRValueCheck *check, const char *text)
     DRValueReport(check, QUOR_INFO, text);
 }
 
-// An Error of fixed text followed by the Info that names the value.
-int DRFailFixedForm(const DRValueCheck *check, const char *text)
-{
-    DRValueReport(check, QUOR_ERROR, text);
-    DRReportValue(QUOR_INFO, check, DR_FOR_VALUE);
-    return 0;
-}
 
 void DRSetValueUnit(DRParamValue_t *value, const char *unit)
 {
@@ -232,6 +225,13 @@ void DRReportValue(int severity, const DRValueCheck *check, const char *format)
 int DRFailWithParameter(const DRValueCheck *check, const char *format)
 {
     DRValueReportString(check, QUOR_ERROR, format, check->parameterLabel);
+    return 0;
+}
+
+int DRFailFixedForm(const DRValueCheck *check, const char *text)
+{
+    DRValueReport(check, QUOR_ERROR, text);
+    DRReportValue(QUOR_INFO, check, DR_FOR_VALUE);
     return 0;
 }
 

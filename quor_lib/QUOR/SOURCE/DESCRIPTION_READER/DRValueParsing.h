@@ -56,6 +56,8 @@ void DRValueReportString2(const DRValueCheck *check, int severity, const char *f
 void DRReportValue(int severity, const DRValueCheck *check, const char *format);
 // Reports the Error format filled with the parameter label; answers 0.
 int DRFailWithParameter(const DRValueCheck *check, const char *format);
+// Reports the Error of fixed text and the Info "For value %s of parameter %s"; answers 0.
+int DRFailFixedForm(const DRValueCheck *check, const char *text);
 
 // A number may not be written as a string: 0 after "No string value expected".
 int DRCheckNotString(const DRValueCheck *check);

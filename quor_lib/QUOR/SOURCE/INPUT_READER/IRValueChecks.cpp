@@ -12,7 +12,6 @@
 
 namespace {
 
-const char IR_FOR_VALUE[] = "For value %s of parameter %s";
 // The radix of a value that gave none (the timeline's values and requests without one).
 const int IR_RADIX_NONE = 0;
 
@@ -39,13 +38,6 @@ void IRValueReportString2(int severity, const char* format, const char* text1, c
 }
 
 const DRValueMessages IR_VALUE_MESSAGES = {IRValueReport, IRValueReportString, IRValueReportString2};
-
-int32_t IRFailForValue(const DRValueCheck* check, const char* text)
-{
-    DRValueReport(check, QUOR_ERROR, text);
-    DRReportValue(QUOR_INFO, check, IR_FOR_VALUE);
-    return 0;
-}
 
 int32_t IRIsRequest(int32_t sourceKind)
 {
@@ -119,7 +111,7 @@ int32_t IRCheckRawRadix(DRValueCheck* check, int32_t sourceKind, int32_t strict)
     if (value->radix == defaultRadix || value->radix == DR_RADIX_DEFAULT) {
         return 1;
     }
-    return IRFailForValue(check, "Non-default radix only allowed on unsigned integer types");
+    return DRFailFixedForm(check, "Non-default radix only allowed on unsigned integer types");
 }
 
 // An engineering value takes no radix; a request's engineering UINT is a decimal number.
@@ -127,7 +119,7 @@ int32_t IRCheckEngRadix(DRValueCheck* check, int32_t sourceKind)
 {
     const int radix = check->value->radix;
     if (radix != IR_RADIX_NONE && radix != DR_RADIX_DEFAULT) {
-        return IRFailForValue(check, "Value radix not allowed on engineering type");
+        return DRFailFixedForm(check, "Value radix not allowed on engineering type");
     }
     if (IRIsRequest(sourceKind) && check->parameter->engType == DR_ENG_UINT) {
         check->unsignedReader = IRReadRequestNumber;
