@@ -19,8 +19,6 @@ namespace {
 
 // A value of an E record that reads as 0 stands for this date.
 const char IR_E_RECORD_ZERO_DATE[] = "00-001T12:00:00Z";
-// A long string value keeps this many characters in its short text, then "...".
-const size_t IR_SHORT_TEXT_KEPT = 36;
 
 void IRReportInfo(const char* text)
 {
@@ -32,7 +30,8 @@ int32_t IRIsOfType(const DRAction_t* action, int type1, int type2, int type3, in
     return action->type == type1 || action->type == type2 || action->type == type3 || action->type == type4;
 }
 
-// The action of the call context of a call parameter check.
+// One call under check: its experiment, the call, its described action, the source of its
+// values and whether the strict request format applies.
 struct IRCallCheck {
     const char* experiment;
     IRActionCall_t* call;
@@ -234,8 +233,8 @@ int32_t IRFindDescribedOperation(const char* label, char* experiment, int32_t ki
 void IRKeepShortText(DRParamValue_t* value, const char* text)
 {
     size_t kept = strcspn(text, "\n");
-    if (kept > IR_SHORT_TEXT_KEPT) {
-        kept = IR_SHORT_TEXT_KEPT;
+    if (kept > DR_VALUE_TEXT_KEPT) {
+        kept = DR_VALUE_TEXT_KEPT;
     }
     memcpy(value->text, text, kept);
     value->text[kept] = '\0';

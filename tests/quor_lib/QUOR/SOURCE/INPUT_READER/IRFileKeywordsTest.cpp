@@ -61,6 +61,23 @@ TEST_F(IRFileKeywordsTest, IncludesAreReadAtOnceWithThePendingLines)
     EXPECT_EQ(IRGetNrOfTimelineIncludes(), 0);
 }
 
+// In an event-based file the include stays event based, its offset added to the origin's
+// delta: the included file sees the window 100 s earlier.
+TEST_F(IRFileKeywordsTest, IncludeOfAnEventBasedFileShiftsItsOrigin)
+{
+    Write("sub.itl", "Start_time: +00:15:50\n");
+    IRFileLevel_t* level = OpenFileOf(IR_FILE_ITL, nullptr, 0);
+    level->includeType = IR_INCLUDE_EVENT;
+    level->originEvent.hasDelta = 1;
+    level->originEvent.delta = 60.0;
+    level->hasStartTime = 1;
+    level->hasEndTime = 1;
+    level->endTime = 1000.0;
+    Process("Include_file: \"sub.itl\" +00:01:40");
+    EXPECT_EQ(TakeMessages(), Messages{IRError("Time value +00:15:50 after file end time 0_00:15:00")});
+    EXPECT_DOUBLE_EQ(level->originEvent.delta, 60.0);
+}
+
 TEST_F(IRFileKeywordsTest, RefusedIncludesDiscardThePendingLines)
 {
     const struct {
