@@ -91,7 +91,13 @@ double IRZEMBLAFDEndDeltaTime = 0.0;
 int32_t IRZEMBLAFDEndIsResolved = 0;
 double IRZEMBLAFDEndTime = 0.0;
 
+int32_t IRCustomFileLoaded = 0;
+char IRCustomFileName[IR_TEXT_LENGTH] = "";
+int32_t IRCoolingEndTimeDefined = 0;
+double IRCoolingEndDate = 0.0;
+
 int32_t IRAccumulateFiles = 0;
+int32_t IRDoNotExpandExps = 0;
 
 int32_t IRCompareWithObservation = 0;
 int32_t IRCompareWithActivity = 0;
@@ -450,6 +456,16 @@ double IRGetPointingStartTime(void)
 double IRGetPointingEndTime(void)
 {
     return IRPointingEndTime;
+}
+
+int32_t IRGetDoNotExpandExps(void)
+{
+    return IRDoNotExpandExps;
+}
+
+void IRSetDoNotExpandExps(int32_t flag)
+{
+    IRDoNotExpandExps = flag;
 }
 
 int32_t IRGetPTRMTLCommands(void)

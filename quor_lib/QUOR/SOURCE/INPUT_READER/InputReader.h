@@ -66,6 +66,7 @@ typedef int32_t IRRequestType_t;
 
 // Source of an action part.
 #define IR_SOURCE_POR 0
+#define IR_SOURCE_POR_VARIANT 1  // a request form with its own radix defaults
 #define IR_SOURCE_TIMELINE 2
 
 // File types.
@@ -555,8 +556,17 @@ extern double IRZEMBLAFDEndDeltaTime;
 extern int32_t IRZEMBLAFDEndIsResolved;
 extern double IRZEMBLAFDEndTime;
 
+// The custom attitude file of the pointing input, and the end of its cooling period.
+extern int32_t IRCustomFileLoaded;
+extern char IRCustomFileName[IR_TEXT_LENGTH];
+extern int32_t IRCoolingEndTimeDefined;
+extern double IRCoolingEndDate;  // absolute date-time
+
 // 1 while a further set of input files is read on top of the lists already read.
 extern int32_t IRAccumulateFiles;
+// Kept for the command-generation layer: includes of the experiments that the configuration
+// does not expand are then kept unparsed.
+extern int32_t IRDoNotExpandExps;
 
 // Set by the command-generation layer while it has the reader read the timeline part of an
 // observation or an activity definition; they select the hook of the placeholder test.
@@ -616,6 +626,8 @@ double IRGetPointingRefDate(void);
 double IRGetPointingStartTime(void);
 double IRGetPointingEndTime(void);
 int32_t IRGetPTRMTLCommands(void);
+int32_t IRGetDoNotExpandExps(void);
+void IRSetDoNotExpandExps(int32_t flag);
 
 // The parts of one entry, each null unless the entry's time kind or entry kind selects it
 // (a tagged entry answers null to both time getters).
