@@ -7,9 +7,8 @@
 #include "DRErrorHandler.h"
 #include "DRFileReader.h"
 #include "DRKeywordTable.h"
+#include "QUORKeywordItems.h"
 #include "QUORStringUtils.h"
-#include "QUORTimeUtils.h"
-#include "QUORUnitUtils.h"
 
 namespace {
 
@@ -20,12 +19,41 @@ const char DR_NOT_LABEL[] = "NOT";
 const char DR_RANGE_START_UNIT[] = "RANGE_START";
 const char DR_RANGE_END_UNIT[] = "RANGE_END";
 
+struct DRKeywordItems {
+    typedef DRLineItem_t Item;
+    typedef DRKeyword_t Keyword;
+
+    static void setExplicitLineNumber(int line)
+    {
+        DRSetExplicitLineNumber(line);
+    }
+    static void report(int severity, int traceKind, const char *text)
+    {
+        DRReportError(severity, traceKind, text);
+    }
+    static void reportString(int severity, int traceKind, const char *format, const char *text)
+    {
+        DRReportErrorString(severity, traceKind, format, text);
+    }
+    static void reportString2(int severity, int traceKind, const char *format, const char *text1,
+                              const char *text2)
+    {
+        DRReportErrorString2(severity, traceKind, format, text1, text2);
+    }
+    static int isMandatory(const DRItemSpec_t *spec)
+    {
+        return spec->mandatory;
+    }
+    static const char *typeLabel(const DRItemSpec_t *spec)
+    {
+        return DRDataTypeLabel[spec->type];
+    }
+    static int checkItem(DRLineItem_t **items, const DRItemSpec_t *spec, int report);
+};
+
 int DRFail(const DRLineItem_t *item, int report, const char *format)
 {
-    if (report) {
-        DRReportItemError(item, format, item->text);
-    }
-    return 0;
+    return QUORItemFail<DRKeywordItems>(item, report, format, item->text);
 }
 
 // Joins the non-empty labels of an enumeration with "|", stopping with "..." past the limit.
@@ -203,109 +231,56 @@ int DRCheckItem(DRLineItem_t **items, const DRItemSpec_t *spec, int report)
     }
 }
 
-// "Keyword %s expects %s" and, with several items per dataset, the list of their types.
-void DRReportKeywordUsage(const DRKeyword_t *keyword)
+int DRKeywordItems::checkItem(DRLineItem_t **items, const DRItemSpec_t *spec, int report)
 {
-    char usage[QUOR_MAX_LINE_LENGTH];
-    int minimum = keyword->minDatasets;
-    int maximum = keyword->maxDatasets;
-    if (keyword->itemsPerDataset == 1) {
-        const char *type = DRDataTypeLabel[keyword->item[0].type];
-        if (minimum == 1 && maximum == 1) {
-            snprintf(usage, sizeof(usage), "a single %s", type);
-        } else if (maximum == DR_UNLIMITED_DATASETS) {
-            snprintf(usage, sizeof(usage), "%d or more %s items", minimum, type);
-        } else if (minimum == maximum) {
-            snprintf(usage, sizeof(usage), "%d %s items", minimum, type);
-        } else {
-            snprintf(usage, sizeof(usage), "%d to %d %s items", minimum, maximum, type);
-        }
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "Keyword %s expects %s", keyword->name, usage);
-        return;
-    }
-    if (minimum == 1 && maximum == 1) {
-        snprintf(usage, sizeof(usage), "%s", "the following data items:");
-    } else if (maximum == DR_UNLIMITED_DATASETS) {
-        snprintf(usage, sizeof(usage), "%d or more datasets of:", minimum);
-    } else if (minimum == maximum) {
-        snprintf(usage, sizeof(usage), "%d datasets of:", minimum);
-    } else {
-        snprintf(usage, sizeof(usage), "%d to %d datasets of:", minimum, maximum);
-    }
-    DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "Keyword %s expects %s", keyword->name, usage);
-    usage[0] = '\0';
-    for (int s = 0; s < keyword->itemsPerDataset; s++) {
-        const DRItemSpec_t *spec = &keyword->item[s];
-        size_t length = strlen(usage);
-        snprintf(usage + length, sizeof(usage) - length, "%s%s%s%s", s == 0 ? "" : " | ",
-                 spec->mandatory ? "" : "[", DRDataTypeLabel[spec->type], spec->mandatory ? "" : "]");
-    }
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, usage);
-}
-
-void DRReportDatasetError(const DRKeyword_t *keyword, const char *singleText, const char *datasetText)
-{
-    DRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, keyword->itemsPerDataset == 1 ? singleText : datasetText);
-    DRReportKeywordUsage(keyword);
-}
-
-// In an incomplete dataset: the first mandatory item definition from spec on, or -1.
-int DRFindMissingSpec(const DRKeyword_t *keyword, int spec)
-{
-    for (int s = spec; s < keyword->itemsPerDataset; s++) {
-        if (keyword->item[s].mandatory) {
-            return s;
-        }
-    }
-    return -1;
+    return DRCheckItem(items, spec, report);
 }
 
 } // namespace
 
 void DRReportItemError(const DRLineItem_t *item, const char *format, const char *text)
 {
-    DRSetExplicitLineNumber(item->lineNumber);
-    DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, format, text);
+    QUORItemFail<DRKeywordItems>(item, 1, format, text);
 }
 
 int DRCheckIfLabelItem(const DRLineItem_t *item, int report)
 {
-    return item->isLabel ? 1 : DRFail(item, report, "Invalid (non-label) item %s");
+    return QUORCheckLabelItem<DRKeywordItems>(item, report);
 }
 
 int DRCheckIfIdentifier(const DRLineItem_t *item, int report)
 {
-    return QUORCheckIfID(item->text) ? 1 : DRFail(item, report, "Invalid identifier %s");
+    return QUORCheckIdentifierItem<DRKeywordItems>(item, report);
 }
 
 int DRCheckIfHasValue(const DRLineItem_t *item, int report)
 {
-    return !item->hasValue ? 1 : DRFail(item, report, "No value allowed for item %s");
+    return QUORCheckNoValue<DRKeywordItems>(item, report);
 }
 
 int DRCheckIfNoValue(const DRLineItem_t *item, int report)
 {
-    return item->hasValue ? 1 : DRFail(item, report, "Value mandatory for item %s");
+    return QUORCheckValueGiven<DRKeywordItems>(item, report);
 }
 
 int DRCheckIfHasUnit(const DRLineItem_t *item, int report)
 {
-    return !item->hasUnit ? 1 : DRFail(item, report, "No unit allowed for item %s");
+    return QUORCheckNoUnit<DRKeywordItems>(item, report);
 }
 
 int DRCheckIfHasRawEng(const DRLineItem_t *item, int report)
 {
-    return item->rawEng == 0 ? 1 : DRFail(item, report, "RAW|ENG not allowed for item %s");
+    return QUORCheckNoRawEng<DRKeywordItems>(item, report);
 }
 
 int DRCheckIfIsFixed(const DRLineItem_t *item, int report)
 {
-    return !item->fixed ? 1 : DRFail(item, report, "FIXED not allowed for item %s");
+    return QUORCheckNotFixed<DRKeywordItems>(item, report);
 }
 
 int DRCheckIfHasList(const DRLineItem_t *item, int report)
 {
-    return item->nrOfParameters == 0 ? 1 : DRFail(item, report, "No parameters allowed for item %s");
+    return QUORCheckNoParameters<DRKeywordItems>(item, report);
 }
 
 int DRCheckIfParamText(const DRLineItem_t *item, int report)
@@ -324,13 +299,13 @@ int DRCheckIfParamText(const DRLineItem_t *item, int report)
 
 int DRCheckIfStringItem(const DRLineItem_t *item, int report)
 {
-    return !item->isLabel ? 1 : DRFail(item, report, "Invalid (non-string) item %s");
+    return QUORCheckStringItem<DRKeywordItems>(item, report);
 }
 
 int DRCheckIfInteger(const DRLineItem_t *item, int report)
 {
     int32_t value = 0;
-    return QUORCheckIfInt(item->text, &value) ? 1 : DRFail(item, report, "Invalid integer value %s");
+    return QUORCheckIntegerItem<DRKeywordItems>(item, report, &value);
 }
 
 int DRCheckIfUIntInt(const DRLineItem_t *item, int report)
@@ -362,19 +337,13 @@ int DRCheckIfEnumeration(const DRLineItem_t *item, int report, int enumeration)
 int DRCheckIfReal(const DRLineItem_t *item, int report)
 {
     double value = 0.0;
-    return QUORCheckIfReal(item->text, &value) ? 1 : DRFail(item, report, "Invalid real value %s");
+    return QUORCheckRealItem<DRKeywordItems>(item, report, &value);
 }
 
 int DRCheckIfUnitValid(const DRLineItem_t *item, int report, const char *unit)
 {
-    double converted = 0.0;
-    if (!item->hasUnit || QUORConvertValue(item->unit, unit, &converted, 1.0)) {
-        return 1;
-    }
-    if (report) {
-        DRReportItemError(item, "Unknown or incompatible unit %s", item->unit);
-    }
-    return 0;
+    double value = 1.0;
+    return QUORCheckItemUnit<DRKeywordItems>(item, report, unit, &value);
 }
 
 int DRCheckIfUnitText(const DRLineItem_t *item, int report)
@@ -384,19 +353,13 @@ int DRCheckIfUnitText(const DRLineItem_t *item, int report)
 
 int DRCheckIfDeltaTime(const DRLineItem_t *item, int report)
 {
-    QUORTimeType_t type;
-    QUORTimeFormat_t format;
     double value = 0.0;
-    if (!QUORCheckIfDateTime(item->text, &type, &format, &value)) {
-        return DRFail(item, report, "Invalid time value %s");
-    }
-    return type == QUOR_RELATIVE_TIME ? 1 : DRFail(item, report, "Invalid relative time %s");
+    return QUORCheckTimeItem<DRKeywordItems>(item, report, QUOR_RELATIVE_TIME, &value);
 }
 
 int DRCheckIfValueList(const DRLineItem_t *item, int report)
 {
-    return DRCheckIfHasValue(item, report) && DRCheckIfHasUnit(item, report) && DRCheckIfHasRawEng(item, report) &&
-           DRCheckIfIsFixed(item, report) && DRCheckIfHasList(item, report);
+    return QUORCheckValueList<DRKeywordItems>(item, report);
 }
 
 int DRCheckKeywordItems(int keyword, int nrOfItems, DRLineItem_t **items)
@@ -404,56 +367,5 @@ int DRCheckKeywordItems(int keyword, int nrOfItems, DRLineItem_t **items)
     if (keyword < 0 || keyword >= DR_NR_OF_KEYWORDS) {
         return 0;
     }
-    const DRKeyword_t *definition = &DRDataKeyword[keyword];
-    if (nrOfItems == 0) {
-        if (definition->minDatasets < 1) {
-            return 1;
-        }
-        DRReportDatasetError(definition, "Not enough items found", "Not enough datasets found");
-        return 0;
-    }
-    int datasets = 0;
-    int spec = 0;
-    int i = 0;
-    while (i < nrOfItems) {
-        if (datasets == definition->maxDatasets) {
-            datasets++;
-            spec = 0;
-            break;
-        }
-        const DRItemSpec_t *itemSpec = &definition->item[spec];
-        int lastSpecOfLastDataset =
-            definition->maxDatasets == datasets + 1 && spec == definition->itemsPerDataset - 1;
-        int mandatory = itemSpec->mandatory || lastSpecOfLastDataset;
-        if (DRCheckItem(&items[i], itemSpec, mandatory)) {
-            i += 1 + items[i]->nrOfParameters;
-        } else if (mandatory) {
-            DRReportKeywordUsage(definition);
-            return 0;
-        }
-        spec++;
-        if (spec == definition->itemsPerDataset) {
-            datasets++;
-            spec = 0;
-        }
-    }
-    if (spec > 0) {
-        int missing = DRFindMissingSpec(definition, spec);
-        if (missing >= 0) {
-            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Missing %s item in dataset",
-                                DRDataTypeLabel[definition->item[missing].type]);
-            DRReportKeywordUsage(definition);
-            return 0;
-        }
-        datasets++;
-    }
-    if (datasets < definition->minDatasets) {
-        DRReportDatasetError(definition, "Not enough items found", "Not enough datasets found");
-        return 0;
-    }
-    if (definition->maxDatasets != DR_UNLIMITED_DATASETS && datasets > definition->maxDatasets) {
-        DRReportDatasetError(definition, "Too many items found", "Too many datasets found");
-        return 0;
-    }
-    return 1;
+    return QUORMatchKeywordItems<DRKeywordItems>(&DRDataKeyword[keyword], nrOfItems, items);
 }

@@ -19,16 +19,6 @@ double IREventDelta(const IREventEntry_t* event)
     return event->hasDelta ? event->delta : 0.0;
 }
 
-void IRCopyStepNumbers(const int32_t* source, int32_t count, int32_t** target, int32_t* targetCount)
-{
-    *targetCount = count;
-    if (count > 0) {
-        const int32_t size = count * static_cast<int32_t>(sizeof(int32_t));
-        *target = static_cast<int32_t*>(IRAllocateMemory(size, __FILE__, __LINE__));
-        memcpy(*target, source, static_cast<size_t>(size));
-    }
-}
-
 // The parent's reference date and window, seen from a reference date later by shift seconds.
 void IRInheritWindow(IRFileLevel_t* level, const IRFileLevel_t* parent, double shift)
 {
@@ -243,6 +233,16 @@ void IRCheckEndOfFile(IRFileLevel_t* level)
 }
 
 }  // namespace
+
+void IRCopyStepNumbers(const int32_t* source, int32_t count, int32_t** target, int32_t* targetCount)
+{
+    *targetCount = count;
+    if (count > 0) {
+        const int32_t size = count * static_cast<int32_t>(sizeof(int32_t));
+        *target = static_cast<int32_t*>(IRAllocateMemory(size, __FILE__, __LINE__));
+        memcpy(*target, source, static_cast<size_t>(size));
+    }
+}
 
 int32_t IRSetNewFileLevel(int32_t includeType, const IREventEntry_t* originEvent, int32_t hasExperiment,
                           const char* experiment, int32_t fileType, int32_t allowPointing, double timeOffset,

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "InputReader.h"
+#include "QUORTimeUtils.h"
 
 // The stack, bottom (the top-level file) first; null and 0 when no file is open.
 extern IRFileLevel_t** IRFileLevelInfo;
@@ -34,6 +35,8 @@ int32_t IRIsToplevelFile(void);
 // Moves the file being read to a later state; leaving the header of the top-level file checks
 // that the header was complete. Answers 0 when that check fails or the file is in error.
 int32_t IRCheckAndSetFileState(int32_t state);
+// A new copy of count step sub-numbers into *target (none for 0), and the count into *targetCount.
+void IRCopyStepNumbers(const int32_t* source, int32_t count, int32_t** target, int32_t* targetCount);
 // Frees the pending info messages of a level and empties its list.
 void IRCleanupInfoMessages(IRFileLevel_t* level);
 
@@ -51,5 +54,7 @@ void IRUpdateEndTime(double time);
 // inherited window.
 int32_t IRSetFileTimeRange(int32_t eventBased, const IREventEntry_t* startEvent, const IREventEntry_t* endEvent,
                            double startDate, double endDate);
+// Writes an absolute date in the layout, never with milliseconds (QUOR_TIME_TEXT_SIZE bytes).
+void IRFormatDateWithoutMillis(QUORTimeFormat_t format, char* buffer, double date);
 
 #endif

@@ -1,33 +1,341 @@
 #include "IRFileReader.h"
 
-#include <cstdio>
+#include <climits>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
 
-// Not complete yet: no file is ever open, so every trace is the top-level one.
-void IRGetFileTraceMessage(char* buffer, size_t bufferSize)
+#include "ConfigReader.h"
+#include "IRErrorHandler.h"
+#include "IRFileLevel.h"
+#include "IRLineModes.h"
+#include "QUORFileUtils.h"
+#include "QUORKeywordFileReader.h"
+#include "QUORMemoryUtils.h"
+#include "QUORStringUtils.h"
+
+namespace {
+
+QUORFileReaderState_t IRFileReaderState = {};
+
+void IRReleaseBlock(void* block)
 {
-    snprintf(buffer, bufferSize, "%s", "At top level file");
+    IRFreeSafeMemory(&block);
 }
 
-void IRGetHierarchyTraceMessage(char* buffer, size_t bufferSize)
+const QUORKeywordFileReader_t IRReader = {
+    IRAllocateMemory, IRReallocateMemory, IRMaxAllocateMemory, IRReleaseBlock, IRReportError,
+    QUOR_NO_C_COMMENT_MODE, &IRFileReaderState,
+};
+
+// The files this reader has open, by device and inode, so that a file reached again under
+// another name or through a link is found.
+struct IROpenFileIdentity_t {
+    int32_t known;
+    dev_t device;
+    ino_t inode;
+};
+
+IROpenFileIdentity_t IROpenFileIdentity[IR_MAX_OPEN_FILES];
+int32_t IRNrOfOpenFiles = 0;
+
+// Indexed by file kind.
+const char* const IR_KIND_NAME[] = {"POR", "XML", "ITL", "PTR", "RBF"};
+
+// ---- File kinds ----
+
+int32_t IRNameHas(const char* part, const char* expected)
 {
-    if (bufferSize > 0) {
-        buffer[0] = '\0';
+    return strncasecmp(part, expected, 4) == 0;
+}
+
+// The kind that the first and last four characters of the name give, -1 when they give none;
+// the ending wins over the beginning.
+int32_t IRGetFileTypeFromName(const char* fileName)
+{
+    const size_t length = strlen(fileName);
+    const char* head = length > 3 ? fileName : "XXX_";
+    const char* tail = length > 3 ? fileName + length - 4 : ".xxx";
+    static const char* const IR_PREFIX[] = {"POR_", "LOR_", nullptr, "ITL_", "PTR_", "RBF_"};
+    static const char* const IR_SUFFIX[] = {".por", ".lor", ".xml", ".itl", ".ptr", ".rbf"};
+    static const int32_t IR_AFFIX_KIND[] = {IR_FILE_POR, IR_FILE_POR, IR_FILE_XML,
+                                            IR_FILE_ITL, IR_FILE_PTR, IR_FILE_RBF};
+    int32_t kind = -1;
+    for (int32_t i = 0; i < 6; i++) {
+        if (IR_PREFIX[i] != nullptr && IRNameHas(head, IR_PREFIX[i])) {
+            kind = IR_AFFIX_KIND[i];
+        }
     }
+    for (int32_t i = 0; i < 6; i++) {
+        if (IRNameHas(tail, IR_SUFFIX[i])) {
+            kind = IR_AFFIX_KIND[i];
+        }
+    }
+    return kind;
+}
+
+// The kind that the contents give (an XML file, else a payload operation request), -1 when
+// they give none or the file does not open.
+int32_t IRGetFileTypeFromContents(const char* fileName)
+{
+    char name[QUOR_MAX_FILENAME_LENGTH];
+    QUORStringCopy(name, sizeof(name), fileName);
+    FILE* stream = QUORFileOpen(IRGetBaseDirectory(), name, QUOR_FILE_READ);
+    if (stream == nullptr) {
+        return -1;
+    }
+    int32_t kind = -1;
+    if (QUORCheckIfXMLFile(stream)) {
+        kind = IR_FILE_XML;
+    } else if (QUORCheckIfPOR(stream)) {
+        kind = IR_FILE_POR;
+    }
+    QUORFileClose(stream);
+    return kind;
+}
+
+int32_t IRRefuseKind(const char* format, int32_t kind, const char* fileName, const char* info)
+{
+    IRReportErrorString2(QUOR_ERROR, QUOR_TRACE_HIERARCHY, format, IR_KIND_NAME[kind], fileName);
+    if (info != nullptr) {
+        IRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, info, IR_KIND_NAME[kind]);
+    }
+    return 0;
+}
+
+// Where only pointing files may be read, every other kind is refused; elsewhere pointing files
+// need pointing to be allowed and XML and resource-baseline files the extension layer.
+int32_t IRIsKindAllowed(int32_t kind, const char* fileName, int32_t pointingOnly, int32_t allowPointing)
+{
+    if (pointingOnly) {
+        return kind == IR_FILE_PTR ? 1
+                                   : IRRefuseKind("Illegal %s include file %s", kind, fileName,
+                                                  "%s include not allowed for PTR");
+    }
+    if (kind == IR_FILE_PTR && !allowPointing) {
+        return IRRefuseKind("Illegal %s include file %s", kind, fileName, "%s include not allowed for POR or ITL");
+    }
+    if ((kind == IR_FILE_XML || kind == IR_FILE_RBF) && !usingQUORNG) {
+        return IRRefuseKind("Illegal %s include file %s. You are not using QUORNG...", kind, fileName, nullptr);
+    }
+    return 1;
+}
+
+// ---- Opening ----
+
+int32_t IRIdentifyStream(FILE* stream, IROpenFileIdentity_t* identity)
+{
+    struct stat status;
+    identity->known = fstat(fileno(stream), &status) == 0;
+    identity->device = identity->known ? status.st_dev : 0;
+    identity->inode = identity->known ? status.st_ino : 0;
+    return identity->known;
+}
+
+int32_t IRIsOpenAlready(const IROpenFileIdentity_t* identity)
+{
+    for (int32_t i = 0; identity->known && i < IRNrOfOpenFiles; i++) {
+        const IROpenFileIdentity_t* open = &IROpenFileIdentity[i];
+        if (open->known && open->device == identity->device && open->inode == identity->inode) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void IRReportOpenFailure(const char* name, int32_t kind, int32_t isCustom, int32_t isGSEP)
+{
+    const char* word = "timeline";
+    int32_t severity = QUOR_ERROR;
+    if (isCustom) {
+        word = "custom";
+        severity = CRGetQUORBooleanSetting(CUSTOM_FILE_WARNING) ? QUOR_WARNING : QUOR_ERROR;
+    } else if (isGSEP) {
+        word = "GSEP";
+        severity = CRGetQUORBooleanSetting(GSEP_FILE_WARNING) ? QUOR_WARNING : QUOR_ERROR;
+    } else if (kind == IR_FILE_PTR) {
+        word = "pointing";
+    }
+    IRReportErrorString2(severity, QUOR_TRACE_HIERARCHY, "Can not open %s file %s", word, name);
+}
+
+// Pops the innermost file that IROpenFile pushed.
+void IRCloseInnermostFile(FILE* stream)
+{
+    QUORFileReaderPopFile(&IRReader);
+    IRNrOfOpenFiles--;
+    QUORFileClose(stream);
+}
+
+// ---- Reading ----
+
+// Reads the whole file into one text for the XML timeline hook.
+void IRReadXMLFile(FILE* stream)
+{
+    if (fseek(stream, 0, SEEK_END) != 0) {
+        IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Could not access input file");
+        return;
+    }
+    const long size = ftell(stream);
+    if (size < 0 || size >= INT32_MAX) {
+        IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Could not determine input file size");
+        return;
+    }
+    if (size == 0) {
+        IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Input file does not contain any data");
+        return;
+    }
+    rewind(stream);
+    char* text = static_cast<char*>(IRAllocateMemory(static_cast<int32_t>(size) + 1, __FILE__, __LINE__));
+    const size_t read = fread(text, 1, static_cast<size_t>(size), stream);
+    if (read < static_cast<size_t>(size)) {
+        IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Could not read data from input file");
+    } else {
+        text[size] = '\0';
+        if (quorngParseXmlTimeline != nullptr) {
+            quorngParseXmlTimeline(text);
+        }
+    }
+    IRFreeSafeMemory(&text);
+}
+
+}  // namespace
+
+void IRFileReaderProcessFile(const char* fileName, int32_t includeType, const IREventEntry_t* origin,
+                             int32_t hasExperiment, const char* experiment, int32_t pointingOnly, double timeOffset,
+                             int32_t allowPointing, int32_t nrOfInfoMessages, IRInfoMessage_t** infoMessages,
+                             int32_t isCustom, int32_t isGSEP)
+{
+    int32_t kind = IR_FILE_PTR;
+    if (!isCustom && !isGSEP && !IRGetFileType(fileName, pointingOnly, allowPointing, &kind)) {
+        IRFreeInfoMessages(&infoMessages, &nrOfInfoMessages);
+        return;
+    }
+    if (!IRSetNewFileLevel(includeType, origin, hasExperiment, experiment, kind, allowPointing, timeOffset,
+                           nrOfInfoMessages, infoMessages, isCustom, isGSEP, fileName)) {
+        return;
+    }
+    FILE* stream = IROpenFile(fileName, kind, isCustom, isGSEP);
+    if (stream == nullptr) {
+        IRResetFileLevel(1);
+        return;
+    }
+    if (IRFileReaderState.nrOfFileLevels > 1 && kind != IR_FILE_PTR) {
+        IRAddSourceFile(fileName);
+    }
+    IRProcessFile(stream, kind);
+    IRResetFileLevel(0);
+    IRCloseInnermostFile(stream);
+}
+
+int32_t IRGetFileType(const char* fileName, int32_t pointingOnly, int32_t allowPointing, int32_t* kind)
+{
+    const int32_t defaultKind = pointingOnly ? IR_FILE_PTR : IR_FILE_ITL;
+    int32_t found = IRGetFileTypeFromName(fileName);
+    const int32_t fromContents = IRGetFileTypeFromContents(fileName);
+    if (fromContents >= 0) {
+        found = fromContents;
+    }
+    if (found < 0) {
+        IRReportErrorString(QUOR_WARNING, QUOR_TRACE_HIERARCHY, "No file type found for include file %s", fileName);
+        IRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "Assuming default file type %s", IR_KIND_NAME[defaultKind]);
+        found = defaultKind;
+    }
+    *kind = found;
+    return IRIsKindAllowed(found, fileName, pointingOnly, allowPointing);
+}
+
+FILE* IROpenFile(const char* fileName, int32_t kind, int32_t isCustom, int32_t isGSEP)
+{
+    char name[QUOR_MAX_FILENAME_LENGTH];
+    QUORStringCopy(name, sizeof(name), fileName);
+    if (IRNrOfOpenFiles == IR_MAX_OPEN_FILES) {
+        IRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Too many include levels for file %s", name);
+        IRReportErrorInt(QUOR_INFO, QUOR_TRACE_NONE, "Include files can be nested at most %d deep",
+                         IR_MAX_OPEN_FILES);
+        return nullptr;
+    }
+    FILE* stream = QUORFileOpen(IRGetBaseDirectory(), name, QUOR_FILE_READ);
+    if (stream == nullptr) {
+        IRReportOpenFailure(name, kind, isCustom, isGSEP);
+        return nullptr;
+    }
+    IROpenFileIdentity_t identity;
+    IRIdentifyStream(stream, &identity);
+    if (IRIsOpenAlready(&identity)) {
+        IRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Recursive include of file %s", name);
+        QUORFileClose(stream);
+        return nullptr;
+    }
+    IROpenFileIdentity[IRNrOfOpenFiles++] = identity;
+    QUORFileReaderPushFile(&IRReader, name);
+    return stream;
+}
+
+void IRProcessFile(FILE* stream, int32_t kind)
+{
+    if (kind == IR_FILE_XML) {
+        IRReadXMLFile(stream);
+    } else if (kind == IR_FILE_RBF && quorngReadResourceBaseline != nullptr) {
+        quorngReadResourceBaseline(stream, kind);
+    } else {
+        IRReadLines(&IRReader, stream, kind);
+    }
+}
+
+void IRSetBaseDirectory(const char* directories)
+{
+    QUORStringCopy(IRFileReaderState.baseDirectory, sizeof(IRFileReaderState.baseDirectory),
+                   directories[0] == '\0' ? "." : directories);
 }
 
 const char* IRGetBaseDirectory(void)
 {
-    return "";
+    return IRFileReaderState.baseDirectory[0] != '\0' ? IRFileReaderState.baseDirectory : ".";
 }
 
-// Not complete yet: no file is ever read, so none is listed.
+void IRGetFileTraceMessage(char* buffer, size_t bufferSize)
+{
+    int line = 0;
+    const QUORFileLevel_t* file = QUORFileReaderTracePosition(&IRReader, &line);
+    if (file == nullptr) {
+        QUORStringCopy(buffer, bufferSize, "At top level file");
+    } else if (line == 0) {
+        snprintf(buffer, bufferSize, "In file %s", file->fileName);
+    } else {
+        snprintf(buffer, bufferSize, "In file %s at line %d", file->fileName, line);
+    }
+}
+
+void IRGetHierarchyTraceMessage(char* buffer, size_t bufferSize)
+{
+    QUORFileReaderGetHierarchyTrace(&IRReader, buffer, bufferSize);
+}
+
+void IRSetExplicitLineNumber(int32_t line)
+{
+    QUORFileReaderSetExplicitLineNumber(&IRReader, line);
+}
+
+void IRSetTraceStackLineNumber(int32_t line)
+{
+    QUORFileLevel_t* file = QUORFileReaderInnermostFile(&IRReader);
+    if (file != nullptr) {
+        file->lineNumber = line;
+    }
+}
+
+void IRResetLoadedFiles(void)
+{
+    QUORFileReaderResetLoadedFiles(&IRReader);
+}
+
 int32_t IRGetNrOfLoadedFiles(void)
 {
-    return 0;
+    return IRFileReaderState.nrOfLoadedFiles;
 }
 
 const QUORLoadedFile_t* IRGetLoadedFile(int32_t index)
 {
-    (void)index;
-    return nullptr;
+    return QUORFileReaderGetLoadedFile(&IRReader, index);
 }

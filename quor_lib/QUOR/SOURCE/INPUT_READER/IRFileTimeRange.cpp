@@ -6,25 +6,14 @@
 
 namespace {
 
-// An absolute date in the POR layout, never with milliseconds.
-void IRFormatPORDate(char* buffer, double date)
-{
-    int32_t inputMillis = 0;
-    int32_t outputMillis = 0;
-    QUORGetTimeResolution(&inputMillis, &outputMillis);
-    QUORSetTimeResolution(inputMillis, 0);
-    QUORFormatDateValue(QUOR_POR_FORMAT, 0, 0, buffer, date);
-    QUORSetTimeResolution(inputMillis, outputMillis);
-}
-
 // Reports a date outside the file's window (the date first, the file's bound second) and
 // makes the file unusable.
 int32_t IRRefuseTimeRange(IRFileLevel_t* level, const char* format, double date, double bound)
 {
     char dateText[QUOR_TIME_TEXT_SIZE];
     char boundText[QUOR_TIME_TEXT_SIZE];
-    IRFormatPORDate(dateText, date);
-    IRFormatPORDate(boundText, bound);
+    IRFormatDateWithoutMillis(QUOR_POR_FORMAT, dateText, date);
+    IRFormatDateWithoutMillis(QUOR_POR_FORMAT, boundText, bound);
     IRReportErrorString2(QUOR_ERROR, QUOR_TRACE_HIERARCHY, format, dateText, boundText);
     level->inError = 1;
     return 0;
@@ -164,6 +153,16 @@ int32_t IRSetDateTimeRange(IRFileLevel_t* level, double startDate, double endDat
 }
 
 }  // namespace
+
+void IRFormatDateWithoutMillis(QUORTimeFormat_t format, char* buffer, double date)
+{
+    int32_t inputMillis = 0;
+    int32_t outputMillis = 0;
+    QUORGetTimeResolution(&inputMillis, &outputMillis);
+    QUORSetTimeResolution(inputMillis, 0);
+    QUORFormatDateValue(format, 0, 0, buffer, date);
+    QUORSetTimeResolution(inputMillis, outputMillis);
+}
 
 void IRSetFileVersion(int32_t version)
 {

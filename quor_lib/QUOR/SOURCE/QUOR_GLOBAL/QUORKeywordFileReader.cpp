@@ -71,22 +71,6 @@ int QUORIsCCommentLine(const char *line, const char *comment)
     return line[1] == ' ' || line[1] == '\0' || line + 1 == comment;
 }
 
-// Takes the revision of a file from the comment line right after the one holding the
-// version-control log tag, once per file.
-void QUORCheckRevision(const QUORKeywordFileReader_t *reader, const char *comment, int *logTagSeen)
-{
-    const QUORFileLevel_t *file = QUORFileReaderInnermostFile(reader);
-    if (*logTagSeen && file != nullptr && file->loadedFileIndex < reader->state->nrOfLoadedFiles) {
-        char revision[QUOR_MAX_REVISION_LENGTH];
-        QUORLoadedFile_t *record = reader->state->loadedFile[file->loadedFileIndex];
-        if (!record->versionFound && QUORGetCVSRevision(comment, revision)) {
-            QUORStringCopy(record->version, sizeof(record->version), revision);
-            record->versionFound = 1;
-        }
-    }
-    *logTagSeen = QUORCheckIfCVSLogTag(comment);
-}
-
 void QUORStripTrailingSpace(char *line)
 {
     size_t length = strlen(line);
@@ -96,18 +80,18 @@ void QUORStripTrailingSpace(char *line)
     }
 }
 
-// Cuts the comment off a physical line and its trailing white space; a comment line that
-// starts a logical line takes part in the revision rule.
-void QUORRemoveComment(const QUORKeywordFileReader_t *reader, char *line, int mode, int startsLogicalLine,
-                       int *inQuotes, int *logTagSeen)
+// Cuts the comment off a physical line; a comment line that starts a logical line takes part
+// in the revision rule.
+void QUORRemoveComment(const QUORKeywordFileReader_t *reader, QUORLineScan_t *scan, char *line, int mode,
+                       int startsLogicalLine, void *)
 {
-    char *comment = QUORFindComment(line, inQuotes);
+    char *comment = QUORFindComment(line, &scan->inQuotes);
     int cCommentLine = mode == reader->cCommentMode && QUORIsCCommentLine(line, comment);
     int commentOnly = cCommentLine || (comment != nullptr && QUORIsBlankText(line, comment));
     if (startsLogicalLine && commentOnly) {
-        QUORCheckRevision(reader, cCommentLine ? line : comment, logTagSeen);
+        QUORFileReaderCheckRevision(reader, scan, cCommentLine ? line : comment);
     } else {
-        *logTagSeen = 0;
+        scan->logTagSeen = 0;
     }
     if (comment != nullptr) {
         *comment = '\0';
@@ -115,13 +99,14 @@ void QUORRemoveComment(const QUORKeywordFileReader_t *reader, char *line, int mo
     if (cCommentLine) {
         line[0] = '\0';
     }
-    QUORStripTrailingSpace(line);
 }
 
+const QUORLineRules_t QUORFreeLineRules = {QUORRemoveComment, 0, QUORFileReaderBackslashContinuation};
+
 void QUORAppendPhysicalLine(const QUORKeywordFileReader_t *reader, QUORLogicalLine_t *logical, const char *line,
-                            int lineNumber)
+                            int lineNumber, int joinWithLineFeed)
 {
-    int separator = logical->length > 0 && line[0] != ' ' && line[0] != '\t';
+    int separator = logical->length > 0 && (joinWithLineFeed || (line[0] != ' ' && line[0] != '\t'));
     int newLength = logical->length + separator + static_cast<int>(strlen(line));
     logical->text = static_cast<char *>(
         reader->maxAllocate(logical->text, newLength, &logical->textCapacity, 1, __FILE__, __LINE__));
@@ -130,7 +115,7 @@ void QUORAppendPhysicalLine(const QUORKeywordFileReader_t *reader, QUORLogicalLi
     logical->lineStarts = static_cast<int *>(reader->maxAllocate(
         logical->lineStarts, logical->nrOfLines, &logical->lineStartsCapacity, sizeof(int), __FILE__, __LINE__));
     if (separator) {
-        logical->text[logical->length++] = ' ';
+        logical->text[logical->length++] = joinWithLineFeed ? '\n' : ' ';
     }
     logical->lineNumbers[logical->nrOfLines] = lineNumber;
     logical->lineStarts[logical->nrOfLines] = logical->length;
@@ -204,12 +189,19 @@ void QUORFileReaderSetExplicitLineNumber(const QUORKeywordFileReader_t *reader, 
     reader->state->lineNumberDefined = 1;
 }
 
-void QUORFileReaderGetFileTrace(const QUORKeywordFileReader_t *reader, char *buffer, size_t bufferSize)
+const QUORFileLevel_t *QUORFileReaderTracePosition(const QUORKeywordFileReader_t *reader, int *line)
 {
     QUORFileReaderState_t *state = reader->state;
     const QUORFileLevel_t *file = QUORFileReaderInnermostFile(reader);
-    int line = state->lineNumberDefined ? state->explicitLineNumber : (file != nullptr ? file->lineNumber : 0);
+    *line = state->lineNumberDefined ? state->explicitLineNumber : (file != nullptr ? file->lineNumber : 0);
     state->lineNumberDefined = 0;
+    return file;
+}
+
+void QUORFileReaderGetFileTrace(const QUORKeywordFileReader_t *reader, char *buffer, size_t bufferSize)
+{
+    int line = 0;
+    const QUORFileLevel_t *file = QUORFileReaderTracePosition(reader, &line);
     if (file == nullptr) {
         QUORStringCopy(buffer, bufferSize, "At top level file");
         return;
@@ -236,10 +228,16 @@ void QUORFileReaderGetHierarchyTrace(const QUORKeywordFileReader_t *reader, char
 void QUORFileReaderReadLines(const QUORKeywordFileReader_t *reader, FILE *stream, int mode,
                              QUORLogicalLineHandler_t handler, void *context)
 {
+    QUORFileReaderReadLinesWithRules(reader, stream, mode, &QUORFreeLineRules, handler, context);
+}
+
+void QUORFileReaderReadLinesWithRules(const QUORKeywordFileReader_t *reader, FILE *stream, int mode,
+                                      const QUORLineRules_t *rules, QUORLogicalLineHandler_t handler,
+                                      void *context)
+{
     char line[QUOR_MAX_LINE_LENGTH];
     QUORLogicalLine_t logical = {};
-    int inQuotes = 0;
-    int logTagSeen = 0;
+    QUORLineScan_t scan = {};
 
     while (fgets(line, sizeof(line), stream) != nullptr) {
         QUORFileLevel_t *file = QUORFileReaderInnermostFile(reader);
@@ -254,24 +252,27 @@ void QUORFileReaderReadLines(const QUORKeywordFileReader_t *reader, FILE *stream
             }
             logical.length = 0;
             logical.nrOfLines = 0;
-            inQuotes = 0;
+            scan.inQuotes = 0;
             continue;
         }
-        QUORRemoveComment(reader, line, mode, logical.nrOfLines == 0, &inQuotes, &logTagSeen);
+        rules->prepareLine(reader, &scan, line, mode, logical.nrOfLines == 0, context);
+        QUORStripTrailingSpace(line);
         if (line[0] == '\0') {
             if (logical.nrOfLines > 0) {
                 QUORHandOverLine(&logical, mode, handler, context);
             }
-            inQuotes = 0;  // quotes of a "C" comment line open nothing on the next line
+            scan.inQuotes = 0;  // quotes of a "C" comment line open nothing on the next line
             continue;
         }
-        QUORAppendPhysicalLine(reader, &logical, line, lineNumber);
-        if (logical.text[logical.length - 1] == '\\') {
-            logical.text[--logical.length] = '\0';
+        QUORAppendPhysicalLine(reader, &logical, line, lineNumber, rules->joinWithLineFeed);
+        int continuation = rules->continuationLength(logical.text, logical.length);
+        if (continuation > 0) {
+            logical.length -= continuation;
+            logical.text[logical.length] = '\0';
             continue;
         }
         QUORHandOverLine(&logical, mode, handler, context);
-        inQuotes = 0;
+        scan.inQuotes = 0;
     }
     if (logical.nrOfLines > 0) {
         QUORHandOverLine(&logical, mode, handler, context);
@@ -279,4 +280,23 @@ void QUORFileReaderReadLines(const QUORKeywordFileReader_t *reader, FILE *stream
     reader->release(logical.text);
     reader->release(logical.lineNumbers);
     reader->release(logical.lineStarts);
+}
+
+int QUORFileReaderBackslashContinuation(const char *text, int length)
+{
+    return length > 0 && text[length - 1] == '\\' ? 1 : 0;
+}
+
+void QUORFileReaderCheckRevision(const QUORKeywordFileReader_t *reader, QUORLineScan_t *scan, const char *comment)
+{
+    const QUORFileLevel_t *file = QUORFileReaderInnermostFile(reader);
+    if (scan->logTagSeen && file != nullptr && file->loadedFileIndex < reader->state->nrOfLoadedFiles) {
+        char revision[QUOR_MAX_REVISION_LENGTH];
+        QUORLoadedFile_t *record = reader->state->loadedFile[file->loadedFileIndex];
+        if (!record->versionFound && QUORGetCVSRevision(comment, revision)) {
+            QUORStringCopy(record->version, sizeof(record->version), revision);
+            record->versionFound = 1;
+        }
+    }
+    scan->logTagSeen = QUORCheckIfCVSLogTag(comment);
 }

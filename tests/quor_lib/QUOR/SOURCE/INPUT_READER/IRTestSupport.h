@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "IRDataHandler.h"
 #include "IRErrorHandler.h"
 #include "IRFileLevel.h"
+#include "IRKeywordTable.h"
+#include "IRSyntaxAnalyser.h"
 #include "InputReader.h"
 
 // A message with its severity and whether it carries a file trace (the include chain is
@@ -42,27 +45,9 @@ inline std::vector<IRMessage> IRBufferedMessages()
     return messages;
 }
 
-// The header values and flags as at load.
-inline void IRClearHeaderValues()
+// The event range of a payload operation request header, and the accumulate mode, as at load.
+inline void IRClearRangeEventsAndMode()
 {
-    IRTimelineVersion = 0;
-    IRTimelineVersionFound = 0;
-    IRTimelineRefDate = 0.0;
-    IRTimelineRefDateDefined = 0;
-    IRTimelineRefDateFound = 0;
-    IRTimelineStartTime = 0.0;
-    IRTimelineStartTimeFound = 0;
-    IRTimelineEndTime = 0.0;
-    IRTimelineEndTimeFound = 0;
-    IRPointingRefDate = 0.0;
-    IRPointingRefDateDefined = 0;
-    IRPointingRefDateFound = 0;
-    IRPointingStartTime = 0.0;
-    IRPointingStartTimeFound = 0;
-    IRPointingEndTime = 0.0;
-    IRPointingEndTimeFound = 0;
-    IRNoTimelineHeader = 0;
-    IRNoPointingHeader = 0;
     IRStartEventLabel[0] = '\0';
     IREndEventLabel[0] = '\0';
     IRStartEventCount = 0;
@@ -71,18 +56,56 @@ inline void IRClearHeaderValues()
     IREndEventDeltaTime = 0.0;
     IRStartEventTimeRef = 0;
     IREndEventTimeRef = 0;
-    IRHasRelativeTimeRange = 0;
-    IRUseRelativeTimeRange = 0;
     IRAccumulateFiles = 0;
-    IRPTRMTLCommands = 0;
 }
+
+// A timeline line analysed into items (at line 3), kept for the item checks.
+class AnalysedLine {
+public:
+    explicit AnalysedLine(const std::string& text)
+    {
+        IRComponentList_t components = {};
+        const int32_t lineNumbers[] = {3};
+        const int32_t starts[] = {0};
+        accepted_ = IRSyntaxAnalyserAnalyseLine(text.c_str(), &components, &line_, 1, lineNumbers, starts,
+                                                IR_FILE_ITL);
+    }
+    ~AnalysedLine()
+    {
+        IRFreeItems(&line_);
+    }
+    AnalysedLine(const AnalysedLine&) = delete;
+    AnalysedLine& operator=(const AnalysedLine&) = delete;
+
+    int32_t accepted() const
+    {
+        return accepted_;
+    }
+    IRLineItem_t** items()
+    {
+        return line_.item;
+    }
+    int32_t nrOfItems() const
+    {
+        return line_.nrOfItems;
+    }
+    int32_t keywordNumber() const
+    {
+        return IRFindKeyword(line_.keyword);
+    }
+
+private:
+    IRKeywordLine_t line_ = {};
+    int32_t accepted_ = 0;
+};
 
 class IRTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         IRResetErrorBuffer();
-        IRClearHeaderValues();
+        IRInitialiseSyntaxData();
+        IRClearRangeEventsAndMode();
     }
 
     void TearDown() override
@@ -91,7 +114,8 @@ protected:
             IRResetFileLevel(1);
         }
         IRReleaseLists();
-        IRClearHeaderValues();
+        IRInitialiseSyntaxData();
+        IRClearRangeEventsAndMode();
         IRCleanupErrorBuffer();
     }
 };
