@@ -191,4 +191,185 @@ TEST_F(EHFileReaderTest, FaultyLinesAreDroppedWithTheirMessages)
     }
 }
 
+TEST_F(EHFileReaderTest, HeaderKeywordsSetTheWindowOfTheFile)
+{
+    const std::string ref = "Ref_date: 1-May-2020_00:00:00\n";
+    const std::string startAt10 = ref + "Start_time: 0_00:10:00\n";
+    const std::string window = startAt10 + "End_time: 0_01:00:00\n";
+    struct Case {
+        std::string text;
+        Lines messages;
+        Lines occurrences;
+    };
+    const std::vector<Case> cases = {
+        // Times outside the window show its limit as a date-time for absolute input, else relative.
+        {window + "1-May-2020_00:05:00 AOS\n0_00:05:00 AOS\n0_02:00:00 AOS\n0_00:30:00 AOS\n",
+         {"Error: Time value 1-May-2020_00:05:00 before start time 1-May-2020_00:10:00" + At(4),
+          "Error: Time value 0_00:05:00 before start time 0_00:10:00" + At(5),
+          "Error: Time value 0_02:00:00 after end time 0_01:00:00" + At(6)},
+         {"1800 PASS 1"}},
+        // A line out of order is dropped, and the next is compared with its time.
+        {window + "0_00:30:00 AOS\n0_00:20:00 LOS\n0_00:25:00 AOS\n",
+         {"Error: Time value 0_00:20:00 before previous time 0_00:30:00" + At(5)},
+         {"1500 PASS 1", "1800 PASS 1"}},
+        {startAt10 + "0_00:30:00 AOS\n", {"Error: Keyword End_time not found in event file header" + At(3)}, {"1800 PASS 1"}},
+        {"", {"Error: Keyword Start_time not found in event file header @ In file t.evf",
+              "Error: Keyword End_time not found in event file header @ In file t.evf"}, {}},
+        // An absolute start time gives an implicit reference date, which Ref_date may not follow;
+        // the rest of a file whose header failed is skipped.
+        {"Start_time: 1-May-2020_00:10:00\n" + ref + "0_00:30:00 NOPE\n",
+         {"Error: Event file reference date implicitly defined" + At(2),
+          "Info: Keyword Start_time found before keyword Ref_date"},
+         {}},
+        {ref + ref, {"Error: Event file reference date already found" + At(2)}, {}},
+        {startAt10 + "Start_time: 0_00:20:00\n", {"Error: Start time already found in event file" + At(3)}, {}},
+        {ref + "End_time: 0_01:00:00\n", {"Error: End time set but start time not found yet" + At(2)}, {}},
+        {startAt10 + "End_time: 0_00:05:00\n", {"Error: End time 0_00:05:00 before start time 0_00:10:00" + At(3)}, {}},
+        {window + "End_time: 0_02:00:00\n", {"Error: End time already found in event file" + At(4)}, {}},
+        {"Start_time: 0_00:10:00\n",
+         {"Error: Relative time value 0_00:10:00 not allowed" + At(1), "Info: Event file reference date not defined"},
+         {}},
+        {"Ref_date: 0_00:10:00\n",
+         {"Error: Invalid absolute time 0_00:10:00" + At(1), "Info: Keyword Ref_date expects a single date"},
+         {}},
+        {"1-May-2020_00:05:00 AOS\n",
+         {"Error: Absolute time value 1-May-2020_00:05:00 not allowed" + At(1),
+          "Info: Event file absolute start time not defined",
+          "Error: Keyword Start_time not found in event file header" + At(1),
+          "Error: Keyword End_time not found in event file header" + At(1)},
+         {}},
+        {startAt10 + "Include_file: \"none.evf\"\n",
+         {"Error: Include file not allowed in event file header" + At(3),
+          "Info: Start and end times need to be defined first",
+          "Error: Keyword End_time not found in event file header" + At(3)},
+         {}},
+    };
+    for (const Case &c : cases) {
+        ReadText(c.text);
+        EXPECT_EQ(ehtest::BufferedMessages(), c.messages) << c.text;
+        EXPECT_EQ(ehtest::InputEvents(), c.occurrences) << c.text;
+    }
+    // An absolute start time without Ref_date makes the reference date.
+    ReadText("Start_time: 1-May-2020_00:10:00\nEnd_time: 0_01:00:00\n");
+    EXPECT_EQ(ehtest::BufferedMessages(), Lines{});
+    EXPECT_DOUBLE_EQ(EHEventRefDate, Date("1-May-2020_00:10:00"));
+    EXPECT_DOUBLE_EQ(EHEventStartTime, 0.0);
+    EXPECT_DOUBLE_EQ(EHEventEndTime, 3600.0);
+}
+
+TEST_F(EHFileReaderTest, AnIncludedFileMayGiveItsOwnReferenceDateAndWindow)
+{
+    ehtest::WriteFile(ehtest::ScratchDir() + "/own.evf",
+                      "Ref_date: 1-May-2020_02:00:00\nStart_time: 0_00:00:00\n0_00:10:00 AOS\n");
+    ehtest::WriteFile(ehtest::ScratchDir() + "/twice.evf", "Ref_date: 1-May-2020_02:00:00\n"
+                                                           "Ref_date: 1-May-2020_03:00:00\n0_00:10:00 AOS\n");
+    ehtest::WriteFile(ehtest::ScratchDir() + "/late.evf", "Start_time: 0_00:00:00\n"
+                                                          "Ref_date: 1-May-2020_03:00:00\n0_00:10:00 AOS\n");
+    ehtest::WriteFile(ehtest::ScratchDir() + "/inherits.evf", "0_00:10:00 LOS\n1-May-2020_05:00:00 LOS\n");
+    ReadText(std::string(kHeader) +
+             "Include_file: \"own.evf\" 01:00:00\n"
+             "Include_file: \"inherits.evf\" 01:00:00\n"
+             "Include_file: \"twice.evf\"\n"
+             "Include_file: \"late.evf\"\n");
+    // A date given in the included file is shifted with the file; an inherited one is the
+    // including file's, so that only the relative times move.
+    EXPECT_EQ(ehtest::InputEvents(), (Lines{"4200 PASS 0", "11400 PASS 1", "18000 PASS 0"}));
+    EXPECT_EQ(ehtest::BufferedMessages(), (Lines{"Error: Reference date already found in current file" +
+                                                     At(2, "twice.evf"),
+                                                 "Error: Start time defined before reference date" + At(2, "late.evf")}));
+    EXPECT_STREQ(EHErrorMessage[1].hierarchyTrace, "Called from line 7 of file t.evf");
+}
+
+TEST_F(EHFileReaderTest, FileKindsRecursionAndNesting)
+{
+    // A file is recognised by its contents before its name.
+    ehtest::WriteFile(ehtest::ScratchDir() + "/passes.evf",
+                      "ACQS           5  P  2020-122T06:00:00Z                    description\n");
+    ehtest::WriteFile(ehtest::ScratchDir() + "/self.evf", "0_00:10:00 AOS\nInclude: \"./self.evf\"\n");
+    ReadText(std::string(kHeader) + "Include: \"passes.evf\"\nInclude: \"self.evf\"\n");
+    EXPECT_EQ(ehtest::InputEvents(), (Lines{"600 PASS 1", "21600 PASS 1 5"}));
+    EXPECT_EQ(ehtest::BufferedMessages(), Lines{"Error: Recursive include of file ./self.evf" + At(2, "self.evf")});
+    EXPECT_STREQ(EHErrorMessage[0].hierarchyTrace, "Called from line 5 of file t.evf");
+
+    // At most 64 files are open at once.
+    for (int i = 1; i <= 64; i++) {
+        ehtest::WriteFile(ehtest::ScratchDir() + "/nest" + std::to_string(i) + ".evf",
+                          "Include: \"nest" + std::to_string(i + 1) + ".evf\"\n");
+    }
+    ReadText(std::string(kHeader) + "Include: \"nest1.evf\"\n");
+    EXPECT_EQ(ehtest::BufferedMessages(), (Lines{"Error: Too many include levels for file nest64.evf" +
+                                                     At(1, "nest63.evf"),
+                                                 "Info: Include files can be nested at most 64 deep"}));
+    EXPECT_EQ(EHGetNrOfLoadedFiles(), 64);
+    EXPECT_EQ(EHGetLoadedFile(63)->includeLevel, 64);
+
+    ReadText(std::string(kHeader) + "Include: \"missing.evf\"\n");
+    EXPECT_EQ(ehtest::BufferedMessages(), Lines{"Error: Can not open input event file missing.evf" + At(4)});
+}
+
+// The outside parser of XML event files, as a host may install it: it sees the whole text and
+// sets the window of the file being read.
+std::string gXmlText;
+
+void ParseXmlEvents(const char *text)
+{
+    gXmlText = text;
+    EXPECT_NE(EHGetCurrentFileLevel(), nullptr);
+    EHSetFileTimeRange(Date("1-May-2020_01:00:00"), Date("1-May-2020_02:00:00"));
+}
+
+TEST_F(EHFileReaderTest, XmlEventFilesGoToTheOutsideParser)
+{
+    const std::string xml = "<?xml version=\"1.0\"?>\n<events/>\n";
+    ehtest::WriteFile(ehtest::ScratchDir() + "/events.xml", xml);
+    ehtest::WriteFile(ehtest::ScratchDir() + "/empty.xml", "");
+    Read("events.xml", ehtest::ScratchDir());
+    EXPECT_EQ(ehtest::BufferedMessages(),
+              Lines{"Error: Illegal XML include file events.xml. You are not using QUORNG... @ At top level file"});
+    EXPECT_EQ(EHGetNrOfLoadedFiles(), 0);
+
+    usingQUORNG = 1;
+    Read("events.xml", ehtest::ScratchDir());
+    EXPECT_EQ(ehtest::BufferedMessages(), (Lines{"Error: Keyword Start_time not found in event file header @ In file events.xml",
+                                                 "Error: Keyword End_time not found in event file header @ In file events.xml"}));
+    quorngParseXmlEvents = ParseXmlEvents;
+    Read("events.xml", ehtest::ScratchDir());
+    EXPECT_EQ(gXmlText, xml);
+    EXPECT_EQ(ehtest::BufferedMessages(), Lines{});
+    EXPECT_DOUBLE_EQ(EHEventRefDate, Date("1-May-2020_01:00:00"));
+    EXPECT_DOUBLE_EQ(EHEventStartTime, 0.0);
+    EXPECT_DOUBLE_EQ(EHEventEndTime, 3600.0);
+    EXPECT_EQ(EHGetCurrentFileLevel(), nullptr);
+
+    // In an included file with an inherited reference date, the window re-bases the file.
+    ReadText(std::string(kHeader) + "Include: \"events.xml\" 00:30:00\nInclude: \"empty.xml\"\n");
+    EXPECT_EQ(ehtest::BufferedMessages(), Lines{"Error: Input event file does not contain any data" +
+                                                std::string(" @ In file empty.xml")});
+    EXPECT_DOUBLE_EQ(EHEventRefDate, Date("1-May-2020_00:00:00"));
+}
+
+TEST_F(EHFileReaderTest, LongLinesAndContinuedLines)
+{
+    // The part of a physical line beyond 1279 characters is read as a line of its own.
+    const std::string blanks(1300, ' ');
+    ReadText(std::string(kHeader) + blanks + "0_00:10:00 AOS\n0_00:20:00 \\\n   LOS\n");
+    EXPECT_EQ(ehtest::BufferedMessages(), Lines{"Error: Input line too long" + At(4)});
+    EXPECT_EQ(ehtest::InputEvents(), (Lines{"600 PASS 1", "1200 PASS 0"}));
+}
+
+TEST_F(EHFileReaderTest, InitialisationReadsTheInputEventFileAndPublishesItsMessages)
+{
+    EventHandlerSetBaseDir(ehtest::DataDir().c_str());
+    EventHandlerSetInFileName("main.evf");
+    EventHandlerInitEvents();
+    const Lines printed = Printed();
+    ASSERT_GE(printed.size(), 4u);
+    EXPECT_EQ(Lines(printed.begin(), printed.begin() + 4),
+              (Lines{"EventHandler: Error: Unknown event state NOPE", "   In file shifted.evf at line 3",
+                     "   Called from line 21 of file main.evf", "   (Base directory: " + ehtest::DataDir() + ")"}));
+    EXPECT_EQ(EHExecutionState, EH_STATE_IN_ERROR);
+    EXPECT_EQ(EHNrOfInputEvents, 15);
+    EXPECT_EQ(EHGetNrOfLoadedFiles(), 5);
+}
+
 }  // namespace
