@@ -77,7 +77,7 @@ void EHRefuseLine(const char *format, const char *text, const char *info)
 EHStateItem_s *EHFindFDState(const EHFDLine_t *fields, int *isActive)
 {
     if (fields->code[0] == '\0') {
-        EHRefuseLine("%s", "No event state label defined", nullptr);
+        EHRefuseLine("No event state label defined", "", nullptr);
         return nullptr;
     }
     if (!QUORCheckIfID(fields->code)) {
@@ -111,19 +111,35 @@ EHStateItem_s *EHFindFDState(const EHFDLine_t *fields, int *isActive)
     return stateItem;
 }
 
-// A count of at least 1; info follows every refusal when given.
-int EHReadCountText(const char *text, const char *info, int *count)
+// The texts that refuse a number field: missing, not an integer, out of range, and 0 (null when
+// 0 is out of range).
+struct EHNumberTexts_t {
+    const char *missing;
+    const char *notInteger;
+    const char *outOfRange;
+    const char *zero;
+};
+
+const EHNumberTexts_t EH_COUNT_TEXTS = {"Event count not defined", "Event count %s not an integer",
+                                        "Event count %s out of range", nullptr};
+const EHNumberTexts_t EH_DURATION_TEXTS = {"Event duration not defined", "Event duration %s not an integer",
+                                           "Event duration %s out of range", "Event duration not allowed to be 0"};
+
+// A whole number above 0; info follows every refusal when given.
+int EHReadNumber(const char *text, const EHNumberTexts_t *texts, const char *info, int *value)
 {
+    const char *refusal = nullptr;
     if (text[0] == '\0') {
-        EHRefuseLine("%s", "Event count not defined", info);
-        return 0;
+        refusal = texts->missing;
+    } else if (!QUORCheckIfInt(text, value)) {
+        refusal = texts->notInteger;
+    } else if (*value < 0 || (*value == 0 && texts->zero == nullptr)) {
+        refusal = texts->outOfRange;
+    } else if (*value == 0) {
+        refusal = texts->zero;
     }
-    if (!QUORCheckIfInt(text, count)) {
-        EHRefuseLine("Event count %s not an integer", text, info);
-        return 0;
-    }
-    if (*count < 1) {
-        EHRefuseLine("Event count %s out of range", text, info);
+    if (refusal != nullptr) {
+        EHRefuseLine(refusal, text, info);
         return 0;
     }
     return 1;
@@ -144,7 +160,7 @@ void EHExtractOrbitNumber(const char *description, int offset, char *digits)
 
 int EHReadFDCount(const EHFDLine_t *fields, const EHEventDef_t *definition, int *count)
 {
-    if (!EHReadCountText(fields->count, nullptr, count)) {
+    if (!EHReadNumber(fields->count, &EH_COUNT_TEXTS, nullptr, count)) {
         return 0;
     }
     if (!definition->countFromDescription) {
@@ -152,14 +168,14 @@ int EHReadFDCount(const EHFDLine_t *fields, const EHEventDef_t *definition, int 
     }
     char digits[EH_LABEL_LENGTH];
     EHExtractOrbitNumber(fields->description, definition->descriptionOffset, digits);
-    return EHReadCountText(digits, "When extracting orbit number from EVTDES", count);
+    return EHReadNumber(digits, &EH_COUNT_TEXTS, "When extracting orbit number from EVTDES", count);
 }
 
 // An absolute date-time, not in the ITL layout.
 int EHReadFDDateTime(const char *text, double *dateTime)
 {
     if (text[0] == '\0') {
-        EHRefuseLine("%s", "No event time defined", nullptr);
+        EHRefuseLine("No event time defined", "", nullptr);
         return 0;
     }
     QUORTimeType_t type = QUOR_ABSOLUTE_TIME;
@@ -245,38 +261,6 @@ int EHReadFDTime(EHFileLevel_t *level, const char *text, double *time)
     return !outOfOrder;
 }
 
-void EHAddFDOccurrence(EHStateItem_s *stateItem, int state, int count, double time)
-{
-    EHEventItem_t *event = EHAddInputEvent(stateItem, 0);
-    event->hasCount = 1;
-    event->count = count;
-    event->isTimed = 1;
-    event->time = time;
-    event->state = state;
-}
-
-// The duration of a COMBINED event, a whole number of seconds above 0.
-int EHReadDuration(const char *text, int *duration)
-{
-    if (text[0] == '\0') {
-        EHRefuseLine("%s", "Event duration not defined", nullptr);
-        return 0;
-    }
-    if (!QUORCheckIfInt(text, duration)) {
-        EHRefuseLine("Event duration %s not an integer", text, nullptr);
-        return 0;
-    }
-    if (*duration < 0) {
-        EHRefuseLine("Event duration %s out of range", text, nullptr);
-        return 0;
-    }
-    if (*duration == 0) {
-        EHRefuseLine("%s", "Event duration not allowed to be 0", nullptr);
-        return 0;
-    }
-    return 1;
-}
-
 }  // namespace
 
 void EHExtractField(const char *line, int first, int last, char *field, size_t fieldSize)
@@ -310,11 +294,12 @@ void EHProcessFDEventData(const char *line)
         !EHReadFDTime(level, fields.time, &time)) {
         return;
     }
-    EHAddFDOccurrence(stateItem, isActive, count, time + level->totalOffset);
+    EHAddCountedInputEvent(stateItem, count, time + level->totalOffset, isActive);
     int duration = 0;
-    if (stateItem->eventDef->stateType != EH_STATE_COMBINED || !EHReadDuration(fields.duration, &duration)) {
+    if (stateItem->eventDef->stateType != EH_STATE_COMBINED ||
+        !EHReadNumber(fields.duration, &EH_DURATION_TEXTS, nullptr, &duration)) {
         return;
     }
     EHRaiseEndTime(level, time + duration);
-    EHAddFDOccurrence(stateItem, 0, count, time + duration + level->totalOffset);
+    EHAddCountedInputEvent(stateItem, count, time + duration + level->totalOffset, 0);
 }

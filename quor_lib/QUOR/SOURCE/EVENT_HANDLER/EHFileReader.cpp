@@ -41,21 +41,25 @@ int EHHasSuffix(const char *name, const char *suffix)
     return length >= suffixLength && strcasecmp(name + length - suffixLength, suffix) == 0;
 }
 
-// The kind that the contents give, -1 when they give none or the file does not open.
-int EHGetFileTypeFromContents(const char *fileName)
+// 1 when the file opens in the input base directory and the sniffer accepts its contents.
+int EHContentsAre(const char *fileName, int32_t (*sniffer)(FILE *stream))
 {
     FILE *stream = QUORFileOpen(EHGetInBaseDirectory(), fileName, QUOR_FILE_READ);
     if (stream == nullptr) {
-        return -1;
+        return 0;
     }
-    int kind = -1;
-    if (QUORCheckIfEVF(stream)) {
-        kind = EH_FILE_FD_EVF;
-    } else if (QUORCheckIfXMLFile(stream)) {
-        kind = EH_FILE_XML;
-    }
+    const int accepted = sniffer(stream);
     QUORFileClose(stream);
-    return kind;
+    return accepted;
+}
+
+// The kind that the contents give, -1 when they give none or the file does not open.
+int EHGetFileTypeFromContents(const char *fileName)
+{
+    if (EHContentsAre(fileName, QUORCheckIfEVF)) {
+        return EH_FILE_FD_EVF;
+    }
+    return EHContentsAre(fileName, QUORCheckIfXMLFile) ? EH_FILE_XML : -1;
 }
 
 // The kind that the name gives (its ending, else the beginning of its last part), -1 for none.
@@ -134,28 +138,17 @@ void EHResetFileLevel(FILE *stream)
 // is installed.
 void EHReadXMLFile(FILE *stream)
 {
-    if (fseek(stream, 0, SEEK_END) != 0) {
-        EHReportError(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Could not access input event file");
+    static const char *const EH_XML_READ_ERRORS[] = {
+        "", "Could not access input event file", "Could not determine input event file size",
+        "Input event file does not contain any data", "Could not read data from input event file"};
+    char *text = nullptr;
+    const int32_t result = QUORReadWholeFile(stream, EHAllocateMemory, EHFreeMemory, &text);
+    if (result != QUOR_WHOLE_FILE_READ) {
+        EHReportError(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, EH_XML_READ_ERRORS[result]);
         return;
     }
-    const long size = ftell(stream);
-    if (size < 0 || size >= INT32_MAX) {
-        EHReportError(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Could not determine input event file size");
-        return;
-    }
-    if (size == 0) {
-        EHReportError(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Input event file does not contain any data");
-        return;
-    }
-    rewind(stream);
-    char *text = static_cast<char *>(EHAllocateMemory(static_cast<int32_t>(size) + 1, __FILE__, __LINE__));
-    if (fread(text, 1, static_cast<size_t>(size), stream) < static_cast<size_t>(size)) {
-        EHReportError(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Could not read data from input event file");
-    } else {
-        text[size] = '\0';
-        if (quorngParseXmlEvents != nullptr) {
-            quorngParseXmlEvents(text);
-        }
+    if (quorngParseXmlEvents != nullptr) {
+        quorngParseXmlEvents(text);
     }
     EHFreeMemory(text);
 }
@@ -215,7 +208,6 @@ void EHInitialiseSyntaxData(void)
 {
     EHInputDataFound.refDate = EHInputDataFound.startTime = EHInputDataFound.endTime = 0;
     EHPropDelayDefined = 0;
-    EHPropagationDelay = 0.0;
     while (EHGetCurrentFileLevel() != nullptr) {
         EHPopFileLevel();
     }
@@ -285,15 +277,7 @@ void EHTraceLine(int line)
 
 void EHGetFileTraceMessage(char *buffer, size_t bufferSize)
 {
-    int line = 0;
-    const QUORFileLevel_t *file = QUORFileReaderTracePosition(&EHReader, &line);
-    if (file == nullptr) {
-        QUORStringCopy(buffer, bufferSize, "At top level file");
-    } else if (line == 0) {
-        snprintf(buffer, bufferSize, "In file %s", file->fileName);
-    } else {
-        snprintf(buffer, bufferSize, "In file %s at line %d", file->fileName, line);
-    }
+    QUORFileReaderGetFileTraceOmitLineZero(&EHReader, buffer, bufferSize);
 }
 
 void EHGetHierarchyTraceMessage(char *buffer, size_t bufferSize)
