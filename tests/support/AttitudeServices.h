@@ -50,6 +50,20 @@ struct AttitudeServices {
         return result;
     }
 
+    // The buffered messages, each led by the first letter of its severity and ": "
+    // ("E: ", "I: ", "D: ", ...).
+    std::vector<std::string> taggedTexts() const
+    {
+        static const char LETTERS[] = "?DIWEF";
+        std::vector<std::string> result;
+        for (int i = 0; i < messages->getNrOfBufferedMessages(); i++) {
+            const orvo::MessageDefinitions::Message_s* message = messages->getBufferedMessage(i);
+            const int severity = message->severity >= 1 && message->severity <= 5 ? message->severity : 0;
+            result.push_back(std::string(1, LETTERS[severity]) + ": " + message->text);
+        }
+        return result;
+    }
+
     // Defines every parameter with a value its checks accept.
     void defineAllParameters()
     {

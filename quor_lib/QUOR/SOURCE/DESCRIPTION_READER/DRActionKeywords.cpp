@@ -232,9 +232,6 @@ const DRActionFlowRule_t DR_ACTION_FLOW_RULES[] = {
     {10, 1, 1, "Dataflow RESET_DS needs a source exp", "Data bus not allowed on flow RESET_DS"},
     {11, 1, 1, "Dataflow TO_FLOW needs a target flow", "Too many identifiers for dataflow TO_FLOW"},
 };
-const int DR_FLOW_TO_DS = 3;
-const int DR_FLOW_FROM_DS = 4;
-const int DR_FLOW_TO_FLOW = 11;
 
 const DRActionFlowRule_t *DRFindActionFlowRule(int type)
 {

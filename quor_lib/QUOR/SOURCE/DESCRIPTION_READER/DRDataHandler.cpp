@@ -45,6 +45,12 @@ void DRFreeParameterCall(DRParameterCall_t *call)
     DRFreeMemory(call);
 }
 
+void DRFreeFlowValue(DRFlowValue_t *flowValue)
+{
+    DRFreeMemory(flowValue->flow);
+    DRFreeMemory(flowValue);
+}
+
 void DRFreeUpdate(DRUpdate_t *update)
 {
     DRFreeOptionalActionCall(update->condition);
@@ -59,12 +65,6 @@ void DRFreeOptionalUpdate(DRUpdate_t *update)
     if (update != nullptr) {
         DRFreeUpdate(update);
     }
-}
-
-void DRFreeFlowValue(DRFlowValue_t *flowValue)
-{
-    DRFreeMemory(flowValue->flow);
-    DRFreeMemory(flowValue);
 }
 
 void DRFreeVirtualChannel(DRVirtualChannel_t *channel)

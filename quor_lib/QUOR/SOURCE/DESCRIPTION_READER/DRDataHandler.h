@@ -73,6 +73,47 @@ enum {
 enum { DR_FOV_CONST = 1, DR_FOV_SP = 2, DR_FOV_MS = 3 };
 // "FOV state":
 enum { DR_STATE_MODE = 0, DR_STATE_MS = 1, DR_STATE_ACTION = 2 };
+// "flow type" of experiments, modules and actions; 6 has no label and marks a mass memory:
+enum {
+    DR_FLOW_NONE = 0,
+    DR_FLOW_TO = 1,
+    DR_FLOW_FROM = 2,
+    DR_FLOW_TO_DS = 3,
+    DR_FLOW_FROM_DS = 4,
+    DR_FLOW_FROM_FTS = 5,
+    DR_FLOW_MASS_MEMORY = 6,
+    DR_FLOW_COMPRESS = 7,
+    DR_FLOW_RESET = 8,
+    DR_FLOW_COMPRESS_DS = 9,
+    DR_FLOW_RESET_DS = 10,
+    DR_FLOW_TO_FLOW = 11
+};
+// "flow definition":
+enum {
+    DR_FLOWDEF_TO_LOCAL = 1,
+    DR_FLOWDEF_LOCAL_TO_DS = 2,
+    DR_FLOWDEF_LOCAL_TO_EXP_DS = 3,
+    DR_FLOWDEF_LOCAL_TO_PID = 4,
+    DR_FLOWDEF_LOCAL_TO_EXP_PID = 5,
+    DR_FLOWDEF_TO_DS = 6,
+    DR_FLOWDEF_TO_EXP_DS = 7,
+    DR_FLOWDEF_TO_PID = 8,
+    DR_FLOWDEF_TO_EXP_PID = 9
+};
+// "dataflow type" of data-rate and data-volume values:
+enum {
+    DR_DATAFLOW_TO_LOCAL = 1,
+    DR_DATAFLOW_LOCAL_TO_FLOW = 2,
+    DR_DATAFLOW_LOCAL_TO_PID = 3,
+    DR_DATAFLOW_TO_FLOW = 4,
+    DR_DATAFLOW_TO_PID = 5,
+    DR_DATAFLOW_DEFAULT = 6,
+    DR_DATAFLOW_AUXILIARY = 7
+};
+// Owners of a data store:
+enum { DR_OWNER_OWN = 0, DR_OWNER_OTHER_EXPERIMENT = 1, DR_OWNER_SHARED = 2, DR_OWNER_HK = 3 };
+// Kinds of the module-state sets of an experiment's modes (moduleStateSetKind):
+enum { DR_SET_KIND_NONE = 0, DR_SET_KIND_UNCONDITIONAL = 1, DR_SET_KIND_CONDITIONAL = 2 };
 // "state param":
 enum { DR_STATE_PARAM_NO = 0, DR_STATE_PARAM_YES = 1 };
 // "action type":
@@ -182,6 +223,7 @@ void DRFreeActionCall(DRActionCall_t *call);
 void DRFreeParamValue(DRParamValue_t *value);
 void DRFreeParameterCall(DRParameterCall_t *call);
 void DRFreeUpdate(DRUpdate_t *update);
+void DRFreeFlowValue(DRFlowValue_t *flowValue);
 void DRFreeConstraint(DRConstraint_t *constraint);
 
 // Orders for qsort over arrays of record pointers.

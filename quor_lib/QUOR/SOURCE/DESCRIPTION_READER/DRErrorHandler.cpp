@@ -61,6 +61,22 @@ void DRReportErrorInt(int32_t severity, int32_t traceKind, const char* format, i
     QUORMessageBufferAddInt(&DRBuffer, severity, traceKind, format, value);
 }
 
+void DRReportErrorIntString(int32_t severity, int32_t traceKind, const char* format, int32_t value,
+                            const char* text)
+{
+    char message[QUOR_MAX_LINE_LENGTH];
+    snprintf(message, sizeof(message), format, value, text);
+    QUORMessageBufferAdd(&DRBuffer, severity, traceKind, message);
+}
+
+void DRReportErrorStringInt(int32_t severity, int32_t traceKind, const char* format, const char* text,
+                            int32_t value)
+{
+    char message[QUOR_MAX_LINE_LENGTH];
+    snprintf(message, sizeof(message), format, text, value);
+    QUORMessageBufferAdd(&DRBuffer, severity, traceKind, message);
+}
+
 void DRAddErrorMessage(int32_t severity, int32_t traceKind, const char* text)
 {
     QUORMessageBufferAdd(&DRBuffer, severity, traceKind, text);

@@ -25,6 +25,11 @@ void DRReportErrorString2(int32_t severity, int32_t traceKind, const char* forma
 void DRReportErrorString3(int32_t severity, int32_t traceKind, const char* format, const char* text1,
                           const char* text2, const char* text3);
 void DRReportErrorInt(int32_t severity, int32_t traceKind, const char* format, int32_t value);
+// The format filled with a number and then a text, or with a text and then a number.
+void DRReportErrorIntString(int32_t severity, int32_t traceKind, const char* format, int32_t value,
+                            const char* text);
+void DRReportErrorStringInt(int32_t severity, int32_t traceKind, const char* format, const char* text,
+                            int32_t value);
 void DRAddErrorMessage(int32_t severity, int32_t traceKind, const char* text);
 void DRPublishErrorBuffer(int32_t minimumSeverity, int32_t traceMode);
 void DRResetErrorBuffer(void);

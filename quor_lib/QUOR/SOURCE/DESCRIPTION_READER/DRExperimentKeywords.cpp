@@ -12,9 +12,6 @@
 
 namespace {
 
-// Flow types of experiments, modules and actions (enumeration "flow type").
-enum { DR_FLOW_FROM_DS = 4, DR_FLOW_TO_DS = 3, DR_FLOW_COMPRESS = 7, DR_FLOW_RESET_DS = 10, DR_FLOW_TO_FLOW = 11 };
-
 void DRTakeMDBVersion(int nrOfItems, DRLineItem_t **items)
 {
     DRMDBVersion.defined = 1;

@@ -8,17 +8,6 @@
 
 namespace {
 
-// Values of the enumeration "dataflow type".
-enum {
-    DR_DATAFLOW_TO_LOCAL = 1,
-    DR_DATAFLOW_LOCAL_TO_FLOW = 2,
-    DR_DATAFLOW_LOCAL_TO_PID = 3,
-    DR_DATAFLOW_TO_FLOW = 4,
-    DR_DATAFLOW_TO_PID = 5,
-    DR_DATAFLOW_DEFAULT = 6,
-    DR_DATAFLOW_AUXILIARY = 7
-};
-
 const char DR_DATA_RATE_UNIT[] = "bits/sec";
 
 DRFlowValue_t *DRNewFlow(int flowType, int isValue)

@@ -12,9 +12,6 @@ const char DR_DATA_RATE_UNIT[] = "bits/sec";
 const char DR_CONDITION_LABEL[] = "CONDITION";
 const char DR_NOT_LABEL[] = "NOT";
 
-// Kinds of the module-state sets of an experiment's modes.
-enum { DR_SET_KIND_NONE = 0, DR_SET_KIND_UNCONDITIONAL = 1, DR_SET_KIND_CONDITIONAL = 2 };
-
 void DRReportSetKindConflict(const char *error, const char *incompatibility)
 {
     DRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, error);

@@ -9,22 +9,6 @@
 
 namespace {
 
-// Flow-definition types (enumeration "flow definition").
-enum {
-    DR_FLOWDEF_TO_LOCAL = 1,
-    DR_FLOWDEF_LOCAL_TO_DS = 2,
-    DR_FLOWDEF_LOCAL_TO_EXP_DS = 3,
-    DR_FLOWDEF_LOCAL_TO_PID = 4,
-    DR_FLOWDEF_LOCAL_TO_EXP_PID = 5,
-    DR_FLOWDEF_TO_DS = 6,
-    DR_FLOWDEF_TO_EXP_DS = 7,
-    DR_FLOWDEF_TO_PID = 8,
-    DR_FLOWDEF_TO_EXP_PID = 9
-};
-
-// Data-store owners.
-enum { DR_OWNER_OTHER_EXPERIMENT = 1, DR_OWNER_SHARED = 2, DR_OWNER_HK = 3 };
-
 int DRReadInteger(const DRLineItem_t *item)
 {
     int32_t value = 0;

@@ -13,7 +13,9 @@
 #include "DREventChecker.h"
 #include "DRFileReader.h"
 #include "DRKeywordProcessing.h"
+#include "DRLabelChecks.h"
 #include "DRRecordMemory.h"
+#include "DRVirtualChannelCommands.h"
 #include "QUORStringUtils.h"
 
 DRExperiment_t **DRExperiment = nullptr;
@@ -588,9 +590,6 @@ typedef struct DRDataflowRef_t {
     char **dataBus;
 } DRDataflowRef_t;
 
-const int DR_FLOW_TO_DS = 3;
-const int DR_FLOW_FROM_DS = 4;
-
 void DRDropDataflow(const DRDataflowRef_t *flow)
 {
     DRFreeText(flow->target);
@@ -794,6 +793,8 @@ QUORErrorSeverity_t DescriptionReaderCheckEvents(void)
 void DescriptionReaderCleanup(void)
 {
     DRFreeDescriptionRecords();
+    DRFreeVirtualChannelCommands();
+    DRListContainsTwoLabels = 0;
     DRResetErrorBuffer();
     DRResetLoadedFiles();
 }

@@ -1,10 +1,5 @@
 #include "QUORGlobal.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "QUORMemoryUtils.h"
-
 int32_t usingQUORNG = 0;
 QUORLogMsgHook_t quorngLogMsg = nullptr;
 
@@ -27,9 +22,3 @@ QUORNGEventHook_t quorngGenerateExternalEvents = nullptr;
 QUORNGEventHook_t quorngCheckEvents = nullptr;
 QUORParseXmlEventsHook_t quorngParseXmlEvents = nullptr;
 // End of the event handler's hooks.
-
-void QUORFatalExit(int32_t memoryUser)
-{
-    QUORMemoryFatalUser = memoryUser;
-    exit(1);
-}

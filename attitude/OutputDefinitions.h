@@ -1,0 +1,44 @@
+#ifndef ORVO_OUTPUT_DEFINITIONS_H
+#define ORVO_OUTPUT_DEFINITIONS_H
+
+#include <cstdint>
+#include <string>
+
+namespace orvo {
+
+// The layout settings of the XML that the attitude generator writes. Not complete yet: the
+// process-wide end-of-line choice and its writer come with the XML writers.
+namespace OutputDefinitions {
+
+// How written lines end. Any other value, 0 included, is the platform's newline followed by a
+// flush of the stream.
+enum EOLType_e : int32_t {
+    EOL_PLATFORM = 0,
+    EOL_CRLF = 1,
+    EOL_LF = 2,
+    EOL_CR = 3,
+};
+
+// The layout of written XML; the handlers that write keep one each, set once at construction.
+struct OutputDefs_s {
+    // Significant digits of written real numbers.
+    int32_t precision = 9;
+    // One level of indentation.
+    std::string indentUnit = "   ";
+    // Written on both sides of an element's value.
+    std::string valueSpacer = " ";
+    bool writeHeaderComment = true;
+    bool writeStatisticsComment = true;
+    // An empty line before comment blocks and top-level elements.
+    bool writeBlankLines = true;
+    // A comment line before each block of a timeline.
+    bool writeBlockComments = true;
+    // The block writers also write optional elements that the input did not give.
+    bool writeDefaultValues = false;
+};
+
+} // namespace OutputDefinitions
+
+} // namespace orvo
+
+#endif

@@ -1,0 +1,3 @@
+#include "PowerSim.h"
+
+int PowerSim::calculatePowerGenerated() { return 0; }

@@ -1,0 +1,49 @@
+// The toolkit state every front-end test starts from and leaves: error action RETURN, error
+// reports discarded, no error pending and no kernel of the Heron kit loaded.
+#ifndef TOOLKIT_STATE_H
+#define TOOLKIT_STATE_H
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "HeronKit.h"
+#include "SpiceUsr.h"
+
+class ToolkitStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { quietToolkit(); }
+    void TearDown() override
+    {
+        HeronKit::unload();
+        quietToolkit();
+    }
+
+    static void quietToolkit()
+    {
+        char action[] = "RETURN";
+        erract_c("SET", sizeof action, action);
+        char device[] = "NULL";
+        errdev_c("SET", sizeof device, device);
+        reset_c();
+    }
+
+    static std::string shortMessage()
+    {
+        char text[26] = "";
+        getmsg_c("SHORT", sizeof text, text);
+        return text;
+    }
+};
+
+// Loads the Heron kit (with or without its attitude kernel) in a test body; skips the test
+// when the real kernels are missing.
+#define LOAD_HERON_KIT_OR_SKIP(withAttitude)                                                                   \
+    if (!HeronKit::available()) {                                                                              \
+        GTEST_SKIP() << "the Heron kit needs the real kernels in " << QUOR_KERNELS_DIR;                         \
+    }                                                                                                          \
+    ASSERT_FALSE(HeronKit::kernels().empty()) << "the Heron kit could not be written: " << shortMessage();      \
+    HeronKit::load(withAttitude);                                                                              \
+    ASSERT_FALSE(failed_c()) << shortMessage()
+
+#endif
