@@ -199,4 +199,32 @@ TEST_F(FDXmlParserGenTest, TheDefinitionsFixtureFillsTheBlockHandler)
     EXPECT_TRUE(rig.messages().empty()) << ::testing::PrintToString(rig.messages());
 }
 
+// A direction rotated about an axis that is itself rotated, levels deep.
+std::string rotatedChain(int levels)
+{
+    std::string text = "<definition><dirVector name='DEEP' ref='rotate'>";
+    std::string tail = "<rotationAxis ref='SC_Z'/><rotationAngle units='deg'>1</rotationAngle></dirVector></definition>";
+    for (int i = 1; i < levels; i++) {
+        text += "<axis ref='rotate'>";
+        tail = "<rotationAxis ref='SC_Z'/><rotationAngle units='deg'>1</rotationAngle></axis>" + tail;
+    }
+    return text + "<axis ref='SC_Z'/>" + tail;
+}
+
+TEST_F(FDXmlParserGenTest, NestedDirectionsAreBoundedByTheDocumentNesting)
+{
+    // The definition element and the innermost axis take two of the levels.
+    const int deepest = orvo::FDXmlDocument::MAX_ELEMENT_DEPTH - 2;
+    EXPECT_TRUE(rig.handler.parsePDFMData(rotatedChain(deepest).c_str(), FIXED));
+    EXPECT_TRUE(rig.messages().empty());
+    EXPECT_EQ(nrOfDirections(), 1);
+
+    rig.blockHandler->cleanup(false);
+    EXPECT_FALSE(rig.handler.parsePDFMData(rotatedChain(deepest + 1).c_str(), FIXED));
+    ASSERT_EQ(rig.messages().size(), 2u);
+    EXPECT_EQ(rig.messages()[0],
+              parserError("<fixed definitions>:1", "PDFM parse error: element nesting deeper than 256 levels"));
+    EXPECT_EQ(nrOfDirections(), 0);
+}
+
 } // namespace
