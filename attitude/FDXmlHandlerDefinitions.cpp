@@ -9,7 +9,8 @@
 namespace orvo {
 
 FDXmlHandler::NestedDefinitionScope::NestedDefinitionScope(FDXmlHandler& handler)
-    : m_handler(handler), m_savedFlag(handler.nestedDefinition)
+    : m_handler(handler),
+      m_savedFlag(handler.nestedDefinition)
 {
     if (handler.parseType == FIXED_DEFINITIONS || handler.parseType == USER_DEFINITIONS) {
         handler.nestedDefinition = true;

@@ -102,7 +102,10 @@ private:
 
 FDXmlHandler::DirectionReader::DirectionReader(FDXmlHandler& handler, const XmlNode* node,
                                                DirectionDefinition& direction)
-    : m_handler(handler), m_node(node), m_direction(direction), m_context(handler.definitionContext("direction"))
+    : m_handler(handler),
+      m_node(node),
+      m_direction(direction),
+      m_context(handler.definitionContext("direction"))
 {
 }
 
@@ -125,18 +128,23 @@ bool FDXmlHandler::DirectionReader::read()
 {
     const SubDef_s attributeDefs[] = {
         {"name", ST_OPTIONAL}, {"ref", ST_OPTIONAL}, {"frame", ST_OPTIONAL}, {"operator", ST_OPTIONAL}};
-    const SubDef_s elementDefs[] = {
-        {"x", ST_OPTIONAL},      {"y", ST_OPTIONAL},           {"z", ST_OPTIONAL},
-        {"lon", ST_OPTIONAL},    {"lat", ST_OPTIONAL},         {"origin", ST_OPTIONAL},
-        {"target", ST_OPTIONAL}, {"axis", ST_OPTIONAL},        {"rotationAxis", ST_OPTIONAL},
-        {"rotationAngle", ST_OPTIONAL}, {"dirVector", ST_MULTIPLE}};
+    const SubDef_s elementDefs[] = {{"x", ST_OPTIONAL},
+                                    {"y", ST_OPTIONAL},
+                                    {"z", ST_OPTIONAL},
+                                    {"lon", ST_OPTIONAL},
+                                    {"lat", ST_OPTIONAL},
+                                    {"origin", ST_OPTIONAL},
+                                    {"target", ST_OPTIONAL},
+                                    {"axis", ST_OPTIONAL},
+                                    {"rotationAxis", ST_OPTIONAL},
+                                    {"rotationAngle", ST_OPTIONAL},
+                                    {"dirVector", ST_MULTIPLE}};
     m_failed = !m_handler.checkNode(m_node, 4, attributeDefs, 11, elementDefs, DT_NONE);
     if (!m_handler.parseDefinitionStart(m_node, "Direction", m_direction, m_failed, m_reference, m_referenceText)) {
         info(m_context);
         return false;
     }
-    m_rotated =
-        m_reference != nullptr && isKeyword(m_referenceText, "rotate", m_handler.caseSensitiveAttributeValues);
+    m_rotated = m_reference != nullptr && isKeyword(m_referenceText, "rotate", m_handler.caseSensitiveAttributeValues);
     if (m_reference != nullptr && !m_rotated) {
         m_direction.setReferenceName(m_referenceText);
     }
@@ -191,8 +199,7 @@ void FDXmlHandler::DirectionReader::readOperator()
         m_failed = true;
         return;
     }
-    const bool userOrTimeline =
-        m_handler.parseType == USER_DEFINITIONS || m_handler.parseType == TIMELINE_BLOCKS;
+    const bool userOrTimeline = m_handler.parseType == USER_DEFINITIONS || m_handler.parseType == TIMELINE_BLOCKS;
     const int line = m_handler.traceLine(m_operator, true);
     const bool caseSensitive = m_handler.caseSensitiveAttributeValues;
     if (isKeyword(text, "derivative", caseSensitive) || isKeyword(text, "cross", caseSensitive)) {
@@ -261,8 +268,8 @@ unsigned FDXmlHandler::DirectionReader::checkReference()
     if (m_handler.parseType == TIMELINE_BLOCKS) {
         return ALL_GROUPS;
     }
-    const XmlNode* const children[] = {m_x,    m_y,      m_z,            m_lon,           m_lat,       m_origin,
-                                       m_target, m_axis, m_rotationAxis, m_rotationAngle, m_dirVector1};
+    const XmlNode* const children[] = {
+        m_x, m_y, m_z, m_lon, m_lat, m_origin, m_target, m_axis, m_rotationAxis, m_rotationAngle, m_dirVector1};
     for (const XmlNode* present : children) {
         if (present != nullptr) {
             error("No elements allowed when reference given 1", attributeLine(m_reference));

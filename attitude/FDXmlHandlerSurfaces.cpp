@@ -69,9 +69,8 @@ private:
     bool m_frameValid = false;
     const XmlNode* m_origin = nullptr;
     const XmlNode* m_semiAxisNodes[3] = {nullptr, nullptr, nullptr};
-    Axis_s m_axes[NR_OF_AXES] = {{"A", nullptr, {0.0, 0.0, 0.0}},
-                                 {"B", nullptr, {0.0, 0.0, 0.0}},
-                                 {"C", nullptr, {0.0, 0.0, 0.0}}};
+    Axis_s m_axes[NR_OF_AXES] = {
+        {"A", nullptr, {0.0, 0.0, 0.0}}, {"B", nullptr, {0.0, 0.0, 0.0}}, {"C", nullptr, {0.0, 0.0, 0.0}}};
     PositionDefinition m_originPosition;
     double m_semiAxis[3] = {0.0, 0.0, 0.0};
 };

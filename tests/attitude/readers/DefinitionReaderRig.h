@@ -33,7 +33,6 @@ struct DefinitionReaderRig : PointingRig {
     std::vector<std::string> messages() const { return tracedMessages(*services.messages); }
 
     void clearMessages() { services.messages->resetMessageBuffer(); }
-
 };
 
 // One element read as an input of one kind, and the messages it gives.
@@ -47,7 +46,7 @@ struct ReaderCase {
 // An Error traced to the input of the kind, and an Info, as the reading base reports them.
 inline std::string tracedError(orvo::FDXmlHandler::ParseType_e parseType, int line, const std::string& text)
 {
-    static const char* const NAMES[] = {"<fixed definitions>", "<user definitions>", "<predefined blocks>",
+    static const char* const NAMES[] = {"<fixed definitions>", "<user definitions>",  "<predefined blocks>",
                                         "<timeline blocks>",   "<event definitions>", "<attitude schedule>"};
     return "E " + std::string(NAMES[parseType]) + ":" + std::to_string(line) + " FDXmlHandler: " + text;
 }

@@ -15,11 +15,10 @@ const FDXmlHandler::ParseType_e FIXED = FDXmlHandler::FIXED_DEFINITIONS;
 const FDXmlHandler::ParseType_e USER = FDXmlHandler::USER_DEFINITIONS;
 const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
 
-std::string vectorIn(const std::string& element, const std::string& frame, const std::string& x,
-                     const std::string& y, const std::string& z)
+std::string vectorIn(const std::string& element, const std::string& frame, const std::string& x, const std::string& y,
+                     const std::string& z)
 {
-    return "<" + element + " frame='" + frame + "'><x>" + x + "</x><y>" + y + "</y><z>" + z + "</z></" + element +
-           ">";
+    return "<" + element + " frame='" + frame + "'><x>" + x + "</x><y>" + y + "</y><z>" + z + "</z></" + element + ">";
 }
 
 // The rotation of X about Z by 90 degrees.
@@ -85,7 +84,8 @@ TEST_F(FDXmlHandlerDirectionsTest, EachKindIsStoredThroughItsSetter)
 
     // The derivative of an origin-target direction is a fixed definition's privilege.
     DirectionDefinition velocity(rig.registry());
-    ASSERT_TRUE(read(FIXED, "<dirVector name='V' operator='Derivative'><origin ref='MARS'/><target ref='SC'/></dirVector>",
+    ASSERT_TRUE(read(FIXED,
+                     "<dirVector name='V' operator='Derivative'><origin ref='MARS'/><target ref='SC'/></dirVector>",
                      velocity));
     orvo::PositionDefinition origin(rig.registry());
     orvo::PositionDefinition target(rig.registry());
@@ -117,35 +117,35 @@ TEST_F(FDXmlHandlerDirectionsTest, NestedReadsRestoreTheNestingAndTimelineRefere
                           vectorIn("rotationAxis", "EME2000", "0", "0", "1") +
                           "<rotationAngle units='deg'>90</rotationAngle></dirVector>",
                       rotated));
-    EXPECT_EQ(rig.messages(), (std::vector<std::string>{
-                                  tracedError(FIXED, 2, "Direction name not allowed inside definition"),
-                                  handlerInfo("When parsing fixed direction definition"),
-                                  handlerInfo("When parsing direction axis element"),
-                                  handlerInfo("When parsing fixed direction definition")}));
+    EXPECT_EQ(rig.messages(),
+              (std::vector<std::string>{tracedError(FIXED, 2, "Direction name not allowed inside definition"),
+                                        handlerInfo("When parsing fixed direction definition"),
+                                        handlerInfo("When parsing direction axis element"),
+                                        handlerInfo("When parsing fixed direction definition")}));
 
     // The flag is back as it was: a top-level direction needs its name again.
     DirectionDefinition unnamed(rig.registry());
     EXPECT_FALSE(read(FIXED, vectorIn("dirVector", "EME2000", "1", "0", "0"), unnamed));
-    EXPECT_EQ(rig.messages(), (std::vector<std::string>{
-                                  tracedError(FIXED, 1, "Direction name mandatory on fixed definition"),
-                                  handlerInfo("When parsing fixed direction definition")}));
+    EXPECT_EQ(rig.messages(),
+              (std::vector<std::string>{tracedError(FIXED, 1, "Direction name mandatory on fixed definition"),
+                                        handlerInfo("When parsing fixed direction definition")}));
 
     // In a timeline block the kind's rule comes first, also for a nested position.
     DirectionDefinition nestedPosition(rig.registry());
-    EXPECT_FALSE(read(TIMELINE, "<boresight>\n<origin name='P' ref='MARS'/><target ref='SC'/></boresight>",
-                      nestedPosition));
-    EXPECT_EQ(rig.messages(), (std::vector<std::string>{
-                                  tracedError(TIMELINE, 2, "Position name not allowed in timeline block"),
-                                  handlerInfo("When parsing timeline block position definition"),
-                                  handlerInfo("When parsing direction origin element"),
-                                  handlerInfo("When parsing timeline block direction definition")}));
+    EXPECT_FALSE(
+        read(TIMELINE, "<boresight>\n<origin name='P' ref='MARS'/><target ref='SC'/></boresight>", nestedPosition));
+    EXPECT_EQ(rig.messages(),
+              (std::vector<std::string>{tracedError(TIMELINE, 2, "Position name not allowed in timeline block"),
+                                        handlerInfo("When parsing timeline block position definition"),
+                                        handlerInfo("When parsing direction origin element"),
+                                        handlerInfo("When parsing timeline block direction definition")}));
 
     // A reference in a timeline block reads its children and tests their values...
     DirectionDefinition zero(rig.registry());
     EXPECT_FALSE(read(TIMELINE, "<boresight ref='B'><x>0</x><y>0</y><z>0</z></boresight>", zero));
-    EXPECT_EQ(rig.messages(), (std::vector<std::string>{
-                                  tracedError(TIMELINE, 1, "Cartesian coordinates cannot be zero length vector"),
-                                  handlerInfo("When parsing timeline block direction definition")}));
+    EXPECT_EQ(rig.messages(),
+              (std::vector<std::string>{tracedError(TIMELINE, 1, "Cartesian coordinates cannot be zero length vector"),
+                                        handlerInfo("When parsing timeline block direction definition")}));
     // ...but, without a frame, stores no coordinates: the direction stays undefined.
     DirectionDefinition reference(rig.registry());
     ASSERT_TRUE(read(TIMELINE, "<boresight ref='B'><x>1</x><y>0</y><z>0</z></boresight>", reference));
@@ -167,10 +167,14 @@ TEST_F(FDXmlHandlerDirectionsTest, EveryCheckGivesItsErrorAndInfoInOrder)
     const std::string originTargetError = "Invalid parameters for origin and target";
     const std::vector<ReaderCase> cases = {
         // References: no frame, no operator (an Info alone, traced), no children.
-        {FIXED, "<dirVector name='D' ref='B'\nframe='EME2000'\noperator='cross'/>", false,
+        {FIXED,
+         "<dirVector name='D' ref='B'\nframe='EME2000'\noperator='cross'/>",
+         false,
          {tracedError(FIXED, 2, "No frame allowed when reference given"),
           "I <fixed definitions>:3 FDXmlHandler: No operator allowed when reference given", fixedContext}},
-        {USER, "<dirVector name='D'\nref='B'>" + xyz + "</dirVector>", false,
+        {USER,
+         "<dirVector name='D'\nref='B'>" + xyz + "</dirVector>",
+         false,
          {tracedError(USER, 2, "No elements allowed when reference given 1"), userContext}},
         // Rotated: each misplaced group with the kind's Error at the reference, then what is
         // missing.
@@ -188,49 +192,68 @@ TEST_F(FDXmlHandlerDirectionsTest, EveryCheckGivesItsErrorAndInfoInOrder)
           tracedError(FIXED, 2, "Missing parameter for rotated direction vector"),
           handlerInfo("Rotation angle parameter is mandatory here"), fixedContext}},
         // Cartesian: a frame is needed and must be known; all three coordinates.
-        {FIXED, "<dirVector name='D'><x>1</x>\n<y>0</y></dirVector>", false,
+        {FIXED,
+         "<dirVector name='D'><x>1</x>\n<y>0</y></dirVector>",
+         false,
          {tracedError(FIXED, 1, "Frame mandatory on cartesian coordinates"),
           tracedError(FIXED, 1, "Missing parameter for cartesian coordinates"),
           handlerInfo("Z-coordinate parameter is mandatory here"), fixedContext}},
-        {FIXED, "<dirVector name='D'\nframe=\n'FOO'>" + xyz + "</dirVector>", false,
+        {FIXED,
+         "<dirVector name='D'\nframe=\n'FOO'>" + xyz + "</dirVector>",
+         false,
          {tracedError(FIXED, 3, "Invalid coordinates frame FOO"), fixedContext}},
-        {FIXED, "<dirVector name='D' frame='EME2000' operator='derivative'>" + xyz + "</dirVector>", false,
+        {FIXED,
+         "<dirVector name='D' frame='EME2000' operator='derivative'>" + xyz + "</dirVector>",
+         false,
          {tracedError(FIXED, 1, cartesianError), handlerInfo("Derivative operator not allowed here"), fixedContext}},
-        {FIXED, "<dirVector name='D' frame='EME2000'><x>1</x><y>0</y><z>y</z>" + ROTATION_GROUP + "</dirVector>",
+        {FIXED,
+         "<dirVector name='D' frame='EME2000'><x>1</x><y>0</y><z>y</z>" + ROTATION_GROUP + "</dirVector>",
          false,
          {tracedError(FIXED, 1, cartesianError), handlerInfo("Rotated direction vector parameters not allowed here"),
           tracedError(FIXED, 1, "Invalid real value y"), handlerInfo("When parsing direction Z-coordinate"),
           fixedContext}},
-        {FIXED, "<dirVector name='D' frame='EME2000'><x>0</x><y>0</y><z>0</z></dirVector>", false,
+        {FIXED,
+         "<dirVector name='D' frame='EME2000'><x>0</x><y>0</y><z>0</z></dirVector>",
+         false,
          {tracedError(FIXED, 1, "Cartesian coordinates cannot be zero length vector"), fixedContext}},
         // Spherical.
-        {FIXED, "<dirVector name='D'><lon units='deg'>1</lon><target ref='MARS'/></dirVector>", false,
+        {FIXED,
+         "<dirVector name='D'><lon units='deg'>1</lon><target ref='MARS'/></dirVector>",
+         false,
          {tracedError(FIXED, 1, "Frame mandatory on spherical coordinates"),
           tracedError(FIXED, 1, "Invalid parameters for spherical coordinates"),
           handlerInfo("Origin and target parameters not allowed here"),
           tracedError(FIXED, 1, "Missing parameter for spherical coordinates"),
           handlerInfo("Latitude parameter is mandatory here"), fixedContext}},
         // Origin and target.
-        {FIXED, "<dirVector name='D'\nframe='EME2000' operator='cross'><origin ref='MARS'/></dirVector>", false,
+        {FIXED,
+         "<dirVector name='D'\nframe='EME2000' operator='cross'><origin ref='MARS'/></dirVector>",
+         false,
          {tracedError(FIXED, 2, "No frame allowed on origin and target"), tracedError(FIXED, 1, originTargetError),
           handlerInfo("Cross product operator not allowed here"),
           tracedError(FIXED, 1, "Missing parameter for origin and target"),
           handlerInfo("Target parameter is mandatory here"), fixedContext}},
         // Operators: refused in user definitions and timeline blocks, unknown ones refused.
-        {USER, "<dirVector name='D'\noperator='derivative'><origin ref='MARS'/><target ref='SC'/></dirVector>",
+        {USER,
+         "<dirVector name='D'\noperator='derivative'><origin ref='MARS'/><target ref='SC'/></dirVector>",
          false,
          {tracedError(USER, 2, "Derivative operator not allowed"),
           handlerInfo("Not allowed in user definitions or timeline blocks"), userContext}},
-        {TIMELINE, "<boresight operator='CROSS'>" + vectorIn("dirVector", "SC", "1", "0", "0") +
-                       vectorIn("dirVector", "SC", "0", "1", "0") + "</boresight>",
+        {TIMELINE,
+         "<boresight operator='CROSS'>" + vectorIn("dirVector", "SC", "1", "0", "0") +
+             vectorIn("dirVector", "SC", "0", "1", "0") + "</boresight>",
          false,
          {tracedError(TIMELINE, 1, "Cross product operator not allowed"),
           handlerInfo("Not allowed in user definitions or timeline blocks"),
           handlerInfo("When parsing timeline block direction definition")}},
-        {FIXED, "<dirVector name='D' operator='dot'><origin ref='MARS'/><target ref='SC'/></dirVector>", false,
+        {FIXED,
+         "<dirVector name='D' operator='dot'><origin ref='MARS'/><target ref='SC'/></dirVector>",
+         false,
          {tracedError(FIXED, 1, "Invalid operator dot"), fixedContext}},
         // Cross products: two vectors exactly; of three, the first two are read.
-        {FIXED, "<dirVector name='D'>" + vectorIn("dirVector", "EME2000", "1", "0", "0") + "</dirVector>", false,
+        {FIXED,
+         "<dirVector name='D'>" + vectorIn("dirVector", "EME2000", "1", "0", "0") + "</dirVector>",
+         false,
          {tracedError(FIXED, 1, "Missing parameter(s) for cross product direction vector"),
           handlerInfo("Two direction vector parameters are mandatory here"), fixedContext}},
         {FIXED,

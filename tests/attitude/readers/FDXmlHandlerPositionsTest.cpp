@@ -18,8 +18,7 @@ const FDXmlHandler::ParseType_e EVENT = FDXmlHandler::EVENT_DEFINITIONS;
 
 std::string cartesian(const std::string& frame, const std::string& x)
 {
-    return "<position frame='" + frame + "'><x units='km'>" + x +
-           "</x><y units='m'>2</y><z units='m'>3</z></position>";
+    return "<position frame='" + frame + "'><x units='km'>" + x + "</x><y units='m'>2</y><z units='m'>3</z></position>";
 }
 
 class FDXmlHandlerPositionsTest : public ::testing::Test {
@@ -49,9 +48,9 @@ TEST_F(FDXmlHandlerPositionsTest, NamesReferencesAndCoordinatesAreStored)
 
     // Frame and origin are matched in any case; 1.5 km is 1500 m.
     PositionDefinition landmark(rig.registry());
-    ASSERT_TRUE(read({USER, "<orbit name='L'>" + cartesian("mars_fixed", "1.5") + "<origin ref='Phobos'/></orbit>",
-                      true, {}},
-                     landmark));
+    ASSERT_TRUE(
+        read({USER, "<orbit name='L'>" + cartesian("mars_fixed", "1.5") + "<origin ref='Phobos'/></orbit>", true, {}},
+             landmark));
     EXPECT_FALSE(landmark.getIsPredefined());
     int object = -1;
     int frame = -1;
@@ -70,7 +69,8 @@ TEST_F(FDXmlHandlerPositionsTest, NamesReferencesAndCoordinatesAreStored)
         ASSERT_TRUE(read({TIMELINE,
                           "<target><position surface='BALL'><lon units='deg'>10</lon><lat units='rad'>0.5</lat>" +
                               altitude + "</position></target>",
-                          true, {}},
+                          true,
+                          {}},
                          spherical));
         orvo::SurfaceDefinition surface(rig.registry());
         double longitude = 0.0;
@@ -96,40 +96,64 @@ TEST_F(FDXmlHandlerPositionsTest, EachProblemIsReportedWithItsLineAndTheContextL
     const std::string landmarkEnd = "<origin ref='PHOBOS'/></orbit>";
     const std::vector<ReaderCase> cases = {
         // Names: mandatory at the top of definitions files, refused in blocks and events.
-        {USER, "\n<orbit ref='MARS'/>", false,
+        {USER,
+         "\n<orbit ref='MARS'/>",
+         false,
          {tracedError(USER, 2, "Position name mandatory on user definition"),
           handlerInfo("When parsing user defined position definition")}},
-        {FIXED, "<orbit ref='MARS'/>", false,
+        {FIXED,
+         "<orbit ref='MARS'/>",
+         false,
          {tracedError(FIXED, 1, "Position name mandatory on fixed definition"), fixedContext}},
-        {PREDEFINED, "<orbit\nname='A' ref='MARS'/>", false,
+        {PREDEFINED,
+         "<orbit\nname='A' ref='MARS'/>",
+         false,
          {tracedError(PREDEFINED, 2, "Position name not allowed in predefined block"),
           handlerInfo("When parsing predefined block position definition")}},
-        {TIMELINE, "<orbit name='A' ref='MARS'/>", false,
+        {TIMELINE,
+         "<orbit name='A' ref='MARS'/>",
+         false,
          {tracedError(TIMELINE, 1, "Position name not allowed in timeline block"),
           handlerInfo("When parsing timeline block position definition")}},
-        {EVENT, "<orbit name='A' ref='MARS'/>", false,
+        {EVENT,
+         "<orbit name='A' ref='MARS'/>",
+         false,
          {tracedError(EVENT, 1, "Position name not allowed in event definition"),
           handlerInfo("When parsing event position definition")}},
-        {FDXmlHandler::ATTITUDE_SCHEDULE, "<orbit name='A'/>", false,
+        {FDXmlHandler::ATTITUDE_SCHEDULE,
+         "<orbit name='A'/>",
+         false,
          {tracedError(FDXmlHandler::ATTITUDE_SCHEDULE, 1, "Missing position element in position definition"),
           handlerInfo("When parsing position definition")}},
         // A reference takes no children; an unreadable reference ends the read at once.
-        {FIXED, "<orbit name='A'\nref='MARS'><position/></orbit>", false,
+        {FIXED,
+         "<orbit name='A'\nref='MARS'><position/></orbit>",
+         false,
          {tracedError(FIXED, 2, "No elements allowed when reference given"),
           handlerInfo("Position and origin are not allowed here"), fixedContext}},
-        {FIXED, "<orbit ref=''><position/></orbit>", false,
+        {FIXED,
+         "<orbit ref=''><position/></orbit>",
+         false,
          {tracedError(FIXED, 1, "Position name mandatory on fixed definition"),
           tracedError(FIXED, 1, "No value defined for attribute ref"), handlerInfo("When parsing string value"),
           fixedContext}},
-        {FIXED, "<orbit name='A'/>", false,
+        {FIXED,
+         "<orbit name='A'/>",
+         false,
          {tracedError(FIXED, 1, "Missing position element in position definition"), fixedContext}},
         // Cartesian landmarks: the target frame and the target object only, an origin required.
-        {FIXED, "<orbit name='A'>\n" + cartesian("EME2000", "1") + landmarkEnd, false,
-         {tracedError(FIXED, 2, "Invalid position frame EME2000"),
-          handlerInfo("Only frame MARS_FIXED allowed here"), fixedContext}},
-        {FIXED, "<orbit name='A'>" + cartesian("MARS_FIXED", "1") + "</orbit>", false,
+        {FIXED,
+         "<orbit name='A'>\n" + cartesian("EME2000", "1") + landmarkEnd,
+         false,
+         {tracedError(FIXED, 2, "Invalid position frame EME2000"), handlerInfo("Only frame MARS_FIXED allowed here"),
+          fixedContext}},
+        {FIXED,
+         "<orbit name='A'>" + cartesian("MARS_FIXED", "1") + "</orbit>",
+         false,
          {tracedError(FIXED, 1, "Missing origin element in position definition"), fixedContext}},
-        {FIXED, "<orbit name='A'>" + cartesian("MARS_FIXED", "1") + "\n<origin ref='MARS'/></orbit>", false,
+        {FIXED,
+         "<orbit name='A'>" + cartesian("MARS_FIXED", "1") + "\n<origin ref='MARS'/></orbit>",
+         false,
          {tracedError(FIXED, 2, "Invalid origin reference MARS"),
           handlerInfo("Only origin reference PHOBOS allowed here"), fixedContext}},
         {FIXED,
@@ -144,11 +168,13 @@ TEST_F(FDXmlHandlerPositionsTest, EachProblemIsReportedWithItsLineAndTheContextL
         {FIXED,
          "<orbit name='A'><position surface='S'><lon units='deg'>1</lon><lat units='deg'>2</lat></position>"
          "<origin ref='PHOBOS'/></orbit>",
-         false, {handlerInfo("Origin is not allowed here"), fixedContext}},
+         false,
+         {handlerInfo("Origin is not allowed here"), fixedContext}},
         {FIXED,
          "<orbit name='A'><position surface='S'\nframe='MARS_FIXED'><lon units='deg'>1</lon>"
          "<lat units='deg'>2</lat></position></orbit>",
-         false, {tracedError(FIXED, 2, "Unknown attribute \"frame\" found in element <position>"), fixedContext}},
+         false,
+         {tracedError(FIXED, 2, "Unknown attribute \"frame\" found in element <position>"), fixedContext}},
         {FIXED,
          "<orbit name='A'><position surface='S'><lat units='deg'>2</lat><altitude>1</altitude></position></orbit>",
          false,

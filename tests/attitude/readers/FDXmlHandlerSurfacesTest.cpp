@@ -16,7 +16,8 @@ const FDXmlHandler::ParseType_e FIXED = FDXmlHandler::FIXED_DEFINITIONS;
 const FDXmlHandler::ParseType_e USER = FDXmlHandler::USER_DEFINITIONS;
 const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
 
-std::string axis(const std::string& letter, const std::vector<std::string>& xyz, const std::string& frame = "MARS_FIXED")
+std::string axis(const std::string& letter, const std::vector<std::string>& xyz,
+                 const std::string& frame = "MARS_FIXED")
 {
     return "<axis" + letter + " frame='" + frame + "'><x>" + xyz[0] + "</x><y>" + xyz[1] + "</y><z>" + xyz[2] +
            "</z></axis" + letter + ">\n";
@@ -92,8 +93,8 @@ TEST_F(FDXmlHandlerSurfacesTest, AFullEllipsoidStoresItsPartsWithTheAxesAsColumn
     turned.axisA = axis("A", {"0.8660254037844386", "0.5", "0"});
     turned.axisB = axis("B", {"-1", "1.7320508075688772", "0"});
     turned.axisC = axis("C", {"0", "0", "1"});
-    const double turnedAttitude[3][3] = {{std::sqrt(3.0) / 2.0, -0.5, 0.0}, {0.5, std::sqrt(3.0) / 2.0, 0.0},
-                                         {0.0, 0.0, 1.0}};
+    const double turnedAttitude[3][3] = {
+        {std::sqrt(3.0) / 2.0, -0.5, 0.0}, {0.5, std::sqrt(3.0) / 2.0, 0.0}, {0.0, 0.0, 1.0}};
     expectAttitude(turned, turnedAttitude, 1e-15);
 
     // Orthonormal axes whose cosine to A x B rounds two steps below one: the angle between
@@ -138,59 +139,91 @@ TEST_F(FDXmlHandlerSurfacesTest, EachProblemIsReportedAndTheAxesCheckedInOrder)
 
     const std::vector<ReaderCase> cases = {
         // References take neither frame nor children.
-        {FIXED, "<surface name='R' ref='E'\nframe='MARS_FIXED'/>", false,
+        {FIXED,
+         "<surface name='R' ref='E'\nframe='MARS_FIXED'/>",
+         false,
          {tracedError(FIXED, 2, "No frame allowed when reference given"), context}},
-        {FIXED, "<surface name='R'\nref='E'><a units='m'>1</a></surface>", false,
+        {FIXED,
+         "<surface name='R'\nref='E'><a units='m'>1</a></surface>",
+         false,
          {tracedError(FIXED, 2, "No elements allowed when reference given 2"),
           handlerInfo("Origin, semi-axis and axis are not allowed here"), context}},
-        {USER, "<surface ref='E'/>", false,
+        {USER,
+         "<surface ref='E'/>",
+         false,
          {tracedError(USER, 1, "Surface name mandatory on user definition"),
           handlerInfo("When parsing user defined surface definition")}},
-        {TIMELINE, "<surface name='R' ref='E'/>", false,
+        {TIMELINE,
+         "<surface name='R' ref='E'/>",
+         false,
          {tracedError(TIMELINE, 1, "Surface name not allowed in timeline block"),
           handlerInfo("When parsing timeline block surface definition")}},
         // Missing parts of a full ellipsoid, in order, and nothing read.
-        {FIXED, missingParts.xml(), false,
+        {FIXED,
+         missingParts.xml(),
+         false,
          {tracedError(FIXED, 1, "Frame mandatory on surface definition"),
           tracedError(FIXED, 1, "Missing parameters for surface definition"),
           handlerInfo("Origin parameter is mandatory here"), handlerInfo("Semi-axis parameters are mandatory here"),
           handlerInfo("Orientation axis C parameter is mandatory here"), context}},
-        {FIXED, withoutBC.xml(), false,
+        {FIXED,
+         withoutBC.xml(),
+         false,
          {tracedError(FIXED, 1, "Missing parameters for surface definition"),
-          handlerInfo("Semi-axis B parameter is mandatory here"), handlerInfo("Semi-axis C parameter is mandatory here"),
-          context}},
+          handlerInfo("Semi-axis B parameter is mandatory here"),
+          handlerInfo("Semi-axis C parameter is mandatory here"), context}},
         // The surface frame must be known; without it the axes' frames are not compared.
-        {FIXED, unknownFrame.xml(), false,
+        {FIXED,
+         unknownFrame.xml(),
+         false,
          {tracedError(FIXED, 2, "Invalid surface frame FOO"), handlerInfo("When parsing surface definition frame"),
           context}},
-        {FIXED, ellipsoidWith(&Ellipsoid::axisB, axis("B", {"0", "1", "0"}, "EME2000")), false,
+        {FIXED,
+         ellipsoidWith(&Ellipsoid::axisB, axis("B", {"0", "1", "0"}, "EME2000")),
+         false,
          {tracedError(FIXED, 7, "Invalid orientation axis B frame EME2000"),
           handlerInfo("Frame should be the same as surface frame"), context}},
-        {FIXED, ellipsoidWith(&Ellipsoid::axisA, axis("A", {"1", "0", "0"}, "FOO")), false,
+        {FIXED,
+         ellipsoidWith(&Ellipsoid::axisA, axis("A", {"1", "0", "0"}, "FOO")),
+         false,
          {tracedError(FIXED, 6, "Invalid surface frame FOO"), handlerInfo("When parsing orientation axis A frame"),
           context}},
         // Values, each with its context, all read in one pass.
-        {FIXED, ellipsoidWith(&Ellipsoid::origin, "<origin name='O' ref='MARS'/>\n"), false,
+        {FIXED,
+         ellipsoidWith(&Ellipsoid::origin, "<origin name='O' ref='MARS'/>\n"),
+         false,
          {tracedError(FIXED, 2, "Position name not allowed inside definition"),
           handlerInfo("When parsing fixed position definition"), handlerInfo("When parsing surface origin element"),
           context}},
-        {FIXED, ellipsoidWith(&Ellipsoid::a, "<a>1</a>\n"), false,
+        {FIXED,
+         ellipsoidWith(&Ellipsoid::a, "<a>1</a>\n"),
+         false,
          {tracedError(FIXED, 3, "Missing units, required explicitly here"),
           handlerInfo("Expected a unit value of type Distance"), handlerInfo("When parsing real value 1"),
           handlerInfo("When parsing surface semi-axis A"), context}},
-        {FIXED, ellipsoidWith(&Ellipsoid::axisC, "<axisC frame='MARS_FIXED'><x>0</x><z>one</z></axisC>\n"), false,
+        {FIXED,
+         ellipsoidWith(&Ellipsoid::axisC, "<axisC frame='MARS_FIXED'><x>0</x><z>one</z></axisC>\n"),
+         false,
          {tracedError(FIXED, 8, "Mandatory element <y> not found in parent element <axisC>"),
-          tracedError(FIXED, 8, "Invalid real value one"),
-          handlerInfo("When parsing orientation axis C Z-coordinate"), context}},
+          tracedError(FIXED, 8, "Invalid real value one"), handlerInfo("When parsing orientation axis C Z-coordinate"),
+          context}},
         // The axes: not null, A and B orthogonal, C completing a right-handed system.
-        {FIXED, nullAxes.xml(), false,
+        {FIXED,
+         nullAxes.xml(),
+         false,
          {tracedError(FIXED, 7, "Orientation axis B set to null vector"),
           tracedError(FIXED, 8, "Orientation axis C set to null vector"), context}},
-        {FIXED, ellipsoidWith(&Ellipsoid::axisB, axis("B", {"1", "1", "0"})), false,
+        {FIXED,
+         ellipsoidWith(&Ellipsoid::axisB, axis("B", {"1", "1", "0"})),
+         false,
          {tracedError(FIXED, 7, "Orientation axis A and B are not orthogonal"), context}},
-        {FIXED, ellipsoidWith(&Ellipsoid::axisC, axis("C", {"0", "0", "-1"})), false,
+        {FIXED,
+         ellipsoidWith(&Ellipsoid::axisC, axis("C", {"0", "0", "-1"})),
+         false,
          {tracedError(FIXED, 8, "Orientation axis are not a right-handed system"), context}},
-        {FIXED, ellipsoidWith(&Ellipsoid::axisC, axis("C", {"0", "1", "1"})), false,
+        {FIXED,
+         ellipsoidWith(&Ellipsoid::axisC, axis("C", {"0", "1", "1"})),
+         false,
          {tracedError(FIXED, 8, "Orientation axis C is not orthogonal with A and B"), context}},
     };
     for (const ReaderCase& testCase : cases) {

@@ -35,12 +35,14 @@ public:
 
     std::vector<bool> flags() const
     {
-        return {isSlewBlock,         vstpAllowed,       planningAllowed,      maintenanceBlock,
-                positionErrorAllowed, hgaRequestAllowed, powerOptimised,       derivedPhaseAngle,
-                basicAttitude,       hasCompositeRefTime, hasPhaseAngleRefTime, hasDerPhaAngRefTime,
-                mtpMetadataAvailable, newVstpFound};
+        return {isSlewBlock,          vstpAllowed,         planningAllowed,      maintenanceBlock, positionErrorAllowed,
+                hgaRequestAllowed,    powerOptimised,      derivedPhaseAngle,    basicAttitude,    hasCompositeRefTime,
+                hasPhaseAngleRefTime, hasDerPhaAngRefTime, mtpMetadataAvailable, newVstpFound};
     }
-    std::vector<double> times() const { return {blockStartTime, compositeRefTime, phaseAngleRefTime, derPhaAngRefTime}; }
+    std::vector<double> times() const
+    {
+        return {blockStartTime, compositeRefTime, phaseAngleRefTime, derPhaAngRefTime};
+    }
     ParseOption_e option() const { return parseOption; }
 };
 
@@ -84,7 +86,8 @@ TEST_F(FDXmlParserGenTest, AParserStartsAndEveryReadBeginsClean)
 
     // Not read yet by this parser.
     orvo::BlockDefinition block(rig.registry());
-    EXPECT_FALSE(rig.handler.parsePTRData("<block/>", FDXmlHandler::PREDEFINED_BLOCKS, orvo::FDXmlParser::PO_BLOCK_LIST));
+    EXPECT_FALSE(
+        rig.handler.parsePTRData("<block/>", FDXmlHandler::PREDEFINED_BLOCKS, orvo::FDXmlParser::PO_BLOCK_LIST));
     EXPECT_FALSE(rig.handler.parseSingleBlock("<block/>", block));
 }
 
@@ -93,31 +96,43 @@ TEST_F(FDXmlParserGenTest, DocumentsAreCheckedAndTheirReadableDefinitionsKept)
     const std::string orbit = "<orbit name='A' ref='MARS'/>";
     const std::vector<DocumentCase> cases = {
         {"", FIXED, true, {}, 0},
-        {" \n ", FIXED, false,
+        {" \n ",
+         FIXED,
+         false,
          {parserError("<fixed definitions>:0", "Mandatory element <definition> not defined as root element"),
           parserInfo("When parsing fixed definitions")},
          0},
-        {" ", FDXmlHandler::PREDEFINED_BLOCKS, false,
+        {" ",
+         FDXmlHandler::PREDEFINED_BLOCKS,
+         false,
          {parserError("<predefined blocks>:0", "Mandatory element <definition> not defined as root element"),
           parserInfo("When parsing definitions")},
          0},
         {"<Definition>" + orbit + "</Definition>", USER, true, {}, 1},
         {"\xEF\xBB\xBF<?xml version='1.0'?>\n<definition>" + orbit + "</definition>", FIXED, true, {}, 1},
         // A parse error reads nothing.
-        {"<definition>\n" + orbit + "\n<orbit name='B' ref='MARS'>\n</definition>", USER, false,
+        {"<definition>\n" + orbit + "\n<orbit name='B' ref='MARS'>\n</definition>",
+         USER,
+         false,
          {parserError("<user definitions>:4", "PDFM parse error: invalid closing tag name"),
           parserInfo("When parsing user definitions")},
          0},
-        {"<definition/>\ntext", FIXED, false,
+        {"<definition/>\ntext",
+         FIXED,
+         false,
          {parserError("<fixed definitions>:2", "PDFM parse error: expected <"),
           parserInfo("When parsing fixed definitions")},
          0},
         // Schema faults are reported and the definitions around them read all the same.
-        {"<definition>" + orbit + "</definition>\n<definition>" + orbit + orbit + "</definition>", FIXED, false,
+        {"<definition>" + orbit + "</definition>\n<definition>" + orbit + orbit + "</definition>",
+         FIXED,
+         false,
          {parserError("<fixed definitions>:2", "Duplicate element <definition> defined as root element"),
           parserInfo("When parsing fixed definitions")},
          1},
-        {"<definition>" + orbit + "\n<position/>note" + orbit + "</definition>", FIXED, false,
+        {"<definition>" + orbit + "\n<position/>note" + orbit + "</definition>",
+         FIXED,
+         false,
          {parserError("<fixed definitions>:2", "Unknown element <position> found in parent element <definition>"),
           parserError("<fixed definitions>:2", "Data \"note\" not allowed in element <definition>"),
           parserInfo("When parsing fixed definitions")},
@@ -203,7 +218,8 @@ TEST_F(FDXmlParserGenTest, TheDefinitionsFixtureFillsTheBlockHandler)
 std::string rotatedChain(int levels)
 {
     std::string text = "<definition><dirVector name='DEEP' ref='rotate'>";
-    std::string tail = "<rotationAxis ref='SC_Z'/><rotationAngle units='deg'>1</rotationAngle></dirVector></definition>";
+    std::string tail =
+        "<rotationAxis ref='SC_Z'/><rotationAngle units='deg'>1</rotationAngle></dirVector></definition>";
     for (int i = 1; i < levels; i++) {
         text += "<axis ref='rotate'>";
         tail = "<rotationAxis ref='SC_Z'/><rotationAngle units='deg'>1</rotationAngle></axis>" + tail;
