@@ -574,6 +574,12 @@ public:
     // The yaw angle of the power-optimised attitude about the nadir, measured from the axis.
     bool getNadirPOYawAngle(double t, const double* bore, const double* axis, double sunAngle, bool yDir,
                             bool derived, bool suppress, double& yaw);
+    // Fills the acceleration phases and the coast rate of a flip profile from its duration,
+    // yaw change and end rates: accelerate, coast, decelerate (or both phases the same way when
+    // an end rate asks for it); false when no such profile reaches the end yaw and rate.
+    static bool solveFlipProfile(FlipProfile_s& profile, double flipAcceleration);
+    // The yaw angle of a solved profile at the time since the flip start.
+    static double getFlipProfileYaw(const FlipProfile_s& profile, double sinceStart);
     // A derived phase angle of a block without offsets becomes its nominal phase angle.
     void rationalisePhaseAngles();
     bool getSunTrackingFixRoll(DirectionDefinition& spacecraftAxis, DirectionDefinition& inertialAxis,

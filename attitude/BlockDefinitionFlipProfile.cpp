@@ -14,12 +14,36 @@
 
 namespace orvo {
 
-namespace {
+bool BlockDefinition::getFlipPowOptAxes(double t, double refTime, const double (&bore)[3], const double (&target)[3],
+                                        const PhaseAngle_s& phaseAngle, bool derived, bool suppress,
+                                        double (&scRef)[3], double (&inRef)[3])
+{
+    const double dt = t - refTime;
+    const int window = findFlipWindow(dt);
+    if (window < 0) {
+        return getPowerOptimisedAxes(t, bore, target, phaseAngle.sunAngle, phaseAngle.yDirFlag, derived, suppress,
+                                     scRef, inRef);
+    }
+    if (!getSolarArrayDirection(scRef)) {
+        return false;
+    }
+    if ((!m_flipCache || m_flipCache->flipIndex != window) &&
+        !buildFlipProfile(window, refTime, bore, phaseAngle, derived, suppress)) {
+        return false;
+    }
+    const double yaw = getFlipProfileYaw(*m_flipCache, dt - m_flipStartTimes[window]);
+    double nadir[3];
+    if (!withContext(getTargetDirection(t, nadir), "Getting nadir direction at current time in a FLIP POWER OPTIMISED")) {
+        return false;
+    }
+    double yawed[3];
+    MathUtils::rotateVector(m_flipCache->yawReferenceAxis, nadir, yaw, yawed);
+    MathUtils::computeOrthoVector(nadir, yawed, inRef);
+    return true;
+}
 
-// Fills the acceleration phases and the coast rate of the profile from its duration, yaw
-// change and end rates; false when the flip cannot be made with that acceleration (a
-// negative square root or a zero divisor).
-bool solveFlipProfile(BlockDefinition::FlipProfile_s& profile, double flipAcceleration)
+// A negative square root or a zero divisor: the acceleration cannot make the flip.
+bool BlockDefinition::solveFlipProfile(FlipProfile_s& profile, double flipAcceleration)
 {
     const double a = profile.yawChange >= 0.0 ? flipAcceleration : -flipAcceleration;
     const double duration = profile.duration;
@@ -65,8 +89,7 @@ bool solveFlipProfile(BlockDefinition::FlipProfile_s& profile, double flipAccele
     return std::isfinite(coast) && std::isfinite(first) && std::isfinite(last);
 }
 
-// The yaw angle of the profile at the time since the flip start.
-double profileYaw(const BlockDefinition::FlipProfile_s& profile, double sinceStart)
+double BlockDefinition::getFlipProfileYaw(const FlipProfile_s& profile, double sinceStart)
 {
     const double first = profile.firstPhaseDuration;
     if (sinceStart <= first) {
@@ -82,36 +105,6 @@ double profileYaw(const BlockDefinition::FlipProfile_s& profile, double sinceSta
     }
     const double inLast = sinceStart - lastStart;
     return coasting + profile.lastAcceleration * inLast * inLast / 2.0;
-}
-
-} // namespace
-
-bool BlockDefinition::getFlipPowOptAxes(double t, double refTime, const double (&bore)[3], const double (&target)[3],
-                                        const PhaseAngle_s& phaseAngle, bool derived, bool suppress,
-                                        double (&scRef)[3], double (&inRef)[3])
-{
-    const double dt = t - refTime;
-    const int window = findFlipWindow(dt);
-    if (window < 0) {
-        return getPowerOptimisedAxes(t, bore, target, phaseAngle.sunAngle, phaseAngle.yDirFlag, derived, suppress,
-                                     scRef, inRef);
-    }
-    if (!getSolarArrayDirection(scRef)) {
-        return false;
-    }
-    if ((!m_flipCache || m_flipCache->flipIndex != window) &&
-        !buildFlipProfile(window, refTime, bore, phaseAngle, derived, suppress)) {
-        return false;
-    }
-    const double yaw = profileYaw(*m_flipCache, dt - m_flipStartTimes[window]);
-    double nadir[3];
-    if (!withContext(getTargetDirection(t, nadir), "Getting nadir direction at current time in a FLIP POWER OPTIMISED")) {
-        return false;
-    }
-    double yawed[3];
-    MathUtils::rotateVector(m_flipCache->yawReferenceAxis, nadir, yaw, yawed);
-    MathUtils::computeOrthoVector(nadir, yawed, inRef);
-    return true;
 }
 
 int BlockDefinition::findFlipWindow(double dt)
