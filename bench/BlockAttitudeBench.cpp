@@ -60,45 +60,39 @@ void BM_InertialAlignedAttitude(benchmark::State& state)
     runAttitudes(state, block, PointingRig::START_TIME, PointingRig::END_TIME - PointingRig::START_TIME);
 }
 
-void BM_TrackPowerOptimisedCassini(benchmark::State& state)
+// The Cassini kit loaded, or the benchmark skipped.
+bool loadCassini(benchmark::State& state, CassiniKit& kit)
 {
     if (!CassiniKit::available()) {
         state.SkipWithError("Cassini kernels not found");
-        return;
+        return false;
     }
-    CassiniKit kit;
     if (!kit.load()) {
         state.SkipWithError("Cassini kernels do not load");
+        return false;
+    }
+    return true;
+}
+
+void BM_TrackPowerOptimisedCassini(benchmark::State& state)
+{
+    CassiniKit kit;
+    if (!loadCassini(state, kit)) {
         return;
     }
-    auto solarArray = AttitudeServices::parameterValue(orvo::ConfigDefinitions::PID_AG_SOLARARRAYSDIR,
-                                                       orvo::ConfigDefinitions::PT_VEC3);
-    solarArray.value.vec3Value[0] = 1.0;
-    kit.services.config->setParameterValue(&solarArray);
-    const orvo::ModuleRegistryIF* registry = &kit.services.registry;
-    orvo::DirectionDefinition boresight(registry);
-    const double z[3] = {0.0, 0.0, 1.0};
-    boresight.setCoordinates(z, CassiniKit::SC_FRAME);
-    orvo::PositionDefinition phoebe(registry);
-    phoebe.setObject(CassiniKit::PHOEBE);
-    BlockDefinition block(registry);
-    block.setBoresight(boresight, false);
-    block.setTrackPointing(phoebe);
-    block.setPhaseAnglePowOpt(true, 90.0, BlockDefinition::YDIR_FIXED, false);
-    block.setHGARequest(BlockDefinition::HGA_TRACK, false);
-    runAttitudes(state, block, kit.startTime, 3600.0);
+    const std::unique_ptr<BlockDefinition> block = kit.trackPhoebePowerOptimised();
+    if (!block) {
+        state.SkipWithError("the block is refused");
+        return;
+    }
+    runAttitudes(state, *block, kit.startTime, 3600.0);
 }
 
 // The toolkit's own state of Phoebe from Cassini at the same times.
 void BM_SpkezrPhoebeFromCassini(benchmark::State& state)
 {
-    if (!CassiniKit::available()) {
-        state.SkipWithError("Cassini kernels not found");
-        return;
-    }
     CassiniKit kit;
-    if (!kit.load()) {
-        state.SkipWithError("Cassini kernels do not load");
+    if (!loadCassini(state, kit)) {
         return;
     }
     double delta = 0.0;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "AttitudeServices.h"
+#include "BlockDefinition.h"
 #include "BlockHandler.h"
 #include "EnvironmentHandler.h"
 #include "EnvironmentRecords.h"
@@ -111,6 +112,29 @@ public:
         blockHandler = std::make_unique<orvo::BlockHandler>(&services.registry);
         services.registry.registerUnit(blockHandler.get());
         return true;
+    }
+
+    // A block with boresight +Z tracking Phoebe, power optimised with the solar array (+X, so
+    // configured here) at 90 degrees from the Sun.
+    std::unique_ptr<orvo::BlockDefinition> trackPhoebePowerOptimised()
+    {
+        auto solarArray = AttitudeServices::parameterValue(orvo::ConfigDefinitions::PID_AG_SOLARARRAYSDIR,
+                                                           orvo::ConfigDefinitions::PT_VEC3);
+        solarArray.value.vec3Value[0] = 1.0;
+        services.config->setParameterValue(&solarArray);
+        const orvo::ModuleRegistryIF* registry = &services.registry;
+        orvo::DirectionDefinition boresight(registry);
+        const double z[3] = {0.0, 0.0, 1.0};
+        boresight.setCoordinates(z, SC_FRAME);
+        orvo::PositionDefinition phoebe(registry);
+        phoebe.setObject(PHOEBE);
+        auto block = std::make_unique<orvo::BlockDefinition>(registry);
+        if (!block->setBoresight(boresight, false) || !block->setTrackPointing(phoebe) ||
+            !block->setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, false) ||
+            !block->setHGARequest(orvo::BlockDefinition::HGA_TRACK, false)) {
+            return nullptr;
+        }
+        return block;
     }
 
     // The unit direction from Cassini to the body at the time, by the toolkit itself.

@@ -1,53 +1,16 @@
-#include <cmath>
-#include <memory>
-
-#include <gtest/gtest.h>
-
 #include "BlockDefinition.h"
-#include "CassiniKit.h"
+#include "CassiniRig.h"
 #include "MathUtils.h"
 
 namespace {
 
 // Attitudes of blocks on the Cassini set, against the toolkit's own states.
-class BlockAttitudeKernelTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!CassiniKit::available()) {
-            GTEST_SKIP() << "real kernels not found in " << QUOR_KERNELS_DIR;
-        }
-        kit = std::make_unique<CassiniKit>();
-        ASSERT_TRUE(kit->load()) << kit->services.dump();
-        auto record = AttitudeServices::parameterValue(orvo::ConfigDefinitions::PID_AG_SOLARARRAYSDIR,
-                                                       orvo::ConfigDefinitions::PT_VEC3);
-        record.value.vec3Value[0] = 1.0;
-        ASSERT_TRUE(kit->services.config->setParameterValue(&record));
-    }
-
-    // Boresight +Z tracking Phoebe, the solar array (+X) at 90 degrees from the Sun.
-    std::unique_ptr<orvo::BlockDefinition> trackPhoebe() const
-    {
-        const orvo::ModuleRegistryIF* registry = &kit->services.registry;
-        auto block = std::make_unique<orvo::BlockDefinition>(registry);
-        orvo::DirectionDefinition boresight(registry);
-        const double z[3] = {0.0, 0.0, 1.0};
-        boresight.setCoordinates(z, CassiniKit::SC_FRAME);
-        orvo::PositionDefinition phoebe(registry);
-        phoebe.setObject(CassiniKit::PHOEBE);
-        EXPECT_TRUE(block->setBoresight(boresight, false));
-        EXPECT_TRUE(block->setTrackPointing(phoebe));
-        EXPECT_TRUE(block->setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, false));
-        EXPECT_TRUE(block->setHGARequest(orvo::BlockDefinition::HGA_TRACK, false));
-        return block;
-    }
-
-    std::unique_ptr<CassiniKit> kit;
-};
+using BlockAttitudeKernelTest = CassiniRig;
 
 TEST_F(BlockAttitudeKernelTest, ATrackBlockPointsAtPhoebeWithItsSolarArrayAcrossTheSun)
 {
-    auto block = trackPhoebe();
+    auto block = kit->trackPhoebePowerOptimised();
+    ASSERT_NE(block, nullptr);
     for (double offset : {0.0, 600.0, 1800.0, 3600.0}) {
         const double time = kit->startTime + offset;
         double q[4];

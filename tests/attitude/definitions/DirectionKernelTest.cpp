@@ -1,27 +1,11 @@
-#include <memory>
-
-#include <gtest/gtest.h>
-
-#include "CassiniKit.h"
+#include "CassiniRig.h"
 #include "DirectionDefinition.h"
 #include "PositionDefinition.h"
 
 namespace {
 
 // The Cassini set through the real toolkit routines and the environment handler.
-class DirectionKernelTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!CassiniKit::available()) {
-            GTEST_SKIP() << "real kernels not found in " << QUOR_KERNELS_DIR;
-        }
-        kit = std::make_unique<CassiniKit>();
-        ASSERT_TRUE(kit->load()) << kit->services.dump();
-    }
-
-    std::unique_ptr<CassiniKit> kit;
-};
+using DirectionKernelTest = CassiniRig;
 
 TEST_F(DirectionKernelTest, CassiniToPhoebeIsTheUnitVectorOfTheirToolkitState)
 {
