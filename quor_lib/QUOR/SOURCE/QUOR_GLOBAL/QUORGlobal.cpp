@@ -20,6 +20,7 @@ QUORNGTriggerHook_t QUORNG_DeactivationPtr = nullptr;
 QUORNGEventHook_t quorngGenerateExternalEventDefs = nullptr;
 QUORNGEventHook_t quorngGenerateExternalEvents = nullptr;
 QUORNGEventHook_t quorngCheckEvents = nullptr;
+QUORParseXmlEventsHook_t quorngParseXmlEvents = nullptr;
 // End of the event handler's hooks.
 
 // Hooks of the extension layer and of the command-generation layer called by the timeline
