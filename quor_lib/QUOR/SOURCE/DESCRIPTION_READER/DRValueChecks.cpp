@@ -573,3 +573,9 @@ double DRValueNumber(const DRParamValue_t *value, DRNumberField_t field)
         return 0.0;
     }
 }
+
+void DRReportValueContextLines(int context, const char *experiment, const char *label1, const char *label2,
+                               const char *label3)
+{
+    DRReportValueContext(context, experiment, label1, label2, label3);
+}

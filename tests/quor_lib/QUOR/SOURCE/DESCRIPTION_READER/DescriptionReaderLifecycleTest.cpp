@@ -8,6 +8,7 @@
 
 #include "CRDataHandler.h"
 #include "CapturedStream.h"
+#include "DRDataChecker.h"
 #include "DRFileReader.h"
 #include "DRKeywordTestSupport.h"
 #include "QUORStringUtils.h"
@@ -18,7 +19,8 @@ namespace {
 #define DR_LIFECYCLE_DIR DR_DATA_DIR "/lifecycle"
 
 // The reader keeps a file name and a base directory once they were set, so the test of the
-// directory chain comes first and later tests set both.
+// directory chain comes first and later tests set both. The keyword fixtures (mission.edf,
+// rover.edf) hold deliberate faults of consistency: their tests read them without the check.
 class DescriptionReaderLifecycleTest : public DRKeywordTest {
 protected:
     void SetUp() override
@@ -35,6 +37,7 @@ protected:
         CRGetInclExclExps("");
         CRInitialiseSyntaxData();
         unsetenv("ROVER_EDF_DATA");
+        DRDoDataCheck = 1;
     }
 
     static void SetMission(const char *mission)
@@ -55,6 +58,7 @@ protected:
 
 TEST_F(DescriptionReaderLifecycleTest, MissionFileComesFromTheFirstDirectoryGiven)
 {
+    DRDisableDataCheck();
     SetMission("Rover");
     EXPECT_EQ(DescriptionReaderInitialise(), QUOR_ERROR);
     EXPECT_STREQ(DescriptionReaderGetBaseDir(), ".");
@@ -126,8 +130,16 @@ TEST_F(DescriptionReaderLifecycleTest, DefaultFileNameIsTheMissionInLowerCase)
 
 TEST_F(DescriptionReaderLifecycleTest, SampleDescriptionReadsIntoSortedExperiments)
 {
-    ASSERT_EQ(Read(DR_DATA_DIR, "mission.edf"), QUOR_OK);
-    EXPECT_EQ(published_.text(), "");
+    DRDisableDataCheck();
+    // The value aliases are applied also without the check: those of CAM_MODE repeat the texts
+    // of its values.
+    ASSERT_EQ(Read(DR_DATA_DIR, "mission.edf"), QUOR_ERROR);
+    EXPECT_EQ(published_.lines(), (std::vector<std::string>{"DescriptionReader: Error: Can not define alias label OFF",
+                                                            "   Info: Eng value OFF already defined for value 0",
+                                                            "   Info: In parameter CAM_MODE in exp CAMERA",
+                                                            "DescriptionReader: Error: Can not define alias label ON",
+                                                            "   Info: Eng value ON already defined for value 1",
+                                                            "   Info: In parameter CAM_MODE in exp CAMERA"}));
     EXPECT_EQ(DRGetNrOfLoadedFiles(), 2);
     ASSERT_EQ(DRGetNrOfExperiments(), 3);
     EXPECT_STREQ(DRGetExperiment(0)->label, "CAMERA");
@@ -217,6 +229,7 @@ TEST_F(DescriptionReaderLifecycleTest, SampleDescriptionReadsIntoSortedExperimen
 
 TEST_F(DescriptionReaderLifecycleTest, ExcludedExperimentsLoseEveryReference)
 {
+    DRDisableDataCheck();
     ASSERT_EQ(CRGetInclExclExps("-CAMERA"), 1);
     ASSERT_EQ(Read(DR_LIFECYCLE_DIR, "rover.edf"), QUOR_OK) << published_.text();
     EXPECT_EQ(DRGetExperimentL("CAMERA"), nullptr) << "an excluded experiment is not read";
@@ -260,6 +273,7 @@ TEST_F(DescriptionReaderLifecycleTest, ExcludedExperimentsLoseEveryReference)
 // names; the references to the experiment left out go as under an exclude selection.
 TEST_F(DescriptionReaderLifecycleTest, IncludeSelectionKeepsOwnStores)
 {
+    DRDisableDataCheck();
     ASSERT_EQ(CRGetInclExclExps("+SPECTRO +SSMM"), 1);
     ASSERT_EQ(Read(DR_LIFECYCLE_DIR, "rover.edf"), QUOR_OK) << published_.text();
     DRExperiment_t *spectro = DRGetExperimentL("SPECTRO");
