@@ -17,6 +17,7 @@ namespace {
 
 #define DR_DATA_DIR QUOR_TEST_DATA_DIR "/quor_lib/QUOR/SOURCE/DESCRIPTION_READER/data"
 #define DR_LIFECYCLE_DIR DR_DATA_DIR "/lifecycle"
+#define DR_CONSISTENCY_DIR DR_DATA_DIR "/consistency"
 
 // The reader keeps a file name and a base directory once they were set, so the test of the
 // directory chain comes first and later tests set both. The keyword fixtures (mission.edf,
@@ -333,6 +334,71 @@ TEST_F(DescriptionReaderLifecycleTest, CleanupEmptiesTheReaderAndKeepsItsSetting
     EXPECT_STREQ(DescriptionReaderGetFileName(0), "faulty.edf");
     EXPECT_EQ(DescriptionReaderInitialise(), QUOR_ERROR) << "the kept name is read again";
     EXPECT_EQ(DRGetNrOfActionsL("SPECTRO"), 1);
+}
+
+TEST_F(DescriptionReaderLifecycleTest, SampleReadsWithoutFindingsAndIsCompleted)
+{
+    ASSERT_LE(Read(DR_CONSISTENCY_DIR, "sample.edf"), QUOR_WARNING) << published_.text();
+    EXPECT_EQ(published_.text(), "");
+    EXPECT_EQ(DRGetNrOfLoadedFiles(), 2);
+
+    const DRExperiment_t *ssmm = DRGetExperimentL("SSMM");
+    EXPECT_EQ(ssmm->dataflowType, 6);
+    EXPECT_EQ(ssmm->localMemory, 150.0);
+
+    DRAction_t *sequence = DRGetActionL("CAMERA", "TAKE_IMG");
+    EXPECT_EQ(sequence->isGlobal, 1);
+    EXPECT_EQ(DRGetParameterL("CAMERA", "EXPTIME", nullptr)->isGlobal, 1);
+    const DRParameter_s *commandParameter = DRGetParameterL("CAMERA", "CMDTIME", nullptr);
+    EXPECT_EQ(commandParameter->isCommandParameter, 1);
+    EXPECT_EQ(commandParameter->noCommandUse, 0);
+    EXPECT_EQ(DRGetParameterL("CAMERA", "HEATER", nullptr)->noCommandUse, 1);
+
+    const DRParamValue_t *heater = DRGetParameterL("CAMERA", "HEATER", nullptr)->defaultValue;
+    EXPECT_EQ(heater->type, DR_VALUE_REAL);
+    EXPECT_DOUBLE_EQ(heater->realValue, 1.5);
+    EXPECT_STREQ(heater->unit, "W");
+
+    const DRParamValue_t *count = sequence->variable[0]->value;
+    EXPECT_EQ(count->type, DR_VALUE_UNSIGNED);
+    EXPECT_EQ(count->unsignedValue, 15u);
+    EXPECT_EQ(count->radix, 3);
+
+    const DRParameter_s *valve = DRGetParameterL("CAMERA", "VALVE", nullptr);
+    ASSERT_EQ(valve->nrOfValues, 1);
+    EXPECT_STREQ(valve->value[0]->text, "OPEN");
+    EXPECT_EQ(valve->value[0]->textFromAlias, 1);
+    EXPECT_EQ(valve->engType, DR_ENG_TEXT);
+
+    const DRParamValue_t *limit = DRGetConstraintL("CAMERA", "CAM_POWER")->resourceLimit;
+    EXPECT_EQ(limit->type, DR_VALUE_REAL);
+    EXPECT_DOUBLE_EQ(limit->realValue, 20.0);
+    EXPECT_STREQ(limit->unit, "Watts");
+
+    // The call of the command: its action and parameter found once, the command's entry
+    // analysed, and the value resolved as the sequence's parameter.
+    DRActionCall_t *run = sequence->runAction[0];
+    DRAction_t *command = DRGetActionL("CAMERA", "SET_TIME");
+    EXPECT_EQ(run->cachedAction, command);
+    EXPECT_EQ(command->parameter[0]->cachedParameter, commandParameter);
+    EXPECT_EQ(command->parameter[0]->callInfo[DR_CALL_INFO_ANALYSED], 1);
+    const DRParamValue_t *assigned = run->parameter[0]->value;
+    EXPECT_EQ(assigned->type, DR_VALUE_FROM_PARAMETER);
+    EXPECT_EQ(assigned->isResolved, 1);
+    EXPECT_EQ(assigned->hasParentState, 1);
+    EXPECT_EQ(assigned->resolvedParameter, DRGetParameterL("CAMERA", "EXPTIME", nullptr));
+}
+
+// Without the check the aliases still apply, but nothing is marked, typed or summed.
+TEST_F(DescriptionReaderLifecycleTest, DisabledCheckLeavesOnlyTheAliases)
+{
+    DRDisableDataCheck();
+    ASSERT_EQ(Read(DR_CONSISTENCY_DIR, "sample.edf"), QUOR_OK) << published_.text();
+    EXPECT_STREQ(DRGetParameterL("CAMERA", "VALVE", nullptr)->value[0]->text, "OPEN");
+    EXPECT_EQ(DRGetActionL("CAMERA", "TAKE_IMG")->isGlobal, 0);
+    EXPECT_EQ(DRGetExperimentL("SSMM")->dataflowType, 0);
+    EXPECT_EQ(DRGetExperimentL("SSMM")->localMemory, 0.0);
+    EXPECT_EQ(DRGetParameterL("CAMERA", "HEATER", nullptr)->defaultValue->type, DR_VALUE_UNTYPED);
 }
 
 }  // namespace
