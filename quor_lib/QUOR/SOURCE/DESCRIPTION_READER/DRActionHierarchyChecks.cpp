@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ConfigReader.h"
@@ -22,13 +23,19 @@ char *DRActionLabelList = nullptr;
 int32_t DRAllocatedLabelData = 0;
 int DRCallErrorFound = 0;
 
-// The deepest level at which a call was walked without a finding during the current walk, by
-// the call and the states of its parent level. The same call with the same parent states at
-// that level or above walks the same subtree (a subtree without a finding holds no action of
-// the path above it, which would close a loop within it), so it is not walked again: calls that
-// run the same actions many times are walked in time that grows with their number, not with
-// their number of paths.
+// The actions on the path. Actions are found by their labels, so an action met again is a label
+// met again; the label list is tested only then, for its message.
+std::unordered_set<const DRAction_t *> DRActionsOnPath;
+
+// The deepest level at which a call was walked without a finding, by the call and the states of
+// its parent level (and the parameter of a parameter value's walk, which every level tests). The
+// same call with the same parent states at that level or above walks the same subtree (a subtree
+// without a finding holds no action of the path above it, which would close a loop within it),
+// so it is not walked again: calls that run the same actions many times are walked in time that
+// grows with their number, not with their number of paths. Kept for one walk, or for all the
+// walks of a session.
 std::unordered_map<std::string, int> DRCleanCallLevel;
+int DRWalkSessionOpen = 0;
 
 // One level of the walk.
 struct DRWalkLevel {
@@ -438,11 +445,18 @@ int DRCheckParameterEntry(DRWalkLevel *walk, int position, DRParameterCall_t *en
 // ---------------------------------------------------------------------------------------------
 // Levels
 
+// The path has room for every level from the start, so that deep walks do not copy it as it grows.
 void DRSetPathEntry(int level, const char *label)
 {
-    DRActionLabelList = static_cast<char *>(
-        DRMaxAllocateMemory(DRActionLabelList, level, &DRAllocatedLabelData, DR_LABEL_LENGTH, __FILE__, __LINE__));
+    DRActionLabelList = static_cast<char *>(DRMaxAllocateMemory(DRActionLabelList, DR_MAX_CALL_DEPTH - 1,
+                                                                &DRAllocatedLabelData, DR_LABEL_LENGTH, __FILE__,
+                                                                __LINE__));
     QUORStringCopy(DRActionLabelList + static_cast<size_t>(level) * DR_LABEL_LENGTH, DR_LABEL_LENGTH, label);
+}
+
+void DRForgetCleanSubtrees(void)
+{
+    std::unordered_map<std::string, int>().swap(DRCleanCallLevel);
 }
 
 void DREndWalk(void)
@@ -450,7 +464,10 @@ void DREndWalk(void)
     DRFreeMemory(DRActionLabelList);
     DRActionLabelList = nullptr;
     DRAllocatedLabelData = 0;
-    std::unordered_map<std::string, int>().swap(DRCleanCallLevel);
+    std::unordered_set<const DRAction_t *>().swap(DRActionsOnPath);
+    if (!DRWalkSessionOpen) {
+        DRForgetCleanSubtrees();
+    }
 }
 
 // The action of the level enters the path; answers 0 when it closes a loop, which is reported
@@ -463,17 +480,27 @@ int DREnterPath(const DRWalkLevel *walk)
     }
     DRSetPathEntry(walk->level, walk->action->label);
     const char *top = DRActionLabelList;
-    if (!DRCheckLabelReoccurance(DRActionLabelList, walk->level + 1, DR_LABELS_ACTION_CALL_CHAIN, nullptr, top)) {
+    if (DRActionsOnPath.insert(walk->action).second ||
+        !DRCheckLabelReoccurance(DRActionLabelList, walk->level + 1, DR_LABELS_ACTION_CALL_CHAIN, nullptr, top)) {
         return 1;
     }
     return QUORCompareLabels(walk->action->label, top) ? DRStopWithContext(walk) : DRStopSilently();
 }
 
+// The action of the level leaves the path when its level is walked.
+void DRLeavePath(const DRWalkLevel *walk)
+{
+    DRActionsOnPath.erase(walk->action);
+}
+
 // The call and the states its level hands down, as the key of a walked subtree. The top
 // parameter of a state only names it in messages and is left out.
-std::string DRSubtreeKey(const DRActionCall_t *call, const std::vector<DRParamState_t> &states)
+std::string DRSubtreeKey(const DRWalkLevel *walk, const DRActionCall_t *call, const std::vector<DRParamState_t> &states)
 {
     std::string key(reinterpret_cast<const char *>(&call), sizeof(call));
+    if (walk->context == DR_REFERENCE_PARAM_VALUE_RUN) {
+        key.append(walk->text1).push_back('\0');
+    }
     for (const DRParamState_t &state : states) {
         key.append(reinterpret_cast<const char *>(&state.parameter), sizeof(state.parameter));
         const char flags[] = {static_cast<char>(state.hasValue),       static_cast<char>(state.isComputed),
@@ -502,7 +529,7 @@ void DRWalkRunActions(const DRWalkLevel *walk, std::vector<DRParamState_t> *stat
             DRStopWithContext(walk);
             return;
         }
-        const std::string key = DRSubtreeKey(run, *states);
+        const std::string key = DRSubtreeKey(walk, run, *states);
         const auto clean = DRCleanCallLevel.find(key);
         if (clean != DRCleanCallLevel.end() && clean->second >= walk->level + 1) {
             continue;
@@ -530,14 +557,10 @@ void DRSetLevelRules(DRWalkLevel *walk)
     walk->fixedRule = !CRGetQUORBooleanSetting(ALLOW_SEQ_FIXED_CMD);
 }
 
-void DRWalkLevelOf(DRWalkLevel *walk)
+// The states of the parameters of the level's action; answers 0 when the walk stops.
+int DRBuildStates(DRWalkLevel *walk, std::vector<DRParamState_t> *states)
 {
-    DRSetLevelRules(walk);
-    if (!DREnterPath(walk)) {
-        return;
-    }
     DRAction_t *action = walk->action;
-    std::vector<DRParamState_t> states;
     for (int i = 0; i < action->nrOfParameters; i++) {
         DRParameterCall_t *entry = action->parameter[i];
         DRParameter_s *parameter = DRGetParameterAC(walk->experiment, entry, action);
@@ -546,11 +569,24 @@ void DRWalkLevelOf(DRWalkLevel *walk)
         }
         DRParamState_t state = {};
         if (!DRCheckParameterEntry(walk, i, entry, parameter, &state)) {
-            return;
+            return 0;
         }
-        states.push_back(state);
+        states->push_back(state);
     }
-    DRWalkRunActions(walk, &states);
+    return 1;
+}
+
+void DRWalkLevelOf(DRWalkLevel *walk)
+{
+    DRSetLevelRules(walk);
+    if (!DREnterPath(walk)) {
+        return;
+    }
+    std::vector<DRParamState_t> states;
+    if (DRBuildStates(walk, &states)) {
+        DRWalkRunActions(walk, &states);
+    }
+    DRLeavePath(walk);
 }
 
 }  // namespace
@@ -591,4 +627,16 @@ void DRCheckParamUsedInUpdateCondition(DRActionCall_t *condition, const char *ex
             return;
         }
     }
+}
+
+void DRBeginHierarchyWalks(void)
+{
+    DRForgetCleanSubtrees();
+    DRWalkSessionOpen = 1;
+}
+
+void DREndHierarchyWalks(void)
+{
+    DRWalkSessionOpen = 0;
+    DRForgetCleanSubtrees();
 }

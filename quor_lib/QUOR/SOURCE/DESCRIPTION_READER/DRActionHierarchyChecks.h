@@ -39,6 +39,12 @@ void DRCheckActionHierarchy(DRActionCall_t *call, DRActionCall_t *topCall, int c
                             int nrOfParentStates, DRParamState_t *parentStates, const char *experiment,
                             const char *text1, const char *text2, DRAction_t *parentAction);
 
+// Between these two, walks take over what earlier walks found of subtrees without a finding, so
+// that the walks of all the calls of a description take time that grows with its size; the
+// description must not gain or change actions, parameters or calls in between.
+void DRBeginHierarchyWalks(void);
+void DREndHierarchyWalks(void);
+
 // Marks the state used when one of the condition's parameters is the parameter with the label.
 void DRCheckParamUsedInUpdateCondition(DRActionCall_t *condition, const char *experiment, DRAction_t *action,
                                        const char *parameterLabel, DRParamState_t *state);

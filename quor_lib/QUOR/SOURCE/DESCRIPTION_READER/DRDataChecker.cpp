@@ -1,6 +1,7 @@
 #include "DRDataChecker.h"
 
 #include "ConfigReader.h"
+#include "DRActionHierarchyChecks.h"
 #include "DRDataHandlingChecks.h"
 #include "DRErrorHandler.h"
 #include "DRExperimentConsistency.h"
@@ -68,9 +69,11 @@ void DRCheckDataConsistency(void)
     pass.sequenceIsGlobal = CRGetQUORBooleanSetting(SEQUENCE_IS_GLOBAL);
     pass.commandIsGlobal = CRGetQUORBooleanSetting(MTL_CMD_IS_GLOBAL);
     DRCheckDataBuses();
+    DRBeginHierarchyWalks();
     for (int i = 0; i < DRNrOfExperiments; i++) {
         DRCheckExperimentConsistency(DRExperiment[i], &pass);
     }
+    DREndHierarchyWalks();
     DRCheckGlobalLabels(&pass);
     // Depends on the mass memories that the data flows of the first pass have marked.
     DRCheckDataHandling();

@@ -111,6 +111,12 @@ TEST_F(DRActionHierarchyChecksTest, WalkStopsAtTheLastLevel)
 {
     EXPECT_EQ(WalkFromCaller(Chain(999, 1)), std::vector<DRMessage>{}) << "levels 0 to 998";
     EXPECT_EQ(WalkFromCaller(Chain(1000, 1)), FromCaller({Error("Too many action call levels")}, "A0"));
+
+    // In the whole check every run action starts a walk; only the walk from the caller is too
+    // deep, whatever the earlier walks of the same actions found.
+    std::vector<std::string> lines = {"Experiment: EXP"};
+    Append(&lines, Chain(1000, 1));
+    EXPECT_EQ(CheckLines(lines), FromCaller({Error("Too many action call levels")}, "A0"));
 }
 
 // Actions that run the same actions many times are walked once per distinct call and states.
