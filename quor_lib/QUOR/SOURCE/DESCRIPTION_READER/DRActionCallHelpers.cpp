@@ -123,10 +123,15 @@ int DRIsCommandingAction(int actionType)
            actionType == DR_ACTION_TYPE_OBCP;
 }
 
+int DRIsCommandAction(int actionType)
+{
+    return actionType == DR_ACTION_TYPE_COMMAND || actionType == DR_ACTION_TYPE_OBCP;
+}
+
 int DRIsSequenceCallingCommand(const DRAction_t *calling, const DRAction_t *called)
 {
     return calling != nullptr && called != nullptr && calling->type == DR_ACTION_TYPE_SEQUENCE &&
-           (called->type == DR_ACTION_TYPE_COMMAND || called->type == DR_ACTION_TYPE_OBCP);
+           DRIsCommandAction(called->type);
 }
 
 const char *DRGetCallParameterLabel(const char *experiment, DRParameterCall_t *call, DRAction_t *action)

@@ -21,6 +21,8 @@ enum {
 
 // 1 for the action types that go to the spacecraft: SEQUENCE, COMMAND and OBCP.
 int DRIsCommandingAction(int actionType);
+// 1 for the commands among them: COMMAND and OBCP.
+int DRIsCommandAction(int actionType);
 // 1 when a SEQUENCE calls a COMMAND or OBCP (where exact units may be asked for).
 int DRIsSequenceCallingCommand(const DRAction_t *calling, const DRAction_t *called);
 

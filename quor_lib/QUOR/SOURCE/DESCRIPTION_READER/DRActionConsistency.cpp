@@ -31,11 +31,6 @@ void DRReportInfo(const char *text)
     DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
 }
 
-int DRIsCommand(const DRAction_t *action)
-{
-    return action->type == DR_ACTION_TYPE_COMMAND || action->type == DR_ACTION_TYPE_OBCP;
-}
-
 int DRIsBlockOrSequence(const DRAction_t *action)
 {
     return action->type == DR_ACTION_TYPE_BLOCK || action->type == DR_ACTION_TYPE_SEQUENCE;
@@ -73,7 +68,7 @@ void DRCheckProfiles(const DRAction_t *action, const char *experiment)
 
 void DRCheckObservationIds(const DRAction_t *action, const char *experiment)
 {
-    if (action->nrOfObsIds == 0 || DRIsBlockOrSequence(action) || DRIsCommand(action)) {
+    if (action->nrOfObsIds == 0 || DRIsBlockOrSequence(action) || DRIsCommandAction(action->type)) {
         return;
     }
     DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Observation ID not allowed on action %s", action->label);
@@ -201,7 +196,7 @@ void DRCheckRuns(const char *experiment, DRAction_t *action)
 
 void DRCheckGlobalAction(const char *experiment, const DRAction_t *action, DRFirstPass_t *pass)
 {
-    if (!action->isGlobal && !DRIsCommand(action)) {
+    if (!action->isGlobal && !DRIsCommandAction(action->type)) {
         return;
     }
     if (DRIsSettingOn(CHECK_GLOBAL_ACTION) && !QUORCheckIfGlobalID(action->label)) {

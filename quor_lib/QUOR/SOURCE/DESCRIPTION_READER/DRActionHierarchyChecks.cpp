@@ -1,6 +1,5 @@
 #include "DRActionHierarchyChecks.h"
 
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,6 +52,10 @@ struct DRWalkLevel {
     int needsValues;  // parameters passed down need a value as well
     int editRule;     // every command parameter that is not FIXED is given by the SEQUENCE
     int fixedRule;    // a FIXED command parameter is not assigned a SEQUENCE parameter without value
+    // The multi-parameter numbers (DRCheckMultiParam) of the action's entries and of the call's
+    // parameters.
+    std::vector<int> entryNumbers;
+    std::vector<int> callNumbers;
 };
 
 void DRReportInfo(const char *text)
@@ -91,11 +94,6 @@ void DRReportParameterOfAction(const char *format, const DRParameter_s *paramete
 int DRHasFixedDefault(const DRParameter_s *parameter)
 {
     return parameter->hasDefault && parameter->defaultValue->fixed;
-}
-
-int DRIsCommand(const DRAction_t *action)
-{
-    return action->type == DR_ACTION_TYPE_COMMAND || action->type == DR_ACTION_TYPE_OBCP;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -357,12 +355,10 @@ int DRTakeCallParameters(const DRWalkLevel *walk, const DRParameterCall_t *entry
                          DRParamState_t *state, int *named)
 {
     DRActionCall_t *call = walk->call;
-    DRAction_t *action = walk->action;
     for (int i = 0; i < call->nrOfParameters; i++) {
         DRParameterCall_t *parameterCall = call->parameter[i];
-        if (DRGetParameterAC(walk->experiment, parameterCall, action) != state->parameter ||
-            (multiNumber >= 1 &&
-             DRCheckMultiParam(walk->experiment, i, call->nrOfParameters, call->parameter, action) != multiNumber)) {
+        if (DRGetParameterAC(walk->experiment, parameterCall, walk->action) != state->parameter ||
+            (multiNumber >= 1 && walk->callNumbers[static_cast<size_t>(i)] != multiNumber)) {
             continue;
         }
         *named = 1;
@@ -421,8 +417,7 @@ int DRCheckParameterEntry(DRWalkLevel *walk, int position, DRParameterCall_t *en
         return DRStopWithContext(walk);
     }
     *state = DRNewState(walk, entry, parameter);
-    const int multiNumber = DRCheckMultiParam(walk->experiment, position, action->nrOfParameters, action->parameter,
-                                              action);
+    const int multiNumber = walk->entryNumbers[static_cast<size_t>(position)];
     state->isMultiParam = multiNumber >= 1;
     for (int i = 0; i < walk->nrOfParentStates; i++) {
         if (walk->parentStates[i].parameter == parameter && !DRTakeParentState(walk, &walk->parentStates[i], state)) {
@@ -503,11 +498,11 @@ std::string DRSubtreeKey(const DRWalkLevel *walk, const DRActionCall_t *call, co
     }
     for (const DRParamState_t &state : states) {
         key.append(reinterpret_cast<const char *>(&state.parameter), sizeof(state.parameter));
-        const char flags[] = {static_cast<char>(state.hasValue),       static_cast<char>(state.isComputed),
-                              static_cast<char>(state.isUsed),         static_cast<char>(state.isOperand),
-                              static_cast<char>(state.valueFromTop),   static_cast<char>(state.isFixed),
-                              static_cast<char>(state.isTopLevel),     static_cast<char>(state.fromCallerList),
-                              static_cast<char>(state.isPassedDown),   static_cast<char>(state.isMultiParam)};
+        const char flags[] = {static_cast<char>(state.hasValue),     static_cast<char>(state.isComputed),
+                              static_cast<char>(state.isUsed),       static_cast<char>(state.isOperand),
+                              static_cast<char>(state.valueFromTop), static_cast<char>(state.isFixed),
+                              static_cast<char>(state.isTopLevel),   static_cast<char>(state.fromCallerList),
+                              static_cast<char>(state.isPassedDown), static_cast<char>(state.isMultiParam)};
         key.append(flags, sizeof(flags));
     }
     return key;
@@ -548,7 +543,7 @@ void DRWalkRunActions(const DRWalkLevel *walk, std::vector<DRParamState_t> *stat
 void DRSetLevelRules(DRWalkLevel *walk)
 {
     const DRAction_t *action = walk->action;
-    walk->needsValues = (CRGetQUORBooleanSetting(CMD_LVL_NEEDS_VALUE) && DRIsCommand(action)) ||
+    walk->needsValues = (CRGetQUORBooleanSetting(CMD_LVL_NEEDS_VALUE) && DRIsCommandAction(action->type)) ||
                         (CRGetQUORBooleanSetting(SEQ_LVL_NEEDS_VALUE) && action->type == DR_ACTION_TYPE_SEQUENCE);
     if (walk->level != 0 || !DRIsSequenceCallingCommand(DRGetActionL(walk->experiment, walk->text1), action)) {
         return;
@@ -557,10 +552,33 @@ void DRSetLevelRules(DRWalkLevel *walk)
     walk->fixedRule = !CRGetQUORBooleanSetting(ALLOW_SEQ_FIXED_CMD);
 }
 
+// What DRCheckMultiParam answers for each of the count calls, found in one pass over them.
+std::vector<int> DRMultiParamNumbers(const char *experiment, int count, DRParameterCall_t **calls, DRAction_t *action)
+{
+    std::vector<std::string> labels;
+    std::unordered_map<std::string, int> total;
+    for (int i = 0; i < count; i++) {
+        char label[DR_LABEL_LENGTH];
+        QUORStringCopy(label, sizeof(label), DRGetCallParameterLabel(experiment, calls[i], action));
+        QUORChangeCharacterCase(label, 1);
+        labels.emplace_back(label);
+        total[labels.back()]++;
+    }
+    std::unordered_map<std::string, int> seen;
+    std::vector<int> numbers;
+    for (const std::string &label : labels) {
+        numbers.push_back(total[label] > 1 ? ++seen[label] : 0);
+    }
+    return numbers;
+}
+
 // The states of the parameters of the level's action; answers 0 when the walk stops.
 int DRBuildStates(DRWalkLevel *walk, std::vector<DRParamState_t> *states)
 {
     DRAction_t *action = walk->action;
+    walk->entryNumbers = DRMultiParamNumbers(walk->experiment, action->nrOfParameters, action->parameter, action);
+    walk->callNumbers =
+        DRMultiParamNumbers(walk->experiment, walk->call->nrOfParameters, walk->call->parameter, action);
     for (int i = 0; i < action->nrOfParameters; i++) {
         DRParameterCall_t *entry = action->parameter[i];
         DRParameter_s *parameter = DRGetParameterAC(walk->experiment, entry, action);
@@ -609,8 +627,8 @@ void DRCheckActionHierarchy(DRActionCall_t *call, DRActionCall_t *topCall, int c
     }
     DRAction_t *action = DRGetActionAC(experiment, call);
     if (action != nullptr) {
-        DRWalkLevel walk = {call,           topCall,      context, level, experiment, text1, text2, action, parentAction,
-                            nrOfParentStates, parentStates, 0,       0,     0};
+        DRWalkLevel walk = {call,         topCall,          context,      level, experiment, text1, text2, action,
+                            parentAction, nrOfParentStates, parentStates, 0,     0,          0,     {},    {}};
         DRWalkLevelOf(&walk);
     }
     if (level == 0) {

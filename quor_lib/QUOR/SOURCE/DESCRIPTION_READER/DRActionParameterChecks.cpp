@@ -282,11 +282,6 @@ int DRCheckResourceSets(const DRActionParameterCheck *check)
 // ---------------------------------------------------------------------------------------------
 // Entries
 
-int DRHasCommandingType(const DRAction_t *action)
-{
-    return DRIsCommandingAction(action->type);
-}
-
 // Checks one entry; answers 0 after the finding that ends the check of the action.
 int DRCheckEntry(DRActionParameterCheck *check, int position, int forceRawType, char **labels, int *nrOfLabels)
 {
@@ -296,7 +291,7 @@ int DRCheckEntry(DRActionParameterCheck *check, int position, int forceRawType, 
     if (parameter == nullptr) {
         return DRFailWith(check, "Invalid action parameter %s", entry->name, nullptr);
     }
-    if (forceRawType && DRHasCommandingType(action) && parameter->rawType == DR_RAW_NOT_GIVEN) {
+    if (forceRawType && DRIsCommandingAction(action->type) && parameter->rawType == DR_RAW_NOT_GIVEN) {
         return DRFailWith(check, "No RAW type defined for action parameter %s", entry->name, nullptr);
     }
     if (parameter->stateParameter == DR_STATE_PARAM_YES) {
@@ -334,7 +329,7 @@ int DRCheckEntries(DRActionParameterCheck *check)
         complete = DRCheckEntry(check, i, forceRawType, &labels, &nrOfLabels);
     }
     // Commands may list a parameter more than once (multi-parameters).
-    if (complete && action->type != DR_ACTION_TYPE_COMMAND && action->type != DR_ACTION_TYPE_OBCP) {
+    if (complete && !DRIsCommandAction(action->type)) {
         DRCheckLabelReoccurance(labels, nrOfLabels, DR_LABELS_ACTION_PARAMETERS, check->experiment, check->label);
     }
     DRFreeLabelEntries(&labels, &nrOfLabels);
@@ -441,7 +436,7 @@ int DRCheckCommandParameterOrder(const DRActionParameterCheck *check)
     for (int r = 0; r < action->nrOfRunActions; r++) {
         DRActionCall_t *run = action->runAction[r];
         DRAction_t *command = DRGetActionAC(check->experiment, run);
-        if (command != nullptr && (command->type == DR_ACTION_TYPE_COMMAND || command->type == DR_ACTION_TYPE_OBCP) &&
+        if (command != nullptr && DRIsCommandAction(command->type) &&
             run->nrOfParameters > 0 && !DRCheckCommandCallOrder(check, run, command)) {
             return 0;
         }

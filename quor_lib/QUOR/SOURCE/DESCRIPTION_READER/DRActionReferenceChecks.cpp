@@ -27,11 +27,6 @@ const char *DRActionTypeLabel(int type)
     return DRGetEnumerationLabel(DR_ENUM_ACTION_TYPE, type);
 }
 
-int DRIsCommand(const DRAction_t *action)
-{
-    return action->type == DR_ACTION_TYPE_COMMAND || action->type == DR_ACTION_TYPE_OBCP;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Action references
 
@@ -327,7 +322,7 @@ int DRBlockCallsMTLCommands(DRAction_t *action, const char *experiment, int dept
                 if (called == nullptr) {
                     break;
                 }
-                if (DRIsCommand(called)) {
+                if (DRIsCommandAction(called->type)) {
                     return 1;
                 }
                 if (called->type == DR_ACTION_TYPE_BLOCK && depth + 1 < DR_MAX_CALL_DEPTH &&
@@ -378,7 +373,7 @@ void DRCheckRepeatResource(DRAction_t *action, const char *experiment, const cha
         const int isRepeat = parameter->resource == DR_RESOURCE_REPEAT;
         const char *refusal = !isRepeat             ? nullptr
                               : action->isGlobal    ? "Global action %s can not be repeated"
-                              : DRIsCommand(action) ? "MTL command %s can not be repeated"
+                              : DRIsCommandAction(action->type) ? "MTL command %s can not be repeated"
                                                     : nullptr;
         if (refusal != nullptr) {
             DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Illegal REPEAT resource for param %s", parameter->label);
