@@ -56,18 +56,12 @@ struct DRActionParameterCheck {
     int ftsOverflow;
 };
 
-// The Error with its Info and the action's context line; answers 0.
-int DRFail(const DRActionParameterCheck *check, const char *error, const char *info)
+// The Error (format filled with the texts), its Info when given and the action's context line;
+// answers 0.
+int DRFailWith2(const DRActionParameterCheck *check, const char *format, const char *text1, const char *text2,
+                const char *info)
 {
-    DRReportError(QUOR_ERROR, QUOR_TRACE_NONE, error);
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, info);
-    DRReportActionContext(check->label, check->experiment);
-    return 0;
-}
-
-int DRFailWith(const DRActionParameterCheck *check, const char *format, const char *text, const char *info)
-{
-    DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, format, text);
+    DRReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, format, text1, text2);
     if (info != nullptr) {
         DRReportError(QUOR_INFO, QUOR_TRACE_NONE, info);
     }
@@ -75,13 +69,14 @@ int DRFailWith(const DRActionParameterCheck *check, const char *format, const ch
     return 0;
 }
 
-int DRFailWith2(const DRActionParameterCheck *check, const char *format, const char *text1, const char *text2,
-                const char *info)
+int DRFailWith(const DRActionParameterCheck *check, const char *format, const char *text, const char *info)
 {
-    DRReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, format, text1, text2);
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, info);
-    DRReportActionContext(check->label, check->experiment);
-    return 0;
+    return DRFailWith2(check, format, text, "", info);
+}
+
+int DRFail(const DRActionParameterCheck *check, const char *error, const char *info)
+{
+    return DRFailWith2(check, error, "", "", info);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -309,28 +309,44 @@ int DRCheckActionParameter(const DRUpdateWalk *walk, const DRParameter_s *parame
            DRFail(DR_NOT_ACTION_PAR, label);
 }
 
-// MP of an action: the parameter's values name modules in which the update's state must exist.
+// The states that an MP or MSP update of an action and the values of its parameter name
+// together must exist: an MP value names the module of the update's state, an MSP value the state
+// in the update's module (a module that does not exist is left to its own check). Then the
+// parameter must be one of the action's.
+int DRCheckValueStates(const DRUpdateWalk *walk, const DRUpdate_t *update, const DRParameter_s *parameter)
+{
+    const int byModule = update->type == DR_UPDATE_MP;
+    for (int i = 0; i < parameter->nrOfValues; i++) {
+        const DRUpdate_t *valueUpdate = DRValueUpdate(walk, parameter->value[i], update->type);
+        if (valueUpdate == nullptr) {
+            continue;
+        }
+        const char *module = byModule ? valueUpdate->module : update->module;
+        const char *state = byModule ? update->moduleState : valueUpdate->moduleState;
+        if (DRGetModuleL(walk->experiment, module) == nullptr ||
+            DRGetModuleStateL(walk->experiment, module, state) != nullptr) {
+            continue;
+        }
+        DRFail2(DR_UNKNOWN_MS, state, module);
+        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE,
+                             byModule ? "Module %s defined in parameter %s" : "MS %s defined in parameter %s",
+                             byModule ? module : state, parameter->label);
+        return 0;
+    }
+    return DRCheckActionParameter(walk, parameter, update->parameter);
+}
+
+// MP of an action: a parameter whose values name modules, and a state.
 int DRCheckModuleParameterUpdate(const DRUpdateWalk *walk, const DRUpdate_t *update)
 {
     const DRParameter_s *parameter = DRGetParameterL(walk->experiment, update->parameter, walk->action);
     if (parameter == nullptr) {
         return DRFail2("Unknown parameter %s for module state %s", update->parameter, update->moduleState);
     }
-    for (int i = 0; i < parameter->nrOfValues; i++) {
-        const DRUpdate_t *valueUpdate = DRValueUpdate(walk, parameter->value[i], DR_UPDATE_MP);
-        if (valueUpdate == nullptr || DRGetModuleL(walk->experiment, valueUpdate->module) == nullptr ||
-            DRGetModuleStateL(walk->experiment, valueUpdate->module, update->moduleState) != nullptr) {
-            continue;
-        }
-        DRFail2(DR_UNKNOWN_MS, update->moduleState, valueUpdate->module);
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "Module %s defined in parameter %s", valueUpdate->module,
-                             parameter->label);
-        return 0;
-    }
-    return DRCheckActionParameter(walk, parameter, update->parameter);
+    return DRCheckValueStates(walk, update, parameter);
 }
 
-// MSP of an action: the parameter's values name states that must exist in the update's module.
+// MSP of an action: a module, and a parameter whose values name its states.
 int DRCheckModuleStateParameterUpdate(const DRUpdateWalk *walk, const DRUpdate_t *update)
 {
     if (DRGetModuleL(walk->experiment, update->module) == nullptr) {
@@ -340,18 +356,7 @@ int DRCheckModuleStateParameterUpdate(const DRUpdateWalk *walk, const DRUpdate_t
     if (parameter == nullptr) {
         return DRFail2("Unknown parameter %s for module %s", update->parameter, update->module);
     }
-    for (int i = 0; i < parameter->nrOfValues; i++) {
-        const DRUpdate_t *valueUpdate = DRValueUpdate(walk, parameter->value[i], DR_UPDATE_MSP);
-        if (valueUpdate == nullptr ||
-            DRGetModuleStateL(walk->experiment, update->module, valueUpdate->moduleState) != nullptr) {
-            continue;
-        }
-        DRFail2(DR_UNKNOWN_MS, valueUpdate->moduleState, update->module);
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "MS %s defined in parameter %s", valueUpdate->moduleState,
-                             parameter->label);
-        return 0;
-    }
-    return DRCheckActionParameter(walk, parameter, update->parameter);
+    return DRCheckValueStates(walk, update, parameter);
 }
 
 // The dataflow state parameter of the experiment or of one of its modules that has the
