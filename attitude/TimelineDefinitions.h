@@ -2,21 +2,68 @@
 #define ORVO_TIMELINE_DEFINITIONS_H
 
 #include <string>
+#include <vector>
 
 namespace orvo {
 
-// Records shared by the pointing timeline modules. Not complete yet: only the position-error
-// records that the environment handler reads.
+// Records that the pointing timeline readers fill, the timeline handler keeps and checks, and
+// the timeline writer writes back. Plain values: they own their texts and lists and have no
+// behaviour. Times are absolute times in the generator's seconds; 0 means not given.
 namespace TimelineDefinitions {
 
-// One entry of a timeline's position-error profile: from the epoch (an absolute time in the
-// generator's seconds) the spacecraft position is off by these along-track, cross-track and
-// radial offsets, in metres.
+// The header of a pointing timeline file.
+struct TimelineHeader_s {
+    // A header element was read.
+    bool present = false;
+    // The texts of the header elements KADL, PTSL and FECS.
+    std::string kadlFileName;
+    std::string ptslFileName;
+    std::string fecsFileName;
+    // The text of the header element ICDversion.
+    std::string icdVersion = "1.6";
+    // Read and written only by the mission dialects that have one.
+    std::string planningEnvironment;
+    // The header's comments, in file order.
+    std::vector<std::string> comments;
+};
+
+// One very-short-term planning period, opened by a block that carries its number.
+struct VSTPMetadata_s {
+    int number = 0;
+    // The start of the opening block.
+    double startTime = 0.0;
+    // The start of the block that opens the next period, or the end of the medium-term
+    // period for the last one.
+    double endTime = 0.0;
+};
+
+// One medium-term planning period: a segment "MTP_nnn" of the timeline file. The default
+// values are those the readers give a segment when they meet it.
+struct MTPMetadata_s {
+    // The writer writes the segment's name only when set.
+    bool named = true;
+    // 1 to 999; 0 while not read.
+    int number = 0;
+    // The start of the period's first entry and the end of its last one.
+    double startTime = 0.0;
+    double endTime = 0.0;
+    // With no FDDF file name, the writer includes "FDDF.xml" when set.
+    bool defaultInclude = true;
+    // The first and second include of the segment's metadata.
+    std::string fddfFileName;
+    std::string pdfmFileName;
+    // The period's very-short-term periods are checked only when set.
+    bool hasVstpMetadata = true;
+    std::vector<VSTPMetadata_s> vstps;
+};
+
+// One entry of a timeline's position-error profile: from the epoch the spacecraft position is
+// off by these along-track, cross-track and radial offsets, in metres.
 struct PositionError_s {
-    double epochTime;
-    double alongTrack;
-    double crossTrack;
-    double radial;
+    double epochTime = 0.0;
+    double alongTrack = 0.0;
+    double crossTrack = 0.0;
+    double radial = 0.0;
 };
 
 // One position-error case: the factors by which it scales the along-track, cross-track and
@@ -26,6 +73,35 @@ struct PositionErrorCase_s {
     double alongTrackFactor;
     double crossTrackFactor;
     double radialFactor;
+};
+
+// One slot of a timeline written as several files.
+struct PtrSlot_s {
+    // Not read by the writer.
+    std::string slotName;
+    // The file that holds the slot's entries, included by the top-level file and written to
+    // the output directory.
+    std::string fileName;
+    double startTime = 0.0;
+    double endTime = 0.0;
+};
+
+// One planning period of a timeline written as several files.
+struct PtrSegment_s {
+    // The medium-term period number.
+    int mtpNumber = 0;
+    // In time order.
+    std::vector<PtrSlot_s> slots;
+};
+
+// How constraint checks run when the attitude data at one time is computed.
+enum CheckType_e {
+    // Attitude only.
+    CT_NO_CHECKS = 0,
+    // Checks after a reset of the violation states, with reports of the current values.
+    CT_RESET_CHECKS = 1,
+    // Checks that keep the violation states from one call to the next.
+    CT_CONTINUOUS_CHECKS = 2,
 };
 
 } // namespace TimelineDefinitions

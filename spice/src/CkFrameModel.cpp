@@ -62,6 +62,10 @@ void signalSegmentFault(CkOutcome outcome, const DafFile &file, const DafSegment
     case CkOutcome::ZeroQuaternion:
         signalError("SPICE(DIVIDEBYZERO)", "The interpolated quaternion of " + where + " has length zero.");
         break;
+    case CkOutcome::NonFinite:
+        signalError("SPICE(BADSEGMENTDATA)",
+                    "A clock time or rate stored in " + where + " is not a finite number.");
+        break;
     case CkOutcome::BadQuaternionSign:
         signalError("SPICE(BADQUATSIGN)", "Neighbouring quaternions of " + where +
                                               " lie on opposite hemispheres; Hermite interpolation needs "

@@ -98,6 +98,9 @@ CkOutcome ckInterpolatePackets(const DafArrayView &packets, const EpochList &epo
         return CkOutcome::Malformed;
     }
     const std::size_t count = last - first + 1;
+    if (!std::isfinite(rate)) {
+        return CkOutcome::NonFinite;
+    }
     std::vector<double> xs(count);
     std::vector<Quaternion> quats(count), rates(count);
     const double origin = epochs[first];
@@ -105,6 +108,9 @@ CkOutcome ckInterpolatePackets(const DafArrayView &packets, const EpochList &epo
         const std::size_t base = (first + i) * packetSize;
         // Ticks relative to the first epoch of the window keep the differences exact.
         xs[i] = epochs[first + i] - origin;
+        if (!std::isfinite(xs[i])) {
+            return CkOutcome::NonFinite;
+        }
         for (std::size_t k = 0; k < 4; ++k) {
             quats[i][k] = packets[base + k];
             rates[i][k] = isHermite(subtype) ? packets[base + 4 + k] * rate : 0.0;

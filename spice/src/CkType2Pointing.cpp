@@ -42,6 +42,9 @@ CkOutcome ckType2Pointing(const DafArrayView &data, double tick, Matrix3 &cmat)
     const Matrix3 atStart = ckQuaternionMatrix(data, record);
     const double av[3] = {data[record + 4], data[record + 5], data[record + 6]};
     const double secondsPerTick = data[record + 7];
+    if (!std::isfinite(starts[index]) || !std::isfinite(stops[index]) || !std::isfinite(secondsPerTick)) {
+        return CkOutcome::NonFinite;
+    }
     const double speed = std::sqrt(av[0] * av[0] + av[1] * av[1] + av[2] * av[2]);
     const double angle = speed * (tick - starts[index]) * secondsPerTick;
     if (speed == 0 || angle == 0) {

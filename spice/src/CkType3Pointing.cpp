@@ -52,6 +52,9 @@ CkOutcome ckType3Pointing(const DafArrayView &data, bool hasAngularVelocity, dou
         return CkOutcome::Found;
     }
     const std::size_t lower = upper - 1;
+    if (!std::isfinite(times[lower]) || !std::isfinite(times[upper])) {
+        return CkOutcome::NonFinite;
+    }
     const double fraction = (tick - times[lower]) / (times[upper] - times[lower]);
     cmat = interpolateRotation(ckQuaternionMatrix(data, lower * recordSize),
                                ckQuaternionMatrix(data, upper * recordSize), fraction);

@@ -15,6 +15,7 @@ enum class CkOutcome {
     Found,
     NotCovered,
     Malformed,         // the counts in the segment do not fit its length
+    NonFinite,         // a clock time or rate that the pointing depends on is not a finite number
     ZeroQuaternion,    // interpolated quaternion of length zero
     BadQuaternionSign  // Hermite data with a quaternion on the far hemisphere of its predecessor
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +199,16 @@ bool badInputString(const char *text, const char *argumentName)
         return true;
     }
     return false;
+}
+
+bool badEpoch(double epoch, const char *argumentName)
+{
+    if (std::isfinite(epoch)) {
+        return false;
+    }
+    signalError("SPICE(INVALIDVALUE)", std::string("The ") + argumentName + " " + formatErrorDouble(epoch) +
+                                           " is not a finite number.");
+    return true;
 }
 
 bool badOutputString(const char *buffer, int lenout, const char *argumentName)

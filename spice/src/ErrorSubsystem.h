@@ -24,6 +24,10 @@ void signalError(const std::string &shortMessage, const std::string &longMessage
 // answers true when it did so.
 bool badInputString(const char *text, const char *argumentName);
 
+// Signals SPICE(INVALIDVALUE) for an epoch (or clock value) that is not a finite number and
+// answers true when it did so.
+bool badEpoch(double epoch, const char *argumentName);
+
 // Signals SPICE(NULLPOINTER) or SPICE(STRINGTOOSHORT) for an unusable output buffer (fewer
 // than two bytes) and answers true when it did so.
 bool badOutputString(const char *buffer, int lenout, const char *argumentName);

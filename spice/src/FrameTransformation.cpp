@@ -27,7 +27,7 @@ extern "C" void pxform_c(ConstSpiceChar *from, ConstSpiceChar *to, SpiceDouble e
         return;
     }
     spice::CheckIn trace("pxform_c");
-    if (spice::badInputString(from, "from") || spice::badInputString(to, "to")) {
+    if (spice::badInputString(from, "from") || spice::badInputString(to, "to") || spice::badEpoch(et, "epoch")) {
         return;
     }
     spice::FrameInfo fromFrame, toFrame;

@@ -300,6 +300,16 @@ void unloadAllKernels()
     poolClear();
 }
 
+void resetToolkitQuietly()
+{
+    resetErrorSubsystem();
+    unloadAllKernels();
+    char action[] = "RETURN";
+    erract_c("SET", sizeof action, action);
+    char device[] = "NULL";
+    errdev_c("SET", sizeof device, device);
+}
+
 } // namespace spice
 
 using namespace spice;

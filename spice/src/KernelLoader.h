@@ -8,6 +8,10 @@ namespace spice {
 // Unloads every kernel and empties the kernel pool: the state at load.
 void unloadAllKernels();
 
+// The whole toolkit at its state at load, except that errors are returned and not printed
+// (error action RETURN, device NULL): the start of every test and every fuzz input.
+void resetToolkitQuietly();
+
 } // namespace spice
 
 #endif

@@ -1,6 +1,7 @@
 // Storage of the kernel pool. Binary kernels never enter it.
 #include "KernelPool.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace spice {
@@ -71,6 +72,17 @@ void poolClear()
 {
     pool().variables.clear();
     ++pool().generation;
+}
+
+std::vector<std::string> poolNames()
+{
+    std::vector<std::string> names;
+    names.reserve(pool().variables.size());
+    for (const auto &entry : pool().variables) {
+        names.push_back(entry.first);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 unsigned long poolGeneration()

@@ -33,6 +33,10 @@ void poolAssign(const std::string &name, const PoolVariable &value);
 bool poolAppend(const std::string &name, const PoolVariable &value);
 
 void poolRemove(const std::string &name);
+
+// The names of every variable, sorted.
+std::vector<std::string> poolNames();
+
 void poolClear();
 
 // A number that changes whenever the pool changes, so that readers can drop what they cached.

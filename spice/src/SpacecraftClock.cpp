@@ -268,6 +268,9 @@ extern "C" void sce2t_c(SpiceInt sc, SpiceDouble et, SpiceDouble *sclkdp)
         return;
     }
     CheckIn trace("sce2t_c");
+    if (badEpoch(et, "epoch")) {
+        return;
+    }
     sclkEtToTicks(sc, et, true, *sclkdp);
 }
 
@@ -277,5 +280,8 @@ extern "C" void sct2e_c(SpiceInt sc, SpiceDouble sclkdp, SpiceDouble *et)
         return;
     }
     CheckIn trace("sct2e_c");
+    if (badEpoch(sclkdp, "clock value")) {
+        return;
+    }
     sclkTicksToEt(sc, sclkdp, *et);
 }

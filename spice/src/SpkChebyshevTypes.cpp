@@ -1,10 +1,10 @@
 // Chebyshev SPK types 2, 3, 14 and 20.
 #include "SpkChebyshevTypes.h"
 
+#include "ErrorSubsystem.h"
 #include "Interpolation.h"
 #include "SpkSegment.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace spice {
@@ -15,10 +15,25 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kJ2000JulianDate = 2451545.0;
 
 // Index of the fixed-length interval holding et; the final boundary belongs to the last one.
+// Callers check that et, start and length are finite; a quotient that is still not a number
+// (never expected) gives the first interval rather than an undefined conversion.
 std::size_t intervalIndex(double et, double start, double length, std::size_t count)
 {
     const double index = std::floor((et - start) / length);
-    return static_cast<std::size_t>(std::clamp(index, 0.0, static_cast<double>(count - 1)));
+    if (!(index > 0)) {
+        return 0;
+    }
+    return index < static_cast<double>(count - 1) ? static_cast<std::size_t>(index) : count - 1;
+}
+
+// The reals of a trailer that place fixed-length intervals, and the epoch asked for, must be
+// finite numbers: an interval index is computed from them.
+bool intervalsUsable(int type, double start, double length, double et)
+{
+    if (!std::isfinite(start) || !std::isfinite(length)) {
+        return badSpkSegment(type, "its initial epoch or interval length is not a finite number");
+    }
+    return !badEpoch(et, "epoch");
 }
 
 // Position from the first three series of a record, velocity either from their derivatives or
@@ -58,7 +73,8 @@ bool fixedIntervalState(int type, const DafArrayView &data, double et, double st
         (recordSize - 2) % series != 0 || !(length > 0)) {
         return badSpkSegment(type, "its record size, record count or interval length is invalid");
     }
-    if (!spkSegmentHolds(type, data, static_cast<double>(records) * static_cast<double>(recordSize) + 4)) {
+    if (!spkSegmentHolds(type, data, static_cast<double>(records) * static_cast<double>(recordSize) + 4) ||
+        !intervalsUsable(type, start, length, et)) {
         return false;
     }
     const std::size_t index = intervalIndex(et, start, length, records);
@@ -140,11 +156,15 @@ bool spkType20State(const DafArrayView &data, double et, double state[6])
         recordSize % 3 != 0 || !(length > 0) || !(timeScale > 0)) {
         return badSpkSegment(type, "its scales, record size, record count or interval length are invalid");
     }
-    if (!spkSegmentHolds(type, data, static_cast<double>(records) * static_cast<double>(recordSize) + 7)) {
-        return false;
-    }
     // The start epoch is kept as a Julian date in two parts for precision.
     const double start = ((data[size - 5] - kJ2000JulianDate) + data[size - 4]) * kSecondsPerDay;
+    if (!spkSegmentHolds(type, data, static_cast<double>(records) * static_cast<double>(recordSize) + 7) ||
+        !intervalsUsable(type, start, length, et)) {
+        return false;
+    }
+    if (!std::isfinite(distanceScale) || !std::isfinite(timeScale)) {
+        return badSpkSegment(type, "its distance or time scale is not a finite number");
+    }
     const std::size_t index = intervalIndex(et, start, length, records);
     const double radius = length / 2.0;
     const double mid = start + (static_cast<double>(index) + 0.5) * length;

@@ -4,6 +4,7 @@
 #include "Interpolation.h"
 #include "SpkSegment.h"
 
+#include <cmath>
 #include <vector>
 
 namespace spice {
@@ -35,6 +36,9 @@ bool readEqualSteps(int type, const DafArrayView &data, double windowOffset, Dis
     if (!spkSegmentHolds(type, data, 6.0 * static_cast<double>(count) + 4)) {
         return false;
     }
+    if (!std::isfinite(data[size - 4]) || !std::isfinite(data[size - 3])) {
+        return badSpkSegment(type, "its first epoch or step is not a finite number");
+    }
     out->states = data.slice(0, 6 * count);
     out->epochs.start = data[size - 4];
     out->epochs.step = data[size - 3];
@@ -65,12 +69,24 @@ bool readUnequalSteps(int type, const DafArrayView &data, double windowOffset, D
     return true;
 }
 
-void lagrangeState(const DiscreteStates &segment, double et, double state[6])
+// The epochs of the interpolation window around et; false after signalling when one of them
+// is not a finite number.
+bool windowEpochs(int type, const DiscreteStates &segment, double et, std::size_t *first, std::vector<double> *x)
 {
-    const std::size_t first = centredWindowStart(segment.epochs, et, segment.window);
-    std::vector<double> x(segment.window), y(segment.window);
+    *first = centredWindowStart(segment.epochs, et, segment.window);
+    x->resize(segment.window);
     for (std::size_t i = 0; i < segment.window; ++i) {
-        x[i] = segment.epochs[first + i];
+        (*x)[i] = segment.epochs[*first + i];
+    }
+    return spkEpochsFinite(type, *x);
+}
+
+bool lagrangeState(int type, const DiscreteStates &segment, double et, double state[6])
+{
+    std::size_t first;
+    std::vector<double> x, y(segment.window);
+    if (!windowEpochs(type, segment, et, &first, &x)) {
+        return false;
     }
     for (std::size_t c = 0; c < 6; ++c) {
         for (std::size_t i = 0; i < segment.window; ++i) {
@@ -78,14 +94,15 @@ void lagrangeState(const DiscreteStates &segment, double et, double state[6])
         }
         state[c] = lagrangeValue(x.data(), y.data(), segment.window, et);
     }
+    return true;
 }
 
-void hermiteState(const DiscreteStates &segment, double et, double state[6])
+bool hermiteState(int type, const DiscreteStates &segment, double et, double state[6])
 {
-    const std::size_t first = centredWindowStart(segment.epochs, et, segment.window);
-    std::vector<double> x(segment.window), f(segment.window), df(segment.window);
-    for (std::size_t i = 0; i < segment.window; ++i) {
-        x[i] = segment.epochs[first + i];
+    std::size_t first;
+    std::vector<double> x, f(segment.window), df(segment.window);
+    if (!windowEpochs(type, segment, et, &first, &x)) {
+        return false;
     }
     for (std::size_t c = 0; c < 3; ++c) {
         for (std::size_t i = 0; i < segment.window; ++i) {
@@ -94,6 +111,7 @@ void hermiteState(const DiscreteStates &segment, double et, double state[6])
         }
         hermiteValueAndDerivative(x.data(), f.data(), df.data(), segment.window, et, &state[c], &state[c + 3]);
     }
+    return true;
 }
 
 } // namespace
@@ -103,41 +121,25 @@ void hermiteState(const DiscreteStates &segment, double et, double state[6])
 bool spkType8State(const DafArrayView &data, double et, double state[6])
 {
     DiscreteStates segment;
-    if (!readEqualSteps(8, data, 1.0, &segment)) {
-        return false;
-    }
-    lagrangeState(segment, et, state);
-    return true;
+    return readEqualSteps(8, data, 1.0, &segment) && lagrangeState(8, segment, et, state);
 }
 
 bool spkType9State(const DafArrayView &data, double et, double state[6])
 {
     DiscreteStates segment;
-    if (!readUnequalSteps(9, data, 1.0, &segment)) {
-        return false;
-    }
-    lagrangeState(segment, et, state);
-    return true;
+    return readUnequalSteps(9, data, 1.0, &segment) && lagrangeState(9, segment, et, state);
 }
 
 bool spkType12State(const DafArrayView &data, double et, double state[6])
 {
     DiscreteStates segment;
-    if (!readEqualSteps(12, data, 1.0, &segment)) {
-        return false;
-    }
-    hermiteState(segment, et, state);
-    return true;
+    return readEqualSteps(12, data, 1.0, &segment) && hermiteState(12, segment, et, state);
 }
 
 bool spkType13State(const DafArrayView &data, double et, double state[6])
 {
     DiscreteStates segment;
-    if (!readUnequalSteps(13, data, 1.0, &segment)) {
-        return false;
-    }
-    hermiteState(segment, et, state);
-    return true;
+    return readUnequalSteps(13, data, 1.0, &segment) && hermiteState(13, segment, et, state);
 }
 
 } // namespace spice

@@ -63,6 +63,9 @@ bool miniSegmentState(int type, const DafArrayView &data, double et, double stat
     for (std::size_t i = 0; i < points; ++i) {
         x[i] = epochs[first + i];
     }
+    if (!spkEpochsFinite(type, x)) {
+        return false;
+    }
     auto word = [&](std::size_t point, std::size_t offset) { return data[(first + point) * stride + offset]; };
     for (std::size_t c = 0; c < 3; ++c) {
         if (subtype == 1) {

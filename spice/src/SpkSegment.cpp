@@ -65,6 +65,16 @@ bool spkSegmentHolds(int type, const DafArrayView &data, double needed)
     return false;
 }
 
+bool spkEpochsFinite(int type, const std::vector<double> &epochs)
+{
+    for (double epoch : epochs) {
+        if (!std::isfinite(epoch)) {
+            return badSpkSegment(type, "an epoch of its interpolation window is not a finite number");
+        }
+    }
+    return true;
+}
+
 bool spkCount(double stored, double minimum, double maximum, std::size_t *count)
 {
     if (!(stored >= minimum && stored <= maximum) || stored != std::floor(stored)) {

@@ -8,6 +8,7 @@
 #include "DafArrayView.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace spice {
 
@@ -19,6 +20,10 @@ bool badSpkSegment(int type, const char *fault);
 
 // True when the segment holds at least `needed` words; otherwise signals and returns false.
 bool spkSegmentHolds(int type, const DafArrayView &data, double needed);
+
+// True when every epoch of an interpolation window is a finite number; otherwise signals and
+// returns false.
+bool spkEpochsFinite(int type, const std::vector<double> &epochs);
 
 // A stored count or size as an integer, when it is a whole number in [minimum, maximum].
 bool spkCount(double stored, double minimum, double maximum, std::size_t *count);

@@ -71,7 +71,8 @@ extern "C" void spkezr_c(ConstSpiceChar *targ, SpiceDouble et, ConstSpiceChar *r
     }
     spice::CheckIn trace("spkezr_c");
     if (spice::badInputString(targ, "targ") || spice::badInputString(ref, "ref") ||
-        spice::badInputString(abcorr, "abcorr") || spice::badInputString(obs, "obs")) {
+        spice::badInputString(abcorr, "abcorr") || spice::badInputString(obs, "obs") ||
+        spice::badEpoch(et, "epoch")) {
         return;
     }
     int target = 0, observer = 0;

@@ -13,7 +13,7 @@ extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble 
         return;
     }
     CheckIn trace("deltet_c");
-    if (badInputString(eptype, "eptype")) {
+    if (badInputString(eptype, "eptype") || badEpoch(epoch, "epoch")) {
         return;
     }
     const std::string kind = upperTrimmed(eptype);

@@ -288,4 +288,37 @@ TEST(CkTypePointing, Type6PicksTheMiniSegmentOfTheInterval)
     }
 }
 
+TEST(CkTypePointing, ClockTimesAndRatesThatAreNotFiniteAreRefused)
+{
+    const double nan = std::nan("");
+    const Turn turn;
+    Matrix3 cmat{};
+    std::vector<double> type2;
+    append(type2, quaternionAboutZ(0));
+    append(type2, {0, 0, 0.01, 0.5});
+    append(type2, {0, HUGE_VAL});  // interval start and stop
+    EXPECT_EQ(spice::ckType2Pointing(view(type2), 50, cmat), CkOutcome::NonFinite);
+
+    std::vector<double> type3;
+    append(type3, quaternionAboutZ(0));
+    append(type3, quaternionAboutZ(1));
+    append(type3, quaternionAboutZ(2));
+    append(type3, {0, nan, 200});  // record times
+    append(type3, {0});            // one interval start
+    append(type3, {1, 3});
+    EXPECT_EQ(spice::ckType3Pointing(view(type3), false, 30, cmat), CkOutcome::NonFinite);
+
+    const std::vector<double> type5 = type5Segment(turn, 0, 4, evenEpochs(0, 12, turn.step), {0});
+    std::vector<double> nanRate = type5;
+    nanRate[nanRate.size() - 5] = nan;
+    EXPECT_EQ(spice::ckType5Pointing(view(nanRate), 45, cmat), CkOutcome::NonFinite);
+    std::vector<double> nanEpoch = type5;
+    nanEpoch[12 * 8 + 4] = nan;  // the fifth epoch, inside the window around tick 45
+    EXPECT_EQ(spice::ckType5Pointing(view(nanEpoch), 45, cmat), CkOutcome::NonFinite);
+
+    std::vector<double> type6 = type6Segment(turn, true);
+    type6[63] = HUGE_VAL;  // rate of the first mini-segment
+    EXPECT_EQ(spice::ckType6Pointing(view(type6), 25, cmat), CkOutcome::NonFinite);
 }
+
+} // namespace

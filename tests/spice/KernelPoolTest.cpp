@@ -1,3 +1,4 @@
+#include "KernelPool.h"
 #include "SpiceTestSupport.h"
 
 #include <string>
@@ -66,6 +67,8 @@ TEST_F(KernelPoolTest, DataBlocksGiveNumbersStringsDatesAndVectors)
     EXPECT_EQ(numbers("TABBED"), std::vector<double>{7});
     EXPECT_TRUE(numbers("NOT_DATA").empty());
     EXPECT_TRUE(numbers("IGNORED").empty());
+    EXPECT_EQ(spice::poolNames(), (std::vector<std::string>{"EPOCHS", "GROWN", "NAMES", "NEW", "RADII", "REPLACED",
+                                                            "SINGLE", "TABBED"}));
 }
 
 TEST_F(KernelPoolTest, CrlfLineEndsReadLikeLf)

@@ -37,15 +37,7 @@ protected:
     void SetUp() override { resetToolkit(); }
     void TearDown() override { resetToolkit(); }
 
-    static void resetToolkit()
-    {
-        spice::resetErrorSubsystem();
-        spice::unloadAllKernels();
-        char action[] = "RETURN";
-        erract_c("SET", sizeof action, action);
-        char device[] = "NULL";
-        errdev_c("SET", sizeof device, device);
-    }
+    static void resetToolkit() { spice::resetToolkitQuietly(); }
 
     static std::string shortMessage()
     {

@@ -100,6 +100,22 @@ std::vector<double> type12Data(int count, double step)
     return data;
 }
 
+// Unequal-step states (types 9 and 13) at the epochs, with window word 3.
+std::vector<double> type13Data(const std::vector<double> &epochs)
+{
+    std::vector<double> data;
+    for (double t : epochs) {
+        for (int k = 0; k < 3; ++k) data.push_back(position(k, t));
+        for (int k = 0; k < 3; ++k) data.push_back(velocity(k, t));
+    }
+    data.insert(data.end(), epochs.begin(), epochs.end());
+    for (std::size_t i = 100; i <= epochs.size() - 1; i += 100) {
+        data.push_back(epochs[i - 1]);
+    }
+    data.insert(data.end(), {3.0, static_cast<double>(epochs.size())});
+    return data;
+}
+
 // Packets of the cubic motion, moved by xOffset along x.
 std::vector<double> type18Data(int subtype, const std::vector<double> &epochs, double window, double xOffset = 0)
 {
@@ -303,6 +319,55 @@ TEST_F(SpkWrittenTypesTest, MalformedSegmentsGiveTheToolkitErrors)
     }
 }
 
+TEST_F(SpkWrittenTypesTest, NonFiniteTrailerRealsAndWindowEpochsAreRefused)
+{
+    const double nan = std::nan("");
+    // A copy of data with the word `fromEnd` places before its end replaced.
+    auto replaced = [](std::vector<double> data, std::size_t fromEnd, double value) {
+        data[data.size() - fromEnd] = value;
+        return data;
+    };
+    const std::vector<double> type2 = {43200, 43200, 1000, 2000, 3000, 0, 86400, 5, 1};
+    const std::vector<double> type3 = {43200, 43200, 1, 2, 3, 4, 5, 6, 0, 86400, 8, 1};
+    std::vector<double> epochs = unequalEpochs(30);
+    const double et = epochs[10];
+    epochs[10] = nan;
+    struct Case {
+        int type;
+        std::vector<double> data;
+        double et;
+    };
+    const Case cases[] = {
+        {2, replaced(type2, 4, nan), 43200},
+        {2, replaced(type2, 3, HUGE_VAL), 43200},
+        {3, replaced(type3, 4, -HUGE_VAL), 43200},
+        {20, replaced(type20Data(3, 2.0), 5, nan), kStart + 1},
+        {20, replaced(type20Data(3, 2.0), 4, HUGE_VAL), kStart + 1},
+        {20, replaced(type20Data(3, 2.0), 7, nan), kStart + 1},
+        {20, replaced(type20Data(3, 2.0), 6, HUGE_VAL), kStart + 1},
+        {8, replaced(type12Data(9, 100.0), 4, nan), kStart + 1},
+        {12, replaced(type12Data(9, 100.0), 3, HUGE_VAL), kStart + 1},
+        {9, type13Data(epochs), et},
+        {13, type13Data(epochs), et},
+        {18, type18Data(0, epochs, 4), et},
+        {18, type18Data(1, epochs, 6), et},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        reset_c();
+        double state[6];
+        EXPECT_FALSE(spice::evaluateSpkSegment(c.type, spice::DafArrayView(c.data.data(), c.data.size()), c.et,
+                                               state));
+        EXPECT_EQ(shortMessage(), "SPICE(BADSEGMENTDATA)");
+        EXPECT_NE(longMessage().find("not a finite number"), std::string::npos) << longMessage();
+    }
+    // An epoch that is not a number never becomes an interval index.
+    reset_c();
+    double state[6];
+    EXPECT_FALSE(spice::evaluateSpkSegment(2, spice::DafArrayView(type2.data(), type2.size()), nan, state));
+    EXPECT_EQ(shortMessage(), "SPICE(INVALIDVALUE)");
+}
+
 // Valid segments of every type: written ones, and real ones when the kernels are present.
 std::vector<std::pair<int, std::vector<double>>> validSegments()
 {
@@ -337,11 +402,13 @@ std::vector<std::pair<int, std::vector<double>>> validSegments()
 
 TEST_F(SpkWrittenTypesTest, DamagedSegmentsNeverReadOutsideTheirWords)
 {
-    // A few words of a valid segment replaced, mostly among its control words at the end; the
-    // sanitizers report any read outside the array.
+    // A few words of a valid segment replaced, mostly among its control words at the end, by
+    // small numbers, scaled values or numbers that are not finite; the sanitizers report any
+    // read outside the array.
     std::mt19937 random(11);
     std::uniform_int_distribution<int> smallNumber(-3, 60);
     std::uniform_real_distribution<double> anyNumber(-1e9, 1e9);
+    const double notFinite[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
     int evaluated = 0;
     for (const auto &segment : validSegments()) {
         const std::vector<double> &valid = segment.second;
@@ -351,7 +418,9 @@ TEST_F(SpkWrittenTypesTest, DamagedSegmentsNeverReadOutsideTheirWords)
                 const std::size_t tail = std::min<std::size_t>(words.size(), 40);
                 const std::size_t at = trial % 4 == 0 ? random() % words.size()
                                                       : words.size() - 1 - random() % tail;
-                words[at] = trial % 2 == 0 ? smallNumber(random) : words[at] * (1 + smallNumber(random));
+                words[at] = trial % 6 == 5   ? notFinite[random() % 3]
+                            : trial % 2 == 0 ? smallNumber(random)
+                                             : words[at] * (1 + smallNumber(random));
             }
             reset_c();
             double state[6];

@@ -1,10 +1,5 @@
 #include "QUORGlobal.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "QUORMemoryUtils.h"
-
 int32_t usingQUORNG = 0;
 QUORLogMsgHook_t quorngLogMsg = nullptr;
 
@@ -25,10 +20,5 @@ QUORNGTriggerHook_t QUORNG_DeactivationPtr = nullptr;
 QUORNGEventHook_t quorngGenerateExternalEventDefs = nullptr;
 QUORNGEventHook_t quorngGenerateExternalEvents = nullptr;
 QUORNGEventHook_t quorngCheckEvents = nullptr;
+QUORParseXmlEventsHook_t quorngParseXmlEvents = nullptr;
 // End of the event handler's hooks.
-
-void QUORFatalExit(int32_t memoryUser)
-{
-    QUORMemoryFatalUser = memoryUser;
-    exit(1);
-}

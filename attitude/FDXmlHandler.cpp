@@ -1,0 +1,312 @@
+#include "FDXmlHandler.h"
+
+#include <functional>
+#include <vector>
+
+#include <rapidxml.hpp>
+
+#include "ModuleRegistryIF.h"
+#include "StringUtils.h"
+
+namespace orvo {
+
+namespace {
+
+// How each kind of input is reported when no name was set for it.
+const char* const DEFAULT_TRACE_NAMES[FDXmlHandler::NR_OF_PARSE_TYPES] = {
+    "<fixed definitions>", "<user definitions>", "<predefined blocks>",
+    "<timeline blocks>",   "<event definitions>", "<attitude schedule>",
+};
+
+bool isLineEnd(char byte) { return byte == '\n' || byte == '\r'; }
+
+// The index of the first table entry of that name, or -1.
+int findDef(const std::string& name, int nrOfDefs, const FDXmlHandler::SubDef_s* defs, bool caseSensitive)
+{
+    for (int i = 0; i < nrOfDefs; i++) {
+        if (StringUtils::equals(name, defs[i].name, caseSensitive)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool occursOnce(FDXmlHandler::SubType_e type)
+{
+    return type == FDXmlHandler::ST_OPTIONAL || type == FDXmlHandler::ST_MANDATORY;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The kind of a child node that no schema allows, as messages name it.
+const char* nodeKindName(const FDXmlHandler::XmlNode* node)
+{
+    switch (node->type()) {
+    case rapidxml::node_document:
+        return "Document";
+    case rapidxml::node_cdata:
+        return "CDATA";
+    case rapidxml::node_declaration:
+        return "Declaration";
+    case rapidxml::node_doctype:
+        return "DOCTYPE";
+    case rapidxml::node_pi:
+        return "PI";
+    default:
+        return "Unknown";
+    }
+}
+
+} // namespace
+
+FDXmlHandler::FDXmlHandler(const ModuleRegistryIF* registry)
+    : MessageHandlerIF(registry),
+      ConfigHandlerIF(registry),
+      registry(registry),
+      environmentHandler(registry->getEnvironmentHandler()),
+      parseType(FIXED_DEFINITIONS),
+      nestedDefinition(false),
+      caseSensitiveElementNames(false),
+      caseSensitiveElementValues(false),
+      caseSensitiveAttributeNames(false),
+      caseSensitiveAttributeValues(false),
+      caseSensitiveDefinitionNames(false),
+      caseSensitiveUnitNames(false),
+      xmlText(nullptr),
+      xmlWorkCopy(nullptr),
+      xmlTextLength(0),
+      lineCacheValid(false),
+      lineCacheLine(0),
+      lineCacheOffset(0),
+      parseMsecsInAbsTimes(TimeUtils::PARSE_MSECS),
+      useMsecsInAbsTimes(TimeUtils::NO_USE_MSECS),
+      parseMsecsInRelTimes(TimeUtils::PARSE_MSECS),
+      useMsecsInRelTimes(TimeUtils::NO_USE_MSECS)
+{
+    setMessagePrefix("FDXmlHandler");
+}
+
+FDXmlHandler::~FDXmlHandler() = default;
+
+FDXmlHandler::SubDef_s& FDXmlHandler::SubDefHelper::init(const std::string& name, SubType_e type)
+{
+    static SubDef_s entry;
+    entry.name = name;
+    entry.type = type;
+    return entry;
+}
+
+const std::string& FDXmlHandler::traceFile() const
+{
+    static std::string name = "<undefined>";
+    const int kind = static_cast<int>(parseType);
+    if (kind >= 0 && kind < NR_OF_PARSE_TYPES) {
+        const FileTrace_s& trace = fileTraceData[kind];
+        name = trace.set ? trace.name : DEFAULT_TRACE_NAMES[kind];
+    }
+    return name;
+}
+
+int FDXmlHandler::getLineNumber(const char* position) const
+{
+    const std::less<const char*> before;
+    if (xmlText == nullptr || xmlWorkCopy == nullptr || position == nullptr || before(position, xmlWorkCopy) ||
+        before(xmlWorkCopy + xmlTextLength, position)) {
+        return 0;
+    }
+    const std::size_t offset = static_cast<std::size_t>(position - xmlWorkCopy);
+    if (lineCacheValid && lineCacheOffset == offset) {
+        return lineCacheLine;
+    }
+    // Count the line ends between the start point and the position, walking backwards.
+    const bool fromCache = lineCacheValid && lineCacheOffset < offset;
+    const std::size_t start = fromCache ? lineCacheOffset : 0;
+    int line = fromCache ? lineCacheLine : 1;
+    std::size_t lineStart = start;
+    bool lineStartFound = false;
+    for (std::size_t i = offset; i > start;) {
+        --i;
+        if (!isLineEnd(xmlText[i])) {
+            continue;
+        }
+        if (!lineStartFound) {
+            lineStart = i + 1;
+            lineStartFound = true;
+        }
+        line++;
+        if (xmlText[i] == '\n' && i > start && xmlText[i - 1] == '\r') {
+            --i;
+        }
+    }
+    // A position on the line feed of a CR LF pair lies on the line after the carriage return;
+    // the line feed belongs to that line end, so the cached line starts after it.
+    if (lineStart < xmlTextLength && lineStart > 0 && xmlText[lineStart] == '\n' && xmlText[lineStart - 1] == '\r') {
+        lineStart++;
+    }
+    lineCacheLine = line;
+    lineCacheOffset = lineStart;
+    lineCacheValid = true;
+    return line;
+}
+
+int FDXmlHandler::lineOf(const char* name, std::size_t nameSize, const char* value, std::size_t valueSize,
+                         bool valueFirst) const
+{
+    const char* first = valueFirst ? value : name;
+    const char* second = valueFirst ? name : value;
+    const std::size_t firstSize = valueFirst ? valueSize : nameSize;
+    const std::size_t secondSize = valueFirst ? nameSize : valueSize;
+    if (firstSize > 0) {
+        return getLineNumber(first);
+    }
+    if (secondSize > 0) {
+        return getLineNumber(second);
+    }
+    return 0;
+}
+
+int FDXmlHandler::traceLine(const XmlAttribute* attribute, bool valueFirst) const
+{
+    if (attribute == nullptr) {
+        return 0;
+    }
+    return lineOf(attribute->name(), attribute->name_size(), attribute->value(), attribute->value_size(), valueFirst);
+}
+
+int FDXmlHandler::traceLine(const XmlNode* node, bool valueFirst) const
+{
+    if (node == nullptr || node->type() == rapidxml::node_document) {
+        return 0;
+    }
+    return lineOf(node->name(), node->name_size(), node->value(), node->value_size(), valueFirst);
+}
+
+void FDXmlHandler::reportTraced(const std::string& text, int line) const { reportError(text, traceFile(), line); }
+
+bool FDXmlHandler::checkNode(const XmlNode* node, int nrOfAttributes, const SubDef_s* attributeDefs, int nrOfElements,
+                             const SubDef_s* elementDefs, DataType_e dataType) const
+{
+    const bool isDocument = node->type() == rapidxml::node_document;
+    const std::string name(node->name(), node->name_size());
+    const std::string foundIn = isDocument ? " defined as root element" : " found in element <" + name + ">";
+    const std::string foundInParent =
+        isDocument ? " defined as root element" : " found in parent element <" + name + ">";
+    const std::string allowedIn = isDocument ? " allowed as root element" : " allowed in element <" + name + ">";
+    const std::string allowedInParent =
+        isDocument ? " allowed as root element" : " allowed in parent element <" + name + ">";
+    const int nodeLine = traceLine(node, false);
+    bool valid = true;
+    auto report = [&](const std::string& text, int line) {
+        reportTraced(text, line);
+        valid = false;
+    };
+
+    std::vector<int> attributeCounts(static_cast<std::size_t>(nrOfAttributes > 0 ? nrOfAttributes : 0), 0);
+    for (const XmlAttribute* attribute = node->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute()) {
+        const std::string attributeName(attribute->name(), attribute->name_size());
+        const int index = findDef(attributeName, nrOfAttributes, attributeDefs, caseSensitiveAttributeNames);
+        if (index < 0) {
+            report("Unknown attribute " + quoted(attributeName) + foundIn, traceLine(attribute, false));
+            continue;
+        }
+        if (occursOnce(attributeDefs[index].type) && attributeCounts[index] == 1) {
+            report("Duplicate attribute " + quoted(attributeName) + foundIn, traceLine(attribute, false));
+        }
+        attributeCounts[index]++;
+    }
+    for (int i = 0; i < nrOfAttributes; i++) {
+        if (attributeDefs[i].type == ST_MANDATORY && attributeCounts[i] == 0) {
+            report("Mandatory attribute " + quoted(attributeDefs[i].name) + " not" + foundIn, nodeLine);
+        }
+    }
+
+    int nrOfTexts = 0;
+    std::vector<int> elementCounts(static_cast<std::size_t>(nrOfElements > 0 ? nrOfElements : 0), 0);
+    for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
+        switch (child->type()) {
+        case rapidxml::node_data: {
+            const std::string text(child->value(), child->value_size());
+            if (dataType == DT_NONE && nrOfTexts == 0) {
+                report("Data " + quoted(text) + " not" + allowedIn, traceLine(child, true));
+            } else if (dataType == DT_SINGLE && nrOfTexts == 1) {
+                report("Multiple data " + quoted(text) + " not" + allowedInParent, traceLine(child, true));
+            }
+            nrOfTexts++;
+            break;
+        }
+        case rapidxml::node_comment:
+            break;
+        case rapidxml::node_element: {
+            const std::string childName(child->name(), child->name_size());
+            const int index = findDef(childName, nrOfElements, elementDefs, caseSensitiveElementNames);
+            if (index < 0) {
+                report("Unknown element <" + childName + ">" + foundInParent, traceLine(child, false));
+                break;
+            }
+            if (occursOnce(elementDefs[index].type) && elementCounts[index] == 1) {
+                report("Duplicate element <" + childName + ">" + foundInParent, traceLine(child, false));
+            }
+            elementCounts[index]++;
+            break;
+        }
+        default:
+            report(std::string("Invalid ") + nodeKindName(child) + " node" + foundInParent, traceLine(child, false));
+            break;
+        }
+    }
+    if ((dataType == DT_SINGLE || dataType == DT_MULTIPLE) && nrOfTexts == 0) {
+        report("Mandatory data not" + foundIn, nodeLine);
+    }
+    for (int i = 0; i < nrOfElements; i++) {
+        if (elementDefs[i].type == ST_MANDATORY && elementCounts[i] == 0) {
+            report("Mandatory element <" + elementDefs[i].name + "> not" + foundInParent, nodeLine);
+        }
+    }
+    return valid;
+}
+
+const FDXmlHandler::XmlAttribute* FDXmlHandler::findAttribute(const XmlNode* node, const std::string& name) const
+{
+    for (const XmlAttribute* attribute = node->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute()) {
+        if (StringUtils::equals(std::string(attribute->name(), attribute->name_size()), name,
+                                caseSensitiveAttributeNames)) {
+            return attribute;
+        }
+    }
+    return nullptr;
+}
+
+const FDXmlHandler::XmlNode* FDXmlHandler::findElement(const XmlNode* node, const std::string& name) const
+{
+    for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
+        if (child->type() == rapidxml::node_element &&
+            StringUtils::equals(std::string(child->name(), child->name_size()), name, caseSensitiveElementNames)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void FDXmlHandler::shouldParseMsecsInAbsTimes(bool parse)
+{
+    parseMsecsInAbsTimes = parse ? TimeUtils::PARSE_MSECS : TimeUtils::NO_PARSE_MSECS;
+}
+
+void FDXmlHandler::shouldUseMsecsInAbsTimes(bool use)
+{
+    useMsecsInAbsTimes = use ? TimeUtils::USE_MSECS : TimeUtils::NO_USE_MSECS;
+}
+
+void FDXmlHandler::shouldParseMsecsInRelTimes(bool parse)
+{
+    parseMsecsInRelTimes = parse ? TimeUtils::PARSE_MSECS : TimeUtils::NO_PARSE_MSECS;
+}
+
+void FDXmlHandler::shouldUseMsecsInRelTimes(bool use)
+{
+    useMsecsInRelTimes = use ? TimeUtils::USE_MSECS : TimeUtils::NO_USE_MSECS;
+}
+
+} // namespace orvo

@@ -1,0 +1,99 @@
+#ifndef ORVO_FD_XML_PARSER_H
+#define ORVO_FD_XML_PARSER_H
+
+#include <string>
+#include <vector>
+
+#include "FDXmlHandler.h"
+#include "TimelineDefinitions.h"
+
+namespace orvo {
+
+class BlockDefinition;
+class BlockHandler;
+class ExtEventTimeline;
+class ModuleRegistryIF;
+class TimelineHandler;
+
+// The abstract pointing-request parser: what the generic parser and the mission dialect
+// parsers share. The generator reaches its one parser only through the virtual operations,
+// whose order plug-in dialects are built against. A parser that reads an included timeline
+// file builds a nested parser with itself as parent; every parser of such a chain collects
+// planning periods and position errors in the lists of the top parser, which hands them to
+// the timeline handler when the whole document is read.
+class FDXmlParser : public FDXmlHandler {
+public:
+    // How a pointing document is read, and the block time form that parseTimeNode reads.
+    enum ParseOption_e : int {
+        // A bare list of blocks, with relative times.
+        PO_BLOCK_LIST = 0,
+        // A timeline document, or a bare block list read as timeline entries, with absolute
+        // or event-relative times.
+        PO_PTR_DOCUMENT = 1,
+    };
+
+    // The parent is null for a top parser; a nested parser must not outlive it.
+    FDXmlParser(const ModuleRegistryIF* registry, FDXmlParser* parent);
+    virtual ~FDXmlParser();
+
+    // Definitions documents (fixed or user definitions).
+    virtual bool parsePDFMData(const char* text, ParseType_e parseType) = 0;
+    // Predefined blocks and pointing timelines.
+    virtual bool parsePTRData(const char* text, ParseType_e parseType, ParseOption_e option) = 0;
+    // One block text into a definition that belongs to the caller.
+    virtual bool parseSingleBlock(const char* text, BlockDefinition& block) = 0;
+
+    // The accepted interface-document versions of timeline headers ({"1.6"} at first).
+    virtual void setValidFDPtrVersions(const std::vector<std::string>& versions);
+    virtual std::vector<std::string> getValidFDPtrVersions() const;
+    // Exact equality with one accepted version, letter case included.
+    virtual bool isValidFDPtrVersion(const std::string& version) const;
+    // The distinct accepted versions in ascending byte order, joined with ", ".
+    virtual std::string validFDPtrVersions() const;
+    // Whether the dialects check timeline headers' versions (on at first).
+    virtual void setCheckPtrIcdVersion(bool check);
+    virtual bool shouldCheckPtrIcdVersion() const;
+
+    // Empties the planning-period and position-error lists.
+    void cleanup();
+    // The lists of the top parser of the chain.
+    std::vector<TimelineDefinitions::MTPMetadata_s>* getMTPMetadataPtr();
+    std::vector<TimelineDefinitions::PositionError_s>* getPosErrMetadataPtr();
+
+    // The directory against which included files are found; it counts as set when not empty.
+    void setBaseDirectory(const std::string& directory);
+    void resetBaseDirectory();
+    // The names under which fixed definitions, user definitions, predefined blocks and the
+    // timeline are reported, each marked set even when empty.
+    void setFileTraceData(const std::string& fixedDefinitions, const std::string& userDefinitions,
+                          const std::string& predefinedBlocks, const std::string& timeline);
+    void resetFileTraceData();
+
+    // A block time in seconds: event-relative or absolute with PO_PTR_DOCUMENT, relative with
+    // PO_BLOCK_LIST; any other option reads nothing and succeeds.
+    bool parseTimeNode(const XmlNode* node, ParseOption_e option, ExtEventTimeline* events, double& time) const;
+    // An element with a text holds an absolute time; one without, a time relative to the
+    // count-th occurrence of an event of the table: attribute ref "fromEvent" and children
+    // event, count and eventDelta (a delta time).
+    bool parseEventAbsTimeNode(const XmlNode* node, ExtEventTimeline* events, double& time) const;
+    // A delta time that is not negative; the output is 0 after a failure past the schema check.
+    bool parseRelativeTimeNode(const XmlNode* node, double& time) const;
+
+protected:
+    FDXmlParser* topParser();
+
+    BlockHandler* blockHandler;
+    TimelineHandler* timelineHandler;
+    FDXmlParser* parentParser;
+    bool hasParentParser;
+    bool hasBaseDirectory;
+    std::string baseDirectory;
+    std::vector<TimelineDefinitions::MTPMetadata_s> mtpMetadataList;
+    std::vector<TimelineDefinitions::PositionError_s> posErrMetadataList;
+    bool checkPtrIcdVersion;
+    std::vector<std::string> validPtrIcdVersions;
+};
+
+} // namespace orvo
+
+#endif

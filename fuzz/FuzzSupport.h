@@ -1,0 +1,46 @@
+// What the fuzz targets share: a scratch folder for the files a reader opens, a stream that
+// throws messages away, the run of one input (an orderly Fatal exit of the engine core ends
+// the input, not the fuzzer), the splitting of an input into lines and the engine core's units
+// table. The toolkit is reset with spice::resetToolkitQuietly (KernelLoader.h).
+#ifndef QUOR_FUZZ_SUPPORT_H
+#define QUOR_FUZZ_SUPPORT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorfuzz {
+
+// Thrown by the fuzz build's QUORFatalExit in place of ending the process.
+struct FatalExit {
+    int32_t memoryUser;
+};
+
+// A folder of this process for the files the targets write and read, removed when the
+// process ends; its path holds no ";" (readers take lists of directories).
+const std::string &scratchFolder();
+
+// Writes the bytes to a file of the scratch folder (name may hold sub-folders, created when
+// missing) and answers its path.
+std::string writeScratchFile(const std::string &name, const uint8_t *data, size_t size);
+std::string writeScratchText(const std::string &name, const std::string &text);
+
+// A stream open for the whole process that discards what is written to it.
+FILE *discardStream();
+
+// Runs one input; a Fatal exit of the engine core ends it here.
+void runInput(const std::function<void()> &input);
+
+// The lines of the input without their line ends ("\n" or "\r\n"); at most maxLines.
+std::vector<std::string> inputLines(const uint8_t *data, size_t size, size_t maxLines);
+
+// Loads the units table of the engine-core targets (power, data rate, memory, angle and time
+// units) from a file of the scratch folder, with its messages thrown away.
+void loadEngineUnits();
+
+} // namespace quorfuzz
+
+#endif

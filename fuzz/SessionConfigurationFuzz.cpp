@@ -1,0 +1,17 @@
+// The session configuration reader on a JSON file, with its log collected and handed out as
+// the exported functions do.
+#include "AppConfiguration.h"
+#include "FuzzSupport.h"
+#include "ReportHandler.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string path = quorfuzz::writeScratchFile("session.json", data, size);
+    ReportHandler log(0);
+    AppConfiguration configuration(log);
+    configuration.rootPath = quorfuzz::scratchFolder();
+    configuration.readFromJsonFile(path);
+    configuration.sessionConfiguration.simulationConfiguration.filterStartTime.toDisplayText();
+    log.getErrorJson().dump();
+    return 0;
+}
