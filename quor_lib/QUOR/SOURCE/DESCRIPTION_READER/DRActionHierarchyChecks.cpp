@@ -143,27 +143,6 @@ void DRCheckUsedInUpdates(const char *experiment, DRAction_t *action, int count,
     }
 }
 
-// The analysis of an entry, kept in its callInfo words the first time.
-void DRAnalyseEntry(const char *experiment, DRAction_t *action, DRParameterCall_t *entry,
-                    const DRParameter_s *parameter)
-{
-    if (entry->callInfo[DR_CALL_INFO_ANALYSED] == 1) {
-        return;
-    }
-    DRParamState_t state = {};
-    state.isOperand = DRIsOperand(experiment, action, parameter);
-    state.isUsed = state.isOperand ||
-                   (action->hasRunStartTime && DRNamesParameter(experiment, action->runStartTime, action, parameter));
-    DRCheckUsedInUpdates(experiment, action, action->nrOfUpdatesAtStart, action->updateAtStart, parameter, &state);
-    DRCheckUsedInUpdates(experiment, action, action->nrOfUpdatesWhenReady, action->updateWhenReady, parameter,
-                         &state);
-    entry->callInfo[DR_CALL_INFO_COMPUTED] = DRIsComputedResult(experiment, action, parameter);
-    entry->callInfo[DR_CALL_INFO_USED] = state.isUsed;
-    entry->callInfo[DR_CALL_INFO_OPERAND] = state.isOperand;
-    entry->callInfo[DR_CALL_INFO_PASSED_DOWN] = DRActionParamHasChildren(experiment, action, parameter);
-    entry->callInfo[DR_CALL_INFO_ANALYSED] = 1;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Parameter states
 
@@ -204,7 +183,7 @@ DRParamState_t *DRFindParentState(const DRWalkLevel *walk, const DRParameter_s *
 // The state of an entry from the entry itself and its analysis.
 DRParamState_t DRNewState(const DRWalkLevel *walk, DRParameterCall_t *entry, DRParameter_s *parameter)
 {
-    DRAnalyseEntry(walk->experiment, walk->action, entry, parameter);
+    DRAnalyseActionParameter(walk->experiment, walk->action, entry, parameter);
     DRParamState_t state = {};
     state.parameter = parameter;
     const int topLevel = walk->level == 0;
@@ -645,6 +624,26 @@ void DRCheckParamUsedInUpdateCondition(DRActionCall_t *condition, const char *ex
             return;
         }
     }
+}
+
+void DRAnalyseActionParameter(const char *experiment, DRAction_t *action, DRParameterCall_t *entry,
+                              const DRParameter_s *parameter)
+{
+    if (entry->callInfo[DR_CALL_INFO_ANALYSED] == 1) {
+        return;
+    }
+    DRParamState_t state = {};
+    state.isOperand = DRIsOperand(experiment, action, parameter);
+    state.isUsed = state.isOperand ||
+                   (action->hasRunStartTime && DRNamesParameter(experiment, action->runStartTime, action, parameter));
+    DRCheckUsedInUpdates(experiment, action, action->nrOfUpdatesAtStart, action->updateAtStart, parameter, &state);
+    DRCheckUsedInUpdates(experiment, action, action->nrOfUpdatesWhenReady, action->updateWhenReady, parameter,
+                         &state);
+    entry->callInfo[DR_CALL_INFO_COMPUTED] = DRIsComputedResult(experiment, action, parameter);
+    entry->callInfo[DR_CALL_INFO_USED] = state.isUsed;
+    entry->callInfo[DR_CALL_INFO_OPERAND] = state.isOperand;
+    entry->callInfo[DR_CALL_INFO_PASSED_DOWN] = DRActionParamHasChildren(experiment, action, parameter);
+    entry->callInfo[DR_CALL_INFO_ANALYSED] = 1;
 }
 
 void DRBeginHierarchyWalks(void)

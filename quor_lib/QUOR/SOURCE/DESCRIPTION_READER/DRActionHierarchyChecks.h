@@ -49,4 +49,11 @@ void DREndHierarchyWalks(void);
 void DRCheckParamUsedInUpdateCondition(DRActionCall_t *condition, const char *experiment, DRAction_t *action,
                                        const char *parameterLabel, DRParamState_t *state);
 
+// Analyses an entry of the action's parameter list once, for this walk and the timeline reader's:
+// its callInfo words (DR_CALL_INFO_*) keep whether the parameter is computed by the action, used
+// by it (as an operand, its run start time or in an update condition), an operand, and passed
+// down to a run action.
+void DRAnalyseActionParameter(const char *experiment, DRAction_t *action, DRParameterCall_t *entry,
+                              const DRParameter_s *parameter);
+
 #endif

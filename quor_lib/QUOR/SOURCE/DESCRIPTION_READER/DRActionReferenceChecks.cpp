@@ -112,9 +112,9 @@ void DRReportCallContext(const DRActionCall_t *call, int context, const char *ex
                          const char *text2)
 {
     if (context == DR_REFERENCE_REPEAT_ACTION) {
-        DRReportValueContextLines(DR_VALUE_REPEAT_ACTION, experiment, text1, text2, call->action);
+        DRReportValueContext(DR_VALUE_REPEAT_ACTION, experiment, text1, text2, call->action);
     } else {
-        DRReportValueContextLines(DRCallValueContext(context), experiment, text1, call->action, nullptr);
+        DRReportValueContext(DRCallValueContext(context), experiment, text1, call->action, nullptr);
     }
 }
 
