@@ -16,6 +16,14 @@ TEST_F(DRDataCheckerTest, ConsistentDescriptionGivesNoMessage)
     EXPECT_EQ(Check(DRDescriptionCase{}), std::vector<DRMessage>{});
     EXPECT_EQ(DRGetExperimentL("SSMM")->dataflowType, 6);
     EXPECT_EQ(DRGetExperimentL("SSMM")->localMemory, 100.0);
+
+    // The stores of a mass memory checked before the experiment whose data flow makes it one
+    // are still summed: the data handling records are checked after every experiment.
+    EXPECT_EQ(CheckLines({"Experiment: AMM", "Data_store: ZCAM 30 [Mbytes] 0 [bytes]", "Experiment: ZCAM",
+                          "Dataflow: TO AMM"}),
+              std::vector<DRMessage>{});
+    EXPECT_EQ(DRGetExperimentL("AMM")->dataflowType, 6);
+    EXPECT_EQ(DRGetExperimentL("AMM")->localMemory, 30.0);
 }
 
 // Each case adds a few lines to the consistent description and gives one finding.

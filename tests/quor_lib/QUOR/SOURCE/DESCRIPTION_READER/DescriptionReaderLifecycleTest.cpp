@@ -389,6 +389,27 @@ TEST_F(DescriptionReaderLifecycleTest, SampleReadsWithoutFindingsAndIsCompleted)
     EXPECT_EQ(assigned->resolvedParameter, DRGetParameterL("CAMERA", "EXPTIME", nullptr));
 }
 
+// The check runs on a description read with Warnings at most, and what it finds makes the
+// result an Error; after an Error of reading it does not run.
+TEST_F(DescriptionReaderLifecycleTest, CheckRunsOnlyAfterReadingWithoutError)
+{
+    EXPECT_EQ(Read(DR_CONSISTENCY_DIR, "checked_after_warning.edf"), QUOR_ERROR);
+    EXPECT_EQ(published_.lines(),
+              (std::vector<std::string>{"DescriptionReader: Warning: Counter value set to 0, no instances",
+                                        "   In file checked_after_warning.edf at line 4",
+                                        "   (Base directory: " DR_CONSISTENCY_DIR ")",
+                                        "DescriptionReader: Error: Experiment hk matching a reserved name"}));
+    DescriptionReaderCleanup();
+
+    CapturedStream published;
+    DRSetErrorFile(published.file());
+    EXPECT_EQ(Read(DR_CONSISTENCY_DIR, "not_checked_after_error.edf"), QUOR_ERROR);
+    EXPECT_EQ(published.lines(),
+              (std::vector<std::string>{"DescriptionReader: Error: Separation time 00:00:00 shall be a positive value",
+                                        "   In file not_checked_after_error.edf at line 6",
+                                        "   (Base directory: " DR_CONSISTENCY_DIR ")"}));
+}
+
 // Without the check the aliases still apply, but nothing is marked, typed or summed.
 TEST_F(DescriptionReaderLifecycleTest, DisabledCheckLeavesOnlyTheAliases)
 {
