@@ -68,6 +68,7 @@ TEST_F(TimelineExecutorTest, TheStateFollowsTheRun)
     EXPECT_EQ(TEExecutionState, TE_STATE_RUNNING);
     Step();
     EXPECT_EQ(TEExecutionState, TE_STATE_RUNNING);
+    TEReportConflict("EXP", "TYPE", "before the abort", "ACTION", TE_CONFLICT_WARNING, 0);
     TEReportError(QUOR_ERROR, "stopped");
     EXPECT_EQ(TEExecutionState, TE_STATE_ABORTED);
     // An aborted run is not started again by a step.
@@ -76,6 +77,7 @@ TEST_F(TimelineExecutorTest, TheStateFollowsTheRun)
     TimelineExecutorCleanup();
     EXPECT_EQ(TEExecutionState, TE_STATE_NONE);
     EXPECT_EQ(TENrOfExperiments, 0);
+    EXPECT_EQ(TETotalConflicts, 1);
 }
 
 TEST_F(TimelineExecutorTest, AnErrorWhileInitialisingLeavesTheRunAborted)
