@@ -1,5 +1,4 @@
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "EnvironmentRecords.h"
 #include "MessageHandlerIF.h"
 #include "PositionDefinition.h"
+#include "RealKernels.h"
 #include "SPICEEnvironment.h"
 #include "SPICEWrapper.h"
 #include "SpiceUsr.h"
@@ -30,30 +30,13 @@ class DirectionKernelTest : public ::testing::Test {
 protected:
     static std::vector<std::string> kernels()
     {
-        std::vector<std::string> paths;
-        for (const char* name : {"naif0012.tls", "cpck05Mar2004.tpc", "981005_PLTEPH-DE405S.bsp",
-                                 "020514_SE_SAT105.bsp", "030201AP_SK_SM546_T45.bsp"}) {
-            paths.push_back(std::string(QUOR_KERNELS_DIR) + "/" + name);
-        }
-        return paths;
+        return realkernels::paths({"naif0012.tls", "cpck05Mar2004.tpc", "981005_PLTEPH-DE405S.bsp",
+                                   "020514_SE_SAT105.bsp", "030201AP_SK_SM546_T45.bsp"});
     }
 
     void SetUp() override
     {
-        for (const std::string& path : kernels()) {
-            if (!std::filesystem::exists(path)) {
-                GTEST_SKIP() << "real kernels not found in " << QUOR_KERNELS_DIR;
-            }
-        }
-        char action[] = "RETURN";
-        erract_c("SET", sizeof action, action);
-        char device[] = "NULL";
-        errdev_c("SET", sizeof device, device);
-        reset_c();
-        for (const std::string& path : kernels()) {
-            furnsh_c(path.c_str());
-        }
-        ASSERT_FALSE(failed_c());
+        LOAD_REAL_KERNELS_OR_SKIP(kernels());
 
         services.registry.registerUnit(&wrapper);
         reporter = std::make_unique<orvo::MessageHandlerIF>(&services.registry);
@@ -82,14 +65,7 @@ protected:
         services.registry.registerUnit(blockHandler.get());
     }
 
-    void TearDown() override
-    {
-        reset_c();
-        for (const std::string& path : kernels()) {
-            unload_c(path.c_str());
-        }
-        reset_c();
-    }
+    void TearDown() override { realkernels::unload(kernels()); }
 
     static bool parse(const char* text, double& time)
     {
