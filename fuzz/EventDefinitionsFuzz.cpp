@@ -19,7 +19,9 @@ const char *const kConfiguration = "Mission: Fuzz FZZ\n"
                                    "Derived_event: OBS ECLIPSE OR PASS\n"
                                    "Output_events: PASS SLEW OBS\n";
 
-const char *const kDescriptionText = "UMBS AB_0001 description of a sub-event";
+// A flight-dynamics event description: from its fifth character on, the sub-event key "AB" of
+// the tests' eclipse events, which selects among the definitions sharing a POR label.
+const char *const kDescriptionText = "UMBSAB_0001 eclipse by the moon";
 
 void lookUpLabel(const char *label)
 {

@@ -30,6 +30,12 @@ const Reading kReadings[] = {
     {"fuzz.por", 0, 0},
 };
 
+const std::string &timelineFolder()
+{
+    static const std::string folder = quorfuzz::scratchFolder() + "/timeline";
+    return folder;
+}
+
 void resetReader()
 {
     IRReleaseLists();
@@ -58,13 +64,11 @@ void getEveryRecord()
     IRHasUnresolvedPointingRequest();
 }
 
-void readAs(const Reading &reading, const uint8_t *data, size_t size)
+void readAs(const Reading &reading)
 {
-    const std::string folder = quorfuzz::scratchFolder() + "/timeline";
     quorfuzz::runInput([&] {
-        quorfuzz::writeScratchFile(std::string("timeline/") + reading.fileName, data, size);
         IRSetErrorFile(quorfuzz::discardStream());
-        IRSetBaseDirectory(folder.c_str());
+        IRSetBaseDirectory(timelineFolder().c_str());
         CRPTRStricktZEMBLAInput = reading.strictPointing;
         IRFileReaderProcessFile(reading.fileName, IR_INCLUDE_GLOBAL, nullptr, 0, "", reading.pointingOnly, 0.0, 1, 0,
                                 nullptr, 0, 0);
@@ -84,8 +88,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Every name holds the input before the first read, so that a file including another of
+    // them reads this input, not an earlier one.
     for (const Reading &reading : kReadings) {
-        readAs(reading, data, size);
+        quorfuzz::writeScratchFile(std::string("timeline/") + reading.fileName, data, size);
+    }
+    for (const Reading &reading : kReadings) {
+        readAs(reading);
     }
     return 0;
 }
