@@ -14,15 +14,21 @@
 
 namespace {
 
-const char DR_NO_RAW_UNIT[] = "No RAW parameter unit has been defined";
-const char DR_NO_ENG_UNIT[] = "No parameter unit has been defined";
-
 // Room for a quoted label and for a date or time.
 enum { DR_FORMATTED_VALUE_SIZE = 128 };
 
-void DRReportInfo(const char *text)
+void DRReportInfo(const DRValueCheck *check, const char *text)
 {
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
+    DRValueReport(check, QUOR_INFO, text);
+}
+
+// Formats the first value before the second, into the check's messages.
+void DRReportValuePair(const DRValueCheck *check, int severity, const char *format, const DRParamValue_t *first,
+                       const DRParamValue_t *second)
+{
+    char firstText[DR_FORMATTED_VALUE_SIZE];
+    QUORStringCopy(firstText, sizeof(firstText), DRFormatParamValue(first));
+    DRValueReportString2(check, severity, format, firstText, DRFormatParamValue(second));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,9 +152,8 @@ DRAssignmentOutcome_t DRAssignFromStateParameter(DRValueCheck *check, const char
         if (verdict != DR_ASSIGNMENT_ALLOWED) {
             DRTallyRefusal(verdict, source, check, &tally);
         } else if (DRHasFixedDefault(check->parameter)) {
-            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Parameter %s has FIXED default value",
-                                check->parameterLabel);
-            DRReportInfo("Value overwritten from assigned parameter");
+            DRFailWithParameter(check, "Parameter %s has FIXED default value");
+            DRReportInfo(check, "Value overwritten from assigned parameter");
             tally.failed = 1;
         } else if (!tally.failed) {
             return DR_ASSIGNED;
@@ -204,44 +209,6 @@ void DRSetUnitStrictness(DRValueCheck *check, int context, const char *experimen
 }
 
 // ---------------------------------------------------------------------------------------------
-// Raw or engineering
-
-// DR_QUALIFIER_RAW or DR_QUALIFIER_ENG, or DR_QUALIFIER_NONE after the Error.
-int DRDecideRawEng(const DRValueCheck *check, int context)
-{
-    const DRParameter_s *parameter = check->parameter;
-    const int qualifier = check->value->rawEng;
-    if (parameter->rawType == DR_RAW_NOT_GIVEN) {
-        if (qualifier == DR_QUALIFIER_RAW) {
-            return DRFailWithParameter(check, "RAW type not defined for parameter %s");
-        }
-        // Also a parameter without any type: its value cannot be typed.
-        if (parameter->engType == DR_ENG_NOT_GIVEN) {
-            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
-        }
-        return DR_QUALIFIER_ENG;
-    }
-    if (parameter->engType == DR_ENG_NOT_GIVEN) {
-        if (qualifier == DR_QUALIFIER_ENG) {
-            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
-        }
-        return DR_QUALIFIER_RAW;
-    }
-    if (qualifier != DR_QUALIFIER_NONE) {
-        return qualifier;
-    }
-    if (context == DR_VALUE_RAW_LIMIT) {
-        return DR_QUALIFIER_RAW;
-    }
-    if (context == DR_VALUE_ENG_LIMIT || check->value->hasUnit) {
-        return DR_QUALIFIER_ENG;
-    }
-    DRFailWithParameter(check, "No type defined for value of parameter %s");
-    DRReportInfo("RAW|ENG needed if both types defined");
-    return DR_QUALIFIER_NONE;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Value definitions and limits
 
 // With CHECK_RAW_PAR_VALUE, a raw number must be the number of a value definition when the
@@ -275,7 +242,7 @@ int DRFailLimits(const DRValueCheck *check, const char *error, const char *info,
                  const DRParamValue_t *maximum)
 {
     DRReportValue(QUOR_ERROR, check, error);
-    DRReportTwoParamValues(QUOR_INFO, info, minimum, maximum);
+    DRReportValuePair(check, QUOR_INFO, info, minimum, maximum);
     return 0;
 }
 
@@ -328,11 +295,51 @@ int DRCheckEngLimits(const DRValueCheck *check)
 // ---------------------------------------------------------------------------------------------
 // Raw and engineering values
 
+}  // namespace
+
+int DRDecideRawEng(const DRValueCheck *check, int context)
+{
+    const DRParameter_s *parameter = check->parameter;
+    const int qualifier = check->value->rawEng;
+    const int uncalibrated = qualifier == DR_QUALIFIER_NONE && check->calibrationRequired;
+    const char *noCalibration = "No calibration type defined for parameter %s";
+    if (parameter->rawType == DR_RAW_NOT_GIVEN) {
+        if (qualifier == DR_QUALIFIER_RAW) {
+            return DRFailWithParameter(check, "RAW type not defined for parameter %s");
+        }
+        if (uncalibrated) {
+            return DRFailWithParameter(check, noCalibration);
+        }
+        // Also a parameter without any type: its value cannot be typed.
+        if (parameter->engType == DR_ENG_NOT_GIVEN) {
+            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
+        }
+        return DR_QUALIFIER_ENG;
+    }
+    if (parameter->engType == DR_ENG_NOT_GIVEN) {
+        if (qualifier == DR_QUALIFIER_ENG) {
+            return DRFailWithParameter(check, "ENG type not defined for parameter %s");
+        }
+        return uncalibrated ? DRFailWithParameter(check, noCalibration) : DR_QUALIFIER_RAW;
+    }
+    if (qualifier != DR_QUALIFIER_NONE) {
+        return qualifier;
+    }
+    if (context == DR_VALUE_RAW_LIMIT) {
+        return DR_QUALIFIER_RAW;
+    }
+    if (context == DR_VALUE_ENG_LIMIT || check->value->hasUnit) {
+        return uncalibrated ? DRFailWithParameter(check, noCalibration) : DR_QUALIFIER_ENG;
+    }
+    DRFailWithParameter(check, "No type defined for value of parameter %s");
+    DRReportInfo(check, "RAW|ENG needed if both types defined");
+    return DR_QUALIFIER_NONE;
+}
+
 int DRCheckRawValue(DRValueCheck *check, int checkLimits)
 {
     const DRParameter_s *parameter = check->parameter;
-    const DRUnitRule rule = {parameter->hasUnit && parameter->engType == DR_ENG_NOT_GIVEN ? parameter->unit : nullptr,
-                             DR_NO_RAW_UNIT};
+    const DRUnitRule rule = DRRawUnitRule(parameter);
     int parsed = 0;
     switch (parameter->rawType) {
     case DR_RAW_BOOL:
@@ -380,7 +387,7 @@ int DRCheckRawValue(DRValueCheck *check, int checkLimits)
 int DRCheckEngValue(DRValueCheck *check, int checkLimits)
 {
     const DRParameter_s *parameter = check->parameter;
-    const DRUnitRule rule = {parameter->hasUnit ? parameter->unit : nullptr, DR_NO_ENG_UNIT};
+    const DRUnitRule rule = DREngUnitRule(parameter);
     int parsed = 0;
     switch (parameter->engType) {
     case DR_ENG_TEXT:
@@ -408,6 +415,27 @@ int DRCheckEngValue(DRValueCheck *check, int checkLimits)
     return !checkLimits || !parameter->hasEngLimits || DRCheckEngLimits(check);
 }
 
+int DRCheckFixedDefault(const DRValueCheck *check)
+{
+    if (!DRHasFixedDefault(check->parameter)) {
+        return 1;
+    }
+    DRReportValue(QUOR_ERROR, check, "Value %s for par %s overwriting default");
+    DRValueReportString(check, QUOR_INFO, "Default value of parameter %s is FIXED", check->parameterLabel);
+    return 0;
+}
+
+int DRCheckPacketSize(const DRValueCheck *check, const char *format)
+{
+    if (check->parameter->resource != DR_RESOURCE_DATA_STORE_PACKET_SIZE || !(check->value->realValue < 0.0)) {
+        return 1;
+    }
+    DRReportValue(QUOR_ERROR, check, format);
+    return 0;
+}
+
+namespace {
+
 int DRCheckPlainValue(DRValueCheck *check, int context, int checkLimits)
 {
     const int rawEng = DRDecideRawEng(check, context);
@@ -416,25 +444,7 @@ int DRCheckPlainValue(DRValueCheck *check, int context, int checkLimits)
     }
     check->value->rawEng = rawEng;
     const int valid = rawEng == DR_QUALIFIER_RAW ? DRCheckRawValue(check, checkLimits) : DRCheckEngValue(check, checkLimits);
-    if (!valid) {
-        return 0;
-    }
-    if (checkLimits && DRHasFixedDefault(check->parameter)) {
-        DRReportValue(QUOR_ERROR, check, "Value %s for par %s overwriting default");
-        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "Default value of parameter %s is FIXED",
-                            check->parameterLabel);
-        return 0;
-    }
-    return 1;
-}
-
-int DRCheckPacketSize(const DRValueCheck *check)
-{
-    if (check->parameter->resource != DR_RESOURCE_DATA_STORE_PACKET_SIZE || !(check->value->realValue < 0.0)) {
-        return 1;
-    }
-    DRReportValue(QUOR_ERROR, check, "Packet size shall not be a negative value. Invalid value %s for parameter %s");
-    return 0;
+    return valid && (!checkLimits || DRCheckFixedDefault(check));
 }
 
 }  // namespace
@@ -443,7 +453,10 @@ int DRCheckParamValue(DRParamValue_t *value, DRParameter_s *parameter, int conte
                       const char *parameterLabel, const char *experiment, const char *label1,
                       const char *label2, const char *label3)
 {
-    DRValueCheck check = {value, parameter, parameterLabel, 0, 0, 0};
+    DRValueCheck check = {};
+    check.value = value;
+    check.parameter = parameter;
+    check.parameterLabel = parameterLabel;
     int valid = 0;
     const DRAssignmentOutcome_t assignment = DRCheckValueAssignment(&check, context, experiment, label1, label2);
     if (assignment == DR_ASSIGNED) {
@@ -454,7 +467,8 @@ int DRCheckParamValue(DRParamValue_t *value, DRParameter_s *parameter, int conte
             DRSetUnitStrictness(&check, context, experiment, label1, label2);
             valid = DRCheckPlainValue(&check, context, checkLimits);
         }
-        valid = DRCheckPacketSize(&check) && valid;
+        valid = DRCheckPacketSize(&check, "Packet size shall not be a negative value. Invalid value %s for parameter %s") &&
+                valid;
     }
     if (!valid || check.warned) {
         DRReportValueContext(context, experiment, label1, label2, label3);
@@ -507,9 +521,8 @@ const char *DRFormatParamValue(const DRParamValue_t *value)
 void DRReportTwoParamValues(int severity, const char *format, const DRParamValue_t *first,
                             const DRParamValue_t *second)
 {
-    char firstText[DR_FORMATTED_VALUE_SIZE];
-    QUORStringCopy(firstText, sizeof(firstText), DRFormatParamValue(first));
-    DRReportErrorString2(severity, QUOR_TRACE_NONE, format, firstText, DRFormatParamValue(second));
+    const DRValueCheck description = {};
+    DRReportValuePair(&description, severity, format, first, second);
 }
 
 int DRGetTextRawValue(const DRParameter_s *parameter, const char *text, int64_t *number)

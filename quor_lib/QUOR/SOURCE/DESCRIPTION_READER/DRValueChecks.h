@@ -50,6 +50,22 @@ void DRReportTwoParamValues(int severity, const char *format, const DRParamValue
 // definition has the text.
 int DRGetTextRawValue(const DRParameter_s *parameter, const char *text, int64_t *number);
 
+// The stages of the check that the timeline reader's variant of it runs as well, on a check
+// record of DRValueParsing.h.
+struct DRValueCheck;
+// DR_QUALIFIER_RAW or DR_QUALIFIER_ENG as the value's qualifier, its unit and the parameter's
+// types decide (without qualifier a raw limit is raw, an engineering limit engineering), or
+// DR_QUALIFIER_NONE after the Error.
+int DRDecideRawEng(const DRValueCheck *check, int context);
+// A value resolved as raw or as engineering: parsed for the parameter's type, with its unit,
+// octal and value-definition rules, and with checkLimits the parameter's limits.
+int DRCheckRawValue(DRValueCheck *check, int checkLimits);
+int DRCheckEngValue(DRValueCheck *check, int checkLimits);
+// 0 after the Error when the parameter's default value is FIXED.
+int DRCheckFixedDefault(const DRValueCheck *check);
+// 0 after the Error format (value and parameter) for a negative data-store packet size.
+int DRCheckPacketSize(const DRValueCheck *check, const char *format);
+
 // Which number of a typed value a comparison uses.
 typedef enum {
     DR_NUMBER_NONE = 0,  // not compared

@@ -25,19 +25,36 @@ const DRRadixMessages DR_REAL_RADIX = {"Octal value not allowed on REAL type", "
 const DRRadixMessages DR_ENG_UINT_RADIX = {"Octal value not allowed on eng UINT",
                                            "Hexadecimal value not allowed on eng UINT"};
 
+// ---------------------------------------------------------------------------------------------
+// Messages: the description reader's buffer, without trace, unless the check names another
 
-void DRReportInfo(const char *text)
+void DRReportPlain(int severity, const char *text)
 {
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
+    DRReportError(severity, QUOR_TRACE_NONE, text);
 }
 
-// An Error of fixed text followed by the Info that names the value.
-int DRFailFixedForm(const DRValueCheck *check, const char *text)
+void DRReportPlainString(int severity, const char *format, const char *text)
 {
-    DRReportError(QUOR_ERROR, QUOR_TRACE_NONE, text);
-    DRReportValue(QUOR_INFO, check, DR_FOR_VALUE);
-    return 0;
+    DRReportErrorString(severity, QUOR_TRACE_NONE, format, text);
 }
+
+void DRReportPlainString2(int severity, const char *format, const char *text1, const char *text2)
+{
+    DRReportErrorString2(severity, QUOR_TRACE_NONE, format, text1, text2);
+}
+
+const DRValueMessages DR_DESCRIPTION_MESSAGES = {DRReportPlain, DRReportPlainString, DRReportPlainString2};
+
+const DRValueMessages *DRMessagesOf(const DRValueCheck *check)
+{
+    return check->messages != nullptr ? check->messages : &DR_DESCRIPTION_MESSAGES;
+}
+
+void DRReportInfo(const DRValueCheck *check, const char *text)
+{
+    DRValueReport(check, QUOR_INFO, text);
+}
+
 
 void DRSetValueUnit(DRParamValue_t *value, const char *unit)
 {
@@ -56,9 +73,9 @@ int DRReportRadixFinding(DRValueCheck *check, const char *format, int errorSetti
         return 1;
     }
     DRReportValue(isError ? QUOR_ERROR : QUOR_WARNING, check, format);
-    DRReportInfo(info1);
+    DRReportInfo(check, info1);
     if (info2 != nullptr) {
-        DRReportInfo(info2);
+        DRReportInfo(check, info2);
     }
     check->warned |= !isError;
     return !isError;
@@ -88,12 +105,12 @@ int DRCheckStrictRadix(const DRValueCheck *check, const DRRadixMessages *message
     uint32_t number = 0;
     if (QUORCheckIfOctal(check->value->text, &number)) {
         DRReportValue(QUOR_ERROR, check, DR_OCTAL_NOT_ALLOWED);
-        DRReportInfo(messages->octalInfo);
+        DRReportInfo(check, messages->octalInfo);
         return 0;
     }
     if (QUORCheckIfHex(check->value->text, &number)) {
         DRReportValue(QUOR_ERROR, check, DR_HEX_NOT_ALLOWED);
-        DRReportInfo(messages->hexInfo);
+        DRReportInfo(check, messages->hexInfo);
         return 0;
     }
     return 1;
@@ -112,18 +129,19 @@ int DRRadixOfText(const char *text)
 // Units
 int DRFailUnit(const DRValueCheck *check, const DRUnitRule *rule)
 {
-    DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Unknown or incompatible unit %s", check->value->unit);
+    DRValueReportString(check, QUOR_ERROR, "Unknown or incompatible unit %s", check->value->unit);
     DRReportValue(QUOR_INFO, check, DR_FOR_VALUE);
     if (rule->unit == nullptr) {
-        DRReportInfo(rule->noUnitInfo);
+        DRReportInfo(check, rule->noUnitInfo);
     }
     return 0;
 }
 
-int DRFailExplicitUnit(const DRValueCheck *check, const DRUnitRule *rule)
+int DRFailExplicitUnit(DRValueCheck *check, const DRUnitRule *rule)
 {
     DRFailFixedForm(check, "Explicit unit expected on value");
-    DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "Expected parameter unit %s", rule->unit);
+    DRValueReportString(check, QUOR_INFO, "Expected parameter unit %s", rule->unit);
+    check->unitRuleFault = 1;
     return 0;
 }
 
@@ -140,8 +158,9 @@ int DRCheckRealUnit(DRValueCheck *check, const DRUnitRule *rule)
         }
         if (check->exactUnits && !QUORCompareLabels(value->unit, rule->unit)) {
             DRFailUnit(check, rule);
-            DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "Expected parameter unit %s", rule->unit);
-            DRReportInfo("Unit conversion not allowed here");
+            DRValueReportString(check, QUOR_INFO, "Expected parameter unit %s", rule->unit);
+            DRReportInfo(check, "Unit conversion not allowed here");
+            check->unitRuleFault = 1;
             return 0;
         }
     }
@@ -151,12 +170,6 @@ int DRCheckRealUnit(DRValueCheck *check, const DRUnitRule *rule)
 
 // ---------------------------------------------------------------------------------------------
 // Parsing by type
-// A number may not be written as a string.
-int DRCheckNotString(const DRValueCheck *check)
-{
-    return check->value->isString ? DRFailFixedForm(check, "No string value expected") : 1;
-}
-
 // 1 when the parameter has a value definition with a text and none of them is text.
 int DRTextIsUndefined(const DRParameter_s *parameter, const char *text)
 {
@@ -175,16 +188,56 @@ int DRTextIsUndefined(const DRParameter_s *parameter, const char *text)
 
 }  // namespace
 
-// Reports format filled with the formatted value and the parameter label.
+DRUnitRule DRRawUnitRule(const DRParameter_s *parameter)
+{
+    const DRUnitRule rule = {parameter->hasUnit && parameter->engType == DR_ENG_NOT_GIVEN ? parameter->unit : nullptr,
+                             "No RAW parameter unit has been defined"};
+    return rule;
+}
+
+DRUnitRule DREngUnitRule(const DRParameter_s *parameter)
+{
+    const DRUnitRule rule = {parameter->hasUnit ? parameter->unit : nullptr, "No parameter unit has been defined"};
+    return rule;
+}
+
+void DRValueReport(const DRValueCheck *check, int severity, const char *text)
+{
+    DRMessagesOf(check)->report(severity, text);
+}
+
+void DRValueReportString(const DRValueCheck *check, int severity, const char *format, const char *text)
+{
+    DRMessagesOf(check)->reportString(severity, format, text);
+}
+
+void DRValueReportString2(const DRValueCheck *check, int severity, const char *format, const char *text1,
+                          const char *text2)
+{
+    DRMessagesOf(check)->reportString2(severity, format, text1, text2);
+}
+
 void DRReportValue(int severity, const DRValueCheck *check, const char *format)
 {
-    DRReportErrorString2(severity, QUOR_TRACE_NONE, format, DRFormatParamValue(check->value), check->parameterLabel);
+    DRValueReportString2(check, severity, format, DRFormatParamValue(check->value), check->parameterLabel);
 }
 
 int DRFailWithParameter(const DRValueCheck *check, const char *format)
 {
-    DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, format, check->parameterLabel);
+    DRValueReportString(check, QUOR_ERROR, format, check->parameterLabel);
     return 0;
+}
+
+int DRFailFixedForm(const DRValueCheck *check, const char *text)
+{
+    DRValueReport(check, QUOR_ERROR, text);
+    DRReportValue(QUOR_INFO, check, DR_FOR_VALUE);
+    return 0;
+}
+
+int DRCheckNotString(const DRValueCheck *check)
+{
+    return check->value->isString ? DRFailFixedForm(check, "No string value expected") : 1;
 }
 
 // Any text with a leading zero, on every numeric type.
@@ -219,6 +272,9 @@ int DRCheckValueUnit(DRValueCheck *check, const DRUnitRule *rule)
 // BOOL, ENUM and UINT (raw or engineering): an unsigned number with its radix.
 int DRParseUnsigned(DRValueCheck *check, const char *invalidFormat, DRValueType_t type, int engineering)
 {
+    if (check->unsignedReader != nullptr) {
+        return check->unsignedReader(check, invalidFormat, type);
+    }
     DRParamValue_t *value = check->value;
     uint32_t number = 0;
     if (!DRCheckNotString(check)) {
@@ -261,8 +317,14 @@ int DRParseInteger(DRValueCheck *check)
                                 "Octal value never allowed on INT type", "Value parsed as integer value");
 }
 
-// A real number converted into the rule's unit (none: the value must have none either).
 int DRParseReal(DRValueCheck *check, const DRUnitRule *rule)
+{
+    return DRConvertReal(check, rule) && DRCheckRealUnit(check, rule) && DRCheckStrictRadix(check, &DR_REAL_RADIX) &&
+           DRCheckInvalidOctal(check);
+}
+
+// A real number converted into the rule's unit (none: the value must have none either).
+int DRConvertReal(DRValueCheck *check, const DRUnitRule *rule)
 {
     DRParamValue_t *value = check->value;
     double number = 0.0;
@@ -281,7 +343,7 @@ int DRParseReal(DRValueCheck *check, const DRUnitRule *rule)
     value->realValue = converted;
     value->type = DR_VALUE_REAL;
     value->radix = DR_RADIX_DEFAULT;
-    return DRCheckRealUnit(check, rule) && DRCheckStrictRadix(check, &DR_REAL_RADIX) && DRCheckInvalidOctal(check);
+    return 1;
 }
 
 int DRParseOctet(DRValueCheck *check)
@@ -299,7 +361,7 @@ int DRParseOctet(DRValueCheck *check)
 int DRParseString(DRValueCheck *check)
 {
     DRParamValue_t *value = check->value;
-    if (!value->isString) {
+    if (!value->isString && !check->acceptLabelString) {
         return DRFailFixedForm(check, "String value expected");
     }
     if (value->hasLongText) {
@@ -333,7 +395,8 @@ int DRParseDateTime(DRValueCheck *check, int isDate)
     DRReportValue(QUOR_ERROR, check,
                   isDate ? "Invalid DATE value %s for parameter %s" : "Invalid TIME value %s for parameter %s");
     if (read) {
-        DRReportInfo(isDate ? "Type DATE expects an absolute date value" : "Type TIME expects a relative time value");
+        DRReportInfo(check,
+                     isDate ? "Type DATE expects an absolute date value" : "Type TIME expects a relative time value");
     }
     return 0;
 }

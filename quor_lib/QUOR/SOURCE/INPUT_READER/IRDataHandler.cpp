@@ -75,6 +75,8 @@ void IRClearHeaderValues(void)
     IRUseRelativeTimeRange = 0;
     IRZEMBLAFDStartDefined = 0;
     IRZEMBLAFDEndDefined = 0;
+    IRCustomFileLoaded = 0;
+    IRCoolingEndTimeDefined = 0;
 }
 
 void IRProcessEntryLine(IRKeywordLine_t* line, const IRFileLevel_t* level, int32_t isEmbeddedLine)

@@ -27,6 +27,8 @@ void IRProcessSyntaxData(IRKeywordLine_t* line, int32_t isEmbeddedLine);
 // 1 when the items fit the row of keyword, else 0 after reporting (a row that stops on error
 // then makes the rest of the current file ignored).
 int32_t IRCheckKeywordItems(int32_t keyword, int32_t nrOfItems, IRLineItem_t** items);
+// The Infos that say what the keyword expects ("Keyword %s expects %s" and the item list).
+void IRReportKeywordUsage(int32_t keyword);
 // 1 when items[index], followed by its parameters, fits the check; a mismatch is reported when
 // the check says so. *value (when value is not null) receives the number of an integer, a time
 // or date in seconds, or a real value converted to the check's unit.

@@ -60,6 +60,18 @@ void IRReportErrorInt2(int32_t severity, int32_t traceKind, const char* format, 
     QUORMessageBufferAddInt2(&IRBuffer, severity, traceKind, format, value1, value2);
 }
 
+int32_t IRRefuseString(const char* format, const char* text)
+{
+    IRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, format, text);
+    return 0;
+}
+
+int32_t IRRefuseString2(const char* format, const char* text1, const char* text2)
+{
+    IRReportErrorString2(QUOR_ERROR, QUOR_TRACE_HIERARCHY, format, text1, text2);
+    return 0;
+}
+
 void IRAddErrorMessage(int32_t severity, int32_t traceKind, const char* text)
 {
     QUORMessageBufferAdd(&IRBuffer, severity, traceKind, text);

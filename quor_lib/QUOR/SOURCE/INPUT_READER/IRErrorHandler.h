@@ -27,6 +27,9 @@ void IRReportErrorString2(int32_t severity, int32_t traceKind, const char* forma
                          const char* text2);
 void IRReportErrorInt(int32_t severity, int32_t traceKind, const char* format, int32_t value);
 void IRReportErrorInt2(int32_t severity, int32_t traceKind, const char* format, int32_t value1, int32_t value2);
+// The Error of a refusal, with the file and include trace; both answer 0.
+int32_t IRRefuseString(const char* format, const char* text);
+int32_t IRRefuseString2(const char* format, const char* text1, const char* text2);
 void IRAddErrorMessage(int32_t severity, int32_t traceKind, const char* text);
 void IRPublishErrorBuffer(int32_t minimumSeverity, int32_t traceMode);
 void IRResetErrorBuffer(void);

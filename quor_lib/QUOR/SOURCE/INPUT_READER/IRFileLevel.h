@@ -40,6 +40,10 @@ void IRCopyStepNumbers(const int32_t* source, int32_t count, int32_t** target, i
 // Frees the pending info messages of a level and empties its list.
 void IRCleanupInfoMessages(IRFileLevel_t* level);
 
+// Makes date the reference date of a file that had another one in force: the difference
+// d = timeOffset + date - old date is added to the file's offsets and taken off its window.
+void IRMoveFileRefDate(IRFileLevel_t* level, double date);
+
 // Header setters of the timeline.
 // At top level only: the version, marked found.
 void IRSetFileVersion(int32_t version);

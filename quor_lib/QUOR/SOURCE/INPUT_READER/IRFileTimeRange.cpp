@@ -86,15 +86,7 @@ void IRRebaseFileLevel(IRFileLevel_t* level, double startDate)
         return;
     }
     if (level->hasRefDate && level->includeType == IR_INCLUDE_GLOBAL) {
-        const double shift = level->timeOffset + startDate - level->refDate;
-        level->timeOffset += shift;
-        level->totalOffset += shift;
-        if (level->hasStartTime) {
-            level->startTime -= shift;
-        }
-        if (level->hasEndTime) {
-            level->endTime -= shift;
-        }
+        IRMoveFileRefDate(level, startDate);
     }
     level->hasRefDate = 1;
     level->refDateGiven = 1;
@@ -162,6 +154,20 @@ void IRFormatDateWithoutMillis(QUORTimeFormat_t format, char* buffer, double dat
     QUORSetTimeResolution(inputMillis, 0);
     QUORFormatDateValue(format, 0, 0, buffer, date);
     QUORSetTimeResolution(inputMillis, outputMillis);
+}
+
+void IRMoveFileRefDate(IRFileLevel_t* level, double date)
+{
+    const double shift = level->timeOffset + date - level->refDate;
+    level->timeOffset += shift;
+    level->totalOffset += shift;
+    if (level->hasStartTime) {
+        level->startTime -= shift;
+    }
+    if (level->hasEndTime) {
+        level->endTime -= shift;
+    }
+    level->refDate = date;
 }
 
 void IRSetFileVersion(int32_t version)

@@ -137,7 +137,7 @@ int32_t IRCheckReal(const IRLineItem_t* item, int32_t report, const char* unit, 
            QUORCheckNoParameters<IRKeywordItems>(item, report);
 }
 
-int32_t IRCheckParamValue(const IRLineItem_t* item, int32_t report)
+int32_t IRCheckParamValueItem(const IRLineItem_t* item, int32_t report)
 {
     return QUORCheckLabelItem<IRKeywordItems>(item, report) && QUORCheckValueGiven<IRKeywordItems>(item, report);
 }
@@ -163,6 +163,13 @@ int32_t IRCheckKeywordItems(int32_t keyword, int32_t nrOfItems, IRLineItem_t** i
         level->inError = 1;
     }
     return 0;
+}
+
+void IRReportKeywordUsage(int32_t keyword)
+{
+    if (keyword >= 0 && keyword < IR_NR_OF_KEYWORDS) {
+        QUORReportKeywordUsage<IRKeywordItems>(&IRDataKeyword[keyword]);
+    }
 }
 
 int32_t IRCheckItem(int32_t index, IRLineItem_t** items, const IRItemCheck_t* check, double* value)
@@ -207,7 +214,7 @@ int32_t IRCheckItem(int32_t index, IRLineItem_t** items, const IRItemCheck_t* ch
         fits = IRCheckReal(item, report, check->unit, &number);
         break;
     case IR_ITEM_PARAM_VALUE:
-        return IRCheckParamValue(item, report);
+        return IRCheckParamValueItem(item, report);
     default:
         return 0;
     }

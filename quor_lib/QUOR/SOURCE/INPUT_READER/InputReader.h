@@ -66,6 +66,7 @@ typedef int32_t IRRequestType_t;
 
 // Source of an action part.
 #define IR_SOURCE_POR 0
+#define IR_SOURCE_POR_VARIANT 1  // a request form with its own radix defaults
 #define IR_SOURCE_TIMELINE 2
 
 // File types.
@@ -451,7 +452,11 @@ typedef struct IRFileLevel_t {
     IRTimelineEntry_t* fdBlockEntry;
     int32_t nrOfFDBlockPoints;
     IRTimelineEntry_t** fdBlockPoint;
-    int32_t mosaicState;  // 1 and 2 while a mosaic request is open
+    // The mosaic of pointing requests that spans requests of this file.
+    int32_t mosaicState;    // type of the last mosaic request: 0 none, 1 START, 2 INTER, 3 END, 4 SINGLE
+    int32_t mosaicSkip;     // 1 after a mosaic error until the next START or SINGLE request
+    int32_t mosaicCount;    // requests in the open mosaic
+    int32_t mosaicThermal;  // the thermal condition of the mosaic's first request
     int32_t customBlockOpen;
     int32_t customBlockIgnored;  // the open block is read but not kept
     // GSEP attitude file state.
@@ -551,8 +556,17 @@ extern double IRZEMBLAFDEndDeltaTime;
 extern int32_t IRZEMBLAFDEndIsResolved;
 extern double IRZEMBLAFDEndTime;
 
+// The custom attitude file of the pointing input, and the end of its cooling period.
+extern int32_t IRCustomFileLoaded;
+extern char IRCustomFileName[IR_TEXT_LENGTH];
+extern int32_t IRCoolingEndTimeDefined;
+extern double IRCoolingEndDate;  // absolute date-time
+
 // 1 while a further set of input files is read on top of the lists already read.
 extern int32_t IRAccumulateFiles;
+// Kept for the command-generation layer: includes of the experiments that the configuration
+// does not expand are then kept unparsed.
+extern int32_t IRDoNotExpandExps;
 
 // Set by the command-generation layer while it has the reader read the timeline part of an
 // observation or an activity definition; they select the hook of the placeholder test.
@@ -612,6 +626,8 @@ double IRGetPointingRefDate(void);
 double IRGetPointingStartTime(void);
 double IRGetPointingEndTime(void);
 int32_t IRGetPTRMTLCommands(void);
+int32_t IRGetDoNotExpandExps(void);
+void IRSetDoNotExpandExps(int32_t flag);
 
 // The parts of one entry, each null unless the entry's time kind or entry kind selects it
 // (a tagged entry answers null to both time getters).
@@ -640,6 +656,11 @@ int32_t IRAddPluginParameter(const char* name, const char* value);
 // Appends a copy of name (cut to 99 characters) unless an equal one (letter case
 // significant) is listed.
 void IRAddSourceFile(const char* name);
+
+// The input choices: whether the instrument timeline is read, whether pointing requests are
+// allowed in it, and whether the pointing file is read.
+void InputReaderSetInputType(int32_t readTimeline, int32_t allowPointing, int32_t readPointing);
+void InputReaderGetInputType(int32_t* readTimeline, int32_t* allowPointing, int32_t* readPointing);
 
 // Record builders.
 // "UNDEFINED" experiment, observation identifier and module, "DEFAULT" snippet, all else 0.

@@ -4,6 +4,7 @@
 
 #include "IRRecordMemory.h"
 #include "InputReader.h"
+#include "PHEntryClone.h"
 #include "PointingHandler.h"
 
 namespace {
@@ -55,24 +56,6 @@ Profile* PHCopyProfile(const Profile* source)
 {
     Profile* copy = PHCopyRecord(source);
     PHCopyProfileValues(source->values, source->nrOfValues, &copy->values, &copy->nrOfValues);
-    return copy;
-}
-
-// A parameter call with its value, the value's long text and the attached profile; the
-// reference to the described parameter is copied as it is.
-DRParameterCall_t* PHCopyParameterCall(const DRParameterCall_t* source)
-{
-    DRParameterCall_t* copy = PHCopyRecord(source);
-    if (source->value != nullptr) {
-        copy->value = PHCopyRecord(source->value);
-        if (source->value->longText != nullptr) {
-            copy->value->longText = IRDuplicateText(source->value->longText);
-        }
-    }
-    if (source->profile != nullptr) {
-        copy->profile = IRAllocateMemory(DR_CALL_PROFILE_SIZE, __FILE__, __LINE__);
-        memcpy(copy->profile, source->profile, DR_CALL_PROFILE_SIZE);
-    }
     return copy;
 }
 
@@ -131,13 +114,17 @@ IRPointingDef_t* PHCopyPointingDef(const IRPointingDef_t* source)
     PHCopyList(source->body.text, source->body.nrOfTexts, &copy->body.text, &copy->body.nrOfTexts,
                IRDuplicateText);
     copy->body.pairedPointing = nullptr;
+    copy->body.pairedEvent = nullptr;
     return copy;
 }
 
+// The copy has no time offset, as an include entry when it is made.
 IRIncludeDef_t* PHCopyIncludeDef(const IRIncludeDef_t* source)
 {
     IRIncludeDef_t* copy = PHCopyRecord(source);
     copy->experiment = PHCopyLabel(source->experiment);
+    copy->hasTimeOffset = 0;
+    copy->timeOffset = 0.0;
     return copy;
 }
 
@@ -179,16 +166,11 @@ Part* PHCopyPart(const Part* source, bool selected, Part* (*copyPart)(const Part
     return source != nullptr && selected ? copyPart(source) : nullptr;
 }
 
-// The copy holds the time or event part that its time kind selects and the kind part that
-// its request type selects.
+// The copy holds the kind part that its request type selects.
 IRTimelineEntry_t* PHCopyEntry(const IRTimelineEntry_t* source)
 {
-    IRTimelineEntry_t* copy = IRNewRecord<IRTimelineEntry_t>();
+    IRTimelineEntry_t* copy = PHNewEntryAtTimeOf(source);
     const IRRequestType_t kind = source->requestType;
-    copy->timeType = source->timeType;
-    copy->timeEntry = PHCopyPart(source->timeEntry, source->timeType != IR_TIME_EVENT, PHCopyRecord<IRTimeEntry_t>);
-    copy->eventEntry = PHCopyPart(source->eventEntry, source->timeType == IR_TIME_EVENT, PHCopyEventEntry);
-    copy->tag = source->tag;
     copy->requestType = kind;
     copy->actionDef = PHCopyPart(source->actionDef, kind == IR_REQUEST_ACTION, PHCopyActionDef);
     copy->pointingDef = PHCopyPart(source->pointingDef, kind == IR_REQUEST_POINTING, PHCopyPointingDef);
@@ -202,7 +184,38 @@ IRTimelineEntry_t* PHCopyEntry(const IRTimelineEntry_t* source)
 
 }  // namespace
 
-int32_t PointingHandlerCloneEntry(IRTimelineEntry_t* entry, IRTimelineEntry_t** copy, int32_t append)
+// The value is copied with its texts; a value without a unit keeps none.
+DRParameterCall_t* PHCopyParameterCall(const DRParameterCall_t* call)
+{
+    DRParameterCall_t* copy = PHCopyRecord(call);
+    if (call->value != nullptr) {
+        copy->value = PHCopyRecord(call->value);
+        if (!copy->value->hasUnit) {
+            copy->value->unit[0] = '\0';
+        }
+        if (call->value->longText != nullptr) {
+            copy->value->longText = IRDuplicateText(call->value->longText);
+        }
+    }
+    if (call->profile != nullptr) {
+        copy->profile = IRAllocateMemory(DR_CALL_PROFILE_SIZE, __FILE__, __LINE__);
+        memcpy(copy->profile, call->profile, DR_CALL_PROFILE_SIZE);
+    }
+    return copy;
+}
+
+// The copy holds the time or event part that its time kind selects, and no kind part.
+IRTimelineEntry_t* PHNewEntryAtTimeOf(const IRTimelineEntry_t* source)
+{
+    IRTimelineEntry_t* copy = IRNewRecord<IRTimelineEntry_t>();
+    copy->timeType = source->timeType;
+    copy->timeEntry = PHCopyPart(source->timeEntry, source->timeType != IR_TIME_EVENT, PHCopyRecord<IRTimeEntry_t>);
+    copy->eventEntry = PHCopyPart(source->eventEntry, source->timeType == IR_TIME_EVENT, PHCopyEventEntry);
+    copy->tag = source->tag;
+    return copy;
+}
+
+int32_t PHCloneTimelineEntry(IRTimelineEntry_t* entry, IRTimelineEntry_t** copy, int32_t append)
 {
     *copy = PHCopyEntry(entry);
     if (append) {
@@ -213,4 +226,9 @@ int32_t PointingHandlerCloneEntry(IRTimelineEntry_t* entry, IRTimelineEntry_t** 
         }
     }
     return 1;
+}
+
+int32_t PointingHandlerCloneEntry(IRTimelineEntry_t* entry, IRTimelineEntry_t** copy, int32_t append)
+{
+    return PHCloneTimelineEntry(entry, copy, append);
 }

@@ -1,16 +1,5 @@
 #include "PointingHandler.h"
 
-// Not complete yet: no pointing request syntax is known, so no request is ever read.
-int32_t PointingHandlerGetRequest(int32_t index, IRLineItem_t** items, IRTimelineEntry_t* entry,
-                                  int32_t* expanded)
-{
-    (void)index;
-    (void)items;
-    (void)entry;
-    *expanded = 0;
-    return 0;
-}
-
 // Not complete yet: requests are not checked against each other; every one may be appended.
 int32_t PHCheckRequest(IRTimelineEntry_t* current, IRTimelineEntry_t* previous)
 {

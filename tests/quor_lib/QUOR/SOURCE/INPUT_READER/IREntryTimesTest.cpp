@@ -13,15 +13,6 @@ namespace {
 using Messages = std::vector<IRMessage>;
 using Numbers = std::vector<int32_t>;
 
-double Date(const char* text)
-{
-    QUORTimeType_t type;
-    QUORTimeFormat_t format;
-    double value = 0.0;
-    EXPECT_EQ(QUORCheckIfDateTime(text, &type, &format, &value), 1) << text;
-    return value;
-}
-
 // Every case reads in a file with the reference date 1 January 2025 and the window of that day.
 class IREntryTimesTest : public IRTest {
 protected:
@@ -31,7 +22,7 @@ protected:
         IRSetNewFileLevel(IR_INCLUDE_GLOBAL, nullptr, 0, nullptr, IR_FILE_ITL, 1, 0.0, 0, nullptr, 0, 0, nullptr);
         level_ = IRGetCurrentFileLevel();
         level_->hasRefDate = 1;
-        level_->refDate = Date("1-Jan-2025_00:00:00");
+        level_->refDate = IRTestTime("1-Jan-2025_00:00:00");
         level_->hasStartTime = 1;
         level_->startTime = 0.0;
         level_->hasEndTime = 1;

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "IRCrossChecks.h"
 #include "IRDataHandler.h"
 #include "IRErrorHandler.h"
 #include "IRFileLevel.h"
 #include "IRKeywordTable.h"
 #include "IRSyntaxAnalyser.h"
 #include "InputReader.h"
+#include "QUORTimeUtils.h"
 
 // A message with its severity and whether it carries a file trace (the include chain is
 // left out at top level).
@@ -33,6 +35,32 @@ inline std::ostream& operator<<(std::ostream& out, const IRMessage& message)
     return out << "{" << message.severity << ", " << message.traced << ", \"" << message.text << "\"}";
 }
 
+// An Error or Warning with the file trace; an Info without trace.
+inline IRMessage IRError(const std::string& text)
+{
+    return {QUOR_ERROR, 1, text};
+}
+
+inline IRMessage IRWarning(const std::string& text)
+{
+    return {QUOR_WARNING, 1, text};
+}
+
+inline IRMessage IRInfo(const std::string& text)
+{
+    return {QUOR_INFO, 0, text};
+}
+
+// The date-time (or relative time) that a text reads as, in seconds.
+inline double IRTestTime(const char* text)
+{
+    QUORTimeType_t type;
+    QUORTimeFormat_t format;
+    double value = 0.0;
+    EXPECT_EQ(QUORCheckIfDateTime(text, &type, &format, &value), 1) << text;
+    return value;
+}
+
 // The messages buffered since the last reset, in order.
 inline std::vector<IRMessage> IRBufferedMessages()
 {
@@ -45,7 +73,8 @@ inline std::vector<IRMessage> IRBufferedMessages()
     return messages;
 }
 
-// The event range of a payload operation request header, and the accumulate mode, as at load.
+// The event range of a payload operation request header, the accumulate, cross-checking and
+// do-not-expand modes, as at load.
 inline void IRClearRangeEventsAndMode()
 {
     IRStartEventLabel[0] = '\0';
@@ -57,6 +86,8 @@ inline void IRClearRangeEventsAndMode()
     IRStartEventTimeRef = 0;
     IREndEventTimeRef = 0;
     IRAccumulateFiles = 0;
+    IRSetCrossChecking(1);
+    IRSetDoNotExpandExps(0);
 }
 
 // A timeline line analysed into items (at line 3), kept for the item checks.
@@ -117,6 +148,36 @@ protected:
         IRInitialiseSyntaxData();
         IRClearRangeEventsAndMode();
         IRCleanupErrorBuffer();
+    }
+
+    // Opens a file of the kind, included in a timeline file unless topLevel is set (so that
+    // leaving the header checks nothing).
+    static IRFileLevel_t* OpenFile(int32_t fileType, int32_t topLevel = 0)
+    {
+        if (!topLevel) {
+            IRSetNewFileLevel(IR_INCLUDE_GLOBAL, nullptr, 0, nullptr, IR_FILE_ITL, 1, 0.0, 0, nullptr, 0, 0, nullptr);
+        }
+        IRSetNewFileLevel(IR_INCLUDE_GLOBAL, nullptr, 0, nullptr, fileType, 1, 0.0, 0, nullptr, 0, 0, nullptr);
+        return IRGetCurrentFileLevel();
+    }
+
+    // Processes one line in the file being read; isEmbeddedLine as for a flight-dynamics CE line.
+    static void Process(const char* text, int32_t isEmbeddedLine = 0)
+    {
+        IRComponentList_t components = {};
+        IRKeywordLine_t line = {};
+        const int32_t lineNumbers[] = {1};
+        const int32_t starts[] = {0};
+        IRSyntaxAnalyserProcessLine(text, &components, &line, 1, lineNumbers, starts,
+                                    IRGetCurrentFileLevel()->fileType, isEmbeddedLine);
+    }
+
+    // The messages since the last call, which empties the buffer.
+    static std::vector<IRMessage> TakeMessages()
+    {
+        std::vector<IRMessage> messages = IRBufferedMessages();
+        IRResetErrorBuffer();
+        return messages;
     }
 };
 

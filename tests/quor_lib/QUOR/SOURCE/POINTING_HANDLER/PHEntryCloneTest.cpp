@@ -75,6 +75,7 @@ TEST_F(PHEntryCloneTest, CopyOfAPairedEventRequestHasItsOwnEventPartAndNoPair)
     IRTimelineEntry_t* source = IRTestFullEntry(IR_TIME_EVENT, IR_REQUEST_POINTING);
     IRTimelineEntry_t* partner = IRTestFullEntry(IR_TIME_EVENT, IR_REQUEST_POINTING);
     source->pointingDef->body.pairedPointing = partner->pointingDef;
+    source->pointingDef->body.pairedEvent = partner->eventEntry;
     source->pointingDef->body.ptrRequest.gsepVersionDefined = 1;
     source->pointingDef->body.ptrRequest.gsepVersion = 3;
     IRTimelineEntry_t* copy = Clone(source);
@@ -86,6 +87,7 @@ TEST_F(PHEntryCloneTest, CopyOfAPairedEventRequestHasItsOwnEventPartAndNoPair)
     EXPECT_STREQ(copy->eventEntry->item, "ITEM");
     IRPointingDef_t* pointing = copy->pointingDef;
     EXPECT_EQ(pointing->body.pairedPointing, nullptr);
+    EXPECT_EQ(pointing->body.pairedEvent, nullptr);
     EXPECT_EQ(pointing->body.ptrRequest.gsepVersion, 3);
     EXPECT_EQ(pointing->duration, 300.0);
     EXPECT_NE(pointing->experiment, source->pointingDef->experiment);
@@ -125,13 +127,41 @@ TEST_F(PHEntryCloneTest, CopyHoldsOnlyTheSelectedParts)
 {
     IRTimelineEntry_t* source =
         IRTestEntryWithStrayParts(IR_TIME_PLAIN, IR_REQUEST_INCLUDE, IR_TIME_EVENT, IR_REQUEST_ACTIVITY);
+    source->includeDef->hasTimeOffset = 1;
+    source->includeDef->timeOffset = 5.0;
     IRTimelineEntry_t* copy = Clone(source);
     EXPECT_EQ(copy->eventEntry, nullptr);
     EXPECT_EQ(copy->activityDef, nullptr);
     EXPECT_STREQ(copy->includeDef->fileName, "sub.itl");
     EXPECT_STREQ(copy->includeDef->experiment, "EXP");
+    EXPECT_EQ(copy->includeDef->hasTimeOffset, 0);
+    EXPECT_EQ(copy->includeDef->timeOffset, 0.0);
     IRFreeTimelineEntry(source);
     IRCleanupEntry(copy);
+}
+
+// A value without a unit keeps no unit text in its copy; the copy owns its long text and profile.
+TEST_F(PHEntryCloneTest, CopyOfAParameterCall)
+{
+    DRParameterCall_t* call = IRTestParameterCall("P", "long");
+    strcpy(call->value->unit, "stale");
+    DRParameterCall_t* copy = PHCopyParameterCall(call);
+    EXPECT_STREQ(copy->name, "P");
+    EXPECT_STREQ(copy->value->text, "VALUE");
+    EXPECT_STREQ(copy->value->unit, "");
+    EXPECT_NE(copy->value->longText, call->value->longText);
+    EXPECT_STREQ(copy->value->longText, "long");
+    EXPECT_NE(copy->profile, call->profile);
+    call->value->hasUnit = 1;
+    strcpy(call->value->unit, "W");
+    DRParameterCall_t* withUnit = PHCopyParameterCall(call);
+    EXPECT_STREQ(withUnit->value->unit, "W");
+    for (DRParameterCall_t* parameter : {call, copy, withUnit}) {
+        IRFreeSafeMemory(&parameter->value->longText);
+        IRFreeSafeMemory(&parameter->value);
+        IRFreeSafeMemory(&parameter->profile);
+        IRFreeSafeMemory(&parameter);
+    }
 }
 
 TEST_F(PHEntryCloneTest, AppendedCopiesGoToTheListOfTheirKind)

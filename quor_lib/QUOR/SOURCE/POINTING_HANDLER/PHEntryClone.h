@@ -1,0 +1,10 @@
+// The parts of the entry copier that the raster expansion builds its include entry with.
+#ifndef PH_ENTRY_CLONE_H
+#define PH_ENTRY_CLONE_H
+
+#include "InputReader.h"
+
+// A new entry with a copy of the source's time or event part (and tag), and no kind part.
+IRTimelineEntry_t* PHNewEntryAtTimeOf(const IRTimelineEntry_t* source);
+
+#endif
