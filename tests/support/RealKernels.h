@@ -1,7 +1,8 @@
 // The toolkit state of the tests that read the real kernels of the shared folder: errors
 // returned and not printed (error action RETURN, device NULL) with none pending; loading a set
 // of real kernels in a test's set-up or body, which skips the test when any of them is
-// missing; and unloading them again.
+// missing; and unloading them again. The helpers need no test framework (benchmarks use them);
+// the macro is expanded in tests only.
 #ifndef REAL_KERNELS_H
 #define REAL_KERNELS_H
 
@@ -9,8 +10,6 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "SpiceUsr.h"
 
