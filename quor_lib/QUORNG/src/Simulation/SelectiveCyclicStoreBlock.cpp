@@ -75,8 +75,8 @@ bool SelectiveCyclicStore::SelectiveBlock::downlink(double& volume)
 void SelectiveCyclicStore::SelectiveBlock::insertFreeBlock(FreeBlock_t& hole)
 {
     FreeBlock_t merged = hole;
-    auto from = std::lower_bound(m_holes.begin(), m_holes.end(), hole.startTime,
-                                 [](const FreeBlock_t& held, double start) { return held.startTime < start; });
+    const auto startsBefore = [](const FreeBlock_t& held, double start) { return held.startTime < start; };
+    auto from = std::lower_bound(m_holes.begin(), m_holes.end(), hole.startTime, startsBefore);
     auto to = from;
     if (from != m_holes.begin() && std::prev(from)->endTime >= hole.startTime) {
         from = std::prev(from);

@@ -1,6 +1,6 @@
-// A clock for the data-store tests: the tests set the step's date-time and length by hand, and
-// a helper runs one step of a store as the extension's step does (data in, data out, then the
-// store's update).
+// A clock for the data-store tests and benchmarks: they set the step's date-time and length by
+// hand, and a helper runs one step of a store as the extension's step does (data in, data out,
+// then the store's update).
 #ifndef STORE_TEST_CLOCK_H
 #define STORE_TEST_CLOCK_H
 
