@@ -832,6 +832,8 @@ void TECleanupStates(void)
     TEAvailablePower = 0.0;
     TEAvailableDownlink = 0.0;
     TETotalDataBusRate = 0.0;
+    TEBitsPerMegaByte = TE_DEFAULT_BITS_PER_MEGABYTE;
+    TEBytesPerMegaByte = TE_DEFAULT_BYTES_PER_MEGABYTE;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -964,8 +966,6 @@ void TEResetModuleStateChanges(void)
 
 void TEResetDataTransfers(void)
 {
-    // Stores receive transferred volume only with a transfer record of the step.
-    const int32_t transferred = TENrOfDataTransfers > 0;
     TEFreeSafeMemory(&TEDataTransfer);
     TENrOfDataTransfers = 0;
     TEFreeSafeMemory(&TEDataTransferRequest);
@@ -974,7 +974,7 @@ void TEResetDataTransfers(void)
         TEExperiment_t* experiment = TEExperiment[i];
         TEFreeSafeMemory(&experiment->pendingVolumes);
         experiment->nrOfPendingVolumes = 0;
-        for (int32_t j = 0; transferred && j < experiment->nrOfDataStores; j++) {
+        for (int32_t j = 0; j < experiment->nrOfDataStores; j++) {
             experiment->dataStores[j]->transferredVolume = 0.0;
         }
     }

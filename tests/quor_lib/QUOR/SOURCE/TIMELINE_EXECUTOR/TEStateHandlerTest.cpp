@@ -350,6 +350,10 @@ TEST_F(TEStateHandlerTest, MegabyteSizesComeFromTheUnitsTable)
     TimelineExecutorInitialise();
     EXPECT_EQ(TEBitsPerMegaByte, 8000000.0);
     EXPECT_EQ(TEBytesPerMegaByte, 1000000.0);
+    // The cleanup gives back the sizes of the load state.
+    TimelineExecutorCleanup();
+    EXPECT_EQ(TEBitsPerMegaByte, 8388608.0);
+    EXPECT_EQ(TEBytesPerMegaByte, 1048576.0);
 }
 
 TEST_F(TEStateHandlerTest, SourceOrdersAndLimitSourcesFollowTheConfiguration)

@@ -113,6 +113,11 @@ TEST_F(TEStateResetsTest, TheChangeResetKeepsTransfersAndAvailableResourcesUntil
     EXPECT_EQ(experiment->dataStores[0]->transferredVolume, 0.0);
     EXPECT_EQ(TEAvailablePower, 0.0);
     EXPECT_EQ(TEAvailableDownlink, 0.0);
+
+    // A store's transferred volume is cleared also in a step without transfer records.
+    experiment->dataStores[0]->transferredVolume = 2.0;
+    TimelineExecutorTimeStepPreReset();
+    EXPECT_EQ(experiment->dataStores[0]->transferredVolume, 0.0);
 }
 
 TEST_F(TEStateResetsTest, CleanupReleasesEverythingAndRestoresTheLoadState)
