@@ -38,37 +38,32 @@ void runDays(quorng::CyclicDataStore& store, StoreTestClock& clock, int days, bo
     }
 }
 
-void BM_CyclicStore(benchmark::State& state)
+template <class Store>
+void runStore(benchmark::State& state, bool transfers)
 {
     const int days = static_cast<int>(state.range(0));
     int stored = 0;
     for (auto _ : state) {
         StoreTestClock clock;
-        quorng::CyclicDataStore store(static_cast<double>(state.range(1)), "DS_CYCLIC");
+        Store store(static_cast<double>(state.range(1)), "DS_BENCH");
         store.setTimeKeeper(&clock);
-        runDays(store, clock, days, false);
-        stored = store.getNrOfStoredBlocks();
-        benchmark::DoNotOptimize(store.getLostData());
-    }
-    state.counters["blocks"] = stored;
-    state.SetItemsProcessed(state.iterations() * days * STEPS_PER_DAY);
-}
-BENCHMARK(BM_CyclicStore)->Args({30, 1024})->Args({365, 1024})->Args({365, 8192})->Unit(benchmark::kMillisecond);
-
-void BM_SelectiveStore(benchmark::State& state)
-{
-    const int days = static_cast<int>(state.range(0));
-    int stored = 0;
-    for (auto _ : state) {
-        StoreTestClock clock;
-        quorng::SelectiveCyclicStore store(static_cast<double>(state.range(1)), "DS_SELECTIVE");
-        store.setTimeKeeper(&clock);
-        runDays(store, clock, days, true);
+        runDays(store, clock, days, transfers);
         stored = store.getNrOfStoredBlocks();
         benchmark::DoNotOptimize(store.getOldestUndownlinkedData());
     }
     state.counters["blocks"] = stored;
     state.SetItemsProcessed(state.iterations() * days * STEPS_PER_DAY);
+}
+
+void BM_CyclicStore(benchmark::State& state)
+{
+    runStore<quorng::CyclicDataStore>(state, false);
+}
+BENCHMARK(BM_CyclicStore)->Args({30, 1024})->Args({365, 1024})->Args({365, 8192})->Unit(benchmark::kMillisecond);
+
+void BM_SelectiveStore(benchmark::State& state)
+{
+    runStore<quorng::SelectiveCyclicStore>(state, true);
 }
 BENCHMARK(BM_SelectiveStore)->Args({30, 1024})->Args({365, 1024})->Args({365, 8192})->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,7 @@ public:
         now += dt;
         duration = dt;
         store.addDataToStore(in);
-        if (out > 0.0) {
+        if (out != 0.0) {
             store.removeDataFromStore(out);
         }
         store.updateStoreState();

@@ -209,23 +209,31 @@ double CyclicDataStore::dropExcess(double volume)
 CyclicDataStore::MemoryBlock* CyclicDataStore::appendBlock(double oldestTime, double endTime, double rate,
                                                            double length, DataLatencyPeriod* period)
 {
+    MemoryBlock* block = storeNewBlock(oldestTime, endTime, rate, m_writePointer, m_writeLevel, length, period);
+    if (period != nullptr) {
+        period->addData(length);
+    }
+    m_undownlinkedBlocks.push_back(block);
+    return splitAtRingEnd(block);
+}
+
+CyclicDataStore::MemoryBlock* CyclicDataStore::storeNewBlock(double oldestTime, double endTime, double rate,
+                                                             double position, int level, double length,
+                                                             DataLatencyPeriod* period)
+{
     MemoryBlock* block = createNewMemoryBlock();
     m_storedBlocks.emplace_back(block);
     block->firstUndownlinkedTime = oldestTime;
     block->oldestTime = oldestTime;
     block->endTime = endTime;
     block->rate = rate;
-    block->startPosition = m_writePointer;
-    block->downlinkPosition = m_writePointer;
-    block->level = m_writeLevel;
+    block->startPosition = position;
+    block->downlinkPosition = position;
+    block->level = level;
     block->length = length;
     block->undownlinkedVolume = length;
     block->latencyPeriod = period;
-    if (period != nullptr) {
-        period->addData(length);
-    }
-    m_undownlinkedBlocks.push_back(block);
-    return splitAtRingEnd(block);
+    return block;
 }
 
 CyclicDataStore::MemoryBlock* CyclicDataStore::extendCurrentBlock(double duration)
@@ -266,18 +274,8 @@ CyclicDataStore::MemoryBlock* CyclicDataStore::splitAtRingEnd(MemoryBlock* block
         markUndownlinkedAgain(block);
         return nullptr;
     }
-    MemoryBlock* wrapped = createNewMemoryBlock();
-    m_storedBlocks.emplace_back(wrapped);
-    wrapped->firstUndownlinkedTime = ringEndTime;
-    wrapped->oldestTime = ringEndTime;
-    wrapped->rate = block->rate;
-    wrapped->latencyPeriod = block->latencyPeriod;
-    wrapped->startPosition = 0.0;
-    wrapped->downlinkPosition = 0.0;
-    wrapped->level = nextLevel(block->level);
-    wrapped->length = overflow;
-    wrapped->undownlinkedVolume = overflow;
-    wrapped->endTime = block->endTime;
+    MemoryBlock* wrapped = storeNewBlock(ringEndTime, block->endTime, block->rate, 0.0, nextLevel(block->level),
+                                         overflow, block->latencyPeriod);
     block->endTime = ringEndTime;
     block->length -= overflow;
     markUndownlinkedAgain(block);

@@ -108,6 +108,9 @@ private:
     // part, or null when it ends at the ring end).
     MemoryBlock* appendBlock(double oldestTime, double endTime, double rate, double length,
                              DataLatencyPeriod* period);
+    // A new block at the ring position and level, appended to the stored blocks only.
+    MemoryBlock* storeNewBlock(double oldestTime, double endTime, double rate, double position, int level,
+                               double length, DataLatencyPeriod* period);
     MemoryBlock* extendCurrentBlock(double duration);
     void markUndownlinkedAgain(MemoryBlock* block);
     MemoryBlock* splitAtRingEnd(MemoryBlock* block);

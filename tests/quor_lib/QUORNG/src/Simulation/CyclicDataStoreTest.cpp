@@ -40,6 +40,15 @@ struct Scenario {
     std::vector<Step> steps;
 };
 
+// A 10 MB store on a clock at 1000 s.
+class CyclicDataStoreTest : public ::testing::Test {
+protected:
+    CyclicDataStoreTest() { store.setTimeKeeper(&clock); }
+
+    StoreTestClock clock;
+    CyclicDataStore store{CAPACITY, "DS_A"};
+};
+
 void expectState(CyclicDataStore& store, const Step& expected)
 {
     EXPECT_EQ(store.getNrOfStoredBlocks(), expected.blocks);
@@ -116,7 +125,7 @@ const std::vector<Scenario> SCENARIOS = {
       {10, std::numeric_limits<double>::infinity(), 0, 1, 0, 0, 3, 0, 3, 0, 1030, 1030}}},
 };
 
-TEST(CyclicDataStoreTest, StepsMovePointersLevelsFillAndLostData)
+TEST(CyclicDataStoreStepsTest, StepsMovePointersLevelsFillAndLostData)
 {
     for (const Scenario& scenario : SCENARIOS) {
         SCOPED_TRACE(scenario.name);
@@ -126,23 +135,14 @@ TEST(CyclicDataStoreTest, StepsMovePointersLevelsFillAndLostData)
         for (std::size_t i = 0; i < scenario.steps.size(); i++) {
             SCOPED_TRACE("step " + std::to_string(i + 1));
             const Step& step = scenario.steps[i];
-            clock.now += step.dt;
-            clock.duration = step.dt;
-            store.addDataToStore(step.in);
-            if (step.out != 0.0) {
-                store.removeDataFromStore(step.out);
-            }
-            store.updateStoreState();
+            clock.step(store, step.dt, step.in, step.out);
             expectState(store, step);
         }
     }
 }
 
-TEST(CyclicDataStoreTest, BlocksKeepTheirSpansAcrossTheRingEnd)
+TEST_F(CyclicDataStoreTest, BlocksKeepTheirSpansAcrossTheRingEnd)
 {
-    StoreTestClock clock;
-    CyclicDataStore store(CAPACITY, "DS_A");
-    store.setTimeKeeper(&clock);
     for (int i = 0; i < 4; i++) {
         clock.step(store, 10, 3);
     }
@@ -160,11 +160,8 @@ TEST(CyclicDataStoreTest, BlocksKeepTheirSpansAcrossTheRingEnd)
     EXPECT_EQ(store.getNrOfUndownlinkedBlocks(), 2);
 }
 
-TEST(CyclicDataStoreTest, DownlinkedBlockThatGrowsIsUndownlinkedOnceMore)
+TEST_F(CyclicDataStoreTest, DownlinkedBlockThatGrowsIsUndownlinkedOnceMore)
 {
-    StoreTestClock clock;
-    CyclicDataStore store(CAPACITY, "DS_A");
-    store.setTimeKeeper(&clock);
     clock.step(store, 10, 3, 3);
     EXPECT_EQ(store.getNrOfUndownlinkedBlocks(), 0);
     EXPECT_DOUBLE_EQ(store.getOldestUndownlinkedData(), -1.0);
@@ -179,9 +176,8 @@ TEST(CyclicDataStoreTest, DownlinkedBlockThatGrowsIsUndownlinkedOnceMore)
     EXPECT_DOUBLE_EQ(store.getFillState(), 0.0);
 }
 
-TEST(CyclicDataStoreTest, InitialContentIsCutToTheCapacityAndSpansOneSecond)
+TEST_F(CyclicDataStoreTest, InitialContentIsCutToTheCapacityAndSpansOneSecond)
 {
-    StoreTestClock clock;
     CyclicDataStore full(CAPACITY, "DS_A");
     full.setTimeKeeper(&clock);
     full.setInitialFillState(25.0, 500.0);
@@ -209,38 +205,31 @@ TEST(CyclicDataStoreTest, InitialContentIsCutToTheCapacityAndSpansOneSecond)
     EXPECT_DOUBLE_EQ(empty.getFillState(), 0.0);
 }
 
-TEST(CyclicDataStoreTest, NewLatencyPeriodEndsTheCurrentBlock)
+TEST_F(CyclicDataStoreTest, NewLatencyPeriodEndsTheCurrentBlock)
 {
-    StoreTestClock clock;
-    CyclicDataStore store(CAPACITY, "DS_A");
-    store.setTimeKeeper(&clock);
     clock.step(store, 10, 3);
     store.newLatencyPeriod(nullptr);
     clock.step(store, 10, 3);
     EXPECT_EQ(store.getNrOfStoredBlocks(), 2);
 }
 
-TEST(CyclicDataStoreTest, StoreWithoutCapacityLosesEverythingWritten)
+TEST_F(CyclicDataStoreTest, StoreWithoutCapacityLosesEverythingWritten)
 {
-    StoreTestClock clock;
     for (double capacity : {0.0, -4.0, NOT_A_NUMBER}) {
         SCOPED_TRACE(capacity);
-        CyclicDataStore store(capacity, "DS_A");
-        store.setTimeKeeper(&clock);
-        clock.step(store, 10, 5, 1);
-        EXPECT_EQ(store.getNrOfStoredBlocks(), 0);
-        EXPECT_DOUBLE_EQ(store.getLostData(), 5.0);
-        EXPECT_DOUBLE_EQ(store.getFillState(), 0.0);
-        EXPECT_DOUBLE_EQ(store.getWritePointer(), 0.0);
-        EXPECT_EQ(store.getWritePointerLevel(), 0);
+        CyclicDataStore empty(capacity, "DS_EMPTY");
+        empty.setTimeKeeper(&clock);
+        clock.step(empty, 10, 5, 1);
+        EXPECT_EQ(empty.getNrOfStoredBlocks(), 0);
+        EXPECT_DOUBLE_EQ(empty.getLostData(), 5.0);
+        EXPECT_DOUBLE_EQ(empty.getFillState(), 0.0);
+        EXPECT_DOUBLE_EQ(empty.getWritePointer(), 0.0);
+        EXPECT_EQ(empty.getWritePointerLevel(), 0);
     }
 }
 
-TEST(CyclicDataStoreTest, StepLengthThatIsNotANumberPlacesNoNaN)
+TEST_F(CyclicDataStoreTest, StepLengthThatIsNotANumberPlacesNoNaN)
 {
-    StoreTestClock clock;
-    CyclicDataStore store(CAPACITY, "DS_A");
-    store.setTimeKeeper(&clock);
     clock.duration = NOT_A_NUMBER;
     store.addDataToStore(2.0);
     store.updateStoreState();
@@ -250,11 +239,8 @@ TEST(CyclicDataStoreTest, StepLengthThatIsNotANumberPlacesNoNaN)
     EXPECT_DOUBLE_EQ(store.getWritePointer(), 2.0);
 }
 
-TEST(CyclicDataStoreTest, ResetForgetsBlocksAndPointers)
+TEST_F(CyclicDataStoreTest, ResetForgetsBlocksAndPointers)
 {
-    StoreTestClock clock;
-    CyclicDataStore store(CAPACITY, "DS_A");
-    store.setTimeKeeper(&clock);
     clock.step(store, 10, 7);
     clock.step(store, 10, 7, 1);
     store.resetDataStore();
@@ -268,19 +254,19 @@ TEST(CyclicDataStoreTest, ResetForgetsBlocksAndPointers)
     EXPECT_FALSE(store.performBoundTransfer({0.0, 2000.0, 1.0, true}));
 }
 
-TEST(CyclicDataStoreTest, TakesNameAndCapacityFromTheExecutorRecord)
+TEST_F(CyclicDataStoreTest, TakesNameAndCapacityFromTheExecutorRecord)
 {
     DRDataStore_t described = {};
     snprintf(described.label, sizeof(described.label), "%s", "SSMM_STORE");
     described.memorySize = 64.0;
     TEDataStore_t record = {};
     record.drDataStore = &described;
-    CyclicDataStore store(&record);
-    EXPECT_EQ(store.getName(), "SSMM_STORE");
-    EXPECT_DOUBLE_EQ(store.getCapacity(), 64.0);
-    EXPECT_EQ(store.getEngineRecord(), &record);
-    store.setPacketSize(0.5);
-    EXPECT_DOUBLE_EQ(store.getPacketSize(), 0.5);
+    CyclicDataStore fromRecord(&record);
+    EXPECT_EQ(fromRecord.getName(), "SSMM_STORE");
+    EXPECT_DOUBLE_EQ(fromRecord.getCapacity(), 64.0);
+    EXPECT_EQ(fromRecord.getEngineRecord(), &record);
+    fromRecord.setPacketSize(0.5);
+    EXPECT_DOUBLE_EQ(fromRecord.getPacketSize(), 0.5);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,11 +279,8 @@ std::string rowOf(CyclicDataStore& store, int (CyclicDataStore::*write)(std::str
     return stream.str();
 }
 
-TEST(CyclicDataStoreTest, RowsShowOldestDataFillAndLostData)
+TEST_F(CyclicDataStoreTest, RowsShowOldestDataFillAndLostData)
 {
-    StoreTestClock clock;
-    CyclicDataStore store(CAPACITY, "DS_A");
-    store.setTimeKeeper(&clock);
     EXPECT_EQ(rowOf(store, &CyclicDataStore::writeRowHeader), "DS_A,DS_A,DS_A,DS_A");
     EXPECT_EQ(rowOf(store, &CyclicDataStore::writeRowLegend),
               "Last Data, Last Un-downlinked data, Fill State, Overwritten Data");
@@ -314,7 +297,7 @@ TEST(CyclicDataStoreTest, RowsShowOldestDataFillAndLostData)
               "01-Jan-2000_12:16:52,NO DATA,0000.00,0001.60");
 }
 
-TEST(CyclicDataStoreTest, RowsFollowTheMemoryPrintingRule)
+TEST_F(CyclicDataStoreTest, RowsFollowTheMemoryPrintingRule)
 {
     CROutputFormat_t rule = {2, CR_SCOPE_ALL, "", "", "kbytes", 1024.0, CR_FORMAT_EXP_CAP, 12, 3};
     CROutputFormat_t* rules[] = {&rule};
@@ -322,15 +305,14 @@ TEST(CyclicDataStoreTest, RowsFollowTheMemoryPrintingRule)
     const int savedCount = CRNrOfOutputFormats;
     CROutputFormat = rules;
     CRNrOfOutputFormats = 1;
-    StoreTestClock clock;
-    CyclicDataStore store(CAPACITY, "DS_A");
+    CyclicDataStore converted(CAPACITY, "DS_KB");
     CROutputFormat = savedRules;
     CRNrOfOutputFormats = savedCount;
 
-    store.setTimeKeeper(&clock);
-    clock.step(store, 10, 3);
-    EXPECT_EQ(rowOf(store, &CyclicDataStore::writeRowUnits), "[Time},[Time],[kbytes],[kbytes]");
-    EXPECT_EQ(rowOf(store, &CyclicDataStore::writeDataRow),
+    converted.setTimeKeeper(&clock);
+    clock.step(converted, 10, 3);
+    EXPECT_EQ(rowOf(converted, &CyclicDataStore::writeRowUnits), "[Time},[Time],[kbytes],[kbytes]");
+    EXPECT_EQ(rowOf(converted, &CyclicDataStore::writeDataRow),
               "01-Jan-2000_12:16:50,01-Jan-2000_12:16:50,0003.072E+03,0000.000E+00");
 }
 

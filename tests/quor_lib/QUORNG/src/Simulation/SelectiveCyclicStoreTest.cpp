@@ -51,6 +51,22 @@ void expectHoles(const Block& block, const std::vector<Hole>& expected)
     }
 }
 
+// A block as the fixture's first (6 MB at 0.1 MB/s from 1000 to 1060 s, positions 0 to 6),
+// with holes at positions 1 to 2 and 3 to 4.
+Block blockWithTwoHoles()
+{
+    Block block;
+    block.rate = 0.1;
+    block.oldestTime = block.firstUndownlinkedTime = 1000.0;
+    block.endTime = 1060.0;
+    block.length = block.undownlinkedVolume = 6.0;
+    Hole first = {1010, 1020, 1, 2};
+    Hole second = {1030, 1040, 3, 4};
+    block.insertFreeBlock(first);
+    block.insertFreeBlock(second);
+    return block;
+}
+
 struct HoleCase {
     const char* name;
     double downlinked;  // taken out before the transfers
@@ -160,13 +176,11 @@ TEST_F(SelectiveCyclicStoreTest, OldestUndownlinkedDataSkipsLeadingHoles)
     EXPECT_DOUBLE_EQ(empty.getOldestUndownlinkedData(), -1.0);
 }
 
-TEST_F(SelectiveCyclicStoreTest, HolesAreNotUndownlinkedVolume)
+TEST(SelectiveBlockTest, HolesAreNotUndownlinkedVolume)
 {
-    transfer(1010, 1020, 0, false);
-    transfer(1030, 1040, 0, false);
-    Block& first = const_cast<Block&>(block(0));
-    EXPECT_DOUBLE_EQ(first.getUndownlinkedVolume(), 4.0);
-    EXPECT_DOUBLE_EQ(first.undownlinkedVolume, 6.0);
+    Block standalone = blockWithTwoHoles();
+    EXPECT_DOUBLE_EQ(standalone.getUndownlinkedVolume(), 4.0);
+    EXPECT_DOUBLE_EQ(standalone.undownlinkedVolume, 6.0);
 }
 
 TEST_F(SelectiveCyclicStoreTest, OverwritingAHoleLosesNothing)
@@ -193,17 +207,9 @@ TEST_F(SelectiveCyclicStoreTest, DownlinkWalksThroughHolesAndTrimsThem)
     EXPECT_DOUBLE_EQ(store.getOldestUndownlinkedData(), 1040.0);
 }
 
-TEST_F(SelectiveCyclicStoreTest, HoleOverlappingTheOverwritePositionKeepsItsRest)
+TEST(SelectiveBlockTest, HoleOverlappingTheOverwritePositionKeepsItsRest)
 {
-    Block standalone;
-    standalone.rate = 0.1;
-    standalone.oldestTime = standalone.firstUndownlinkedTime = 1000.0;
-    standalone.endTime = 1060.0;
-    standalone.length = standalone.undownlinkedVolume = 6.0;
-    Hole first = {1010, 1020, 1, 2};
-    Hole second = {1030, 1040, 3, 4};
-    standalone.insertFreeBlock(first);
-    standalone.insertFreeBlock(second);
+    Block standalone = blockWithTwoHoles();
     // Positions 0 to 3.5 go: 3.5 undownlinked, of which 1 and 0.5 were holes.
     EXPECT_NEAR(standalone.overwrite(3.5), 2.0, 1e-9);
     expectHoles(standalone, {{1035, 1040, 3.5, 4}});
