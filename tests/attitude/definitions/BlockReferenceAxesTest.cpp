@@ -405,6 +405,15 @@ TEST_F(BlockReferenceAxesTest, AFlipThatTheAccelerationCannotMakeIsRefusedAndBui
     ASSERT_TRUE(attitudeAt(*block, 1200.0, q, flipRefTimes()));
     EXPECT_TRUE(std::isfinite(q[0]) && std::isfinite(q[3]));
 
+    // Without a track target there is no nadir to turn about.
+    auto inertial = flipBlock();
+    ASSERT_TRUE(inertial->setInertialPointing(inertialAxis(0.0, 0.0, -1.0)));
+    EXPECT_FALSE(attitudeAt(*inertial, 1200.0, q, flipRefTimes()));
+    Texts expected = refusal("Cannot get track target direction", "Track target has not been defined");
+    expected.push_back(tagged('I', "Getting nadir direction at flip center in a FLIP POWER OPTIMISED"));
+    expected.push_back(tagged('I', "Getting phase angle reference directions for INERTIAL pointing mode"));
+    EXPECT_EQ(takeMessages(), expected);
+
     // No acceleration: outside the window the phase angle is power optimised all the same.
     setFlipAcceleration(0.0);
     auto unset = flipBlock();
