@@ -133,6 +133,10 @@ private:
     template <class T>
     bool writeUserDefinitions(std::ostream& os, const DefinitionList<T>& list, const char* missing) const;
     void writeDefinitionsHeader(std::ostream& os, const std::string& generationTime) const;
+    // The counts of the user definitions; false when a list entry cannot be taken.
+    bool writeDefinitionsStatistics(std::ostream& os) const;
+    // A plain slew as one empty block element, a nadir slew with its direction.
+    void writeSlew(std::ostream& os, const PointingBlock& entry, const std::string& indent) const;
 
     EnvironmentHandler* m_environmentHandler;
     ExtEventTimeline* m_extEventTimeline;
