@@ -221,9 +221,10 @@ TEST_F(DefinitionDumpTest, UnknownObjectsFramesAndTimesPrintTheirFallbacks)
     const orvo::DirectionDefinition unknownFrame = cartesian(1.0, 0.0, 0.0, 77);
     EXPECT_NE(dumpOf(unknownFrame).find("Coordinates:\n   Input frame      = UNKNOWN\n"), std::string::npos);
     takeMessages();
-    // A dynamic direction has no static direction to print.
+    // A dynamic direction, known as such once evaluated, has no static direction to print.
     orvo::DirectionDefinition toMars(registry());
     toMars.setOriginTarget(objectPosition(AnalyticEnvironment::SC), objectPosition(AnalyticEnvironment::MARS), true);
+    ASSERT_TRUE(toMars.resolveReference() && toMars.evaluateDefinition());
     EXPECT_EQ(linesOf(dumpOf(toMars)).back(), "Is derivative    = TRUE");
 
     auto block = completeBlock();
