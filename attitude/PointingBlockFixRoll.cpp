@@ -35,6 +35,36 @@ int objectIdOf(const EnvironmentHandler& environment, const char* name)
     return id;
 }
 
+// The definition of the entry and the handlers of its registry that completing its fix roll
+// uses.
+struct FixRollContext_s {
+    BlockDefinition* definition = nullptr;
+    const ModuleRegistryIF* registry = nullptr;
+    EnvironmentHandler* environment = nullptr;
+    MessageHandler* messages = nullptr;
+};
+
+enum FixRollCheck_e { FIX_ROLL_NOT_NEEDED, FIX_ROLL_NEEDED, FIX_ROLL_FAILED };
+
+// Whether the definition is a Sun Tracking Fixroll block to complete (its context filled), is
+// another block (nothing to do), or cannot be asked: no definition, one that does not
+// evaluate, or a registry without an environment or message handler.
+FixRollCheck_e checkFixRoll(BlockDefinition* definition, FixRollContext_s& context)
+{
+    BlockDefinition::MissionPointingMode_e mode = BlockDefinition::MPM_GENERIC;
+    if (definition == nullptr || !definition->getMissionPointingMode(mode)) {
+        return FIX_ROLL_FAILED;
+    }
+    if (mode != BlockDefinition::MPM_SUN_TRACKING_FIXROLL) {
+        return FIX_ROLL_NOT_NEEDED;
+    }
+    context.definition = definition;
+    context.registry = definition->getModuleRegistry();
+    context.environment = context.registry->getEnvironmentHandler();
+    context.messages = context.registry->getMessageHandler();
+    return context.environment != nullptr && context.messages != nullptr ? FIX_ROLL_NEEDED : FIX_ROLL_FAILED;
+}
+
 PositionDefinition objectPosition(const ModuleRegistryIF* registry, int objectId)
 {
     PositionDefinition position(registry);
@@ -55,20 +85,15 @@ bool directionBetween(const ModuleRegistryIF* registry, const PositionDefinition
 
 bool PointingBlock::calculateTrackSunFixRoll()
 {
-    BlockDefinition* definition = getReferenceBlockDefinition();
-    BlockDefinition::MissionPointingMode_e mode = BlockDefinition::MPM_GENERIC;
-    if (definition == nullptr || !definition->getMissionPointingMode(mode)) {
-        return false;
+    FixRollContext_s context;
+    const FixRollCheck_e check = checkFixRoll(getReferenceBlockDefinition(), context);
+    if (check != FIX_ROLL_NEEDED) {
+        return check == FIX_ROLL_NOT_NEEDED;
     }
-    if (mode != BlockDefinition::MPM_SUN_TRACKING_FIXROLL) {
-        return true;
-    }
-    const ModuleRegistryIF* registry = definition->getModuleRegistry();
-    EnvironmentHandler* environment = registry->getEnvironmentHandler();
-    MessageHandler* messages = registry->getMessageHandler();
-    if (environment == nullptr || messages == nullptr) {
-        return false;
-    }
+    BlockDefinition* definition = context.definition;
+    const ModuleRegistryIF* registry = context.registry;
+    EnvironmentHandler* environment = context.environment;
+    MessageHandler* messages = context.messages;
     const auto fail = [&](const char* text) {
         messages->reportError(text, m_startTime);
         return false;
@@ -141,19 +166,16 @@ bool PointingBlock::calculateTrackSunFixRoll()
 bool PointingBlock::calculateSunTrackingFixRollRefTime(double refHeight, double& refTime,
                                                        BlockDefinition::RefType_e refType)
 {
-    BlockDefinition* definition = getReferenceBlockDefinition();
-    BlockDefinition::MissionPointingMode_e mode = BlockDefinition::MPM_GENERIC;
-    if (definition == nullptr || !definition->getMissionPointingMode(mode)) {
-        return false;
+    FixRollContext_s context;
+    const FixRollCheck_e check = checkFixRoll(getReferenceBlockDefinition(), context);
+    if (check != FIX_ROLL_NEEDED) {
+        return check == FIX_ROLL_NOT_NEEDED;
     }
-    if (mode != BlockDefinition::MPM_SUN_TRACKING_FIXROLL) {
-        return true;
-    }
-    const ModuleRegistryIF* registry = definition->getModuleRegistry();
-    EnvironmentHandler* environment = registry->getEnvironmentHandler();
-    MessageHandler* messages = registry->getMessageHandler();
+    const ModuleRegistryIF* registry = context.registry;
+    EnvironmentHandler* environment = context.environment;
+    MessageHandler* messages = context.messages;
     int spacecraftId = -1;
-    if (environment == nullptr || messages == nullptr || !environment->getSpacecraftObjectId(spacecraftId)) {
+    if (!environment->getSpacecraftObjectId(spacecraftId)) {
         return false;
     }
     const int marsId = objectIdOf(*environment, "MARS");

@@ -52,26 +52,39 @@ protected:
         return std::stod(text.substr(at + caption.size()));
     }
 
+    // The spacecraft position and the vectors from it to Mars and to the Sun at t.
+    struct Geometry {
+        double spacecraft[3];
+        double towardsMars[3];
+        double towardsSun[3];
+    };
+
+    Geometry geometryAt(double t) const
+    {
+        Geometry geometry{};
+        double mars[3];
+        double sun[3];
+        environment.positionOf(t, AnalyticEnvironment::SC, geometry.spacecraft);
+        environment.positionOf(t, AnalyticEnvironment::MARS, mars);
+        environment.positionOf(t, AnalyticEnvironment::SUN, sun);
+        for (int i = 0; i < 3; i++) {
+            geometry.towardsMars[i] = mars[i] - geometry.spacecraft[i];
+            geometry.towardsSun[i] = sun[i] - geometry.spacecraft[i];
+        }
+        return geometry;
+    }
+
     // The roll by hand: the angle about the Sun direction s from the pole p to Mars m, both
     // taken across s, as atan2 of the sine and cosine parts.
     double handRoll(double t) const
     {
-        double spacecraft[3];
-        double mars[3];
-        double sun[3];
-        environment.positionOf(t, AnalyticEnvironment::SC, spacecraft);
-        environment.positionOf(t, AnalyticEnvironment::MARS, mars);
-        environment.positionOf(t, AnalyticEnvironment::SUN, sun);
-        double m[3];
-        double s[3];
-        double p[3] = {0.0, -0.3987, 0.9171};
-        for (int i = 0; i < 3; i++) {
-            m[i] = mars[i] - spacecraft[i];
-            s[i] = sun[i] - spacecraft[i];
-        }
+        Geometry geometry = geometryAt(t);
+        const double* m = geometry.towardsMars;
+        double* s = geometry.towardsSun;
+        const double p[3] = {0.0, -0.3987, 0.9171};
         const double sNorm = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-        for (double& component : s) {
-            component /= sNorm;
+        for (int i = 0; i < 3; i++) {
+            s[i] /= sNorm;
         }
         double mAcross[3];
         double pAcross[3];
@@ -95,21 +108,11 @@ protected:
         orvo::SurfaceDefinition search = sphere(AnalyticEnvironment::TARGET, AnalyticEnvironment::MARS_FIXED,
                                                 3397520.0);
         search.setDefaultEllipsoidAttitude();
-        double spacecraft[3];
-        double mars[3];
-        double sun[3];
-        environment.positionOf(t, AnalyticEnvironment::SC, spacecraft);
-        environment.positionOf(t, AnalyticEnvironment::MARS, mars);
-        environment.positionOf(t, AnalyticEnvironment::SUN, sun);
-        double towardsSun[3];
-        double towardsMars[3];
-        for (int i = 0; i < 3; i++) {
-            towardsSun[i] = sun[i] - spacecraft[i];
-            towardsMars[i] = mars[i] - spacecraft[i];
-        }
+        Geometry geometry = geometryAt(t);
         double limb[3];
-        EXPECT_TRUE(search.getLimbPoint(t, spacecraft, towardsSun, 0.0, limb, nullptr));
-        return orvo::MathUtils::distanceLineFromPoint(towardsMars, towardsSun) - orvo::MathUtils::normVector(limb);
+        EXPECT_TRUE(search.getLimbPoint(t, geometry.spacecraft, geometry.towardsSun, 0.0, limb, nullptr));
+        return orvo::MathUtils::distanceLineFromPoint(geometry.towardsMars, geometry.towardsSun) -
+               orvo::MathUtils::normVector(limb);
     }
 };
 
