@@ -227,6 +227,19 @@ TEST_F(DefinitionDumpTest, UnknownObjectsFramesAndTimesPrintTheirFallbacks)
     ASSERT_TRUE(toMars.resolveReference() && toMars.evaluateDefinition());
     EXPECT_EQ(linesOf(dumpOf(toMars)).back(), "Is derivative    = TRUE");
 
+    // A ground-track direction has no lines of its own kind.
+    orvo::DirectionDefinition groundTrack(registry());
+    groundTrack.setGTrackDirVec(objectPosition(AnalyticEnvironment::SC),
+                                sphere(AnalyticEnvironment::MARS, AnalyticEnvironment::MARS_FIXED, 10.0));
+    EXPECT_NE(dumpOf(groundTrack).find("Direction type   = UNDEFINED\n"), std::string::npos);
+
+    // A capture time stored relative to the entry is printed as an absolute time all the same.
+    Block capture(registry());
+    ASSERT_TRUE(capture.setCapturePointing(60.0, nullptr, false));
+    EXPECT_NE(dumpOf(capture).find("Pointing mode             = CAPTURE\n"
+                                   "Capture time              = 2000-01-01T12:01:00\n"),
+              std::string::npos);
+
     auto block = completeBlock();
     ASSERT_TRUE(block->setInputTimeRange(3.0e9, 3.1e9));
     EXPECT_NE(dumpOf(*block).find("Input start time          = <invalid>\nInput end time            = <invalid>\n"),

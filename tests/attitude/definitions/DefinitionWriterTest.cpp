@@ -355,6 +355,23 @@ TEST_F(DefinitionWriterTest, SlewsAreWrittenHereAndOtherEntriesByTheirBlock)
               (Texts{tagged('E', "BlockHandler", "Block definition not found"),
                      tagged('I', "BlockHandler", "Getting block definition from pointing block"),
                      tagged('I', "BlockHandler", "When resolving block definition referenced in pointing block")}));
+
+    // Any other block is written by its definition's writer, which adds no message here.
+    auto block = completeBlock();
+    orvo::BlockDefinition* definition = block.get();
+    blockHandler->addItem(std::move(block));
+    const orvo::PointingBlock entry(definition, 0.0, 10.0, nullptr);
+    const char* single = nullptr;
+    const bool written = blockHandler->writeSingleBlock(entry, single, "", 0, false, {});
+    std::ostringstream direct;
+    direct.precision(blockHandler->getOutputDefs().precision);
+    EXPECT_EQ(definition->writeDefinition(entry, direct, blockHandler->getOutputDefs(), 0, {}, "", false), written);
+    if (written) {
+        EXPECT_EQ(std::string(single), direct.str());
+    }
+    for (const std::string& text : takeMessages()) {
+        EXPECT_EQ(text.find("BlockHandler"), std::string::npos) << text;
+    }
 }
 
 } // namespace
