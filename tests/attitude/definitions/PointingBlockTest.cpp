@@ -327,4 +327,30 @@ TEST_F(PointingBlockTest, HeightSearchTakesTheSampleNearerTheReferenceHeightOrTh
     }
 }
 
+TEST_F(PointingBlockTest, HeightSamplesSeenFromInsideTheSphereAreSkipped)
+{
+    // The sphere's centre leaves the spacecraft at 1000 m/s from time 0: the spacecraft is
+    // inside it until about 3398 s.
+    AnalyticEnvironment::Motion& target = environment.motions[AnalyticEnvironment::TARGET];
+    const AnalyticEnvironment::Motion& spacecraft = environment.motions[AnalyticEnvironment::SC];
+    for (int i = 0; i < 3; i++) {
+        target.position[i] = spacecraft.position[i];
+        target.velocity[i] = spacecraft.velocity[i] + (i == 2 ? 1000.0 : 0.0);
+    }
+    auto block = fixRollBlock(0.0, Block::TIME_REF_NONE, 0.0, Block::MIN_HEIGHT);
+    PointingBlock inside(block.get(), 1000.0, 1040.0, nullptr);
+    const Texts texts = takeMessages();
+    ASSERT_EQ(texts.size(), 21u) << "each of the ten samples reports its limb point";
+    EXPECT_EQ(texts.front(), "E: SurfaceDefinition: Location position inside surface");
+    EXPECT_EQ(texts.back(), "E: Cannot calculate Sun tracking fix roll reference time");
+
+    PointingBlock leaving(block.get(), 1000.0, 1000.0, nullptr);
+    leaving.setTimeRange(1000.0, 5000.0, nullptr);
+    takeMessages();
+    double refTime = 0.0;
+    EXPECT_TRUE(leaving.calculateSunTrackingFixRollRefTime(0.0, refTime, Block::MIN_HEIGHT));
+    EXPECT_GE(refTime, 3400.0);
+    EXPECT_EQ(std::fmod(refTime - 1000.0, 4.0), 0.0);
+}
+
 } // namespace
