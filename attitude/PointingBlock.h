@@ -51,6 +51,10 @@ public:
     bool calculateSunTrackingFixRollRefTime(double refHeight, double& refTime, BlockDefinition::RefType_e refType);
 
 private:
+    // The reference time of the fix roll: searched over the Sun ray's height, or the delta time
+    // after the anchor in the entry (none, start, centre or end); false when the search fails.
+    bool fixRollRefTime(double deltaTime, BlockDefinition::TimeRef_e timeRef, double refValue,
+                        BlockDefinition::RefType_e refType, double& refTime);
     // Reports the refusal of the slot through the handler, when there is one; answers false.
     static bool refuseSlot(MessageHandlerIF* handler, const std::string& error, const std::string& info);
 

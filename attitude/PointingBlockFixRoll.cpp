@@ -81,7 +81,56 @@ bool directionBetween(const ModuleRegistryIF* registry, const PositionDefinition
     return between.getDirection(time, direction);
 }
 
+// The roll offset at the time: the signed angle about the Sun direction from the ecliptic pole
+// to Mars, both seen across it. Answers the failure text of a direction that cannot be had,
+// else null.
+const char* rollOffsetAt(const ModuleRegistryIF* registry, const EnvironmentHandler& environment, double time,
+                         const DirectionDefinition& eclipticPole, double& offset)
+{
+    int spacecraftId = -1;
+    environment.getSpacecraftObjectId(spacecraftId);
+    const PositionDefinition spacecraft = objectPosition(registry, spacecraftId);
+    double marsDirection[3];
+    if (!directionBetween(registry, spacecraft, objectPosition(registry, objectIdOf(environment, "MARS")), time,
+                          marsDirection)) {
+        return "Cannot get Mars to Spacecraft direction";
+    }
+    double sunDirection[3];
+    if (!directionBetween(registry, spacecraft, objectPosition(registry, objectIdOf(environment, "SUN")), time,
+                          sunDirection)) {
+        return "Cannot get Sun to Spacecraft direction";
+    }
+    DirectionDefinition pole(eclipticPole);
+    double poleDirection[3];
+    if (!pole.getDirection(time, poleDirection)) {
+        return "Cannot get Ecliptic Pole direction";
+    }
+    double marsAcross[3];
+    double poleAcross[3];
+    MathUtils::projVecToPlane(marsDirection, sunDirection, marsAcross);
+    MathUtils::projVecToPlane(poleDirection, sunDirection, poleAcross);
+    offset = MathUtils::relAngle(poleAcross, marsAcross, sunDirection);
+    return nullptr;
+}
+
 } // namespace
+
+bool PointingBlock::fixRollRefTime(double deltaTime, BlockDefinition::TimeRef_e timeRef, double refValue,
+                                   BlockDefinition::RefType_e refType, double& refTime)
+{
+    if (refType == BlockDefinition::REF_HEIGHT || refType == BlockDefinition::MIN_HEIGHT) {
+        return calculateSunTrackingFixRollRefTime(refValue, refTime, refType);
+    }
+    refTime = deltaTime;
+    if (timeRef == BlockDefinition::BLOCK_START) {
+        refTime += m_startTime;
+    } else if (timeRef == BlockDefinition::BLOCK_CENTER) {
+        refTime += m_startTime + 0.5 * (m_endTime - m_startTime);
+    } else if (timeRef == BlockDefinition::BLOCK_END) {
+        refTime += m_endTime;
+    }
+    return true;
+}
 
 bool PointingBlock::calculateTrackSunFixRoll()
 {
@@ -111,45 +160,16 @@ bool PointingBlock::calculateTrackSunFixRoll()
         return fail("Cannot get Sun Tracking Fix Roll from block definition.");
     }
 
-    double refTime = deltaTime;
-    if (refType == BlockDefinition::REF_HEIGHT || refType == BlockDefinition::MIN_HEIGHT) {
-        if (!calculateSunTrackingFixRollRefTime(refValue, refTime, refType)) {
-            return fail("Cannot calculate Sun tracking fix roll reference time");
-        }
-    } else if (timeRef == BlockDefinition::BLOCK_START) {
-        refTime += m_startTime;
-    } else if (timeRef == BlockDefinition::BLOCK_CENTER) {
-        refTime += m_startTime + 0.5 * (m_endTime - m_startTime);
-    } else if (timeRef == BlockDefinition::BLOCK_END) {
-        refTime += m_endTime;
-    }
-
-    int spacecraftId = -1;
-    environment->getSpacecraftObjectId(spacecraftId);
-    const PositionDefinition spacecraft = objectPosition(registry, spacecraftId);
-    double marsDirection[3];
-    if (!directionBetween(registry, spacecraft, objectPosition(registry, objectIdOf(*environment, "MARS")), refTime,
-                          marsDirection)) {
-        return fail("Cannot get Mars to Spacecraft direction");
-    }
-    double sunDirection[3];
-    if (!directionBetween(registry, spacecraft, objectPosition(registry, objectIdOf(*environment, "SUN")), refTime,
-                          sunDirection)) {
-        return fail("Cannot get Sun to Spacecraft direction");
+    double refTime = 0.0;
+    if (!fixRollRefTime(deltaTime, timeRef, refValue, refType, refTime)) {
+        return fail("Cannot calculate Sun tracking fix roll reference time");
     }
     DirectionDefinition eclipticPole(registry);
     eclipticPole.setCoordinates(ECLIPTIC_POLE, "EME2000");
-    double poleDirection[3];
-    if (!eclipticPole.getDirection(refTime, poleDirection)) {
-        return fail("Cannot get Ecliptic Pole direction");
+    double rollOffset = 0.0;
+    if (const char* failure = rollOffsetAt(registry, *environment, refTime, eclipticPole, rollOffset)) {
+        return fail(failure);
     }
-
-    // The signed angle about the Sun direction from the pole to Mars, both seen across it.
-    double marsAcross[3];
-    double poleAcross[3];
-    MathUtils::projVecToPlane(marsDirection, sunDirection, marsAcross);
-    MathUtils::projVecToPlane(poleDirection, sunDirection, poleAcross);
-    const double rollOffset = MathUtils::relAngle(poleAcross, marsAcross, sunDirection);
 
     DirectionDefinition spacecraftZ(registry);
     spacecraftZ.setCoordinates(SPACECRAFT_Z_AXIS, "SC");
