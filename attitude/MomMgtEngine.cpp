@@ -127,6 +127,19 @@ void MomMgtEngine::update(double time, const double position[3], const double qu
     }
 }
 
+void MomMgtEngine::updateFromTimeline(double time, const double spacecraftPosition[3],
+                                      const double targetPosition[3], const double timelineQuaternion[4],
+                                      double engineQuaternion[4])
+{
+    double position[3];
+    MathUtils::vecDiff(spacecraftPosition, targetPosition, position);
+    engineQuaternion[0] = timelineQuaternion[3];
+    engineQuaternion[1] = -timelineQuaternion[0];
+    engineQuaternion[2] = -timelineQuaternion[1];
+    engineQuaternion[3] = -timelineQuaternion[2];
+    update(time, position, engineQuaternion);
+}
+
 void MomMgtEngine::updateAttitude(const double quaternion[4])
 {
     previous = current;

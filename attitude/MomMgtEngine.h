@@ -69,6 +69,12 @@ public:
 
     // One sample; position in metres (inertial), quaternion scalar first.
     void update(double time, const double position[3], const double quaternion[4]);
+    // One sample of the attitude generator: the spacecraft and target positions (metres,
+    // inertial, from one origin) and the timeline quaternion (x, y, z, s) of the
+    // inertial-to-spacecraft transformation. The engine takes the vector from the
+    // spacecraft to the target and the quaternion (s, -x, -y, -z), which it hands back.
+    void updateFromTimeline(double time, const double spacecraftPosition[3], const double targetPosition[3],
+                            const double timelineQuaternion[4], double engineQuaternion[4]);
 
     // Resets.
     // Both states back to the reset state; the last time and the configuration stay.

@@ -238,11 +238,8 @@ bool ReactionWheelsHandler::updateWMMData(double time, const double quaternion[4
         reportError(std::string(error.what()) + " in RW checks", 0.0);
         return false;
     }
-    // The vector from the spacecraft to the target (its sign does not matter).
-    double position[3];
-    MathUtils::vecDiff(spacecraftPosition, targetPosition, position);
-    const double engineQuaternion[4] = {quaternion[3], -quaternion[0], -quaternion[1], -quaternion[2]};
-    engine.update(time, position, engineQuaternion);
+    double engineQuaternion[4];
+    engine.updateFromTimeline(time, spacecraftPosition, targetPosition, quaternion, engineQuaternion);
 
     engine.getWheelAccMom(wmmWheelMomentum);
     markWmmMomentum();

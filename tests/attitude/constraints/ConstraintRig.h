@@ -1,7 +1,7 @@
 // The modules that the equipment constraint models find in their registry (the pointing rig
-// over the analytic environment, with a gravity constant for the target body PHOBOS) and a
-// configuration that starts with every parameter at its accepted value and can be set
-// parameter by parameter.
+// over the analytic environment, with gravity constants for MARS and the target body
+// PHOBOS) and a configuration that starts with every parameter at its accepted value and can
+// be set parameter by parameter.
 #ifndef CONSTRAINT_RIG_H
 #define CONSTRAINT_RIG_H
 
@@ -13,11 +13,13 @@
 
 struct ConstraintRig : PointingRig {
     static constexpr double TARGET_GRAVITY = 7.1e5;
+    static constexpr double MARS_GRAVITY = 4.28e13;
 
     explicit ConstraintRig(bool defineParameters = true)
     {
         auto setupRecord = AnalyticEnvironment::setup();
         setupRecord.objects[AnalyticEnvironment::TARGET].gravity = TARGET_GRAVITY;
+        setupRecord.objects[AnalyticEnvironment::MARS].gravity = MARS_GRAVITY;
         ready = ready && environmentHandler.setEnvironmentSetup(setupRecord, nullptr) && reinitialise();
         if (defineParameters) {
             services.defineAllParameters();

@@ -1,0 +1,118 @@
+#include <cmath>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "ConstraintRig.h"
+#include "MomentumMgr.h"
+
+using orvo::MomentumMgr;
+
+namespace {
+
+const double IDENTITY_Q[4] = {0.0, 0.0, 0.0, 1.0};
+
+struct ManagerRig : ConstraintRig {
+    MomentumMgr manager{registry()};
+
+    ManagerRig()
+    {
+        const double inertia[3][3] = {{1.0, 0.0, 0.0}, {0.0, 2.0, 0.0}, {0.0, 0.0, 3.0}};
+        setMatrix(orvo::ConfigDefinitions::PID_SC_INERTIA, inertia);
+    }
+
+    // The torque of the object on the spacecraft at rest (identity attitude) with inertia
+    // diag(1, 2, 3): (3 mu / d^3) u x I u = (3 mu / d^3) (u_y u_z, -2 u_x u_z, u_x u_y), with
+    // u the unit vector from the spacecraft to the object.
+    void expectedTorque(int objectId, double gravity, double time, double torque[3]) const
+    {
+        double target[3];
+        double spacecraft[3];
+        environment.positionOf(time, objectId, target);
+        environment.positionOf(time, AnalyticEnvironment::SC, spacecraft);
+        double u[3];
+        for (int i = 0; i < 3; i++) {
+            u[i] = target[i] - spacecraft[i];
+        }
+        const double d = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        for (double& component : u) {
+            component /= d;
+        }
+        const double scale = 3.0 * gravity / (d * d * d);
+        torque[0] = scale * u[1] * u[2];
+        torque[1] = -2.0 * scale * u[0] * u[2];
+        torque[2] = scale * u[0] * u[1];
+    }
+};
+
+void expectNear(const double expected[3], const double actual[3])
+{
+    for (int i = 0; i < 3; i++) {
+        EXPECT_NEAR(expected[i], actual[i], 1e-9 * std::fabs(expected[1]) + 1e-30) << "component " << i;
+    }
+}
+
+} // namespace
+
+TEST(MomentumMgrTest, EachTargetGetsItsOwnTorqueFromTheFirstSample)
+{
+    ManagerRig rig;
+    rig.manager.add("PHOBOS");
+    rig.manager.add("mars");
+    EXPECT_TRUE(rig.manager.isMomMgtEngineRegistered("PHOBOS"));
+    EXPECT_FALSE(rig.manager.isMomMgtEngineRegistered("MARS"));
+    rig.manager.update(100.0, IDENTITY_Q);
+
+    double expected[3];
+    double torque[3] = {0.0, 0.0, 0.0};
+    rig.expectedTorque(AnalyticEnvironment::TARGET, ConstraintRig::TARGET_GRAVITY, 100.0, expected);
+    ASSERT_NE(0.0, expected[1]);
+    rig.manager.getGravityGradientTorque("PHOBOS", torque);
+    expectNear(expected, torque);
+    rig.expectedTorque(AnalyticEnvironment::MARS, ConstraintRig::MARS_GRAVITY, 100.0, expected);
+    rig.manager.getGravityGradientTorque("mars", torque);
+    expectNear(expected, torque);
+
+    // A name not registered leaves the output as it was; a sample for it changes nothing.
+    rig.manager.update("SUN", 200.0, IDENTITY_Q);
+    double untouched[3] = {0.0, 0.0, 0.0};
+    rig.manager.getGravityGradientTorque("SUN", untouched);
+    EXPECT_EQ(0.0, untouched[0] + untouched[1] + untouched[2]);
+}
+
+TEST(MomentumMgrTest, SecondAddKeepsTheFirstEngine)
+{
+    ManagerRig rig;
+    rig.manager.add("PHOBOS");
+    rig.manager.update("PHOBOS", 100.0, IDENTITY_Q);
+    rig.manager.add("PHOBOS");
+    double expected[3];
+    double torque[3];
+    rig.expectedTorque(AnalyticEnvironment::TARGET, ConstraintRig::TARGET_GRAVITY, 100.0, expected);
+    rig.manager.getGravityGradientTorque("PHOBOS", torque);
+    expectNear(expected, torque);
+
+    rig.manager.reset();
+    EXPECT_FALSE(rig.manager.isMomMgtEngineRegistered("PHOBOS"));
+}
+
+TEST(MomentumMgrTest, FailuresReachTheCallerAndRegisterNothing)
+{
+    ManagerRig rig;
+    EXPECT_THROW(rig.manager.add("VESTA"), std::runtime_error);
+    EXPECT_FALSE(rig.manager.isMomMgtEngineRegistered("VESTA"));
+
+    ConstraintRig unconfigured(false);
+    MomentumMgr manager(unconfigured.registry());
+    try {
+        manager.add("PHOBOS");
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ("Cannot get configuration parameter SC_INERTIA", error.what());
+    }
+    EXPECT_FALSE(manager.isMomMgtEngineRegistered("PHOBOS"));
+
+    rig.manager.add("PHOBOS");
+    rig.environment.failingTimes.insert(50.0);
+    EXPECT_THROW(rig.manager.update(50.0, IDENTITY_Q), std::runtime_error);
+}
