@@ -1,5 +1,6 @@
 #include "ReactionWheelsHandler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -317,6 +318,45 @@ void ReactionWheelsHandler::updateExcursionData(const double bodyRate[3])
             rwExcursionOk = false;
             rwExcursionError[i] = true;
         }
+    }
+}
+
+void ReactionWheelsHandler::updateAttitudeData(TimelineDefinitions::AttitudeData_s& attitudeData) const
+{
+    if (engine.getContraintsDefined()) {
+        double wheelMomentum[NR_OF_WHEELS];
+        double wheelTorque[NR_OF_WHEELS];
+        engine.getBodyRatesValue(attitudeData.wmmBodyRate);
+        engine.getAssemblyMomentum(attitudeData.wmmAssemblyMomentum);
+        engine.getGravityGradientTorque(attitudeData.wmmGravityGradientTorque);
+        engine.getWheelMinMomentum(attitudeData.wmmMinWheelMomentum);
+        engine.getWheelMaxMomentum(attitudeData.wmmMaxWheelMomentum);
+        engine.getWheelAccMom(wheelMomentum);
+        engine.getWheelTorque(wheelTorque);
+        toWheelOrder(wheelMomentum, attitudeData.wheelAngMom);
+        toWheelOrder(wheelTorque, attitudeData.wmmWheelTorque);
+    } else {
+        MathUtils::nullVect(attitudeData.wmmBodyRate);
+        MathUtils::nullVect(attitudeData.wmmAssemblyMomentum);
+        MathUtils::nullVect(attitudeData.wmmGravityGradientTorque);
+        std::memset(attitudeData.wmmMinWheelMomentum, 0, sizeof attitudeData.wmmMinWheelMomentum);
+        std::memset(attitudeData.wmmMaxWheelMomentum, 0, sizeof attitudeData.wmmMaxWheelMomentum);
+        std::memset(attitudeData.wheelAngMom, 0, sizeof attitudeData.wheelAngMom);
+        std::memset(attitudeData.wmmWheelTorque, 0, sizeof attitudeData.wmmWheelTorque);
+    }
+    MathUtils::copyVect4(rwTorque, attitudeData.rwWorstCaseTorque);
+    MathUtils::copyVect4(rwExcursion, attitudeData.rwExcursion);
+    toWheelOrder(wmmMomentumError, attitudeData.wmmMomentumError);
+    toWheelOrder(wmmTorqueError, attitudeData.wmmTorqueError);
+    attitudeData.wmmAssemblyMomentumError = wmmAssemblyMomentumError;
+}
+
+template <typename T>
+void ReactionWheelsHandler::toWheelOrder(const T* positionValues, T* wheelValues) const
+{
+    std::fill(wheelValues, wheelValues + NR_OF_WHEELS, T());
+    for (int i = 0; i < engine.getNumOfRW(); i++) {
+        wheelValues[engine.getRwWheelNumber(i) - 1] = positionValues[i];
     }
 }
 

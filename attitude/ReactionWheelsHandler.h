@@ -57,6 +57,9 @@ public:
     // One sample; false when the positions for WMM cannot be had (nothing else then runs).
     bool update(double time, const double quaternion[4], const double bodyRate[3], const double bodyAcc[3],
                 EnvironmentHandler* environmentHandler, bool wmm);
+    // The sample's wheel data, in wheel order; the wheel momentum values are zero when no
+    // wheel takes part in wheel momentum management.
+    void updateAttitudeData(TimelineDefinitions::AttitudeData_s& attitudeData) const;
     // Runs every check on the sample, reporting breaks; inError is set on every violating
     // sample, the answer only for checks whose kind the error mask selects.
     bool getInError(double rateNorm, double accNorm, bool skip, bool report,
@@ -113,6 +116,10 @@ private:
     bool getInWheelError(const WheelCheck_s& check, bool skip, bool report,
                          TimelineDefinitions::CheckType_e checkType, bool& inError);
     void endWheelBreak(const WheelCheck_s& check, bool report);
+    // Copies values of the engine's wheel positions to the indices of their wheels, zero
+    // for wheels that take no part.
+    template <typename T>
+    void toWheelOrder(const T* positionValues, T* wheelValues) const;
     // The wheel number and the engine's limits of each WMM wheel position.
     void wmmWheelLimits(bool momentum, int numbers[4], double min[4], double max[4]) const;
 

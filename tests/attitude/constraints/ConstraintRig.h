@@ -5,9 +5,12 @@
 #ifndef CONSTRAINT_RIG_H
 #define CONSTRAINT_RIG_H
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PointingRig.h"
 
@@ -24,6 +27,42 @@ struct ConstraintRig : PointingRig {
         if (defineParameters) {
             services.defineAllParameters();
         }
+    }
+
+    // The gravity-gradient torque of the object on the spacecraft at rest (identity attitude)
+    // with the inertia diag(1, 2, 3): (3 mu / d^3) u x I u = (3 mu / d^3) (u_y u_z,
+    // -2 u_x u_z, u_x u_y), with u the unit vector from the spacecraft to the object.
+    void expectedTorque(int objectId, double gravity, double time, double torque[3]) const
+    {
+        double target[3];
+        double spacecraft[3];
+        environment.positionOf(time, objectId, target);
+        environment.positionOf(time, AnalyticEnvironment::SC, spacecraft);
+        double u[3];
+        for (int i = 0; i < 3; i++) {
+            u[i] = target[i] - spacecraft[i];
+        }
+        const double d = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        for (double& component : u) {
+            component /= d;
+        }
+        const double scale = 3.0 * gravity / (d * d * d);
+        torque[0] = scale * u[1] * u[2];
+        torque[1] = -2.0 * scale * u[0] * u[2];
+        torque[2] = scale * u[0] * u[1];
+    }
+
+    static void expectTorque(const double expected[3], const double actual[3])
+    {
+        for (int i = 0; i < 3; i++) {
+            EXPECT_NEAR(expected[i], actual[i], 1e-9 * std::fabs(expected[1]) + 1e-30) << "component " << i;
+        }
+    }
+
+    void setDiagonalInertia()
+    {
+        const double inertia[3][3] = {{1.0, 0.0, 0.0}, {0.0, 2.0, 0.0}, {0.0, 0.0, 3.0}};
+        setMatrix(orvo::ConfigDefinitions::PID_SC_INERTIA, inertia);
     }
 
     // Every parameter at its accepted value but the one left undefined.

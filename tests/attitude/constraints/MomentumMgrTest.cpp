@@ -1,4 +1,3 @@
-#include <cmath>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -15,42 +14,8 @@ const double IDENTITY_Q[4] = {0.0, 0.0, 0.0, 1.0};
 struct ManagerRig : ConstraintRig {
     MomentumMgr manager{registry()};
 
-    ManagerRig()
-    {
-        const double inertia[3][3] = {{1.0, 0.0, 0.0}, {0.0, 2.0, 0.0}, {0.0, 0.0, 3.0}};
-        setMatrix(orvo::ConfigDefinitions::PID_SC_INERTIA, inertia);
-    }
-
-    // The torque of the object on the spacecraft at rest (identity attitude) with inertia
-    // diag(1, 2, 3): (3 mu / d^3) u x I u = (3 mu / d^3) (u_y u_z, -2 u_x u_z, u_x u_y), with
-    // u the unit vector from the spacecraft to the object.
-    void expectedTorque(int objectId, double gravity, double time, double torque[3]) const
-    {
-        double target[3];
-        double spacecraft[3];
-        environment.positionOf(time, objectId, target);
-        environment.positionOf(time, AnalyticEnvironment::SC, spacecraft);
-        double u[3];
-        for (int i = 0; i < 3; i++) {
-            u[i] = target[i] - spacecraft[i];
-        }
-        const double d = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-        for (double& component : u) {
-            component /= d;
-        }
-        const double scale = 3.0 * gravity / (d * d * d);
-        torque[0] = scale * u[1] * u[2];
-        torque[1] = -2.0 * scale * u[0] * u[2];
-        torque[2] = scale * u[0] * u[1];
-    }
+    ManagerRig() { setDiagonalInertia(); }
 };
-
-void expectNear(const double expected[3], const double actual[3])
-{
-    for (int i = 0; i < 3; i++) {
-        EXPECT_NEAR(expected[i], actual[i], 1e-9 * std::fabs(expected[1]) + 1e-30) << "component " << i;
-    }
-}
 
 } // namespace
 
@@ -68,10 +33,10 @@ TEST(MomentumMgrTest, EachTargetGetsItsOwnTorqueFromTheFirstSample)
     rig.expectedTorque(AnalyticEnvironment::TARGET, ConstraintRig::TARGET_GRAVITY, 100.0, expected);
     ASSERT_NE(0.0, expected[1]);
     rig.manager.getGravityGradientTorque("PHOBOS", torque);
-    expectNear(expected, torque);
+    ConstraintRig::expectTorque(expected, torque);
     rig.expectedTorque(AnalyticEnvironment::MARS, ConstraintRig::MARS_GRAVITY, 100.0, expected);
     rig.manager.getGravityGradientTorque("mars", torque);
-    expectNear(expected, torque);
+    ConstraintRig::expectTorque(expected, torque);
 
     // A name not registered leaves the output as it was; a sample for it changes nothing.
     rig.manager.update("SUN", 200.0, IDENTITY_Q);
@@ -90,7 +55,7 @@ TEST(MomentumMgrTest, SecondAddKeepsTheFirstEngine)
     double torque[3];
     rig.expectedTorque(AnalyticEnvironment::TARGET, ConstraintRig::TARGET_GRAVITY, 100.0, expected);
     rig.manager.getGravityGradientTorque("PHOBOS", torque);
-    expectNear(expected, torque);
+    ConstraintRig::expectTorque(expected, torque);
 
     rig.manager.reset();
     EXPECT_FALSE(rig.manager.isMomMgtEngineRegistered("PHOBOS"));

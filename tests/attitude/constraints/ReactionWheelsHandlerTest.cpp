@@ -319,6 +319,45 @@ TEST(ReactionWheelsHandlerTest, WheelTorqueBreakOfAnAcceleratingTurn)
     EXPECT_NE(std::string::npos, messages[1].find("e-05. Out of range: -5e-05 [N*m] to 5e-05 [N*m]"));
 }
 
+TEST(ReactionWheelsHandlerTest, AttitudeDataInWheelOrderWithTheTargetsGravityGradient)
+{
+    WheelRig rig;
+    const double enabled[4] = {1.0, 0.0, 1.0, 1.0};
+    rig.setWmm(enabled, true);
+    const double rows[4][3] = {{1.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+    rig.setWheelRows(rows);
+    rig.setDiagonalInertia();
+    ASSERT_TRUE(rig.configure());
+
+    orvo::TimelineDefinitions::AttitudeData_s data;
+    rig.handler.updateAttitudeData(data);
+    EXPECT_EQ(10.0, data.wmmMaxWheelMomentum[0]);
+    EXPECT_EQ(1.0, data.wmmMaxWheelMomentum[2]);
+
+    // Wheel 3 (second in the engine's list) starts at 0.5 N*m*s, along body y.
+    rig.resetWheels({99.0, 99.0, 0.5}, false);
+    bool inError = false;
+    EXPECT_FALSE(rig.sample(100.0, inError));
+    rig.handler.updateAttitudeData(data);
+    const double wheels[4] = {0.0, 0.0, 0.5, 0.0};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(wheels[i], data.wheelAngMom[i]) << "wheel " << i + 1;
+    }
+    EXPECT_EQ(0.5, data.wmmAssemblyMomentum[1]);
+    double expected[3];
+    rig.expectedTorque(AnalyticEnvironment::TARGET, ConstraintRig::TARGET_GRAVITY, 100.0, expected);
+    ConstraintRig::expectTorque(expected, data.wmmGravityGradientTorque);
+
+    // Without wheel momentum management the wheel momentum values are zero.
+    const double none[4] = {0.0, 0.0, 0.0, 0.0};
+    rig.setWmm(none);
+    ASSERT_TRUE(rig.handler.configureConstraintChecks());
+    rig.handler.updateAttitudeData(data);
+    EXPECT_EQ(0.0, data.wmmAssemblyMomentum[1]);
+    EXPECT_EQ(0.0, data.wmmGravityGradientTorque[1]);
+    EXPECT_EQ(0.0, data.wmmMaxWheelMomentum[0]);
+}
+
 TEST(ReactionWheelsHandlerTest, WithoutReportingViolationsSetInErrorOnly)
 {
     WheelRig rig;
@@ -378,6 +417,11 @@ TEST(ReactionWheelsHandlerTest, CsvTraceShowsTheStateAfterAResetOnError)
     EXPECT_TRUE(rig.sample(10.0, inError));
     EXPECT_EQ("I: WMM reaction wheel 1, momentum value: 12. Out of range: -10 [N*m*s] to 10 [N*m*s]",
               rig.takeMessages().at(1));
+    // The sample's marks stay while the engine, and so the attitude data, show the reset.
+    orvo::TimelineDefinitions::AttitudeData_s data;
+    rig.handler.updateAttitudeData(data);
+    EXPECT_TRUE(data.wmmMomentumError[0]);
+    EXPECT_EQ(0.0, data.wheelAngMom[0]);
     rig.handler.closeWmmCsvWriter();
 
     auto lines = [](const std::string& path) {
