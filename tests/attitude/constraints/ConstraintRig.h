@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "BlockDefinition.h"
 #include "PointingRig.h"
 
 struct ConstraintRig : PointingRig {
@@ -63,6 +65,31 @@ struct ConstraintRig : PointingRig {
     {
         const double inertia[3][3] = {{1.0, 0.0, 0.0}, {0.0, 2.0, 0.0}, {0.0, 0.0, 3.0}};
         setMatrix(orvo::ConfigDefinitions::PID_SC_INERTIA, inertia);
+    }
+
+    // Moves the spacecraft with the Earth so that the Earth lies along the inertial
+    // direction from it, 1e9 m away.
+    void placeEarthAlong(double x, double y, double z)
+    {
+        AnalyticEnvironment::Motion& spacecraft = environment.motions[AnalyticEnvironment::SC];
+        const AnalyticEnvironment::Motion& earth = environment.motions[AnalyticEnvironment::EARTH];
+        const double direction[3] = {x, y, z};
+        const double norm = std::sqrt(x * x + y * y + z * z);
+        for (int i = 0; i < 3; i++) {
+            spacecraft.position[i] = earth.position[i] - 1.0e9 * direction[i] / norm;
+            spacecraft.velocity[i] = earth.velocity[i];
+        }
+    }
+
+    // A block that evaluates (boresight +Z, inertial target +X) with the HGA request.
+    std::unique_ptr<orvo::BlockDefinition> blockWithRequest(orvo::BlockDefinition::HGARequest_e request) const
+    {
+        auto block = std::make_unique<orvo::BlockDefinition>(registry());
+        EXPECT_TRUE(block->setBoresight(cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::SC_FRAME), false));
+        EXPECT_TRUE(block->setInertialPointing(cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::EME2000)));
+        EXPECT_TRUE(block->setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true));
+        EXPECT_TRUE(block->setHGARequest(request, false));
+        return block;
     }
 
     // Every parameter at its accepted value but the one left undefined.
