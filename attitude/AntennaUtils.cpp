@@ -4,6 +4,7 @@
 
 #include "EnvironmentHandler.h"
 #include "MathUtils.h"
+#include "StringUtils.h"
 
 namespace orvo {
 
@@ -44,6 +45,12 @@ void AntennaUtils::elevationAzimuthRates(const double w[3], double elevation, do
     const double c = std::cos(radians);
     elevationRate = std::fabs(w[1]);
     azimuthRate = std::fabs(s) > std::fabs(c) ? std::fabs(w[0] / s) : std::fabs(w[2] / c);
+}
+
+std::string AntennaUtils::elevationAndAzimuth(double elevationValue, double azimuthValue, const std::string& unit)
+{
+    return StringUtils::dblToStr(elevationValue) + " [" + unit + "]" + " in elevation and " +
+           StringUtils::dblToStr(azimuthValue) + " [" + unit + "]" + " in azimuth";
 }
 
 bool AntennaUtils::aboveMaximum(double elevationValue, double elevationMax, double azimuthValue, double azimuthMax)

@@ -26,8 +26,10 @@ public:
     // The elevation and azimuth rates (or accelerations) of a pointing at the elevation for
     // the body rate (or acceleration) w: |w_y|, and |w_x / sin| where the sine is larger
     // than the cosine, else |w_z / cos|.
-    static void elevationAzimuthRates(const double w[3], double elevation, double& elevationRate,
-                                      double& azimuthRate);
+    static void elevationAzimuthRates(const double w[3], double elevation, double& elevationRate, double& azimuthRate);
+
+    // value1 " [" unit "] in elevation and " value2 " [" unit "] in azimuth".
+    static std::string elevationAndAzimuth(double elevationValue, double azimuthValue, const std::string& unit);
 
     // Whether either value is above its maximum; a maximum not above 0 is no limit.
     static bool aboveMaximum(double elevationValue, double elevationMax, double azimuthValue, double azimuthMax);

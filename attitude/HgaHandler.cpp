@@ -160,9 +160,8 @@ bool HgaHandler::update(double t, const double* quaternion, const double* bodyRa
         return true;
     }
     double e[3];
-    if (!AntennaUtils::getEarthDirection(t, quaternion, environment, earthObjectId, spacecraftObjectId,
-                                         hgaToScDefined, hgaToSc, *this,
-                                         "Getting Earth position for HGA constraints check",
+    if (!AntennaUtils::getEarthDirection(t, quaternion, environment, earthObjectId, spacecraftObjectId, hgaToScDefined,
+                                         hgaToSc, *this, "Getting Earth position for HGA constraints check",
                                          "Getting Spacecraft position for HGA constraints check", e)) {
         return false;
     }
@@ -341,8 +340,8 @@ bool HgaHandler::getOutOfAllowedRangeError(bool skip, bool report, CheckType_e c
             const std::string unit = getParameterUnit(PID_AC_HGAELANGMIN);
             return "HGA out of allowed range: " + StringUtils::dblToStr(elevationMin) + " to " +
                    StringUtils::dblToStr(elevationMax) + " [" + unit + "]" + " in elevation and " +
-                   StringUtils::dblToStr(azimuthMin) + " to " + StringUtils::dblToStr(azimuthMax) + " [" + unit +
-                   "]" + " in azimuth";
+                   StringUtils::dblToStr(azimuthMin) + " to " + StringUtils::dblToStr(azimuthMax) + " [" + unit + "]" +
+                   " in azimuth";
         },
         [] { return std::string("End of HGA out of range break"); }, [this] { return currentPositionText(); });
 }
@@ -352,7 +351,8 @@ bool HgaHandler::getInShadeError(bool skip, bool report, CheckType_e checkType, 
     return AntennaUtils::checkBreak(
         *this, inShade, inShadeActive, skip, report, checkType, inError,
         [this] {
-            return "HGA pointing direction inside shading region: " + elevationAndAzimuth(elevation, azimuth, "deg");
+            return "HGA pointing direction inside shading region: " +
+                   AntennaUtils::elevationAndAzimuth(elevation, azimuth, "deg");
         },
         [] { return std::string("End of HGA shading region break"); }, [this] { return currentPositionText(); });
 }
@@ -363,7 +363,7 @@ bool HgaHandler::getInPlumeError(bool skip, bool report, CheckType_e checkType, 
         *this, inPlume, inPlumeActive, skip, report, checkType, inError,
         [this] {
             return "HGA pointing direction inside plume impingement region: " +
-                   elevationAndAzimuth(elevation, azimuth, "deg");
+                   AntennaUtils::elevationAndAzimuth(elevation, azimuth, "deg");
         },
         [] { return std::string("End of HGA plume impingement region break"); },
         [this] { return currentPositionText(); });
@@ -375,12 +375,13 @@ bool HgaHandler::getInRatesError(bool skip, bool report, CheckType_e checkType, 
         *this, !ratesOk, ratesActive, skip, report, checkType, inError,
         [this] {
             return "HGA rates above maximum allowed: " +
-                   elevationAndAzimuth(elevationRateMax, azimuthRateMax, getParameterUnit(PID_AC_HGAELANGVELMAX));
+                   AntennaUtils::elevationAndAzimuth(elevationRateMax, azimuthRateMax,
+                                                     getParameterUnit(PID_AC_HGAELANGVELMAX));
         },
         [] { return std::string("End of HGA rates break"); },
         [this] {
-            return "Current HGA rates: " +
-                   elevationAndAzimuth(elevationRate, azimuthRate, getParameterUnit(PID_AC_HGAELANGVELMAX));
+            return "Current HGA rates: " + AntennaUtils::elevationAndAzimuth(elevationRate, azimuthRate,
+                                                                             getParameterUnit(PID_AC_HGAELANGVELMAX));
         });
 }
 
@@ -390,12 +391,14 @@ bool HgaHandler::getInAccelError(bool skip, bool report, CheckType_e checkType, 
         *this, !accelOk, accelActive, skip, report, checkType, inError,
         [this] {
             return "HGA accelerations above maximum allowed: " +
-                   elevationAndAzimuth(elevationAccelMax, azimuthAccelMax, getParameterUnit(PID_AC_HGAELANGACCMAX));
+                   AntennaUtils::elevationAndAzimuth(elevationAccelMax, azimuthAccelMax,
+                                                     getParameterUnit(PID_AC_HGAELANGACCMAX));
         },
         [] { return std::string("End of HGA accelerations break"); },
         [this] {
             return "Current HGA accelerations: " +
-                   elevationAndAzimuth(elevationAccel, azimuthAccel, getParameterUnit(PID_AC_HGAELANGACCMAX));
+                   AntennaUtils::elevationAndAzimuth(elevationAccel, azimuthAccel,
+                                                     getParameterUnit(PID_AC_HGAELANGACCMAX));
         });
 }
 
@@ -410,13 +413,7 @@ bool HgaHandler::getInPathError(bool skip, bool report, bool& inError)
 
 std::string HgaHandler::currentPositionText() const
 {
-    return "Current HGA position: " + elevationAndAzimuth(elevation, azimuth, "deg");
-}
-
-std::string HgaHandler::elevationAndAzimuth(double elevationValue, double azimuthValue, const std::string& unit)
-{
-    return StringUtils::dblToStr(elevationValue) + " [" + unit + "]" + " in elevation and " +
-           StringUtils::dblToStr(azimuthValue) + " [" + unit + "]" + " in azimuth";
+    return "Current HGA position: " + AntennaUtils::elevationAndAzimuth(elevation, azimuth, "deg");
 }
 
 } // namespace orvo

@@ -79,8 +79,6 @@ private:
     bool getInAccelError(bool skip, bool report, TimelineDefinitions::CheckType_e checkType, bool& inError);
     bool getInPathError(bool skip, bool report, bool& inError);
     std::string currentPositionText() const;
-    // value1 " [" unit "] in elevation and " value2 " [" unit "] in azimuth".
-    static std::string elevationAndAzimuth(double elevationValue, double azimuthValue, const std::string& unit);
 
     int32_t spacecraftObjectId = -1;
     int32_t earthObjectId = -1;

@@ -37,8 +37,8 @@ MomMgtEngine::MomMgtEngine()
 // Configuration
 // ---------------------------------------------------------------------------------------
 
-void MomMgtEngine::initFullConfiguration(const double minMomentum[4], const double maxMomentum[4],
-                                         double maxAssembly, const double minTorque[4], const double maxTorque[4],
+void MomMgtEngine::initFullConfiguration(const double minMomentum[4], const double maxMomentum[4], double maxAssembly,
+                                         const double minTorque[4], const double maxTorque[4],
                                          const double rwEnabled[4], const double wheelRows[4][3],
                                          const double inertia[3][3], bool resetAfterError)
 {
@@ -127,9 +127,8 @@ void MomMgtEngine::update(double time, const double position[3], const double qu
     }
 }
 
-void MomMgtEngine::updateFromTimeline(double time, const double spacecraftPosition[3],
-                                      const double targetPosition[3], const double timelineQuaternion[4],
-                                      double engineQuaternion[4])
+void MomMgtEngine::updateFromTimeline(double time, const double spacecraftPosition[3], const double targetPosition[3],
+                                      const double timelineQuaternion[4], double engineQuaternion[4])
 {
     double position[3];
     MathUtils::vecDiff(spacecraftPosition, targetPosition, position);
@@ -292,8 +291,7 @@ void MomMgtEngine::calcBodyRate(double dt, const double qa[4], const double qb[4
         return;
     }
     const double a = qb[0], b = qb[1], c = qb[2], d = qb[3];
-    const double e = (qb[0] - qa[0]) / dt, f = (qb[1] - qa[1]) / dt, g = (qb[2] - qa[2]) / dt,
-                 h = (qb[3] - qa[3]) / dt;
+    const double e = (qb[0] - qa[0]) / dt, f = (qb[1] - qa[1]) / dt, g = (qb[2] - qa[2]) / dt, h = (qb[3] - qa[3]) / dt;
     rate[0] = 2.0 * (a * f - b * e + d * g - c * h);
     rate[1] = 2.0 * (a * g - c * e - d * f + b * h);
     rate[2] = 2.0 * (a * h - d * e + c * f - b * g);

@@ -51,10 +51,9 @@ public:
     // Configuration.
     // Limits, restart of the sample sequence (resetAccMomentum), wheels, inertia and the
     // reset choice; the previous state, the last time and the gravity constant stay.
-    void initFullConfiguration(const double minRwMomentum[4], const double maxRwMomentum[4],
-                               double maxAssemblyMomentum, const double minRwTorque[4], const double maxRwTorque[4],
-                               const double rwEnabled[4], const double wheelRows[4][3], const double inertia[3][3],
-                               bool resetOnError);
+    void initFullConfiguration(const double minRwMomentum[4], const double maxRwMomentum[4], double maxAssemblyMomentum,
+                               const double minRwTorque[4], const double maxRwTorque[4], const double rwEnabled[4],
+                               const double wheelRows[4][3], const double inertia[3][3], bool resetOnError);
     void setMinMaxRwMomentum(const double min[4], const double max[4]);
     void setMaxAssemblyMomentum(double value);
     // A wheel whose min is not below its max gets 0 and 0: no torque range.

@@ -87,9 +87,9 @@ const WheelCheckTexts_s RW_EXCURSION_TEXTS = {"RW excursion(s) out of allowed ra
 // Start, current-value prefix, end and unit suffix texts of the rate and acceleration checks.
 const char* const RATE_TEXTS[4] = {"Attitude angular velocity value: ", "Current attitude angular velocity: ",
                                    "End of attitude angular velocity break", " [deg/s]"};
-const char* const ACCELERATION_TEXTS[4] = {"Attitude angular acceleration value: ",
-                                           "Current attitude angular acceleration: ",
-                                           "End of attitude angular acceleration break", " [deg/s^2]"};
+const char* const ACCELERATION_TEXTS[4] = {
+    "Attitude angular acceleration value: ", "Current attitude angular acceleration: ",
+    "End of attitude angular acceleration break", " [deg/s^2]"};
 
 bool outside(double value, double min, double max) { return value < min || value > max; }
 
@@ -364,8 +364,8 @@ void ReactionWheelsHandler::toWheelOrder(const T* positionValues, T* wheelValues
 // Checks
 // ---------------------------------------------------------------------------------------
 
-bool ReactionWheelsHandler::getInError(double rateNorm, double accNorm, bool skip, bool report,
-                                       CheckType_e checkType, bool& inError)
+bool ReactionWheelsHandler::getInError(double rateNorm, double accNorm, bool skip, bool report, CheckType_e checkType,
+                                       bool& inError)
 {
     bool result = false;
     auto count = [&](bool violated, ErrorMask_t bit) {
@@ -393,16 +393,15 @@ bool ReactionWheelsHandler::getInWmmMomentumError(bool skip, bool report, CheckT
     }
     bool wheelBreak = false;
     if (engine.getNumOfRW() == 3) {
-        WheelCheck_s check{WMM_MOMENTUM_TEXTS, wmmMomentumOk, wmmMomentumError, wmmWheelMomentum, {}, {}, {},
-                           wmmMomentumBreak, wmmMomentumWheelBreak};
+        WheelCheck_s check{WMM_MOMENTUM_TEXTS, wmmMomentumOk,        wmmMomentumError, wmmWheelMomentum, {}, {}, {},
+                           wmmMomentumBreak,   wmmMomentumWheelBreak};
         wmmWheelLimits(true, check.numbers, check.min, check.max);
         wheelBreak = getInWheelError(check, skip, report, checkType, inError);
     }
     return wheelBreak || wmmAssemblyMomentumBreak;
 }
 
-bool ReactionWheelsHandler::getInWmmAssemblyMomentumError(bool skip, bool report, CheckType_e checkType,
-                                                          bool& inError)
+bool ReactionWheelsHandler::getInWmmAssemblyMomentumError(bool skip, bool report, CheckType_e checkType, bool& inError)
 {
     if (skip || wmmMomentumOk) {
         if (wmmAssemblyMomentumBreak) {
@@ -432,7 +431,7 @@ bool ReactionWheelsHandler::getInWmmAssemblyMomentumError(bool skip, bool report
 
 bool ReactionWheelsHandler::getInWmmTorqueError(bool skip, bool report, CheckType_e checkType, bool& inError)
 {
-    WheelCheck_s check{WMM_TORQUE_TEXTS, wmmTorqueOk,    wmmTorqueError, wmmWheelTorque, {}, {}, {},
+    WheelCheck_s check{WMM_TORQUE_TEXTS, wmmTorqueOk,        wmmTorqueError, wmmWheelTorque, {}, {}, {},
                        wmmTorqueBreak,   wmmTorqueWheelBreak};
     wmmWheelLimits(false, check.numbers, check.min, check.max);
     return getInWheelError(check, skip, report, checkType, inError);
@@ -440,8 +439,8 @@ bool ReactionWheelsHandler::getInWmmTorqueError(bool skip, bool report, CheckTyp
 
 bool ReactionWheelsHandler::getInTorqueError(bool skip, bool report, CheckType_e checkType, bool& inError)
 {
-    WheelCheck_s check{RW_TORQUE_TEXTS, rwTorqueOk, rwTorqueError, rwTorque, {1, 2, 3, 4}, {}, {}, rwTorqueBreak,
-                       rwTorqueWheelBreak};
+    WheelCheck_s check{RW_TORQUE_TEXTS, rwTorqueOk,        rwTorqueError, rwTorque, {1, 2, 3, 4}, {}, {},
+                       rwTorqueBreak,   rwTorqueWheelBreak};
     MathUtils::copyVect4(rwTorqueMin, check.min);
     MathUtils::copyVect4(rwTorqueMax, check.max);
     return getInWheelError(check, skip, report, checkType, inError);
@@ -449,7 +448,7 @@ bool ReactionWheelsHandler::getInTorqueError(bool skip, bool report, CheckType_e
 
 bool ReactionWheelsHandler::getInExcursionError(bool skip, bool report, CheckType_e checkType, bool& inError)
 {
-    WheelCheck_s check{RW_EXCURSION_TEXTS, rwExcursionOk, rwExcursionError, rwExcursion, {1, 2, 3, 4}, {}, {},
+    WheelCheck_s check{RW_EXCURSION_TEXTS, rwExcursionOk,        rwExcursionError, rwExcursion, {1, 2, 3, 4}, {}, {},
                        rwExcursionBreak,   rwExcursionWheelBreak};
     MathUtils::copyVect4(rwExcursionMin, check.min);
     MathUtils::copyVect4(rwExcursionMax, check.max);
@@ -476,8 +475,8 @@ bool ReactionWheelsHandler::getInRateError(double rateNorm, bool skip, bool repo
 bool ReactionWheelsHandler::getInAccelerationError(double accNorm, bool skip, bool report, CheckType_e checkType,
                                                    bool& inError)
 {
-    return getInLimitError(accNorm, maxAngularAcceleration, ACCELERATION_TEXTS, PID_AC_SCANGACCMAX,
-                           accelerationBreak, skip, report, checkType, inError);
+    return getInLimitError(accNorm, maxAngularAcceleration, ACCELERATION_TEXTS, PID_AC_SCANGACCMAX, accelerationBreak,
+                           skip, report, checkType, inError);
 }
 
 bool ReactionWheelsHandler::getInLimitError(double value, double limit, const char* const texts[4],
@@ -528,9 +527,9 @@ bool ReactionWheelsHandler::getInWheelError(const WheelCheck_s& check, bool skip
                     check.breakActive = true;
                 }
                 const std::string detail = texts.wheelLabel + wheel + texts.valueLabel +
-                                           StringUtils::dblToStr(check.values[i]) + ". Out of range: " +
-                                           StringUtils::dblToStr(check.min[i]) + " [" + unit + "]" + " to " +
-                                           StringUtils::dblToStr(check.max[i]) + " [" + unit + "]";
+                                           StringUtils::dblToStr(check.values[i]) +
+                                           ". Out of range: " + StringUtils::dblToStr(check.min[i]) + " [" + unit +
+                                           "]" + " to " + StringUtils::dblToStr(check.max[i]) + " [" + unit + "]";
                 if (texts.detailIsError) {
                     reportError(detail, 0.0);
                 } else {

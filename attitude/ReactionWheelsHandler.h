@@ -62,8 +62,8 @@ public:
     void updateAttitudeData(TimelineDefinitions::AttitudeData_s& attitudeData) const;
     // Runs every check on the sample, reporting breaks; inError is set on every violating
     // sample, the answer only for checks whose kind the error mask selects.
-    bool getInError(double rateNorm, double accNorm, bool skip, bool report,
-                    TimelineDefinitions::CheckType_e checkType, bool& inError);
+    bool getInError(double rateNorm, double accNorm, bool skip, bool report, TimelineDefinitions::CheckType_e checkType,
+                    bool& inError);
 
     // The assembly momentum components (x, y, z) or the wheel momenta, in wheel order, that
     // the engine restarts from; entries not set keep their values.
@@ -113,8 +113,8 @@ private:
     bool getInLimitError(double value, double limit, const char* const texts[4],
                          ConfigDefinitions::ParameterID_e unitId, bool& breakActive, bool skip, bool report,
                          TimelineDefinitions::CheckType_e checkType, bool& inError);
-    bool getInWheelError(const WheelCheck_s& check, bool skip, bool report,
-                         TimelineDefinitions::CheckType_e checkType, bool& inError);
+    bool getInWheelError(const WheelCheck_s& check, bool skip, bool report, TimelineDefinitions::CheckType_e checkType,
+                         bool& inError);
     void endWheelBreak(const WheelCheck_s& check, bool report);
     // Copies values of the engine's wheel positions to the indices of their wheels, zero
     // for wheels that take no part.

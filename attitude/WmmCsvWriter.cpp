@@ -24,11 +24,11 @@ WmmCsvWriter::WmmCsvWriter(const std::string& fileName, int precision, const std
 
 std::vector<std::string> WmmCsvWriter::getColumnNames()
 {
-    return {"string_time", "time",          "scPos_I_x",     "scPos_I_y",     "scPos_I_z",     "posMoon_I_x",
-            "posMoon_I_y", "posMoon_I_z",   "qB_scalar",     "qB_vector_1",   "qB_vector_2",   "qB_vector_3",
-            "GGTq_moon_x", "GGTq_moon_y",   "GGTq_moon_z",   "SCangRate_B_x", "SCangRate_B_y", "SCangRate_B_z",
-            "hRW_B_x",     "hRW_B_y",       "hRW_B_z",       "hRW_W1",        "hRW_W2",        "hRW_W3",
-            "hRW_W4",      "TqRW_W1",       "TqRW_W2",       "TqRW_W3",       "TqRW_W4"};
+    return {"string_time", "time",        "scPos_I_x",   "scPos_I_y",     "scPos_I_z",     "posMoon_I_x",
+            "posMoon_I_y", "posMoon_I_z", "qB_scalar",   "qB_vector_1",   "qB_vector_2",   "qB_vector_3",
+            "GGTq_moon_x", "GGTq_moon_y", "GGTq_moon_z", "SCangRate_B_x", "SCangRate_B_y", "SCangRate_B_z",
+            "hRW_B_x",     "hRW_B_y",     "hRW_B_z",     "hRW_W1",        "hRW_W2",        "hRW_W3",
+            "hRW_W4",      "TqRW_W1",     "TqRW_W2",     "TqRW_W3",       "TqRW_W4"};
 }
 
 void WmmCsvWriter::initHeader()

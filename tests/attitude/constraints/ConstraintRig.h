@@ -121,8 +121,8 @@ struct ConstraintRig : PointingRig {
 
     void setWheelRows(const double rows[4][3])
     {
-        auto record = AttitudeServices::parameterValue(orvo::ConfigDefinitions::PID_RW_SC2RW,
-                                                       orvo::ConfigDefinitions::PT_MATRW);
+        auto record =
+            AttitudeServices::parameterValue(orvo::ConfigDefinitions::PID_RW_SC2RW, orvo::ConfigDefinitions::PT_MATRW);
         std::memcpy(record.value.matRwValue, rows, sizeof record.value.matRwValue);
         services.config->setParameterValue(&record);
     }

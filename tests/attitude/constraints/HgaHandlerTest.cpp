@@ -203,7 +203,11 @@ TEST(HgaHandlerTest, BreaksKeptOrResetPerCheckType)
     };
     const std::vector<Step> steps = {
         {fast, ZERO, false, CT_CONTINUOUS_CHECKS, true, {rateStart}},
-        {fast, turning, false, CT_CONTINUOUS_CHECKS, true,
+        {fast,
+         turning,
+         false,
+         CT_CONTINUOUS_CHECKS,
+         true,
          {"W: HGA accelerations above maximum allowed: 0 [deg/s^2] in elevation and 0.5 [deg/s^2] in azimuth"}},
         {ZERO, turning, false, CT_CONTINUOUS_CHECKS, true, {"W: End of HGA rates break"}},
         {fast, turning, true, CT_CONTINUOUS_CHECKS, false, {"W: End of HGA accelerations break"}},
@@ -287,15 +291,14 @@ TEST(HgaHandlerTest, FailuresAnswerFalse)
     orvo::BlockDefinition unresolved(rig.registry());
     unresolved.setReferenceName("NO_SUCH_BLOCK");
     rig.takeMessages();
-    EXPECT_FALSE(rig.handler.update(2000.0, IDENTITY_Q, ZERO, ZERO, &rig.environmentHandler, true, &entry,
-                                    &unresolved));
+    EXPECT_FALSE(
+        rig.handler.update(2000.0, IDENTITY_Q, ZERO, ZERO, &rig.environmentHandler, true, &entry, &unresolved));
     const Texts request = rig.takeMessages();
     ASSERT_FALSE(request.empty());
     EXPECT_EQ("I: Getting HGA pointing request for HGA constraints check", request.back());
 
     rig.environment.failingTimes.insert(3000.0);
-    EXPECT_FALSE(rig.handler.update(3000.0, IDENTITY_Q, ZERO, ZERO, &rig.environmentHandler, false, nullptr,
-                                    nullptr));
+    EXPECT_FALSE(rig.handler.update(3000.0, IDENTITY_Q, ZERO, ZERO, &rig.environmentHandler, false, nullptr, nullptr));
     const Texts position = rig.takeMessages();
     ASSERT_FALSE(position.empty());
     EXPECT_EQ("I: Getting Earth position for HGA constraints check", position.back());

@@ -256,8 +256,7 @@ TEST(MomMgtEngineTest, ConfigurationSelectsWheelsAndTorqueRanges)
 
 TEST(MomMgtEngineTest, ThreeWheelSplitInvertsTheAxisMatrix)
 {
-    std::vector<MomMgtEngine::rwConf_s> wheels = {
-        {{1.0, 0.0, 0.0}, 1}, {{0.6, 0.8, 0.0}, 2}, {{0.0, 0.6, 0.8}, 3}};
+    std::vector<MomMgtEngine::rwConf_s> wheels = {{{1.0, 0.0, 0.0}, 1}, {{0.6, 0.8, 0.0}, 2}, {{0.0, 0.6, 0.8}, 3}};
     const double expected[4] = {2.0, -1.0, 3.0, 0.0};
     double momentum[3];
     MomMgtEngine::calcAssemblyMomentum(wheels, expected, momentum);

@@ -120,14 +120,29 @@ TEST(ReactionWheelsHandlerTest, RateAndAccelerationBreaks)
         {0.5, 0.0, false, CT_CONTINUOUS_CHECKS, false, false, {}},
         // Equal to the limit is inside.
         {1.0, 0.1, false, CT_CONTINUOUS_CHECKS, false, false, {}},
-        {1.5, 0.0, false, CT_RESET_CHECKS, true, true,
+        {1.5,
+         0.0,
+         false,
+         CT_RESET_CHECKS,
+         true,
+         true,
          {"E: Attitude angular velocity value: 1.5 above maximum allowed: 1 [deg/s]",
           "D: Current attitude angular velocity: 1.5 [deg/s]"}},
-        {2.0, 0.25, false, CT_CONTINUOUS_CHECKS, true, true,
+        {2.0,
+         0.25,
+         false,
+         CT_CONTINUOUS_CHECKS,
+         true,
+         true,
          {"E: Attitude angular acceleration value: 0.25 above maximum allowed: 0.1 [deg/s^2]"}},
         {2.0, 0.25, false, CT_CONTINUOUS_CHECKS, true, true, {}},
         // A skipped sample ends both breaks.
-        {2.0, 0.25, true, CT_CONTINUOUS_CHECKS, false, false,
+        {2.0,
+         0.25,
+         true,
+         CT_CONTINUOUS_CHECKS,
+         false,
+         false,
          {"I: End of attitude angular velocity break", "I: End of attitude angular acceleration break"}},
     };
     for (size_t i = 0; i < steps.size(); i++) {
@@ -157,8 +172,7 @@ TEST(ReactionWheelsHandlerTest, ErrorMaskSelectsWhatTheAnswerCounts)
     rig.setDouble(PID_AC_SCANGVELMAX, 1.0);
     ASSERT_TRUE(rig.configure());
     const auto check = [&rig](bool& inError) {
-        return rig.handler.getInError(2.0, 0.0, false, true, orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS,
-                                      inError);
+        return rig.handler.getInError(2.0, 0.0, false, true, orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS, inError);
     };
     bool inError = false;
     EXPECT_TRUE(rig.handler.setErrorMask(0));
@@ -208,8 +222,8 @@ TEST(ReactionWheelsHandlerTest, WorstCaseTorqueAndExcursionBreaks)
 
     ASSERT_TRUE(rig.handler.update(20.0, IDENTITY_Q, ZERO, ZERO, &rig.environmentHandler, true));
     inError = false;
-    EXPECT_FALSE(rig.handler.getInError(0.0, 0.0, false, true, orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS,
-                                        inError));
+    EXPECT_FALSE(
+        rig.handler.getInError(0.0, 0.0, false, true, orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS, inError));
     EXPECT_FALSE(inError);
     const Texts ended = {
         "I: Reaction wheel 2, torque out of range recovered.",
@@ -308,8 +322,8 @@ TEST(ReactionWheelsHandlerTest, WheelTorqueBreakOfAnAcceleratingTurn)
     for (int i = 0; i < 3; i++) {
         const double q[4] = {0.0, 0.0, std::sin(angles[i] / 2.0), std::cos(angles[i] / 2.0)};
         ASSERT_TRUE(rig.handler.update(10.0 * (i + 1), q, ZERO, ZERO, &rig.environmentHandler, true));
-        answer = rig.handler.getInError(0.0, 0.0, false, true, orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS,
-                                        inError);
+        answer =
+            rig.handler.getInError(0.0, 0.0, false, true, orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS, inError);
     }
     EXPECT_TRUE(answer);
     const Texts messages = rig.takeMessages();
