@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ namespace {
 
 const double IDENTITY_Q[4] = {0.0, 0.0, 0.0, 1.0};
 const double ZERO[3] = {0.0, 0.0, 0.0};
+
+// A five-pointed star drawn in one stroke around the centre: the winding count is 2 at the
+// centre, where an even-odd rule would find it outside.
+std::vector<MaskCoord_s> star(double azimuth, double elevation, double radius)
+{
+    std::vector<MaskCoord_s> vertices;
+    for (int i = 0; i < 5; i++) {
+        const double angle = M_PI / 2.0 + i * 4.0 * M_PI / 5.0;
+        vertices.push_back({azimuth + radius * std::cos(angle), elevation + radius * std::sin(angle)});
+    }
+    return vertices;
+}
 
 // A square envelope of (azimuth, elevation) vertices around the centre.
 std::vector<MaskCoord_s> square(double azimuth, double elevation, double half)
@@ -160,6 +173,8 @@ TEST(HgaHandlerTest, ShadeAndPlumeEnvelopes)
          0,
          0,
          {"W: HGA pointing direction inside plume impingement region: 0 [deg] in elevation and 0 [deg] in azimuth"}},
+        // Inside by the winding count.
+        {{0, 0, -10, 10}, star(0, 0, 50), {}, 0, 0, {}},
         // Solution 1 fails the shading envelope, solution 2 passes everything.
         {{0, 0, 0, 0}, square(-180, -180, 10), {}, -180, -180, {}},
     };

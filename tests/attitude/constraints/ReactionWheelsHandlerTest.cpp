@@ -96,6 +96,14 @@ TEST(ReactionWheelsHandlerTest, GravityGradientTargetByName)
     rig.setString(PID_AC_RW_WMM_GGT_TARGET_OBJ, "mars");
     EXPECT_TRUE(rig.handler.notifyEnvironmentInitialised(&rig.environmentHandler));
     EXPECT_EQ(Texts{}, rig.takeMessages());
+
+    ConstraintRig unconfigured(false);
+    unconfigured.defineAllParametersExcept(PID_AC_RW_WMM_GGT_TARGET_OBJ);
+    ReactionWheelsHandler handler(unconfigured.registry());
+    unconfigured.takeMessages();
+    EXPECT_FALSE(handler.notifyEnvironmentInitialised(&unconfigured.environmentHandler));
+    EXPECT_EQ(Texts{"E: Cannot get configuration parameter AC_RW_WMM_GGT_TGT_OBJ in RW checks"},
+              unconfigured.takeMessages());
 }
 
 TEST(ReactionWheelsHandlerTest, RateAndAccelerationBreaks)
