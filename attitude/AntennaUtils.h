@@ -1,8 +1,10 @@
 #ifndef ORVO_ANTENNA_UTILS_H
 #define ORVO_ANTENNA_UTILS_H
 
+#include <cstdint>
 #include <string>
 
+#include "ConfigHandlerIF.h"
 #include "MessageHandlerIF.h"
 #include "TimelineDefinitions.h"
 
@@ -14,6 +16,40 @@ class EnvironmentHandler;
 // degrees, rates in deg/s, accelerations in deg/s^2.
 class AntennaUtils {
 public:
+    // The ranges (degrees) and the rate (deg/s) and acceleration (deg/s^2) maxima of an
+    // antenna, in the order of their configuration parameters. A range is in force when its
+    // maximum is above its minimum, a maximum when it is above 0.
+    struct AntennaLimits_s {
+        double elevationMin = 0.0;
+        double elevationMax = 0.0;
+        double elevationRateMax = 0.0;
+        double elevationAccelMax = 0.0;
+        double azimuthMin = 0.0;
+        double azimuthMax = 0.0;
+        double azimuthRateMax = 0.0;
+        double azimuthAccelMax = 0.0;
+
+        bool elevationRangeInForce() const { return elevationMax > elevationMin; }
+        bool azimuthRangeInForce() const { return azimuthMax > azimuthMin; }
+        // Some range or maximum is in force.
+        bool anyInForce() const;
+        // Whether a rate (an acceleration) is above its maximum in force.
+        bool ratesAbove(double elevationRate, double azimuthRate) const;
+        bool accelerationsAbove(double elevationAccel, double azimuthAccel) const;
+    };
+
+    // Reads the eight limits from the consecutive parameters that start at the elevation
+    // minimum, each with its identifier as context. An undefined parameter raises the
+    // getter's exception; the limits read before it stay.
+    static void readLimits(const ConfigHandlerIF& config, ConfigDefinitions::ParameterID_e elevationMinId,
+                           AntennaLimits_s& limits);
+
+    // The Earth and spacecraft objects of the environment; a missing one is reported with its
+    // text as Info and answers false, the identifiers found before it kept.
+    static bool getEnvironmentObjects(EnvironmentHandler* environment, const MessageHandlerIF& messages,
+                                      const char* earthFailure, const char* spacecraftFailure, int32_t& earthObjectId,
+                                      int32_t& spacecraftObjectId);
+
     // The unit direction from the spacecraft to the Earth in the antenna frame at t: the
     // attitude matrix of q (spacecraft axes as columns), times the antenna-to-spacecraft
     // matrix when it is defined, transposed onto the inertial direction. A failed position
@@ -30,9 +66,6 @@ public:
 
     // value1 " [" unit "] in elevation and " value2 " [" unit "] in azimuth".
     static std::string elevationAndAzimuth(double elevationValue, double azimuthValue, const std::string& unit);
-
-    // Whether either value is above its maximum; a maximum not above 0 is no limit.
-    static bool aboveMaximum(double elevationValue, double elevationMax, double azimuthValue, double azimuthMax);
 
     // One check of a violation that lasts across samples. With skip or no violation an
     // active violation ends (endText as Warning when reporting) and the answer is false.

@@ -41,9 +41,7 @@ bool HgaHandler::configureConstraintChecks()
         return false;
     }
     reposCheckEnabled = reposDuration > 0.0 || reposDurationMin > 0.0;
-    checksEnabled = elevationMax > elevationMin || azimuthMax > azimuthMin || elevationRateMax > 0.0 ||
-                    elevationAccelMax > 0.0 || azimuthRateMax > 0.0 || azimuthAccelMax > 0.0 || shadeMask.size > 0 ||
-                    plumeMask.size > 0 || reposCheckEnabled;
+    checksEnabled = limits.anyInForce() || shadeMask.size > 0 || plumeMask.size > 0 || reposCheckEnabled;
     hgaToScDefined = false;
     for (int i = 0; i < 9 && !hgaToScDefined; i++) {
         hgaToScDefined = hgaToSc[i / 3][i % 3] != 0.0;
@@ -53,14 +51,7 @@ bool HgaHandler::configureConstraintChecks()
 
 void HgaHandler::readConfiguration()
 {
-    elevationMin = getParameterDoubleValue(PID_AC_HGAELANGMIN, "AC_HGAELANGMIN");
-    elevationMax = getParameterDoubleValue(PID_AC_HGAELANGMAX, "AC_HGAELANGMAX");
-    elevationRateMax = getParameterDoubleValue(PID_AC_HGAELANGVELMAX, "AC_HGAELANGVELMAX");
-    elevationAccelMax = getParameterDoubleValue(PID_AC_HGAELANGACCMAX, "AC_HGAELANGACCMAX");
-    azimuthMin = getParameterDoubleValue(PID_AC_HGAAZANGMIN, "AC_HGAAZANGMIN");
-    azimuthMax = getParameterDoubleValue(PID_AC_HGAAZANGMAX, "AC_HGAAZANGMAX");
-    azimuthRateMax = getParameterDoubleValue(PID_AC_HGAAZANGVELMAX, "AC_HGAAZANGVELMAX");
-    azimuthAccelMax = getParameterDoubleValue(PID_AC_HGAAZANGACCMAX, "AC_HGAAZANGACCMAX");
+    AntennaUtils::readLimits(*this, PID_AC_HGAELANGMIN, limits);
     readMask(PID_AC_HGASHADEMASK, "AC_HGASHADEMASK", shadeMask);
     readMask(PID_AC_HGAPLUMEMASK, "AC_HGAPLUMEMASK", plumeMask);
     reposDuration = getParameterDoubleValue(PID_AC_HGAREPOSDURATION, "AC_HGAREPOSDURATION");
@@ -96,30 +87,14 @@ void HgaHandler::resetConstraintFlags()
 
 bool HgaHandler::notifyEnvironmentInitialised(EnvironmentHandler* environment)
 {
-    int id = -1;
-    if (!environment->getEarthObjectId(id)) {
-        reportInfo("Getting Earth object for HGA constraints check", 0.0);
-        return false;
-    }
-    earthObjectId = id;
-    if (!environment->getSpacecraftObjectId(id)) {
-        reportInfo("Getting Spacecraft object for HGA constraints check", 0.0);
-        return false;
-    }
-    spacecraftObjectId = id;
-    return true;
+    return AntennaUtils::getEnvironmentObjects(environment, *this, "Getting Earth object for HGA constraints check",
+                                               "Getting Spacecraft object for HGA constraints check", earthObjectId,
+                                               spacecraftObjectId);
 }
 
 void HgaHandler::cleanup()
 {
-    elevationMin = 0.0;
-    elevationMax = 0.0;
-    elevationRateMax = 0.0;
-    elevationAccelMax = 0.0;
-    azimuthMin = 0.0;
-    azimuthMax = 0.0;
-    azimuthRateMax = 0.0;
-    azimuthAccelMax = 0.0;
+    limits = AntennaUtils::AntennaLimits_s();
     shadeMask = Mask_s();
     plumeMask = Mask_s();
     reposDuration = 0.0;
@@ -194,9 +169,9 @@ bool HgaHandler::update(double t, const double* quaternion, const double* bodyRa
     chooseSolution(first, second);
 
     AntennaUtils::elevationAzimuthRates(bodyRate, elevation, elevationRate, azimuthRate);
-    ratesOk = !AntennaUtils::aboveMaximum(elevationRate, elevationRateMax, azimuthRate, azimuthRateMax);
+    ratesOk = !limits.ratesAbove(elevationRate, azimuthRate);
     AntennaUtils::elevationAzimuthRates(bodyAccel, elevation, elevationAccel, azimuthAccel);
-    accelOk = !AntennaUtils::aboveMaximum(elevationAccel, elevationAccelMax, azimuthAccel, azimuthAccelMax);
+    accelOk = !limits.accelerationsAbove(elevationAccel, azimuthAccel);
 
     if (reposCheckEnabled && checkPath) {
         return updateRepositioning(t, passes(first), passes(second), block, definition);
@@ -206,10 +181,10 @@ bool HgaHandler::update(double t, const double* quaternion, const double* bodyRa
 
 void HgaHandler::evaluateSolution(Solution_s& solution) const
 {
-    const bool elevationInRange =
-        !(elevationMax > elevationMin) || (solution.elevation >= elevationMin && solution.elevation <= elevationMax);
-    const bool azimuthInRange =
-        !(azimuthMax > azimuthMin) || (solution.azimuth >= azimuthMin && solution.azimuth <= azimuthMax);
+    const bool elevationInRange = !limits.elevationRangeInForce() || (solution.elevation >= limits.elevationMin &&
+                                                                      solution.elevation <= limits.elevationMax);
+    const bool azimuthInRange = !limits.azimuthRangeInForce() ||
+                                (solution.azimuth >= limits.azimuthMin && solution.azimuth <= limits.azimuthMax);
     solution.inRange = elevationInRange && azimuthInRange;
     solution.passesShade = insideMask(shadeMask, solution);
     solution.passesPlume = insideMask(plumeMask, solution);
@@ -238,11 +213,11 @@ void HgaHandler::chooseSolution(const Solution_s& first, const Solution_s& secon
     }
     if (outOfRange) {
         // Only the ranges in force limit the angles.
-        if (elevationMax > elevationMin) {
-            clampedElevation = clamp(elevation, elevationMin, elevationMax);
+        if (limits.elevationRangeInForce()) {
+            clampedElevation = clamp(elevation, limits.elevationMin, limits.elevationMax);
         }
-        if (azimuthMax > azimuthMin) {
-            clampedAzimuth = clamp(azimuth, azimuthMin, azimuthMax);
+        if (limits.azimuthRangeInForce()) {
+            clampedAzimuth = clamp(azimuth, limits.azimuthMin, limits.azimuthMax);
         }
         return;
     }
@@ -338,10 +313,10 @@ bool HgaHandler::getOutOfAllowedRangeError(bool skip, bool report, CheckType_e c
         *this, outOfRange, outOfRangeActive, skip, report, checkType, inError,
         [this] {
             const std::string unit = getParameterUnit(PID_AC_HGAELANGMIN);
-            return "HGA out of allowed range: " + StringUtils::dblToStr(elevationMin) + " to " +
-                   StringUtils::dblToStr(elevationMax) + " [" + unit + "]" + " in elevation and " +
-                   StringUtils::dblToStr(azimuthMin) + " to " + StringUtils::dblToStr(azimuthMax) + " [" + unit + "]" +
-                   " in azimuth";
+            return "HGA out of allowed range: " + StringUtils::dblToStr(limits.elevationMin) + " to " +
+                   StringUtils::dblToStr(limits.elevationMax) + " [" + unit + "]" + " in elevation and " +
+                   StringUtils::dblToStr(limits.azimuthMin) + " to " + StringUtils::dblToStr(limits.azimuthMax) + " [" +
+                   unit + "]" + " in azimuth";
         },
         [] { return std::string("End of HGA out of range break"); }, [this] { return currentPositionText(); });
 }
@@ -375,7 +350,7 @@ bool HgaHandler::getInRatesError(bool skip, bool report, CheckType_e checkType, 
         *this, !ratesOk, ratesActive, skip, report, checkType, inError,
         [this] {
             return "HGA rates above maximum allowed: " +
-                   AntennaUtils::elevationAndAzimuth(elevationRateMax, azimuthRateMax,
+                   AntennaUtils::elevationAndAzimuth(limits.elevationRateMax, limits.azimuthRateMax,
                                                      getParameterUnit(PID_AC_HGAELANGVELMAX));
         },
         [] { return std::string("End of HGA rates break"); },
@@ -391,7 +366,7 @@ bool HgaHandler::getInAccelError(bool skip, bool report, CheckType_e checkType, 
         *this, !accelOk, accelActive, skip, report, checkType, inError,
         [this] {
             return "HGA accelerations above maximum allowed: " +
-                   AntennaUtils::elevationAndAzimuth(elevationAccelMax, azimuthAccelMax,
+                   AntennaUtils::elevationAndAzimuth(limits.elevationAccelMax, limits.azimuthAccelMax,
                                                      getParameterUnit(PID_AC_HGAELANGACCMAX));
         },
         [] { return std::string("End of HGA accelerations break"); },

@@ -43,8 +43,7 @@ bool MgaHandler::configureConstraintChecks()
         reportFatal(error.what(), 0.0);
         return false;
     }
-    checksEnabled = elevationMax > elevationMin || azimuthMax > azimuthMin || elevationRateMax > 0.0 ||
-                    elevationAccelMax > 0.0 || azimuthRateMax > 0.0 || azimuthAccelMax > 0.0 || fovHalfAngle > 0.0;
+    checksEnabled = limits.anyInForce() || fovHalfAngle > 0.0;
     mgaToScDefined = false;
     for (int i = 0; i < 9 && !mgaToScDefined; i++) {
         mgaToScDefined = mgaToSc[i / 3][i % 3] != 0.0;
@@ -54,14 +53,7 @@ bool MgaHandler::configureConstraintChecks()
 
 void MgaHandler::readConfiguration()
 {
-    elevationMin = getParameterDoubleValue(PID_AC_MGAELANGMIN, "AC_MGAELANGMIN");
-    elevationMax = getParameterDoubleValue(PID_AC_MGAELANGMAX, "AC_MGAELANGMAX");
-    elevationRateMax = getParameterDoubleValue(PID_AC_MGAELANGVELMAX, "AC_MGAELANGVELMAX");
-    elevationAccelMax = getParameterDoubleValue(PID_AC_MGAELANGACCMAX, "AC_MGAELANGACCMAX");
-    azimuthMin = getParameterDoubleValue(PID_AC_MGAAZANGMIN, "AC_MGAAZANGMIN");
-    azimuthMax = getParameterDoubleValue(PID_AC_MGAAZANGMAX, "AC_MGAAZANGMAX");
-    azimuthRateMax = getParameterDoubleValue(PID_AC_MGAAZANGVELMAX, "AC_MGAAZANGVELMAX");
-    azimuthAccelMax = getParameterDoubleValue(PID_AC_MGAAZANGACCMAX, "AC_MGAAZANGACCMAX");
+    AntennaUtils::readLimits(*this, PID_AC_MGAELANGMIN, limits);
     // The parameter is the beam cone's diameter.
     fovHalfAngle = getParameterDoubleValue(PID_AC_MGAFOV, "AC_MGAFOV") / 2.0;
     getParameterMat33Value(PID_AC_MGA2SC, "AC_MGA2SC", mgaToSc);
@@ -82,30 +74,14 @@ bool MgaHandler::notifyEnvironmentInitialised(EnvironmentHandler* environment)
     if (!checksEnabled) {
         return true;
     }
-    int id = -1;
-    if (!environment->getEarthObjectId(id)) {
-        reportInfo("Getting Earth object for MGA constraints check", 0.0);
-        return false;
-    }
-    earthObjectId = id;
-    if (!environment->getSpacecraftObjectId(id)) {
-        reportInfo("Getting Spacecraft object for MGA constraints check", 0.0);
-        return false;
-    }
-    spacecraftObjectId = id;
-    return true;
+    return AntennaUtils::getEnvironmentObjects(environment, *this, "Getting Earth object for MGA constraints check",
+                                               "Getting Spacecraft object for MGA constraints check", earthObjectId,
+                                               spacecraftObjectId);
 }
 
 void MgaHandler::cleanup()
 {
-    elevationMin = 0.0;
-    elevationMax = 0.0;
-    elevationRateMax = 0.0;
-    elevationAccelMax = 0.0;
-    azimuthMin = 0.0;
-    azimuthMax = 0.0;
-    azimuthRateMax = 0.0;
-    azimuthAccelMax = 0.0;
+    limits = AntennaUtils::AntennaLimits_s();
     MgaHandler::cleanupUpdatedData();
 }
 
@@ -168,17 +144,17 @@ double MgaHandler::getBoomRotation(double angle, double offset)
 void MgaHandler::combinedCase(double rotation90, double rotation270, double& rotation, double& offset) const
 {
     offset = 90.0;
-    if (!(azimuthMax > azimuthMin)) {
+    if (!limits.azimuthRangeInForce()) {
         rotation = 90.0;
-    } else if (azimuthMin < rotation90 && rotation90 < azimuthMax) {
+    } else if (limits.azimuthMin < rotation90 && rotation90 < limits.azimuthMax) {
         rotation = rotation90;
-    } else if (azimuthMin < rotation270 && rotation270 < azimuthMax) {
+    } else if (limits.azimuthMin < rotation270 && rotation270 < limits.azimuthMax) {
         rotation = rotation270;
         offset = 270.0;
-    } else if (rotation90 > azimuthMax) {
-        rotation = azimuthMax;
-    } else if (rotation90 < azimuthMin) {
-        rotation = azimuthMin;
+    } else if (rotation90 > limits.azimuthMax) {
+        rotation = limits.azimuthMax;
+    } else if (rotation90 < limits.azimuthMin) {
+        rotation = limits.azimuthMin;
     } else {
         rotation = 90.0;
     }
@@ -192,7 +168,8 @@ void MgaHandler::computePointingCase(double boomRotation, double dishOffset, con
         boomRotation = 180.0;
     }
     record.boomRotation = boomRotation;
-    record.outOfRange = azimuthMax > azimuthMin && (boomRotation < azimuthMin || boomRotation > azimuthMax);
+    record.outOfRange =
+        limits.azimuthRangeInForce() && (boomRotation < limits.azimuthMin || boomRotation > limits.azimuthMax);
 
     const double zAxis[3] = {0.0, 0.0, 1.0};
     double rotated[3];
@@ -206,11 +183,9 @@ void MgaHandler::computePointingCase(double boomRotation, double dishOffset, con
     record.outOfFov = fovHalfAngle > 0.0 && record.earthAngle > fovHalfAngle;
 
     AntennaUtils::elevationAzimuthRates(bodyRate, record.elevation, record.elevationRate, record.azimuthRate);
-    record.ratesOk =
-        !AntennaUtils::aboveMaximum(record.elevationRate, elevationRateMax, record.azimuthRate, azimuthRateMax);
+    record.ratesOk = !limits.ratesAbove(record.elevationRate, record.azimuthRate);
     AntennaUtils::elevationAzimuthRates(bodyAccel, record.elevation, record.elevationAccel, record.azimuthAccel);
-    record.accelOk =
-        !AntennaUtils::aboveMaximum(record.elevationAccel, elevationAccelMax, record.azimuthAccel, azimuthAccelMax);
+    record.accelOk = !limits.accelerationsAbove(record.elevationAccel, record.azimuthAccel);
 }
 
 double MgaHandler::getDishOrientation(const double vector[3])
@@ -318,10 +293,10 @@ bool MgaHandler::getOutOfAllowedRangeError(int32_t pointingCase, bool skip, bool
         [this, &record, pointingCase] {
             const std::string unit = getParameterUnit(PID_AC_MGAELANGMIN);
             return "MGA out of allowed range: " + StringUtils::dblToStr(record.elevation) + " (" +
-                   StringUtils::dblToStr(elevationMin) + " to " + StringUtils::dblToStr(elevationMax) + ")" + " [" +
-                   unit + "]" + " in elevation and " + StringUtils::dblToStr(record.azimuth) + " (" +
-                   StringUtils::dblToStr(azimuthMin) + " to " + StringUtils::dblToStr(azimuthMax) + ")" + " [" + unit +
-                   "]" + " in azimuth" + forCase(pointingCase);
+                   StringUtils::dblToStr(limits.elevationMin) + " to " + StringUtils::dblToStr(limits.elevationMax) +
+                   ")" + " [" + unit + "]" + " in elevation and " + StringUtils::dblToStr(record.azimuth) + " (" +
+                   StringUtils::dblToStr(limits.azimuthMin) + " to " + StringUtils::dblToStr(limits.azimuthMax) + ")" +
+                   " [" + unit + "]" + " in azimuth" + forCase(pointingCase);
         },
         [pointingCase] { return "End of MGA out of range break" + forCase(pointingCase); },
         [&record, pointingCase] {
@@ -354,7 +329,7 @@ bool MgaHandler::getInRatesError(int32_t pointingCase, bool skip, bool report, C
         *this, !record.ratesOk, record.ratesActive, skip, report, checkType, inError,
         [this, pointingCase] {
             return "MGA rates above maximum allowed: " +
-                   AntennaUtils::elevationAndAzimuth(elevationRateMax, azimuthRateMax,
+                   AntennaUtils::elevationAndAzimuth(limits.elevationRateMax, limits.azimuthRateMax,
                                                      getParameterUnit(PID_AC_MGAELANGVELMAX)) +
                    forCase(pointingCase);
         },
@@ -374,7 +349,7 @@ bool MgaHandler::getInAccelError(int32_t pointingCase, bool skip, bool report, C
         *this, !record.accelOk, record.accelActive, skip, report, checkType, inError,
         [this, pointingCase] {
             return "MGA accelerations above maximum allowed: " +
-                   AntennaUtils::elevationAndAzimuth(elevationAccelMax, azimuthAccelMax,
+                   AntennaUtils::elevationAndAzimuth(limits.elevationAccelMax, limits.azimuthAccelMax,
                                                      getParameterUnit(PID_AC_MGAELANGACCMAX)) +
                    forCase(pointingCase);
         },

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "AntennaUtils.h"
 #include "ConfigHandlerIF.h"
 #include "IAntennaHandler.h"
 #include "MessageHandlerIF.h"
@@ -109,14 +110,7 @@ private:
 
     int32_t spacecraftObjectId = -1;
     int32_t earthObjectId = -1;
-    double elevationMin = 0.0;
-    double elevationMax = 0.0;
-    double elevationRateMax = 0.0;
-    double elevationAccelMax = 0.0;
-    double azimuthMin = 0.0;
-    double azimuthMax = 0.0;
-    double azimuthRateMax = 0.0;
-    double azimuthAccelMax = 0.0;
+    AntennaUtils::AntennaLimits_s limits;
     double fovHalfAngle = 0.0;
     double mgaToSc[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
     bool checksEnabled = false;

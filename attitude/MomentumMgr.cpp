@@ -2,6 +2,7 @@
 
 #include "EnvironmentHandler.h"
 #include "ModuleRegistryIF.h"
+#include "ReactionWheelsHandler.h"
 
 namespace orvo {
 
@@ -53,24 +54,12 @@ void MomentumMgr::getGravityGradientTorque(const std::string& name, double out[3
 
 void MomentumMgr::initMomMgtEngine(const std::string& name, MomMgtEngine& engine)
 {
+    // The wheel handler's configuration, without reset on error.
     double inertia[3][3];
     double wheelRows[MomMgtEngine::NR_OF_WHEELS][3];
-    double enabled[MomMgtEngine::NR_OF_WHEELS];
-    double momentumMin[MomMgtEngine::NR_OF_WHEELS];
-    double momentumMax[MomMgtEngine::NR_OF_WHEELS];
-    double torqueMin[MomMgtEngine::NR_OF_WHEELS];
-    double torqueMax[MomMgtEngine::NR_OF_WHEELS];
     getParameterMat33Value(PID_SC_INERTIA, "SC_INERTIA", inertia);
     getParameterMatRwValue(PID_RW_SC2RW, "RW_SC2RW", wheelRows);
-    getParameterVecRwValue(PID_AC_RW_WMM_ENABLED, "AC_RW_WMM_ENABLED", enabled);
-    getParameterVecRwValue(PID_AC_RW_WMM_MOMENTUMMIN, "AC_RW_WMM_MOMENTUMMIN", momentumMin);
-    getParameterVecRwValue(PID_AC_RW_WMM_MOMENTUMMAX, "AC_RW_WMM_MOMENTUMMAX", momentumMax);
-    const double maxAssemblyMomentum =
-        getParameterDoubleValue(PID_AC_RW_WMM_MAXASSMOMENTUM, "AC_RW_WMM_MAXASSMOMENTUM");
-    getParameterVecRwValue(PID_AC_RW_WMM_TORQUEMIN, "AC_RW_WMM_TORQUEMIN", torqueMin);
-    getParameterVecRwValue(PID_AC_RW_WMM_TORQUEMAX, "AC_RW_WMM_TORQUEMAX", torqueMax);
-    engine.initFullConfiguration(momentumMin, momentumMax, maxAssemblyMomentum, torqueMin, torqueMax, enabled,
-                                 wheelRows, inertia, false);
+    ReactionWheelsHandler::configureWmmEngine(*this, wheelRows, inertia, false, engine);
     setTargetObjectGravityConstant(name, engine);
 }
 

@@ -159,21 +159,7 @@ bool ReactionWheelsHandler::readConfiguration()
     torqueChecks = anyRange(rwTorqueMin, rwTorqueMax);
     excursionChecks = anyRange(rwExcursionMin, rwExcursionMax);
 
-    double momentumMin[NR_OF_WHEELS];
-    double momentumMax[NR_OF_WHEELS];
-    double torqueMin[NR_OF_WHEELS];
-    double torqueMax[NR_OF_WHEELS];
-    double enabled[NR_OF_WHEELS];
-    getParameterVecRwValue(PID_AC_RW_WMM_MOMENTUMMIN, "AC_RW_WMM_MOMENTUMMIN", momentumMin);
-    getParameterVecRwValue(PID_AC_RW_WMM_MOMENTUMMAX, "AC_RW_WMM_MOMENTUMMAX", momentumMax);
-    const double maxAssemblyMomentum =
-        getParameterDoubleValue(PID_AC_RW_WMM_MAXASSMOMENTUM, "AC_RW_WMM_MAXASSMOMENTUM");
-    getParameterVecRwValue(PID_AC_RW_WMM_TORQUEMIN, "AC_RW_WMM_TORQUEMIN", torqueMin);
-    getParameterVecRwValue(PID_AC_RW_WMM_TORQUEMAX, "AC_RW_WMM_TORQUEMAX", torqueMax);
-    getParameterVecRwValue(PID_AC_RW_WMM_ENABLED, "AC_RW_WMM_ENABLED", enabled);
-    const bool resetOnError = getParameterBoolValue(PID_AC_RW_WMM_RESET_ON_ERROR, "AC_RW_WMM_RESET_ON_ERROR");
-    engine.initFullConfiguration(momentumMin, momentumMax, maxAssemblyMomentum, torqueMin, torqueMax, enabled, sc2rw,
-                                 scInertia, resetOnError);
+    configureWmmEngine(*this, sc2rw, scInertia, true, engine);
     if (engine.hasDependentWheelAxes()) {
         // The assembly momentum cannot be split over these wheels: no WMM.
         const double noWheels[NR_OF_WHEELS] = {0.0, 0.0, 0.0, 0.0};
@@ -183,6 +169,27 @@ bool ReactionWheelsHandler::readConfiguration()
         return false;
     }
     return true;
+}
+
+void ReactionWheelsHandler::configureWmmEngine(const ConfigHandlerIF& config, const double wheelRows[4][3],
+                                               const double inertia[3][3], bool readResetOnError, MomMgtEngine& engine)
+{
+    double momentumMin[NR_OF_WHEELS];
+    double momentumMax[NR_OF_WHEELS];
+    double torqueMin[NR_OF_WHEELS];
+    double torqueMax[NR_OF_WHEELS];
+    double enabled[NR_OF_WHEELS];
+    config.getParameterVecRwValue(PID_AC_RW_WMM_MOMENTUMMIN, "AC_RW_WMM_MOMENTUMMIN", momentumMin);
+    config.getParameterVecRwValue(PID_AC_RW_WMM_MOMENTUMMAX, "AC_RW_WMM_MOMENTUMMAX", momentumMax);
+    const double maxAssemblyMomentum =
+        config.getParameterDoubleValue(PID_AC_RW_WMM_MAXASSMOMENTUM, "AC_RW_WMM_MAXASSMOMENTUM");
+    config.getParameterVecRwValue(PID_AC_RW_WMM_TORQUEMIN, "AC_RW_WMM_TORQUEMIN", torqueMin);
+    config.getParameterVecRwValue(PID_AC_RW_WMM_TORQUEMAX, "AC_RW_WMM_TORQUEMAX", torqueMax);
+    config.getParameterVecRwValue(PID_AC_RW_WMM_ENABLED, "AC_RW_WMM_ENABLED", enabled);
+    const bool resetOnError =
+        readResetOnError && config.getParameterBoolValue(PID_AC_RW_WMM_RESET_ON_ERROR, "AC_RW_WMM_RESET_ON_ERROR");
+    engine.initFullConfiguration(momentumMin, momentumMax, maxAssemblyMomentum, torqueMin, torqueMax, enabled,
+                                 wheelRows, inertia, resetOnError);
 }
 
 void ReactionWheelsHandler::computeSc2RwInertiaMatrix()

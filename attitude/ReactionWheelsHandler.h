@@ -79,6 +79,12 @@ public:
     bool setErrorMask(ErrorMask_t mask);
     bool resetErrorFilters();
 
+    // Configures a wheel momentum engine from the WMM parameters with the wheel axes and the
+    // inertia given; the reset-on-error choice is read when asked, else off. An undefined
+    // parameter raises the getter's exception.
+    static void configureWmmEngine(const ConfigHandlerIF& config, const double wheelRows[4][3],
+                                   const double inertia[3][3], bool readResetOnError, MomMgtEngine& engine);
+
     // Starts a CSV trace of the WMM samples, closing any earlier one; false for an empty file
     // name or a file that cannot be opened (reported).
     bool initWmmCsvWriter(const std::string& fileName, int precision, const std::string& separator);

@@ -12,6 +12,7 @@
 
 #include "BlockDefinition.h"
 #include "ConstraintParameters.h"
+#include "IAntennaHandler.h"
 #include "PointingRig.h"
 
 struct ConstraintRig : PointingRig, ConstraintParameters {
@@ -88,6 +89,17 @@ struct ConstraintRig : PointingRig, ConstraintParameters {
         EXPECT_TRUE(block->setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true));
         EXPECT_TRUE(block->setHGARequest(request, false));
         return block;
+    }
+
+    // Configures the antenna handler, tells it of the environment and clears its violation
+    // states; the messages so far emptied.
+    bool configureAntenna(orvo::IAntennaHandler& handler)
+    {
+        const bool configured =
+            handler.configureConstraintChecks() && handler.notifyEnvironmentInitialised(&environmentHandler);
+        handler.resetConstraintFlags();
+        takeMessages();
+        return configured;
     }
 
     // Every parameter at its accepted value but the one left undefined.

@@ -27,9 +27,7 @@ TEST(ConstraintSampleTest, SamplesThroughEveryHandlerAllocateNothing)
     ASSERT_TRUE(wheels.configureConstraintChecks());
     ASSERT_TRUE(wheels.notifyEnvironmentInitialised(&rig.environmentHandler));
     for (orvo::IAntennaHandler* antenna : antennas) {
-        ASSERT_TRUE(antenna->configureConstraintChecks());
-        ASSERT_TRUE(antenna->notifyEnvironmentInitialised(&rig.environmentHandler));
-        antenna->resetConstraintFlags();
+        ASSERT_TRUE(rig.configureAntenna(*antenna));
     }
     orvo::PointingBlock entry(0.0, 86400.0);
     orvo::TimelineDefinitions::AttitudeData_s data;

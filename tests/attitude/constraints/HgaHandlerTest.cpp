@@ -59,13 +59,7 @@ struct HgaRig : ConstraintRig {
         setDouble(PID_AC_HGAAZANGMAX, azMax);
     }
 
-    bool configure()
-    {
-        const bool configured =
-            handler.configureConstraintChecks() && handler.notifyEnvironmentInitialised(&environmentHandler);
-        handler.resetConstraintFlags();
-        return configured;
-    }
+    bool configure() { return configureAntenna(handler); }
 
     AttitudeData_s sample(double t, const double rate[3] = ZERO, const double acc[3] = ZERO,
                           const double q[4] = IDENTITY_Q)

@@ -29,14 +29,7 @@ struct MgaRig : ConstraintRig {
         setDouble(PID_AC_MGAAZANGMAX, azimuthMax);
     }
 
-    bool configure()
-    {
-        const bool configured =
-            handler.configureConstraintChecks() && handler.notifyEnvironmentInitialised(&environmentHandler);
-        handler.resetConstraintFlags();
-        takeMessages();
-        return configured;
-    }
+    bool configure() { return configureAntenna(handler); }
 
     // The Earth in the x-y plane of the antenna frame at the azimuth (degrees).
     AttitudeData_s sampleEarthAt(double azimuth, double elevation = 0.0)

@@ -35,6 +35,14 @@ struct WheelRig : ConstraintRig {
         return handler.configureConstraintChecks() && handler.notifyEnvironmentInitialised(&environmentHandler);
     }
 
+    // Wheel momentum management over the body axes as wheels 1 to 3.
+    void setThreeBodyAxisWheels()
+    {
+        const double enabled[4] = {1.0, 1.0, 1.0, 0.0};
+        setWmm(enabled);
+        setWheelRows(BODY_AXES);
+    }
+
     // Wheel momentum management over the body axes as wheels 1 to 3 (or 4), momentum range
     // -10 to 10 (wheel 3: -1 to 1 when narrow), assembly maximum 10.
     void setWmm(const double enabled[4], bool narrowWheel3 = false)
@@ -268,9 +276,7 @@ TEST(ReactionWheelsHandlerTest, AssemblyMomentumBreakOfFourWheels)
 TEST(ReactionWheelsHandlerTest, WheelMomentumBreaksOfThreeWheels)
 {
     WheelRig rig;
-    const double enabled[4] = {1.0, 1.0, 1.0, 0.0};
-    rig.setWmm(enabled);
-    rig.setWheelRows(BODY_AXES);
+    rig.setThreeBodyAxisWheels();
     ASSERT_TRUE(rig.configure());
     rig.takeMessages();
     bool inError = false;
@@ -315,9 +321,7 @@ TEST(ReactionWheelsHandlerTest, WheelMomentumChecksUseEachWheelsNumberAndLimits)
 TEST(ReactionWheelsHandlerTest, WheelTorqueBreakOfAnAcceleratingTurn)
 {
     WheelRig rig;
-    const double enabled[4] = {1.0, 1.0, 1.0, 0.0};
-    rig.setWmm(enabled);
-    rig.setWheelRows(BODY_AXES);
+    rig.setThreeBodyAxisWheels();
     rig.setWheels(PID_AC_RW_WMM_TORQUEMIN, 0.0, 0.0, -5e-5, 0.0);
     rig.setWheels(PID_AC_RW_WMM_TORQUEMAX, 0.0, 0.0, 5e-5, 0.0);
     ASSERT_TRUE(rig.configure());
@@ -383,9 +387,7 @@ TEST(ReactionWheelsHandlerTest, AttitudeDataInWheelOrderWithTheTargetsGravityGra
 TEST(ReactionWheelsHandlerTest, WithoutReportingViolationsSetInErrorOnly)
 {
     WheelRig rig;
-    const double enabled[4] = {1.0, 1.0, 1.0, 0.0};
-    rig.setWmm(enabled);
-    rig.setWheelRows(BODY_AXES);
+    rig.setThreeBodyAxisWheels();
     ASSERT_TRUE(rig.configure());
     rig.takeMessages();
     rig.resetWheels({12.0}, false);
@@ -398,9 +400,7 @@ TEST(ReactionWheelsHandlerTest, WithoutReportingViolationsSetInErrorOnly)
 TEST(ReactionWheelsHandlerTest, UnavailablePositionsFailTheSample)
 {
     WheelRig rig;
-    const double enabled[4] = {1.0, 1.0, 1.0, 0.0};
-    rig.setWmm(enabled);
-    rig.setWheelRows(BODY_AXES);
+    rig.setThreeBodyAxisWheels();
     ASSERT_TRUE(rig.configure());
     rig.environment.failingTimes.insert(10.0);
     rig.takeMessages();
@@ -413,12 +413,8 @@ TEST(ReactionWheelsHandlerTest, UnavailablePositionsFailTheSample)
 TEST(ReactionWheelsHandlerTest, CsvTraceShowsTheStateAfterAResetOnError)
 {
     WheelRig rig;
-    const double enabled[4] = {1.0, 1.0, 1.0, 0.0};
-    rig.setWmm(enabled);
-    rig.setWheelRows(BODY_AXES);
-    auto flag = AttitudeServices::parameterValue(PID_AC_RW_WMM_RESET_ON_ERROR, PT_BOOL);
-    flag.value.boolValue = true;
-    rig.services.config->setParameterValue(&flag);
+    rig.setThreeBodyAxisWheels();
+    rig.setFlag(PID_AC_RW_WMM_RESET_ON_ERROR, true);
     ASSERT_TRUE(rig.configure());
 
     EXPECT_FALSE(rig.handler.initWmmCsvWriter("", 10, ";"));
