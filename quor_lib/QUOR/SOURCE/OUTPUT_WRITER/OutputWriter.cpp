@@ -284,8 +284,7 @@ void OutputWriterInitialise(void)
 
 // ---- Step ----
 
-// Whether a periodic report writes a row at this count of steps.
-static int32_t OWRowDue(int32_t counter)
+int32_t OWReportingStepDue(int32_t counter)
 {
     const int32_t interval = OWReportingInterval < 1 ? 1 : OWReportingInterval;
     return counter % interval == 0;
@@ -295,7 +294,7 @@ static void OWWritePeriodicRows(void)
 {
     FILE* const powerFiles[] = {OWPowerAvgFilePtr, OWPowerPeakFilePtr, OWPowerLowFilePtr};
     FILE* const dataRateFiles[] = {OWDataRateAvgFilePtr, OWDataRatePeakFilePtr, OWDataRateLowFilePtr};
-    if (OWRowDue(OWPowerCounter)) {
+    if (OWReportingStepDue(OWPowerCounter)) {
         for (int32_t statistic = OW_STATISTIC_AVERAGE; statistic <= OW_STATISTIC_LOW; statistic++) {
             if (powerFiles[statistic] != nullptr) {
                 OWPrintPowerData(powerFiles[statistic], OWTimeText, statistic);
@@ -304,7 +303,7 @@ static void OWWritePeriodicRows(void)
         OWPrintResourcesReportData();
     }
     OWPowerCounter++;
-    if (OWRowDue(OWDataRateCounter)) {
+    if (OWReportingStepDue(OWDataRateCounter)) {
         for (int32_t statistic = OW_STATISTIC_AVERAGE; statistic <= OW_STATISTIC_LOW; statistic++) {
             if (dataRateFiles[statistic] != nullptr) {
                 OWPrintDataRateData(dataRateFiles[statistic], OWTimeText, statistic);
@@ -339,7 +338,7 @@ void OutputWriterTimeStep(void)
     if (TENrOfConflicts > 0 && OWMTLResourcesFilePtr != nullptr) {
         OWWriteConflicts(OWMTLResourcesFilePtr, 0, OWTimeText, 1, OW_MTL_ALL, 0);
     }
-    if (OWRowDue(OWBusTrafficCounter)) {
+    if (OWReportingStepDue(OWBusTrafficCounter)) {
         OWPrintBusTrafficData();
     }
     OWBusTrafficCounter++;

@@ -74,6 +74,10 @@ extern int32_t OWFirstTimeStep;
 extern int32_t OWNrOfWrittenActions;    // action lines of the step in actions.out
 extern int32_t OWNrOfWrittenTLActions;  // and in timeline.out
 
+// Whether a periodic report writes a value row at this count of steps seen (0 for the first
+// step): every OWReportingInterval-th step from the first.
+int32_t OWReportingStepDue(int32_t counter);
+
 // ---- Lifecycle ----
 void OutputWriterInitialise(void);
 void OutputWriterTimeStep(void);

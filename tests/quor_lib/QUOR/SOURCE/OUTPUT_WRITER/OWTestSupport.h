@@ -72,7 +72,8 @@ inline void SetSetting(int index, int value)
     CRSetting[index].value.boolValue = value;
 }
 
-// Every test starts from the configuration's defaults, a fixed clock, a timeline with its
+// Every test starts from the configuration's defaults (but no time-stamped sub-directory), a
+// fixed clock, a timeline with its
 // reference date at 2025-03-01T06:30:00 running from 0 to one day, and ends with every module as
 // at load.
 class OWTest : public ::testing::Test {
@@ -80,6 +81,7 @@ protected:
     void SetUp() override
     {
         ConfigReaderSetDefaults();
+        SetSetting(OUTFILES_IN_SUBDIR, 0);
         OWSetClock(FixedClock);
         IRTimelineRefDate = Date("01-Mar-2025_06:30:00");
         IRTimelineStartTime = 0.0;
@@ -95,6 +97,7 @@ protected:
         OWSetClock(nullptr);
         ConfigReaderCleanup();
         ConfigReaderSetDefaults();
+        QUORSetOutputFullJulian(0);
         CRExecDirectoryDefined = 0;
         CRExecutionDirectory[0] = '\0';
         CRITLHasNoHeader = 0;
