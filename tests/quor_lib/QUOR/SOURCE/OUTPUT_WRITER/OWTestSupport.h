@@ -18,6 +18,7 @@
 #include "OWFileHeader.h"
 #include "OWReportFiles.h"
 #include "OutputWriter.h"
+#include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
 #include "ScratchDirectory.h"
 #include "TEErrorHandler.h"
@@ -44,6 +45,12 @@ inline std::string ReadFile(const std::string &path)
     return text.str();
 }
 
+inline void WriteFile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
 inline std::string Golden(const std::string &name)
 {
     return ReadFile(DataDir() + "/" + name);
@@ -64,7 +71,7 @@ inline time_t FixedClock()
 }
 
 // The generation time text of the fixed clock in the ITL layout.
-constexpr const char *kGenerationTime = "07-Mar-2025_14:05:09";
+constexpr const char *kGenerationTime = "7-March-2025_14:05:09";
 
 // Sets a boolean setting of the configuration.
 inline void SetSetting(int index, int value)
@@ -82,6 +89,7 @@ protected:
     {
         ConfigReaderSetDefaults();
         SetSetting(OUTFILES_IN_SUBDIR, 0);
+        QUORSetOutputFullJulian(0);
         OWSetClock(FixedClock);
         IRTimelineRefDate = Date("01-Mar-2025_06:30:00");
         IRTimelineStartTime = 0.0;
