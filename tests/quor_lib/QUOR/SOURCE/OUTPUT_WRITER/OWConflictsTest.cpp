@@ -11,7 +11,10 @@
 namespace {
 
 const char *const kDefinitions = "10 PASS AOS LOS ACQS LOSS FALSE - 0 FIXED CONTINUOUS INACTIVE\n"
-                                 "14 FLASH FLASH - FLSH - FALSE - 0 FIXED MOMENTARY INACTIVE\n";
+                                 "14 FLASH FLASH - FLSH - FALSE - 0 FIXED MOMENTARY INACTIVE\n"
+                                 "11 ECLIPSE ECL_ON ECL_OFF UMBS UMBE TRUE - 0 GLOBAL CONTINUOUS INACTIVE\n"
+                                 "12 ECLIPSE_AB AB_ON AB_OFF UMBS UMBE FALSE AB 4 GLOBAL CONTINUOUS INACTIVE\n"
+                                 "13 ECLIPSE_CD CD_ON CD_OFF UMBS UMBE FALSE CD 4 GLOBAL CONTINUOUS INACTIVE\n";
 
 // Passes from 1 h to 2 h and from 5 h to 6 h after the reference date, counted 1 and 2.
 const char *const kCountedPasses = "0_01:00:00 AOS (COUNT = 1)\n0_02:00:00 LOS (COUNT = 1)\n"
@@ -53,7 +56,7 @@ protected:
         ehtest::WriteFile(ehtest::ScratchDir() + "/events.ow.def", kDefinitions);
         EHSetDefDirectory(ehtest::ScratchDir().c_str());
         EHSetDefFile("events.ow.def");
-        EHFixedEventSource = 1;
+        EHFixedEventSource = EHGlobalEventSource = 1;
         ehtest::UseEventFile(IRTimelineRefDate, 0.0, lines);
         EHCurrentDateTime = IRTimelineRefDate;
         EventHandlerInitialise();
@@ -144,6 +147,11 @@ TEST_F(OWConflictsTest, ReferencesByStateOrEventName)
         {"PASS", kCountedPasses, {"PASS 1 1", "PASS 0 1", "PASS 1 2", "PASS 0 2"}},
         {"FLASH", kCountedPasses, {"FLASH 1 9"}},
         {"NO_SUCH_EVENT", kCountedPasses, {}},
+        // An event with sub-events refers to the occurrences of the events sharing its request
+        // label.
+        {"ECL_ON",
+         "0_01:00:00 AB_ON (COUNT = 1)\n0_02:00:00 AB_OFF (COUNT = 1)\n0_03:00:00 CD_ON (COUNT = 2)\n",
+         {"ECLIPSE_AB 1 1", "ECLIPSE_CD 1 2"}},
         {"AOS", std::string(kCountedPasses) + "0_07:00:00 AOS\n0_08:00:00 AOS (COUNT = 3)\n", {}},
     };
     for (const Case &c : cases) {
