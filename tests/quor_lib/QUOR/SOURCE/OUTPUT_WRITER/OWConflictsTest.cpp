@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "../EVENT_HANDLER/EHTestSupport.h"
 #include "CapturedStream.h"
 #include "OWConflicts.h"
 #include "OWTestSupport.h"
@@ -21,15 +20,11 @@ const char *const kCountedPasses = "0_01:00:00 AOS (COUNT = 1)\n0_02:00:00 LOS (
                                    "0_05:00:00 AOS (COUNT = 2)\n0_05:30:00 FLASH (COUNT = 9)\n"
                                    "0_06:00:00 LOS (COUNT = 2)\n";
 
-// The event handler holds the definitions and the occurrences of an input event file whose
-// reference date is the timeline's.
-class OWConflictsTest : public owtest::OWTest {
+class OWConflictsTest : public owtest::OWEventsTest {
 protected:
     void SetUp() override
     {
-        OWTest::SetUp();
-        EHSetErrorFile(messages_.file());
-        DRInitialiseRecords();
+        OWEventsTest::SetUp();
         for (int &written : CRWriteOutputFile) {
             written = 0;
         }
@@ -41,27 +36,12 @@ protected:
 
     void TearDown() override
     {
-        OutputWriterCleanup();
-        EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 0;
-        EventHandlerCleanup();
-        EHCleanupErrorBuffer();
-        DRFreeDescriptionRecords();
         CRResolveToEventDefined = 0;
         CRResolveToEventLabel[0] = '\0';
-        OWTest::TearDown();
+        OWEventsTest::TearDown();
     }
 
-    void StartEvents(const std::string &lines)
-    {
-        ehtest::WriteFile(ehtest::ScratchDir() + "/events.ow.def", kDefinitions);
-        EHSetDefDirectory(ehtest::ScratchDir().c_str());
-        EHSetDefFile("events.ow.def");
-        EHFixedEventSource = EHGlobalEventSource = 1;
-        ehtest::UseEventFile(IRTimelineRefDate, 0.0, lines);
-        EHCurrentDateTime = IRTimelineRefDate;
-        EventHandlerInitialise();
-        ASSERT_EQ(EHExecutionState, EH_STATE_INITIALISED) << messages_.text();
-    }
+    void StartEvents(const std::string &lines) { OWEventsTest::StartEvents(kDefinitions, lines); }
 
     static void ResolveTo(const char *label)
     {
@@ -97,8 +77,6 @@ protected:
         }
         return references;
     }
-
-    CapturedStream messages_;
 };
 
 TEST_F(OWConflictsTest, ConflictsWithTheNearestCountedReference)

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "../EVENT_HANDLER/EHTestSupport.h"
 #include "CRDataHandler.h"
+#include "CapturedStream.h"
 #include "ConfigReader.h"
 #include "InputReader.h"
 #include "OWColumns.h"
@@ -119,6 +121,44 @@ protected:
         quorngOutputWritersFinish = nullptr;
         quorngOutputWritersCleanup = nullptr;
     }
+};
+
+// The event handler as well: it holds the definitions and the occurrences of an input event file
+// whose reference date is the timeline's.
+class OWEventsTest : public OWTest {
+protected:
+    void SetUp() override
+    {
+        OWTest::SetUp();
+        EHSetErrorFile(messages_.file());
+        DRInitialiseRecords();
+    }
+
+    void TearDown() override
+    {
+        OutputWriterCleanup();
+        EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 0;
+        EventHandlerCleanup();
+        EHCleanupErrorBuffer();
+        DRFreeDescriptionRecords();
+        OWTest::TearDown();
+    }
+
+    // definitions: lines of an event definition file; events: occurrence lines, times after the
+    // timeline's reference date.
+    void StartEvents(const std::string &definitions, const std::string &events)
+    {
+        ehtest::WriteFile(ehtest::ScratchDir() + "/events.ow.def", definitions);
+        EHSetDefDirectory(ehtest::ScratchDir().c_str());
+        EHSetDefFile("events.ow.def");
+        EHFixedEventSource = EHGlobalEventSource = 1;
+        ehtest::UseEventFile(IRTimelineRefDate, 0.0, events);
+        EHCurrentDateTime = IRTimelineRefDate;
+        EventHandlerInitialise();
+        ASSERT_EQ(EHExecutionState, EH_STATE_INITIALISED) << messages_.text();
+    }
+
+    CapturedStream messages_;
 };
 
 }  // namespace owtest
