@@ -103,8 +103,8 @@ static int32_t OWIsMTLConflict(const TEConflict_t* conflict)
            QUORCompareLabels(conflict->type, "REDUNDANT_MTL_CMDS");
 }
 
-// Whether a conflict goes into a file of the kind mtlOnly selects; firstMTLMet tracks the
-// command-buffer conflicts met so far in the step.
+// Whether a conflict goes into a file of the kind mtlOnly selects; *mtlMet counts the
+// command-buffer conflicts written or passed over so far.
 static int32_t OWConflictSelected(const TEConflict_t* conflict, int32_t mtlOnly, int32_t mtlMode,
                                   int32_t* mtlMet)
 {

@@ -92,7 +92,7 @@ void OWSetNewLineDOS(int32_t newLineDOS)
 
 void OutputWriterSetOutputDir(const char* directory)
 {
-    if (strlen(directory) >= sizeof(OWOutputDirectory)) {
+    if (directory == nullptr || strlen(directory) >= sizeof(OWOutputDirectory)) {
         return;
     }
     QUORStringCopy(OWOutputDirectory, sizeof(OWOutputDirectory), directory);

@@ -5,8 +5,9 @@
 // initialise that the report files and the extension layer's writers share.
 //
 // Every report file has a handle, null when the file is not written; every write to a null
-// handle is skipped. The file table, the header and the columns are in OWReportFiles.h and
-// OWColumns.h; the conflicts in OWConflicts.h; the output event file in OWEventFileWriter.h.
+// handle is skipped. The file table is in OWReportFiles.h, the output directory in
+// OWOutputDirectory.h, the header in OWFileHeader.h, the columns in OWColumns.h, the conflicts
+// in OWConflicts.h and the output event file in OWEventFileWriter.h.
 #ifndef OUTPUT_WRITER_H
 #define OUTPUT_WRITER_H
 

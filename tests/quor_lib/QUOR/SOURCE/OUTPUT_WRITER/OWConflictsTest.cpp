@@ -113,6 +113,18 @@ TEST_F(OWConflictsTest, ConflictsWithAbsoluteTimesAndNoReferences)
     EXPECT_EQ(Body("conflicts.out"), owtest::Golden("conflicts_absolute.out"));
 }
 
+TEST_F(OWConflictsTest, ALongTimeTextIsFollowedByOneBlank)
+{
+    QUORSetTimeResolution(0, 1);  // milliseconds make the date 24 characters long
+    OWSetTimeType(QUOR_ABSOLUTE_TIME);
+    OutputWriterInitialise();
+    TEReportConflict("CAM", "A", "", "G", TE_CONFLICT_INFO, 0);
+    OutputWriterTimeStep();
+    OutputWriterCleanup();
+    QUORSetTimeResolution(0, 0);
+    EXPECT_EQ(Body("conflicts.out").substr(0, 36), "01-Mar-2025_06:30:00.000 Experiment ");
+}
+
 TEST_F(OWConflictsTest, ReferencesByStateOrEventName)
 {
     struct Case {

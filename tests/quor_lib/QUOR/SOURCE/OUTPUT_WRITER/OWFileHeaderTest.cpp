@@ -3,6 +3,8 @@
 #include <string>
 
 #include "CRErrorHandler.h"
+#include "DescriptionReader.h"
+#include "QUORStringUtils.h"
 #include "OWTestSupport.h"
 
 namespace {
@@ -91,6 +93,27 @@ TEST_F(OWFileHeaderTest, HeaderSettings)
     EXPECT_NE(text.find("# Input Timeline:  " + std::string(InputReaderGetBaseDir()) + "/kiwi.itl\n"),
               std::string::npos)
         << text;
+}
+
+TEST_F(OWFileHeaderTest, DescriptionAndMissionDatabaseLines)
+{
+    DRNrOfExperiments = 1;  // the header reads the count alone
+    DRMDBVersion.defined = 1;
+    QUORStringCopy(DRMDBVersion.version, sizeof(DRMDBVersion.version), "MDB_3");
+    std::string lines[2];
+    for (int hasText : {1, 0}) {
+        DRMDBVersion.hasDescription = hasText;
+        QUORStringCopy(DRMDBVersion.description, sizeof(DRMDBVersion.description), "Release three");
+        OutputWriterInitialise();
+        lines[hasText] = Written("versions.out");
+    }
+    DRNrOfExperiments = 0;
+    DRMDBVersion = DRMDBVersion_t{};
+    const std::string edf = "# Input EDF:       " + std::string(DescriptionReaderGetFileName(0)) + "\n";
+    EXPECT_NE(lines[1].find("# Input CFG:       run.cfg (1.4)\n" + edf + "# MDB version:     MDB_3 \"Release three\"\n#\n"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[0].find(edf + "# MDB version:     MDB_3\n#\n"), std::string::npos) << lines[0];
 }
 
 TEST_F(OWFileHeaderTest, FileVersionsOfTopLevelFiles)
