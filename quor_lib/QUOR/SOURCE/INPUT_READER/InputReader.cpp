@@ -1,8 +1,11 @@
 #include "InputReader.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "ConfigReader.h"
 #include "DRDataHandler.h"
+#include "IRFileReader.h"
 #include "IRRecordMemory.h"
 #include "IRTimelineEntry.h"
 #include "QUORStringUtils.h"
@@ -491,6 +494,21 @@ void InputReaderGetInputType(int32_t* readTimeline, int32_t* allowPointing, int3
     *readTimeline = IRReadTimelineChoice;
     *allowPointing = IRAllowPointingChoice;
     *readPointing = IRReadPointingChoice;
+}
+
+// Not complete yet: no name can be set, so the answer is always the default name, the mission
+// identifier in lower case with ".itl".
+const char* InputReaderGetTimelineName(int32_t)
+{
+    static char name[QUOR_MAX_FILENAME_LENGTH];
+    snprintf(name, sizeof(name), "%s.itl", CRMissionID);
+    QUORChangeCharacterCase(name, 0);
+    return name;
+}
+
+const char* InputReaderGetBaseDir(void)
+{
+    return IRGetBaseDirectory();
 }
 
 IRTimeEntry_t* IRGetTimeEntry(IRTimelineEntry_t* entry)

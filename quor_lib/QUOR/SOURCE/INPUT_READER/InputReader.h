@@ -661,6 +661,10 @@ void IRAddSourceFile(const char* name);
 // allowed in it, and whether the pointing file is read.
 void InputReaderSetInputType(int32_t readTimeline, int32_t allowPointing, int32_t readPointing);
 void InputReaderGetInputType(int32_t* readTimeline, int32_t* allowPointing, int32_t* readPointing);
+// The input timeline's file name (the set one unless useDefault, else the default one) in a
+// module buffer that the next call overwrites, and the directory from which it was read.
+const char* InputReaderGetTimelineName(int32_t useDefault);
+const char* InputReaderGetBaseDir(void);
 
 // Record builders.
 // "UNDEFINED" experiment, observation identifier and module, "DEFAULT" snippet, all else 0.
