@@ -100,14 +100,14 @@ protected:
     bool reportErrorIfBehaveLikeSlew(const XmlNode* node, BlockDefinition& block, const std::string& attributeName,
                                      bool& error) const;
     // The mntBlockNumber child of a metadata element, 1 to 9999, where the caller allows one.
-    bool setMaintBlockNumber(const XmlNode* metadata, BlockDefinition& block, const std::string& context,
-                             bool allowed, bool& error) const;
+    bool setMaintBlockNumber(const XmlNode* metadata, BlockDefinition& block, const std::string& context, bool allowed,
+                             bool& error) const;
     // The comment children of a metadata element replace the block's comments.
     bool setBlockComments(const XmlNode* metadata, BlockDefinition& block, const std::string& context,
                           bool& error) const;
     // Reads a boolean attribute of the element, when present, into the block's setter.
     bool storeBlockFlag(const XmlNode* node, const char* attributeName, bool (BlockDefinition::*setter)(bool),
-                      BlockDefinition& block, bool& error) const;
+                        BlockDefinition& block, bool& error) const;
     // Reads the value of hasInternalSlews and the slew durations, and stores them while the
     // error flag is clear.
     bool storeInternalSlews(const XmlNode* planning, const XmlAttribute* hasInternalSlews, BlockDefinition& block,

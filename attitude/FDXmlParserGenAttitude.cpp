@@ -39,33 +39,60 @@ const FDXmlHandler::SubDef_s OFFSET_ANGLES = {"offsetAngles", FDXmlHandler::ST_O
 const std::vector<PointingModeDef_s>& pointingModes()
 {
     static const std::vector<PointingModeDef_s> modes = {
-        {"inertial", "inertial_pwropt", BlockDefinition::INERTIAL,
+        {"inertial",
+         "inertial_pwropt",
+         BlockDefinition::INERTIAL,
          {BORESIGHT, PHASE_ANGLE, TARGET, OFFSET_REF_AXIS, OFFSET_ANGLES},
-         "When parsing inertial pointing parameters", "When parsing inertial pointing parameters"},
-        {"track", "track_pwropt", BlockDefinition::TRACK,
+         "When parsing inertial pointing parameters",
+         "When parsing inertial pointing parameters"},
+        {"track",
+         "track_pwropt",
+         BlockDefinition::TRACK,
          {BORESIGHT, PHASE_ANGLE, TARGET, OFFSET_REF_AXIS, OFFSET_ANGLES},
-         "When parsing track pointing parameters", "When parsing track pointing parameters"},
-        {"limb", "limb_pwropt", BlockDefinition::LIMB,
+         "When parsing track pointing parameters",
+         "When parsing track pointing parameters"},
+        {"limb",
+         "limb_pwropt",
+         BlockDefinition::LIMB,
          {BORESIGHT, PHASE_ANGLE, TARGET_DIR, HEIGHT, SURFACE, OFFSET_REF_AXIS, OFFSET_ANGLES},
-         "When parsing limb pointing parameters", "When parsing limb pointing parameters"},
-        {"velocity", "velocity_pwropt", BlockDefinition::VELOCITY,
+         "When parsing limb pointing parameters",
+         "When parsing limb pointing parameters"},
+        {"velocity",
+         "velocity_pwropt",
+         BlockDefinition::VELOCITY,
          {BORESIGHT, PHASE_ANGLE, OFFSET_REF_AXIS, OFFSET_ANGLES},
-         "When parsing velocity pointing parameters", "When setting velocity pointing parameters"},
-        {"specular", "specular_pwropt", BlockDefinition::SPECULAR,
+         "When parsing velocity pointing parameters",
+         "When setting velocity pointing parameters"},
+        {"specular",
+         "specular_pwropt",
+         BlockDefinition::SPECULAR,
          {BORESIGHT, PHASE_ANGLE, SURFACE, OFFSET_REF_AXIS, OFFSET_ANGLES},
-         "When parsing specular pointing parameters", "When parsing specular pointing parameters"},
-        {"terminator", "terminator_pwropt", BlockDefinition::TERMINATOR,
+         "When parsing specular pointing parameters",
+         "When parsing specular pointing parameters"},
+        {"terminator",
+         "terminator_pwropt",
+         BlockDefinition::TERMINATOR,
          {BORESIGHT, PHASE_ANGLE, SURFACE, OFFSET_REF_AXIS, OFFSET_ANGLES},
-         "When parsing terminator pointing parameters", "When parsing terminator pointing parameters"},
-        {"illuminatedPoint", "illuminatedPoint_pwropt", BlockDefinition::ILLUM_POINT,
+         "When parsing terminator pointing parameters",
+         "When parsing terminator pointing parameters"},
+        {"illuminatedPoint",
+         "illuminatedPoint_pwropt",
+         BlockDefinition::ILLUM_POINT,
          {BORESIGHT, PHASE_ANGLE, SURFACE, OFFSET_REF_AXIS, OFFSET_ANGLES},
-         "When parsing illuminated point pointing parameters", "When parsing illuminated point parameters"},
-        {"capture", nullptr, BlockDefinition::CAPTURE,
+         "When parsing illuminated point pointing parameters",
+         "When parsing illuminated point parameters"},
+        {"capture",
+         nullptr,
+         BlockDefinition::CAPTURE,
          {{"captureTime", FDXmlHandler::ST_MANDATORY}},
-         "When parsing capture pointing parameters", "When parsing capture pointing parameters"},
-        {"phaseAngle", nullptr, BlockDefinition::UNDEFINED,
+         "When parsing capture pointing parameters",
+         "When parsing capture pointing parameters"},
+        {"phaseAngle",
+         nullptr,
+         BlockDefinition::UNDEFINED,
          {{"attitude", FDXmlHandler::ST_MANDATORY}, BORESIGHT, PHASE_ANGLE},
-         "When parsing derived phase angle parameters", nullptr},
+         "When parsing derived phase angle parameters",
+         nullptr},
     };
     return modes;
 }
@@ -176,8 +203,9 @@ bool FDXmlParserGen::AttitudeReader::read()
 {
     const std::string contextText = context();
     const SubDef_s attributeDefs[] = {{"ref", ST_MANDATORY}};
-    const SubDef_s elementDefs[] = {{"attitude", ST_OPTIONAL}, BORESIGHT, PHASE_ANGLE, TARGET, TARGET_DIR,
-                                    HEIGHT, SURFACE, {"captureTime", ST_OPTIONAL}, OFFSET_REF_AXIS, OFFSET_ANGLES};
+    const SubDef_s elementDefs[] = {
+        {"attitude", ST_OPTIONAL},    BORESIGHT,       PHASE_ANGLE,  TARGET, TARGET_DIR, HEIGHT, SURFACE,
+        {"captureTime", ST_OPTIONAL}, OFFSET_REF_AXIS, OFFSET_ANGLES};
     m_failed = !m_parser.checkNode(m_node, 1, attributeDefs, 10, elementDefs, DT_NONE);
     if (!m_parser.parsePointingMode(m_node, m_block)) {
         m_parser.reportInfo(contextText, 0.0);
@@ -346,8 +374,8 @@ bool FDXmlParserGen::PointingModeReader::readTargets()
     const XmlNode* captureTime = m_parser.findElement(m_node, "captureTime");
     if (target != nullptr) {
         const bool inertial = m_mode->mode == BlockDefinition::INERTIAL;
-        m_targetGiven = inertial ? m_parser.parseDirectionDef(target, m_direction)
-                                 : m_parser.parsePositionDef(target, m_position);
+        m_targetGiven =
+            inertial ? m_parser.parseDirectionDef(target, m_direction) : m_parser.parsePositionDef(target, m_position);
         if (!m_targetGiven) {
             info(inertial ? "When parsing target direction parameter" : "When parsing target position parameter");
             m_failed = true;

@@ -160,7 +160,7 @@ private:
 
 bool FDXmlParserGen::MetadataReader::read()
 {
-    const SubDef_s elementDefs[] = {{"vstpNumber", ST_OPTIONAL},    {"planning", ST_OPTIONAL},
+    const SubDef_s elementDefs[] = {{"vstpNumber", ST_OPTIONAL},     {"planning", ST_OPTIONAL},
                                     {"mntBlockNumber", ST_OPTIONAL}, {"positionError", ST_OPTIONAL},
                                     {"hgaRequest", ST_OPTIONAL},     {"comment", ST_MULTIPLE}};
     m_failed = !m_parser.checkNode(m_node, 0, nullptr, 6, elementDefs, DT_NONE);
@@ -294,8 +294,7 @@ void FDXmlParserGen::MetadataReader::checkEpochList(const Epochs_s& epochs, int 
 }
 
 std::unique_ptr<double[]> FDXmlParserGen::MetadataReader::readOffsets(const XmlNode* positionError,
-                                                                      const OffsetList_s& list,
-                                                                      const Epochs_s& epochs)
+                                                                      const OffsetList_s& list, const Epochs_s& epochs)
 {
     const XmlNode* node = m_parser.findElement(positionError, list.element);
     int count = 0;

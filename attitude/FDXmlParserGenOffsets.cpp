@@ -15,10 +15,35 @@ namespace {
 
 // The children of an offsetAngles element, in the order they are read.
 enum OffsetChild_e {
-    X_ANGLE, Y_ANGLE, START_TIME, X_POINTS, Y_POINTS, X_START, Y_START, X_DELTA, Y_DELTA, POINT_SLEW_TIME,
-    LINE_SLEW_TIME, DWELL_TIME, LINE_AXIS, KEEP_LINE_DIR, NUMBER_OF_LINES, NUMBER_OF_SCANS_PER_LINE, SCAN_DELTA,
-    LINE_DELTA, SCAN_TIME, SCAN_SPEED, SCAN_SLEW_TIME, BORDER_SLEW_TIME, KEEP_SCAN_DIR, DELTA_TIMES, X_ANGLES,
-    X_RATES, Y_ANGLES, Y_RATES, NR_OF_OFFSET_CHILDREN
+    X_ANGLE,
+    Y_ANGLE,
+    START_TIME,
+    X_POINTS,
+    Y_POINTS,
+    X_START,
+    Y_START,
+    X_DELTA,
+    Y_DELTA,
+    POINT_SLEW_TIME,
+    LINE_SLEW_TIME,
+    DWELL_TIME,
+    LINE_AXIS,
+    KEEP_LINE_DIR,
+    NUMBER_OF_LINES,
+    NUMBER_OF_SCANS_PER_LINE,
+    SCAN_DELTA,
+    LINE_DELTA,
+    SCAN_TIME,
+    SCAN_SPEED,
+    SCAN_SLEW_TIME,
+    BORDER_SLEW_TIME,
+    KEEP_SCAN_DIR,
+    DELTA_TIMES,
+    X_ANGLES,
+    X_RATES,
+    Y_ANGLES,
+    Y_RATES,
+    NR_OF_OFFSET_CHILDREN
 };
 
 // How a child is read and checked.
@@ -95,8 +120,8 @@ const OffsetTypeDef_s OFFSET_TYPES[4] = {
      "When parsing fixed offset angles"},
     {"raster",
      BlockDefinition::RASTER,
-     {START_TIME, X_POINTS, Y_POINTS, X_START, Y_START, X_DELTA, Y_DELTA, POINT_SLEW_TIME, LINE_SLEW_TIME,
-      DWELL_TIME, LINE_AXIS, KEEP_LINE_DIR},
+     {START_TIME, X_POINTS, Y_POINTS, X_START, Y_START, X_DELTA, Y_DELTA, POINT_SLEW_TIME, LINE_SLEW_TIME, DWELL_TIME,
+      LINE_AXIS, KEEP_LINE_DIR},
      "When parsing raster offset angles parameters",
      "When parsing raster offset angles"},
     {"scan",
@@ -163,7 +188,9 @@ private:
 
 FDXmlParserGen::OffsetAnglesReader::OffsetAnglesReader(FDXmlParserGen& parser, const XmlNode* node,
                                                        BlockDefinition& block)
-    : m_parser(parser), m_node(node), m_block(block)
+    : m_parser(parser),
+      m_node(node),
+      m_block(block)
 {
     for (int child = 0; child < NR_OF_OFFSET_CHILDREN; child++) {
         m_reals[child] = OFFSET_CHILDREN[child].defaultValue;
@@ -441,10 +468,9 @@ bool FDXmlParserGen::OffsetAnglesReader::callSetter()
                                            m_lineAxis, m_flags[KEEP_LINE_DIR], m_flags[KEEP_SCAN_DIR]);
     }
     default:
-        return m_block.setCustomOffsetAngles(r[START_TIME], static_cast<int>(m_lists[DELTA_TIMES].size()),
-                                             m_lists[DELTA_TIMES].data(), m_lists[X_ANGLES].data(),
-                                             m_lists[X_RATES].data(), m_lists[Y_ANGLES].data(),
-                                             m_lists[Y_RATES].data());
+        return m_block.setCustomOffsetAngles(
+            r[START_TIME], static_cast<int>(m_lists[DELTA_TIMES].size()), m_lists[DELTA_TIMES].data(),
+            m_lists[X_ANGLES].data(), m_lists[X_RATES].data(), m_lists[Y_ANGLES].data(), m_lists[Y_RATES].data());
     }
 }
 

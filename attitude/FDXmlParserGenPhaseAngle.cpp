@@ -55,12 +55,12 @@ struct TimeTexts_s {
     const char* context;
 };
 
-const TimeTexts_s REF_EPOCH_TEXTS = {"Absolute reference epoch cannot be used", "Reference time before block start time",
-                                     "Reference epoch before block start time",
-                                     "When parsing reference epoch parameter"};
-const TimeTexts_s FLIP_START_TEXTS = {"Absolute flip start time cannot be used", "Flip start time before block start time",
-                                      "Flip start time before block start time",
-                                      "When parsing flip start time parameter"};
+const TimeTexts_s REF_EPOCH_TEXTS = {
+    "Absolute reference epoch cannot be used", "Reference time before block start time",
+    "Reference epoch before block start time", "When parsing reference epoch parameter"};
+const TimeTexts_s FLIP_START_TEXTS = {
+    "Absolute flip start time cannot be used", "Flip start time before block start time",
+    "Flip start time before block start time", "When parsing flip start time parameter"};
 
 } // namespace
 
@@ -229,8 +229,7 @@ void FDXmlParserGen::PhaseAngleReader::readFlipType(const XmlNode* node)
     m_failed = true;
 }
 
-bool FDXmlParserGen::PhaseAngleReader::readRelativeTime(const XmlNode* node, const TimeTexts_s& texts,
-                                                         double& relative)
+bool FDXmlParserGen::PhaseAngleReader::readRelativeTime(const XmlNode* node, const TimeTexts_s& texts, double& relative)
 {
     double absolute = 0.0;
     if (!m_parser.parseTimeValue(node, absolute)) {

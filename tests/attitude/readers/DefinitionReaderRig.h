@@ -44,13 +44,12 @@ struct ReaderCase {
 };
 
 // A message of the severity letter with the prefix, traced to the input of the kind.
-inline std::string tracedMessage(char severity, const std::string& prefix,
-                                 orvo::FDXmlHandler::ParseType_e parseType, int line, const std::string& text)
+inline std::string tracedMessage(char severity, const std::string& prefix, orvo::FDXmlHandler::ParseType_e parseType,
+                                 int line, const std::string& text)
 {
     static const char* const NAMES[] = {"<fixed definitions>", "<user definitions>",  "<predefined blocks>",
                                         "<timeline blocks>",   "<event definitions>", "<attitude schedule>"};
-    return std::string(1, severity) + " " + NAMES[parseType] + ":" + std::to_string(line) + " " + prefix + ": " +
-           text;
+    return std::string(1, severity) + " " + NAMES[parseType] + ":" + std::to_string(line) + " " + prefix + ": " + text;
 }
 
 // An Error traced to the input of the kind, and an Info, as the reading base reports them.

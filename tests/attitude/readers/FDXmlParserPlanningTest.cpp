@@ -150,8 +150,8 @@ TEST_F(FDXmlParserPlanningTest, ThePlanningElementStoresItsFlagsAndDurationsOrNo
          {}},
         {PREDEFINED,
          true,
-         planning(WITH_SLEWS, "\n<intSlewDurationBefore>30</intSlewDurationBefore>" +
-                                  duration("intSlewDurationAfter", "5")),
+         planning(WITH_SLEWS,
+                  "\n<intSlewDurationBefore>30</intSlewDurationBefore>" + duration("intSlewDurationAfter", "5")),
          false,
          {parserError(PREDEFINED, 2, "Missing units, required explicitly here"),
           parserInfo("Expected a unit value of type Delta time"), parserInfo("When parsing real value 30"),
@@ -302,9 +302,8 @@ TEST_F(FDXmlParserPlanningTest, MaintenanceBlockNumbersLieBetweenOneAndNineThous
 
 TEST_F(FDXmlParserPlanningTest, CommentsReplaceTheBlocksInDocumentOrder)
 {
-    const XmlNode* node =
-        rig.element("<metadata><comment>one</comment><x/><comment>two</comment>\n<comment>three</comment></metadata>",
-                    TIMELINE);
+    const XmlNode* node = rig.element(
+        "<metadata><comment>one</comment><x/><comment>two</comment>\n<comment>three</comment></metadata>", TIMELINE);
     auto block = rig.completeBlock();
     ASSERT_TRUE(block->setCommentText({"old"}));
     bool error = false;
@@ -320,8 +319,8 @@ TEST_F(FDXmlParserPlanningTest, CommentsReplaceTheBlocksInDocumentOrder)
                        TIMELINE);
     EXPECT_TRUE(rig.handler.setBlockComments(node, *block, "context", error));
     EXPECT_TRUE(error);
-    EXPECT_EQ(rig.messages(),
-              (std::vector<std::string>{parserError(TIMELINE, 2, "Unknown attribute \"a\" found in element <comment>")}));
+    EXPECT_EQ(rig.messages(), (std::vector<std::string>{
+                                  parserError(TIMELINE, 2, "Unknown attribute \"a\" found in element <comment>")}));
     ASSERT_TRUE(block->getCommentText(comments));
     EXPECT_EQ(comments, (std::vector<std::string>{"one"}));
 }
