@@ -47,6 +47,14 @@ public:
     bool& derivedFlag() { return derivedPhaseAngle; }
     bool& basicFlag() { return basicAttitude; }
 
+    // As the timeline reader does before each block.
+    void clearRecordedTimes()
+    {
+        hasCompositeRefTime = false;
+        hasPhaseAngleRefTime = false;
+        hasDerPhaAngRefTime = false;
+    }
+
     // The recorded absolute reference times: composite, nominal and derived phase angle; each
     // -1 when not recorded.
     std::vector<double> recordedTimes() const
