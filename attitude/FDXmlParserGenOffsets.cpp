@@ -468,6 +468,12 @@ bool FDXmlParserGen::OffsetAnglesReader::callSetter()
                                            m_lineAxis, m_flags[KEEP_LINE_DIR], m_flags[KEEP_SCAN_DIR]);
     }
     default:
+        // An absent list is zero at every point, however many points the delta times give.
+        for (int list = X_ANGLES; list <= Y_RATES; list++) {
+            if (!m_given[list]) {
+                m_lists[list].assign(m_lists[DELTA_TIMES].size(), 0.0);
+            }
+        }
         return m_block.setCustomOffsetAngles(
             r[START_TIME], static_cast<int>(m_lists[DELTA_TIMES].size()), m_lists[DELTA_TIMES].data(),
             m_lists[X_ANGLES].data(), m_lists[X_RATES].data(), m_lists[Y_ANGLES].data(), m_lists[Y_RATES].data());
