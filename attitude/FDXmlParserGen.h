@@ -82,6 +82,12 @@ private:
     class AttitudeReader;
     class PointingModeReader;
 
+    // The ref attribute of a block content element and its text. False when it is absent or
+    // cannot be read, after "Missing reference attribute in <kind> element" or the reader's
+    // messages, each followed by "Cannot parse <kind> without a valid reference".
+    bool readContentReference(const XmlNode* node, const std::string& kind, const XmlAttribute*& reference,
+                              std::string& value) const;
+
     // Reads one child of the definition element into a new definition of type T and hands it
     // to the block handler; false, the definition dropped, when it cannot be read.
     template <class T, class Reader>

@@ -318,15 +318,8 @@ bool FDXmlParserGen::PointingModeReader::read()
 
 bool FDXmlParserGen::PointingModeReader::readMode()
 {
-    m_ref = m_parser.findAttribute(m_node, "ref");
-    if (m_ref == nullptr) {
-        m_parser.reportTraced("Missing reference attribute in attitude element", m_parser.traceLine(m_node, false));
-        info("Cannot parse attitude without a valid reference");
-        return false;
-    }
     std::string value;
-    if (!m_parser.parseString(m_ref, value)) {
-        info("Cannot parse attitude without a valid reference");
+    if (!m_parser.readContentReference(m_node, "attitude", m_ref, value)) {
         return false;
     }
     const bool caseSensitive = m_parser.caseSensitiveAttributeValues;

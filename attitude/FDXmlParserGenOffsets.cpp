@@ -238,16 +238,8 @@ bool FDXmlParserGen::OffsetAnglesReader::read()
 
 bool FDXmlParserGen::OffsetAnglesReader::readType()
 {
-    m_ref = m_parser.findAttribute(m_node, "ref");
-    if (m_ref == nullptr) {
-        m_parser.reportTraced("Missing reference attribute in offset angles element",
-                              m_parser.traceLine(m_node, false));
-        info("Cannot parse offset angles without a valid reference");
-        return false;
-    }
     std::string value;
-    if (!m_parser.parseString(m_ref, value)) {
-        info("Cannot parse offset angles without a valid reference");
+    if (!m_parser.readContentReference(m_node, "offset angles", m_ref, value)) {
         return false;
     }
     for (const OffsetTypeDef_s& type : OFFSET_TYPES) {

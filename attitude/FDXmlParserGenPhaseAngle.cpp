@@ -148,15 +148,8 @@ bool FDXmlParserGen::PhaseAngleReader::read()
 
 bool FDXmlParserGen::PhaseAngleReader::readKind()
 {
-    m_ref = m_parser.findAttribute(m_node, "ref");
-    if (m_ref == nullptr) {
-        m_parser.reportTraced("Missing reference attribute in phase angle element", m_parser.traceLine(m_node, false));
-        info("Cannot parse phase angle without a valid reference");
-        return false;
-    }
     std::string value;
-    if (!m_parser.parseString(m_ref, value)) {
-        info("Cannot parse phase angle without a valid reference");
+    if (!m_parser.readContentReference(m_node, "phase angle", m_ref, value)) {
         return false;
     }
     const int line = m_parser.traceLine(m_ref, true);
