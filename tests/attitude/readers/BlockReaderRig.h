@@ -14,6 +14,7 @@
 #include "BlockDefinition.h"
 #include "DefinitionReaderRig.h"
 #include "FDXmlParserGen.h"
+#include "TimeUtils.h"
 
 class BlockParser : public orvo::FDXmlParserGen {
 public:
@@ -69,6 +70,16 @@ inline std::string parserTraced(char severity, orvo::FDXmlHandler::ParseType_e p
                                 const std::string& text)
 {
     return tracedMessage(severity, "FDXmlParser", parseType, line, text);
+}
+
+// An absolute time text as seconds on the generator's time scale.
+inline double absolute(const std::string& text)
+{
+    double time = 0.0;
+    EXPECT_TRUE(orvo::TimeUtils::parseAbsoluteTime(text, time, orvo::TimeUtils::PARSE_MSECS,
+                                                   orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU))
+        << text;
+    return time;
 }
 
 inline std::string parserError(orvo::FDXmlHandler::ParseType_e parseType, int line, const std::string& text)

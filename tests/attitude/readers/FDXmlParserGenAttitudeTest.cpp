@@ -5,7 +5,6 @@
 
 #include "BlockReaderRig.h"
 #include "FileData.h"
-#include "TimeUtils.h"
 
 using orvo::BlockDefinition;
 using orvo::FDXmlHandler;
@@ -17,14 +16,6 @@ const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
 const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
 const std::string TIMELINE_CONTEXT = "When parsing timeline block attitude";
 const std::string BASIC_CONTEXT = "When parsing block basic attitude";
-
-double absolute(const std::string& text)
-{
-    double time = 0.0;
-    EXPECT_TRUE(orvo::TimeUtils::parseAbsoluteTime(text, time, orvo::TimeUtils::PARSE_MSECS,
-                                                   orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU));
-    return time;
-}
 
 const std::string START_TEXT = "2030-01-01T00:00:00";
 

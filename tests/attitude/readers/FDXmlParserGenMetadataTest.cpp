@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "BlockReaderRig.h"
-#include "TimeUtils.h"
 
 using orvo::BlockDefinition;
 using orvo::FDXmlHandler;
@@ -15,14 +14,6 @@ namespace {
 
 const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
 const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
-double absolute(const std::string& text)
-{
-    double time = 0.0;
-    EXPECT_TRUE(orvo::TimeUtils::parseAbsoluteTime(text, time, orvo::TimeUtils::PARSE_MSECS,
-                                                   orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU));
-    return time;
-}
 
 const double T0 = absolute("2030-01-01T00:00:00");
 const double T1 = absolute("2030-01-01T01:00:00");

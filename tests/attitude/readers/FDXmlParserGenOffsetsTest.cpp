@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "BlockReaderRig.h"
-#include "TimeUtils.h"
 
 using orvo::BlockDefinition;
 using orvo::FDXmlHandler;
@@ -16,14 +15,6 @@ const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
 const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
 const FDXmlParser::ParseOption_e TIMELINE_MODE = FDXmlParser::PO_PTR_DOCUMENT;
 const FDXmlParser::ParseOption_e BLOCK_LIST = FDXmlParser::PO_BLOCK_LIST;
-
-double absolute(const std::string& text)
-{
-    double time = 0.0;
-    EXPECT_TRUE(orvo::TimeUtils::parseAbsoluteTime(text, time, orvo::TimeUtils::PARSE_MSECS,
-                                                   orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU));
-    return time;
-}
 
 const double START = absolute("2030-01-01T00:00:00");
 

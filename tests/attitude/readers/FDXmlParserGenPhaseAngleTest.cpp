@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "BlockReaderRig.h"
-#include "TimeUtils.h"
 
 using orvo::BlockDefinition;
 using orvo::FDXmlHandler;
@@ -20,14 +19,6 @@ const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
 const std::string START_TEXT = "2030-01-01T00:00:00";
 const std::string AFTER_START = "2030-01-01T00:00:10";
 const std::string BEFORE_START = "2029-12-31T23:59:50";
-
-double absolute(const std::string& text)
-{
-    double time = 0.0;
-    EXPECT_TRUE(orvo::TimeUtils::parseAbsoluteTime(text, time, orvo::TimeUtils::PARSE_MSECS,
-                                                   orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU));
-    return time;
-}
 
 std::string axis(const std::string& element, const std::string& frame, const std::string& xyz)
 {
