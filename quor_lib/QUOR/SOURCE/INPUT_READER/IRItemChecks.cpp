@@ -262,3 +262,13 @@ int32_t IRCheckIfItemsLeft(void)
     IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Incomplete timeline entry, not enough items");
     return 0;
 }
+
+int32_t IRRefuseItem(const IRLineItem_t* item, const char* format, const char* text)
+{
+    return QUORItemFail<IRKeywordItems>(item, 1, format, text);
+}
+
+int32_t IRRefuseItem2(const IRLineItem_t* item, const char* format, const char* text1, const char* text2)
+{
+    return IRFail2(item, 1, format, text1, text2);
+}

@@ -92,6 +92,7 @@ int32_t IRZEMBLAFDEndIsResolved = 0;
 double IRZEMBLAFDEndTime = 0.0;
 
 int32_t IRCustomFileLoaded = 0;
+int32_t IRCustomBlockFound = 0;
 char IRCustomFileName[IR_TEXT_LENGTH] = "";
 int32_t IRCoolingEndTimeDefined = 0;
 double IRCoolingEndDate = 0.0;
@@ -471,26 +472,6 @@ void IRSetDoNotExpandExps(int32_t flag)
 int32_t IRGetPTRMTLCommands(void)
 {
     return IRPTRMTLCommands;
-}
-
-// Not complete yet: the three input choices start at 0 (nothing is read) until the reader's
-// facade gives them their initial values.
-static int32_t IRReadTimelineChoice = 0;
-static int32_t IRAllowPointingChoice = 0;
-static int32_t IRReadPointingChoice = 0;
-
-void InputReaderSetInputType(int32_t readTimeline, int32_t allowPointing, int32_t readPointing)
-{
-    IRReadTimelineChoice = readTimeline;
-    IRAllowPointingChoice = allowPointing;
-    IRReadPointingChoice = readPointing;
-}
-
-void InputReaderGetInputType(int32_t* readTimeline, int32_t* allowPointing, int32_t* readPointing)
-{
-    *readTimeline = IRReadTimelineChoice;
-    *allowPointing = IRAllowPointingChoice;
-    *readPointing = IRReadPointingChoice;
 }
 
 IRTimeEntry_t* IRGetTimeEntry(IRTimelineEntry_t* entry)
