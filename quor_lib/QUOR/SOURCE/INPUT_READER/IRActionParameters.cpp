@@ -55,14 +55,9 @@ int32_t IRFindActionParameter(const char* name)
     return -1;
 }
 
-const char* IRValueOf(const IRLineItem_t* item)
-{
-    return item->hasLongValue ? item->longValue : item->value;
-}
-
 int32_t IRReadRepeat(IRActionParameters* p, const IRLineItem_t* item)
 {
-    const char* value = IRValueOf(item);
+    const char* value = IRParameterValue(item);
     int32_t count = 0;
     if (!QUORCheckIfInt(value, &count)) {
         return IRRefuseItem(item, "Parameter value %s not an integer", value);
@@ -77,7 +72,7 @@ int32_t IRReadRepeat(IRActionParameters* p, const IRLineItem_t* item)
 
 int32_t IRReadSeparation(IRActionParameters* p, const IRLineItem_t* item)
 {
-    const char* value = IRValueOf(item);
+    const char* value = IRParameterValue(item);
     double separation = 0.0;
     if (!IRReadRelativeTimeValue(item, value, &separation)) {
         return 0;
@@ -94,7 +89,7 @@ int32_t IRReadSeparation(IRActionParameters* p, const IRLineItem_t* item)
 int32_t IRReadActionProfile(IRActionParameters* p, const IRLineItem_t* item, const IRProfileKind_t* kind,
                             DRProfileValue_t*** values, int32_t* count)
 {
-    IRProfileRead_t read = {kind, p->items, p->position + 1, p->end, item, IRValueOf(item),
+    IRProfileRead_t read = {kind, p->items, p->position + 1, p->end, item, IRParameterValue(item),
                             CRGetQUORBooleanSetting(PROF_ALLOW_NEG_TIME), 0, 0, 0, 0, 0};
     if (!IRReadProfile(&read, values, count)) {
         return 0;
@@ -137,7 +132,7 @@ int32_t IRReadFlowProfile(IRActionParameters* p, const IRLineItem_t* item, IRFlo
                           const IRProfileKind_t* kind, int32_t allowNegative, const char* duplicate,
                           const char* noValues)
 {
-    const char* label = IRValueOf(item);
+    const char* label = IRParameterValue(item);
     if (IRFindFlowProfile(*list, *count, label) != nullptr) {
         return IRRefuseItem(item, duplicate, label);
     }
@@ -152,7 +147,7 @@ int32_t IRReadFlowProfile(IRActionParameters* p, const IRLineItem_t* item, IRFlo
 int32_t IRReadModuleProfile(IRActionParameters* p, const IRLineItem_t* item, int32_t isPower)
 {
     IRActionDef_t* action = p->action;
-    const char* module = IRValueOf(item);
+    const char* module = IRParameterValue(item);
     if (!IRCrossCheckModule(action->experiment, module)) {
         return 0;
     }
@@ -169,7 +164,7 @@ int32_t IRReadModuleProfile(IRActionParameters* p, const IRLineItem_t* item, int
 int32_t IRReadFlowDataRate(IRActionParameters* p, const IRLineItem_t* item)
 {
     IRActionDef_t* action = p->action;
-    const char* flow = IRValueOf(item);
+    const char* flow = IRParameterValue(item);
     if (!QUORCheckIfID(flow)) {
         return IRRefuseItem(item, "Invalid flow name %s in data rate profile", flow);
     }
@@ -193,7 +188,7 @@ IRPIDProfile_t* IRFindPIDProfile(const IRActionDef_t* action, int32_t pid)
 int32_t IRReadPIDDataRate(IRActionParameters* p, const IRLineItem_t* item)
 {
     IRActionDef_t* action = p->action;
-    const char* value = IRValueOf(item);
+    const char* value = IRParameterValue(item);
     int32_t pid = 0;
     const int32_t isInteger = QUORCheckIfInt(value, &pid);
     if (!isInteger || pid < 0 || pid > IR_MAX_PID) {
@@ -234,7 +229,7 @@ int32_t IRIsPlainIdentifier(const IRLineItem_t* item)
 int32_t IRReadObservationIds(IRActionParameters* p, const IRLineItem_t* item)
 {
     IRActionDef_t* action = p->action;
-    const char* value = IRValueOf(item);
+    const char* value = IRParameterValue(item);
     if (!QUORCheckIfID(value)) {
         return IRRefuseItem(item, "Invalid identifier value %s", value);
     }
@@ -248,16 +243,10 @@ int32_t IRReadObservationIds(IRActionParameters* p, const IRLineItem_t* item)
 // Any other parameter becomes a parameter call of the action.
 int32_t IRReadCallParameter(IRActionParameters* p, const IRLineItem_t* item)
 {
-    if (!QUORCheckIfID(item->text)) {
-        return IRRefuseItem(item, "Invalid identifier %s", item->text);
-    }
-    if (!item->hasValue && item->hasUnit) {
-        return IRRefuseItem(item, "No unit allowed for item %s", item->text);
-    }
-    DRParameterCall_t* call = IRNewRecord<DRParameterCall_t>();
-    IRPopulateParameterCall(item, call);
     IRActionCall_t* actionCall = p->action->actionCall;
-    IRAppendToList(&actionCall->parameter, &actionCall->nrOfParameters, call);
+    if (!IRAddParameterCall(item, &actionCall->parameter, &actionCall->nrOfParameters)) {
+        return 0;
+    }
     p->position = IRNextItemIndex(p->items, p->position);
     return 1;
 }

@@ -24,11 +24,6 @@ int32_t IRHasItem(const IREntryLine_t* line)
     return line->index < line->nrOfItems;
 }
 
-IRLineItem_t* IRCurrentItem(const IREntryLine_t* line)
-{
-    return line->items[line->index];
-}
-
 // Answers 1 when an item is left, else reports the line incomplete.
 int32_t IRRequireItem(const IREntryLine_t* line)
 {
@@ -38,17 +33,6 @@ int32_t IRRequireItem(const IREntryLine_t* line)
 int32_t IRCurrentFits(const IREntryLine_t* line, int32_t type, double* value)
 {
     return IRItemFits(line->items, line->index, type, value);
-}
-
-// A new entry without time or kind part; it takes over the file's pending info messages.
-IRTimelineEntry_t* IRNewLineEntry(IRFileLevel_t* level)
-{
-    IRTimelineEntry_t* entry = IRNewRecord<IRTimelineEntry_t>();
-    entry->nrOfInfoMessages = level->nrOfInfoMessages;
-    entry->infoMessage = level->infoMessage;
-    level->nrOfInfoMessages = 0;
-    level->infoMessage = nullptr;
-    return entry;
 }
 
 // ---- Time ----
@@ -68,7 +52,7 @@ int32_t IRFindTag(const IRLineItem_t* item)
 // The time item at the line's index against the file, relative to the file's reference date.
 int32_t IRCheckTimeItem(const IREntryLine_t* line, double* time)
 {
-    const char* text = IRCurrentItem(line)->text;
+    const char* text = IRCurrentLineItem(line)->text;
     return IRCurrentFits(line, IR_ITEM_DATE, nullptr) ? IRCheckAbsoluteTime(text, time, 0.0)
                                                       : IRCheckRelativeTime(text, time, 0.0);
 }
@@ -79,7 +63,7 @@ int32_t IRReadTaggedTime(IREntryLine_t* line, int32_t tag)
     if (!IRRequireItem(line)) {
         return 0;
     }
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     double time = 0.0;
     if (!IRCurrentFits(line, IR_ITEM_TIME, nullptr)) {
         return IRRefuseItem(item, "Invalid time specification %s for TAG entry", item->text);
@@ -114,7 +98,7 @@ void IRTakeFileWindow(IREventEntry_t* event, const IRFileLevel_t* level)
 int32_t IRReadEventTime(IREntryLine_t* line)
 {
     const IRFileLevel_t* level = line->level;
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     if (level->includeType == IR_INCLUDE_EVENT) {
         IRRefuseItem(item, "Event %s not allowed in event based file", item->text);
         IRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "Current file included from event %s",
@@ -173,7 +157,7 @@ void IRTakeOriginEvent(IRTimelineEntry_t* entry, const IRFileLevel_t* level, dou
 int32_t IRReadPlainTime(IREntryLine_t* line)
 {
     IRFileLevel_t* level = line->level;
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     double time = 0.0;
     if (!IRCheckTimeItem(line, &time) || !IRCheckPreviousTime(level, item, time)) {
         return 0;
@@ -192,7 +176,7 @@ int32_t IRReadPlainTime(IREntryLine_t* line)
 
 int32_t IRReadTime(IREntryLine_t* line)
 {
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     if (IRCurrentFits(line, IR_ITEM_DATE, nullptr) || IRCurrentFits(line, IR_ITEM_DELTA_TIME, nullptr)) {
         return IRReadPlainTime(line);
     }
@@ -223,14 +207,14 @@ int32_t IRReadWindow(IREntryLine_t* line)
         return 1;
     }
     if (earliest > 0.0) {
-        return IRRefuseWindow(IRCurrentItem(line), "Invalid earliest delta time %s",
+        return IRRefuseWindow(IRCurrentLineItem(line), "Invalid earliest delta time %s",
                               "Earliest delta time value must be negative");
     }
     IRAdvanceLine(line);
     if (!IRRequireItem(line)) {
         return 0;
     }
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     if (!IRCurrentFits(line, IR_ITEM_DELTA_TIME, &latest)) {
         IRRefuseItem(item, "%s", "Missing latest delta time in time window");
         IRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "Expected relative time value, got %s", item->text);
@@ -262,7 +246,7 @@ int32_t IRCheckUnrestricted(const IREntryLine_t* line)
     if (!level->hasExperiment) {
         return 1;
     }
-    return IRRefuseItem2(IRCurrentItem(line), "Invalid experiment %s, expected %s", CRGetSOCLabel(),
+    return IRRefuseItem2(IRCurrentLineItem(line), "Invalid experiment %s, expected %s", CRGetSOCLabel(),
                          level->experiment);
 }
 
@@ -270,14 +254,14 @@ int32_t IRCheckUnrestricted(const IREntryLine_t* line)
 // a body keyword and that another item follows.
 int32_t IRNamesPointingExperiment(const IREntryLine_t* line)
 {
-    return IRNextItemIndex(line->items, line->index) < line->nrOfItems && IRCurrentItem(line)->nrOfParameters == 0 &&
+    return IRNextItemIndex(line->items, line->index) < line->nrOfItems && IRCurrentLineItem(line)->nrOfParameters == 0 &&
            !IRCurrentFits(line, IR_ITEM_COMMENT, nullptr) && !IRCurrentFits(line, IR_ITEM_PTR, nullptr);
 }
 
 int32_t IRReadExperiment(IREntryLine_t* line)
 {
     const IRFileLevel_t* level = line->level;
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     if (IRCurrentFits(line, IR_ITEM_INCLUDE, nullptr)) {
         return IRCheckUnrestricted(line);
     }
@@ -308,7 +292,7 @@ int32_t IRReadExperiment(IREntryLine_t* line)
 
 int32_t IRRefuseStatement(const IREntryLine_t* line, const char* format, const char* statement)
 {
-    return IRRefuseItem(IRCurrentItem(line), format, statement);
+    return IRRefuseItem(IRCurrentLineItem(line), format, statement);
 }
 
 int32_t IRRefuseStatementItem(const IRLineItem_t* item, const char* format, const char* info, const char* statement)
@@ -339,11 +323,11 @@ int32_t IRProcessComment(IREntryLine_t* line)
     QUORStringCopy(comment->experiment, sizeof(comment->experiment), line->experiment);
     for (; IRHasItem(line); IRAdvanceLine(line)) {
         if (!IRCurrentFits(line, IR_ITEM_STRING, nullptr)) {
-            IRRefuseStatementItem(IRCurrentItem(line), "Invalid (non-string) item %s",
+            IRRefuseStatementItem(IRCurrentLineItem(line), "Invalid (non-string) item %s",
                                   "%s statement expects a set of string values", "COMMENT");
             return IRDropLineEntry(line);
         }
-        IRAppendToList(&comment->comment, &comment->nrOfComments, IRNewText(IRCurrentItem(line)->text, IR_TEXT_LENGTH));
+        IRAppendToList(&comment->comment, &comment->nrOfComments, IRNewText(IRCurrentLineItem(line)->text, IR_TEXT_LENGTH));
     }
     return IRAppendLineEntry(line);
 }
@@ -395,7 +379,7 @@ int32_t IRProcessIncludeEntry(IREntryLine_t* line)
     if (!IRRequireItem(line)) {
         return IRDropLineEntry(line);
     }
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     const char* info = "%s statement expects a single string value";
     if (!IRCurrentFits(line, IR_ITEM_STRING, nullptr)) {
         IRRefuseStatementItem(item, "Invalid (non-string) item %s", info, "INCLUDE");
@@ -426,7 +410,7 @@ int32_t IRProcessIncludeEntry(IREntryLine_t* line)
 
 int32_t IRReadBody(IREntryLine_t* line)
 {
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     if (IRCurrentFits(line, IR_ITEM_COMMENT, nullptr)) {
         return IRProcessComment(line);
     }
@@ -453,6 +437,21 @@ int32_t IRReadBody(IREntryLine_t* line)
 }
 
 }  // namespace
+
+IRTimelineEntry_t* IRNewLineEntry(IRFileLevel_t* level)
+{
+    IRTimelineEntry_t* entry = IRNewRecord<IRTimelineEntry_t>();
+    entry->nrOfInfoMessages = level->nrOfInfoMessages;
+    entry->infoMessage = level->infoMessage;
+    level->nrOfInfoMessages = 0;
+    level->infoMessage = nullptr;
+    return entry;
+}
+
+IRLineItem_t* IRCurrentLineItem(const IREntryLine_t* line)
+{
+    return line->items[line->index];
+}
 
 int32_t IRDropLineEntry(IREntryLine_t* line)
 {

@@ -26,6 +26,10 @@ typedef struct IREntryLine_t {
     int32_t isSOC;  // the line named the SOC label in place of an experiment
 } IREntryLine_t;
 
+// A new entry without time or kind part; it takes over the file's pending info messages.
+IRTimelineEntry_t* IRNewLineEntry(IRFileLevel_t* level);
+// The item being read.
+IRLineItem_t* IRCurrentLineItem(const IREntryLine_t* line);
 // Frees the entry under construction (with the info messages it took over); answers 0.
 int32_t IRDropLineEntry(IREntryLine_t* line);
 // Appends the entry under construction to IRTimelineEntry; answers 1.

@@ -142,12 +142,12 @@ int32_t IRCheckParamValueItem(const IRLineItem_t* item, int32_t report)
     return QUORCheckLabelItem<IRKeywordItems>(item, report) && QUORCheckValueGiven<IRKeywordItems>(item, report);
 }
 
+}  // namespace
+
 const char* IRParameterValue(const IRLineItem_t* item)
 {
     return item->hasLongValue ? item->longValue : item->value;
 }
-
-}  // namespace
 
 int32_t IRCheckKeywordItems(int32_t keyword, int32_t nrOfItems, IRLineItem_t** items)
 {

@@ -14,11 +14,6 @@ IROpenObservation_t* IRObservationHead = nullptr;
 
 namespace {
 
-IRLineItem_t* IRCurrentItem(const IREntryLine_t* line)
-{
-    return line->items[line->index];
-}
-
 int32_t IRDropWithError(IREntryLine_t* line, const IRLineItem_t* item, const char* format, const char* text)
 {
     IRRefuseItem(item, format, text);
@@ -43,7 +38,7 @@ IRObservationDef_t* IRNewObservationPart(IREntryLine_t* line)
 // Moves past the body keyword; answers 0 after format (with the keyword) when nothing follows.
 int32_t IRNextBodyItem(IREntryLine_t* line, const char* format)
 {
-    const IRLineItem_t* keyword = IRCurrentItem(line);
+    const IRLineItem_t* keyword = IRCurrentLineItem(line);
     IRAdvanceLine(line);
     return line->index < line->nrOfItems ? 1 : IRRefuseItem(keyword, "%s", format);
 }
@@ -129,16 +124,9 @@ void IRCloseObservation(IROpenObservation_t* node, IRTimelineEntry_t* endEntry)
 int32_t IRReadActivityParameters(IRLineItem_t** items, int32_t index, IRActivityDef_t* activity)
 {
     for (int32_t i = index + 1; i <= index + items[index]->nrOfParameters; i++) {
-        const IRLineItem_t* item = items[i];
-        if (!QUORCheckIfID(item->text)) {
-            return IRRefuseItem(item, "Invalid identifier %s", item->text);
+        if (!IRAddParameterCall(items[i], &activity->parameter, &activity->nrOfParameters)) {
+            return 0;
         }
-        if (!item->hasValue && item->hasUnit) {
-            return IRRefuseItem(item, "No unit allowed for item %s", item->text);
-        }
-        DRParameterCall_t* call = IRNewRecord<DRParameterCall_t>();
-        IRPopulateParameterCall(item, call);
-        IRAppendToList(&activity->parameter, &activity->nrOfParameters, call);
     }
     return 1;
 }
@@ -151,7 +139,7 @@ int32_t IRProcessObservationStart(IREntryLine_t* line)
     if (!IRNextBodyItem(line, "No observation found on OBS_START")) {
         return IRDropLineEntry(line);
     }
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     if (!IRItemFits(line->items, line->index, IR_ITEM_ACTION_CALL, nullptr)) {
         return IRDropWithError(line, item, "Invalid observation identifier %s", item->text);
     }
@@ -160,7 +148,7 @@ int32_t IRProcessObservationStart(IREntryLine_t* line)
     }
     IRAdvanceLine(line);
     if (line->index < line->nrOfItems) {
-        return IRDropWithError(line, IRCurrentItem(line), "Excess items found after observation %s",
+        return IRDropWithError(line, IRCurrentLineItem(line), "Excess items found after observation %s",
                                observation->obsId);
     }
     if (!IRCrossCheckObservation(observation) || IRFindConcurrentObservation(observation)) {
@@ -178,7 +166,7 @@ int32_t IRProcessObservationEnd(IREntryLine_t* line)
     if (!IRNextBodyItem(line, "No observation found on OBS_END")) {
         return IRDropLineEntry(line);
     }
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     if (!IRItemFits(line->items, line->index, IR_ITEM_ACTION_CALL, nullptr)) {
         return IRDropWithError(line, item, "Invalid observation identifier %s", item->text);
     }
@@ -188,7 +176,7 @@ int32_t IRProcessObservationEnd(IREntryLine_t* line)
     QUORStringCopy(observation->obsId, sizeof(observation->obsId), item->text);
     IRAdvanceLine(line);
     if (line->index < line->nrOfItems) {
-        return IRDropWithError(line, IRCurrentItem(line), "Excess items found after observation %s",
+        return IRDropWithError(line, IRCurrentLineItem(line), "Excess items found after observation %s",
                                observation->obsId);
     }
     IROpenObservation_t* node = IRFindOpenObservation(observation);
@@ -202,7 +190,7 @@ int32_t IRProcessObservationEnd(IREntryLine_t* line)
 int32_t IRProcessActivity(IREntryLine_t* line)
 {
     if (!line->hasExperiment) {
-        return IRDropWithError(line, IRCurrentItem(line), "Invalid %s experiment for activity entry",
+        return IRDropWithError(line, IRCurrentLineItem(line), "Invalid %s experiment for activity entry",
                                CRGetSOCLabel());
     }
     IRTimelineEntry_t* entry = line->entry;
@@ -213,7 +201,7 @@ int32_t IRProcessActivity(IREntryLine_t* line)
     if (!IRNextBodyItem(line, "No activity found on ACTIVITY tag")) {
         return IRDropLineEntry(line);
     }
-    const IRLineItem_t* item = IRCurrentItem(line);
+    const IRLineItem_t* item = IRCurrentLineItem(line);
     if (!IRItemFits(line->items, line->index, IR_ITEM_ACTION_CALL, nullptr)) {
         return IRDropWithError(line, item, "Invalid activity identifier %s", item->text);
     }
@@ -223,7 +211,7 @@ int32_t IRProcessActivity(IREntryLine_t* line)
     }
     IRAdvanceLine(line);
     if (line->index < line->nrOfItems) {
-        return IRDropWithError(line, IRCurrentItem(line), "Excess items found after activity %s",
+        return IRDropWithError(line, IRCurrentLineItem(line), "Excess items found after activity %s",
                                activity->activity);
     }
     return IRCrossCheckActivity(activity) ? IRAppendLineEntry(line) : IRDropLineEntry(line);

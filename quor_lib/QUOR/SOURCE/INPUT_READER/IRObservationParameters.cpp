@@ -64,11 +64,6 @@ int32_t IRFindObservationParameter(const char* name)
     return -1;
 }
 
-const char* IRValueOf(const IRLineItem_t* item)
-{
-    return item->hasLongValue ? item->longValue : item->value;
-}
-
 int32_t IRRefuseWithInfo(const IRLineItem_t* item, const char* format, const char* text, const char* info)
 {
     IRRefuseItem(item, format, text);
@@ -78,7 +73,7 @@ int32_t IRRefuseWithInfo(const IRLineItem_t* item, const char* format, const cha
 
 int32_t IRReadModule(IRObservationParameters* p, const IRLineItem_t* item)
 {
-    const char* module = IRValueOf(item);
+    const char* module = IRParameterValue(item);
     if (!QUORCheckIfID(module)) {
         return IRRefuseItem(item, "Invalid observation module identifier %s", module);
     }
@@ -90,7 +85,7 @@ int32_t IRReadModule(IRObservationParameters* p, const IRLineItem_t* item)
 
 int32_t IRReadFlag(IRObservationParameters* p, const IRLineItem_t* item, int32_t* flag)
 {
-    const char* value = IRValueOf(item);
+    const char* value = IRParameterValue(item);
     if (QUORCompareLabels(value, "TRUE")) {
         *flag = 1;
     } else if (QUORCompareLabels(value, "FALSE")) {
@@ -111,7 +106,7 @@ int32_t IRReadObservationProfile(IRObservationParameters* p, IRProfileRead_t* re
     read->position = p->position + 1;
     read->end = p->end;
     read->firstTimeItem = firstItem;
-    read->firstTime = firstItem != nullptr ? IRValueOf(firstItem) : nullptr;
+    read->firstTime = firstItem != nullptr ? IRParameterValue(firstItem) : nullptr;
     read->endTags = 1;
     if (!IRReadProfile(read, values, count)) {
         return 0;
@@ -159,7 +154,7 @@ IRFlowProfile_t* IRFindFlow(IRFlowProfile_t* const* list, int32_t count, const c
 // The flow of FLOW_DATA_RATE or FLOW_DATA_VOLUME: an identifier that the descriptions know.
 int32_t IRCheckFlowName(const IRObservationParameters* p, const IRLineItem_t* item, const char* format)
 {
-    const char* flow = IRValueOf(item);
+    const char* flow = IRParameterValue(item);
     if (!QUORCheckIfID(flow)) {
         return IRRefuseItem(item, format, flow);
     }
@@ -169,7 +164,7 @@ int32_t IRCheckFlowName(const IRObservationParameters* p, const IRLineItem_t* it
 int32_t IRReadFlowDataRate(IRObservationParameters* p, const IRLineItem_t* item)
 {
     IRObservationDef_t* observation = p->observation;
-    const char* flow = IRValueOf(item);
+    const char* flow = IRParameterValue(item);
     if (!IRCheckFlowName(p, item, "Invalid flow name %s in data rate profile")) {
         return 0;
     }
@@ -215,7 +210,7 @@ int32_t IRReadFlowDataVolume(IRObservationParameters* p, const IRLineItem_t* ite
     if (!IRCheckFlowName(p, item, "Invalid flow name %s in data volume profile")) {
         return 0;
     }
-    IRFlowProfile_t* profile = IRCreateDataFlowProfile(IRValueOf(item));
+    IRFlowProfile_t* profile = IRCreateDataFlowProfile(IRParameterValue(item));
     IRProfileRead_t read = {};
     read.kind = &IRDataVolumeProfile;
     read.averageTag = 1;
@@ -236,15 +231,9 @@ int32_t IRReadFlowDataVolume(IRObservationParameters* p, const IRLineItem_t* ite
 // Any other parameter is kept for the command-generation layer.
 int32_t IRReadOtherParameter(IRObservationParameters* p, const IRLineItem_t* item)
 {
-    if (!QUORCheckIfID(item->text)) {
-        return IRRefuseItem(item, "Invalid identifier %s", item->text);
+    if (!IRAddParameterCall(item, &p->observation->parameter, &p->observation->nrOfParameters)) {
+        return 0;
     }
-    if (!item->hasValue && item->hasUnit) {
-        return IRRefuseItem(item, "No unit allowed for item %s", item->text);
-    }
-    DRParameterCall_t* call = IRNewRecord<DRParameterCall_t>();
-    IRPopulateParameterCall(item, call);
-    IRAppendToList(&p->observation->parameter, &p->observation->nrOfParameters, call);
     p->position++;
     return 1;
 }
@@ -260,7 +249,7 @@ int32_t IRReadNamedParameter(IRObservationParameters* p, const IRLineItem_t* ite
     case IR_OBS_RIDER:
         return IRReadFlag(p, item, &observation->isRider);
     case IR_OBS_PTR_SNIPPET_ID:
-        QUORStringCopy(observation->ptrSnippetId, sizeof(observation->ptrSnippetId), IRValueOf(item));
+        QUORStringCopy(observation->ptrSnippetId, sizeof(observation->ptrSnippetId), IRParameterValue(item));
         p->position++;
         return 1;
     case IR_OBS_FLOW_DATA_RATE:

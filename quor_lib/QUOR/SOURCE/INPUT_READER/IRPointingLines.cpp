@@ -91,11 +91,7 @@ int32_t IRProcessFDBlockLine(IRKeywordLine_t* line, IRFileLevel_t* level)
 // BEGIN: the block's request takes the pending info messages.
 void IROpenFDBlock(IRFileLevel_t* level)
 {
-    IRTimelineEntry_t* entry = IRNewRecord<IRTimelineEntry_t>();
-    entry->nrOfInfoMessages = level->nrOfInfoMessages;
-    entry->infoMessage = level->infoMessage;
-    level->nrOfInfoMessages = 0;
-    level->infoMessage = nullptr;
+    IRTimelineEntry_t* entry = IRNewLineEntry(level);
     entry->timeType = IR_TIME_PLAIN;
     entry->timeEntry = IRNewRecord<IRTimeEntry_t>();
     entry->requestType = IR_REQUEST_POINTING;
@@ -149,7 +145,7 @@ IRLineItem_t IRValueAsItem(const IRLineItem_t* item, int32_t isLabel)
 {
     IRLineItem_t value = {};
     value.isLabel = isLabel;
-    QUORStringCopy(value.text, sizeof(value.text), item->hasLongValue ? item->longValue : item->value);
+    QUORStringCopy(value.text, sizeof(value.text), IRParameterValue(item));
     value.lineNumber = item->lineNumber;
     return value;
 }

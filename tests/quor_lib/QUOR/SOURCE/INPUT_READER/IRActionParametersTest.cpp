@@ -12,15 +12,6 @@ namespace {
 using Messages = std::vector<IRMessage>;
 using Points = std::vector<std::pair<double, double>>;
 
-Points PointsOf(DRProfileValue_t* const* values, int32_t count)
-{
-    Points points;
-    for (int32_t i = 0; i < count; i++) {
-        points.emplace_back(values[i]->deltaTime, values[i]->value);
-    }
-    return points;
-}
-
 class IRActionParametersTest : public IRDescribedEntryTest {
 protected:
     void SetUp() override
@@ -112,15 +103,15 @@ TEST_F(IRActionParametersTest, ProfilesAndParametersAreKept)
              "PID_DATA_RATE=7 00:00:01 9 OBS_ID=O_1 O_2 O_3 REPEAT=2 SEPARATION=00:01:00)");
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(TakeMessages().empty());
-    EXPECT_EQ(PointsOf(action->powerValues, action->nrOfPowerValues), (Points{{0.0, 5.0}, {10.0, 7.0}}));
-    EXPECT_EQ(PointsOf(action->dataRateValues, action->nrOfDataRateValues), (Points{{5.0, 2000.0}}));
+    EXPECT_EQ(IRProfilePoints(action->powerValues, action->nrOfPowerValues), (Points{{0.0, 5.0}, {10.0, 7.0}}));
+    EXPECT_EQ(IRProfilePoints(action->dataRateValues, action->nrOfDataRateValues), (Points{{5.0, 2000.0}}));
     ASSERT_EQ(action->actionCall->nrOfParameters, 2);
     EXPECT_STREQ(action->actionCall->parameter[0]->name, "P");
     EXPECT_STREQ(action->actionCall->parameter[1]->name, "Q");
     ASSERT_EQ(action->nrOfModulePowers, 1);
     EXPECT_EQ(action->modulePower[0]->reset, 1);
     ASSERT_EQ(action->nrOfModuleDataRates, 1);
-    EXPECT_EQ(PointsOf(action->moduleDataRate[0]->values, action->moduleDataRate[0]->nrOfValues),
+    EXPECT_EQ(IRProfilePoints(action->moduleDataRate[0]->values, action->moduleDataRate[0]->nrOfValues),
               (Points{{0.0, 1.0}}));
     ASSERT_EQ(action->nrOfFlowDataRates, 1);
     EXPECT_STREQ(action->flowDataRate[0]->label, "F");
@@ -141,7 +132,7 @@ TEST_F(IRActionParametersTest, EarlyProfilesNeedTheSetting)
     SetSetting(PROF_ALLOW_NEG_TIME, 1);
     const IRActionDef_t* action = Read("ACT(POWER_PROFILE=-00:00:30 5 00:00:10 7)");
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(PointsOf(action->powerValues, action->nrOfPowerValues), (Points{{-30.0, 5.0}, {10.0, 7.0}}));
+    EXPECT_EQ(IRProfilePoints(action->powerValues, action->nrOfPowerValues), (Points{{-30.0, 5.0}, {10.0, 7.0}}));
     EXPECT_EQ(Read("ACT(MODULE_POWER=MOD -00:00:30 5)"), nullptr);
     EXPECT_EQ(TakeMessages(),
               (Messages{IRError("Invalid power profile delta time -00:00:30"),

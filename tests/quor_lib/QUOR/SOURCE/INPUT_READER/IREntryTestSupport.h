@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CRDataHandler.h"
@@ -53,6 +54,16 @@ inline std::string IREntrySummary(const IRTimelineEntry_t* entry)
         break;
     }
     return std::string(time) + " " + kind;
+}
+
+// The (delta time, value) pairs of a profile.
+inline std::vector<std::pair<double, double>> IRProfilePoints(DRProfileValue_t* const* values, int32_t count)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int32_t i = 0; i < count; i++) {
+        points.emplace_back(values[i]->deltaTime, values[i]->value);
+    }
+    return points;
 }
 
 inline std::vector<std::string> IRTimelineSummary()
