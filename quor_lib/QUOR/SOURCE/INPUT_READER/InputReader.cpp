@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DRDataHandler.h"
+#include "IRObservationEntries.h"
 #include "IRRecordMemory.h"
 #include "IRTimelineEntry.h"
 #include "QUORStringUtils.h"
@@ -574,6 +575,8 @@ void IRAddSourceFile(const char* name)
 
 void IRReleaseLists(void)
 {
+    // The open observations point at entries released below.
+    IRResetObservations();
     IRReleaseInitialStates();
     IRFreeList(&IRTimelineInclude, &IRNrOfTimelineIncludes, IRFreeIncludeDef);
     IRFreeList(&IRTimelineEntry, &IRNrOfTimelineEntries, IRCleanupEntry);

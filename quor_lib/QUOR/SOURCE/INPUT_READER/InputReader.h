@@ -679,8 +679,8 @@ void IRCleanupEntry(IRTimelineEntry_t* entry);
 // Frees each info message with its step numbers and the array, and empties the list.
 void IRFreeInfoMessages(IRInfoMessage_t*** list, int32_t* count);
 
-// Releases every element of every list and the lists themselves, leaving every count 0
-// (header values and flags stay as they are).
+// Releases every element of every list and the lists themselves, leaving every count 0, and
+// forgets the open observations (header values and flags stay as they are).
 void IRReleaseLists(void);
 
 // ---- The reader's facade ----

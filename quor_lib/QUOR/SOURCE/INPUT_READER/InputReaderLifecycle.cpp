@@ -10,7 +10,6 @@
 #include "IRDataHandler.h"
 #include "IRErrorHandler.h"
 #include "IRFileReader.h"
-#include "IRObservationEntries.h"
 #include "InputReader.h"
 #include "QUORStringUtils.h"
 
@@ -188,7 +187,6 @@ void InputReaderCleanup(void)
     IRReleaseLists();
     IRResetErrorBuffer();
     IRResetLoadedFiles();
-    IRResetObservations();
 }
 
 int32_t IRInitialiseRecords(void)
