@@ -553,6 +553,39 @@ public:
     // time. The block must have been evaluated by the caller.
     bool getCompositeAngles(double t, double compositeRefTime, double& x, double& y);
 
+    // --- Attitude and phase-angle reference axes ---
+
+    // The inertial attitude quaternion (scalar last, inertial to spacecraft) at t of a timeline
+    // entry with those reference times and that time range; q is written only on success.
+    bool getAttitudeInert(double t, double (&q)[4], ReferenceTime_s refTimes, TimeTrange_s timeRange);
+    // The unit direction from the spacecraft to the track target at t. The block must have been
+    // evaluated by the caller.
+    bool getTargetDirection(double t, double (&dir)[3]);
+    // The spacecraft reference axis (spacecraft axes) and the inertial reference axis that fix
+    // the rotation about the boresight for one phase angle, with the entry's absolute reference
+    // time of that phase angle; derived says which unreachable flag applies.
+    bool getPhaseAngleAxes(double t, double refTime, const double (&bore)[3], const double (&target)[3],
+                           const PhaseAngle_s& phaseAngle, bool derived, double (&scRef)[3], double (&inRef)[3]);
+    // The power-optimised solution: the solar-array direction, the Sun direction from the
+    // spacecraft, the angle by which the Sun direction turns about the target, and whether the
+    // Sun angle can be met (else the closest angle).
+    bool getNadirPOAxes(double t, const double* bore, const double* target, double sunAngle, bool yDir,
+                        double (&saDir)[3], double (&sunDir)[3], double& angle, bool& reachable);
+    // The yaw angle of the power-optimised attitude about the nadir, measured from the axis.
+    bool getNadirPOYawAngle(double t, const double* bore, const double* axis, double sunAngle, bool yDir,
+                            bool derived, bool suppress, double& yaw);
+    // Fills the acceleration phases and the coast rate of a flip profile from its duration,
+    // yaw change and end rates: accelerate, coast, decelerate (or both phases the same way when
+    // an end rate asks for it); false when no such profile reaches the end yaw and rate.
+    static bool solveFlipProfile(FlipProfile_s& profile, double flipAcceleration);
+    // The yaw angle of a solved profile at the time since the flip start.
+    static double getFlipProfileYaw(const FlipProfile_s& profile, double sinceStart);
+    // A derived phase angle of a block without offsets becomes its nominal phase angle.
+    void rationalisePhaseAngles();
+    bool getSunTrackingFixRoll(DirectionDefinition& spacecraftAxis, DirectionDefinition& inertialAxis,
+                               double& alignAngle, double& deltaTime, TimeRef_e& timeRef, double& refValue,
+                               RefType_e& refType);
+
     // --- XML block writers ---
 
     // Writes the entry's block in the dialect of the configured mission.
@@ -683,6 +716,64 @@ private:
     bool checkFlipManoeuvre();
     // The slot containing dt, or -1; moves the cursor.
     int findSubPointing(double dt);
+
+    // Attitude: the capture procedure, the target and reference axes of the pointing mode, the
+    // offset rotation and the derived phase angle.
+    bool getCaptureAttitude(double t, double (&q)[4], const TimeTrange_s& timeRange);
+    bool getPointingAxes(double t, double tT, double phaseAngleRefTime, const double (&bore)[3],
+                         double (&target)[3], double (&scRef)[3], double (&inRef)[3]);
+    bool getModeTarget(double t, double tT, double (&target)[3]);
+    bool getGroundTrackTarget(double t, double tT, double (&target)[3]);
+    // Position at the time and the radial and along-track frame over the rotating body.
+    bool getGroundTrackFrame(double time, int spacecraftId, const double (&rotationRate)[3], double (&position)[3],
+                             double (&frame)[3][3]);
+    bool getLimbTarget(double tT, double (&target)[3]);
+    // SPECULAR and TERMINATOR: the direction to the surface point that the operation finds.
+    bool getSurfacePointTarget(double tT, SurfaceDefinition& surface,
+                               bool (SurfaceDefinition::*pointOf)(double, const double*, double*),
+                               const char* const (&texts)[4], double (&target)[3]);
+    bool getIllumPointTarget(double tT, double (&target)[3]);
+    bool getGsepAxes(double tT, const double (&bore)[3], double (&target)[3], double (&scRef)[3],
+                     double (&inRef)[3]);
+    bool getOffsetAngles(double t, double compositeRefTime, double& x, double& y);
+    bool applyOffsets(double t, double compositeRefTime, const double (&bore)[3], double (&attitude)[3][3]);
+    bool applyDerivedPhaseAngle(double t, double refTime, const double (&bore)[3], double (&attitude)[3][3]);
+    // R = F(target, inRef) F(bore, scRef) transposed.
+    static void alignmentMatrix(const double* bore, const double* scRef, const double* target, const double* inRef,
+                                double (&attitude)[3][3]);
+
+    // Reference axes of each phase-angle type.
+    bool getPowerOptimisedAxes(double t, const double (&bore)[3], const double (&target)[3], double sunAngle,
+                               bool yDir, bool derived, bool suppress, double (&scRef)[3], double (&inRef)[3]);
+    bool getAlignAxes(double t, const double (&target)[3], const PhaseAngle_s& phaseAngle, double (&scRef)[3],
+                      double (&inRef)[3]);
+    bool getFixedPowOptAxes(double refTime, double deltaTime, double (&scRef)[3], double (&inRef)[3]);
+    bool getFlipAxes(double t, double refTime, const double (&bore)[3], const PhaseAngle_s& phaseAngle,
+                     double (&scRef)[3], double (&inRef)[3]);
+    bool getFlipPowOptAxes(double t, double refTime, const double (&bore)[3], const double (&target)[3],
+                           const PhaseAngle_s& phaseAngle, bool derived, bool suppress, double (&scRef)[3],
+                           double (&inRef)[3]);
+    bool checkReferenceAxes(const double (&bore)[3], const double (&target)[3], const double (&scRef)[3],
+                            const double (&inRef)[3]) const;
+    // Marks the power-optimised condition of the kind unreachable; warns unless suppressed.
+    void noteUnreachable(double t, bool derived, bool suppress);
+    // The flip window containing dt (relative to the phase-angle reference time), or -1.
+    int findFlipWindow(double dt);
+    // Builds the yaw profile of the window into the flip cache; none is left on failure.
+    bool buildFlipProfile(int window, double refTime, const double (&bore)[3], const PhaseAngle_s& phaseAngle,
+                          bool derived, bool suppress);
+    bool getFlipAcceleration(double& acceleration) const;
+    // The normalised solar-array direction in spacecraft axes.
+    bool getSolarArrayDirection(double (&direction)[3]) const;
+    // The index of the environment's object that the getter names, or the Info.
+    bool getEnvObject(bool (EnvironmentHandler::*objectIdOf)(int&) const, const char* objectInfo, int& id) const;
+    bool getEnvObjectPosition(bool (EnvironmentHandler::*objectIdOf)(int&) const, double time, const char* objectInfo,
+                              const char* positionInfo, double (&position)[3]) const;
+    // The unit direction between two points; the Error when they coincide.
+    bool directionToPoint(const double (&from)[3], const double (&to)[3], const char* identicalError,
+                          double (&direction)[3]) const;
+    // Reports the Info when the step failed; answers whether it succeeded.
+    bool withContext(bool succeeded, const char* info) const;
 
     const ModuleRegistryIF* m_moduleRegistry;
     ExtEventTimeline* m_extEventTimeline;

@@ -7,6 +7,7 @@
 
 #include "ConfigHandlerIF.h"
 #include "MessageHandlerIF.h"
+#include "PositionDefinition.h"
 #include "TimeUtils.h"
 
 namespace rapidxml {
@@ -16,9 +17,12 @@ template <class Ch> class xml_attribute;
 
 namespace orvo {
 
+class DirectionDefinition;
 class EnvironmentHandler;
 class FDXmlDocument;
 class ModuleRegistryIF;
+class NamedReference;
+class SurfaceDefinition;
 
 // The common base of the attitude generator's XML readers: the kind of input being read, the
 // text of the document for line numbers, the names under which each kind of input is
@@ -92,6 +96,9 @@ public:
     static constexpr int NR_OF_UNIT_DEFS = 24;
     static const UnitDef_s unitDefList[NR_OF_UNIT_DEFS];
 
+    // How far, in degrees, the orientation axes of a surface may be from a right angle.
+    static constexpr double ANGLE_MARGIN = 1e-6;
+
     explicit FDXmlHandler(const ModuleRegistryIF* registry);
     ~FDXmlHandler();
 
@@ -154,6 +161,37 @@ public:
     bool parseAnglesVelList(const XmlNode* node, int& count, std::unique_ptr<double[]>& values) const;
     bool parseDistancesList(const XmlNode* node, int& count, std::unique_ptr<double[]>& values) const;
 
+    // Definitions. Each reads one element, whose own name the caller chooses, into the
+    // definition: its name and reference as the parse kind and nesting allow, the predefined
+    // mark of fixed definitions and its content. True only when nothing failed; every problem
+    // of the element is reported in one pass and the messages end with the context of the
+    // parse kind ("When parsing fixed position definition" and the like). A definition that
+    // fails may hold part of what was read: the caller discards it.
+    //
+    // A position: a reference, a cartesian landmark in the target frame relative to the
+    // target object, a spherical landmark on a named surface, or nothing (an empty position).
+    bool parsePositionDef(const XmlNode* node, PositionDefinition& position) const;
+    // The kind of coordinates of a position element: LANDMARK_SPH with a surface (false when a
+    // frame is given too), else LANDMARK_XYZ with a frame, else UNDEFINED.
+    bool parseCoordSystem(const XmlNode* node, PositionDefinition::PositionType_e& positionType) const;
+    // Distances in metres; the frame must be the target frame, whose id is given.
+    bool parseRectangularCoord(const XmlNode* node, double& x, double& y, double& z, int& frameId) const;
+    // Angles in degrees and an optional altitude in metres; the outputs not given stay as they are.
+    bool parseSphericalCoord(const XmlNode* node, double& longitude, double& latitude, double& altitude,
+                             std::string& surfaceName) const;
+    // The origin of a cartesian landmark must be the target object, whose id is given.
+    bool parseOriginNode(const XmlNode* node, int& objectId) const;
+    // A direction: a reference, a rotated direction, cartesian or spherical coordinates in an
+    // environment frame, from an origin to a target position, or a cross product. Directions
+    // and positions nested in it are read with the nested-definition flag set in fixed and
+    // user definitions.
+    bool parseDirectionDef(const XmlNode* node, DirectionDefinition& direction);
+    // A surface: a reference, or a full ellipsoid with its origin, frame, semi-axes in metres
+    // and right-handed orthogonal orientation axes.
+    bool parseSurfaceDef(const XmlNode* node, SurfaceDefinition& surface);
+    // The environment frame named by the attribute.
+    bool parseSurfaceDefFrame(const XmlAttribute* attribute, int& frameId) const;
+
     // The first attribute, resp. child element, whose name matches; null when none does.
     const XmlAttribute* findAttribute(const XmlNode* node, const std::string& name) const;
     const XmlNode* findElement(const XmlNode* node, const std::string& name) const;
@@ -198,6 +236,34 @@ protected:
 
 private:
     friend class FDXmlDocument;
+    // The working state of one direction, resp. surface, being read.
+    class DirectionReader;
+    class SurfaceReader;
+
+    // Sets the nested-definition flag while a definition is read inside one of a fixed or
+    // user definitions document, and restores it when it ends.
+    class NestedDefinitionScope {
+    public:
+        explicit NestedDefinitionScope(FDXmlHandler& handler);
+        ~NestedDefinitionScope();
+        NestedDefinitionScope(const NestedDefinitionScope&) = delete;
+        NestedDefinitionScope& operator=(const NestedDefinitionScope&) = delete;
+
+    private:
+        FDXmlHandler& m_handler;
+        bool m_savedFlag;
+    };
+
+    // "When parsing fixed <kind> definition" and the like, for the current parse kind.
+    std::string definitionContext(const std::string& definitionKind) const;
+    // The first steps of every definition reader: the name under the rules of the parse kind
+    // and nesting (a refused name marks the read failed), the text of the "ref" attribute
+    // (null when absent) and the predefined mark. False, the read to end at once, when the
+    // reference text cannot be read. The kind is the capitalised word of the messages.
+    bool parseDefinitionStart(const XmlNode* node, const std::string& definitionKind, NamedReference& definition,
+                              bool& failed, const XmlAttribute*& reference, std::string& referenceText) const;
+    bool parseDefinitionName(const XmlNode* node, const std::string& definitionKind,
+                             NamedReference& definition) const;
 
     int lineOf(const char* name, std::size_t nameSize, const char* value, std::size_t valueSize,
                bool valueFirst) const;

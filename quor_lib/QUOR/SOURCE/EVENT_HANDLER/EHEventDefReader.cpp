@@ -1,6 +1,5 @@
 #include "EHEventDefReader.h"
 
-#include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -11,11 +10,11 @@
 #include "EHProperties.h"
 #include "QUORFileUtils.h"
 #include "QUORMemoryUtils.h"
+#include "QUOROpenFileChain.h"
 #include "QUORStringUtils.h"
 
 namespace {
 
-#define EH_MAX_OPEN_DEF_FILES 64
 #define EH_MAX_DEF_FIELDS (QUOR_MAX_LINE_LENGTH / 2)
 #define EH_MIN_DEF_FIELDS 12
 #define EH_FIELDS_BEFORE_PROPERTIES 15
@@ -23,9 +22,8 @@ namespace {
 #define EH_MAX_POR_LABEL_LENGTH 4
 #define EH_NO_LABEL "-"
 
-// The canonical paths of the definition files being read, outermost first.
-char *EHOpenDefFile[EH_MAX_OPEN_DEF_FILES];
-int EHNrOfOpenDefFiles = 0;
+// The definition files being read, outermost first.
+QUOROpenFileChain_t EHOpenDefFiles = {EHAllocateMemory, EHFreeMemory, {}, 0};
 
 // One line of a definition file split into its fields, with where it stands for messages.
 struct EHDefLine_t {
@@ -406,32 +404,6 @@ void EHReadDefLines(const char *directory, const char *fileName, FILE *stream)
     EHFreeMemory(line);
 }
 
-// The canonical path of a file opened from the directory list, so that another name of the
-// same file is known as the same file.
-void EHCanonicalPath(const char *directory, const char *fileName, char *path, size_t pathSize)
-{
-    char name[QUOR_MAX_FILENAME_LENGTH];
-    QUORFixPath(fileName, name, sizeof(name));
-    char joined[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
-    if (QUORCheckIfAbsPath(name)) {
-        QUORStringCopy(joined, sizeof(joined), name);
-    } else {
-        snprintf(joined, sizeof(joined), "%s/%s", QUORGetFileDir(directory, name), name);
-    }
-    char resolved[PATH_MAX];
-    QUORStringCopy(path, pathSize, realpath(joined, resolved) != nullptr ? resolved : joined);
-}
-
-int EHIsBeingRead(const char *path)
-{
-    for (int i = 0; i < EHNrOfOpenDefFiles; i++) {
-        if (strcmp(EHOpenDefFile[i], path) == 0) {
-            return 1;
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 void EHLoadEventDefs(const char *directory, const char *fileName)
@@ -445,19 +417,14 @@ void EHLoadEventDefs(const char *directory, const char *fileName)
         EHReportErrorString(1, QUOR_INFO, QUOR_TRACE_NONE, "Check if environment variable %s defined", "QUOR_DATA");
         return;
     }
-    char path[PATH_MAX];
-    EHCanonicalPath(directory, name, path, sizeof(path));
-    if (EHIsBeingRead(path)) {
+    const int32_t entered = QUOROpenFileChainEnter(&EHOpenDefFiles, directory, name);
+    if (entered == QUOR_CHAIN_RECURSIVE) {
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Recursive include of event definition file %s", name);
-    } else if (EHNrOfOpenDefFiles == EH_MAX_OPEN_DEF_FILES) {
+    } else if (entered == QUOR_CHAIN_TOO_DEEP) {
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Too many include levels for file %s", name);
     } else {
-        const size_t pathSize = strlen(path) + 1;
-        char *openPath = static_cast<char *>(EHAllocateMemory(static_cast<int32_t>(pathSize), __FILE__, __LINE__));
-        memcpy(openPath, path, pathSize);
-        EHOpenDefFile[EHNrOfOpenDefFiles++] = openPath;
         EHReadDefLines(directory, name, stream);
-        EHFreeMemory(EHOpenDefFile[--EHNrOfOpenDefFiles]);
+        QUOROpenFileChainLeave(&EHOpenDefFiles);
     }
     QUORFileClose(stream);
 }

@@ -104,16 +104,6 @@ void EHRemoveInputEventsOf(EHStateItem_s *stateItem)
     EHRenumberBySequence(previousCount);
 }
 
-void EHAddPointingOccurrence(EHStateItem_s *stateItem, int count, double time, int state)
-{
-    EHEventItem_t *event = EHAddInputEvent(stateItem, 0);
-    event->hasCount = 1;
-    event->count = count;
-    event->isTimed = 1;
-    event->time = time;
-    event->state = state;
-}
-
 // The recorded pointing events become occurrences of the configured pointing event, when
 // exactly one single state record belongs to it.
 void EHAddPointingEvents(void)
@@ -133,9 +123,9 @@ void EHAddPointingEvents(void)
             continue;
         }
         const double start = EHPTREventStartTime[i] - EHEventRefDate;
-        EHAddPointingOccurrence(stateItem, EHPTREventCount[i], start, 1);
+        EHAddCountedInputEvent(stateItem, EHPTREventCount[i], start, 1);
         if (continuous) {
-            EHAddPointingOccurrence(stateItem, EHPTREventCount[i], start + EHPTREventDuration[i], 0);
+            EHAddCountedInputEvent(stateItem, EHPTREventCount[i], start + EHPTREventDuration[i], 0);
         }
     }
 }
@@ -184,6 +174,18 @@ EHEventItem_t *EHCreateTimeEvent(EHStateItem_s *stateItem, int state)
     event->state = state;
     return event;
 }
+
+EHEventItem_t *EHAddCountedInputEvent(EHStateItem_s *stateItem, int count, double time, int state)
+{
+    EHEventItem_t *event = EHAddInputEvent(stateItem, 0);
+    event->hasCount = 1;
+    event->count = count;
+    event->isTimed = 1;
+    event->time = time;
+    event->state = state;
+    return event;
+}
+
 
 void EHInsertInputEvent(EHEventItem_t *event, int position)
 {

@@ -12,6 +12,8 @@
 EHEventItem_t *EHAddInputEvent(EHStateItem_s *stateItem, int subIndex);
 // A timed occurrence at time 0 with the given state, no count and no properties.
 EHEventItem_t *EHCreateTimeEvent(EHStateItem_s *stateItem, int state);
+// A timed occurrence of a single-state record with a count and no properties.
+EHEventItem_t *EHAddCountedInputEvent(EHStateItem_s *stateItem, int count, double time, int state);
 // Inserts an occurrence at a position of the input list, moving the later ones up by one.
 void EHInsertInputEvent(EHEventItem_t *event, int position);
 // Completes the input list after outside additions.

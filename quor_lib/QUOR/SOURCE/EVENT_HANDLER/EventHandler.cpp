@@ -259,6 +259,7 @@ void EHResetModuleState(void)
     EHInitValues = 1;
     EHResetComputeEvents();
     EHResetEventDefFile();
+    EHInitialiseSyntaxData();
 }
 
 }  // namespace

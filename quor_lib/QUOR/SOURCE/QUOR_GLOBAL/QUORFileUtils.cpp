@@ -244,3 +244,27 @@ int32_t QUORCheckIfXMLFile(FILE* stream)
     }
     return 0;
 }
+
+int32_t QUORReadWholeFile(FILE* stream, void* (*allocate)(int32_t size, const char* file, int32_t line),
+                          void (*release)(void* block), char** text)
+{
+    if (fseek(stream, 0, SEEK_END) != 0) {
+        return QUOR_WHOLE_FILE_NO_ACCESS;
+    }
+    const long size = ftell(stream);
+    if (size < 0 || size >= INT32_MAX) {
+        return QUOR_WHOLE_FILE_NO_SIZE;
+    }
+    if (size == 0) {
+        return QUOR_WHOLE_FILE_EMPTY;
+    }
+    rewind(stream);
+    char* content = static_cast<char*>(allocate(static_cast<int32_t>(size) + 1, __FILE__, __LINE__));
+    if (fread(content, 1, static_cast<size_t>(size), stream) < static_cast<size_t>(size)) {
+        release(content);
+        return QUOR_WHOLE_FILE_NOT_READ;
+    }
+    content[size] = '\0';
+    *text = content;
+    return QUOR_WHOLE_FILE_READ;
+}

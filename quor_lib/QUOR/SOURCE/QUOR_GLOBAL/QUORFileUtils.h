@@ -29,6 +29,16 @@ int32_t QUORCreateDirectory(const char* path);
 int32_t QUORCheckIfPOR(FILE* stream);
 int32_t QUORCheckIfEVF(FILE* stream);
 int32_t QUORCheckIfXMLFile(FILE* stream);
+// Answers of QUORReadWholeFile.
+#define QUOR_WHOLE_FILE_READ 0
+#define QUOR_WHOLE_FILE_NO_ACCESS 1  // the stream cannot be positioned at its end
+#define QUOR_WHOLE_FILE_NO_SIZE 2    // its size cannot be told, or is 2 GiB or more
+#define QUOR_WHOLE_FILE_EMPTY 3
+#define QUOR_WHOLE_FILE_NOT_READ 4
+// Reads a whole stream into a text ended by a NUL, allocated with allocate; *text is set (and
+// the caller releases it) only when QUOR_WHOLE_FILE_READ is answered.
+int32_t QUORReadWholeFile(FILE* stream, void* (*allocate)(int32_t size, const char* file, int32_t line),
+                          void (*release)(void* block), char** text);
 // Line filter of the sniffers: removes a comment and trailing white space in place and
 // answers 1 when content remains. line: a buffer of QUOR_MAX_LINE_LENGTH bytes.
 int32_t QUORCheckLine(char* line);

@@ -20,4 +20,5 @@ QUORNGTriggerHook_t QUORNG_DeactivationPtr = nullptr;
 QUORNGEventHook_t quorngGenerateExternalEventDefs = nullptr;
 QUORNGEventHook_t quorngGenerateExternalEvents = nullptr;
 QUORNGEventHook_t quorngCheckEvents = nullptr;
+QUORParseXmlEventsHook_t quorngParseXmlEvents = nullptr;
 // End of the event handler's hooks.

@@ -99,6 +99,10 @@ typedef int (*QUORNGEventHook_t)(void);
 extern QUORNGEventHook_t quorngGenerateExternalEventDefs;
 extern QUORNGEventHook_t quorngGenerateExternalEvents;
 extern QUORNGEventHook_t quorngCheckEvents;
+// Reads the whole text of an XML event file (owned by the caller); while it is null, the text
+// of an XML event file is dropped.
+typedef void (*QUORParseXmlEventsHook_t)(const char* text);
+extern QUORParseXmlEventsHook_t quorngParseXmlEvents;
 // ---- End of the event handler's hooks ----
 
 // Ends the process with exit status 1 after recording the memory user that ended it in

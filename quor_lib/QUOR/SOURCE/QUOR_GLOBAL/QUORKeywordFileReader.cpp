@@ -209,6 +209,19 @@ void QUORFileReaderGetFileTrace(const QUORKeywordFileReader_t *reader, char *buf
     snprintf(buffer, bufferSize, "In file %s at line %d", file->fileName, line);
 }
 
+void QUORFileReaderGetFileTraceOmitLineZero(const QUORKeywordFileReader_t *reader, char *buffer, size_t bufferSize)
+{
+    int line = 0;
+    const QUORFileLevel_t *file = QUORFileReaderTracePosition(reader, &line);
+    if (file == nullptr) {
+        QUORStringCopy(buffer, bufferSize, "At top level file");
+    } else if (line == 0) {
+        snprintf(buffer, bufferSize, "In file %s", file->fileName);
+    } else {
+        snprintf(buffer, bufferSize, "In file %s at line %d", file->fileName, line);
+    }
+}
+
 void QUORFileReaderGetHierarchyTrace(const QUORKeywordFileReader_t *reader, char *buffer, size_t bufferSize)
 {
     if (bufferSize == 0) {

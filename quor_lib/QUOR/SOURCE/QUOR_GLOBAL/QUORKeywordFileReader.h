@@ -92,6 +92,8 @@ const QUORFileLevel_t *QUORFileReaderTracePosition(const QUORKeywordFileReader_t
 // "In file %s at line %d" for the innermost file (as QUORFileReaderTracePosition), or "At top
 // level file"; cut to bufferSize - 1 characters.
 void QUORFileReaderGetFileTrace(const QUORKeywordFileReader_t *reader, char *buffer, size_t bufferSize);
+// The same, but "In file %s" without a line while that line is 0 (no line read yet).
+void QUORFileReaderGetFileTraceOmitLineZero(const QUORKeywordFileReader_t *reader, char *buffer, size_t bufferSize);
 // The files that include the innermost one, outwards; empty at top level.
 void QUORFileReaderGetHierarchyTrace(const QUORKeywordFileReader_t *reader, char *buffer, size_t bufferSize);
 

@@ -1,6 +1,8 @@
 #include "QUORStringUtils.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -191,7 +193,13 @@ int32_t QUORCheckIfInt(const char* text, int32_t* value)
     if (!QUORIsSignedDecimal(text, "+-")) {
         return 0;
     }
-    *value = static_cast<int32_t>(strtoll(text, nullptr, 10));
+    // A number beyond the range of int32_t is no integer of the files, rather than a wrapped one.
+    errno = 0;
+    const long long number = strtoll(text, nullptr, 10);
+    if (errno == ERANGE || number < INT32_MIN || number > INT32_MAX) {
+        return 0;
+    }
+    *value = static_cast<int32_t>(number);
     return 1;
 }
 

@@ -41,7 +41,7 @@ protected:
     // Sets the input events (time, event, state, count) and computes the initial states.
     static void Start(const std::vector<std::tuple<double, const char *, int, int>> &events)
     {
-        EHEventRefDate = 0.0;
+        ehtest::UseEventFile(0.0);
         EHInitTimeType = 1;
         EventHandlerInitEvents();
         for (const auto &[time, name, state, count] : events) {

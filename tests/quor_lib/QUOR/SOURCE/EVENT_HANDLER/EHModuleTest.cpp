@@ -159,8 +159,7 @@ TEST_F(EHModuleTest, InitialisationCallsTheExtensionHooks)
     quorngCheckEvents = CheckEvents;
     EHPTBEventSource = 1;
     EHInitTimeType = 1;
-    EHEventRefDate = 5000.0;
-    EHEventStartTime = 5.0;
+    ehtest::UseEventFile(5000.0, 5.0);
     EventHandlerInitialise();
     EXPECT_EQ(NewlyPrinted(), Lines{});
     EXPECT_EQ(EHExecutionState, EH_STATE_INITIALISED);
@@ -195,6 +194,7 @@ TEST_F(EHModuleTest, DefinitionsStayAcrossEventReads)
     EXPECT_EQ(EHNrOfEventStates, 3);
     EXPECT_EQ(EHExecutionState, EH_STATE_UNDEFINED);
     EHFixedEventSource = 1;
+    ehtest::UseEventFile(0.0);
     EventHandlerInitEvents();
     EXPECT_EQ(EHExecutionState, EH_STATE_INITIALISED);
     ehtest::AddOccurrence("PASS", 10.0, 1);
@@ -224,13 +224,13 @@ TEST_F(EHModuleTest, SessionDriverCallOrder)
     EventHandlerInitDefinitions();
     ASSERT_EQ(EHNrOfEventStates, 3);
     // Loading the events file (its occurrences come through the extension layer's hook here).
+    ehtest::UseEventFile(2000.0);
     EventHandlerSetBaseDir(ehtest::ScratchDir().c_str());
     EventHandlerSetInFileName("input_events.evf");
     EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;
     EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 0;
     EventHandlerSetResolution(1, 0);
     EHInitTimeType = 1;
-    EHEventRefDate = 2000.0;
     quorngGenerateExternalEvents = AddPassEvents;
     EventHandlerInitEvents();
     EXPECT_LE(EHGetErrorSeverity(), QUOR_WARNING);

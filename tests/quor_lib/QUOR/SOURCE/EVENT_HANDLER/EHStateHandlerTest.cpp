@@ -8,7 +8,6 @@
 #include "QUORMemoryUtils.h"
 #include "EHStateHandler.h"
 #include "EHTestSupport.h"
-#include "QUORTimeUtils.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ protected:
         EHTest::SetUp();
         EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;
         EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 1;
-        EHEventRefDate = kRefDate;
+        ehtest::UseEventFile(kRefDate);
         EHInitTimeType = 1;
     }
 
@@ -87,13 +86,6 @@ protected:
     {
         EHCurrentDateTime = kRefDate + time;
         EventHandlerTimeStep();
-    }
-
-    static std::string DateText(double date)
-    {
-        char text[QUOR_TIME_TEXT_SIZE];
-        QUORFormatDateValue(QUOR_ITL_FORMAT, 0, 0, text, date);
-        return text;
     }
 };
 
@@ -198,7 +190,7 @@ TEST_F(EHStateHandlerTest, SameStateIsAWarning)
     Start({{"PASS", 10, 0, 0}});
     StepTo(10.0);
     EXPECT_EQ(Printed(), (Lines{"EventHandler: Warning: Input event set to same state LOS",
-                                "   Info: At event time " + DateText(kRefDate + 10.0)}));
+                                "   Info: At event time " + ehtest::DateText(kRefDate + 10.0)}));
     EXPECT_EQ(EHExecutionState, EH_STATE_INITIALISED);
 }
 
@@ -290,18 +282,18 @@ TEST_F(EHStateHandlerTest, InitialValuesAndEventsBeforeTheStart)
 TEST_F(EHStateHandlerTest, SimulationMayNotStartBeforeTheEventFile)
 {
     EHInitTimeType = 0;
-    EHEventStartTime = 100.0;
+    ehtest::UseEventFile(kRefDate, 100.0);
     EHCurrentDateTime = kRefDate + 50.0;
     Start({{"PASS", 120, 1, 0}});
     EXPECT_EQ(Printed(), (Lines{"EventHandler: Error: Start time before event file start time",
-                                "   Info: Simulation start time " + DateText(kRefDate + 50.0),
-                                "   Info: Event file start time " + DateText(kRefDate + 100.0)}));
+                                "   Info: Simulation start time " + ehtest::DateText(kRefDate + 50.0),
+                                "   Info: Event file start time " + ehtest::DateText(kRefDate + 100.0)}));
     EXPECT_EQ(EHExecutionState, EH_STATE_IN_ERROR);
 }
 
 TEST_F(EHStateHandlerTest, NextEventDateSkipsStepsWithoutEvents)
 {
-    EHEventRefDate = 0.0;
+    ehtest::UseEventFile(0.0);
     Start({{"PASS", 35, 1, 0}});
     EXPECT_DOUBLE_EQ(EHGetNextEventDate(0.0, 10.0, 1000.0), 30.0);
     EXPECT_DOUBLE_EQ(EventHandlerGetNextDate(30.0, 10.0, 1000.0), 40.0);

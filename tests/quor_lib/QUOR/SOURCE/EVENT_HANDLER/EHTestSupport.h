@@ -22,6 +22,7 @@
 #include "EHStateHandler.h"
 #include "EventHandler.h"
 #include "QUORStringUtils.h"
+#include "QUORTimeUtils.h"
 
 namespace ehtest {
 
@@ -43,6 +44,36 @@ inline void WriteFile(const std::string &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+inline std::string DateText(double date)
+{
+    char text[QUOR_TIME_TEXT_SIZE];
+    QUORFormatDateValue(QUOR_ITL_FORMAT, 0, 0, text, date);
+    return text;
+}
+
+inline std::string TimeText(double time)
+{
+    char text[QUOR_TIME_TEXT_SIZE];
+    QUORFormatTimeValue(QUOR_ITL_FORMAT, 0, 0, text, time);
+    return text;
+}
+
+// The header of an input event file: its reference date (absolute) and a window from start to
+// a hundred days after the reference date.
+inline std::string EventFileHeader(double refDate, double start = 0.0)
+{
+    return "Ref_date: " + DateText(refDate) + "\nStart_time: " + TimeText(start) + "\nEnd_time: 100_00:00:00\n";
+}
+
+// Lets the module read an input event file of the header and the lines from the scratch
+// directory.
+inline void UseEventFile(double refDate, double start = 0.0, const std::string &lines = "")
+{
+    WriteFile(ScratchDir() + "/input_events.evf", EventFileHeader(refDate, start) + lines);
+    EventHandlerSetBaseDir(ScratchDir().c_str());
+    EventHandlerSetInFileName("input_events.evf");
 }
 
 // One event definition in few words; labels "" stand for none.
@@ -112,16 +143,42 @@ inline void ReadConfig(const std::string &text)
     ConfigReaderInitialise();
 }
 
-// The timed output events as "time state count" texts.
-inline Lines OutputEvents()
+// Occurrences as "time event state count" texts ("init" for an initial value).
+inline Lines EventTexts(EHEventItem_t *const *list, int count)
 {
     Lines lines;
-    for (int i = 0; i < EHNrOfOutputEvents; i++) {
-        const EHEventItem_t *event = EHOutputEventList[i];
+    for (int i = 0; i < count; i++) {
+        const EHEventItem_t *event = list[i];
         std::string text = std::string(event->isTimed ? std::to_string(static_cast<int>(event->time)) : "init") + " " +
                            event->stateItem->eventDef->eventName + " " + std::to_string(event->state);
         if (event->hasCount) {
             text += " " + std::to_string(event->count);
+        }
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+inline Lines OutputEvents()
+{
+    return EventTexts(EHOutputEventList, EHNrOfOutputEvents);
+}
+
+inline Lines InputEvents()
+{
+    return EventTexts(EHInputEventList, EHNrOfInputEvents);
+}
+
+// The buffered messages as "Severity: text", followed by " @ " and the file trace for a
+// message that has one.
+inline Lines BufferedMessages()
+{
+    Lines lines;
+    for (int i = 0; i < EHNrOfErrorMessages; i++) {
+        const QUORErrorMessage_t &message = EHErrorMessage[i];
+        std::string text = std::string(QUOR_SEVERITY_TEXT[message.severity]) + ": " + message.text;
+        if (message.traceKind != QUOR_TRACE_NONE) {
+            text += std::string(" @ ") + message.fileTrace;
         }
         lines.push_back(text);
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "QUORMemoryUtils.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -230,6 +232,22 @@ TEST_F(QUORFileUtilsTest, LineFilterRemovesCommentsAndTrailingWhiteSpace)
         EXPECT_EQ(QUORCheckLine(line), c.content) << c.line;
         EXPECT_STREQ(line, c.kept) << c.line;
     }
+}
+
+TEST_F(QUORFileUtilsTest, WholeFilesAreReadIntoOneText)
+{
+    FILE* stream = StreamOf("<?xml?>\n<a/>\n");
+    char* text = nullptr;
+    ASSERT_EQ(QUORReadWholeFile(stream, CRAllocateMemory, CRFreeMemory, &text), QUOR_WHOLE_FILE_READ);
+    EXPECT_STREQ(text, "<?xml?>\n<a/>\n");
+    CRFreeMemory(text);
+    fclose(stream);
+
+    stream = StreamOf("");
+    text = nullptr;
+    EXPECT_EQ(QUORReadWholeFile(stream, CRAllocateMemory, CRFreeMemory, &text), QUOR_WHOLE_FILE_EMPTY);
+    EXPECT_EQ(text, nullptr);
+    fclose(stream);
 }
 
 } // namespace

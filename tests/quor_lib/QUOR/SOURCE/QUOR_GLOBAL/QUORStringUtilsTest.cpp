@@ -96,6 +96,11 @@ TEST(QUORStringUtilsTest, SignedIntegersAndMixedForms)
     EXPECT_EQ(value, 17);
     EXPECT_FALSE(QUORCheckIfInt("--1", &value));
     EXPECT_FALSE(QUORCheckIfInt("-", &value));
+    EXPECT_TRUE(QUORCheckIfInt("-2147483648", &value));
+    EXPECT_EQ(value, INT32_MIN);
+    EXPECT_FALSE(QUORCheckIfInt("2147483648", &value));
+    EXPECT_FALSE(QUORCheckIfInt("99999999999999999999", &value));
+    EXPECT_EQ(value, INT32_MIN);
 
     int32_t negative = 7;
     EXPECT_TRUE(QUORCheckIfUIntInt("0x10", &value, &negative));
