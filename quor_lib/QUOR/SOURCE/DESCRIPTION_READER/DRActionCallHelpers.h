@@ -9,11 +9,20 @@
 // Walks of nested actions stop at this depth.
 enum { DR_MAX_CALL_DEPTH = 999 };
 
-// Kinds of action reference of DRReportActionInfo.
-enum { DR_REFERENCE_REPEAT_ACTION = 1, DR_REFERENCE_PARAM_VALUE_RUN = 3, DR_REFERENCE_RUN_ACTION = 4 };
+// Where an action is referenced (the context of the action and call checks and the kind of
+// DRReportActionInfo), with the texts that name the place.
+enum {
+    DR_REFERENCE_GLOBAL_ACTION = 0,    // Global_actions of the experiment
+    DR_REFERENCE_REPEAT_ACTION = 1,    // text 1 the module, text 2 the module state
+    DR_REFERENCE_MODE = 2,             // Mode_transitions or Mode_actions; text 1 the mode
+    DR_REFERENCE_PARAM_VALUE_RUN = 3,  // Parameter_run of a value; text 1 the parameter
+    DR_REFERENCE_RUN_ACTION = 4        // Run_actions; text 1 the calling action
+};
 
 // 1 for the action types that go to the spacecraft: SEQUENCE, COMMAND and OBCP.
 int DRIsCommandingAction(int actionType);
+// 1 for the commands among them: COMMAND and OBCP.
+int DRIsCommandAction(int actionType);
 // 1 when a SEQUENCE calls a COMMAND or OBCP (where exact units may be asked for).
 int DRIsSequenceCallingCommand(const DRAction_t *calling, const DRAction_t *called);
 
@@ -33,6 +42,9 @@ int DRCheckMultiParam(const char *experiment, int index, int count, DRParameterC
 
 // 1 when the action certainly takes no time, else 0. Callers start with depth 0.
 int DRCheckIfZeroDuration(const char *experiment, const char *action, int depth);
+
+// The Info "In action %s in exp %s" that names an action and its experiment.
+void DRReportActionContext(const char *action, const char *experiment);
 
 // The two Infos that say where an action is referenced: kind DR_REFERENCE_REPEAT_ACTION (owner
 // the module, state the module state), DR_REFERENCE_PARAM_VALUE_RUN (owner the parameter),

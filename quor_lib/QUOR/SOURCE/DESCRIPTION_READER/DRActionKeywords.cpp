@@ -26,11 +26,6 @@ const char DR_RANGE_END_UNIT[] = "RANGE_END";
 const double DR_PROFILE_TIME_STEP = 0.001;
 const double DR_PROFILE_TIME_TOLERANCE = 1e-9;
 
-// Words of a parameter call of a condition: the range mark and the NOT flag.
-const int DR_CALL_RANGE_MARK = 5;
-const int DR_CALL_NOT_FLAG = 6;
-enum { DR_RANGE_NONE = 0, DR_RANGE_START = 1, DR_RANGE_END = 2 };
-
 // Save and load operations of a state parameter.
 enum {
     DR_SAVE_AT_START = 1,
@@ -318,7 +313,7 @@ int DRTakeRangeMark(DRParameterCall_t *parameter)
     if (mark != DR_RANGE_NONE) {
         parameter->value->hasUnit = 0;
         parameter->value->unit[0] = '\0';
-        parameter->callInfo[DR_CALL_RANGE_MARK] = mark;
+        parameter->callInfo[DR_CALL_INFO_RANGE_MARK] = mark;
     }
     return mark;
 }
@@ -364,7 +359,7 @@ int DRMarkConditionParameters(DRActionCall_t *condition)
             continue;
         }
         int mark = DRTakeRangeMark(parameter);
-        parameter->callInfo[DR_CALL_NOT_FLAG] = notPending;
+        parameter->callInfo[DR_CALL_INFO_NOT_FLAG] = notPending;
         const char *fault = DRCheckRangeMark(mark, notPending, inRange);
         if (fault != nullptr) {
             DRReportLineError(fault);
@@ -506,7 +501,7 @@ int DRReadUpdateEntry(int keyword, DRUpdate_t ***list, int *count, DRLineItem_t 
         }
         return -1;
     }
-    DRUpdate_t *update = DRNewRecord<DRUpdate_t>();
+    DRUpdate_t *update = DRNewUpdate();
     DRCheckEnumeration(typeItem->text, DR_ENUM_UPDATE_TYPE, &update->type);
     update->condition = condition;
     update->hasCondition = condition != nullptr;

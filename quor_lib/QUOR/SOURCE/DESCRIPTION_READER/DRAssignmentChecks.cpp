@@ -337,10 +337,10 @@ DRAssignmentVerdict_t DRJudgeParamAssignment(DRParamValue_t *value, DRParameter_
     if (matchValues && !DRCheckTargetValuesInSource(target, source)) {
         return DR_ASSIGNMENT_REFUSED;
     }
+    value->conversionFactor = factor;
     if (target->engType == DR_ENG_TEXT && DRHidesStatusText(target, source, callingAction, experiment)) {
         return DR_ASSIGNMENT_HIDES_STATUS_TEXT;
     }
-    value->conversionFactor = factor;
     return DR_ASSIGNMENT_ALLOWED;
 }
 

@@ -29,7 +29,8 @@ typedef enum {
 int DRCheckParamAssignment(DRParamValue_t *value, DRParameter_s *target, DRParameter_s *source,
                            DRAction_t *callingAction, int kind, const char *experiment, int exact);
 
-// As DRCheckParamAssignment, telling a hidden status text apart from the other refusals.
+// As DRCheckParamAssignment, telling a hidden status text apart from the other refusals; the
+// factor is stored also when only a hidden status text refuses the assignment.
 DRAssignmentVerdict_t DRJudgeParamAssignment(DRParamValue_t *value, DRParameter_s *target,
                                              DRParameter_s *source, DRAction_t *callingAction,
                                              int kind, const char *experiment, int exact);

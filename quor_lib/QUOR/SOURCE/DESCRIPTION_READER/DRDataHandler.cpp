@@ -51,6 +51,13 @@ void DRFreeFlowValue(DRFlowValue_t *flowValue)
     DRFreeMemory(flowValue);
 }
 
+DRUpdate_t *DRNewUpdate(void)
+{
+    DRUpdate_t *update = DRNewRecord<DRUpdate_t>();
+    update->conversionFactor = 1.0;
+    return update;
+}
+
 void DRFreeUpdate(DRUpdate_t *update)
 {
     DRFreeOptionalActionCall(update->condition);
@@ -66,6 +73,19 @@ void DRFreeOptionalUpdate(DRUpdate_t *update)
         DRFreeUpdate(update);
     }
 }
+
+}  // namespace
+
+void DRFreeParamValueDef(DRParamValueDef_t *definition)
+{
+    DRFreeMemory(definition->text);
+    DRFreeOptionalUpdate(definition->uas);
+    DRFreeOptionalUpdate(definition->uwr);
+    DRFreeOptionalActionCall(definition->run);
+    DRFreeMemory(definition);
+}
+
+namespace {
 
 void DRFreeVirtualChannel(DRVirtualChannel_t *channel)
 {
@@ -124,15 +144,6 @@ void DRFreeMode(DRMode_t *mode)
     DRFreeList(&mode->pluginFlowRate, &mode->nrOfPluginFlowRates,
                DRFreePlainRecord<DRPluginFlowValue_t>);
     DRFreeMemory(mode);
-}
-
-void DRFreeParamValueDef(DRParamValueDef_t *definition)
-{
-    DRFreeMemory(definition->text);
-    DRFreeOptionalUpdate(definition->uas);
-    DRFreeOptionalUpdate(definition->uwr);
-    DRFreeOptionalActionCall(definition->run);
-    DRFreeMemory(definition);
 }
 
 void DRFreeParameter(DRParameter_s *parameter)
@@ -324,15 +335,15 @@ int DRInitialRunType(void)
     CRGetSetting(ACTION_RUN_TYPE_MDB, &mdb);
     CRGetSetting(ACTION_RUN_TYPE_REL, &relative);
     if (mdb.boolValue && relative.boolValue) {
-        return 2;
+        return DR_RUN_RELATIVE;
     }
     if (mdb.boolValue) {
-        return 3;
+        return DR_RUN_ABSOLUTE;
     }
     if (relative.boolValue) {
-        return 0;
+        return DR_RUN_SEQUENTIAL;
     }
-    return 1;
+    return DR_RUN_PARALLEL;
 }
 
 void DRCopyDescription(char *field, const char *description)

@@ -128,6 +128,19 @@ enum {
     DR_ACTION_TYPE_MODELLING = 7,
     DR_ACTION_TYPE_MODELLING_BLOCKING = 8
 };
+// "run type":
+enum { DR_RUN_SEQUENTIAL = 0, DR_RUN_PARALLEL = 1, DR_RUN_RELATIVE = 2, DR_RUN_ABSOLUTE = 3 };
+// "resource type" of constraints:
+enum {
+    DR_RESOURCE_TYPE_NONE = 0,
+    DR_RESOURCE_TYPE_POWER = 1,
+    DR_RESOURCE_TYPE_MEMORY = 2,
+    DR_RESOURCE_TYPE_ACCUMULATED = 3,
+    DR_RESOURCE_TYPE_UPLOAD_DR = 4,
+    DR_RESOURCE_TYPE_DOWNLOAD_DR = 5,
+    DR_RESOURCE_TYPE_DS_MEMORY = 6,
+    DR_RESOURCE_TYPE_DS_ACCUMULATED = 7
+};
 // "resource":
 enum {
     DR_RESOURCE_NONE = 0,
@@ -223,6 +236,10 @@ void DRFreeActionCall(DRActionCall_t *call);
 void DRFreeParamValue(DRParamValue_t *value);
 void DRFreeParameterCall(DRParameterCall_t *call);
 void DRFreeUpdate(DRUpdate_t *update);
+void DRFreeParamValueDef(DRParamValueDef_t *definition);
+// A new update with every field zero but the conversion factor, which is 1 until the
+// consistency check finds the factor of the update's units.
+DRUpdate_t *DRNewUpdate(void);
 void DRFreeFlowValue(DRFlowValue_t *flowValue);
 void DRFreeConstraint(DRConstraint_t *constraint);
 

@@ -215,7 +215,7 @@ void DRProcessParameterUpdate(int keyword, int nrOfItems, DRLineItem_t **items)
     if (*slot != nullptr) {
         DRFreeUpdate(*slot);
     }
-    DRUpdate_t *update = DRNewRecord<DRUpdate_t>();
+    DRUpdate_t *update = DRNewUpdate();
     *slot = update;
     *hasUpdate = 1;
     if (!DRCheckIfIsFixed(items[1], 1)) {

@@ -31,42 +31,6 @@ void DRReportValuePair(const DRValueCheck *check, int severity, const char *form
     DRValueReportString2(check, severity, format, firstText, DRFormatParamValue(second));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Context lines
-
-void DRReportValueContext(int context, const char *experiment, const char *label1, const char *label2,
-                          const char *label3)
-{
-    switch (context) {
-    case DR_VALUE_REPEAT_ACTION:
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In repeat action %s of MS %s", label3, label2);
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In module %s in exp %s", label1, experiment);
-        break;
-    case DR_VALUE_DEFAULT:
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In default value of par %s in exp %s", label1, experiment);
-        break;
-    case DR_VALUE_RAW_LIMIT:
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In raw limits of par %s in exp %s", label1, experiment);
-        break;
-    case DR_VALUE_ENG_LIMIT:
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In eng limits of par %s in exp %s", label1, experiment);
-        break;
-    case DR_VALUE_PARAM_VALUE_RUN:
-        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "In run action %s of parameter value", label2);
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In parameter %s in exp %s", label1, experiment);
-        break;
-    case DR_VALUE_ACTION_PARAMETER:
-        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "In value of parameter %s", label2);
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In action %s in exp %s", label1, experiment);
-        break;
-    case DR_VALUE_RUN_ACTION:
-        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "In run action %s", label2);
-        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In action %s in exp %s", label1, experiment);
-        break;
-    default:
-        break;
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Assignment: a value written as a label that names a parameter
@@ -584,5 +548,39 @@ double DRValueNumber(const DRParamValue_t *value, DRNumberField_t field)
         return value->realValue;
     default:
         return 0.0;
+    }
+}
+
+void DRReportValueContext(int context, const char *experiment, const char *label1, const char *label2,
+                          const char *label3)
+{
+    switch (context) {
+    case DR_VALUE_REPEAT_ACTION:
+        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In repeat action %s of MS %s", label3, label2);
+        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In module %s in exp %s", label1, experiment);
+        break;
+    case DR_VALUE_DEFAULT:
+        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In default value of par %s in exp %s", label1, experiment);
+        break;
+    case DR_VALUE_RAW_LIMIT:
+        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In raw limits of par %s in exp %s", label1, experiment);
+        break;
+    case DR_VALUE_ENG_LIMIT:
+        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In eng limits of par %s in exp %s", label1, experiment);
+        break;
+    case DR_VALUE_PARAM_VALUE_RUN:
+        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "In run action %s of parameter value", label2);
+        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In parameter %s in exp %s", label1, experiment);
+        break;
+    case DR_VALUE_ACTION_PARAMETER:
+        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "In value of parameter %s", label2);
+        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In action %s in exp %s", label1, experiment);
+        break;
+    case DR_VALUE_RUN_ACTION:
+        DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, "In run action %s", label2);
+        DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In action %s in exp %s", label1, experiment);
+        break;
+    default:
+        break;
     }
 }

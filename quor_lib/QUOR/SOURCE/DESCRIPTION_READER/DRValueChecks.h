@@ -37,6 +37,11 @@ int DRCheckParamValue(DRParamValue_t *value, DRParameter_s *parameter, int conte
                       const char *parameterLabel, const char *experiment, const char *label1,
                       const char *label2, const char *label3);
 
+// The context lines that follow a fault of a value of the context, named by the labels as
+// DRCheckParamValue names them.
+void DRReportValueContext(int context, const char *experiment, const char *label1, const char *label2,
+                          const char *label3);
+
 // The value as a text for messages, by its type, in a buffer that the next call overwrites.
 const char *DRFormatParamValue(const DRParamValue_t *value);
 

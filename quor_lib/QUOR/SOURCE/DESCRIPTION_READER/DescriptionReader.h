@@ -26,6 +26,22 @@ enum {
     DR_CALL_INFO_WORDS = 7
 };
 
+// The words of a parameter call's callInfo. In an entry of an action's parameter list the
+// call hierarchy check keeps its analysis of the entry (once DR_CALL_INFO_ANALYSED is 1); in a
+// condition of an update the reader keeps the range mark and the NOT flag.
+enum {
+    DR_CALL_INFO_ANALYSED = 0,
+    DR_CALL_INFO_COMPUTED = 1,
+    DR_CALL_INFO_USED = 2,
+    DR_CALL_INFO_OPERAND = 3,
+    DR_CALL_INFO_PASSED_DOWN = 4,
+    DR_CALL_INFO_RANGE_MARK = 5,
+    DR_CALL_INFO_NOT_FLAG = 6
+};
+
+// Range marks of a condition parameter.
+enum { DR_RANGE_NONE = 0, DR_RANGE_START = 1, DR_RANGE_END = 2 };
+
 // Type of a written value, set by the consistency check; 0 until then.
 typedef enum {
     DR_VALUE_UNTYPED = 0,

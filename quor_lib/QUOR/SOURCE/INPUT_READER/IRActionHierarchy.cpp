@@ -4,6 +4,7 @@
 
 #include "ConfigReader.h"
 #include "DRActionCallHelpers.h"
+#include "DRActionHierarchyChecks.h"
 #include "DRDataHandler.h"
 #include "IRActionChecks.h"
 #include "IRErrorHandler.h"
@@ -17,15 +18,6 @@ namespace {
 char* actionLabelList = nullptr;
 int32_t allocatedLabelData = 0;
 int32_t errorFound = 0;
-
-// The words of a parameter entry's callInfo that keep its analysis.
-enum {
-    IR_INFO_ANALYSED = 0,
-    IR_INFO_COMPUTED = 1,
-    IR_INFO_USED = 2,
-    IR_INFO_OPERAND = 3,
-    IR_INFO_PASSED_DOWN = 4
-};
 
 // One level of the walk.
 struct IRWalkLevel {
@@ -76,82 +68,6 @@ int32_t IRCheckChainFrom(const char* labels, int32_t count, int32_t first, const
         }
     }
     return found;
-}
-
-// ---- The analysis of a parameter entry, kept in its callInfo ----
-
-// The label that a text written in the action names: the described parameter's, else the text.
-int32_t IRNamesParameter(const char* experiment, const char* text, DRAction_t* action, const DRParameter_s* parameter)
-{
-    const DRParameter_s* named = DRGetParameterL(experiment, text, action);
-    return QUORCompareLabels(named != nullptr ? named->label : text, parameter->label);
-}
-
-int32_t IRIsInUpdateConditions(const char* experiment, DRAction_t* action, DRUpdate_t** updates, int32_t count,
-                               const DRParameter_s* parameter)
-{
-    for (int32_t i = 0; i < count; i++) {
-        if (!updates[i]->hasCondition) {
-            continue;
-        }
-        const DRActionCall_t* condition = updates[i]->condition;
-        for (int32_t p = 0; p < condition->nrOfParameters; p++) {
-            if (QUORCompareLabels(DRGetCallParameterLabel(experiment, condition->parameter[p], action),
-                                  parameter->label)) {
-                return 1;
-            }
-        }
-    }
-    return 0;
-}
-
-// The action hands the parameter to a run action: a parameter of the called action, or a run
-// call's value that names it.
-int32_t IRIsPassedDown(const char* experiment, DRAction_t* action, const DRParameter_s* parameter)
-{
-    for (int32_t r = 0; r < action->nrOfRunActions; r++) {
-        DRActionCall_t* run = action->runAction[r];
-        DRAction_t* called = DRGetActionAC(experiment, run);
-        if (called == nullptr) {
-            continue;
-        }
-        for (int32_t k = 0; k < called->nrOfParameters; k++) {
-            if (DRGetParameterAC(experiment, called->parameter[k], called) == parameter) {
-                return 1;
-            }
-        }
-        for (int32_t k = 0; k < run->nrOfParameters; k++) {
-            const DRParameterCall_t* value = run->parameter[k];
-            if (value->hasValue && !value->value->isString &&
-                IRNamesParameter(experiment, value->value->text, action, parameter)) {
-                return 1;
-            }
-        }
-    }
-    return 0;
-}
-
-void IRAnalyseEntry(const char* experiment, DRAction_t* action, const DRParameter_s* parameter, int* info)
-{
-    for (int32_t i = 0; i < action->nrOfComputedParams; i++) {
-        const DRComputedParam_t* computed = action->computedParam[i];
-        if (IRNamesParameter(experiment, computed->result, action, parameter)) {
-            info[IR_INFO_COMPUTED] = 1;
-        }
-        if ((!computed->operand1IsNumber && IRNamesParameter(experiment, computed->operand1, action, parameter)) ||
-            (!computed->operand2IsNumber && IRNamesParameter(experiment, computed->operand2, action, parameter))) {
-            info[IR_INFO_USED] = 1;
-            info[IR_INFO_OPERAND] = 1;
-        }
-    }
-    if ((action->hasRunStartTime && IRNamesParameter(experiment, action->runStartTime, action, parameter)) ||
-        IRIsInUpdateConditions(experiment, action, action->updateAtStart, action->nrOfUpdatesAtStart, parameter) ||
-        IRIsInUpdateConditions(experiment, action, action->updateWhenReady, action->nrOfUpdatesWhenReady,
-                               parameter)) {
-        info[IR_INFO_USED] = 1;
-    }
-    info[IR_INFO_PASSED_DOWN] = IRIsPassedDown(experiment, action, parameter);
-    info[IR_INFO_ANALYSED] = 1;
 }
 
 // ---- Messages of the walk ----
@@ -217,13 +133,11 @@ void IRStateFromEntry(const IRWalkLevel* walk, DRParameterCall_t* entry, IRParam
     }
     state->isFixed |= entry->fixed;
     state->isTopLevel = top;
-    if (!entry->callInfo[IR_INFO_ANALYSED]) {
-        IRAnalyseEntry(walk->experiment, walk->action, state->parameter, entry->callInfo);
-    }
-    state->isComputed = entry->callInfo[IR_INFO_COMPUTED];
-    state->isUsed = entry->callInfo[IR_INFO_USED];
-    state->isOperand = entry->callInfo[IR_INFO_OPERAND];
-    state->isPassedDown = entry->callInfo[IR_INFO_PASSED_DOWN];
+    DRAnalyseActionParameter(walk->experiment, walk->action, entry, state->parameter);
+    state->isComputed = entry->callInfo[DR_CALL_INFO_COMPUTED];
+    state->isUsed = entry->callInfo[DR_CALL_INFO_USED];
+    state->isOperand = entry->callInfo[DR_CALL_INFO_OPERAND];
+    state->isPassedDown = entry->callInfo[DR_CALL_INFO_PASSED_DOWN];
     state->valueFromTop |= top && state->isComputed;
 }
 

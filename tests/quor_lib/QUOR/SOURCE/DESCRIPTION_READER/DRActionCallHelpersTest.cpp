@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,43 @@ TEST_F(DRActionCallHelpersTest, ZeroDurationNeedsEveryPartToTakeNoTime)
         EXPECT_EQ(ZeroDuration(c.action), c.zero) << c.action;
     }
     EXPECT_EQ(DRCheckIfZeroDuration("EXP", "QUICK", DR_MAX_CALL_DEPTH), 0);
+}
+
+// Actions Z0 to Z<count - 1> without duration, each running the next one runsPerLevel times.
+std::vector<std::string> DRZeroDurationChain(int count, int runsPerLevel)
+{
+    std::vector<std::string> lines = {"Experiment: EXP"};
+    for (int i = 0; i < count; i++) {
+        lines.push_back("Action: Z" + std::to_string(i));
+        std::string runs = "Run_actions:";
+        for (int r = 0; i + 1 < count && r < runsPerLevel; r++) {
+            runs += " Z" + std::to_string(i + 1);
+        }
+        if (i + 1 < count) {
+            lines.push_back(runs);
+        }
+    }
+    return lines;
+}
+
+// The test ends at the last level walked, and actions that run the same actions many times are
+// judged without following every path.
+TEST_F(DRActionCallHelpersTest, ZeroDurationOfDeepAndRepeatedRuns)
+{
+    Describe(DRZeroDurationChain(999, 1));
+    EXPECT_EQ(ZeroDuration("Z0"), 1) << "levels 0 to 998";
+    EXPECT_EQ(DRCheckIfZeroDuration("EXP", "Z0", 1), 0);
+    EXPECT_EQ(DRCheckIfZeroDuration("EXP", "Z1", 1), 1);
+    DRFreeDescriptionRecords();
+    DRInitialiseSyntaxData();
+
+    std::vector<std::string> lines = DRZeroDurationChain(80, 3);
+    lines.insert(lines.end(), {"Action: LATE", "Run_actions: Z0 TIMED", "Action: TIMED", "Duration: 1"});
+    Describe(lines);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ZeroDuration("Z0"), 1);
+    EXPECT_EQ(ZeroDuration("LATE"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(DRActionCallHelpersTest, ActionReferenceInfosNameTheOwner)

@@ -8,6 +8,7 @@
 
 #include "CRDataHandler.h"
 #include "CapturedStream.h"
+#include "DRDataChecker.h"
 #include "DRFileReader.h"
 #include "DRKeywordTestSupport.h"
 #include "QUORStringUtils.h"
@@ -16,9 +17,11 @@ namespace {
 
 #define DR_DATA_DIR QUOR_TEST_DATA_DIR "/quor_lib/QUOR/SOURCE/DESCRIPTION_READER/data"
 #define DR_LIFECYCLE_DIR DR_DATA_DIR "/lifecycle"
+#define DR_CONSISTENCY_DIR DR_DATA_DIR "/consistency"
 
 // The reader keeps a file name and a base directory once they were set, so the test of the
-// directory chain comes first and later tests set both.
+// directory chain comes first and later tests set both. The keyword fixtures (mission.edf,
+// rover.edf) hold deliberate faults of consistency: their tests read them without the check.
 class DescriptionReaderLifecycleTest : public DRKeywordTest {
 protected:
     void SetUp() override
@@ -35,6 +38,7 @@ protected:
         CRGetInclExclExps("");
         CRInitialiseSyntaxData();
         unsetenv("ROVER_EDF_DATA");
+        DRDoDataCheck = 1;
     }
 
     static void SetMission(const char *mission)
@@ -55,6 +59,7 @@ protected:
 
 TEST_F(DescriptionReaderLifecycleTest, MissionFileComesFromTheFirstDirectoryGiven)
 {
+    DRDisableDataCheck();
     SetMission("Rover");
     EXPECT_EQ(DescriptionReaderInitialise(), QUOR_ERROR);
     EXPECT_STREQ(DescriptionReaderGetBaseDir(), ".");
@@ -126,8 +131,16 @@ TEST_F(DescriptionReaderLifecycleTest, DefaultFileNameIsTheMissionInLowerCase)
 
 TEST_F(DescriptionReaderLifecycleTest, SampleDescriptionReadsIntoSortedExperiments)
 {
-    ASSERT_EQ(Read(DR_DATA_DIR, "mission.edf"), QUOR_OK);
-    EXPECT_EQ(published_.text(), "");
+    DRDisableDataCheck();
+    // The value aliases are applied also without the check: those of CAM_MODE repeat the texts
+    // of its values.
+    ASSERT_EQ(Read(DR_DATA_DIR, "mission.edf"), QUOR_ERROR);
+    EXPECT_EQ(published_.lines(), (std::vector<std::string>{"DescriptionReader: Error: Can not define alias label OFF",
+                                                            "   Info: Eng value OFF already defined for value 0",
+                                                            "   Info: In parameter CAM_MODE in exp CAMERA",
+                                                            "DescriptionReader: Error: Can not define alias label ON",
+                                                            "   Info: Eng value ON already defined for value 1",
+                                                            "   Info: In parameter CAM_MODE in exp CAMERA"}));
     EXPECT_EQ(DRGetNrOfLoadedFiles(), 2);
     ASSERT_EQ(DRGetNrOfExperiments(), 3);
     EXPECT_STREQ(DRGetExperiment(0)->label, "CAMERA");
@@ -217,6 +230,7 @@ TEST_F(DescriptionReaderLifecycleTest, SampleDescriptionReadsIntoSortedExperimen
 
 TEST_F(DescriptionReaderLifecycleTest, ExcludedExperimentsLoseEveryReference)
 {
+    DRDisableDataCheck();
     ASSERT_EQ(CRGetInclExclExps("-CAMERA"), 1);
     ASSERT_EQ(Read(DR_LIFECYCLE_DIR, "rover.edf"), QUOR_OK) << published_.text();
     EXPECT_EQ(DRGetExperimentL("CAMERA"), nullptr) << "an excluded experiment is not read";
@@ -260,6 +274,7 @@ TEST_F(DescriptionReaderLifecycleTest, ExcludedExperimentsLoseEveryReference)
 // names; the references to the experiment left out go as under an exclude selection.
 TEST_F(DescriptionReaderLifecycleTest, IncludeSelectionKeepsOwnStores)
 {
+    DRDisableDataCheck();
     ASSERT_EQ(CRGetInclExclExps("+SPECTRO +SSMM"), 1);
     ASSERT_EQ(Read(DR_LIFECYCLE_DIR, "rover.edf"), QUOR_OK) << published_.text();
     DRExperiment_t *spectro = DRGetExperimentL("SPECTRO");
@@ -319,6 +334,92 @@ TEST_F(DescriptionReaderLifecycleTest, CleanupEmptiesTheReaderAndKeepsItsSetting
     EXPECT_STREQ(DescriptionReaderGetFileName(0), "faulty.edf");
     EXPECT_EQ(DescriptionReaderInitialise(), QUOR_ERROR) << "the kept name is read again";
     EXPECT_EQ(DRGetNrOfActionsL("SPECTRO"), 1);
+}
+
+TEST_F(DescriptionReaderLifecycleTest, SampleReadsWithoutFindingsAndIsCompleted)
+{
+    ASSERT_LE(Read(DR_CONSISTENCY_DIR, "sample.edf"), QUOR_WARNING) << published_.text();
+    EXPECT_EQ(published_.text(), "");
+    EXPECT_EQ(DRGetNrOfLoadedFiles(), 2);
+
+    const DRExperiment_t *ssmm = DRGetExperimentL("SSMM");
+    EXPECT_EQ(ssmm->dataflowType, 6);
+    EXPECT_EQ(ssmm->localMemory, 150.0);
+
+    DRAction_t *sequence = DRGetActionL("CAMERA", "TAKE_IMG");
+    EXPECT_EQ(sequence->isGlobal, 1);
+    EXPECT_EQ(DRGetParameterL("CAMERA", "EXPTIME", nullptr)->isGlobal, 1);
+    const DRParameter_s *commandParameter = DRGetParameterL("CAMERA", "CMDTIME", nullptr);
+    EXPECT_EQ(commandParameter->isCommandParameter, 1);
+    EXPECT_EQ(commandParameter->noCommandUse, 0);
+    EXPECT_EQ(DRGetParameterL("CAMERA", "HEATER", nullptr)->noCommandUse, 1);
+
+    const DRParamValue_t *heater = DRGetParameterL("CAMERA", "HEATER", nullptr)->defaultValue;
+    EXPECT_EQ(heater->type, DR_VALUE_REAL);
+    EXPECT_DOUBLE_EQ(heater->realValue, 1.5);
+    EXPECT_STREQ(heater->unit, "W");
+
+    const DRParamValue_t *count = sequence->variable[0]->value;
+    EXPECT_EQ(count->type, DR_VALUE_UNSIGNED);
+    EXPECT_EQ(count->unsignedValue, 15u);
+    EXPECT_EQ(count->radix, 3);
+
+    const DRParameter_s *valve = DRGetParameterL("CAMERA", "VALVE", nullptr);
+    ASSERT_EQ(valve->nrOfValues, 1);
+    EXPECT_STREQ(valve->value[0]->text, "OPEN");
+    EXPECT_EQ(valve->value[0]->textFromAlias, 1);
+    EXPECT_EQ(valve->engType, DR_ENG_TEXT);
+
+    const DRParamValue_t *limit = DRGetConstraintL("CAMERA", "CAM_POWER")->resourceLimit;
+    EXPECT_EQ(limit->type, DR_VALUE_REAL);
+    EXPECT_DOUBLE_EQ(limit->realValue, 20.0);
+    EXPECT_STREQ(limit->unit, "Watts");
+
+    // The call of the command: its action and parameter found once, the command's entry
+    // analysed, and the value resolved as the sequence's parameter.
+    DRActionCall_t *run = sequence->runAction[0];
+    DRAction_t *command = DRGetActionL("CAMERA", "SET_TIME");
+    EXPECT_EQ(run->cachedAction, command);
+    EXPECT_EQ(command->parameter[0]->cachedParameter, commandParameter);
+    EXPECT_EQ(command->parameter[0]->callInfo[DR_CALL_INFO_ANALYSED], 1);
+    const DRParamValue_t *assigned = run->parameter[0]->value;
+    EXPECT_EQ(assigned->type, DR_VALUE_FROM_PARAMETER);
+    EXPECT_EQ(assigned->isResolved, 1);
+    EXPECT_EQ(assigned->hasParentState, 1);
+    EXPECT_EQ(assigned->resolvedParameter, DRGetParameterL("CAMERA", "EXPTIME", nullptr));
+}
+
+// The check runs on a description read with Warnings at most, and what it finds makes the
+// result an Error; after an Error of reading it does not run.
+TEST_F(DescriptionReaderLifecycleTest, CheckRunsOnlyAfterReadingWithoutError)
+{
+    EXPECT_EQ(Read(DR_CONSISTENCY_DIR, "checked_after_warning.edf"), QUOR_ERROR);
+    EXPECT_EQ(published_.lines(),
+              (std::vector<std::string>{"DescriptionReader: Warning: Counter value set to 0, no instances",
+                                        "   In file checked_after_warning.edf at line 4",
+                                        "   (Base directory: " DR_CONSISTENCY_DIR ")",
+                                        "DescriptionReader: Error: Experiment hk matching a reserved name"}));
+    DescriptionReaderCleanup();
+
+    CapturedStream published;
+    DRSetErrorFile(published.file());
+    EXPECT_EQ(Read(DR_CONSISTENCY_DIR, "not_checked_after_error.edf"), QUOR_ERROR);
+    EXPECT_EQ(published.lines(),
+              (std::vector<std::string>{"DescriptionReader: Error: Separation time 00:00:00 shall be a positive value",
+                                        "   In file not_checked_after_error.edf at line 6",
+                                        "   (Base directory: " DR_CONSISTENCY_DIR ")"}));
+}
+
+// Without the check the aliases still apply, but nothing is marked, typed or summed.
+TEST_F(DescriptionReaderLifecycleTest, DisabledCheckLeavesOnlyTheAliases)
+{
+    DRDisableDataCheck();
+    ASSERT_EQ(Read(DR_CONSISTENCY_DIR, "sample.edf"), QUOR_OK) << published_.text();
+    EXPECT_STREQ(DRGetParameterL("CAMERA", "VALVE", nullptr)->value[0]->text, "OPEN");
+    EXPECT_EQ(DRGetActionL("CAMERA", "TAKE_IMG")->isGlobal, 0);
+    EXPECT_EQ(DRGetExperimentL("SSMM")->dataflowType, 0);
+    EXPECT_EQ(DRGetExperimentL("SSMM")->localMemory, 0.0);
+    EXPECT_EQ(DRGetParameterL("CAMERA", "HEATER", nullptr)->defaultValue->type, DR_VALUE_UNTYPED);
 }
 
 }  // namespace
