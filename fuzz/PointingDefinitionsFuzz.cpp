@@ -17,6 +17,7 @@
 #include "ConfigHandler.h"
 #include "EnvironmentHandler.h"
 #include "FDXmlParserGen.h"
+#include "FuzzSupport.h"
 #include "MessageHandler.h"
 #include "ModuleRegistry.h"
 
@@ -89,20 +90,12 @@ DefinitionsReading &reading()
     return instance;
 }
 
-void configureFromSize(FDXmlHandler &handler, size_t size)
-{
-    handler.shouldParseMsecsInAbsTimes(size & 1);
-    handler.shouldUseMsecsInAbsTimes(size & 2);
-    handler.shouldParseMsecsInRelTimes(size & 4);
-    handler.shouldUseMsecsInRelTimes(size & 8);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     DefinitionsReading &modules = reading();
-    configureFromSize(*modules.parser, size);
+    quorfuzz::configureTimesFromSize(*modules.parser, size);
     const std::string text(reinterpret_cast<const char *>(data), size);
     const FDXmlHandler::ParseType_e first = size % 2 == 0 ? FDXmlHandler::FIXED_DEFINITIONS
                                                           : FDXmlHandler::USER_DEFINITIONS;
