@@ -9,6 +9,7 @@
 #include "ConfigReader.h"
 #include "DRErrorHandler.h"
 #include "DescriptionReader.h"
+#include "FDXmlHandler.h"
 #include "QUORUnitUtils.h"
 
 namespace quorfuzz {
@@ -154,6 +155,14 @@ std::vector<std::string> inputLines(const uint8_t *data, size_t size, size_t max
         start = end + 1;
     }
     return lines;
+}
+
+void configureTimesFromSize(orvo::FDXmlHandler &handler, size_t size)
+{
+    handler.shouldParseMsecsInAbsTimes(size & 1);
+    handler.shouldUseMsecsInAbsTimes(size & 2);
+    handler.shouldParseMsecsInRelTimes(size & 4);
+    handler.shouldUseMsecsInRelTimes(size & 8);
 }
 
 void loadEngineUnits()

@@ -1,7 +1,8 @@
 // What the fuzz targets share: a scratch folder for the files a reader opens, a stream that
 // throws messages away, the run of one input (an orderly Fatal exit of the engine core ends
-// the input, not the fuzzer), the splitting of an input into lines and the engine core's units
-// table, configuration and description. The toolkit is reset with spice::resetToolkitQuietly (KernelLoader.h).
+// the input, not the fuzzer), the splitting of an input into lines, the attitude generator's
+// time settings from an input's size and the engine core's units table, configuration and
+// description. The toolkit is reset with spice::resetToolkitQuietly (KernelLoader.h).
 #ifndef QUOR_FUZZ_SUPPORT_H
 #define QUOR_FUZZ_SUPPORT_H
 
@@ -11,6 +12,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace orvo {
+class FDXmlHandler;
+}
 
 namespace quorfuzz {
 
@@ -36,6 +41,10 @@ void runInput(const std::function<void()> &input);
 
 // The lines of the input without their line ends ("\n" or "\r\n"); at most maxLines.
 std::vector<std::string> inputLines(const uint8_t *data, size_t size, size_t maxLines);
+
+// Sets the attitude generator's reading and use of milliseconds in absolute and relative times
+// from the four lowest bits of the input's size.
+void configureTimesFromSize(orvo::FDXmlHandler &handler, size_t size);
 
 // Loads the units table of the engine-core targets (power, data rate, memory, angle and time
 // units) from a file of the scratch folder, with its messages thrown away.

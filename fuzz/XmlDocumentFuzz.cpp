@@ -12,6 +12,7 @@
 #include "ConfigHandler.h"
 #include "FDXmlDocument.h"
 #include "FDXmlHandler.h"
+#include "FuzzSupport.h"
 #include "MessageHandler.h"
 #include "ModuleRegistry.h"
 
@@ -134,21 +135,13 @@ void readElement(const FDXmlHandler &handler, const XmlNode *node)
     }
 }
 
-void configureFromSize(FDXmlHandler &handler, size_t size)
-{
-    handler.shouldParseMsecsInAbsTimes(size & 1);
-    handler.shouldUseMsecsInAbsTimes(size & 2);
-    handler.shouldParseMsecsInRelTimes(size & 4);
-    handler.shouldUseMsecsInRelTimes(size & 8);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     XmlReadingBase &base = readingBase();
     FDXmlHandler &handler = *base.handler;
-    configureFromSize(handler, size);
+    quorfuzz::configureTimesFromSize(handler, size);
     const auto parseType = static_cast<FDXmlHandler::ParseType_e>(size % FDXmlHandler::NR_OF_PARSE_TYPES);
     const std::string text(reinterpret_cast<const char *>(data), size);
     {
