@@ -504,3 +504,11 @@ void EventHandlerSetMultiState(EHMultiState_t *subState, int state)
 {
     EHSetMultiState(subState, state, EH_CHANGE_REPORT);
 }
+
+// Not complete yet: counted occurrences are not looked up, so no entry is resolved here.
+int EHGetExecutionTime(IREventEntry_t *eventEntry, double *time)
+{
+    (void)eventEntry;
+    (void)time;
+    return 0;
+}

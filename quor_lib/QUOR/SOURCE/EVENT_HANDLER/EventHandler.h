@@ -245,4 +245,14 @@ EHStateItem_s *EventHandlerGetEventState(const char *stateLabel, const char *exp
 void EventHandlerSetEventState(EHStateItem_s *stateItem, int state);
 void EventHandlerSetMultiState(EHMultiState_t *subState, int state);
 
+// ---------------------------------------------------------------------------------------------
+// Event-based timeline entries
+// ---------------------------------------------------------------------------------------------
+
+struct IREventEntry_t;
+// For a counted event reference of a timeline entry that is not resolved yet: 1 with the
+// absolute time (seconds) of the counted occurrence of its event state plus the entry's delta
+// in *time; 0 (time untouched) otherwise.
+int EHGetExecutionTime(IREventEntry_t *eventEntry, double *time);
+
 #endif

@@ -9,6 +9,7 @@
 #include "DRValueChecks.h"
 #include "IRActionHierarchy.h"
 #include "IRCrossChecks.h"
+#include "IRDataHandler.h"
 #include "IRErrorHandler.h"
 #include "IRObservationChecks.h"
 #include "IRRecordMemory.h"
@@ -349,4 +350,18 @@ void IRPopulateParameterCall(const IRLineItem_t* item, DRParameterCall_t* call)
         QUORStringCopy(value->unit, sizeof(value->unit), item->unit);
     }
     value->fixed = item->fixed;
+}
+
+int32_t IRAddParameterCall(const IRLineItem_t* item, DRParameterCall_t*** list, int32_t* count)
+{
+    if (!QUORCheckIfID(item->text)) {
+        return IRRefuseItem(item, "Invalid identifier %s", item->text);
+    }
+    if (!item->hasValue && item->hasUnit) {
+        return IRRefuseItem(item, "No unit allowed for item %s", item->text);
+    }
+    DRParameterCall_t* call = IRNewRecord<DRParameterCall_t>();
+    IRPopulateParameterCall(item, call);
+    IRAppendToList(list, count, call);
+    return 1;
 }

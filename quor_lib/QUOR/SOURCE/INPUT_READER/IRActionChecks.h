@@ -33,6 +33,10 @@ int32_t IRCheckStateParamValue(DRParameterCall_t* call, const char* stateParamet
 // Fills call (created empty by the caller) from a syntax item: its name and, when it has one,
 // a new value as written, untyped.
 void IRPopulateParameterCall(const IRLineItem_t* item, DRParameterCall_t* call);
+// A free parameter of an action call, observation or activity: its label must be an identifier
+// and it may carry a unit only with a value. Appends it to the list as a parameter call and
+// answers 1, or reports at the item and answers 0.
+int32_t IRAddParameterCall(const IRLineItem_t* item, DRParameterCall_t*** list, int32_t* count);
 // "In experiment %s" without action, else "In experiment %s action %s".
 void IRReportInfoActionError(const char* experiment, const char* action);
 

@@ -4,6 +4,7 @@
 #include "IRErrorHandler.h"
 #include "IRFileLevel.h"
 #include "IRKeywordProcessing.h"
+#include "IRObservationEntries.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void IRClearHeaderValues(void)
     IRZEMBLAFDStartDefined = 0;
     IRZEMBLAFDEndDefined = 0;
     IRCustomFileLoaded = 0;
+    IRCustomBlockFound = 0;
     IRCoolingEndTimeDefined = 0;
 }
 
@@ -153,6 +155,7 @@ int32_t IRInitialiseSyntaxData(void)
     while (IRNrOfFileLevels > 0) {
         IRResetFileLevel(1);
     }
+    IRResetObservations();
     IRClearHeaderValues();
     return 1;
 }

@@ -41,5 +41,10 @@ int32_t IRCheckIfValueList(const IRLineItem_t* item, int32_t report);
 int32_t IRCheckIfParValid(int32_t* alreadySeen, const IRLineItem_t* item, int32_t ownerKind, const char* owner);
 // Reports "Incomplete timeline entry, not enough items" and answers 0.
 int32_t IRCheckIfItemsLeft(void);
+// The value written after "=" (a long string value when there is one).
+const char* IRParameterValue(const IRLineItem_t* item);
+// Reports the Error (format with text) at the item's line and answers 0.
+int32_t IRRefuseItem(const IRLineItem_t* item, const char* format, const char* text);
+int32_t IRRefuseItem2(const IRLineItem_t* item, const char* format, const char* text1, const char* text2);
 
 #endif

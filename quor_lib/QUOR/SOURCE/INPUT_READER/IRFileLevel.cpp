@@ -105,6 +105,10 @@ void IRFreeFDBlock(IRFileLevel_t* level)
         IRFreeTimelineEntry(level->fdBlockEntry);
         level->fdBlockEntry = nullptr;
     }
+    if (level->fdSecondRequest != nullptr) {
+        IRFreeTimelineEntry(level->fdSecondRequest);
+        level->fdSecondRequest = nullptr;
+    }
     level->fdBlockOpen = 0;
 }
 

@@ -142,12 +142,12 @@ int32_t IRCheckParamValueItem(const IRLineItem_t* item, int32_t report)
     return QUORCheckLabelItem<IRKeywordItems>(item, report) && QUORCheckValueGiven<IRKeywordItems>(item, report);
 }
 
+}  // namespace
+
 const char* IRParameterValue(const IRLineItem_t* item)
 {
     return item->hasLongValue ? item->longValue : item->value;
 }
-
-}  // namespace
 
 int32_t IRCheckKeywordItems(int32_t keyword, int32_t nrOfItems, IRLineItem_t** items)
 {
@@ -261,4 +261,14 @@ int32_t IRCheckIfItemsLeft(void)
 {
     IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Incomplete timeline entry, not enough items");
     return 0;
+}
+
+int32_t IRRefuseItem(const IRLineItem_t* item, const char* format, const char* text)
+{
+    return QUORItemFail<IRKeywordItems>(item, 1, format, text);
+}
+
+int32_t IRRefuseItem2(const IRLineItem_t* item, const char* format, const char* text1, const char* text2)
+{
+    return IRFail2(item, 1, format, text1, text2);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DRDataHandler.h"
+#include "IRObservationEntries.h"
 #include "IRRecordMemory.h"
 #include "IRTimelineEntry.h"
 #include "QUORStringUtils.h"
@@ -92,6 +93,7 @@ int32_t IRZEMBLAFDEndIsResolved = 0;
 double IRZEMBLAFDEndTime = 0.0;
 
 int32_t IRCustomFileLoaded = 0;
+int32_t IRCustomBlockFound = 0;
 char IRCustomFileName[IR_TEXT_LENGTH] = "";
 int32_t IRCoolingEndTimeDefined = 0;
 double IRCoolingEndDate = 0.0;
@@ -473,26 +475,6 @@ int32_t IRGetPTRMTLCommands(void)
     return IRPTRMTLCommands;
 }
 
-// Not complete yet: the three input choices start at 0 (nothing is read) until the reader's
-// facade gives them their initial values.
-static int32_t IRReadTimelineChoice = 0;
-static int32_t IRAllowPointingChoice = 0;
-static int32_t IRReadPointingChoice = 0;
-
-void InputReaderSetInputType(int32_t readTimeline, int32_t allowPointing, int32_t readPointing)
-{
-    IRReadTimelineChoice = readTimeline;
-    IRAllowPointingChoice = allowPointing;
-    IRReadPointingChoice = readPointing;
-}
-
-void InputReaderGetInputType(int32_t* readTimeline, int32_t* allowPointing, int32_t* readPointing)
-{
-    *readTimeline = IRReadTimelineChoice;
-    *allowPointing = IRAllowPointingChoice;
-    *readPointing = IRReadPointingChoice;
-}
-
 IRTimeEntry_t* IRGetTimeEntry(IRTimelineEntry_t* entry)
 {
     return entry->timeType == IR_TIME_PLAIN ? entry->timeEntry : nullptr;
@@ -593,6 +575,8 @@ void IRAddSourceFile(const char* name)
 
 void IRReleaseLists(void)
 {
+    // The open observations point at entries released below.
+    IRResetObservations();
     IRReleaseInitialStates();
     IRFreeList(&IRTimelineInclude, &IRNrOfTimelineIncludes, IRFreeIncludeDef);
     IRFreeList(&IRTimelineEntry, &IRNrOfTimelineEntries, IRCleanupEntry);

@@ -447,11 +447,15 @@ typedef struct IRFileLevel_t {
     double latestDelta;
     int32_t hasPrevTime;
     double prevTime;  // relative to refDate
-    // Flight-dynamics pointing block state; the entry and points are owned while the block is open.
+    // Flight-dynamics pointing block state; the entry, the points and the second request are
+    // owned while the block is open.
     int32_t fdBlockOpen;
-    IRTimelineEntry_t* fdBlockEntry;
-    int32_t nrOfFDBlockPoints;
+    IRTimelineEntry_t* fdBlockEntry;  // the request under construction
+    int32_t nrOfFDBlockPoints;        // the requests the block produced, when it produced a list
     IRTimelineEntry_t** fdBlockPoint;
+    IRTimelineEntry_t* fdSecondRequest;  // a separate request the block left pending
+    int32_t fdBlockIgnoreRest;  // the rest of the block's parameters is ignored
+    int32_t fdBlockInError;     // the block stands in a timeline file that allows no pointing requests
     // The mosaic of pointing requests that spans requests of this file.
     int32_t mosaicState;    // type of the last mosaic request: 0 none, 1 START, 2 INTER, 3 END, 4 SINGLE
     int32_t mosaicSkip;     // 1 after a mosaic error until the next START or SINGLE request
@@ -558,6 +562,8 @@ extern double IRZEMBLAFDEndTime;
 
 // The custom attitude file of the pointing input, and the end of its cooling period.
 extern int32_t IRCustomFileLoaded;
+// A custom pointing block was opened outside a custom attitude file.
+extern int32_t IRCustomBlockFound;
 extern char IRCustomFileName[IR_TEXT_LENGTH];
 extern int32_t IRCoolingEndTimeDefined;
 extern double IRCoolingEndDate;  // absolute date-time
@@ -657,11 +663,6 @@ int32_t IRAddPluginParameter(const char* name, const char* value);
 // significant) is listed.
 void IRAddSourceFile(const char* name);
 
-// The input choices: whether the instrument timeline is read, whether pointing requests are
-// allowed in it, and whether the pointing file is read.
-void InputReaderSetInputType(int32_t readTimeline, int32_t allowPointing, int32_t readPointing);
-void InputReaderGetInputType(int32_t* readTimeline, int32_t* allowPointing, int32_t* readPointing);
-
 // Record builders.
 // "UNDEFINED" experiment, observation identifier and module, "DEFAULT" snippet, all else 0.
 IRObservationDef_t* IRCreateNewObsDefinition(void);
@@ -678,8 +679,53 @@ void IRCleanupEntry(IRTimelineEntry_t* entry);
 // Frees each info message with its step numbers and the array, and empties the list.
 void IRFreeInfoMessages(IRInfoMessage_t*** list, int32_t* count);
 
-// Releases every element of every list and the lists themselves, leaving every count 0
-// (header values and flags stay as they are).
+// Releases every element of every list and the lists themselves, leaving every count 0, and
+// forgets the open observations (header values and flags stay as they are).
 void IRReleaseLists(void);
+
+// ---- The reader's facade ----
+// Each lifecycle function answers the highest severity of the reader's message buffer.
+
+// Reads the pointing file and then the instrument timeline, as chosen, into emptied lists
+// (what they held is released first), completes and sorts them. Error or above: the input is
+// unusable.
+QUORErrorSeverity_t InputReaderInitialise(void);
+// The same, adding the new entries to the lists already read; header times widen the range.
+QUORErrorSeverity_t InputReaderReadFiles(void);
+// Sorts the lists again, keeping the first reading order among equal entries (after the event
+// handler resolved event times); checkAllMerged goes to the pointing merge.
+QUORErrorSeverity_t InputReaderResortLists(int32_t checkAllMerged);
+// Sorts the lists again in their present order.
+QUORErrorSeverity_t IRResortRecords(void);
+void InputReaderCheckLists(void);
+// Releases every list; choices, names and header values stay.
+void InputReaderCleanup(void);
+// Empties the list heads and header values without releasing anything; answers 1.
+int32_t IRInitialiseRecords(void);
+
+// The input choices: whether the instrument timeline is read (1 at load), whether pointing
+// requests are allowed in it (1), and whether the pointing file is read (0).
+void InputReaderSetInputType(int32_t readTimeline, int32_t allowPointing, int32_t readPointing);
+void InputReaderGetInputType(int32_t* readTimeline, int32_t* allowPointing, int32_t* readPointing);
+// File names (at most 639 characters) and the base directory (at most 479); a longer text is
+// reported at once and the previous value stays.
+void InputReaderSetTimelineName(const char* name);
+void InputReaderSetPointingName(const char* name);
+void InputReaderSetBaseDir(const char* directory);
+// The set name unless useDefault is 1 or none was set, else the mission identifier in lower case
+// with ".itl" (".ptr"); the answer lasts until the next call of the same getter.
+const char* InputReaderGetTimelineName(int32_t useDefault);
+const char* InputReaderGetPointingName(int32_t useDefault);
+// The directory the files were read from.
+const char* InputReaderGetBaseDir(void);
+// Whether pointing requests in an instrument timeline are ignored: the choice once made, else
+// the configuration's PTR_IN_ITL_IGNORED.
+void InputReaderSetPTRInITL(int32_t ignored);
+int32_t InputReaderGetPTRInITL(void);
+// Returns the choices, names and base directory of the facade to their values at load.
+void IRResetInputChoices(void);
+// Set by the event handler when it re-expressed the lists relative to events.
+int32_t IRGetListsResolvedToEvent(void);
+void IRSetListsResolvedToEvent(int32_t flag);
 
 #endif

@@ -32,7 +32,7 @@ TEST_F(IRDataHandlerTest, KeywordsAreAllowedByFileKind)
         {IR_FILE_PTR, 1, "Comment: \"c\"", {}},
         {IR_FILE_PTR, 1, "Version: 1", {{QUOR_ERROR, 1, "Keyword Version not allowed in ZEMBLA FD PTR file"}}},
         {IR_FILE_PTR, 1, "EXP MODE", {{QUOR_ERROR, 1, "Pointing request not allowed in ZEMBLA FD PTR"}}},
-        {IR_FILE_PTR, 0, "EXP MODE", {}},
+        {IR_FILE_PTR, 0, "EXP MODE", {{QUOR_ERROR, 1, "No local time window defined for event EXP"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -304,9 +304,13 @@ TEST_F(IRFileReaderTest, FreeModeCommentsContinuationAndTooLongLines)
                                               {QUOR_ERROR, 1, "Invalid (non-string) item x"},
                                               {QUOR_INFO, 0, "Keyword Custom_file expects a single string"},
                                               {QUOR_ERROR, 1, "Input line too long"},
+                                              {QUOR_ERROR, 1, "No local time window defined for event " +
+                                                                  std::string(23, 'y')},
                                               {QUOR_ERROR, 1, "Unknown keyword Bad3 found"}}));
-    EXPECT_EQ(FileTraces(), (std::vector<std::string>{"In file a.itl at line 1", "In file a.itl at line 3", "",
-                                                      "In file a.itl at line 4", "In file a.itl at line 5"}));
+    // The rest of the long line is read as the next line, with the same number.
+    EXPECT_EQ(FileTraces(),
+              (std::vector<std::string>{"In file a.itl at line 1", "In file a.itl at line 3", "", "In file a.itl at line 4",
+                                        "In file a.itl at line 4", "In file a.itl at line 5"}));
 }
 
 std::vector<std::string> collected;
@@ -361,13 +365,17 @@ TEST_F(IRFileReaderTest, StrictFlightDynamicsColumnRules)
           "# comment\nC comment\nc\nCS comment\nC-- comment\nCCC comment\nC123\nC***\n"
           "CX: 1\nCE\nCE Version: 1\nCE Custom_file: \\\n  x\nA: #1\n");
     ReadTopLevel("fd.ptr", 1);
-    EXPECT_EQ(IRBufferedMessages(), (Messages{{QUOR_ERROR, 1, "Unknown keyword CX found"},
+    // The kept lines CCC and CE are entry lines of the grammar.
+    EXPECT_EQ(IRBufferedMessages(), (Messages{{QUOR_ERROR, 1, "No local time window defined for event CCC"},
+                                              {QUOR_ERROR, 1, "Unknown keyword CX found"},
+                                              {QUOR_ERROR, 1, "No local time window defined for event CE"},
                                               {QUOR_ERROR, 1, "Keyword Version not allowed in ZEMBLA FD PTR file"},
                                               {QUOR_ERROR, 1, "Invalid (non-string) item x"},
                                               {QUOR_INFO, 0, "Keyword Custom_file expects a single string"},
                                               {QUOR_ERROR, 1, "Invalid character (#) found"}}));
-    EXPECT_EQ(FileTraces()[0], "In file fd.ptr at line 9");
-    EXPECT_EQ(FileTraces()[2], "In file fd.ptr at line 13");
+    EXPECT_EQ(FileTraces()[0], "In file fd.ptr at line 6");
+    EXPECT_EQ(FileTraces()[1], "In file fd.ptr at line 9");
+    EXPECT_EQ(FileTraces()[4], "In file fd.ptr at line 13");
     // With PTR_C_CHAR_COMMENT every line led by C is a comment line.
     IRResetErrorBuffer();
     CRSetting[PTR_C_CHAR_COMMENT].value.boolValue = 1;

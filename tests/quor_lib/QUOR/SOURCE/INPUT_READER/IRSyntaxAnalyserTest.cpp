@@ -163,10 +163,13 @@ TEST_F(IRSyntaxAnalyserTest, ProcessedLinesCarryTheCEFlagAndLeaveTheListsEmpty)
     const int32_t starts[] = {0};
     IRSyntaxAnalyserProcessLine("A B", &components, &line, 1, lineNumbers, starts, IR_FILE_PTR, 1);
     IRSyntaxAnalyserProcessLine("A B", &components, &line, 1, lineNumbers, starts, IR_FILE_PTR, 0);
-    EXPECT_EQ(IRBufferedMessages(), (Messages{{QUOR_ERROR, 1, "Pointing request not allowed in ZEMBLA FD PTR"}}));
+    // Without the flag the line is an entry, which first checks the header of the top-level file.
+    EXPECT_EQ(IRBufferedMessages(), (Messages{{QUOR_ERROR, 1, "Pointing request not allowed in ZEMBLA FD PTR"},
+                                              {QUOR_ERROR, 1, "Keyword Start_time not found in pointing header"},
+                                              {QUOR_ERROR, 1, "Keyword End_time not found in pointing header"}}));
     IRGetCurrentFileLevel()->fileType = IR_FILE_POR;
     IRSyntaxAnalyserProcessLine(" \t ", &components, &line, 1, lineNumbers, starts, IR_FILE_POR, 0);
-    EXPECT_EQ(IRBufferedMessages().size(), 1u);
+    EXPECT_EQ(IRBufferedMessages().size(), 3u);
     EXPECT_EQ(line.nrOfItems, 0);
     EXPECT_EQ(line.item, nullptr);
     EXPECT_EQ(components.nrOfComponents, 0);

@@ -14,7 +14,7 @@ class PHRasterExpansionTest : public PHRequestTest {
 protected:
     void TearDown() override
     {
-        InputReaderSetInputType(0, 0, 0);
+        IRResetInputChoices();
         CRSkipIncludeFileParser = 0;
         IRResetLoadedFiles();
         IRSetBaseDirectory(".");
