@@ -129,21 +129,26 @@ int32_t IRReadFileVersion(const char* line, int32_t* version)
            IRPORReadInteger(field, 0, "Invalid file version %s", "File version must be positive", version);
 }
 
+// The checks common to every line; *isHeader is 1 when the line is the header (not a comment
+// or empty line). Answers 0 when the line is in error.
+int32_t IRCheckHeaderLine(const char* line, int32_t* isHeader, int32_t nrOfPhysicalLines, const int32_t* lineNumbers,
+                          const int32_t* startPositions)
+{
+    int32_t type = IR_ORS_NONE;
+    return IRPORAnalyseLine(line, nullptr, isHeader, &type, nrOfPhysicalLines, lineNumbers, startPositions);
+}
+
 }  // namespace
 
 int32_t IRPORAnalyseHeader1(const char* line, int32_t* isHeader, int32_t* version, int32_t nrOfPhysicalLines,
                             const int32_t* lineNumbers, const int32_t* startPositions)
 {
-    int32_t isRecord = 0;
-    int32_t type = IR_ORS_NONE;
-    *isHeader = 0;
-    if (!IRPORAnalyseLine(line, nullptr, &isRecord, &type, nrOfPhysicalLines, lineNumbers, startPositions)) {
+    if (!IRCheckHeaderLine(line, isHeader, nrOfPhysicalLines, lineNumbers, startPositions)) {
         return 0;
     }
-    if (!isRecord) {
+    if (!*isHeader) {
         return 1;
     }
-    *isHeader = 1;
     double generationTime = 0.0;
     return IRReadFileType(line) && IRCheckSpareColumn(line, 4) && IRReadFileVersion(line, version) &&
            IRCheckSpareColumn(line, 10) &&
@@ -156,17 +161,13 @@ int32_t IRPORAnalyseHeader2(const char* line, int32_t* isHeader, double* start, 
                             IREventEntry_t* startEvent, IREventEntry_t* endEvent, int32_t* requestCount,
                             int32_t nrOfPhysicalLines, const int32_t* lineNumbers, const int32_t* startPositions)
 {
-    int32_t isRecord = 0;
-    int32_t type = IR_ORS_NONE;
-    *isHeader = 0;
     *isRelative = 0;
-    if (!IRPORAnalyseLine(line, nullptr, &isRecord, &type, nrOfPhysicalLines, lineNumbers, startPositions)) {
+    if (!IRCheckHeaderLine(line, isHeader, nrOfPhysicalLines, lineNumbers, startPositions)) {
         return 0;
     }
-    if (!isRecord) {
+    if (!*isHeader) {
         return 1;
     }
-    *isHeader = 1;
     if (strncasecmp(line, "HTR", 3) == 0) {
         *isRelative = 1;
         return IRReadRelativeHeader(line, startEvent, endEvent, requestCount);
