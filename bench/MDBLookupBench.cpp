@@ -4,8 +4,6 @@
 #include "MHErrorHandler.h"
 #include "MHMDBReader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +13,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchFolders.h"
 
 namespace {
 
@@ -30,29 +30,13 @@ std::string CommandName(int number)
     return name;
 }
 
-// The generated folders, removed when the process ends.
-struct GeneratedFolders {
-    std::vector<std::filesystem::path> made;
-    ~GeneratedFolders()
-    {
-        std::error_code ignored;
-        for (const std::filesystem::path &folder : made) {
-            std::filesystem::remove_all(folder, ignored);
-        }
-    }
-};
-
 // A folder with every table file, empty but for tcp with `records` commands; kept per size.
 std::string TableFolder(int records)
 {
-    static GeneratedFolders generated;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("quor_mdb_bench_" + std::to_string(getpid()) + "_" + std::to_string(records));
-    if (std::filesystem::exists(folder)) {
+    std::filesystem::path folder;
+    if (!BenchMakeFolder("quor_mdb_bench", records, &folder)) {
         return folder.string();
     }
-    std::filesystem::create_directories(folder);
-    generated.made.push_back(folder);
     for (const char *table : TABLE_FILES) {
         std::ofstream((folder / (std::string(table) + ".dat")).string(), std::ios::binary);
     }

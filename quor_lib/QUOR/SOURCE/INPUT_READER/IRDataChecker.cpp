@@ -15,10 +15,13 @@ namespace {
 // entries, then entries with a known time.
 enum IRTimeClass_t { IR_CLASS_TAGGED, IR_CLASS_EVENT, IR_CLASS_TIMED };
 
-// One entry being sorted, with its position in the list when the sort began.
+// One entry being sorted, with its position in the list when the sort began and its first keys
+// (time class and known time), kept beside it so that most comparisons read no entry.
 struct IRSortItem {
     IRTimelineEntry_t* entry;
     int32_t position;
+    int32_t timeClass;
+    double time;
 };
 
 template <typename Value>
@@ -94,9 +97,17 @@ int32_t IRIsEndRequest(const IRTimelineEntry_t* entry)
     return entry->pointingDef != nullptr && entry->pointingDef->isEndRequest ? 1 : 0;
 }
 
+// The order of IRTimelineCompareFunction, whose first keys are the time class and the known
+// time, then the position.
 bool IRGoesBefore(const IRSortItem& a, const IRSortItem& b)
 {
-    const int32_t order = IRTimelineCompareFunction(a.entry, b.entry);
+    int32_t order = IRCompareValues(a.timeClass, b.timeClass);
+    if (order == 0 && a.timeClass == IR_CLASS_TIMED) {
+        order = IRCompareValues(a.time, b.time);
+    }
+    if (order == 0) {
+        order = IRTimelineCompareFunction(a.entry, b.entry);
+    }
     return order != 0 ? order < 0 : a.position < b.position;
 }
 
@@ -108,7 +119,9 @@ void IRSortList(IRTimelineEntry_t** list, int32_t count)
     IRSortItem* items = static_cast<IRSortItem*>(
         IRAllocateMemory(count * static_cast<int32_t>(sizeof(IRSortItem)), __FILE__, __LINE__));
     for (int32_t i = 0; i < count; i++) {
-        items[i] = {list[i], i};
+        double time = 0.0;
+        const IRTimeClass_t timeClass = IRGetTimeClass(list[i], &time);
+        items[i] = {list[i], i, timeClass, time};
     }
     std::sort(items, items + count, IRGoesBefore);
     for (int32_t i = 0; i < count; i++) {

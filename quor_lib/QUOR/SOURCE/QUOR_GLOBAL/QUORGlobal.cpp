@@ -22,3 +22,16 @@ QUORNGEventHook_t quorngGenerateExternalEvents = nullptr;
 QUORNGEventHook_t quorngCheckEvents = nullptr;
 QUORParseXmlEventsHook_t quorngParseXmlEvents = nullptr;
 // End of the event handler's hooks.
+
+// Hooks of the extension layer and of the command-generation layer called by the timeline
+// executor and the event resolution.
+QUORNGStepHook_t quorngFunctionPtr = nullptr;
+QUORPowerModelInitHook_t quorng_PowerModel_init = nullptr;
+QUORPowerModelLoadHook_t quorng_PowerModel_addExperimentPowerLoad = nullptr;
+QUORPowerModelUpdateHook_t quorng_PowerModel_update = nullptr;
+QUORNGEventHook_t quorngResolveEventBasedObs = nullptr;
+QUORBaselineUpdateHook_t quorngUpdateResourceBaseline = nullptr;
+QUORExpPowerResourceHook_t quorngGetExpPowerResource = nullptr;
+QUORExpDataRateResourceHook_t quorngGetExpDataRateResource = nullptr;
+QUORExpDataVolumeResourceHook_t quorngGetExpDataVolumeResource = nullptr;
+// End of the executor's hooks.

@@ -109,4 +109,42 @@ extern QUORParseXmlEventsHook_t quorngParseXmlEvents;
 // QUORMemoryFatalUser. Every Fatal message and internal error of the engine core ends here.
 [[noreturn]] void QUORFatalExit(int32_t memoryUser);
 
+// ---- Hooks of the extension layer and of the command-generation layer called by the timeline
+// executor and the event resolution ----
+// Each is null at load and installed only by the extension layer (the plug-in interface, the
+// simulation object, the command-generation object or the resource baseline reader).
+struct TEValue3_t;
+// The plug-ins' work of an executor step: called with 2 before and with 3 after the timeline
+// entries that fall due; the answer is ignored.
+typedef int (*QUORNGStepHook_t)(unsigned int code);
+extern QUORNGStepHook_t quorngFunctionPtr;
+// The active power model: prepared when the executor is initialised, given the power of each
+// experiment (added to the total) and updated once per check with the step length, answering
+// the available power and its overdraw, battery overdraw and depth-of-discharge flags.
+typedef void (*QUORPowerModelInitHook_t)(void);
+typedef void (*QUORPowerModelLoadHook_t)(TEValue3_t* total, TEValue3_t* load);
+typedef int (*QUORPowerModelUpdateHook_t)(double duration, TEValue3_t* total, double* available,
+                                          QUORBool_t* overdraw, QUORBool_t* batteryOverdraw,
+                                          QUORBool_t* dodSoftLimit, QUORBool_t* dodHardLimit);
+extern QUORPowerModelInitHook_t quorng_PowerModel_init;
+extern QUORPowerModelLoadHook_t quorng_PowerModel_addExperimentPowerLoad;
+extern QUORPowerModelUpdateHook_t quorng_PowerModel_update;
+// Resolves the event-based observation entries that the event resolution left; 0 on failure.
+extern QUORNGEventHook_t quorngResolveEventBasedObs;
+// The resource baseline: moves its observation lists to the executor's current time (the answer
+// is ignored), and gives an experiment's current envelope figures (by run-time experiment index;
+// flow -1 for the experiment's default flow, else a data-flow index). Each getter answers
+// non-zero when the figure it wrote is defined; the data-volume getter also tells whether a
+// volume is to be added once, and that volume.
+typedef int (*QUORBaselineUpdateHook_t)(void);
+typedef int (*QUORExpPowerResourceHook_t)(int experiment, double* power);
+typedef int (*QUORExpDataRateResourceHook_t)(int experiment, double* rate, int flow);
+typedef int (*QUORExpDataVolumeResourceHook_t)(int experiment, double* volume, int flow, QUORBool_t* addVolume,
+                                               double* addedVolume);
+extern QUORBaselineUpdateHook_t quorngUpdateResourceBaseline;
+extern QUORExpPowerResourceHook_t quorngGetExpPowerResource;
+extern QUORExpDataRateResourceHook_t quorngGetExpDataRateResource;
+extern QUORExpDataVolumeResourceHook_t quorngGetExpDataVolumeResource;
+// ---- End of the executor's hooks ----
+
 #endif

@@ -46,9 +46,7 @@ static FILE* QUORPublicationFile(const QUORMessageBuffer_t* buffer)
     return *buffer->filePtr != nullptr ? *buffer->filePtr : stdout;
 }
 
-// Copies text with every percent sign written twice, stopping before the copy would pass
-// QUOR_MAX_LINE_LENGTH - 1 characters.
-static void QUORDoublePercentSigns(const char* text, char* copy)
+void QUORDoublePercentSigns(const char* text, char* copy)
 {
     size_t length = 0;
     for (const char* c = text; *c != '\0'; c++) {

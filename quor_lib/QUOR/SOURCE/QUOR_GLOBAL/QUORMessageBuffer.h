@@ -82,4 +82,9 @@ FILE* QUORMessageBufferGetFile(const QUORMessageBuffer_t* buffer);
 // Releases the records and forgets the stream: the state at load.
 void QUORMessageBufferCleanup(const QUORMessageBuffer_t* buffer);
 
+// Copies text into copy (QUOR_MAX_LINE_LENGTH bytes) with every percent sign written twice,
+// stopping before the copy would pass QUOR_MAX_LINE_LENGTH - 1 characters (a doubled sign is
+// copied whole or not at all). Printed messages are written so.
+void QUORDoublePercentSigns(const char* text, char* copy);
+
 #endif

@@ -155,6 +155,14 @@ TEST_F(PHRasterExpansionTest, ObservationIncludeFollowsEveryPoint)
 TEST_F(PHRasterExpansionTest, ObservationFileIsReadOnlyWhenTheTimelineAllowsPointing)
 {
     IRSetBaseDirectory(QUOR_TEST_DATA_DIR "/quor_lib/QUOR/SOURCE/POINTING_HANDLER/data");
+    // The observation file's relative times need the reference date and window of the file; its
+    // experiment is not described here.
+    IRSetCrossChecking(0);
+    IRFileLevel_t* level = IRGetCurrentFileLevel();
+    level->hasRefDate = 1;
+    level->hasStartTime = 1;
+    level->hasEndTime = 1;
+    level->endTime = 86400.0;
     const std::string raster = "RASTER_WIDTH_POINTS=2 RASTER_HEIGHT_POINTS=1 RASTER_OBSERVATION=\"raster_obs.itl\"";
     InputReaderSetInputType(1, 0, 1);
     EXPECT_EQ(Expand(raster).size(), 2u);
@@ -165,7 +173,11 @@ TEST_F(PHRasterExpansionTest, ObservationFileIsReadOnlyWhenTheTimelineAllowsPoin
     EXPECT_EQ(Expand(raster).size(), 2u);
     ASSERT_EQ(IRGetNrOfLoadedFiles(), 1);
     EXPECT_NE(strstr(IRGetLoadedFile(0)->fileName, "raster_obs.itl"), nullptr);
-    EXPECT_EQ(IRGetNrOfTimelineEntries(), 0);
+    // The file's two entries follow each of the two points.
+    ASSERT_EQ(IRGetNrOfTimelineEntries(), 4);
+    for (int32_t i = 0; i < 4; i++) {
+        EXPECT_STREQ(IRGetTimelineEntry(i)->actionDef->mode, i % 2 == 0 ? "MODE_SCAN" : "MODE_IDLE");
+    }
     EXPECT_EQ(IRNrOfFileLevels, 1);
 }
 

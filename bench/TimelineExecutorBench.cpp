@@ -1,0 +1,141 @@
+// Micro-benchmark of the timeline executor's step, driven as the session driver drives it: a
+// generated description (20 experiments, each with 3 modes, 4 modules of 3 states and 10
+// actions; a mass memory with data stores; a data bus; PIDs) is initialised once, then stepped
+// at a fixed step over the run, with the pre-step reset, the step and the change reset. The
+// time per step should follow the active records of a step, not the length of the run.
+#include <cstdio>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "CRDataHandler.h"
+#include "ConfigReader.h"
+#include "DRDataHandler.h"
+#include "DRRecordMemory.h"
+#include "DescriptionReader.h"
+#include "InputReader.h"
+#include "QUORStringUtils.h"
+#include "TEErrorHandler.h"
+#include "TimelineExecutor.h"
+
+namespace {
+
+const int kExperiments = 20;
+const int kModes = 3;
+const int kModules = 4;
+const int kStates = 3;
+const int kActions = 10;
+const int kStores = 4;
+const double kRunStart = 0.0;
+
+std::string label(const char* prefix, int number)
+{
+    return prefix + std::to_string(number);
+}
+
+void describeModules(DRExperiment_t* experiment)
+{
+    for (int m = 0; m < kModules; m++) {
+        DRModule_t* module = DRAddModule(experiment, label("MOD_", m).c_str());
+        for (int s = 0; s < kStates; s++) {
+            DRModuleState_t* state = DRAddModuleState(module, label("MS_", s).c_str());
+            state->power[0] = state->power[1] = state->power[2] = 1.0 + s;
+        }
+    }
+}
+
+void describeExperiment(int number)
+{
+    DRExperiment_t* experiment = DRAddExperiment(label("EXP_", number).c_str());
+    for (int m = 0; m < kModes; m++) {
+        DRMode_t* mode = DRAddMode(experiment, label("MODE_", m).c_str());
+        mode->nominalPower = 10.0 * (m + 1);
+    }
+    describeModules(experiment);
+    for (int a = 0; a < kActions; a++) {
+        DRAction_t* action = DRAddAction(experiment, label("ACT_", a).c_str());
+        action->duration = 60.0 * (a + 1);
+    }
+    DRPID_t* pid = DRNewRecord<DRPID_t>();
+    pid->number = 100 + number;
+    pid->state = 1;
+    pid->dataStoreId = number % kStores;
+    DRAppendToList(&experiment->pidDefinition, &experiment->nrOfPIDs, pid);
+}
+
+void describeMassMemory(void)
+{
+    DRExperiment_t* memory = DRAddExperiment("SSMM");
+    memory->dataflowType = 6;
+    for (int s = 0; s < kStores; s++) {
+        DRDataStore_t* store = DRNewRecord<DRDataStore_t>();
+        QUORStringCopy(store->label, sizeof(store->label), label("STORE_", s).c_str());
+        store->hasId = 1;
+        store->id = s;
+        store->memorySize = 1000.0;
+        DRAppendToList(&memory->dataStore, &memory->nrOfDataStores, store);
+    }
+    DRDataBus_t* bus = DRNewRecord<DRDataBus_t>();
+    QUORStringCopy(bus->label, sizeof(bus->label), "BUS");
+    bus->rateLimit = 1.0e6;
+    DRAppendToList(&DRDataBus, &DRNrOfDataBuses, bus);
+}
+
+void prepareRun(void)
+{
+    static FILE* sink = std::fopen("/dev/null", "w");
+    CRInitialiseSyntaxData();
+    DRInitialiseRecords();
+    for (int e = 0; e < kExperiments; e++) {
+        describeExperiment(e);
+    }
+    describeMassMemory();
+    DRResortRecords();
+    IRTimelineRefDate = kRunStart;
+    TESetErrorFile(sink);
+    TECurrentDateTime = kRunStart;
+    TESkipExecOnAdvance = 1;
+    TimelineExecutorInitialise();
+}
+
+void releaseRun(void)
+{
+    TimelineExecutorCleanup();
+    DRFreeDescriptionRecords();
+    ConfigReaderCleanup();
+}
+
+// Arguments: step length and length of the run, in seconds.
+void stepTimeline(benchmark::State& state)
+{
+    const double step = static_cast<double>(state.range(0));
+    const int64_t steps = state.range(1) / state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepareRun();
+        state.ResumeTiming();
+        for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
+            TECurrentDateTime = kRunStart + static_cast<double>(i) * step;
+            TimelineExecutorTimeStepPreReset();
+            TimelineExecutorTimeStep();
+            TimelineExecutorTimeStepResetChanges();
+        }
+        state.PauseTiming();
+        releaseRun();
+        state.ResumeTiming();
+    }
+    state.counters["steps"] = static_cast<double>(steps + 1);
+    state.counters["time_per_step"] = benchmark::Counter(
+        static_cast<double>(steps + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+const int64_t kDay = 86400;
+const int64_t kYear = 365 * kDay;
+
+BENCHMARK(stepTimeline)
+    ->Args({60, kYear})
+    ->Args({1, kDay})
+    ->Args({60, 10 * kYear})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

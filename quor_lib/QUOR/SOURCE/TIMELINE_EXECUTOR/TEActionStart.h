@@ -1,0 +1,76 @@
+// Action start: turning a request to start an action into a running action (its parameter
+// values, computed parameters, resource parameters, overlap counts, observations and change
+// record), and the action-change records of the step.
+#ifndef TE_ACTION_START_H
+#define TE_ACTION_START_H
+
+#include <cstdint>
+
+#include "DescriptionReader.h"
+#include "TEActionHandler.h"
+
+struct IRActionDef_t;
+struct IRTimeEntry_t;
+struct IRFlowProfile_t;
+struct IRPIDProfile_t;
+
+// One value handed to a start, one per parameter of the started action, in parameter order.
+typedef struct TECallValue_t {
+    int32_t valueSet;
+    DRParamValue_t value;
+} TECallValue_t;
+
+// One start, repetition or end of an action in the step.
+typedef struct TEActionChange_t {
+    char experiment[TE_LABEL_LENGTH];
+    char action[TE_LABEL_LENGTH];
+    char mode[TE_LABEL_LENGTH];  // empty when the mode is undefined
+    int32_t nrOfValues;          // 0 for an end record
+    TECallValue_t* values;       // the current value of each action parameter
+    DRParameter_s** parameters;  // the described parameter of each value
+    int32_t isNested;
+    int32_t isRepeating;  // printed "REPEATING" when set, else "TIMELINE"
+    int32_t state;        // after the change: printed "RUNNING" when non-zero, else "IDLE"
+    int32_t callLevel;
+    int32_t isBackground;  // the described action type is BACKGROUND
+    int32_t eventResolved;  // the fields below are valid
+    char eventLabel[TE_LABEL_LENGTH];
+    int32_t eventCountKind;
+    int32_t eventCount;
+    int32_t eventInstanceGiven;
+    int32_t eventInstance;
+    int32_t eventOffsetGiven;
+    double eventOffset;  // seconds after the event
+} TEActionChange_t;
+
+// The action changes of the current step (emptied by TEResetActionChanges).
+extern TEActionChange_t* TEActionChange;
+extern int32_t TENrOfActionChanges;
+
+// Starts an action from a call: the call's parameters, the repeating flag, the starting
+// timeline entry's action and time parts (or null) and the seven start-context pairs.
+void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_t** parameters,
+                   int32_t isRepeating, IRActionDef_t* actionDef, IRTimeEntry_t* timeEntry,
+                   int32_t nrOfPowerProfilePoints, DRProfileValue_t** powerProfile,
+                   int32_t nrOfDataRateProfilePoints, DRProfileValue_t** dataRateProfile,
+                   int32_t nrOfModulePowerProfiles, IRFlowProfile_t** modulePowerProfiles,
+                   int32_t nrOfModuleDataRateProfiles, IRFlowProfile_t** moduleDataRateProfiles,
+                   int32_t nrOfFlowDataRateProfiles, IRFlowProfile_t** flowDataRateProfiles,
+                   int32_t nrOfPIDDataRateProfiles, IRPIDProfile_t** pidDataRateProfiles,
+                   int32_t nrOfObservationIDs, char** observationIDs);
+// The start proper; 1 started, 0 refused.
+int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested, int32_t parentIndex,
+                    int32_t isRepeating, int32_t actionLevel, IRActionDef_t* actionDef, IRTimeEntry_t* timeEntry,
+                    int32_t nrOfPowerProfilePoints, DRProfileValue_t** powerProfile,
+                    int32_t nrOfDataRateProfilePoints, DRProfileValue_t** dataRateProfile,
+                    int32_t nrOfModulePowerProfiles, IRFlowProfile_t** modulePowerProfiles,
+                    int32_t nrOfModuleDataRateProfiles, IRFlowProfile_t** moduleDataRateProfiles,
+                    int32_t nrOfFlowDataRateProfiles, IRFlowProfile_t** flowDataRateProfiles,
+                    int32_t nrOfPIDDataRateProfiles, IRPIDProfile_t** pidDataRateProfiles,
+                    int32_t nrOfObservationIDs, char** observationIDs);
+void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast);
+void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char** labels);
+void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record);
+void TEAddActionChangeRecord(TEAction_t* action, TEActionChange_t** record);
+
+#endif

@@ -1,0 +1,37 @@
+// Experiment modelling: the power and data rates of an experiment derived from its mode, its
+// module states and its running actions, with configured resources and plug-in values as
+// overrides of the default upload and download rates.
+#ifndef TE_MODELLING_H
+#define TE_MODELLING_H
+
+#include <cstdint>
+
+#include "TEStateHandler.h"
+
+// The sums of one modelling.
+typedef struct TEModellingSums {
+    double power;          // Watts
+    double dataRate;       // the experiment's default route, bits/s
+    double* flowRates;     // one per data flow: main rate
+    double* auxFlowRates;  // one per data flow: auxiliary rate
+} TEModellingSums;
+
+// Overrides of the default rates (bits/s; download values as magnitudes).
+typedef struct TEResourceOverrides {
+    int32_t primaryUploadSet;
+    double primaryUpload;
+    int32_t secondaryUploadSet;
+    double secondaryUpload;
+    int32_t primaryDownloadSet;
+    double primaryDownload;
+    int32_t secondaryDownloadSet;
+    double secondaryDownload;
+} TEResourceOverrides;
+
+void TEComputeExpModelling(TEExperiment_t* experiment);
+void TEAddModuleResources(int32_t experimentIndex, int32_t moduleIndex, int32_t level, TEValue3_t* power,
+                          TEModellingSums* sums, TEResourceOverrides* overrides);
+void TEAddActionResources(int32_t actionIndex, TEValue3_t* power, TEModellingSums* sums,
+                          TEResourceOverrides* overrides);
+
+#endif

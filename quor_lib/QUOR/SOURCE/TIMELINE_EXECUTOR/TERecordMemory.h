@@ -1,0 +1,57 @@
+// Allocation of the executor's records: every record and list belongs to the executor's memory
+// user; lists grow in the executor's chunks of 64 elements.
+#ifndef TE_RECORD_MEMORY_H
+#define TE_RECORD_MEMORY_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "QUORMemoryUtils.h"
+
+// A new array of count records with every field zero (count at least 1).
+template <typename Record>
+Record* TENewArray(int32_t count)
+{
+    const int64_t bytes = static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(Record));
+    Record* array = static_cast<Record*>(
+        TEAllocateMemory(bytes > INT32_MAX ? -1 : static_cast<int32_t>(bytes), __FILE__, __LINE__));
+    memset(static_cast<void*>(array), 0, static_cast<size_t>(bytes));
+    return array;
+}
+
+// A new record with every field zero.
+template <typename Record>
+Record* TENewRecord(void)
+{
+    return TENewArray<Record>(1);
+}
+
+// Appends record to a list that grows in the executor's chunks.
+template <typename Record>
+void TEAppendToList(Record*** list, int32_t* count, Record* record)
+{
+    *list = static_cast<Record**>(TEReallocateMemory(*list, *count, sizeof(Record*), __FILE__, __LINE__));
+    (*list)[*count] = record;
+    (*count)++;
+}
+
+// Frees every non-null element with freeElement, then the list, and forgets both.
+template <typename Record>
+void TEFreeList(Record*** list, int32_t* count, void (*freeElement)(Record*))
+{
+    for (int32_t i = 0; i < *count; i++) {
+        if ((*list)[i] != nullptr) {
+            freeElement((*list)[i]);
+        }
+    }
+    TEFreeSafeMemory(list);
+    *count = 0;
+}
+
+template <typename Record>
+void TEFreePlainRecord(Record* record)
+{
+    TEFreeSafeMemory(&record);
+}
+
+#endif
