@@ -434,6 +434,8 @@ public:
     // Links the block whose attitude a CAPTURE block takes over (not owned, not copied);
     // null only clears the link. No resolving, no invalidation.
     bool setCaptureBlockDef(BlockDefinition* block, const ReferenceTime_s* refTimes);
+    // Drops the link, whatever the pointing mode; no message.
+    void resetCaptureBlockDef();
 
     bool getMissionPointingMode(MissionPointingMode_e& mode);
     bool setMissionPointingMode(MissionPointingMode_e mode);
@@ -585,6 +587,14 @@ public:
     bool getSunTrackingFixRoll(DirectionDefinition& spacecraftAxis, DirectionDefinition& inertialAxis,
                                double& alignAngle, double& deltaTime, TimeRef_e& timeRef, double& refValue,
                                RefType_e& refType);
+
+    // --- Text dumps: the stored fields, neither resolved nor evaluated ---
+
+    // Every field, one captioned line each led by the prefix; nested definitions one level
+    // deeper.
+    void dumpData(std::ostream& out, const std::string& prefix) const;
+    // The names, the two block flags and the pointing mode.
+    void dumpBasicData(std::ostream& out, const std::string& prefix) const;
 
     // --- XML block writers ---
 
@@ -774,6 +784,15 @@ private:
                           double (&direction)[3]) const;
     // Reports the Info when the step failed; answers whether it succeeded.
     bool withContext(bool succeeded, const char* info) const;
+
+    // Text dumps of the groups of fields; the type line of a phase angle begins with the caption.
+    static void dumpPhaseAngle(std::ostream& out, const std::string& prefix, const PhaseAngle_s& phaseAngle,
+                               const char* typeCaption);
+    void dumpPointingMode(std::ostream& out, const std::string& prefix) const;
+    void dumpOffsets(std::ostream& out, const std::string& prefix) const;
+    void dumpRaster(std::ostream& out, const std::string& prefix) const;
+    void dumpScan(std::ostream& out, const std::string& prefix) const;
+    void dumpCustom(std::ostream& out, const std::string& prefix) const;
 
     const ModuleRegistryIF* m_moduleRegistry;
     ExtEventTimeline* m_extEventTimeline;

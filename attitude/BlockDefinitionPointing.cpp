@@ -458,6 +458,12 @@ bool BlockDefinition::setCaptureBlockDef(BlockDefinition* block, const Reference
     return true;
 }
 
+void BlockDefinition::resetCaptureBlockDef()
+{
+    m_captureBlock = nullptr;
+    m_captureRefTime = ReferenceTime_s();
+}
+
 bool BlockDefinition::getMissionPointingMode(MissionPointingMode_e& mode)
 {
     if (!resolveAndEvaluate()) {

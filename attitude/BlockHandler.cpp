@@ -29,6 +29,7 @@ BlockHandler::~BlockHandler() { cleanup(false); }
 
 void BlockHandler::cleanup(bool timelineOnly)
 {
+    unlinkCapturedBlocks();
     if (!timelineOnly) {
         m_positionDefList.clearList();
         m_directionDefList.clearList();
@@ -39,6 +40,16 @@ void BlockHandler::cleanup(bool timelineOnly)
     if (!timelineOnly) {
         resetDefinitionsFileName();
         resetEOLType();
+    }
+}
+
+void BlockHandler::unlinkCapturedBlocks()
+{
+    for (int32_t index = 0; index < m_predefinedBlockList.getNrOfDefinitions(); index++) {
+        BlockDefinition* block = m_predefinedBlockList.getDefinition(index, true);
+        if (block != nullptr) {
+            block->resetCaptureBlockDef();
+        }
     }
 }
 

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "EnvironmentIF.h"
 #include "MessageHandlerIF.h"
 #include "NamedReference.h"
+#include "OutputDefinitions.h"
 #include "PositionDefinition.h"
 
 namespace orvo {
@@ -80,6 +82,15 @@ public:
     bool resolveReference() override;
     bool evaluateDefinition() override;
 
+    // The stored fields as text, one captioned line each led by the prefix; nested definitions
+    // one level deeper. Neither resolves nor evaluates.
+    void dumpData(std::ostream& out, const std::string& prefix) const;
+    // Appends the definition's XML element under the tag (the default name when empty), its
+    // first line at the indentation; false with the reasons reported, the text written so far
+    // left in the stream. Neither resolves nor evaluates.
+    bool writeDefinition(std::ostream& os, const OutputDefinitions::OutputDefs_s& defs, const std::string& elementTag,
+                         const std::string& indent) const;
+
 private:
     // The texts of one pair of input directions in the messages of their evaluation.
     struct DirectionPairTexts_s;
@@ -113,6 +124,15 @@ private:
     bool getObjectVelocity(double time, PositionDefinition& position, double* velocity);
 
     bool checkKindEqual(DirectionDefinition& other, bool& equal);
+
+    void dumpContent(std::ostream& out, const std::string& prefix) const;
+    void dumpCoordinates(std::ostream& out, const std::string& prefix) const;
+    // The content of the element by kind; the Error of a missing part reported.
+    bool writeContent(std::ostream& os, const OutputDefinitions::OutputDefs_s& defs, const std::string& indent) const;
+    // A nested position or direction under the tag, or the Error when it is missing.
+    template <class T>
+    bool writeNested(std::ostream& os, const OutputDefinitions::OutputDefs_s& defs, const std::string& indent,
+                     const char* tag, const T* definition, const char* missingError) const;
 
     EnvironmentHandler* m_environmentHandler;
     const ModuleRegistryIF* m_moduleRegistry;

@@ -280,10 +280,20 @@ const FDXmlHandler::XmlAttribute* FDXmlHandler::findAttribute(const XmlNode* nod
 
 const FDXmlHandler::XmlNode* FDXmlHandler::findElement(const XmlNode* node, const std::string& name) const
 {
-    for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (child->type() == rapidxml::node_element &&
-            StringUtils::equals(std::string(child->name(), child->name_size()), name, caseSensitiveElementNames)) {
-            return child;
+    return firstElementFrom(node->first_node(), name);
+}
+
+const FDXmlHandler::XmlNode* FDXmlHandler::findNextElement(const XmlNode* after, const std::string& name) const
+{
+    return firstElementFrom(after->next_sibling(), name);
+}
+
+const FDXmlHandler::XmlNode* FDXmlHandler::firstElementFrom(const XmlNode* node, const std::string& name) const
+{
+    for (; node != nullptr; node = node->next_sibling()) {
+        if (node->type() == rapidxml::node_element &&
+            StringUtils::equals(std::string(node->name(), node->name_size()), name, caseSensitiveElementNames)) {
+            return node;
         }
     }
     return nullptr;

@@ -195,6 +195,8 @@ public:
     // The first attribute, resp. child element, whose name matches; null when none does.
     const XmlAttribute* findAttribute(const XmlNode* node, const std::string& name) const;
     const XmlNode* findElement(const XmlNode* node, const std::string& name) const;
+    // The next sibling element after the given one whose name matches; null when none does.
+    const XmlNode* findNextElement(const XmlNode* after, const std::string& name) const;
 
 protected:
     // The name under which one kind of input is reported.
@@ -265,6 +267,8 @@ private:
     bool parseDefinitionName(const XmlNode* node, const std::string& definitionKind,
                              NamedReference& definition) const;
 
+    // The node itself or its first following sibling that is an element of that name.
+    const XmlNode* firstElementFrom(const XmlNode* node, const std::string& name) const;
     int lineOf(const char* name, std::size_t nameSize, const char* value, std::size_t valueSize,
                bool valueFirst) const;
 

@@ -34,7 +34,7 @@ private:
     };
 
     const XmlNode* child(const char* name) const { return m_handler.findElement(m_node, name); }
-    const XmlNode* nextDirVector(const XmlNode* after) const;
+    const XmlNode* nextDirVector(const XmlNode* after) const { return m_handler.findNextElement(after, "dirVector"); }
     int elementLine() const { return m_handler.traceLine(m_node, false); }
     int attributeLine(const XmlAttribute* attribute) const { return m_handler.traceLine(attribute, false); }
     void error(const std::string& text, int line);
@@ -152,18 +152,6 @@ bool FDXmlHandler::DirectionReader::read()
     readOperator();
     build(checkKind(chooseKind()));
     return finish();
-}
-
-const FDXmlHandler::XmlNode* FDXmlHandler::DirectionReader::nextDirVector(const XmlNode* after) const
-{
-    for (const XmlNode* sibling = after->next_sibling(); sibling != nullptr; sibling = sibling->next_sibling()) {
-        if (sibling->type() == rapidxml::node_element &&
-            StringUtils::equals(std::string(sibling->name(), sibling->name_size()), "dirVector",
-                                m_handler.caseSensitiveElementNames)) {
-            return sibling;
-        }
-    }
-    return nullptr;
 }
 
 void FDXmlHandler::DirectionReader::findChildren()

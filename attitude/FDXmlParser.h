@@ -82,6 +82,37 @@ public:
 protected:
     FDXmlParser* topParser();
 
+    // Shared readers of a block's planning properties and metadata, for the dialects to call
+    // in their own order. The error flag is the caller's: a reader sets it after reporting a
+    // problem of the input, stores a value only while it is clear, and does nothing for an
+    // absent item. The result is false only when the block refuses a value or cannot tell
+    // whether it must behave like a slew; problems of the input answer true.
+    //
+    // Answers allowed; when it is false, reports why the planning element stands where it may not.
+    bool isPlanningNodeAllowed(bool allowed, ParseType_e parseType, const XmlNode* planning) const;
+    // The attributes isMaintenance, hasInternalSlews (with the four slew durations of its
+    // children), allowAttitude and allowHgaRequest of a planning element.
+    bool setIsMaintenanceBlock(const XmlNode* planning, BlockDefinition& block, bool& error) const;
+    bool setHasInternalSlews(const XmlNode* planning, BlockDefinition& block, bool& error) const;
+    bool setAllowAttitude(const XmlNode* planning, BlockDefinition& block, bool& error) const;
+    bool setAllowHgaRequest(const XmlNode* planning, BlockDefinition& block, bool& error) const;
+    // Refuses the attribute on a block that must behave like a slew.
+    bool reportErrorIfBehaveLikeSlew(const XmlNode* node, BlockDefinition& block, const std::string& attributeName,
+                                     bool& error) const;
+    // The mntBlockNumber child of a metadata element, 1 to 9999, where the caller allows one.
+    bool setMaintBlockNumber(const XmlNode* metadata, BlockDefinition& block, const std::string& context, bool allowed,
+                             bool& error) const;
+    // The comment children of a metadata element replace the block's comments.
+    bool setBlockComments(const XmlNode* metadata, BlockDefinition& block, const std::string& context,
+                          bool& error) const;
+    // Reads a boolean attribute of the element, when present, into the block's setter.
+    bool storeBlockFlag(const XmlNode* node, const char* attributeName, bool (BlockDefinition::*setter)(bool),
+                        BlockDefinition& block, bool& error) const;
+    // Reads the value of hasInternalSlews and the slew durations, and stores them while the
+    // error flag is clear.
+    bool storeInternalSlews(const XmlNode* planning, const XmlAttribute* hasInternalSlews, BlockDefinition& block,
+                            bool& error) const;
+
     BlockHandler* blockHandler;
     TimelineHandler* timelineHandler;
     FDXmlParser* parentParser;

@@ -122,6 +122,23 @@ bool FDXmlParserGen::parsePDFMData(const char* text, ParseType_e parseType)
     return !failed;
 }
 
+bool FDXmlParserGen::readContentReference(const XmlNode* node, const std::string& kind, const XmlAttribute*& reference,
+                                          std::string& value) const
+{
+    const std::string failure = "Cannot parse " + kind + " without a valid reference";
+    reference = findAttribute(node, "ref");
+    if (reference == nullptr) {
+        reportTraced("Missing reference attribute in " + kind + " element", traceLine(node, false));
+        reportInfo(failure, 0.0);
+        return false;
+    }
+    if (!parseString(reference, value)) {
+        reportInfo(failure, 0.0);
+        return false;
+    }
+    return true;
+}
+
 // Not complete yet: pointing timelines and predefined blocks are not read.
 bool FDXmlParserGen::parsePTRData(const char*, ParseType_e, ParseOption_e) { return false; }
 

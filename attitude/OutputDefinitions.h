@@ -2,12 +2,13 @@
 #define ORVO_OUTPUT_DEFINITIONS_H
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace orvo {
 
-// The layout settings of the XML that the attitude generator writes. Not complete yet: the
-// process-wide end-of-line choice and its writer come with the XML writers.
+// The layout settings of the XML that the attitude generator writes, and the process-wide
+// choice of how its written lines end.
 namespace OutputDefinitions {
 
 // How written lines end. Any other value, 0 included, is the platform's newline followed by a
@@ -24,20 +25,27 @@ struct OutputDefs_s {
     // Significant digits of written real numbers.
     int32_t precision = 9;
     // One level of indentation.
-    std::string indentUnit = "   ";
+    std::string indentation = "   ";
     // Written on both sides of an element's value.
-    std::string valueSpacer = " ";
-    bool writeHeaderComment = true;
-    bool writeStatisticsComment = true;
+    std::string valueSeparator = " ";
+    bool writeHeader = true;
+    bool writeStatistics = true;
     // An empty line before comment blocks and top-level elements.
     bool writeBlankLines = true;
     // A comment line before each block of a timeline.
     bool writeBlockComments = true;
     // The block writers also write optional elements that the input did not give.
-    bool writeDefaultValues = false;
+    bool writeAllParams = false;
 };
 
+// How every line of every XML writer of the process ends from now on. Each top-level writer
+// sets it from its own setting before it writes; EOL_PLATFORM when the library is loaded.
+extern EOLType_e currentEOLType;
+
 } // namespace OutputDefinitions
+
+// Ends one line by OutputDefinitions::currentEOLType.
+std::ostream& endls(std::ostream& os);
 
 } // namespace orvo
 

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "MessageHandlerIF.h"
 #include "NamedReference.h"
+#include "OutputDefinitions.h"
 
 namespace orvo {
 
@@ -66,6 +69,15 @@ public:
 
     bool resolveReference() override;
     bool evaluateDefinition() override;
+
+    // The stored fields as text, one captioned line each led by the prefix; nested definitions
+    // one level deeper. Neither resolves nor evaluates.
+    void dumpData(std::ostream& out, const std::string& prefix) const;
+    // Appends the definition's XML element under the tag (the default name when empty), its
+    // first line at the indentation; false with the reasons reported, the text written so far
+    // left in the stream. Neither resolves nor evaluates.
+    bool writeDefinition(std::ostream& os, const OutputDefinitions::OutputDefs_s& defs, const std::string& elementTag,
+                         const std::string& indent) const;
 
 private:
     // The maximum number of halvings in the search of a reflection point.

@@ -104,6 +104,59 @@ enum CheckType_e {
     CT_CONTINUOUS_CHECKS = 2,
 };
 
+// The medium-gain antenna pointing of one case (COMBINED, -Y AXIS, +Y AXIS) at one time.
+// Angles in degrees, rates in degrees per second, accelerations in degrees per second squared.
+struct MgaCaseStatus_s {
+    double boomRotation = 0.0;
+    double dishOrientation = 0.0;
+    double elevation = 0.0;
+    double azimuth = 0.0;
+    double elevationRate = 0.0;
+    double azimuthRate = 0.0;
+    double elevationAcc = 0.0;
+    double azimuthAcc = 0.0;
+    // Between the Earth direction and the look-at vector.
+    double earthAngle = 0.0;
+    // The unit look-at vector in spacecraft axes.
+    double lookAt[3] = {0.0, 0.0, 0.0};
+};
+
+// The attitude state of one simulation time as the equipment constraint handlers fill it.
+// Plain values: a fresh record is all zero and every flag false.
+struct AttitudeData_s {
+    // High-gain antenna: angles in degrees, rates in degrees per second, accelerations in
+    // degrees per second squared; the clamped angles are limited to the allowed ranges.
+    double hgaElevation = 0.0;
+    double hgaAzimuth = 0.0;
+    double hgaElevationRate = 0.0;
+    double hgaAzimuthRate = 0.0;
+    double hgaElevationAcc = 0.0;
+    double hgaAzimuthAcc = 0.0;
+    double hgaClampedElevation = 0.0;
+    double hgaClampedAzimuth = 0.0;
+    // Set by the antenna handler; cleared by the timeline stepping on a violation.
+    bool hgaTracking = false;
+    // Medium-gain antenna, in the case order COMBINED, -Y AXIS, +Y AXIS; written only while
+    // the medium-gain checks are enabled.
+    MgaCaseStatus_s mgaCaseStatus[3];
+    // Reaction wheels, in wheel order (N*m, N*m*s, rad/s). The wheel momentum values stay
+    // zero when no wheel takes part in wheel momentum management.
+    double rwWorstCaseTorque[4] = {0.0, 0.0, 0.0, 0.0};
+    double rwExcursion[4] = {0.0, 0.0, 0.0, 0.0};
+    double wmmGravityGradientTorque[3] = {0.0, 0.0, 0.0};
+    double wmmBodyRate[3] = {0.0, 0.0, 0.0};
+    double wmmAssemblyMomentum[3] = {0.0, 0.0, 0.0};
+    double wheelAngMom[4] = {0.0, 0.0, 0.0, 0.0};
+    double wmmWheelTorque[4] = {0.0, 0.0, 0.0, 0.0};
+    double wmmMinWheelMomentum[4] = {0.0, 0.0, 0.0, 0.0};
+    double wmmMaxWheelMomentum[4] = {0.0, 0.0, 0.0, 0.0};
+    bool wmmMomentumError[4] = {false, false, false, false};
+    bool wmmAssemblyMomentumError = false;
+    bool wmmTorqueError[4] = {false, false, false, false};
+    // A constraint handler answered a violation at this time.
+    bool inError = false;
+};
+
 } // namespace TimelineDefinitions
 
 } // namespace orvo

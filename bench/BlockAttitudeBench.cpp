@@ -3,20 +3,16 @@
 // TRACK block on Phoebe with a power-optimised phase angle on the Cassini set (four position
 // look-ups per call, environment cache off), beside spkezr_c of Phoebe from Cassini at the
 // same times. Items are attitude evaluations; "allocs" counts heap allocations per call.
+#include "AllocationCounter.h"
 #include "BlockDefinition.h"
 #include "CassiniKit.h"
 #include "PointingRig.h"
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Heap allocations since the start of the process, counted by the operator new below.
-long allocations = 0;
 
 using orvo::BlockDefinition;
 
@@ -31,15 +27,15 @@ void runAttitudes(benchmark::State& state, BlockDefinition& block, double start,
         state.SkipWithError("the block has no attitude");
         return;
     }
-    const long allocationsBefore = allocations;
+    const long allocationsBefore = heapAllocations();
     for (auto _ : state) {
         block.getAttitudeInert(start + offset, q, {}, {});
         benchmark::DoNotOptimize(q);
         offset = offset + TIME_STEP < span ? offset + TIME_STEP : 0.0;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["allocs"] = static_cast<double>(allocations - allocationsBefore) /
-                               static_cast<double>(state.iterations());
+    state.counters["allocs"] =
+        static_cast<double>(heapAllocations() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 
 // Boresight +Z, inertial target +Y, spacecraft X aligned with inertial Z; with FIXED offsets
@@ -114,40 +110,3 @@ void BM_SpkezrPhoebeFromCassini(benchmark::State& state)
 BENCHMARK(BM_InertialAlignedAttitude)->Arg(0)->Arg(1);
 BENCHMARK(BM_TrackPowerOptimisedCassini);
 BENCHMARK(BM_SpkezrPhoebeFromCassini);
-
-// Counts every heap allocation of the benchmark process (one thread). Every form without
-// alignment is replaced, so that each block goes back to the allocator it came from; they are
-// not inlined, so that the compiler pairs each allocation with its deallocation.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    allocations++;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations++;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-
-[[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
-
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-
-[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }

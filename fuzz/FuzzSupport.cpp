@@ -5,6 +5,10 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "CRErrorHandler.h"
+#include "ConfigReader.h"
+#include "DRErrorHandler.h"
+#include "DescriptionReader.h"
 #include "QUORUnitUtils.h"
 
 namespace quorfuzz {
@@ -60,6 +64,40 @@ const char *const kEngineUnits = "Watts Power 1\n"
                                  "seconds Time 1\n"
                                  "sec Time 1\n"
                                  "minutes Time 60\n";
+
+// The description of loadEngineSetup, the file of the mission "Fuzz".
+const char *const kEngineDescription = "Nr_of_experiments: 1\n"
+                                       "Experiment: CAMERA \"camera\"\n"
+                                       "Nr_of_FOVs: 2\n"
+                                       "FOV: WIDE \"wide angle\"\n"
+                                       "FOV_lookat: 0 0 1\n"
+                                       "FOV_upvector: 0 1 0\n"
+                                       "FOV_geometric_angles: 20 10 [deg]\n"
+                                       "FOV: NARROW \"narrow angle\"\n"
+                                       "FOV_lookat: 0 0 1\n"
+                                       "FOV_upvector: 0 1 0\n"
+                                       "FOV_geometric_angles: 2 1 [deg]\n"
+                                       "Nr_of_modules: 1\n"
+                                       "Module: DETECTOR\n"
+                                       "Nr_of_module_states: 2\n"
+                                       "Module_state: OFF\n"
+                                       "MS_power: 0 [W]\n"
+                                       "Module_state: ON\n"
+                                       "MS_power: 12 [W]\n"
+                                       "Nr_of_modes: 2\n"
+                                       "Mode: STANDBY\n"
+                                       "Module_states: DETECTOR OFF\n"
+                                       "Nominal_power: 5 [W]\n"
+                                       "Mode: IMAGING\n"
+                                       "Module_states: DETECTOR ON\n"
+                                       "Nominal_power: 8 [W]\n"
+                                       "Nr_of_parameters: 1\n"
+                                       "Parameter: CAM_GAIN \"detector gain\"\n"
+                                       "Raw_type: UINT\n"
+                                       "Default_value: 2\n"
+                                       "Nr_of_actions: 1\n"
+                                       "Action: CAM_SWITCH_ON \"switch the camera on\"\n"
+                                       "Action_parameters: CAM_GAIN\n";
 
 } // namespace
 
@@ -125,6 +163,22 @@ void loadEngineUnits()
     QUORUnitsSetErrorFile(discardStream());
     QUORUnitsSetBaseDir((scratchFolder() + "/engine_units").c_str());
     QUORUnitUtilsInitialise();
+}
+
+void loadEngineSetup(const char *configuration)
+{
+    loadEngineUnits();
+    const std::string folder = scratchFolder() + "/engine_setup";
+    writeScratchText("engine_setup/quor.cfg", configuration);
+    writeScratchText("engine_setup/fuzz.edf", kEngineDescription);
+    CRSetErrorFile(discardStream());
+    ConfigReaderSetBaseDir(folder.c_str());
+    DRSetErrorFile(discardStream());
+    DescriptionReaderSetBaseDir(folder.c_str());
+    if (ConfigReaderInitialise() >= QUOR_ERROR || DescriptionReaderInitialise() >= QUOR_ERROR) {
+        std::fprintf(stderr, "quor fuzz: the configuration or description of the set-up has errors\n");
+        std::abort();
+    }
 }
 
 } // namespace quorfuzz

@@ -1,7 +1,7 @@
 // What the fuzz targets share: a scratch folder for the files a reader opens, a stream that
 // throws messages away, the run of one input (an orderly Fatal exit of the engine core ends
 // the input, not the fuzzer), the splitting of an input into lines and the engine core's units
-// table. The toolkit is reset with spice::resetToolkitQuietly (KernelLoader.h).
+// table, configuration and description. The toolkit is reset with spice::resetToolkitQuietly (KernelLoader.h).
 #ifndef QUOR_FUZZ_SUPPORT_H
 #define QUOR_FUZZ_SUPPORT_H
 
@@ -40,6 +40,15 @@ std::vector<std::string> inputLines(const uint8_t *data, size_t size, size_t max
 // Loads the units table of the engine-core targets (power, data rate, memory, angle and time
 // units) from a file of the scratch folder, with its messages thrown away.
 void loadEngineUnits();
+
+// Loads the units table, then reads the configuration (of the mission "Fuzz") and the
+// engine-core targets' description, with their messages thrown away: the set-up of the
+// targets whose readers look up experiments, modes, actions, fields of view and events. The
+// description has one experiment, CAMERA, with the fields of view WIDE and NARROW, the module
+// DETECTOR (states OFF and ON), the modes STANDBY and IMAGING, the action CAM_SWITCH_ON and
+// its parameter CAM_GAIN. Ends the process when either file has an Error, so that a target
+// never runs on a broken set-up.
+void loadEngineSetup(const char *configuration);
 
 } // namespace quorfuzz
 

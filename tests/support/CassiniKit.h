@@ -7,9 +7,9 @@
 #define CASSINI_KIT_H
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AttitudeServices.h"
 #include "BlockDefinition.h"
@@ -17,6 +17,7 @@
 #include "EnvironmentHandler.h"
 #include "EnvironmentRecords.h"
 #include "MessageHandlerIF.h"
+#include "RealKernels.h"
 #include "SPICEEnvironment.h"
 #include "SPICEWrapper.h"
 #include "SpiceUsr.h"
@@ -27,20 +28,13 @@ public:
     enum Object { SATURN = 0, CASSINI = 1, PHOEBE = 2, SUN = 3 };
     enum Frame { EME2000 = 0, SC_FRAME = 1 };
 
-    static constexpr const char* KERNELS[] = {"naif0012.tls", "cpck05Mar2004.tpc", "981005_PLTEPH-DE405S.bsp",
-                                              "020514_SE_SAT105.bsp", "030201AP_SK_SM546_T45.bsp"};
-
-    static std::string kernelPath(const char* name) { return std::string(QUOR_KERNELS_DIR) + "/" + name; }
-
-    static bool available()
+    static std::vector<std::string> kernels()
     {
-        for (const char* name : KERNELS) {
-            if (!std::filesystem::exists(kernelPath(name))) {
-                return false;
-            }
-        }
-        return true;
+        return realkernels::paths({"naif0012.tls", "cpck05Mar2004.tpc", "981005_PLTEPH-DE405S.bsp",
+                                   "020514_SE_SAT105.bsp", "030201AP_SK_SM546_T45.bsp"});
     }
+
+    static bool available() { return realkernels::allExist(kernels()); }
 
     AttitudeServices services;
     orvo::SPICEWrapper wrapper;
@@ -54,25 +48,15 @@ public:
     ~CassiniKit()
     {
         if (m_loaded) {
-            reset_c();
-            for (const char* name : KERNELS) {
-                unload_c(kernelPath(name).c_str());
-            }
-            reset_c();
+            realkernels::unload(kernels());
         }
     }
 
     // Loads the kernels and builds the generator's modules; false when a step fails.
     bool load()
     {
-        char action[] = "RETURN";
-        erract_c("SET", sizeof action, action);
-        char device[] = "NULL";
-        errdev_c("SET", sizeof device, device);
-        reset_c();
-        for (const char* name : KERNELS) {
-            furnsh_c(kernelPath(name).c_str());
-        }
+        realkernels::quietToolkit();
+        realkernels::load(kernels());
         m_loaded = true;
         if (failed_c()) {
             return false;

@@ -120,13 +120,13 @@ TEST_F(BlockHandlerTest, OutputSettingsHaveTheirDefaultsAndSurviveCleanup)
     blockHandler->cleanup(false);
     const orvo::OutputDefinitions::OutputDefs_s& defaults = blockHandler->getOutputDefs();
     EXPECT_EQ(defaults.precision, 9);
-    EXPECT_EQ(defaults.indentUnit, "   ");
-    EXPECT_EQ(defaults.valueSpacer, " ");
-    EXPECT_TRUE(defaults.writeHeaderComment);
-    EXPECT_TRUE(defaults.writeStatisticsComment);
+    EXPECT_EQ(defaults.indentation, "   ");
+    EXPECT_EQ(defaults.valueSeparator, " ");
+    EXPECT_TRUE(defaults.writeHeader);
+    EXPECT_TRUE(defaults.writeStatistics);
     EXPECT_TRUE(defaults.writeBlankLines);
     EXPECT_TRUE(defaults.writeBlockComments);
-    EXPECT_FALSE(defaults.writeDefaultValues);
+    EXPECT_FALSE(defaults.writeAllParams);
     blockHandler->setEOLType(orvo::OutputDefinitions::EOL_CR);
     blockHandler->resetEOLType();
     EXPECT_EQ(blockHandler->getEOLType(), orvo::OutputDefinitions::EOL_PLATFORM);

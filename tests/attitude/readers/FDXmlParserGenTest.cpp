@@ -23,8 +23,6 @@ std::string parserError(const std::string& trace, const std::string& text)
     return "E " + trace + " FDXmlParser: " + text;
 }
 
-std::string parserInfo(const std::string& text) { return "I FDXmlParser: " + text; }
-
 // The generic parser with its block parse state in view.
 class ParserInView : public FDXmlParserGen {
 public:

@@ -3,7 +3,6 @@
 // failures under the error action RETURN.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "AttitudeSamples.h"
 #include "AttitudeServices.h"
 #include "MathUtils.h"
+#include "RealKernels.h"
 #include "SPICEAttitudeData.h"
 #include "SPICEWrapper.h"
 #include "SpiceUsr.h"
@@ -34,10 +34,9 @@ using Segment = FakeSPICEWrapper::SegmentRecord;
 
 namespace {
 
-const std::string KERNELS = QUOR_KERNELS_DIR;
-const std::string LEAPSECONDS = KERNELS + "/naif0012.tls";
-const std::string SPACECRAFT_CLOCK = KERNELS + "/em16_tgo_step_20220103.tsc";
-const std::string FRAMES = KERNELS + "/em16_tgo_v24.tf";
+const std::vector<std::string> MISSION_KERNELS =
+    realkernels::paths({"naif0012.tls", "em16_tgo_step_20220103.tsc", "em16_tgo_v24.tf"});
+const std::string LEAPSECONDS = MISSION_KERNELS[0];
 const int FRAME_ID = -143000;
 const double SECONDS_PER_TICK = 1.0 / 65536.0;
 const double STEP = 10.0;
@@ -127,11 +126,7 @@ class SPICEAttitudeKernelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char action[] = "RETURN";
-        erract_c("SET", sizeof action, action);
-        char device[] = "NULL";
-        errdev_c("SET", sizeof device, device);
-        reset_c();
+        realkernels::quietToolkit();
         services.registry.registerUnit(&spice);
         writer = std::make_unique<SPICEAttitudeData>(&services.registry);
         kernel = ::testing::TempDir() + "quor_attitude_" + std::to_string(getpid()) + ".bc";
@@ -140,23 +135,9 @@ protected:
 
     void TearDown() override
     {
-        // A pending error would make the unloading return at once.
-        reset_c();
-        for (const std::string& loaded : {kernel, FRAMES, SPACECRAFT_CLOCK, LEAPSECONDS}) {
-            unload_c(loaded.c_str());
-        }
+        realkernels::unload({kernel});
+        realkernels::unload(MISSION_KERNELS);
         std::remove(kernel.c_str());
-        reset_c();
-    }
-
-    static bool kernelsPresent()
-    {
-        for (const std::string& path : {LEAPSECONDS, SPACECRAFT_CLOCK, FRAMES}) {
-            if (!std::filesystem::exists(path)) {
-                return false;
-            }
-        }
-        return true;
     }
 
     AttitudeServices services;
@@ -169,12 +150,7 @@ protected:
 
 TEST_F(SPICEAttitudeKernelTest, ThreeProfilesReadBackAsWritten)
 {
-    if (!kernelsPresent()) {
-        GTEST_SKIP() << "mission kernels not found in " << KERNELS;
-    }
-    for (const std::string& path : {LEAPSECONDS, SPACECRAFT_CLOCK, FRAMES}) {
-        furnsh_c(path.c_str());
-    }
+    LOAD_REAL_KERNELS_OR_SKIP(MISSION_KERNELS);
     const double start = startOfTest();
     AttitudeProfileList list = threeProfiles(start);
     ASSERT_TRUE(writer->setProfileList(list));
@@ -293,8 +269,8 @@ TEST_F(SPICEAttitudeKernelTest, ToolkitFailuresStopTheWritingAndStayPending)
     EXPECT_EQ(services.texts().front(), "SPICEAttitudeData: Invalid SPICE status requires to stop");
     reset_c();
 
-    if (!kernelsPresent()) {
-        GTEST_SKIP() << "mission kernels not found in " << KERNELS;
+    if (!realkernels::allExist(MISSION_KERNELS)) {
+        GTEST_SKIP() << "real kernels not found in " << QUOR_KERNELS_DIR;
     }
     // Leap seconds but no spacecraft clock: the clock conversion fails.
     furnsh_c(LEAPSECONDS.c_str());

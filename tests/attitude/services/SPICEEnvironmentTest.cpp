@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include "AttitudeServices.h"
 #include "EnvironmentRecords.h"
 #include "MessageHandlerIF.h"
+#include "RealKernels.h"
 #include "SPICEEnvironment.h"
 #include "SPICEWrapper.h"
 #include "SpiceUsr.h"
@@ -425,29 +425,12 @@ class SPICEEnvironmentKernelTest : public ::testing::Test {
 protected:
     static std::vector<std::string> kernels()
     {
-        std::vector<std::string> paths;
-        for (const char* name : {"naif0012.tls", "pck00010.tpc", "de430-2015-03-02.bsp", "jup310-2015-03-02.bsp"}) {
-            paths.push_back(std::string(QUOR_KERNELS_DIR) + "/" + name);
-        }
-        return paths;
+        return realkernels::paths({"naif0012.tls", "pck00010.tpc", "de430-2015-03-02.bsp", "jup310-2015-03-02.bsp"});
     }
 
     void SetUp() override
     {
-        for (const std::string& path : kernels()) {
-            if (!std::filesystem::exists(path)) {
-                GTEST_SKIP() << "real kernels not found in " << QUOR_KERNELS_DIR;
-            }
-        }
-        char action[] = "RETURN";
-        erract_c("SET", sizeof action, action);
-        char device[] = "NULL";
-        errdev_c("SET", sizeof device, device);
-        reset_c();
-        for (const std::string& path : kernels()) {
-            furnsh_c(path.c_str());
-        }
-        ASSERT_FALSE(failed_c());
+        LOAD_REAL_KERNELS_OR_SKIP(kernels());
         services.registry.registerUnit(&wrapper);
         reporter = std::make_unique<orvo::MessageHandlerIF>(&services.registry);
         environment = std::make_unique<SPICEEnvironment>(&wrapper, reporter.get());
@@ -468,14 +451,7 @@ protected:
         ephemerisTime = time + delta;
     }
 
-    void TearDown() override
-    {
-        reset_c();
-        for (const std::string& path : kernels()) {
-            unload_c(path.c_str());
-        }
-        reset_c();
-    }
+    void TearDown() override { realkernels::unload(kernels()); }
 
     AttitudeServices services;
     orvo::SPICEWrapper wrapper;

@@ -46,7 +46,7 @@ TEST_F(EnvSimEngineTest, SunIsSeenFromTheSpacecraftInJ2000)
         double sunFromJupiter[6];
         double lightTime = 0.0;
         spkezr_c("SUN", et, "J2000", "NONE", "JUPITER", sunFromJupiter, &lightTime);
-        ASSERT_FALSE(failed_c()) << shortMessage();
+        ASSERT_FALSE(failed_c()) << realkernels::shortMessage();
         double orbit[3];
         HeronKit::orbitPosition(et, orbit);
         const double expected[3] = {sunFromJupiter[0] - orbit[0], sunFromJupiter[1] - orbit[1],

@@ -3,36 +3,19 @@
 #ifndef TOOLKIT_STATE_H
 #define TOOLKIT_STATE_H
 
-#include <string>
-
 #include <gtest/gtest.h>
 
 #include "HeronKit.h"
+#include "RealKernels.h"
 #include "SpiceUsr.h"
 
 class ToolkitStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { quietToolkit(); }
+    void SetUp() override { realkernels::quietToolkit(); }
     void TearDown() override
     {
         HeronKit::unload();
-        quietToolkit();
-    }
-
-    static void quietToolkit()
-    {
-        char action[] = "RETURN";
-        erract_c("SET", sizeof action, action);
-        char device[] = "NULL";
-        errdev_c("SET", sizeof device, device);
-        reset_c();
-    }
-
-    static std::string shortMessage()
-    {
-        char text[26] = "";
-        getmsg_c("SHORT", sizeof text, text);
-        return text;
+        realkernels::quietToolkit();
     }
 };
 
@@ -42,8 +25,9 @@ protected:
     if (!HeronKit::available()) {                                                                              \
         GTEST_SKIP() << "the Heron kit needs the real kernels in " << QUOR_KERNELS_DIR;                         \
     }                                                                                                          \
-    ASSERT_FALSE(HeronKit::kernels().empty()) << "the Heron kit could not be written: " << shortMessage();      \
+    ASSERT_FALSE(HeronKit::kernels().empty()) << "the Heron kit could not be written: "                         \
+                                              << realkernels::shortMessage();                                  \
     HeronKit::load(withAttitude);                                                                              \
-    ASSERT_FALSE(failed_c()) << shortMessage()
+    ASSERT_FALSE(failed_c()) << realkernels::shortMessage()
 
 #endif

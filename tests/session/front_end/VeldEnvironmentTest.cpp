@@ -199,14 +199,14 @@ TEST_F(VeldEnvironmentKitTest, EverySpiceNameOfTheSetupHasDataInTheHeronKit)
         double state[6];
         double lightTime = 0.0;
         spkezr_c(name.c_str(), et, "J2000", "NONE", "SUN", state, &lightTime);
-        EXPECT_FALSE(failed_c()) << name << ": " << shortMessage();
+        EXPECT_FALSE(failed_c()) << name << ": " << realkernels::shortMessage();
         reset_c();
     }
     for (const char* frame : {"J2000", "IAU_JUPITER", "IAU_EUROPA", "IAU_GANYMEDE", "IAU_CALLISTO",
                                      "HERON_SPACECRAFT"}) {
         double rotation[3][3];
         pxform_c("J2000", frame, et, rotation);
-        EXPECT_FALSE(failed_c()) << frame << ": " << shortMessage();
+        EXPECT_FALSE(failed_c()) << frame << ": " << realkernels::shortMessage();
         reset_c();
     }
 }

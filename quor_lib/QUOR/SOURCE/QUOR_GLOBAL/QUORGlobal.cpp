@@ -35,3 +35,13 @@ QUORExpPowerResourceHook_t quorngGetExpPowerResource = nullptr;
 QUORExpDataRateResourceHook_t quorngGetExpDataRateResource = nullptr;
 QUORExpDataVolumeResourceHook_t quorngGetExpDataVolumeResource = nullptr;
 // End of the executor's hooks.
+
+// Hooks of the extension layer called by the report writers.
+QUORPowerModelFlagHook_t quorng_PowerModel_isAvailable = nullptr;
+QUORPowerModelFlagHook_t quorng_PowerModel_hasBattery = nullptr;
+QUORPowerModelValueHook_t quorng_PowerModel_getBatteryDoD = nullptr;
+QUORNGOutputWritersHook_t quorngOutputWritersInit = nullptr;
+QUORNGOutputWritersHook_t quorngOutputWritersTimeStep = nullptr;
+QUORNGOutputWritersHook_t quorngOutputWritersFinish = nullptr;
+QUORNGOutputWritersHook_t quorngOutputWritersCleanup = nullptr;
+// End of the report writers' hooks.

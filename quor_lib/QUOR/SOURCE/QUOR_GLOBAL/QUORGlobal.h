@@ -147,4 +147,22 @@ extern QUORExpDataRateResourceHook_t quorngGetExpDataRateResource;
 extern QUORExpDataVolumeResourceHook_t quorngGetExpDataVolumeResource;
 // ---- End of the executor's hooks ----
 
+// ---- Hooks of the extension layer called by the report writers ----
+// Each is null at load and installed only by the extension layer. The power-model queries
+// (installed by the simulation object) tell whether a power model with a battery is active and
+// the battery's depth of discharge in percent. The report-writer hooks (installed by the
+// command-generation object) run the extension layer's writers at the end of the report
+// writers' initialise, step and finish, and in their cleanup; each is called only when set.
+typedef QUORBool_t (*QUORPowerModelFlagHook_t)(void);
+typedef double (*QUORPowerModelValueHook_t)(void);
+extern QUORPowerModelFlagHook_t quorng_PowerModel_isAvailable;
+extern QUORPowerModelFlagHook_t quorng_PowerModel_hasBattery;
+extern QUORPowerModelValueHook_t quorng_PowerModel_getBatteryDoD;
+typedef void (*QUORNGOutputWritersHook_t)(void);
+extern QUORNGOutputWritersHook_t quorngOutputWritersInit;
+extern QUORNGOutputWritersHook_t quorngOutputWritersTimeStep;
+extern QUORNGOutputWritersHook_t quorngOutputWritersFinish;
+extern QUORNGOutputWritersHook_t quorngOutputWritersCleanup;
+// ---- End of the report writers' hooks ----
+
 #endif

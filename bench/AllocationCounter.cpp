@@ -1,0 +1,2 @@
+// The allocation counter of the benchmark executable.
+#include "AllocationCounterDefinitions.h"

@@ -1,0 +1,14 @@
+POR_ 00001 2030-001T00:00:00Z
+2030-001T00:00:00Z 2030-002T00:00:00Z 0001
+C a comment line
+CE 000_00:10:00 CAMERA IMAGING
+H1CAMSWON  S
+H2I UTC    T P 001
+H3                                       -00:00:10.000    00:00:10.000
+H42030-001T01:00:00Z
+H5switch the camera on
+S1LABEL      PASS 0000000001 00:00:05.000
+S22030-001T00:00:00Z  operator
+PCAM_GAIN E      D 4
+RCAM_TEXT text of the parameter
+ZL source.por

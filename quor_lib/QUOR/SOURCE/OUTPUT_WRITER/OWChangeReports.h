@@ -1,0 +1,17 @@
+// The change reports and state tables: one line per change of the step in mode_changes.out,
+// MS_changes.out, action_changes.out and SP_changes.out; the tables of modes, module states and
+// state parameters; the action lines of actions.out and timeline.out.
+#ifndef OW_CHANGE_REPORTS_H
+#define OW_CHANGE_REPORTS_H
+
+// The column headers of modes.out, module_states.out and state_params.out (at initialise).
+void OWPrintStateTableHeaders(void);
+// The change lines of the step in the four change files.
+void OWWriteChangeLines(void);
+// The table rows of the step (first step, or a change of the table's kind).
+void OWWriteStateTableRows(void);
+// The action lines of the step in actions.out and timeline.out; sets OWNrOfWrittenActions and
+// OWNrOfWrittenTLActions.
+void OWWriteActionLines(void);
+
+#endif

@@ -1,0 +1,32 @@
+// The data-store latency, pass and overflow reports, written at the finish (the latency header
+// at initialise), and the overflow list that the finish collects.
+#ifndef OW_LATENCY_REPORTS_H
+#define OW_LATENCY_REPORTS_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "OutputWriter.h"
+
+// One overflow period of a data store.
+typedef struct OWOverflow_t {
+    double startDateTime;
+    double endDateTime;
+    int32_t experimentIndex;  // for its memory format
+    double lostVolume;
+    char experiment[OW_TEXT_LENGTH];
+    char dataStore[OW_TEXT_LENGTH];
+} OWOverflow_t;
+
+extern OWOverflow_t* OWOverflows;
+extern int32_t OWNrOfOverflows;
+
+void OWPrintDSLatencyHeader(void);
+// The body and legend of DS_latency.out.
+void OWWriteDSLatencyBody(void);
+void OWPrintPassesData(FILE* stream);
+void OWPrintOverflowsData2(FILE* stream);
+// Frees the overflow list.
+void OWFreeOverflows(void);
+
+#endif

@@ -1,0 +1,104 @@
+#include "OWReportFiles.h"
+
+#include "ConfigReader.h"
+#include "OWFileHeader.h"
+#include "OutputWriter.h"
+#include "QUORFileUtils.h"
+
+FILE* OWModeChangesFilePtr = nullptr;
+FILE* OWMSChangesFilePtr = nullptr;
+FILE* OWActionChangesFilePtr = nullptr;
+FILE* OWSPChangesFilePtr = nullptr;
+FILE* OWPowerAvgFilePtr = nullptr;
+FILE* OWPowerPeakFilePtr = nullptr;
+FILE* OWPowerLowFilePtr = nullptr;
+FILE* OWDataRateAvgFilePtr = nullptr;
+FILE* OWDataRatePeakFilePtr = nullptr;
+FILE* OWDataRateLowFilePtr = nullptr;
+FILE* OWDataFlowsFilePtr = nullptr;
+FILE* OWConflictsFilePtr = nullptr;
+FILE* OWModesFilePtr = nullptr;
+FILE* OWModuleStatesFilePtr = nullptr;
+FILE* OWActionsFilePtr = nullptr;
+FILE* OWStateParamsFilePtr = nullptr;
+FILE* OWTimelineFilePtr = nullptr;
+FILE* OWVersionsFilePtr = nullptr;
+FILE* OWMTLResourcesFilePtr = nullptr;
+FILE* OWFinalStatesFilePtr = nullptr;
+FILE* OWObsSummaryFilePtr = nullptr;
+FILE* OWObsDetailsFilePtr = nullptr;
+FILE* OWPTRSummaryFilePtr = nullptr;
+FILE* OWPTRDetailsFilePtr = nullptr;
+FILE* OWBusTrafficFilePtr = nullptr;
+FILE* OWDSTransfersFilePtr = nullptr;
+FILE* OWDSLatencyFilePtr = nullptr;
+FILE* OWPassesFilePtr = nullptr;
+FILE* OWOverflowsFilePtr = nullptr;
+FILE* OWResourcesReportFilePtr = nullptr;
+FILE* OWDSFillRateFilePtr = nullptr;
+
+const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES] = {
+    {"mode_changes.out", "Mode Changes", OW_HEADER_PLAIN, &OWModeChangesFilePtr},
+    {"MS_changes.out", "Module State Changes", OW_HEADER_PLAIN, &OWMSChangesFilePtr},
+    {"action_changes.out", "Action Changes", OW_HEADER_PLAIN, &OWActionChangesFilePtr},
+    {"SP_changes.out", "State Parameter Changes", OW_HEADER_PLAIN, &OWSPChangesFilePtr},
+    {nullptr, nullptr, OW_HEADER_NONE, nullptr},
+    {"power_avg.out", "Average Power Values", OW_HEADER_PLAIN, &OWPowerAvgFilePtr},
+    {"power_peak.out", "Peak Power Values", OW_HEADER_PLAIN, &OWPowerPeakFilePtr},
+    {"power_low.out", "Lowe Power Values", OW_HEADER_PLAIN, &OWPowerLowFilePtr},
+    {nullptr, nullptr, OW_HEADER_NONE, nullptr},
+    {"data_rate_avg.out", "Average Datarate Values", OW_HEADER_PLAIN, &OWDataRateAvgFilePtr},
+    {"data_rate_peak.out", "Peak Datarate Values", OW_HEADER_PLAIN, &OWDataRatePeakFilePtr},
+    {"data_rate_low.out", "Low Datarate Values", OW_HEADER_PLAIN, &OWDataRateLowFilePtr},
+    {"dataflows.out", "Dataflows Values", OW_HEADER_PLAIN, &OWDataFlowsFilePtr},
+    {"conflicts.out", "Conflicts List", OW_HEADER_PLAIN, &OWConflictsFilePtr},
+    {"modes.out", "Modes Table", OW_HEADER_PLAIN, &OWModesFilePtr},
+    {"module_states.out", "Module States Table", OW_HEADER_PLAIN, &OWModuleStatesFilePtr},
+    {"actions.out", "Actions Timeline", OW_HEADER_TIMELINE, &OWActionsFilePtr},
+    {"state_params.out", "State Parameters Table", OW_HEADER_PLAIN, &OWStateParamsFilePtr},
+    {"timeline.out", "Executed Timeline", OW_HEADER_TIMELINE, &OWTimelineFilePtr},
+    {"versions.out", "Input File Versions", OW_HEADER_NONE, &OWVersionsFilePtr},
+    {"MTL_resources.out", "MTL Resources Usage", OW_HEADER_PLAIN, &OWMTLResourcesFilePtr},
+    {"final_states.out", "Final Experiment States", OW_HEADER_NONE, &OWFinalStatesFilePtr},
+    {"obs_summary.out", "Observation ID Summary", OW_HEADER_NONE, &OWObsSummaryFilePtr},
+    {"obs_details.out", "Observation ID Details", OW_HEADER_NONE, &OWObsDetailsFilePtr},
+    {"PTR_summary.out", "Pointing Request Summary", OW_HEADER_NONE, &OWPTRSummaryFilePtr},
+    {"PTR_details.out", "Pointing Request Details", OW_HEADER_NONE, &OWPTRDetailsFilePtr},
+    {"bus_traffic.out", "Bus Traffic", OW_HEADER_PLAIN, &OWBusTrafficFilePtr},
+    {"DS_transfers.out", "Data Store Transfers", OW_HEADER_PLAIN, &OWDSTransfersFilePtr},
+    {"DS_latency.out", "Data Store Latency", OW_HEADER_PLAIN, &OWDSLatencyFilePtr},
+    {"passes.out", "Passes", OW_HEADER_PLAIN, &OWPassesFilePtr},
+    {"overflows.out", "Overflows", OW_HEADER_PLAIN, &OWOverflowsFilePtr},
+    {"res_report.out", "Resources Report", OW_HEADER_PLAIN, &OWResourcesReportFilePtr},
+    {"DS_fill_rate.out", "Data Store Fill Rate", OW_HEADER_TIMELINE, &OWDSFillRateFilePtr},
+};
+
+void OWClearReportFiles(void)
+{
+    for (const OWReportFile_t& file : OWReportFiles) {
+        if (file.handle != nullptr) {
+            *file.handle = nullptr;
+        }
+    }
+}
+
+FILE* OWOpenReportFile(int32_t id)
+{
+    const OWReportFile_t& file = OWReportFiles[id];
+    *file.handle = nullptr;
+    if (CRGetOutputFileWritten(id)) {
+        *file.handle = OWOpenOutputFile(file.fileName, OWCreatedOutputDirectory, file.title,
+                                        file.headerKind == OW_HEADER_TIMELINE, file.headerKind == OW_HEADER_NONE);
+    }
+    return *file.handle;
+}
+
+void OWCloseReportFiles(void)
+{
+    for (const OWReportFile_t& file : OWReportFiles) {
+        if (file.handle != nullptr && *file.handle != nullptr) {
+            QUORFileClose(*file.handle);
+            *file.handle = nullptr;
+        }
+    }
+}

@@ -1,0 +1,68 @@
+// The report files of a run: one handle per file (null when the file is not written), and the
+// table of their names, titles and header kinds by file id (CROutputFileID_t). Ids 4, 8 and 33
+// to 36 are written elsewhere or not at all and have no entry.
+#ifndef OW_REPORT_FILES_H
+#define OW_REPORT_FILES_H
+
+#include <cstdint>
+#include <cstdio>
+
+#define OW_NR_OF_REPORT_FILES 33  // ids 0 to 32
+
+extern FILE* OWModeChangesFilePtr;
+extern FILE* OWMSChangesFilePtr;
+extern FILE* OWActionChangesFilePtr;
+extern FILE* OWSPChangesFilePtr;
+extern FILE* OWPowerAvgFilePtr;
+extern FILE* OWPowerPeakFilePtr;
+extern FILE* OWPowerLowFilePtr;
+extern FILE* OWDataRateAvgFilePtr;
+extern FILE* OWDataRatePeakFilePtr;
+extern FILE* OWDataRateLowFilePtr;
+extern FILE* OWDataFlowsFilePtr;
+extern FILE* OWConflictsFilePtr;
+extern FILE* OWModesFilePtr;
+extern FILE* OWModuleStatesFilePtr;
+extern FILE* OWActionsFilePtr;
+extern FILE* OWStateParamsFilePtr;
+extern FILE* OWTimelineFilePtr;
+extern FILE* OWVersionsFilePtr;
+extern FILE* OWMTLResourcesFilePtr;
+extern FILE* OWFinalStatesFilePtr;
+extern FILE* OWObsSummaryFilePtr;
+extern FILE* OWObsDetailsFilePtr;
+extern FILE* OWPTRSummaryFilePtr;
+extern FILE* OWPTRDetailsFilePtr;
+extern FILE* OWBusTrafficFilePtr;
+extern FILE* OWDSTransfersFilePtr;
+extern FILE* OWDSLatencyFilePtr;
+extern FILE* OWPassesFilePtr;
+extern FILE* OWOverflowsFilePtr;
+extern FILE* OWResourcesReportFilePtr;
+extern FILE* OWDSFillRateFilePtr;
+
+// Header kinds of a report file.
+enum {
+    OW_HEADER_PLAIN = 0,     // general header, then the reference date with relative times
+    OW_HEADER_TIMELINE = 1,  // also the timeline version and the time window
+    OW_HEADER_NONE = 2       // general header only
+};
+
+typedef struct OWReportFile_t {
+    const char* fileName;  // null: no report file of this id
+    const char* title;
+    int32_t headerKind;
+    FILE** handle;
+} OWReportFile_t;
+
+extern const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES];
+
+// Sets every handle to null.
+void OWClearReportFiles(void);
+// Opens the file of the id in OWCreatedOutputDirectory with its header when its output-file key
+// is enabled, sets its handle and answers it; null when it is not enabled or not created.
+FILE* OWOpenReportFile(int32_t id);
+// Closes every open report file in id order and sets its handle to null.
+void OWCloseReportFiles(void);
+
+#endif

@@ -1,0 +1,28 @@
+// The power, data-rate, data-flow and resources reports: a column header at initialise and a
+// value row every OWReportingInterval steps.
+#ifndef OW_RESOURCE_REPORTS_H
+#define OW_RESOURCE_REPORTS_H
+
+#include <cstdint>
+#include <cstdio>
+
+// Statistics of a power or data-rate file.
+enum {
+    OW_STATISTIC_AVERAGE = 0,
+    OW_STATISTIC_PEAK = 1,
+    OW_STATISTIC_LOW = 2
+};
+
+// width: W, the width of the time column; label1, label2: its two header labels.
+void OWPrintPowerHeader(FILE* stream, int32_t width, const char* label1, const char* label2);
+void OWPrintPowerData(FILE* stream, const char* timeText, int32_t statistic);
+void OWPrintDataRateHeader(FILE* stream, int32_t averageFile, int32_t width, const char* label1,
+                           const char* label2);
+void OWPrintDataRateData(FILE* stream, const char* timeText, int32_t statistic);
+void OWPrintDataFlowsHeader(void);
+void OWPrintDataFlowsData(void);
+// The resources report (res_report.out); the header only when resources-report entries exist.
+void OWPrintResourcesReportHeader(void);
+void OWPrintResourcesReportData(void);
+
+#endif

@@ -1,0 +1,2 @@
+// The allocation counter of the constraint models' test executable.
+#include "AllocationCounterDefinitions.h"
