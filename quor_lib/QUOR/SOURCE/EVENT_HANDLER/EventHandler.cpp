@@ -512,3 +512,9 @@ int EHGetExecutionTime(IREventEntry_t *eventEntry, double *time)
     (void)time;
     return 0;
 }
+
+// Not complete yet: the custom attitude blocks are neither resolved nor validated.
+int EHCheckCustomData(void)
+{
+    return 1;
+}

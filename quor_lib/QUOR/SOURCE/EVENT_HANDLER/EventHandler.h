@@ -255,4 +255,8 @@ struct IREventEntry_t;
 // in *time; 0 (time untouched) otherwise.
 int EHGetExecutionTime(IREventEntry_t *eventEntry, double *time);
 
+// Resolves the event-based records of the custom attitude blocks against the loaded events and
+// validates the blocks; 1 when they are usable.
+int EHCheckCustomData(void);
+
 #endif

@@ -230,6 +230,8 @@ int32_t IRFindDescribedOperation(const char* label, char* experiment, int32_t ki
     return IRRefuseString("Undefined action %s", label);
 }
 
+}  // namespace
+
 // The text kept for a string value: up to its first line feed or 36 characters, then "...".
 void IRKeepShortText(DRParamValue_t* value, const char* text)
 {
@@ -243,8 +245,6 @@ void IRKeepShortText(DRParamValue_t* value, const char* text)
         strcat(value->text, "...");
     }
 }
-
-}  // namespace
 
 void IRReportInfoActionError(const char* experiment, const char* action)
 {

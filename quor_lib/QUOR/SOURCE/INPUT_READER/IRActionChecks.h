@@ -37,6 +37,9 @@ void IRPopulateParameterCall(const IRLineItem_t* item, DRParameterCall_t* call);
 // and it may carry a unit only with a value. Appends it to the list as a parameter call and
 // answers 1, or reports at the item and answers 0.
 int32_t IRAddParameterCall(const IRLineItem_t* item, DRParameterCall_t*** list, int32_t* count);
+// Keeps in the value the short form of a string: up to its first line feed or 36 characters,
+// followed by "..." when the text goes on.
+void IRKeepShortText(DRParamValue_t* value, const char* text);
 // "In experiment %s" without action, else "In experiment %s action %s".
 void IRReportInfoActionError(const char* experiment, const char* action);
 

@@ -1,5 +1,6 @@
 #include "IRDataHandler.h"
 
+#include "IRCustomAttitude.h"
 #include "IREntryGrammar.h"
 #include "IRErrorHandler.h"
 #include "IRFileLevel.h"
@@ -78,6 +79,7 @@ void IRClearHeaderValues(void)
     IRZEMBLAFDEndDefined = 0;
     IRCustomFileLoaded = 0;
     IRCustomBlockFound = 0;
+    IRCustomBlockAdded = 0;
     IRCoolingEndTimeDefined = 0;
 }
 

@@ -1,9 +1,7 @@
 #include "IRFileReader.h"
 
-#include <climits>
 #include <cstring>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include "ConfigReader.h"
 #include "IRErrorHandler.h"
@@ -12,6 +10,7 @@
 #include "QUORFileUtils.h"
 #include "QUORKeywordFileReader.h"
 #include "QUORMemoryUtils.h"
+#include "QUOROpenFileChain.h"
 #include "QUORStringUtils.h"
 
 namespace {
@@ -28,16 +27,9 @@ const QUORKeywordFileReader_t IRReader = {
     QUOR_NO_C_COMMENT_MODE, &IRFileReaderState,
 };
 
-// The files this reader has open, by device and inode, so that a file reached again under
+// The files this reader has open, by canonical path, so that a file reached again under
 // another name or through a link is found.
-struct IROpenFileIdentity_t {
-    int32_t known;
-    dev_t device;
-    ino_t inode;
-};
-
-IROpenFileIdentity_t IROpenFileIdentity[IR_MAX_OPEN_FILES];
-int32_t IRNrOfOpenFiles = 0;
+QUOROpenFileChain_t IROpenFiles = {IRAllocateMemory, IRReleaseBlock, {}, 0};
 
 // Indexed by file kind.
 const char* const IR_KIND_NAME[] = {"POR", "XML", "ITL", "PTR", "RBF"};
@@ -123,26 +115,6 @@ int32_t IRIsKindAllowed(int32_t kind, const char* fileName, int32_t pointingOnly
 
 // ---- Opening ----
 
-int32_t IRIdentifyStream(FILE* stream, IROpenFileIdentity_t* identity)
-{
-    struct stat status;
-    identity->known = fstat(fileno(stream), &status) == 0;
-    identity->device = identity->known ? status.st_dev : 0;
-    identity->inode = identity->known ? status.st_ino : 0;
-    return identity->known;
-}
-
-int32_t IRIsOpenAlready(const IROpenFileIdentity_t* identity)
-{
-    for (int32_t i = 0; identity->known && i < IRNrOfOpenFiles; i++) {
-        const IROpenFileIdentity_t* open = &IROpenFileIdentity[i];
-        if (open->known && open->device == identity->device && open->inode == identity->inode) {
-            return 1;
-        }
-    }
-    return 0;
-}
-
 void IRReportOpenFailure(const char* name, int32_t kind, int32_t isCustom, int32_t isGSEP)
 {
     const char* word = "timeline";
@@ -163,7 +135,7 @@ void IRReportOpenFailure(const char* name, int32_t kind, int32_t isCustom, int32
 void IRCloseInnermostFile(FILE* stream)
 {
     QUORFileReaderPopFile(&IRReader);
-    IRNrOfOpenFiles--;
+    QUOROpenFileChainLeave(&IROpenFiles);
     QUORFileClose(stream);
 }
 
@@ -172,29 +144,18 @@ void IRCloseInnermostFile(FILE* stream)
 // Reads the whole file into one text for the XML timeline hook.
 void IRReadXMLFile(FILE* stream)
 {
-    if (fseek(stream, 0, SEEK_END) != 0) {
-        IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Could not access input file");
+    static const char* const IR_XML_READ_ERRORS[] = {"", "Could not access input file",
+                                                     "Could not determine input file size",
+                                                     "Input file does not contain any data",
+                                                     "Could not read data from input file"};
+    char* text = nullptr;
+    const int32_t result = QUORReadWholeFile(stream, IRAllocateMemory, IRReleaseBlock, &text);
+    if (result != QUOR_WHOLE_FILE_READ) {
+        IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, IR_XML_READ_ERRORS[result]);
         return;
     }
-    const long size = ftell(stream);
-    if (size < 0 || size >= INT32_MAX) {
-        IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Could not determine input file size");
-        return;
-    }
-    if (size == 0) {
-        IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Input file does not contain any data");
-        return;
-    }
-    rewind(stream);
-    char* text = static_cast<char*>(IRAllocateMemory(static_cast<int32_t>(size) + 1, __FILE__, __LINE__));
-    const size_t read = fread(text, 1, static_cast<size_t>(size), stream);
-    if (read < static_cast<size_t>(size)) {
-        IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Could not read data from input file");
-    } else {
-        text[size] = '\0';
-        if (quorngParseXmlTimeline != nullptr) {
-            quorngParseXmlTimeline(text);
-        }
+    if (quorngParseXmlTimeline != nullptr) {
+        quorngParseXmlTimeline(text);
     }
     IRFreeSafeMemory(&text);
 }
@@ -249,25 +210,23 @@ FILE* IROpenFile(const char* fileName, int32_t kind, int32_t isCustom, int32_t i
 {
     char name[QUOR_MAX_FILENAME_LENGTH];
     QUORStringCopy(name, sizeof(name), fileName);
-    if (IRNrOfOpenFiles == IR_MAX_OPEN_FILES) {
-        IRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Too many include levels for file %s", name);
-        IRReportErrorInt(QUOR_INFO, QUOR_TRACE_NONE, "Include files can be nested at most %d deep",
-                         IR_MAX_OPEN_FILES);
-        return nullptr;
-    }
     FILE* stream = QUORFileOpen(IRGetBaseDirectory(), name, QUOR_FILE_READ);
     if (stream == nullptr) {
         IRReportOpenFailure(name, kind, isCustom, isGSEP);
         return nullptr;
     }
-    IROpenFileIdentity_t identity;
-    IRIdentifyStream(stream, &identity);
-    if (IRIsOpenAlready(&identity)) {
-        IRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Recursive include of file %s", name);
+    const int32_t entered = QUOROpenFileChainEnter(&IROpenFiles, IRGetBaseDirectory(), name);
+    if (entered != QUOR_CHAIN_ENTERED) {
+        if (entered == QUOR_CHAIN_RECURSIVE) {
+            IRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Recursive include of file %s", name);
+        } else {
+            IRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Too many include levels for file %s", name);
+            IRReportErrorInt(QUOR_INFO, QUOR_TRACE_NONE, "Include files can be nested at most %d deep",
+                             QUOR_MAX_OPEN_FILES);
+        }
         QUORFileClose(stream);
         return nullptr;
     }
-    IROpenFileIdentity[IRNrOfOpenFiles++] = identity;
     QUORFileReaderPushFile(&IRReader, name);
     return stream;
 }
@@ -296,15 +255,7 @@ const char* IRGetBaseDirectory(void)
 
 void IRGetFileTraceMessage(char* buffer, size_t bufferSize)
 {
-    int line = 0;
-    const QUORFileLevel_t* file = QUORFileReaderTracePosition(&IRReader, &line);
-    if (file == nullptr) {
-        QUORStringCopy(buffer, bufferSize, "At top level file");
-    } else if (line == 0) {
-        snprintf(buffer, bufferSize, "In file %s", file->fileName);
-    } else {
-        snprintf(buffer, bufferSize, "In file %s at line %d", file->fileName, line);
-    }
+    QUORFileReaderGetFileTraceOmitLineZero(&IRReader, buffer, bufferSize);
 }
 
 void IRGetHierarchyTraceMessage(char* buffer, size_t bufferSize)

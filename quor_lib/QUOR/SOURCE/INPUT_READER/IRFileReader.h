@@ -12,9 +12,7 @@
 #include <cstdio>
 
 #include "InputReader.h"
-
-// At most this many files are open at once; a further include is refused.
-#define IR_MAX_OPEN_FILES 64
+#include "QUOROpenFileChain.h"
 
 // Reads one file as a new include level. includeType to infoMessages describe the including
 // context and go to the new level (IRSetNewFileLevel); the info messages become the level's, or

@@ -4,6 +4,7 @@
 
 #include "DRDataHandler.h"
 #include "IRObservationEntries.h"
+#include "IRCustomAttitude.h"
 #include "IRRecordMemory.h"
 #include "IRTimelineEntry.h"
 #include "QUORStringUtils.h"
@@ -584,6 +585,7 @@ void IRReleaseLists(void)
     IRFreeList(&IRPointingRequest, &IRNrOfPointingRequests, IRCleanupEntry);
     IRForgetList(&IRPTRRequest, &IRNrOfPTRRequests);
     IRForgetList(&IRPTRSlews, &IRNrOfPTRSlews);
+    IRResetAttitudeCaches();
     IRFreeList(&IRCustomBlock, &IRNrOfCustomBlocks, IRFreeCustomBlock);
     IRFreeList(&IRGSEPFile, &IRNrOfGSEPFiles, IRFreeGSEPFile);
     IRFreeList(&IRSourceFile, &IRNrOfSourceFiles, IRFreeText);

@@ -160,6 +160,16 @@ typedef struct IRPIDProfile_t {
     int32_t reset;
 } IRPIDProfile_t;
 
+// The event reference of a request parameter (an E record): the only content of the profile
+// slot of the parameter call (hasProfile, profile), which it fills exactly.
+typedef struct IRPOREventReference_t {
+    char eventId[IR_LABEL_LENGTH];
+    int32_t count;  // at least 1
+    double delta;   // seconds after the event
+} IRPOREventReference_t;
+static_assert(sizeof(IRPOREventReference_t) == DR_CALL_PROFILE_SIZE,
+              "the event reference of a request parameter fills the call's profile slot");
+
 // The action part: a mode change, an action call, or both.
 typedef struct IRActionDef_t {
     char experiment[IR_LABEL_LENGTH];

@@ -65,13 +65,6 @@ void PHCopyParameterCalls(DRParameterCall_t* const* source, int32_t count, DRPar
     PHCopyList(source, count, target, targetCount, PHCopyParameterCall);
 }
 
-IREventEntry_t* PHCopyEventEntry(const IREventEntry_t* source)
-{
-    IREventEntry_t* copy = PHCopyRecord(source);
-    copy->experiment = source->hasExpItem ? PHCopyLabel(source->experiment) : nullptr;
-    copy->item = source->hasExpItem ? PHCopyLabel(source->item) : nullptr;
-    return copy;
-}
 
 IRActionCall_t* PHCopyActionCall(const IRActionCall_t* source)
 {
@@ -184,6 +177,14 @@ IRTimelineEntry_t* PHCopyEntry(const IRTimelineEntry_t* source)
 
 }  // namespace
 
+IREventEntry_t* PHCopyEventEntry(const IREventEntry_t* source)
+{
+    IREventEntry_t* copy = PHCopyRecord(source);
+    copy->experiment = source->hasExpItem ? PHCopyLabel(source->experiment) : nullptr;
+    copy->item = source->hasExpItem ? PHCopyLabel(source->item) : nullptr;
+    return copy;
+}
+
 // The value is copied with its texts; a value without a unit keeps none.
 DRParameterCall_t* PHCopyParameterCall(const DRParameterCall_t* call)
 {
@@ -198,8 +199,7 @@ DRParameterCall_t* PHCopyParameterCall(const DRParameterCall_t* call)
         }
     }
     if (call->profile != nullptr) {
-        copy->profile = IRAllocateMemory(DR_CALL_PROFILE_SIZE, __FILE__, __LINE__);
-        memcpy(copy->profile, call->profile, DR_CALL_PROFILE_SIZE);
+        copy->profile = PHCopyRecord(static_cast<const IRPOREventReference_t*>(call->profile));
     }
     return copy;
 }

@@ -7,4 +7,7 @@
 // A new entry with a copy of the source's time or event part (and tag), and no kind part.
 IRTimelineEntry_t* PHNewEntryAtTimeOf(const IRTimelineEntry_t* source);
 
+// A copy of an event part with new copies of its EXP and ITEM labels.
+IREventEntry_t* PHCopyEventEntry(const IREventEntry_t* source);
+
 #endif

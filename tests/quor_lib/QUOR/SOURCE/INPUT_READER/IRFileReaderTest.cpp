@@ -194,7 +194,7 @@ TEST_F(IRFileReaderTest, FileReachedAgainUnderAnotherNameIsNotReadAgain)
 
 TEST_F(IRFileReaderTest, SixtyFifthNestedFileIsRefusedAndTheOthersGoOn)
 {
-    for (int i = 0; i <= IR_MAX_OPEN_FILES; i++) {
+    for (int i = 0; i <= QUOR_MAX_OPEN_FILES; i++) {
         Write("d" + std::to_string(i) + ".rbf", "x\n");
     }
     int deepest = 0;
@@ -203,18 +203,18 @@ TEST_F(IRFileReaderTest, SixtyFifthNestedFileIsRefusedAndTheOthersGoOn)
         ReadInclude(("d" + std::to_string(hookCalls) + ".rbf").c_str());
     });
     ReadTopLevel("d0.rbf");
-    EXPECT_EQ(deepest, IR_MAX_OPEN_FILES);
+    EXPECT_EQ(deepest, QUOR_MAX_OPEN_FILES);
     ASSERT_EQ(IRBufferedMessages().size(), 2u);
     EXPECT_EQ(IRBufferedMessages()[0], (IRMessage{QUOR_ERROR, 1, "Too many include levels for file d64.rbf"}));
     EXPECT_EQ(IRBufferedMessages()[1], (IRMessage{QUOR_INFO, 0, "Include files can be nested at most 64 deep"}));
-    EXPECT_EQ(IRGetNrOfLoadedFiles(), IR_MAX_OPEN_FILES);
-    EXPECT_EQ(IRGetLoadedFile(IR_MAX_OPEN_FILES - 1)->includeLevel, IR_MAX_OPEN_FILES);
+    EXPECT_EQ(IRGetNrOfLoadedFiles(), QUOR_MAX_OPEN_FILES);
+    EXPECT_EQ(IRGetLoadedFile(QUOR_MAX_OPEN_FILES - 1)->includeLevel, QUOR_MAX_OPEN_FILES);
     EXPECT_EQ(IRNrOfFileLevels, 0);
     // Everything is closed again: the same chain can be read a second time.
     IRResetErrorBuffer();
     hookCalls = 0;
     ReadTopLevel("d0.rbf");
-    EXPECT_EQ(deepest, IR_MAX_OPEN_FILES);
+    EXPECT_EQ(deepest, QUOR_MAX_OPEN_FILES);
 }
 
 TEST_F(IRFileReaderTest, TracesNameTheFileAndItsLine)
