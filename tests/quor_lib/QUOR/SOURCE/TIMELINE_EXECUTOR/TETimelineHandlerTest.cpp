@@ -7,6 +7,7 @@
 #include "PHParamTables.h"
 #include "TEActionHandler.h"
 #include "TEMTLCommands.h"
+#include "TEModeHandler.h"
 #include "TERecordMemory.h"
 #include "TETestSupport.h"
 #include "TETimelineHandler.h"
@@ -313,6 +314,47 @@ TEST_F(TETimelineHandlerTest, PointingTrackingFollowsRequestsAndSlewsAndKeepsThe
     EXPECT_EQ(TEObservationID[2]->ended, 1);
     EXPECT_DOUBLE_EQ(TEObservationID[2]->duration, 200.0);
     IRPointingEndTime = 0.0;
+}
+
+TEST_F(TETimelineHandlerTest, InitialModesOfConditionalExperimentsComeAfterTheModuleStatesAndAreChecked)
+{
+    DRExperiment_t* conditional = DRAddExperiment("COND");
+    conditional->moduleStateSetKind = DR_SET_KIND_CONDITIONAL;
+    DRAddMode(conditional, "IDLE");
+    DRMode_t* selected = DRAddMode(conditional, "SELECTED");
+    DRModuleStateRef_t* condition = DRNewRecord<DRModuleStateRef_t>();
+    QUORStringCopy(condition->module, sizeof(condition->module), "M1");
+    QUORStringCopy(condition->moduleState, sizeof(condition->moduleState), "ON");
+    condition->isCondition = 1;
+    DRAppendToList(&selected->moduleState, &selected->nrOfModuleStates, condition);
+    DRModule_t* module = DRAddModule(conditional, "M1");
+    DRAddModuleState(module, "OFF");
+    DRAddModuleState(module, "ON");
+    Describe();
+    CRDetailLevel = 3;
+    const char* const modes[][2] = {{"COND", "IDLE"}, {"EXP", "B"}};
+    for (const auto& mode : modes) {
+        IRInitMode_t* record = IRNewRecord<IRInitMode_t>();
+        QUORStringCopy(record->experiment, sizeof(record->experiment), mode[0]);
+        QUORStringCopy(record->mode, sizeof(record->mode), mode[1]);
+        IRAppendToList(&IRInitMode, &IRNrOfInitModes, record);
+    }
+    IRInitMS_t* state = IRNewRecord<IRInitMS_t>();
+    QUORStringCopy(state->experiment, sizeof(state->experiment), "COND");
+    QUORStringCopy(state->module, sizeof(state->module), "M1");
+    QUORStringCopy(state->moduleState, sizeof(state->moduleState), "ON");
+    IRAppendToList(&IRInitMS, &IRNrOfInitMSs, state);
+
+    Start(0.0);
+    EXPECT_STREQ(Mode(), "B");
+    const TEExperiment_t* experiment = TEExperiment[TEGetExperimentID("COND")];
+    EXPECT_STREQ(experiment->modules[0]->stateLabel, "ON");
+    // The state selected SELECTED, the initial mode then set IDLE, and the check restored it.
+    EXPECT_STREQ(experiment->modeLabel, "SELECTED");
+    EXPECT_EQ(experiment->modeSource, TE_SET_BY_CONDITION);
+    EXPECT_EQ(Conflicts(), Text{"INIT_MODE_MS COND: Initial mode IDLE inconsistent with the module states - "
+                                "setting mode to SELECTED"});
+    EXPECT_EQ(TENrOfModeChanges, 0);
 }
 
 // MTL periods at every new MAX_MTL_SIZE value, with executed commands given per step.
