@@ -34,6 +34,58 @@ int32_t TEAnyModuleHasDataRateResource(const TEExperiment_t* experiment)
     return 0;
 }
 
+// A label that the description lacks: from a plug-in or a loaded state parameter it aborts the
+// run; from the timeline or the description it is an internal inconsistency.
+void TEReportUnknownLabel(int32_t code, int32_t fromInput)
+{
+    if (fromInput) {
+        TEReportInputInternalError(code);
+    } else {
+        TEReportInternalError(code);
+    }
+}
+
+// The described mode and the experiment's index; 0 after reporting the first one missing.
+int32_t TEFindMode(const char* experimentLabel, const char* modeLabel, int32_t fromInput, DRMode_t** mode,
+                   int32_t* experimentIndex)
+{
+    *mode = DRGetModeL(experimentLabel, modeLabel);
+    if (*mode == nullptr) {
+        TEReportUnknownLabel(2010, fromInput);
+        return 0;
+    }
+    *experimentIndex = TEGetExperimentID(experimentLabel);
+    if (*experimentIndex < 0) {
+        TEReportUnknownLabel(2011, fromInput);
+        return 0;
+    }
+    return 1;
+}
+
+// The described state, the experiment's index and the module; 0 after reporting the first one
+// missing.
+int32_t TEFindModuleState(const char* experimentLabel, const char* moduleLabel, const char* stateLabel,
+                          int32_t fromInput, DRModuleState_t** state, int32_t* experimentIndex, TEModule_t** module)
+{
+    *state = DRGetModuleStateL(experimentLabel, moduleLabel, stateLabel);
+    if (*state == nullptr) {
+        TEReportUnknownLabel(2013, fromInput);
+        return 0;
+    }
+    *experimentIndex = TEGetExperimentID(experimentLabel);
+    if (*experimentIndex < 0) {
+        TEReportUnknownLabel(2014, fromInput);
+        return 0;
+    }
+    const int32_t moduleIndex = TEGetModuleID(experimentLabel, moduleLabel);
+    if (moduleIndex < 0) {
+        TEReportUnknownLabel(2015, fromInput);
+        return 0;
+    }
+    *module = TEExperiment[*experimentIndex]->modules[moduleIndex];
+    return 1;
+}
+
 // The factor from the state parameter's unit to the unit; 0 when it cannot be converted.
 int32_t TEGetParameterFactor(const char* experiment, const char* parameter, const char* unit, double* factor)
 {
@@ -280,14 +332,9 @@ void TEChangeModuleState(TEExperiment_t* experiment, TEModule_t* module, DRModul
 
 void TEUpdateMode(const char* experimentLabel, const char* modeLabel, const char* sourceText, int32_t source)
 {
-    DRMode_t* mode = DRGetModeL(experimentLabel, modeLabel);
-    if (mode == nullptr) {
-        TEReportInputInternalError(2010);
-        return;
-    }
-    const int32_t experimentIndex = TEGetExperimentID(experimentLabel);
-    if (experimentIndex < 0) {
-        TEReportInputInternalError(2011);
+    DRMode_t* mode = nullptr;
+    int32_t experimentIndex = 0;
+    if (!TEFindMode(experimentLabel, modeLabel, 1, &mode, &experimentIndex)) {
         return;
     }
     TEExperiment_t* experiment = TEExperiment[experimentIndex];
@@ -339,23 +386,13 @@ void TEUpdateMode(const char* experimentLabel, const char* modeLabel, const char
 void TEUpdateModuleState(const char* experimentLabel, const char* moduleLabel, const char* stateLabel,
                          const char* sourceText, int32_t source)
 {
-    DRModuleState_t* state = DRGetModuleStateL(experimentLabel, moduleLabel, stateLabel);
-    if (state == nullptr) {
-        TEReportInputInternalError(2013);
-        return;
-    }
-    const int32_t experimentIndex = TEGetExperimentID(experimentLabel);
-    if (experimentIndex < 0) {
-        TEReportInputInternalError(2014);
-        return;
-    }
-    const int32_t moduleIndex = TEGetModuleID(experimentLabel, moduleLabel);
-    if (moduleIndex < 0) {
-        TEReportInputInternalError(2015);
+    DRModuleState_t* state = nullptr;
+    int32_t experimentIndex = 0;
+    TEModule_t* module = nullptr;
+    if (!TEFindModuleState(experimentLabel, moduleLabel, stateLabel, 1, &state, &experimentIndex, &module)) {
         return;
     }
     TEExperiment_t* experiment = TEExperiment[experimentIndex];
-    TEModule_t* module = experiment->modules[moduleIndex];
     if (!QUORCompareLabels(state->label, module->stateLabel)) {
         TEChangeModuleState(experiment, module, state, sourceText, source);
     }
@@ -368,14 +405,9 @@ void TEUpdateModuleState(const char* experimentLabel, const char* moduleLabel, c
 
 void TEInitialiseMode(const char* experimentLabel, const char* modeLabel)
 {
-    DRMode_t* mode = DRGetModeL(experimentLabel, modeLabel);
-    if (mode == nullptr) {
-        TEReportInternalError(2010);
-    }
-    const int32_t experimentIndex = TEGetExperimentID(experimentLabel);
-    if (experimentIndex < 0) {
-        TEReportInternalError(2011);
-    }
+    DRMode_t* mode = nullptr;
+    int32_t experimentIndex = 0;
+    TEFindMode(experimentLabel, modeLabel, 0, &mode, &experimentIndex);
     TEExperiment_t* experiment = TEExperiment[experimentIndex];
     TEApplyModeResources(experiment, mode);
     experiment->clockState = mode->internalClock;
@@ -390,20 +422,11 @@ void TEInitialiseMode(const char* experimentLabel, const char* modeLabel)
 
 void TEInitialiseModuleState(const char* experimentLabel, const char* moduleLabel, const char* stateLabel)
 {
-    DRModuleState_t* state = DRGetModuleStateL(experimentLabel, moduleLabel, stateLabel);
-    if (state == nullptr) {
-        TEReportInternalError(2013);
-    }
-    const int32_t experimentIndex = TEGetExperimentID(experimentLabel);
-    if (experimentIndex < 0) {
-        TEReportInternalError(2014);
-    }
-    const int32_t moduleIndex = TEGetModuleID(experimentLabel, moduleLabel);
-    if (moduleIndex < 0) {
-        TEReportInternalError(2015);
-    }
+    DRModuleState_t* state = nullptr;
+    int32_t experimentIndex = 0;
+    TEModule_t* module = nullptr;
+    TEFindModuleState(experimentLabel, moduleLabel, stateLabel, 0, &state, &experimentIndex, &module);
     TEExperiment_t* experiment = TEExperiment[experimentIndex];
-    TEModule_t* module = experiment->modules[moduleIndex];
     TEUpdateModuleStateResources(experiment, module, state, 1, 1);
     TEApplyStateConstraintsAndAction(experiment, module, state);
     if (TEConditionalModes(experiment)) {

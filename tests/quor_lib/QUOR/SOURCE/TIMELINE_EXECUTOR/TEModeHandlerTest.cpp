@@ -47,15 +47,6 @@ void AddModule(DRExperiment_t* experiment, const char* label, std::vector<const 
     }
 }
 
-std::vector<std::string> Conflicts()
-{
-    std::vector<std::string> conflicts;
-    for (int i = 0; i < TENrOfConflicts; i++) {
-        conflicts.push_back(std::string(TEConflict[i].type) + " " + TEConflict[i].text);
-    }
-    return conflicts;
-}
-
 class TEModeHandlerTest : public TEExecutorTest {
 protected:
     void SetUp() override
@@ -117,7 +108,7 @@ TEST_F(TEModesSetStatesTest, AModeChangeRecordsItAndSetsTheModuleStatesOfTheNewM
     EXPECT_STREQ(Module("M1")->stateLabel, "OFF");
     EXPECT_EQ(Module("M1")->stateSource, TE_SET_BY_MODE);
     // The mode's own setting of its module states is no overwrite.
-    EXPECT_EQ(Conflicts(), Text{});
+    EXPECT_EQ(TEConflictTexts(), Text{});
 }
 
 TEST_F(TEModesSetStatesTest, AnActionChangingAStateThatTheModeSetReportsTheOverwriteOnce)
@@ -125,7 +116,7 @@ TEST_F(TEModesSetStatesTest, AnActionChangingAStateThatTheModeSetReportsTheOverw
     TEUpdateMode("EXP", "B", "Direct MODE", TE_SET_BY_ACTION);
     TEUpdateModuleState("EXP", "M1", "ON", "SWITCH_ON", TE_SET_BY_ACTION);
     TEUpdateModuleState("EXP", "M1", "OFF", "SWITCH_OFF", TE_SET_BY_ACTION);
-    EXPECT_EQ(Conflicts(), Text{"UPDATE_MS_MODE SWITCH_ON updating M1 ON overwrites mode"});
+    EXPECT_EQ(TEConflictTexts(), Text{"UPDATE_MS_MODE SWITCH_ON updating M1 ON overwrites mode"});
     EXPECT_EQ(TEConflict[0].severity, TE_CONFLICT_WARNING);
     EXPECT_STREQ(TEConflict[0].group, "MODE_MS");
     EXPECT_EQ(TENrOfModuleStateChanges, 3);
@@ -136,7 +127,7 @@ TEST_F(TEModesSetStatesTest, TheInitialModuleStateThatContradictsTheModeIsReplac
 {
     TEInitialiseModuleState("EXP", "M1", "OFF");
     TECheckModeMSConsistency();
-    EXPECT_EQ(Conflicts(),
+    EXPECT_EQ(TEConflictTexts(),
               Text{"INIT_MODE_MS EXP: Initial module state OFF inconsistent with mode A - setting state to ON"});
     EXPECT_STREQ(Module("M1")->stateLabel, "ON");
     EXPECT_EQ(Module("M1")->stateSource, TE_SET_BY_MODE);
@@ -332,7 +323,7 @@ TEST_F(TEConditionGroupsTest, AModuleStateChangeSelectsTheModeAndAnOverwriteOfIt
 
     TEResetConflicts();
     TEUpdateMode("EXP", "IDLE", "Direct MODE", TE_SET_BY_ACTION);
-    EXPECT_EQ(Conflicts(), Text{"UPDATE_MODE_MS Direct MODE updating IDLE overwrites MS condition"});
+    EXPECT_EQ(TEConflictTexts(), Text{"UPDATE_MODE_MS Direct MODE updating IDLE overwrites MS condition"});
 }
 
 TEST_F(TEConditionGroupsTest, AnInitialModeThatContradictsTheModuleStatesIsReplaced)
@@ -341,7 +332,7 @@ TEST_F(TEConditionGroupsTest, AnInitialModeThatContradictsTheModuleStatesIsRepla
     TEInitialiseMode("EXP", "IDLE");
     TEResetConflicts();
     TECheckModeMSConsistency();
-    EXPECT_EQ(Conflicts(), (Text{"INIT_MODE_MS EXP: Initial mode IDLE inconsistent with the module states - "
+    EXPECT_EQ(TEConflictTexts(), (Text{"INIT_MODE_MS EXP: Initial mode IDLE inconsistent with the module states - "
                                  "setting mode to M",
                                  "INIT_MODE_MS EXP: Initial mode M inconsistent with the module states - "
                                  "setting mode to X"}));

@@ -64,6 +64,16 @@ protected:
     std::unique_ptr<CapturedStream> stream_;
 };
 
+// The conflicts of the step, written as "TYPE text".
+inline std::vector<std::string> TEConflictTexts()
+{
+    std::vector<std::string> conflicts;
+    for (int i = 0; i < TENrOfConflicts; i++) {
+        conflicts.push_back(std::string(TEConflict[i].type) + " " + TEConflict[i].text);
+    }
+    return conflicts;
+}
+
 // Appends a timeline entry of the kind at the time (seconds after the timeline reference date).
 inline IRTimelineEntry_t* TEAddTimelineEntry(int32_t requestType, double time)
 {

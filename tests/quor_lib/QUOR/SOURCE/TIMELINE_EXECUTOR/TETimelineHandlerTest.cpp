@@ -24,15 +24,6 @@ int RecordingTrigger(unsigned int id, void* record)
     return 0;
 }
 
-std::vector<std::string> Conflicts()
-{
-    std::vector<std::string> conflicts;
-    for (int i = 0; i < TENrOfConflicts; i++) {
-        conflicts.push_back(std::string(TEConflict[i].type) + " " + TEConflict[i].text);
-    }
-    return conflicts;
-}
-
 class TETimelineHandlerTest : public TEExecutorTest {
 protected:
     void SetUp() override
@@ -205,10 +196,10 @@ TEST_F(TETimelineHandlerTest, TheEndTriggerFiresOnceAndTheRunCompletesWhenOnlyRe
 
     StepAt(0.0);
     EXPECT_EQ(TEExecutionState, TE_STATE_RUNNING);
-    EXPECT_EQ(Conflicts(), Text{"OVERRUN_TIMELINE Action SCAN still running after Timeline End"});
+    EXPECT_EQ(TEConflictTexts(), Text{"OVERRUN_TIMELINE Action SCAN still running after Timeline End"});
     EXPECT_EQ(triggerCalls, Text{"fire 7 none"});
     StepAt(60.0);
-    EXPECT_EQ(Conflicts(), Text{});
+    EXPECT_EQ(TEConflictTexts(), Text{});
     timelineAction.state = TE_ACTION_IDLE;
     StepAt(120.0);
     EXPECT_EQ(TEExecutionState, TE_STATE_COMPLETE);
@@ -352,7 +343,7 @@ TEST_F(TETimelineHandlerTest, InitialModesOfConditionalExperimentsComeAfterTheMo
     // The state selected SELECTED, the initial mode then set IDLE, and the check restored it.
     EXPECT_STREQ(experiment->modeLabel, "SELECTED");
     EXPECT_EQ(experiment->modeSource, TE_SET_BY_CONDITION);
-    EXPECT_EQ(Conflicts(), Text{"INIT_MODE_MS COND: Initial mode IDLE inconsistent with the module states - "
+    EXPECT_EQ(TEConflictTexts(), Text{"INIT_MODE_MS COND: Initial mode IDLE inconsistent with the module states - "
                                 "setting mode to SELECTED"});
     EXPECT_EQ(TENrOfModeChanges, 0);
 }
@@ -391,7 +382,7 @@ TEST_F(TEMTLPeriodsTest, WithoutRedundancyAPeriodAboveItsMaximumIsAConflict)
     EXPECT_EQ(TETimelineGetMTLCmdsPeriod(0), 11u);
     EXPECT_EQ(TETimelineGetMTLCmdsPeriod(1), 0u);
     StepWith(120.0, 1, 2);
-    EXPECT_EQ(Conflicts(), Text{"MAX_MTL_COMMANDS Exceeded maximum 10 MTL commands (actual 11)"});
+    EXPECT_EQ(TEConflictTexts(), Text{"MAX_MTL_COMMANDS Exceeded maximum 10 MTL commands (actual 11)"});
     EXPECT_EQ(TEReportMTLResources, 1);
     EXPECT_EQ(TEMTLResourcesNrOfCmds, 11u);
     EXPECT_EQ(TEMTLResourcesTotal, 11u);
@@ -401,9 +392,9 @@ TEST_F(TEMTLPeriodsTest, WithoutRedundancyAPeriodAboveItsMaximumIsAConflict)
     EXPECT_EQ(TETimelineGetMTLCmdsTotal(0), 13u);
     EXPECT_EQ(TETimelineGetMTLCmdsTotal(1), 0u);
     StepWith(180.0, 0, 9);
-    EXPECT_EQ(Conflicts(), Text{"MAX_MTL_RATE Exceeded maximum MTL rate 8 (actual 9)"});
+    EXPECT_EQ(TEConflictTexts(), Text{"MAX_MTL_RATE Exceeded maximum MTL rate 8 (actual 9)"});
     TimelineExecutorFinish();
-    EXPECT_EQ(Conflicts(), Text{"MAX_MTL_COMMANDS Exceeded maximum 10 MTL commands (actual 11)"});
+    EXPECT_EQ(TEConflictTexts(), Text{"MAX_MTL_COMMANDS Exceeded maximum 10 MTL commands (actual 11)"});
     EXPECT_EQ(TEReportLastResources, 1);
     EXPECT_EQ(TELastResourcesDefault, 0);
     EXPECT_DOUBLE_EQ(TELastResourcesTime, 120.0);
@@ -415,10 +406,10 @@ TEST_F(TEMTLPeriodsTest, WithRedundancyAPeriodAndItsSuccessorMustFitTheMaximum)
     CRSetting[MTL_USES_REDUNDANCY].value.boolValue = 1;
     StepWith(0.0, 1, 6);
     StepWith(60.0, 1, 5);
-    EXPECT_EQ(Conflicts(), Text{});
+    EXPECT_EQ(TEConflictTexts(), Text{});
     EXPECT_EQ(TEReportMTLResources, 0);
     StepWith(120.0, 1, 0);
-    EXPECT_EQ(Conflicts(), Text{"REDUNDANT_MTL_CMDS No redundant MTL period (maximum 10 actual 11)"});
+    EXPECT_EQ(TEConflictTexts(), Text{"REDUNDANT_MTL_CMDS No redundant MTL period (maximum 10 actual 11)"});
     EXPECT_EQ(TEConflict[0].severity, TE_CONFLICT_WARNING);
     EXPECT_EQ(TEMTLResourcesNrOfCmds, 6u);
     EXPECT_EQ(TEMTLResourcesTotal, 11u);
@@ -435,7 +426,7 @@ TEST_F(TEMTLPeriodsTest, WithoutAnyPeriodTheWholeRunIsTheLastPeriod)
     EXPECT_EQ(TELastResourcesDefined, 1);
     EXPECT_EQ(TELastResourcesValue, 10u);
     EXPECT_EQ(TELastResourcesNrOfCmds, 11u);
-    EXPECT_EQ(Conflicts(), Text{"MAX_MTL_COMMANDS Exceeded maximum 10 MTL commands (actual 11)"});
+    EXPECT_EQ(TEConflictTexts(), Text{"MAX_MTL_COMMANDS Exceeded maximum 10 MTL commands (actual 11)"});
 }
 
 }  // namespace
