@@ -487,4 +487,10 @@ void TETimelineCleanup(int32_t checkRemaining)
     }
     TEFreeMTLCommands();
     TEFreePointingRecords();
+    TEResetPointingTracking();
+    TECurrentTimelineEntry = 0;
+    TEStopCriteraMet = 0;
+    TEEoPStateItemPtr = nullptr;
+    TEPassSoPStateItemPtr = nullptr;
+    TEPassEoPStateItemPtr = nullptr;
 }
