@@ -3,6 +3,12 @@
 // actions; a mass memory with data stores; a data bus; PIDs) is initialised once, then stepped
 // at a fixed step over the run, with the pre-step reset, the step and the change reset. The
 // time per step should follow the active records of a step, not the length of the run.
+//
+// The second benchmark adds a generated timeline at a fixed density: one mode update per
+// experiment every hour (spread over the hour) and a mosaic of four pointing requests every hour
+// (START with its MTL commands, two INTER, END; 15 minutes each). The walk through the timeline
+// and the pointing tracking touch only what is due, so the time per step should not grow with the
+// length of the run either.
 #include <cstdio>
 #include <string>
 
@@ -13,7 +19,9 @@
 #include "DRDataHandler.h"
 #include "DRRecordMemory.h"
 #include "DescriptionReader.h"
+#include "IRRecordMemory.h"
 #include "InputReader.h"
+#include "PHParamTables.h"
 #include "QUORStringUtils.h"
 #include "TEErrorHandler.h"
 #include "TimelineExecutor.h"
@@ -85,6 +93,7 @@ void prepareRun(void)
 {
     static FILE* sink = std::fopen("/dev/null", "w");
     CRInitialiseSyntaxData();
+    CRDetailLevel = 0;  // the timeline's mode updates are run, not ignored
     DRInitialiseRecords();
     for (int e = 0; e < kExperiments; e++) {
         describeExperiment(e);
@@ -98,20 +107,66 @@ void prepareRun(void)
     TimelineExecutorInitialise();
 }
 
+const double kHour = 3600.0;
+const double kMosaicPoint = 900.0;
+
+void addModeUpdate(double time, int experiment, int mode)
+{
+    IRTimelineEntry_t* entry = IRAddTimelineEntry(IR_TIME_PLAIN, IR_REQUEST_ACTION);
+    entry->timeEntry->time = time;
+    IRActionDef_t* action = entry->actionDef;
+    QUORStringCopy(action->experiment, sizeof(action->experiment), label("EXP_", experiment).c_str());
+    action->hasMode = 1;
+    action->mode = IRNewText(label("MODE_", mode).c_str(), IR_LABEL_LENGTH);
+}
+
+void addMosaicPoint(double start, int mosaicType)
+{
+    IRTimelineEntry_t* entry = IRAddPointingRequest(IR_TIME_PLAIN, IR_REQUEST_POINTING);
+    IRPTRRequest_t* request = &entry->pointingDef->body.ptrRequest;
+    request->absStart = kRunStart + start;
+    request->hasDuration = 1;
+    request->duration = kMosaicPoint;
+    request->absEnd = request->absStart + kMosaicPoint;
+    request->mosaicType = mosaicType;
+    request->nrOfMTLCommandsDefined = mosaicType == PH_MOSAIC_START;
+    request->nrOfMTLCommands = 3;
+    IRAppendToList(&IRPTRRequest, &IRNrOfPTRRequests, request);
+}
+
+// The timeline of the run, in time order.
+void generateTimeline(double length)
+{
+    const int mosaic[] = {PH_MOSAIC_START, PH_MOSAIC_INTER, PH_MOSAIC_INTER, PH_MOSAIC_END};
+    for (double hour = 0.0; hour < length; hour += kHour) {
+        for (int e = 0; e < kExperiments; e++) {
+            addModeUpdate(hour + e * (kHour / kExperiments), e, static_cast<int>(hour / kHour + e) % kModes);
+        }
+        for (int p = 0; p < 4; p++) {
+            addMosaicPoint(hour + p * kMosaicPoint, mosaic[p]);
+        }
+    }
+    IRPointingEndTime = length;
+}
+
 void releaseRun(void)
 {
     TimelineExecutorCleanup();
+    IRReleaseLists();
     DRFreeDescriptionRecords();
     ConfigReaderCleanup();
 }
 
-// Arguments: step length and length of the run, in seconds.
-void stepTimeline(benchmark::State& state)
+// Arguments: step length and length of the run, in seconds; with entries: the generated timeline.
+void stepRun(benchmark::State& state, bool withEntries)
 {
     const double step = static_cast<double>(state.range(0));
     const int64_t steps = state.range(1) / state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
+        if (withEntries) {
+            generateTimeline(static_cast<double>(state.range(1)));
+        }
         prepareRun();
         state.ResumeTiming();
         for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
@@ -125,14 +180,31 @@ void stepTimeline(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["steps"] = static_cast<double>(steps + 1);
+    state.counters["entries"] = withEntries ? static_cast<double>(state.range(1)) / kHour * (kExperiments + 4) : 0.0;
     state.counters["time_per_step"] = benchmark::Counter(
         static_cast<double>(steps + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void stepTimeline(benchmark::State& state)
+{
+    stepRun(state, false);
+}
+
+void stepTimelineWithEntries(benchmark::State& state)
+{
+    stepRun(state, true);
 }
 
 const int64_t kDay = 86400;
 const int64_t kYear = 365 * kDay;
 
 BENCHMARK(stepTimeline)
+    ->Args({60, kYear})
+    ->Args({1, kDay})
+    ->Args({60, 10 * kYear})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(stepTimelineWithEntries)
     ->Args({60, kYear})
     ->Args({1, kDay})
     ->Args({60, 10 * kYear})

@@ -135,7 +135,8 @@ void TimelineExecutorCleanup(void)
 {
     const int32_t state = TEExecutionState;
     TENrOfDirectErrors = 0;
-    TETimelineCleanup(state != TE_STATE_ABORTED);
+    // A run that was never initialised, or is cleaned up a second time, has nothing to report.
+    TETimelineCleanup(state != TE_STATE_ABORTED && state != TE_STATE_NONE);
     TEResetAllChanges();
     TECleanupConstraints();
     TECleanupActions();
