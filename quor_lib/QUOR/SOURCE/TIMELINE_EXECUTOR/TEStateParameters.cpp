@@ -1,5 +1,9 @@
 #include "TEStateParameters.h"
 
+#include <cstring>
+
+#include "TERecordMemory.h"
+
 TEStateParamChange_t* TEStateParamChange = nullptr;
 int32_t TENrOfStateParamChanges = 0;
 
@@ -38,4 +42,24 @@ void TELoadState(TEAction_t*)
 // Not complete yet: no change record is made.
 void TEUpdateStateParamChange(const char*, const char*, DRParamValue_t)
 {
+}
+
+void TECopyParamValue(DRParamValue_t* target, const DRParamValue_t* source)
+{
+    if (target == source) {
+        return;
+    }
+    TEFreeParamValueText(target);
+    *target = *source;
+    target->longText = nullptr;
+    if (source->longText != nullptr) {
+        const size_t length = strlen(source->longText);
+        target->longText = TENewArray<char>(static_cast<int32_t>(length + 1));
+        memcpy(target->longText, source->longText, length);
+    }
+}
+
+void TEFreeParamValueText(DRParamValue_t* value)
+{
+    TEFreeSafeMemory(&value->longText);
 }
