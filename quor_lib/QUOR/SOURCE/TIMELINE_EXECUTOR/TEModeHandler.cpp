@@ -1,9 +1,16 @@
 #include "TEModeHandler.h"
 
+#include <cstdio>
+
 #include "CRResources.h"
+#include "DRDataHandler.h"
+#include "QUORGlobal.h"
 #include "QUORStringUtils.h"
+#include "QUORUnitUtils.h"
 #include "TEActionHandler.h"
 #include "TEActionStart.h"
+#include "TEErrorHandler.h"
+#include "TERecordMemory.h"
 
 TEModeChange_t* TEModeChange = nullptr;
 int32_t TENrOfModeChanges = 0;
@@ -27,31 +34,433 @@ int32_t TEAnyModuleHasDataRateResource(const TEExperiment_t* experiment)
     return 0;
 }
 
+// The factor from the state parameter's unit to the unit; 0 when it cannot be converted.
+int32_t TEGetParameterFactor(const char* experiment, const char* parameter, const char* unit, double* factor)
+{
+    const DRParameter_s* described = DRGetStateParameterL(experiment, parameter);
+    const char* fromUnit = described != nullptr && described->hasUnit ? described->unit : "";
+    *factor = 1.0;
+    return QUORConvertValue(fromUnit, unit, factor, 1.0);
+}
+
+// The state parameter giving a power and its factor to Watts, or -2 when none is named.
+int32_t TEResolvePowerParameter(const char* experiment, const char* parameter, double* factor, int32_t unknownCode,
+                                int32_t unitCode)
+{
+    *factor = 1.0;
+    if (parameter[0] == '\0') {
+        return TE_NONE_DEFINED;
+    }
+    const int32_t index = TEGetStateParamID(experiment, parameter);
+    if (index < 0) {
+        TEReportInternalError(unknownCode);
+    }
+    if (!TEGetParameterFactor(experiment, parameter, "Watts", factor)) {
+        TEReportInternalError(unitCode);
+    }
+    return index;
+}
+
+// A value record of a data rate; a rate given by a state parameter gets its index and factor.
+TEFlowValue_t* TEBuildValue(const char* experiment, DRFlowValue_t* item, int32_t traceType, int32_t unknownCode,
+                            int32_t unitCode)
+{
+    TEFlowValue_t* value = TECreateFlowValue(item, traceType);
+    if (item->isParameter) {
+        value->paramIndex = TEGetStateParamID(experiment, item->parameter);
+        if (value->paramIndex < 0) {
+            TEReportInternalError(unknownCode);
+        }
+        if (!TEGetParameterFactor(experiment, item->parameter, "bits/sec", &value->factor)) {
+            TEReportInternalError(unitCode);
+        }
+    }
+    return value;
+}
+
+void TEBuildModeValues(const char* experiment, DRMode_t* mode, int32_t count, DRFlowValue_t** items,
+                       int32_t traceType, int32_t* nrOfValues, TEFlowValue_t*** values)
+{
+    TEFreeFlowValues(nrOfValues, values);
+    for (int32_t i = 0; i < count; i++) {
+        TEFlowValue_t* value = traceType == TE_TRACE_MODE_NOMINAL ? TEBuildValue(experiment, items[i], traceType, 2088, 2089)
+                                                                  : TECreateFlowValue(items[i], traceType);
+        value->drMode = mode;
+        TEAppendToList(values, nrOfValues, value);
+    }
+}
+
+// The module's current state is the named one.
+int32_t TEModuleInState(const TEExperiment_t* experiment, const char* module, const char* state)
+{
+    const int32_t index = TEGetModuleID(experiment->label, module);
+    if (index < 0) {
+        return 0;
+    }
+    const TEModule_t* record = experiment->modules[index];
+    return !record->stateUndefined && QUORCompareLabels(record->stateLabel, state);
+}
+
+// A group holds when, for every module it names, one of the states it lists for that module is
+// current, and every NOT item holds (its module is in another state, or is not described).
+int32_t TEGroupHolds(const TEExperiment_t* experiment, DRModuleStateRef_t** items, int32_t first, int32_t end)
+{
+    for (int32_t k = first; k < end; k++) {
+        const DRModuleStateRef_t* item = items[k];
+        if (item->isNot) {
+            if (TEModuleInState(experiment, item->module, item->moduleState)) {
+                return 0;
+            }
+            continue;
+        }
+        int32_t alternativeMatched = 0;
+        for (int32_t j = first; j < end && !alternativeMatched; j++) {
+            alternativeMatched = !items[j]->isNot && QUORCompareLabels(items[j]->module, item->module) &&
+                                 TEModuleInState(experiment, items[j]->module, items[j]->moduleState);
+        }
+        if (!alternativeMatched) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// The number of the mode's condition groups that hold; each one selects the mode.
+int32_t TECountHoldingGroups(const TEExperiment_t* experiment, const DRMode_t* mode)
+{
+    int32_t holding = 0;
+    int32_t first = 0;
+    for (int32_t k = 1; k <= mode->nrOfModuleStates; k++) {
+        if (k == mode->nrOfModuleStates || mode->moduleState[k]->isCondition) {
+            holding += TEGroupHolds(experiment, mode->moduleState, first, k);
+            first = k;
+        }
+    }
+    return holding;
+}
+
+int32_t TEConditionalModes(const TEExperiment_t* experiment)
+{
+    return experiment->drExperiment->moduleStateSetKind == DR_SET_KIND_CONDITIONAL;
+}
+
+int32_t TEModesSetModuleStates(const TEExperiment_t* experiment)
+{
+    return CRDetailLevel != 0 && experiment->drExperiment->moduleStateSetKind == DR_SET_KIND_UNCONDITIONAL;
+}
+
+void TEFireTrigger(unsigned int triggerId, void* record)
+{
+    if (triggerId != 0 && QUORNG_PluginAPI != nullptr) {
+        QUORNG_PluginAPI(triggerId, record);
+    }
+}
+
+void TEDeactivateTrigger(unsigned int triggerId)
+{
+    if (triggerId != 0 && QUORNG_DeactivationPtr != nullptr) {
+        QUORNG_DeactivationPtr(triggerId, nullptr);
+    }
+}
+
+void TEReportModeConflict(const char* experiment, const char* type, const char* text)
+{
+    TEReportConflict(experiment, type, text, "MODE_MS", TE_CONFLICT_WARNING, 0);
+}
+
+void TEAppendModeChange(const TEExperiment_t* experiment, const char* newMode, int32_t source)
+{
+    TEModeChange = static_cast<TEModeChange_t*>(
+        TEReallocateMemory(TEModeChange, TENrOfModeChanges, sizeof(TEModeChange_t), __FILE__, __LINE__));
+    TEModeChange_t* change = &TEModeChange[TENrOfModeChanges++];
+    QUORStringCopy(change->experiment, sizeof(change->experiment), experiment->label);
+    QUORStringCopy(change->previousMode, sizeof(change->previousMode), experiment->modeLabel);
+    QUORStringCopy(change->newMode, sizeof(change->newMode), newMode);
+    change->source = source;
+}
+
+void TEAppendModuleStateChange(const TEExperiment_t* experiment, const TEModule_t* module, const char* newState,
+                               int32_t source)
+{
+    TEModuleStateChange = static_cast<TEModuleStateChange_t*>(TEReallocateMemory(
+        TEModuleStateChange, TENrOfModuleStateChanges, sizeof(TEModuleStateChange_t), __FILE__, __LINE__));
+    TEModuleStateChange_t* change = &TEModuleStateChange[TENrOfModuleStateChanges++];
+    QUORStringCopy(change->experiment, sizeof(change->experiment), experiment->label);
+    QUORStringCopy(change->module, sizeof(change->module), module->label);
+    QUORStringCopy(change->previousState, sizeof(change->previousState), module->stateLabel);
+    QUORStringCopy(change->newState, sizeof(change->newState), newState);
+    change->source = source;
+}
+
+// The mode's label, flags, power parameter and values; the data-rate rule when it has no resource.
+void TEApplyModeResources(TEExperiment_t* experiment, DRMode_t* mode)
+{
+    if (!TEUpdateDefinedModeResources(experiment, mode->label, mode)) {
+        TEUpdateDataRateResourcesDefined(experiment);
+    }
+    experiment->resourcesChanged = 1;
+    TECheckModeParameter(mode, experiment);
+    TECheckModeValues(mode, experiment);
+}
+
+void TEApplyModeConstraints(TEExperiment_t* experiment, DRMode_t* mode)
+{
+    TEApplyModePIDFlags(mode);
+    TEResolveConstraintIDs(experiment->label, mode->nrOfModeConstraints, mode->modeConstraint,
+                           &experiment->nrOfModeConstraints, &experiment->modeConstraintIDs, 2012);
+}
+
+void TEApplyStateConstraintsAndAction(TEExperiment_t* experiment, TEModule_t* module, DRModuleState_t* state)
+{
+    TEResolveConstraintIDs(experiment->label, state->nrOfConstraints, state->constraint,
+                           &module->nrOfStateConstraints, &module->stateConstraintIDs, 2016);
+    if (module->stateActionID >= 0) {
+        TEStopAction(module->stateActionID);
+    }
+    module->stateActionID = TEStartModuleStateAction(experiment, module);
+}
+
+void TEUpdateFlowDataOrFail(int32_t experimentIndex, int32_t code)
+{
+    if (!TEUpdateExpFlowData(experimentIndex)) {
+        TEReportInternalError(code);
+    }
+}
+
+void TEClearModePluginValues(DRMode_t* mode)
+{
+    mode->hasPluginPower = 0;
+    mode->hasPluginDataRate = 0;
+}
+
+void TEClearModulePluginValues(TEModule_t* module)
+{
+    module->pluginPowerSet = 0;
+    module->pluginDataRateSet = 0;
+    TEFreeList(&module->pluginFlowRates, &module->nrOfPluginFlowRates, TEFreePlainRecord<TEPluginFlowValue_t>);
+}
+
+// Calls TEUpdateMode for every condition group of every mode that holds.
+void TEApplyConditionalModes(TEExperiment_t* experiment)
+{
+    experiment->modeSource = TE_SET_BY_ACTION;
+    const DRExperiment_t* described = experiment->drExperiment;
+    for (int32_t i = 0; i < described->nrOfModes; i++) {
+        for (int32_t n = TECountHoldingGroups(experiment, described->mode[i]); n > 0; n--) {
+            TEUpdateMode(experiment->label, described->mode[i]->label, "MS condition", TE_SET_BY_CONDITION);
+        }
+    }
+}
+
+void TEChangeModuleState(TEExperiment_t* experiment, TEModule_t* module, DRModuleState_t* state,
+                         const char* sourceText, int32_t source)
+{
+    if (module->stateSource == TE_SET_BY_MODE) {
+        char text[QUOR_MAX_LINE_LENGTH];
+        snprintf(text, sizeof(text), "%.39s updating %.39s %.39s overwrites mode", sourceText, module->label,
+                 state->label);
+        TEReportModeConflict(experiment->label, "UPDATE_MS_MODE", text);
+    }
+    TEAppendModuleStateChange(experiment, module, state->label, source);
+    DRModuleState_t* previous = module->drModuleState;
+    TEUpdateModuleStateResources(experiment, module, state, 1, 1);
+    TEApplyStateConstraintsAndAction(experiment, module, state);
+    TEClearModulePluginValues(module);
+    TEFireTrigger(state->startTriggerId, state);
+    if (previous != nullptr) {
+        TEFireTrigger(previous->endTriggerId, previous);
+        TEDeactivateTrigger(previous->deactivationTriggerId);
+        if (QUORCompareLabels(previous->transitionTarget, state->label)) {
+            TEFireTrigger(previous->transitionTriggerId, state);
+        }
+    }
+}
+
 }  // namespace
 
-// Not complete yet: the mode does not change.
-void TEUpdateMode(const char*, const char*, const char*, int32_t)
+void TEUpdateMode(const char* experimentLabel, const char* modeLabel, const char* sourceText, int32_t source)
 {
+    DRMode_t* mode = DRGetModeL(experimentLabel, modeLabel);
+    if (mode == nullptr) {
+        TEReportInputInternalError(2010);
+        return;
+    }
+    const int32_t experimentIndex = TEGetExperimentID(experimentLabel);
+    if (experimentIndex < 0) {
+        TEReportInputInternalError(2011);
+        return;
+    }
+    TEExperiment_t* experiment = TEExperiment[experimentIndex];
+    if (!QUORCompareLabels(mode->label, experiment->modeLabel)) {
+        if (experiment->modeSource == TE_SET_BY_CONDITION) {
+            char text[QUOR_MAX_LINE_LENGTH];
+            snprintf(text, sizeof(text), "%.39s updating %.39s overwrites MS condition", sourceText, mode->label);
+            TEReportModeConflict(experiment->label, "UPDATE_MODE_MS", text);
+        }
+        experiment->modeChanged = 1;
+        experiment->stateChanged = 1;
+        TEAppendModeChange(experiment, mode->label, source);
+    }
+    DRMode_t* previous = experiment->drMode;
+    TEApplyModeResources(experiment, mode);
+    experiment->modeSource = source;
+    if (previous == nullptr || previous->internalClock == TE_CLOCK_OFF) {
+        experiment->internalClock = 0.0;
+    }
+    experiment->clockState = mode->internalClock;
+    if (experiment->clockState == TE_CLOCK_RESET) {
+        experiment->internalClock = 0.0;
+    }
+    TEApplyModeConstraints(experiment, mode);
+    if (TEModesSetModuleStates(experiment)) {
+        for (int32_t i = 0; i < experiment->nrOfModules; i++) {
+            experiment->modules[i]->stateSource = TE_SET_BY_ACTION;
+        }
+        for (int32_t i = 0; i < mode->nrOfModuleStates; i++) {
+            TEUpdateModuleState(experiment->label, mode->moduleState[i]->module, mode->moduleState[i]->moduleState,
+                                mode->label, TE_SET_BY_MODE);
+        }
+    }
+    TEClearModePluginValues(mode);
+    if (previous != nullptr) {
+        TEClearModePluginValues(previous);
+    }
+    TEFireTrigger(mode->startTriggerId, mode);
+    if (previous != nullptr) {
+        TEFireTrigger(previous->endTriggerId, mode);
+        TEDeactivateTrigger(previous->deactivationTriggerId);
+        if (QUORCompareLabels(previous->transitionTarget, mode->label)) {
+            TEFireTrigger(previous->transitionTriggerId, mode);
+        }
+    }
+    TEUpdateFlowDataOrFail(experimentIndex, 2131);
 }
 
-// Not complete yet: the module state does not change.
-void TEUpdateModuleState(const char*, const char*, const char*, const char*, int32_t)
+void TEUpdateModuleState(const char* experimentLabel, const char* moduleLabel, const char* stateLabel,
+                         const char* sourceText, int32_t source)
 {
+    DRModuleState_t* state = DRGetModuleStateL(experimentLabel, moduleLabel, stateLabel);
+    if (state == nullptr) {
+        TEReportInputInternalError(2013);
+        return;
+    }
+    const int32_t experimentIndex = TEGetExperimentID(experimentLabel);
+    if (experimentIndex < 0) {
+        TEReportInputInternalError(2014);
+        return;
+    }
+    const int32_t moduleIndex = TEGetModuleID(experimentLabel, moduleLabel);
+    if (moduleIndex < 0) {
+        TEReportInputInternalError(2015);
+        return;
+    }
+    TEExperiment_t* experiment = TEExperiment[experimentIndex];
+    TEModule_t* module = experiment->modules[moduleIndex];
+    if (!QUORCompareLabels(state->label, module->stateLabel)) {
+        TEChangeModuleState(experiment, module, state, sourceText, source);
+    }
+    module->stateSource = source;
+    if (TEConditionalModes(experiment)) {
+        TEApplyConditionalModes(experiment);
+    }
+    TEUpdateFlowDataOrFail(experimentIndex, 2039);
 }
 
-// Not complete yet: the initial mode of the timeline is not applied.
-void TEInitialiseMode(const char*, const char*)
+void TEInitialiseMode(const char* experimentLabel, const char* modeLabel)
 {
+    DRMode_t* mode = DRGetModeL(experimentLabel, modeLabel);
+    if (mode == nullptr) {
+        TEReportInternalError(2010);
+    }
+    const int32_t experimentIndex = TEGetExperimentID(experimentLabel);
+    if (experimentIndex < 0) {
+        TEReportInternalError(2011);
+    }
+    TEExperiment_t* experiment = TEExperiment[experimentIndex];
+    TEApplyModeResources(experiment, mode);
+    experiment->clockState = mode->internalClock;
+    TEApplyModeConstraints(experiment, mode);
+    if (TEModesSetModuleStates(experiment)) {
+        for (int32_t i = 0; i < mode->nrOfModuleStates; i++) {
+            TEUpdateModuleStateFromMode(experiment, mode->moduleState[i], 1);
+        }
+    }
+    TEUpdateFlowDataOrFail(experimentIndex, 2135);
 }
 
-// Not complete yet: the initial module state of the timeline is not applied.
-void TEInitialiseModuleState(const char*, const char*, const char*)
+void TEInitialiseModuleState(const char* experimentLabel, const char* moduleLabel, const char* stateLabel)
 {
+    DRModuleState_t* state = DRGetModuleStateL(experimentLabel, moduleLabel, stateLabel);
+    if (state == nullptr) {
+        TEReportInternalError(2013);
+    }
+    const int32_t experimentIndex = TEGetExperimentID(experimentLabel);
+    if (experimentIndex < 0) {
+        TEReportInternalError(2014);
+    }
+    const int32_t moduleIndex = TEGetModuleID(experimentLabel, moduleLabel);
+    if (moduleIndex < 0) {
+        TEReportInternalError(2015);
+    }
+    TEExperiment_t* experiment = TEExperiment[experimentIndex];
+    TEModule_t* module = experiment->modules[moduleIndex];
+    TEUpdateModuleStateResources(experiment, module, state, 1, 1);
+    TEApplyStateConstraintsAndAction(experiment, module, state);
+    if (TEConditionalModes(experiment)) {
+        const DRExperiment_t* described = experiment->drExperiment;
+        for (int32_t i = 0; i < described->nrOfModes; i++) {
+            if (TECheckModeMSConditions(experiment, described->mode[i])) {
+                TEInitialiseMode(experiment->label, described->mode[i]->label);
+                experiment->modeSource = TE_SET_BY_CONDITION;
+            }
+        }
+    }
+    TEUpdateFlowDataOrFail(experimentIndex, 2136);
 }
 
-// Not complete yet: nothing is reconciled.
 void TECheckModeMSConsistency(void)
 {
+    char text[QUOR_MAX_LINE_LENGTH];
+    for (int32_t e = 0; e < TENrOfExperiments; e++) {
+        TEExperiment_t* experiment = TEExperiment[e];
+        if (experiment->modeUndefined) {
+            continue;
+        }
+        if (TEModesSetModuleStates(experiment)) {
+            const DRMode_t* mode = experiment->drMode;
+            for (int32_t i = 0; i < mode->nrOfModuleStates; i++) {
+                const DRModuleStateRef_t* item = mode->moduleState[i];
+                const int32_t moduleIndex = TEGetModuleID(experiment->label, item->module);
+                if (moduleIndex < 0) {
+                    TEReportInternalError(2008);
+                }
+                TEModule_t* module = experiment->modules[moduleIndex];
+                if (QUORCompareLabels(module->stateLabel, item->moduleState)) {
+                    continue;
+                }
+                snprintf(text, sizeof(text), "%.39s: Initial module state %.39s inconsistent with mode %.39s - setting state to %.39s",
+                         experiment->label, module->stateLabel, mode->label, item->moduleState);
+                TEReportModeConflict(experiment->label, "INIT_MODE_MS", text);
+                module->stateSource = TE_SET_BY_MODE;
+                TEInitialiseModuleState(experiment->label, item->module, item->moduleState);
+            }
+        }
+        if (TEConditionalModes(experiment)) {
+            const DRExperiment_t* described = experiment->drExperiment;
+            for (int32_t i = 0; i < described->nrOfModes; i++) {
+                const DRMode_t* mode = described->mode[i];
+                if (!TECheckModeMSConditions(experiment, described->mode[i]) ||
+                    QUORCompareLabels(mode->label, experiment->modeLabel)) {
+                    continue;
+                }
+                snprintf(text, sizeof(text), "%.39s: Initial mode %.39s inconsistent with the module states - setting mode to %.39s",
+                         experiment->label, experiment->modeLabel, mode->label);
+                TEReportModeConflict(experiment->label, "INIT_MODE_MS", text);
+                TEInitialiseMode(experiment->label, mode->label);
+                experiment->modeSource = TE_SET_BY_CONDITION;
+            }
+        }
+    }
 }
 
 int32_t TEUpdateDefinedModeResources(TEExperiment_t* experiment, const char* modeLabel, DRMode_t* mode)
@@ -69,17 +478,21 @@ int32_t TEUpdateDefinedModeResources(TEExperiment_t* experiment, const char* mod
     return experiment->modeHasDataRateResource;
 }
 
-// Not complete yet: the mode's power parameter is not resolved (the mode's power is fixed).
-void TECheckModeParameter(DRMode_t*, TEExperiment_t*)
+void TECheckModeParameter(DRMode_t* mode, TEExperiment_t* experiment)
 {
+    experiment->modePowerParamID =
+        TEResolvePowerParameter(experiment->label, mode->powerParameter, &experiment->modePowerFactor, 2086, 2087);
 }
 
-// Not complete yet: no value record is built for the mode.
-void TECheckModeValues(DRMode_t*, TEExperiment_t*)
+void TECheckModeValues(DRMode_t* mode, TEExperiment_t* experiment)
 {
+    TEBuildModeValues(experiment->label, mode, mode->nrOfNominalDataRates, mode->nominalDataRate,
+                      TE_TRACE_MODE_NOMINAL, &experiment->nrOfModeValues, &experiment->modeValues);
+    TEBuildModeValues(experiment->label, mode, mode->nrOfEquivalentDataRates, mode->equivalentDataRate,
+                      TE_TRACE_MODE_EQUIVALENT, &experiment->nrOfModeEquivalentValues,
+                      &experiment->modeEquivalentValues);
 }
 
-// Not complete yet: the state's power parameter and value records are not built.
 void TEUpdateModuleStateResources(TEExperiment_t* experiment, TEModule_t* module, DRModuleState_t* state,
                                   int32_t markChanged, int32_t recompute)
 {
@@ -103,17 +516,35 @@ void TEUpdateModuleStateResources(TEExperiment_t* experiment, TEModule_t* module
     if (markChanged) {
         experiment->resourcesChanged = 1;
     }
+    module->powerParamID = TEResolvePowerParameter(experiment->label, state->powerParameter, &module->powerFactor,
+                                                   2050, 2051);
+    TEFreeFlowValues(&module->nrOfStateValues, &module->stateValues);
+    for (int32_t i = 0; i < state->nrOfDataRates; i++) {
+        TEFlowValue_t* value = TEBuildValue(experiment->label, state->dataRate[i], TE_TRACE_MODULE_STATE, 2106, 2107);
+        value->drModule = module->drModule;
+        value->drModuleState = state;
+        TEAppendToList(&module->stateValues, &module->nrOfStateValues, value);
+    }
 }
 
-// Not complete yet: the module keeps its state.
-void TEUpdateModuleStateFromMode(TEExperiment_t*, DRModuleStateRef_t*, int32_t)
+void TEUpdateModuleStateFromMode(TEExperiment_t* experiment, DRModuleStateRef_t* item, int32_t markChanged)
 {
+    DRModuleState_t* state = DRGetModuleStateL(experiment->label, item->module, item->moduleState);
+    if (state == nullptr) {
+        TEReportInternalError(2007);
+    }
+    const int32_t moduleIndex = TEGetModuleID(experiment->label, item->module);
+    if (moduleIndex < 0) {
+        TEReportInternalError(2008);
+    }
+    TEModule_t* module = experiment->modules[moduleIndex];
+    module->stateSource = TE_SET_BY_MODE;
+    TEUpdateModuleStateResources(experiment, module, state, markChanged, 1);
 }
 
-// Not complete yet: no mode is selected by module-state conditions.
-int32_t TECheckModeMSConditions(TEExperiment_t*, DRMode_t*)
+int32_t TECheckModeMSConditions(TEExperiment_t* experiment, DRMode_t* mode)
 {
-    return 0;
+    return TECountHoldingGroups(experiment, mode) > 0;
 }
 
 void TEApplyModePIDFlags(DRMode_t* mode)

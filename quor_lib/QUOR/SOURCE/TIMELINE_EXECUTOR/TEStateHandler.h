@@ -156,6 +156,9 @@ typedef struct TEDataStore_t {
     double transferredVolume;     // MB moved into the store by data transfers in the step
 } TEDataStore_t;
 
+// Internal clock states of a mode.
+enum { TE_CLOCK_OFF = 0, TE_CLOCK_RESET = 1, TE_CLOCK_ON = 2 };
+
 // Sources of a mode (modeSource) or module state (stateSource).
 enum { TE_SET_BY_ACTION = 0, TE_SET_BY_CONDITION = 1, TE_SET_BY_PLUGIN = 2 };
 // The module-state source "set by the mode" has the value of TE_SET_BY_CONDITION.

@@ -18,6 +18,7 @@
 #include "DRRecordMemory.h"
 #include "DescriptionReader.h"
 #include "EventHandler.h"
+#include "InputReader.h"
 #include "QUORGlobal.h"
 #include "QUORStringUtils.h"
 #include "QUORUnitUtils.h"
@@ -48,6 +49,7 @@ protected:
         TESetUseObservationProfiles(0);
         EHExecutionState = EH_STATE_UNDEFINED;
         DRFreeDescriptionRecords();
+        IRReleaseLists();
         ConfigReaderCleanup();
         CRInitialiseSyntaxData();
         QUORUnitUtilsCleanup();
@@ -61,6 +63,14 @@ protected:
 
     std::unique_ptr<CapturedStream> stream_;
 };
+
+// Appends a timeline entry of the kind at the time (seconds after the timeline reference date).
+inline IRTimelineEntry_t* TEAddTimelineEntry(int32_t requestType, double time)
+{
+    IRTimelineEntry_t* entry = IRAddTimelineEntry(IR_TIME_PLAIN, requestType);
+    entry->timeEntry->time = time;
+    return entry;
+}
 
 // Appends a data store of an experiment's description.
 inline DRDataStore_t* TEDescribeDataStore(DRExperiment_t* experiment, const char* label, int hasId = 0, int id = 0)

@@ -48,6 +48,8 @@ protected:
         hookCalls.clear();
         DRAddMode(DRAddExperiment("EXP"), "MODE");
         Describe();
+        // An entry far ahead keeps the run going.
+        TEAddTimelineEntry(IR_REQUEST_ACTIVITY, 1.0e6);
     }
 
     // One step as the session driver runs it, without the other modules.
@@ -138,6 +140,7 @@ TEST_F(TimelineExecutorTest, TheRunTotalOfConflictsSurvivesTheCleanupUntilTheNex
 
 TEST_F(TimelineExecutorTest, TheMessagesOfAStepAreForgottenByTheResets)
 {
+    IRReleaseLists();  // no entry left to report at the cleanup
     TimelineExecutorInitialise();
     TEReportError(QUOR_WARNING, "first step");
     EXPECT_EQ(TENrOfDirectErrors, 1);
