@@ -15,7 +15,7 @@
 #include "TEErrorHandler.h"
 #include "TEModeHandler.h"
 #include "TERecordMemory.h"
-#include "TETimelineHandler.h"
+#include "TEPointingTracking.h"
 
 TEAction_t** TEAction = nullptr;
 int32_t TENrOfActions = 0;
@@ -792,8 +792,7 @@ void TECleanupActions(void)
     TENrOfUpdateActions = 0;
     TEUpdateActionIndex = 0;
     TEFreeList(&TEStateParam, &TENrOfStateParams, TEFreeStateParam);
-    TEFreeList(&TEObservationID, &TENrOfObservationIDs, TEFreePlainRecord<TEObservationID_t>);
-    TEFreeList(&TEPointingRequest, &TENrOfPointingRequests, TEFreePlainRecord<TEPointingRequest_t>);
+    TEFreePointingRecords();
     TEFreeSafeMemory(&TENrOfExpActions);
     TENrOfActionExperiments = 0;
     TEFreeSafeMemory(&TENrOfRunningSequences);

@@ -1,10 +1,12 @@
 #include <string>
 #include <vector>
 
+#include "../CONFIG_READER/CRTestSupport.h"
 #include "IRRecordMemory.h"
 #include "InputReader.h"
 #include "TEActionHandler.h"
 #include "TEActionTestSupport.h"
+#include "TERecordMemory.h"
 #include "TETestSupport.h"
 
 namespace {
@@ -300,6 +302,115 @@ TEST_F(TEActionHandlerTest, StepResetClearsTheStartedListsAndExecutedCounts)
     EXPECT_EQ(TEExperiment[0]->nrOfStartedActions, 0);
     EXPECT_EQ(TENrOfExecutedCommands[0], 0);
     EXPECT_EQ(TENrOfRunningCommands[0], 1);
+}
+
+TEST_F(TEActionHandlerTest, OBCPCountRecoversOnlyAtTheMaximum)
+{
+    crtest::ResetReader();
+    crtest::ReadText("Resource: MAX_OBCP_EXEC 1\n");
+    DRExperiment_t* experiment = DRAddExperiment("EXP");
+    for (const char* label : {"O1", "O2", "O3"}) {
+        DRAddAction(experiment, label)->type = DR_ACTION_TYPE_OBCP;
+    }
+    Describe();
+    TimelineExecutorInitialise();
+    for (int32_t i = 0; i < 3; i++) {
+        SetRunning(i);
+    }
+    TENrOfRunningOBCPs = 3;
+
+    TEDeleteAction(0);  // 2 running: still above the maximum
+    EXPECT_EQ(TENrOfConflicts, 0);
+    TEDeleteAction(1);  // 1 running: recovered
+    ASSERT_EQ(TENrOfConflicts, 1);
+    EXPECT_STREQ(TEConflict[0].type, "MAX_OBCP_COUNT");
+    EXPECT_STREQ(TEConflict[0].text, "Exceeded maximum 1 OBCPs (actual 1)");
+    EXPECT_STREQ(TEConflict[0].group, "ACTION");
+    EXPECT_EQ(TEConflict[0].severity, 1);
+    EXPECT_EQ(TEConflict[0].recovered, 1);
+    TEDeleteAction(2);
+    EXPECT_EQ(TENrOfConflicts, 1);
+}
+
+TEST_F(TEActionHandlerTest, CancellingEndsStartedSubActionsFirst)
+{
+    DRExperiment_t* experiment = DRAddExperiment("EXP");
+    for (const char* label : {"CHILD", "PARENT", "PENDING"}) {
+        DRAddAction(experiment, label)->type = DR_ACTION_TYPE_SEQUENCE;
+    }
+    Describe();
+    TimelineExecutorInitialise();
+    const int32_t child = TEGetActionID("EXP", "CHILD");
+    const int32_t parent = TEGetActionID("EXP", "PARENT");
+    const int32_t pending = TEGetActionID("EXP", "PENDING");
+    SetRunning(parent);
+    SetRunning(child);
+    TENrOfRunningSequences[0] = 1;
+    TEAction[child]->isNested = 1;
+    TEAction[child]->parentIndex = parent;
+    TEAction_t* action = TEAction[parent];
+    action->hasSubActions = 1;
+    action->nrOfSubActions = 2;
+    action->subActions = TENewArray<TESubAction_t>(2);
+    action->subActions[0] = TESubAction_t{pending, 1, 5.0, 0, nullptr, nullptr};
+    action->subActions[1] = TESubAction_t{child, 0, 0.0, 1, nullptr, nullptr};
+
+    TEStopAction(parent);
+    EXPECT_EQ(TEAction[child]->state, TE_ACTION_IDLE);
+    EXPECT_EQ(TEAction[parent]->state, TE_ACTION_IDLE);
+    EXPECT_EQ(TEAction[pending]->state, TE_ACTION_IDLE);
+    EXPECT_EQ(TENrOfNonIdleActions, 0);
+    // A sequence called by a sequence is not counted among the running sequences.
+    EXPECT_EQ(TENrOfRunningSequences[0], 0);
+}
+
+TEST_F(TEActionHandlerTest, ComputedParametersReachTheirOperands)
+{
+    DRExperiment_t* experiment = DRAddExperiment("EXP");
+    TEDescribeParameter(experiment, "RESULT");
+    TEDescribeParameter(experiment, "INPUT");
+    TEDescribeParameter(experiment, "GAIN", TEUnsignedValue(2));
+    DRAction_t* described = DRAddAction(experiment, "ACT");
+    TEDescribeActionParam(described, "RESULT");
+    TEDescribeActionParam(described, "INPUT");
+    TEDescribeVariable(described, "TEMP");
+    const struct {
+        const char* result;
+        int resultIsOperator;
+        const char* operand1;
+        const char* operand2;
+        int operand2IsNumber;
+    } entries[] = {{"TEMP", 0, "INPUT", "GAIN", 0}, {"RESULT", 0, "TEMP", "3", 1}, {"MAX", 1, "INPUT", "TEMP", 0}};
+    for (const auto& entry : entries) {
+        DRComputedParam_t* computed = DRNewRecord<DRComputedParam_t>();
+        QUORStringCopy(computed->result, sizeof(computed->result), entry.result);
+        computed->resultIsOperator = entry.resultIsOperator;
+        QUORStringCopy(computed->operand1, sizeof(computed->operand1), entry.operand1);
+        QUORStringCopy(computed->operand2, sizeof(computed->operand2), entry.operand2);
+        computed->operand2IsNumber = entry.operand2IsNumber;
+        DRAppendToList(&described->computedParam, &described->nrOfComputedParams, computed);
+    }
+    Describe();
+    TimelineExecutorInitialise();
+    TEAction_t* action = TEAction[0];
+    ASSERT_EQ(action->nrOfComputedParams, 3);
+    const TEComputedParam_t* toVariable = action->computedParams[0];
+    EXPECT_EQ(toVariable->result, nullptr);
+    EXPECT_EQ(toVariable->resultIsVariable, 1);
+    EXPECT_EQ(toVariable->resultValue, &action->variables[0]->value);
+    EXPECT_EQ(toVariable->operand1Set, &action->params[1]->valueSet);
+    EXPECT_EQ(toVariable->operand2Set, &toVariable->constantOne2);
+    EXPECT_EQ(*toVariable->operand2Set, 1);
+    EXPECT_EQ(toVariable->operand2Value, &TEStateParam[TEGetStateParamID("EXP", "GAIN")]->value);
+    const TEComputedParam_t* toParam = action->computedParams[1];
+    EXPECT_EQ(toParam->result, action->params[0]->description);
+    EXPECT_EQ(action->params[0]->computed, 1);
+    EXPECT_EQ(action->params[1]->computed, 0);
+    EXPECT_EQ(toParam->operand1Value, &action->variables[0]->value);
+    EXPECT_EQ(toParam->operand2Value, nullptr);
+    // An operator word has no record of its own.
+    EXPECT_EQ(action->computedParams[2]->result, nullptr);
+    EXPECT_EQ(action->computedParams[2]->resultSet, nullptr);
 }
 
 using TEActionHandlerDeathTest = TEActionHandlerTest;

@@ -3,6 +3,7 @@
 
 #include "TEActionHandler.h"
 #include "TEActionTestSupport.h"
+#include "TERecordMemory.h"
 #include "TEStateParameters.h"
 #include "TETestSupport.h"
 
@@ -352,6 +353,36 @@ TEST_F(TEStateParametersTest, SaveAlwaysRecordsTheModeOrModuleState)
     EXPECT_STREQ(TEStateParamChange[1].value.longText, "CAM");
     const TEStateParam_t* saved = TEStateParam[TEGetStateParamID("EXP", "SAVED_CAM")];
     EXPECT_STREQ(saved->value.longText, "CAM");
+}
+
+TEST_F(TEStateParametersTest, LoadSetsTheSavedModeOrModuleState)
+{
+    DRAddMode(experiment_, "A");
+    DRAddMode(experiment_, "B");
+    DRModule_t* module = DRAddModule(experiment_, "CAM");
+    DRAddModuleState(module, "ON");
+    DRAddModuleState(module, "OFF");
+    TEDescribeParameter(experiment_, "SAVED", TETextValue("B"));
+    QUORStringCopy(action_->stateParameter, sizeof(action_->stateParameter), "SAVED");
+    action_->stateOperation = TE_LOAD_STATE_AT_START;
+    TEAction_t* action = Start();
+    ASSERT_STREQ(TEExperiment[0]->modeLabel, "A");
+    TEStateParam_t* saved = TEStateParam[0];
+
+    TELoadState(action);
+    EXPECT_STREQ(TEExperiment[0]->modeLabel, "B");
+    QUORStringCopy(saved->value.text, sizeof(saved->value.text), "OFF");
+    saved->value.longText = TENewArray<char>(TE_LABEL_LENGTH);
+    QUORStringCopy(saved->value.longText, TE_LABEL_LENGTH, "CAM");
+    TELoadState(action);
+    EXPECT_STREQ(TEExperiment[0]->modules[0]->stateLabel, "OFF");
+    EXPECT_EQ(TEExecutionState, TE_STATE_INITIALISED);
+    // A mode that the description lacks aborts the run.
+    QUORStringCopy(saved->value.longText, TE_LABEL_LENGTH, "");
+    QUORStringCopy(saved->value.text, sizeof(saved->value.text), "LOST");
+    TELoadState(action);
+    EXPECT_EQ(TEExecutionState, TE_STATE_ABORTED);
+    EXPECT_STREQ(TEExperiment[0]->modeLabel, "B");
 }
 
 using TEStateParametersDeathTest = TEStateParametersTest;
