@@ -214,11 +214,6 @@ void TECreateRunActions(TEAction_t* action)
     }
 }
 
-int32_t TEHasResource(int resource, const void* item)
-{
-    return CRGetResourceValue(resource, item, nullptr, nullptr) != 0;
-}
-
 TEAction_t* TECreateAction(int32_t experimentIndex, DRExperiment_t* experiment, DRAction_t* described)
 {
     TEAction_t* action = TENewRecord<TEAction_t>();
@@ -228,13 +223,12 @@ TEAction_t* TECreateAction(int32_t experimentIndex, DRExperiment_t* experiment, 
     QUORStringCopy(action->actionLabel, sizeof(action->actionLabel), described->label);
     action->description = described;
     action->runStartParamIndex = TE_NONE_DEFINED;
-    action->parentIndex = TE_NONE_DEFINED;
     QUORStringCopy(action->saveLoadParam, sizeof(action->saveLoadParam), described->stateParameter);
     QUORStringCopy(action->saveLoadModule, sizeof(action->saveLoadModule), described->stateModule);
     action->saveLoadKind = described->stateOperation;
-    action->hasDownlinkRateResource = TEHasResource(DOWNLINK_RATE, described);
-    action->hasAcquisitionRateResource = TEHasResource(ACQUISITION_RATE, described);
-    action->hasDumpRateResource = TEHasResource(SSMM_DUMP_RATE, described);
+    action->hasDownlinkRateResource = CRGetResourceValue(DOWNLINK_RATE, described, nullptr, nullptr) != 0;
+    action->hasAcquisitionRateResource = CRGetResourceValue(ACQUISITION_RATE, described, nullptr, nullptr) != 0;
+    action->hasDumpRateResource = CRGetResourceValue(SSMM_DUMP_RATE, described, nullptr, nullptr) != 0;
     action->hasDataRateResource =
         action->hasDownlinkRateResource || action->hasAcquisitionRateResource || action->hasDumpRateResource;
     TECreateActionParams(action);
