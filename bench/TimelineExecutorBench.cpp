@@ -1,6 +1,7 @@
 // Micro-benchmark of the timeline executor's step, driven as the session driver drives it: a
-// generated description (20 experiments, each with 3 modes, 4 modules of 3 states and 10
-// actions; a mass memory with data stores; a data bus; PIDs) is initialised once, then stepped
+// generated description (20 experiments, each with 3 modes, 4 modules of 3 states, 2 state
+// parameters and 10 actions with parameters, an internal variable, a computed parameter and
+// conditioned updates at start; a mass memory with data stores; a data bus; PIDs) is initialised once, then stepped
 // at a fixed step over the run, with the pre-step reset, the step and the change reset. The
 // time per step should follow the active records of a step, not the length of the run.
 //
@@ -17,6 +18,7 @@
 #include "CRDataHandler.h"
 #include "ConfigReader.h"
 #include "DRDataHandler.h"
+#include "DRKeywordProcessing.h"
 #include "DRRecordMemory.h"
 #include "DescriptionReader.h"
 #include "IRRecordMemory.h"
@@ -52,6 +54,73 @@ void describeModules(DRExperiment_t* experiment)
     }
 }
 
+DRParamValue_t* unsignedValue(unsigned int number)
+{
+    DRParamValue_t* value = DRNewRecord<DRParamValue_t>();
+    value->type = DR_VALUE_UNSIGNED;
+    value->unsignedValue = number;
+    value->radix = DR_RADIX_DECIMAL;
+    snprintf(value->text, sizeof(value->text), "%u", number);
+    return value;
+}
+
+DRParameterCall_t* parameterCall(const char* name, DRParamValue_t* value)
+{
+    DRParameterCall_t* call = DRNewRecord<DRParameterCall_t>();
+    QUORStringCopy(call->name, sizeof(call->name), name);
+    call->hasValue = value != nullptr;
+    call->value = value;
+    return call;
+}
+
+// State parameters LEVEL and GAIN_STATE, and the action parameter GAIN.
+void describeParameters(DRExperiment_t* experiment)
+{
+    for (const char* name : {"LEVEL", "GAIN_STATE"}) {
+        DRParameter_s* parameter = DRAddParameter(experiment, name);
+        parameter->stateParameter = DR_STATE_PARAM_YES;
+        parameter->hasDefault = 1;
+        parameter->defaultValue = unsignedValue(0);
+    }
+    DRAddParameter(experiment, "GAIN");
+}
+
+// A fixed update of LEVEL under a condition: GAIN equal to conditionValue, or the empty condition
+// (the otherwise branch) when conditionValue is negative.
+DRUpdate_t* levelUpdate(unsigned int level, int conditionValue)
+{
+    DRUpdate_t* update = DRNewUpdate();
+    update->type = DR_UPDATE_SP;
+    QUORStringCopy(update->parameter, sizeof(update->parameter), "LEVEL");
+    update->valueGiven = 1;
+    update->value.type = DR_VALUE_UNSIGNED;
+    update->value.unsignedValue = level;
+    snprintf(update->value.text, sizeof(update->value.text), "%u", level);
+    update->hasCondition = 1;
+    update->condition = DRNewRecord<DRActionCall_t>();
+    QUORStringCopy(update->condition->action, sizeof(update->condition->action), "CONDITION");
+    if (conditionValue >= 0) {
+        DRAppendToList(&update->condition->parameter, &update->condition->nrOfParameters,
+                       parameterCall("GAIN", unsignedValue(static_cast<unsigned int>(conditionValue))));
+    }
+    return update;
+}
+
+// The action's parameter GAIN, the variable TEMP = GAIN * GAIN_STATE, and updates at start: LEVEL
+// set to 1 when GAIN is 1, else to 2 (an empty condition).
+void describeActionDetails(DRAction_t* action)
+{
+    DRAppendToList(&action->parameter, &action->nrOfParameters, parameterCall("GAIN", unsignedValue(1)));
+    DRAppendToList(&action->variable, &action->nrOfVariables, parameterCall("TEMP", nullptr));
+    DRComputedParam_t* computed = DRNewRecord<DRComputedParam_t>();
+    QUORStringCopy(computed->result, sizeof(computed->result), "TEMP");
+    QUORStringCopy(computed->operand1, sizeof(computed->operand1), "GAIN");
+    QUORStringCopy(computed->operand2, sizeof(computed->operand2), "GAIN_STATE");
+    DRAppendToList(&action->computedParam, &action->nrOfComputedParams, computed);
+    DRAppendToList(&action->updateAtStart, &action->nrOfUpdatesAtStart, levelUpdate(1, 1));
+    DRAppendToList(&action->updateAtStart, &action->nrOfUpdatesAtStart, levelUpdate(2, -1));
+}
+
 void describeExperiment(int number)
 {
     DRExperiment_t* experiment = DRAddExperiment(label("EXP_", number).c_str());
@@ -60,9 +129,11 @@ void describeExperiment(int number)
         mode->nominalPower = 10.0 * (m + 1);
     }
     describeModules(experiment);
+    describeParameters(experiment);
     for (int a = 0; a < kActions; a++) {
         DRAction_t* action = DRAddAction(experiment, label("ACT_", a).c_str());
         action->duration = 60.0 * (a + 1);
+        describeActionDetails(action);
     }
     DRPID_t* pid = DRNewRecord<DRPID_t>();
     pid->number = 100 + number;

@@ -1,8 +1,21 @@
 #include "TEActionHandler.h"
 
-#include "QUORMemoryUtils.h"
+#include <cstdio>
+
+#include "CRResources.h"
+#include "ConfigReader.h"
+#include "DRDataHandler.h"
+#include "DRKeywordProcessing.h"
+#include "InputReader.h"
+#include "QUORGlobal.h"
+#include "QUORStringUtils.h"
+#include "QUORUnitUtils.h"
 #include "TEActionProfiles.h"
 #include "TEActionStart.h"
+#include "TEErrorHandler.h"
+#include "TEModeHandler.h"
+#include "TERecordMemory.h"
+#include "TEPointingTracking.h"
 
 TEAction_t** TEAction = nullptr;
 int32_t TENrOfActions = 0;
@@ -23,39 +36,846 @@ int32_t* TEActionUpdateList = nullptr;
 int32_t TENrOfUpdateActions = 0;
 int32_t TEUpdateActionIndex = 0;
 
-// Not complete yet: no action record is built.
+namespace {
+
+// Number of elements of TENrOfExpActions: the described experiments at the build.
+int32_t TENrOfActionExperiments = 0;
+
+// At least one element, for the executor's allocator.
+int32_t TEAtLeastOne(int32_t count)
+{
+    return count > 0 ? count : 1;
+}
+
+// The label of the parameter that text names (by label or alias), else text as written.
+const char* TEResolveParamLabel(const char* experiment, const char* text, DRAction_t* action)
+{
+    const DRParameter_s* parameter = DRGetParameterL(experiment, text, action);
+    return parameter != nullptr ? parameter->label : text;
+}
+
+int32_t TEIsParamReference(const DRParameterCall_t* call)
+{
+    return call->hasValue && call->value != nullptr && call->value->type == DR_VALUE_FROM_PARAMETER;
+}
+
+// The internal unit of a parameter's resource kind.
+const char* TEResourceUnit(int resource)
+{
+    switch (resource) {
+    case DR_RESOURCE_DURATION:
+    case DR_RESOURCE_MIN_DURATION:
+        return "seconds";
+    case DR_RESOURCE_DATA_STORE_PACKET_SIZE:
+    case DR_RESOURCE_AVG_DATA_VOLUME:
+    case DR_RESOURCE_PEAK_DATA_VOLUME:
+    case DR_RESOURCE_LOW_DATA_VOLUME:
+    case DR_RESOURCE_ALL_DATA_VOLUME:
+    case DR_RESOURCE_FTS_DATA_VOLUME:
+    case DR_RESOURCE_TRANSFER_VOLUME:
+    case DR_RESOURCE_DELETE_VOLUME:
+    case DR_RESOURCE_VC_DATA_VOLUME:
+        return "bytes";
+    case DR_RESOURCE_AVG_POWER_INCREASE:
+    case DR_RESOURCE_PEAK_POWER_INCREASE:
+    case DR_RESOURCE_LOW_POWER_INCREASE:
+    case DR_RESOURCE_ALL_POWER_INCREASE:
+        return "Watts";
+    case DR_RESOURCE_AVG_DATA_RATE_INCREASE:
+    case DR_RESOURCE_PEAK_DATA_RATE_INCREASE:
+    case DR_RESOURCE_LOW_DATA_RATE_INCREASE:
+    case DR_RESOURCE_ALL_DATA_RATE_INCREASE:
+        return "bits/sec";
+    default:
+        return "";
+    }
+}
+
+double TEParamUnitFactor(const DRParameter_s* parameter)
+{
+    double factor = 1.0;
+    if (parameter->resource != DR_RESOURCE_NONE) {
+        const char* unit = parameter->hasUnit && parameter->unit != nullptr ? parameter->unit : "";
+        if (!QUORConvertValue(unit, TEResourceUnit(parameter->resource), &factor, 1.0)) {
+            TEReportInternalError(3005);
+        }
+    }
+    return factor;
+}
+
+// Whether a Run_actions call of the action hands the parameter down: the called action has the
+// same parameter, or a value of the call refers to it.
+int32_t TEIsPassedToRunAction(const char* experiment, DRAction_t* action, const DRParameter_s* parameter)
+{
+    for (int32_t i = 0; i < action->nrOfRunActions; i++) {
+        DRActionCall_t* call = action->runAction[i];
+        DRAction_t* called = DRGetActionAC(experiment, call);
+        if (called == nullptr) {
+            TEReportInternalError(3003);
+        }
+        for (int32_t j = 0; j < called->nrOfParameters; j++) {
+            const DRParameter_s* calledParameter = DRGetParameterAC(experiment, called->parameter[j], called);
+            if (calledParameter == nullptr) {
+                TEReportInternalError(3004);
+            }
+            if (calledParameter == parameter) {
+                return 1;
+            }
+        }
+        for (int32_t j = 0; j < call->nrOfParameters; j++) {
+            const DRParameterCall_t* value = call->parameter[j];
+            if (TEIsParamReference(value) &&
+                QUORCompareLabels(TEResolveParamLabel(experiment, value->value->text, action), parameter->label)) {
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+void TECreateActionParams(TEAction_t* action)
+{
+    DRAction_t* described = action->description;
+    const char* runStartLabel = described->hasRunStartTime && described->runStartTime != nullptr
+                                    ? TEResolveParamLabel(action->experimentLabel, described->runStartTime, described)
+                                    : nullptr;
+    for (int32_t i = 0; i < described->nrOfParameters; i++) {
+        DRParameterCall_t* call = described->parameter[i];
+        TEActionParam_t* param = TENewRecord<TEActionParam_t>();
+        param->description = DRGetParameterAC(action->experimentLabel, call, described);
+        if (param->description == nullptr) {
+            TEReportInternalError(3002);
+        }
+        if (runStartLabel != nullptr && QUORCompareLabels(param->description->label, runStartLabel)) {
+            action->runStartParamIndex = i;
+        }
+        if (call->hasValue && call->value != nullptr) {
+            param->defaultGiven = 1;
+            param->defaultValue = *call->value;
+        }
+        param->passedToRunAction = TEIsPassedToRunAction(action->experimentLabel, described, param->description);
+        param->stateParamIndex = TE_NONE_DEFINED;
+        param->unitFactor = TEParamUnitFactor(param->description);
+        TEAppendToList(&action->params, &action->nrOfParams, param);
+    }
+    if (runStartLabel != nullptr && action->runStartParamIndex == TE_NONE_DEFINED) {
+        TEReportInternalError(3006);
+    }
+}
+
+// The index in the action's params of the parameter with the label, else -1.
+int32_t TEFindActionParam(const TEAction_t* action, const char* label)
+{
+    for (int32_t i = 0; i < action->nrOfParams; i++) {
+        if (QUORCompareLabels(action->params[i]->description->label, label)) {
+            return i;
+        }
+    }
+    return TE_NOT_FOUND;
+}
+
+TEParamBinding_t* TECreateBinding(TEAction_t* action, DRAction_t* called, DRParameterCall_t* call)
+{
+    TEParamBinding_t* binding = TENewRecord<TEParamBinding_t>();
+    binding->description = DRGetParameterAC(action->experimentLabel, call, called);
+    if (binding->description == nullptr) {
+        TEReportInternalError(3007);
+    }
+    if (TEIsParamReference(call)) {
+        const DRParameter_s* referenced = DRGetParameterL(action->experimentLabel, call->value->text, action->description);
+        if (referenced == nullptr) {
+            TEReportInternalError(3008);
+        }
+        binding->callerParamIndex = TEFindActionParam(action, referenced->label);
+        if (binding->callerParamIndex < 0) {
+            TEReportInternalError(3009);
+        }
+        binding->boundToCaller = 1;
+    }
+    return binding;
+}
+
+void TECreateRunActions(TEAction_t* action)
+{
+    DRAction_t* described = action->description;
+    for (int32_t i = 0; i < described->nrOfRunActions; i++) {
+        DRActionCall_t* call = described->runAction[i];
+        DRAction_t* called = DRGetActionAC(action->experimentLabel, call);
+        if (called == nullptr) {
+            TEReportInternalError(3089);
+        }
+        TERunAction_t* runAction = TENewRecord<TERunAction_t>();
+        runAction->actionIndex = TE_NOT_FOUND;
+        for (int32_t j = 0; j < call->nrOfParameters; j++) {
+            TEAppendToList(&runAction->bindings, &runAction->nrOfBindings,
+                           TECreateBinding(action, called, call->parameter[j]));
+        }
+        TEAppendToList(&action->runActions, &action->nrOfRunActions, runAction);
+    }
+}
+
+TEAction_t* TECreateAction(int32_t experimentIndex, DRExperiment_t* experiment, DRAction_t* described)
+{
+    TEAction_t* action = TENewRecord<TEAction_t>();
+    QUORStringCopy(action->experimentLabel, sizeof(action->experimentLabel), experiment->label);
+    action->experimentIndex = experimentIndex;
+    action->subSystemIndex = experimentIndex;
+    QUORStringCopy(action->actionLabel, sizeof(action->actionLabel), described->label);
+    action->description = described;
+    action->runStartParamIndex = TE_NONE_DEFINED;
+    QUORStringCopy(action->saveLoadParam, sizeof(action->saveLoadParam), described->stateParameter);
+    QUORStringCopy(action->saveLoadModule, sizeof(action->saveLoadModule), described->stateModule);
+    action->saveLoadKind = described->stateOperation;
+    action->hasDownlinkRateResource = CRGetResourceValue(DOWNLINK_RATE, described, nullptr, nullptr) != 0;
+    action->hasAcquisitionRateResource = CRGetResourceValue(ACQUISITION_RATE, described, nullptr, nullptr) != 0;
+    action->hasDumpRateResource = CRGetResourceValue(SSMM_DUMP_RATE, described, nullptr, nullptr) != 0;
+    action->hasDataRateResource =
+        action->hasDownlinkRateResource || action->hasAcquisitionRateResource || action->hasDumpRateResource;
+    TECreateActionParams(action);
+    TECreateRunActions(action);
+    return action;
+}
+
+// A state parameter with its described default, then the timeline's initial settings of it (the
+// last one wins).
+TEStateParam_t* TECreateStateParam(int32_t experimentIndex, DRExperiment_t* experiment, DRParameter_s* parameter)
+{
+    if (!parameter->hasDefault || parameter->defaultValue == nullptr) {
+        TEReportInternalError(3011);
+    }
+    TEStateParam_t* stateParam = TENewRecord<TEStateParam_t>();
+    QUORStringCopy(stateParam->experimentLabel, sizeof(stateParam->experimentLabel), experiment->label);
+    stateParam->experimentIndex = experimentIndex;
+    QUORStringCopy(stateParam->parameterLabel, sizeof(stateParam->parameterLabel), parameter->label);
+    stateParam->description = parameter;
+    TECopyParamValue(&stateParam->value, parameter->defaultValue);
+    for (int32_t i = 0; i < IRGetNrOfInitSP(); i++) {
+        const IRInitSP_t* setting = IRGetInitSP(i);
+        if (setting != nullptr && setting->value != nullptr && setting->value->hasValue &&
+            setting->value->value != nullptr && QUORCompareLabels(setting->experiment, experiment->label) &&
+            QUORCompareLabels(setting->stateParam, parameter->label)) {
+            TECopyParamValue(&stateParam->value, setting->value->value);
+        }
+    }
+    return stateParam;
+}
+
+TESubSystem_t* TECreateSubSystem(const DRExperiment_t* experiment, const char* subSystemLabel)
+{
+    TESubSystem_t* subSystem = TENewRecord<TESubSystem_t>();
+    QUORStringCopy(subSystem->experimentLabel, sizeof(subSystem->experimentLabel), experiment->label);
+    subSystem->isExperiment = subSystemLabel == nullptr;
+    const char* exclusiveLabel = subSystemLabel != nullptr ? subSystemLabel : experiment->label;
+    if (subSystemLabel != nullptr) {
+        QUORStringCopy(subSystem->subSystemLabel, sizeof(subSystem->subSystemLabel), subSystemLabel);
+    }
+    for (int32_t i = 0; i < experiment->nrOfExclusiveSubsystems; i++) {
+        if (QUORCompareLabels(experiment->exclusiveSubsystem[i], exclusiveLabel)) {
+            subSystem->exclusive = 1;
+        }
+    }
+    return subSystem;
+}
+
+void TECreateExperimentActions(int32_t experimentIndex, DRExperiment_t* experiment)
+{
+    TEAppendToList(&TESubSystemList, &TENrOfSubSystems, TECreateSubSystem(experiment, nullptr));
+    for (int32_t i = 0; i < experiment->nrOfActions; i++) {
+        TEAppendToList(&TEAction, &TENrOfActions, TECreateAction(experimentIndex, experiment, experiment->action[i]));
+    }
+    TENrOfExpActions[experimentIndex] = TENrOfActions;
+    for (int32_t i = 0; i < experiment->nrOfParameters; i++) {
+        DRParameter_s* parameter = experiment->parameter[i];
+        if (parameter->stateParameter == DR_STATE_PARAM_YES) {
+            TEAppendToList(&TEStateParam, &TENrOfStateParams, TECreateStateParam(experimentIndex, experiment, parameter));
+        }
+    }
+}
+
+void TEAssignSubSystem(TEAction_t* action)
+{
+    const DRAction_t* described = action->description;
+    if (!described->hasSubsystem || described->subsystem == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < TENrOfSubSystems; i++) {
+        const TESubSystem_t* subSystem = TESubSystemList[i];
+        if (!subSystem->isExperiment && QUORCompareLabels(subSystem->experimentLabel, action->experimentLabel) &&
+            QUORCompareLabels(subSystem->subSystemLabel, described->subsystem)) {
+            action->subSystemIndex = i;
+            return;
+        }
+    }
+    const DRExperiment_t* experiment = DRGetExperimentL(action->experimentLabel);
+    if (experiment == nullptr) {
+        TEReportInternalError(3071);
+    }
+    action->subSystemIndex = TENrOfSubSystems;
+    TEAppendToList(&TESubSystemList, &TENrOfSubSystems, TECreateSubSystem(experiment, described->subsystem));
+}
+
+void TECreateVariables(TEAction_t* action)
+{
+    for (int32_t i = 0; i < action->description->nrOfVariables; i++) {
+        TEAppendToList(&action->variables, &action->nrOfVariables, TENewRecord<TEVariable_t>());
+    }
+}
+
+// Points flag and value at the action's parameter or internal variable of the label (the last
+// match, variables after parameters); 1 when found. A parameter found is given through param.
+int32_t TEFindParamOrVariable(TEAction_t* action, const char* label, int32_t** flag, DRParamValue_t** value,
+                              TEActionParam_t** param, int32_t* isVariable)
+{
+    int32_t found = 0;
+    for (int32_t i = 0; i < action->nrOfParams; i++) {
+        if (QUORCompareLabels(action->params[i]->description->label, label)) {
+            *flag = &action->params[i]->valueSet;
+            *value = &action->params[i]->value;
+            *param = action->params[i];
+            *isVariable = 0;
+            found = 1;
+        }
+    }
+    const DRAction_t* described = action->description;
+    for (int32_t i = 0; i < action->nrOfVariables; i++) {
+        if (QUORCompareLabels(described->variable[i]->name, label)) {
+            *flag = &action->variables[i]->valueSet;
+            *value = &action->variables[i]->value;
+            *isVariable = 1;
+            found = 1;
+        }
+    }
+    return found;
+}
+
+// The last state parameter with the label, or null.
+TEStateParam_t* TEFindStateParamByLabel(const char* label)
+{
+    TEStateParam_t* found = nullptr;
+    for (int32_t i = 0; i < TENrOfStateParams; i++) {
+        if (QUORCompareLabels(TEStateParam[i]->parameterLabel, label)) {
+            found = TEStateParam[i];
+        }
+    }
+    return found;
+}
+
+void TEBindOperand(TEAction_t* action, const char* text, int32_t isNumber, int32_t** flag, int32_t* constantOne,
+                   DRParamValue_t** value, int32_t code)
+{
+    const char* label = TEResolveParamLabel(action->experimentLabel, text, action->description);
+    TEActionParam_t* param = nullptr;
+    int32_t isVariable = 0;
+    if (TEFindParamOrVariable(action, label, flag, value, &param, &isVariable)) {
+        return;
+    }
+    TEStateParam_t* stateParam = TEFindStateParamByLabel(label);
+    if (stateParam != nullptr) {
+        *constantOne = 1;
+        *flag = constantOne;
+        *value = &stateParam->value;
+        return;
+    }
+    if (!isNumber) {
+        TEReportInternalError(code);
+    }
+}
+
+TEComputedParam_t* TECreateComputedParam(TEAction_t* action, const DRComputedParam_t* described)
+{
+    TEComputedParam_t* computed = TENewRecord<TEComputedParam_t>();
+    const char* resultLabel = TEResolveParamLabel(action->experimentLabel, described->result, action->description);
+    TEActionParam_t* param = nullptr;
+    int32_t isVariable = 0;
+    if (TEFindParamOrVariable(action, resultLabel, &computed->resultSet, &computed->resultValue, &param, &isVariable)) {
+        if (param != nullptr) {
+            param->computed = 1;
+        }
+        computed->resultIsVariable = isVariable;
+        computed->result = isVariable ? nullptr : param->description;
+    } else if (!described->resultIsOperator) {
+        TEReportInternalError(3012);
+    }
+    TEBindOperand(action, described->operand1, described->operand1IsNumber, &computed->operand1Set,
+                  &computed->constantOne1, &computed->operand1Value, 3013);
+    TEBindOperand(action, described->operand2, described->operand2IsNumber, &computed->operand2Set,
+                  &computed->constantOne2, &computed->operand2Value, 3014);
+    return computed;
+}
+
+// Internal error codes of the two update lists.
+struct TEUpdateCodes {
+    int32_t noParameter;
+    int32_t noValueSource;
+    int32_t noValue;
+    int32_t badValueType;
+};
+const TEUpdateCodes TE_UPDATE_AT_START_CODES = {3062, 3063, 3066, 3067};
+const TEUpdateCodes TE_UPDATE_WHEN_READY_CODES = {3064, 3065, 3068, 3069};
+
+// The nearest earlier item of the condition on the same parameter, or null.
+TEConditionItem_t* TEFindPreviousItem(TEUpdate_t* update, const TEConditionItem_t* item)
+{
+    for (int32_t i = update->nrOfConditionItems - 1; i >= 0; i--) {
+        TEConditionItem_t* earlier = update->conditionItems[i];
+        const int32_t sameParameter =
+            item->description != nullptr
+                ? earlier->description == item->description
+                : earlier->description == nullptr && QUORCompareLabels(earlier->item->name, item->item->name);
+        if (sameParameter) {
+            return earlier;
+        }
+    }
+    return nullptr;
+}
+
+TEConditionItem_t* TECreateConditionItem(TEAction_t* action, TEUpdate_t* update, DRParameterCall_t* call,
+                                         const TEUpdateCodes& codes)
+{
+    TEConditionItem_t* item = TENewRecord<TEConditionItem_t>();
+    item->item = call;
+    item->description = DRGetParameterAC(action->experimentLabel, call, action->description);
+    TEActionParam_t* param = nullptr;
+    int32_t isVariable = 0;
+    if (item->description == nullptr) {
+        if (!TEFindParamOrVariable(action, call->name, &item->valueSet, &item->value, &param, &isVariable) ||
+            !isVariable) {
+            TEReportInternalError(codes.noParameter);
+        }
+    }
+    item->previous = TEFindPreviousItem(update, item);
+    if (item->previous != nullptr) {
+        item->previous->next = item;
+    }
+    if (item->description != nullptr) {
+        const int32_t index = TEFindActionParam(action, item->description->label);
+        TEStateParam_t* stateParam = TEFindStateParamByLabel(item->description->label);
+        if (index >= 0) {
+            item->valueSet = &action->params[index]->valueSet;
+            item->value = &action->params[index]->value;
+        } else if (stateParam != nullptr) {
+            item->constantOne = 1;
+            item->valueSet = &item->constantOne;
+            item->value = &stateParam->value;
+        } else {
+            TEReportInternalError(codes.noValueSource);
+        }
+    }
+    if (!call->hasValue || call->value == nullptr) {
+        TEReportInternalError(codes.noValue);
+    }
+    if (call->value->type != DR_VALUE_UNSIGNED && call->value->type != DR_VALUE_INTEGER) {
+        TEReportInternalError(codes.badValueType);
+    }
+    return item;
+}
+
+TEUpdate_t* TECreateUpdate(TEAction_t* action, const DRUpdate_t* described, const TEUpdateCodes& codes)
+{
+    TEUpdate_t* update = TENewRecord<TEUpdate_t>();
+    if (described->hasCondition && described->condition != nullptr) {
+        update->hasCondition = 1;
+        DRActionCall_t* condition = described->condition;
+        for (int32_t i = 0; i < condition->nrOfParameters; i++) {
+            TEConditionItem_t* item = TECreateConditionItem(action, update, condition->parameter[i], codes);
+            TEAppendToList(&update->conditionItems, &update->nrOfConditionItems, item);
+        }
+    }
+    return update;
+}
+
+void TECreateUpdates(TEAction_t* action, int32_t count, DRUpdate_t** described, const TEUpdateCodes& codes,
+                     int32_t* nrOfUpdates, TEUpdate_t*** updates)
+{
+    for (int32_t i = 0; i < count; i++) {
+        TEAppendToList(updates, nrOfUpdates, TECreateUpdate(action, described[i], codes));
+    }
+}
+
+void TECompleteAction(TEAction_t* action)
+{
+    TEAssignSubSystem(action);
+    TECreateVariables(action);
+    DRAction_t* described = action->description;
+    for (int32_t i = 0; i < described->nrOfComputedParams; i++) {
+        TEAppendToList(&action->computedParams, &action->nrOfComputedParams,
+                       TECreateComputedParam(action, described->computedParam[i]));
+    }
+    TECreateUpdates(action, described->nrOfUpdatesAtStart, described->updateAtStart, TE_UPDATE_AT_START_CODES,
+                    &action->nrOfUpdatesAtStart, &action->updatesAtStart);
+    TECreateUpdates(action, described->nrOfUpdatesWhenReady, described->updateWhenReady,
+                    TE_UPDATE_WHEN_READY_CODES, &action->nrOfUpdatesWhenReady, &action->updatesWhenReady);
+}
+
+void TEAddExclusivePartner(TESubSystem_t* subSystem, int32_t partner)
+{
+    int32_t* grown = TENewArray<int32_t>(subSystem->nrOfExclusive + 1);
+    for (int32_t i = 0; i < subSystem->nrOfExclusive; i++) {
+        grown[i] = subSystem->exclusiveWith[i];
+    }
+    grown[subSystem->nrOfExclusive++] = partner;
+    TEFreeSafeMemory(&subSystem->exclusiveWith);
+    subSystem->exclusiveWith = grown;
+}
+
+void TELinkExclusiveSubSystems(void)
+{
+    for (int32_t i = 0; i < TENrOfSubSystems; i++) {
+        for (int32_t j = i + 1; j < TENrOfSubSystems; j++) {
+            TESubSystem_t* first = TESubSystemList[i];
+            TESubSystem_t* second = TESubSystemList[j];
+            if (QUORCompareLabels(first->experimentLabel, second->experimentLabel) &&
+                (first->exclusive || second->exclusive)) {
+                TEAddExclusivePartner(first, j);
+                TEAddExclusivePartner(second, i);
+            }
+        }
+    }
+}
+
+void TEAllocateSubSystemCounters(void)
+{
+    const int32_t count = TEAtLeastOne(TENrOfSubSystems);
+    TENrOfRunningSequences = TENewArray<int32_t>(count);
+    TENrOfExecutedSequences = TENewArray<int32_t>(count);
+    TENrOfRunningCommands = TENewArray<int32_t>(count);
+    TENrOfExecutedCommands = TENewArray<int32_t>(count);
+    TENrOfRunningModelling = TENewArray<int32_t>(count);
+    TENrOfExecutedModelling = TENewArray<int32_t>(count);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Initialisation
+
+void TEResolveParamStates(TEAction_t* action)
+{
+    for (int32_t i = 0; i < action->nrOfParams; i++) {
+        TEActionParam_t* param = action->params[i];
+        param->stateParamIndex = TE_NONE_DEFINED;
+        if (param->defaultGiven && param->defaultValue.type == DR_VALUE_FROM_PARAMETER) {
+            param->stateParamIndex = TEGetStateParamID(action->experimentLabel, param->defaultValue.text);
+            if (param->stateParamIndex < 0) {
+                TEReportInternalError(3015);
+            }
+        }
+    }
+}
+
+void TEResolveRunActions(TEAction_t* action, int32_t nestedSeqExec)
+{
+    DRAction_t* described = action->description;
+    for (int32_t i = 0; i < action->nrOfRunActions; i++) {
+        DRActionCall_t* call = described->runAction[i];
+        DRAction_t* called = DRGetActionAC(action->experimentLabel, call);
+        TERunAction_t* runAction = action->runActions[i];
+        runAction->actionIndex = TEGetActionID(action->experimentLabel, called != nullptr ? called->label : call->action);
+        if (runAction->actionIndex < 0) {
+            TEReportInternalError(3016);
+        }
+        if (nestedSeqExec && called != nullptr && described->type == DR_ACTION_TYPE_SEQUENCE && described->runType == DR_RUN_RELATIVE &&
+            called->type == DR_ACTION_TYPE_SEQUENCE) {
+            runAction->nestedDurationKnown = 1;
+            runAction->nestedDuration = TEGetNestedSeqDuration(action->experimentLabel, called, 0);
+        }
+    }
+}
+
+void TEReportRecursionLimit(void)
+{
+    TEReportError(QUOR_INFO, "Either an internal error occurred, or the");
+    TEReportError(QUOR_INFO, "action hierarchy complexity is too high");
+    TEReportError(QUOR_INFO, "TE_MAX_RECURSION_LEVEL might need updating");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ending
+
+// Removes the action from the experiment's list of actions that are not idle; 0 when missing.
+int32_t TERemoveRunningAction(TEExperiment_t* experiment, int32_t actionIndex)
+{
+    for (int32_t i = 0; i < experiment->nrOfRunningActions; i++) {
+        if (experiment->runningActions[i] == actionIndex) {
+            for (int32_t j = i + 1; j < experiment->nrOfRunningActions; j++) {
+                experiment->runningActions[j - 1] = experiment->runningActions[j];
+            }
+            experiment->nrOfRunningActions--;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void TEUpdateActionDataRateFlags(TEExperiment_t* experiment)
+{
+    experiment->anyActionHasDataRateResource = 0;
+    for (int32_t i = 0; i < experiment->nrOfRunningActions; i++) {
+        const TEAction_t* other = TEAction[experiment->runningActions[i]];
+        if (other->state == TE_ACTION_RUNNING && other->hasDataRateResource) {
+            experiment->anyActionHasDataRateResource = 1;
+        }
+    }
+    TEUpdateDataRateResourcesDefined(experiment);
+    experiment->resourcesChanged = 1;
+}
+
+void TEReportOBCPRecovery(void)
+{
+    CRSettingValue_t maximum = {};
+    if (CRGetResourceValue(MAX_OBCP_EXEC, nullptr, &maximum, nullptr) && maximum.valueType == CR_VALUE_UNSIGNED &&
+        maximum.uintValue == static_cast<uint32_t>(TENrOfRunningOBCPs)) {
+        char text[TE_CONFLICT_TEXT_LENGTH];
+        snprintf(text, sizeof(text), "Exceeded maximum %u OBCPs (actual %u)", maximum.uintValue, maximum.uintValue);
+        TEReportConflict(TE_SPACECRAFT, "MAX_OBCP_COUNT", text, "ACTION", TE_CONFLICT_INFO, 1);
+    }
+}
+
+void TEDecrementRunningCounters(const TEAction_t* action)
+{
+    const int32_t subSystem = action->subSystemIndex;
+    switch (action->description->type) {
+    case DR_ACTION_TYPE_SEQUENCE:
+        if (!action->isNested || TEAction[action->parentIndex]->description->type != DR_ACTION_TYPE_SEQUENCE) {
+            TENrOfRunningSequences[subSystem]--;
+        }
+        break;
+    case DR_ACTION_TYPE_COMMAND:
+        TENrOfRunningCommands[subSystem]--;
+        break;
+    case DR_ACTION_TYPE_MODELLING_BLOCKING:
+        TENrOfRunningModelling[subSystem]--;
+        break;
+    case DR_ACTION_TYPE_OBCP:
+        TENrOfRunningOBCPs--;
+        TEReportOBCPRecovery();
+        break;
+    default:
+        break;
+    }
+}
+
+void TEEndRunningAction(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    action->state = TE_ACTION_IDLE;
+    if (!TERemoveRunningAction(experiment, actionIndex)) {
+        TEReportInternalError(3090);
+    }
+    TENrOfNonIdleActions--;
+    if (action->hasDataRateResource) {
+        TEUpdateActionDataRateFlags(experiment);
+    }
+    TEDecrementRunningCounters(action);
+    experiment->actionsChanged = 1;
+    experiment->stateChanged = 1;
+    TEActionChange_t* record = nullptr;
+    TECreateActionChangeRecord(action, &record);
+}
+
+void TEClearPluginFigures(TEAction_t* action)
+{
+    action->pluginPowerSet = 0;
+    action->pluginPower = 0.0;
+    action->pluginDataRateSet = 0;
+    action->pluginDataRate = 0.0;
+    action->pluginDataVolumeSet = 0;
+    action->pluginDataVolume = 0.0;
+    action->pluginDurationSet = 0;
+    action->pluginDuration = 0.0;
+    TEFreeList(&action->pluginFlowRates, &action->nrOfPluginFlowRates, TEFreePlainRecord<TEPluginFlowValue_t>);
+    TEFreeList(&action->pluginFlowVolumes, &action->nrOfPluginFlowVolumes, TEFreePlainRecord<TEPluginFlowValue_t>);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cleanup
+
+void TEFreeUpdate(TEUpdate_t* update)
+{
+    TEFreeList(&update->conditionItems, &update->nrOfConditionItems, TEFreePlainRecord<TEConditionItem_t>);
+    TEFreeSafeMemory(&update);
+}
+
+void TEFreeRunAction(TERunAction_t* runAction)
+{
+    TEFreeList(&runAction->bindings, &runAction->nrOfBindings, TEFreePlainRecord<TEParamBinding_t>);
+    TEFreeSafeMemory(&runAction);
+}
+
+void TEFreeAction(TEAction_t* action)
+{
+    TEFreeList(&action->params, &action->nrOfParams, TEFreePlainRecord<TEActionParam_t>);
+    TEFreeList(&action->variables, &action->nrOfVariables, TEFreePlainRecord<TEVariable_t>);
+    TEFreeList(&action->computedParams, &action->nrOfComputedParams, TEFreePlainRecord<TEComputedParam_t>);
+    TEFreeList(&action->updatesAtStart, &action->nrOfUpdatesAtStart, TEFreeUpdate);
+    TEFreeList(&action->updatesWhenReady, &action->nrOfUpdatesWhenReady, TEFreeUpdate);
+    TEFreeSafeMemory(&action->valueActions);
+    TEFreeSafeMemory(&action->subActions);
+    TEFreeList(&action->runActions, &action->nrOfRunActions, TEFreeRunAction);
+    TEExtCleanupSourceFlow(&action->sourceFlow);
+    TEExtCleanupSourceFlow(&action->nominalSourceFlow);
+    TEExtCleanupSourceFlow(&action->uploadValue.sourceFlow);
+    TEExtCleanupSourceFlow(&action->downloadValue.sourceFlow);
+    TEFreeFlowValues(&action->nrOfDataRateValues, &action->dataRateValues);
+    TEFreeFlowValues(&action->nrOfDataVolumeValues, &action->dataVolumeValues);
+    TEFreeSafeMemory(&action->constraints);
+    TEClearPluginFigures(action);
+    TEFreeSafeMemory(&action);
+}
+
+void TEFreeStateParam(TEStateParam_t* stateParam)
+{
+    TEFreeParamValueText(&stateParam->value);
+    TEFreeSafeMemory(&stateParam);
+}
+
+void TEFreeSubSystem(TESubSystem_t* subSystem)
+{
+    TEFreeSafeMemory(&subSystem->exclusiveWith);
+    TEFreeSafeMemory(&subSystem);
+}
+
+}  // namespace
+
 void TECreateActions(void)
 {
+    TECleanupActions();
+    TESetMegaByteSizes();
+    const int32_t count = DRGetNrOfExperiments();
+    TENrOfActionExperiments = count;
+    TENrOfExpActions = TENewArray<int32_t>(TEAtLeastOne(count));
+    if (count > 0) {
+        DRExperiment_t** ordered = TEInDescriptionOrder(DRExperiment, count, 2001);
+        for (int32_t e = 0; e < count; e++) {
+            TECreateExperimentActions(e, ordered[e]);
+        }
+        TEFreeSafeMemory(&ordered);
+    }
+    for (int32_t i = 0; i < TENrOfActions; i++) {
+        TECompleteAction(TEAction[i]);
+    }
+    TEActionUpdateList = TENewArray<int32_t>(TEAtLeastOne(TENrOfActions));
+    TENrOfUpdateActions = 0;
+    TEUpdateActionIndex = 0;
+    TELinkExclusiveSubSystems();
+    TEAllocateSubSystemCounters();
 }
 
-// Not complete yet: nothing is resolved.
 void TEInitialiseActions(void)
 {
+    CRSettingValue_t nestedSeqExec = {};
+    CRGetSetting(NESTED_SEQ_EXEC_MDB, &nestedSeqExec);
+    for (int32_t i = 0; i < TENrOfActions; i++) {
+        TEAction_t* action = TEAction[i];
+        TEResolveParamStates(action);
+        TEResolveRunActions(action, nestedSeqExec.boolValue);
+        TEResolveConstraintIDs(action->experimentLabel, action->description->nrOfConstraints,
+                               action->description->constraint, &action->nrOfConstraints, &action->constraints, 3019);
+    }
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        TEExperiment[i]->nrOfRunningActions = 0;
+        TEExperiment[i]->nrOfStartedActions = 0;
+    }
+    TENrOfNonIdleActions = 0;
+    TENrOfRunningOBCPs = 0;
 }
 
-// Not complete yet: no action record is built, so none is freed.
 void TECleanupActions(void)
 {
+    TEFreeList(&TEAction, &TENrOfActions, TEFreeAction);
+    TEFreeSafeMemory(&TEActionUpdateList);
+    TENrOfUpdateActions = 0;
+    TEUpdateActionIndex = 0;
+    TEFreeList(&TEStateParam, &TENrOfStateParams, TEFreeStateParam);
+    TEFreePointingRecords();
+    TEFreeSafeMemory(&TENrOfExpActions);
+    TENrOfActionExperiments = 0;
+    TEFreeSafeMemory(&TENrOfRunningSequences);
+    TEFreeSafeMemory(&TENrOfExecutedSequences);
+    TEFreeSafeMemory(&TENrOfRunningCommands);
+    TEFreeSafeMemory(&TENrOfExecutedCommands);
+    TEFreeSafeMemory(&TENrOfRunningModelling);
+    TEFreeSafeMemory(&TENrOfExecutedModelling);
+    TEFreeList(&TESubSystemList, &TENrOfSubSystems, TEFreeSubSystem);
+    TENrOfNonIdleActions = 0;
+    TENrOfRunningOBCPs = 0;
 }
 
-// Not complete yet: the action is left as it is.
-void TEDeleteAction(int32_t)
+void TEDeleteAction(int32_t actionIndex)
 {
+    TEAction_t* action = TEAction[actionIndex];
+    if (action->state == TE_ACTION_RUNNING) {
+        TEEndRunningAction(actionIndex);
+    } else if (action->state == TE_ACTION_WAITING) {
+        action->state = TE_ACTION_IDLE;
+        if (!TERemoveRunningAction(TEExperiment[action->experimentIndex], actionIndex)) {
+            TEReportInternalError(3093);
+        }
+        TENrOfNonIdleActions--;
+    }
+    const DRAction_t* described = action->description;
+    if (described->endTriggerId != 0 && QUORNG_PluginAPI != nullptr) {
+        QUORNG_PluginAPI(described->endTriggerId, action);
+    }
+    if (described->deactivationTriggerId != 0 && QUORNG_DeactivationPtr != nullptr) {
+        QUORNG_DeactivationPtr(described->deactivationTriggerId, action);
+    }
+    TEClearPluginFigures(action);
 }
 
-// Not complete yet: the action is left as it is.
-void TECancelAction(int32_t, int32_t)
+void TECancelAction(int32_t actionIndex, int32_t depth)
 {
+    TEAction_t* action = TEAction[actionIndex];
+    if (depth + 1 >= TE_MAX_RECURSION_LEVEL) {
+        TEReportError(QUOR_ERROR, "Maximum recursion level exceeded");
+        TEReportErrorString2(QUOR_INFO, "While executing experiment %s action %s", action->experimentLabel,
+                             action->actionLabel);
+        TEReportRecursionLimit();
+        return;
+    }
+    if (action->state == TE_ACTION_IDLE) {
+        TEReportInternalError(3052);
+    }
+    if (action->hasSubActions) {
+        for (int32_t i = 0; i < action->nrOfSubActions; i++) {
+            if (action->subActions[i].started) {
+                TECancelAction(action->subActions[i].actionIndex, depth + 1);
+            }
+        }
+    }
+    TEDeleteAction(actionIndex);
 }
 
-// Not complete yet: the action is left as it is.
-void TEStopAction(int32_t)
+void TEStopAction(int32_t actionIndex)
 {
+    if (TEAction[actionIndex]->isNested) {
+        TEReportInternalError(3021);
+    }
+    TECancelAction(actionIndex, 0);
+    int32_t kept = TEUpdateActionIndex + 1;
+    for (int32_t i = TEUpdateActionIndex + 1; i < TENrOfUpdateActions; i++) {
+        if (TEActionUpdateList[i] != actionIndex) {
+            TEActionUpdateList[kept++] = TEActionUpdateList[i];
+        }
+    }
+    if (kept < TENrOfUpdateActions) {
+        TENrOfUpdateActions = kept;
+    }
 }
 
-// Not complete yet: no counter is reset.
 void TEResetActionTimeStep(void)
 {
+    for (int32_t i = 0; i < TENrOfSubSystems; i++) {
+        TENrOfExecutedSequences[i] = 0;
+        TENrOfExecutedCommands[i] = 0;
+        TENrOfExecutedModelling[i] = 0;
+    }
+    for (int32_t e = 0; e < TENrOfExperiments; e++) {
+        TEExperiment_t* experiment = TEExperiment[e];
+        for (int32_t i = 0; i < experiment->nrOfStartedActions; i++) {
+            TEAction[experiment->startedActions[i]]->startedThisStep = 0;
+        }
+        experiment->nrOfStartedActions = 0;
+    }
 }
 
 // Profile generation is never switched on: nothing to do.
@@ -77,24 +897,83 @@ void TEResetActionChanges(void)
 
 void TEResetStateParamChanges(void)
 {
+    for (int32_t i = 0; i < TENrOfStateParamChanges; i++) {
+        TEFreeParamValueText(&TEStateParamChange[i].value);
+    }
     TEFreeSafeMemory(&TEStateParamChange);
     TENrOfStateParamChanges = 0;
 }
 
-// Not complete yet: no action is found.
-int32_t TEGetActionID(const char*, const char*)
+int32_t TEGetActionID(const char* experiment, const char* action)
 {
+    for (int32_t e = 0; e < TENrOfActionExperiments; e++) {
+        const int32_t first = e == 0 ? 0 : TENrOfExpActions[e - 1];
+        int32_t low = first;
+        int32_t high = TENrOfExpActions[e] - 1;
+        if (low > high || !QUORCompareLabels(TEAction[first]->experimentLabel, experiment)) {
+            continue;
+        }
+        while (low <= high) {
+            const int32_t middle = low + (high - low) / 2;
+            const int32_t order = QUORStrCmpLabels(action, TEAction[middle]->actionLabel);
+            if (order == 0) {
+                return middle;
+            }
+            if (order < 0) {
+                high = middle - 1;
+            } else {
+                low = middle + 1;
+            }
+        }
+        return TE_NOT_FOUND;
+    }
     return TE_NOT_FOUND;
 }
 
-// Not complete yet: no state parameter is found.
-int32_t TEGetStateParamID(const char*, const char*)
+int32_t TEGetStateParamID(const char* experiment, const char* parameter)
 {
+    const DRParameter_s* resolved = DRGetParameterL(experiment, parameter, nullptr);
+    for (int32_t i = 0; i < TENrOfStateParams; i++) {
+        const TEStateParam_t* stateParam = TEStateParam[i];
+        if (QUORCompareLabels(stateParam->experimentLabel, experiment) &&
+            (QUORCompareLabels(stateParam->parameterLabel, parameter) ||
+             (resolved != nullptr && QUORCompareLabels(stateParam->parameterLabel, resolved->label)))) {
+            return i;
+        }
+    }
     return TE_NOT_FOUND;
 }
 
-// Not complete yet: no duration is summed.
-double TEGetNestedSeqDuration(const char*, DRAction_t*, int32_t)
+double TEGetNestedSeqDuration(const char* experiment, DRAction_t* sequence, int32_t depth)
 {
-    return 0.0;
+    if (depth + 1 >= TE_MAX_RECURSION_LEVEL) {
+        TEReportError(QUOR_ERROR, "Maximum recursion level exceeded");
+        TEReportRecursionLimit();
+        return 0.0;
+    }
+    if (sequence->runType == DR_RUN_SEQUENTIAL || sequence->runType == DR_RUN_PARALLEL) {
+        return 0.0;
+    }
+    double total = 0.0;
+    for (int32_t i = 0; i < sequence->nrOfRunActions; i++) {
+        DRActionCall_t* call = sequence->runAction[i];
+        DRAction_t* called = DRGetActionAC(experiment, call);
+        if (called == nullptr) {
+            TEReportInternalError(3088);
+        }
+        if (called->type != DR_ACTION_TYPE_SEQUENCE && called->type != DR_ACTION_TYPE_COMMAND &&
+            called->type != DR_ACTION_TYPE_OBCP) {
+            continue;
+        }
+        const double delay = call->hasDeltaTime ? call->deltaTime : 0.0;
+        if (sequence->runType == DR_RUN_RELATIVE) {
+            total += delay;
+            if (called->type == DR_ACTION_TYPE_SEQUENCE) {
+                total += TEGetNestedSeqDuration(experiment, called, depth + 1);
+            }
+        } else if (sequence->runType == DR_RUN_ABSOLUTE) {
+            total = delay;
+        }
+    }
+    return total;
 }

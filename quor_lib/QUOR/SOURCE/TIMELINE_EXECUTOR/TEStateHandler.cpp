@@ -113,26 +113,6 @@ Record* TEFirstDescribed(Record** list, int count)
     return list[count - 1];
 }
 
-// Puts each record of a described list at the position of its description index; a position
-// that stays empty ends the process with the internal error code.
-template <typename Record>
-Record** TEInDescriptionOrder(Record** list, int count, int32_t code)
-{
-    Record** ordered = TENewArray<Record*>(count);
-    for (int i = 0; i < count; i++) {
-        const int index = list[i]->index;
-        if (index >= 0 && index < count && ordered[index] == nullptr) {
-            ordered[index] = list[i];
-        }
-    }
-    for (int i = 0; i < count; i++) {
-        if (ordered[i] == nullptr) {
-            TEReportInternalError(code);
-        }
-    }
-    return ordered;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creation
 

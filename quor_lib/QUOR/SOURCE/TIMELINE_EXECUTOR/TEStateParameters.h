@@ -41,4 +41,9 @@ void TESaveState(TEAction_t* action, TEExperiment_t* experiment);
 void TELoadState(TEAction_t* action);
 void TEUpdateStateParamChange(const char* experiment, const char* parameter, DRParamValue_t value);
 
+// Values kept by the executor own their long text: a copy replaces the target's value with the
+// source's, the long text copied; the free releases the long text and forgets it.
+void TECopyParamValue(DRParamValue_t* target, const DRParamValue_t* source);
+void TEFreeParamValueText(DRParamValue_t* value);
+
 #endif
