@@ -39,13 +39,21 @@ TimelineHandler::~TimelineHandler() { cleanup(false, false); }
 
 bool TimelineHandler::loadSettings()
 {
+    if (!readParameters(&TimelineHandler::readTimelineSettings)) {
+        return false;
+    }
+    m_settingsLoaded = true;
+    return true;
+}
+
+bool TimelineHandler::readParameters(void (TimelineHandler::*reader)())
+{
     try {
-        readTimelineSettings();
+        (this->*reader)();
     } catch (const std::runtime_error& error) {
         m_messages.reportFatal(error.what(), 0.0);
         return false;
     }
-    m_settingsLoaded = true;
     return true;
 }
 
@@ -81,10 +89,7 @@ void TimelineHandler::readTimelineSettings()
 
 bool TimelineHandler::configureConstraintChecks()
 {
-    try {
-        readConstraintSettings();
-    } catch (const std::runtime_error& error) {
-        m_messages.reportFatal(error.what(), 0.0);
+    if (!readParameters(&TimelineHandler::readConstraintSettings)) {
         return false;
     }
     if (!m_rwHandler->configureConstraintChecks() || !m_hgaHandler->configureConstraintChecks() ||

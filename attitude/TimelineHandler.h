@@ -169,6 +169,8 @@ private:
         double saRotMin = 0.0;
     };
 
+    // Runs the reader; a parameter it cannot read is reported as Fatal and answers false.
+    bool readParameters(void (TimelineHandler::*reader)());
     void readTimelineSettings();
     void readConstraintSettings();
     void resetMtpMapping();

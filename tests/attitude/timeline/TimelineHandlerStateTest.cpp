@@ -1,3 +1,4 @@
+#include <functional>
 #include <stdexcept>
 
 #include "ProgressHandlerIF.h"
@@ -99,12 +100,18 @@ TEST_F(TimelineHandlerStateTest, DefaultBlockRefusalsDropThePreviousOne)
     ASSERT_NE(handler->getDefaultBlockDef(), nullptr);
 
     struct Case {
-        void (*mark)(orvo::BlockDefinition&);
+        std::function<void(orvo::BlockDefinition&)> mark;
         const char* error;
     };
     const Case cases[] = {
         {[](orvo::BlockDefinition& b) { b.setIsMaintenanceBlock(true); }, "Maintenance blocks are not allowed"},
         {[](orvo::BlockDefinition& b) { b.setHasInternalSlews(true); }, "Blocks with internal slews are not allowed"},
+        {[this](orvo::BlockDefinition& b) {
+             EXPECT_TRUE(b.setOffsetRefAxis(cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::SC_FRAME), false));
+             EXPECT_TRUE(b.setRasterOffsetAngles(0.0, 3, 2, 1.0, -2.0, 0.5, 0.25, 5.0, 20.0, 10.0,
+                                                 orvo::BlockDefinition::X_AXIS, false));
+         },
+         "Composite blocks are not allowed"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(handler->setDefaultBlockDef(*plain));
