@@ -1,0 +1,261 @@
+#ifndef ORVO_TIMELINE_HANDLER_H
+#define ORVO_TIMELINE_HANDLER_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AttitudeProfileList.h"
+#include "ConfigHandlerIF.h"
+#include "MessageHandlerIF.h"
+#include "OutputDefinitions.h"
+#include "PointingBlock.h"
+#include "ReactionWheelsHandler.h"
+#include "TimelineDefinitions.h"
+
+namespace orvo {
+
+class AttitudeHandler;
+class BlockHandler;
+class EnvironmentHandler;
+class HgaHandler;
+class MgaHandler;
+class ModuleRegistryIF;
+class ProgressHandlerIF;
+class SlewEstimator;
+
+// The pointing timeline of one attitude generator: its entries and time range, the file
+// header and planning periods, the default block that fills gaps, the settings of timeline
+// processing, its own equipment constraint handlers and the settings of the written file.
+// Every operation reports through the handler's messages ("TimelineHandler") and answers a
+// success flag; only checkTimelineIsValid and the event-relative time text throw.
+class TimelineHandler : public ConfigHandlerIF {
+public:
+    // Two timeline times closer than this are the same time.
+    static constexpr double TIME_EPSILON = 0.001;
+
+    explicit TimelineHandler(const ModuleRegistryIF* registry);
+    ~TimelineHandler();
+    TimelineHandler(const TimelineHandler&) = delete;
+    TimelineHandler& operator=(const TimelineHandler&) = delete;
+
+    // Lifecycle and settings.
+    bool loadSettings();
+    bool configureConstraintChecks();
+    bool notifyEnvironmentInitialised();
+    // Clears the derived state; keepEntries also keeps the range, the metadata and the
+    // default block, keepDefaultBlock keeps the default block alone.
+    void cleanup(bool keepEntries, bool keepDefaultBlock);
+    void resetConstraintFlags();
+    void resetAttitudeProfiles();
+    void setWheelsErrorsFilter(ReactionWheelsHandler::ErrorMask_t mask);
+    bool setDefaultBlockDef(BlockDefinition& definition);
+    void resetDefaultBlockDef();
+    const BlockDefinition* getDefaultBlockDef() const { return m_defaultBlock.get(); }
+
+    // Metadata.
+    void setHeaderMetadata(bool present, const std::string& kadlFileName, const std::string& ptslFileName,
+                           const std::string& fecsFileName, const std::string& icdVersion,
+                           const std::string& planningEnvironment, const std::vector<std::string>& comments);
+    void updateHeaderMetadata(bool present, const std::string& kadlFileName, const std::string& ptslFileName,
+                              const std::string& fecsFileName, const std::string& icdVersion,
+                              const std::string& planningEnvironment, const std::vector<std::string>& comments);
+    void resetHeaderMetadata();
+    const TimelineDefinitions::TimelineHeader_s& getHeaderMetadata() const { return m_header; }
+    void setPlanningMetadata(const std::vector<TimelineDefinitions::MTPMetadata_s>& metadata);
+    void resetPlanningMetadata();
+    const std::vector<TimelineDefinitions::MTPMetadata_s>& getPlanningMetadata() const { return m_mtpMetadata; }
+    void setPositionMetadata(const std::vector<TimelineDefinitions::PositionError_s>& metadata);
+    void resetPositionMetadata();
+    const std::vector<TimelineDefinitions::PositionError_s>& getPositionMetadata() const;
+
+    // Entry list and time ranges.
+    bool getTimelineTimeRange(double& start, double& end) const;
+    bool isValidTimelineTimeRange() const;
+    void setTimelineTimeRange(double start, double end);
+    bool setPartialTimelineTimeRange(double start, double end);
+    bool checkBlockTimingConsistency(double start, double end, bool refuseUndefined) const;
+    bool appendPointingBlock(PointingBlock& entry);
+    bool insertPointingBlock(PointingBlock& entry);
+    bool updateTimelineBlocks();
+    bool deleteSlewBlocks();
+    bool deleteObservationBlocks();
+    int getNrOfPointingBlocks() const { return static_cast<int>(m_entries.size()); }
+    bool isTimelineEmpty() const { return getNrOfPointingBlocks() <= 0; }
+    PointingBlock& getPointingBlock(int index) { return m_entries[index]; }
+
+    // Flags and results.
+    bool getTimelineNeedsResolving() const { return m_needsResolving; }
+    bool getTimelineIsInitialised(bool& fullProfiles) const;
+    bool getTimelineRuntimeError() const { return m_runtimeError; }
+    bool getTimelineChecked() const { return m_timelineChecked; }
+    const AttitudeProfileList& getAttitudeProfiles() const { return m_attitudeProfiles; }
+    // Throws std::runtime_error when the timeline may not be initialised or written yet.
+    void checkTimelineIsValid() const;
+
+    // Settings of the written file.
+    void setDefinitionsFileName(const std::string& fileName) { m_definitionsFileName = fileName; }
+    void resetDefinitionsFileName() { m_definitionsFileName.clear(); }
+    void setTimelineFileName(const std::string& fileName) { m_timelineFileName = fileName; }
+    void resetTimelineFileName() { m_timelineFileName.clear(); }
+    void setReferencesList(const std::vector<std::string>& references) { m_referencesList = references; }
+    void resetReferencesList() { m_referencesList.clear(); }
+    void setInputFilesList(const std::vector<std::string>& files) { m_inputFilesList = files; }
+    void resetInputFilesList() { m_inputFilesList.clear(); }
+    void setEOLType(OutputDefinitions::EOLType_e type) { m_eolType = type; }
+    void resetEOLType() { m_eolType = OutputDefinitions::EOL_PLATFORM; }
+    void resetObsSliceNumber() { m_sliceNumber = 1; }
+    void setSliceNumber(int number) { m_sliceNumber = number; }
+
+    // Read by the timeline writer.
+    const std::vector<std::string>& getWriterReferencesList() const { return m_referencesList; }
+    const std::vector<std::string>& getWriterInputFilesList() const { return m_inputFilesList; }
+    const OutputDefinitions::OutputDefs_s& getWriterOutputDefs() const { return m_outputDefs; }
+    OutputDefinitions::EOLType_e getWriterEOLType() const { return m_eolType; }
+    std::string getWriterTimelineFileName() const { return m_timelineFileName; }
+    std::string getWriterDefinitionsFileName() const { return m_definitionsFileName; }
+    bool isPartialWrite() const { return m_partialWrite; }
+    int getStartPartialIndex() const { return m_startPartialIndex; }
+    int getEndPartialIndex() const { return m_endPartialIndex; }
+    bool isMtpMappingAvailable() const { return m_mtpMappingAvailable; }
+    const std::vector<int>& getMtpIndexList() const { return m_mtpIndexList; }
+    const std::vector<int>& getMtpStartBlockList() const { return m_mtpStartBlockList; }
+    const std::vector<int>& getMtpEndBlockList() const { return m_mtpEndBlockList; }
+    const std::vector<TimelineDefinitions::MTPMetadata_s>& geMTPmetadata() const { return m_mtpMetadata; }
+    int getSliceNumber() const { return m_sliceNumber; }
+    BlockHandler* getBlockHandler() const { return m_blockHandler; }
+    const MessageHandlerIF* getMessageHandler() const { return &m_messages; }
+
+    // Message texts.
+    std::string formatBlockTime(double time, const std::string& eventState) const;
+    // Throws std::runtime_error when the event or the delta time text cannot be had.
+    std::string formatBlockInRelTime(double time, const std::string& eventState) const;
+    std::string formatBlockInAbsTime(double time) const;
+    std::string veldTime2Date(double time) const;
+    void reportInfoWithBlockData(const std::string& text, const PointingBlock* entry) const;
+    void reportErrorMessages(const std::string& error, const std::string& info) const;
+
+    // Passes a new percentage to the handler; true when the handler asks to stop.
+    static bool reportProgress(ProgressHandlerIF* handler, int percent, int& last);
+
+private:
+    // The settings of loadSettings, in reading order.
+    struct TimelineSettings_s {
+        double blockDurationMin = 0.0;
+        double slewDurationMin = 0.0;
+        double gapDurationMin = 0.0;
+        double pointingDurationMin = 0.0;
+        double acSlewDurationMin = 0.0;
+        double gsepSlewDurationMin = 0.0;
+        double compositeDurationMin = 0.0;
+        double compositeTimeBefore = 0.0;
+        double compositeTimeAfter = 0.0;
+        bool fillGapsStartAndEnd = false;
+        bool mergeBlocksWithDefaultBlock = false;
+        double wolDuration = 0.0;
+        double flipDuration = 0.0;
+    };
+    // The settings of configureConstraintChecks; rotation limits in radians.
+    struct ConstraintSettings_s {
+        double settlingTimeBefore = 0.0;
+        double settlingTimeAfter = 0.0;
+        double compSettlingTimeBefore = 0.0;
+        double compSettlingTimeAfter = 0.0;
+        bool skipSlewBlocks = false;
+        bool skipMaintBlocks = false;
+        double saRotZRef[3] = {0.0, 0.0, 0.0};
+        double solarArraysDir[3] = {0.0, 0.0, 0.0};
+        double saRotMax = 0.0;
+        double saRotMin = 0.0;
+    };
+
+    // Runs the reader; a parameter it cannot read is reported as Fatal and answers false.
+    bool readParameters(void (TimelineHandler::*reader)());
+    void readTimelineSettings();
+    void readConstraintSettings();
+    void resetMtpMapping();
+    void resetPosErrMapping();
+    // The block definition of an entry, resolved through the block handler; null on failure.
+    BlockDefinition* resolveEntry(const PointingBlock& entry) const;
+    void dropEntriesOutside(double start, double end);
+    bool walkPartialRange(double start, double end);
+    void reportOverlap(const PointingBlock& newEntry, double newStart, double newEnd, const PointingBlock& entry,
+                       double start, double end) const;
+    void reportBlockData(const std::string& lead, const PointingBlock& entry, double start, double end) const;
+
+    MessageHandlerIF m_messages;
+    const ModuleRegistryIF* m_moduleRegistry;
+    EnvironmentHandler* m_environmentHandler;
+    BlockHandler* m_blockHandler;
+    SlewEstimator* m_slewEstimator;
+    AttitudeHandler* m_attitudeHandler;
+
+    std::unique_ptr<ReactionWheelsHandler> m_rwHandler;
+    std::unique_ptr<HgaHandler> m_hgaHandler;
+    std::unique_ptr<MgaHandler> m_mgaHandler;
+
+    bool m_environmentInitialised = false;
+    int m_sunObjectId = 0;
+    int m_spacecraftObjectId = 0;
+
+    TimelineSettings_s m_settings;
+    bool m_settingsLoaded = false;
+    ConstraintSettings_s m_constraints;
+
+    std::unique_ptr<BlockDefinition> m_defaultBlock;
+
+    double m_startTime = 0.0;
+    double m_endTime = 0.0;
+    std::vector<PointingBlock> m_entries;
+    double m_partialStartTime = 0.0;
+    double m_partialEndTime = 0.0;
+    int m_startPartialIndex = 0;
+    int m_endPartialIndex = 0;
+    bool m_partialWrite = false;
+
+    TimelineDefinitions::TimelineHeader_s m_header;
+    std::vector<TimelineDefinitions::MTPMetadata_s> m_mtpMetadata;
+
+    bool m_strictMode = false;
+    bool m_needsResolving = false;
+    bool m_errorsFound = false;
+    bool m_timelineChecked = false;
+    bool m_initialised = false;
+    bool m_runtimeError = false;
+    bool m_profilesGenerated = false;
+    bool m_fullProfiles = false;
+
+    // Attitude profiles in time order; per profile its entry and the definition it was made
+    // from (null for slews); per entry its first profile and number of profiles.
+    AttitudeProfileList m_attitudeProfiles;
+    std::vector<int> m_profileEntryIndex;
+    std::vector<BlockDefinition*> m_profileBlockDefs;
+    std::vector<int> m_entryFirstProfile;
+    std::vector<int> m_entryNrOfProfiles;
+    double m_lastAttitude[4] = {0.0, 0.0, 0.0, 1.0};
+
+    // The planning-period mapping: period numbers, first and last entry of each period and
+    // the period of every entry; the position-error case of every entry.
+    bool m_mtpMappingAvailable = false;
+    std::vector<int> m_mtpIndexList;
+    std::vector<int> m_mtpStartBlockList;
+    std::vector<int> m_mtpEndBlockList;
+    std::vector<int> m_entryMtpIndex;
+    bool m_posErrMappingAvailable = false;
+    std::vector<int> m_entryPosErrCase;
+
+    // The entry that fills the gap after the last entry, made by the resolution.
+    std::unique_ptr<PointingBlock> m_endOfTimelineEntry;
+
+    std::string m_definitionsFileName;
+    std::string m_timelineFileName;
+    std::vector<std::string> m_referencesList;
+    std::vector<std::string> m_inputFilesList;
+    OutputDefinitions::EOLType_e m_eolType = OutputDefinitions::EOL_PLATFORM;
+    OutputDefinitions::OutputDefs_s m_outputDefs;
+    int m_sliceNumber = 0;
+};
+
+} // namespace orvo
+
+#endif
