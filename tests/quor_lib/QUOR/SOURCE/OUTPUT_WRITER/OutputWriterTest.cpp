@@ -182,7 +182,10 @@ TEST_F(OutputWriterTest, OutputDirectoryRules)
     EXPECT_TRUE(fs::is_directory(base + "/run"));
     EXPECT_TRUE(fs::is_directory(base + "/07Mar2025-140509"));
     EXPECT_FALSE(fs::exists(base + "/missing"));
-    EXPECT_FALSE(fs::exists(base + "/" + deep + "y"));
+    // Its last component can pass the file system's name limit (with a short temporary folder),
+    // which the throwing query would report as an exception.
+    std::error_code nameTooLong;
+    EXPECT_FALSE(fs::exists(base + "/" + deep + "y", nameTooLong));
 }
 
 TEST_F(OutputWriterTest, AnAbsoluteDirectoryThatCannotBeCreatedKeepsThePreviousOne)
