@@ -200,6 +200,9 @@ public:
         double sunDirectionSc[3] = {0.0, 0.0, 0.0};
     };
 
+    // The message texts of one geometric definition element of an event.
+    struct DefinitionTexts_s;
+
     explicit EventHandler(const ModuleRegistryIF* registry);
     ~EventHandler();
 
@@ -226,6 +229,19 @@ public:
     // The default surface and every configured event as text.
     void dumpEventConfig(std::ostream& out) const;
 
+    // Replaces the configuration by the definitions of the text (empty: none).
+    bool initialiseEvents(const char* text);
+    // Adds the definitions of the text to the configuration; true when nothing failed.
+    bool parseEventDefinitions(const char* text);
+    // Reads one event element; a failed record holds no definitions.
+    bool parseEventConfig(const XmlNode* element, EventConfig_s& config);
+    // Reads one aggregate element into its member list and its aggregate record; the
+    // element's name and reference attributes are rewritten in the document per member.
+    bool parseEventAggregate(const XmlNode* element, EventAggregate_s& aggregate, EventConfig_s& config);
+    // The file named in the messages of later readings.
+    void setFileTraceData(const std::string& name);
+    void resetFileTraceData();
+
     int getNrOfConfiguredEvents() const { return static_cast<int>(eventConfigs.size()); }
 
 protected:
@@ -244,6 +260,67 @@ protected:
     MomentumMgr momentumMgr;
 
 private:
+    // The working state of one event element being read.
+    struct EventReading_s {
+        const XmlNode* element;
+        EventConfig_s* config;
+        std::string context;
+        bool failed = false;
+        bool objectIsTargetBody = false;
+        // Elements refused by an earlier check, which are then not read.
+        bool refuseRefAxis = false;
+        bool refuseDiameter = false;
+        bool refuseWidth = false;
+        bool refuseHeight = false;
+        bool refuseXPoints = false;
+        bool refuseYPoints = false;
+        bool refuseSurface = false;
+        bool circularRefAxisDue = false;
+    };
+    bool readEventConfig(EventReading_s& reading);
+    void readEventName(EventReading_s& reading, const XmlAttribute* attribute);
+    bool readEventType(EventReading_s& reading);
+    bool setTypeDefaults(EventReading_s& reading);
+    bool checkTypeSchema(const EventReading_s& reading) const;
+    void setUnitScales(EventReading_s& reading);
+    void readScalarSettings(EventReading_s& reading);
+    void checkValueRange(EventReading_s& reading, const XmlNode* minNode, const XmlNode* maxNode);
+    bool checkClosing(EventReading_s& reading);
+    void readDefaultSurface(const XmlNode* element, bool& failed);
+    void readAggregateMembers(const XmlNode* element, const XmlNode* reference, const std::string& references,
+                              const std::string& context, EventAggregate_s& aggregate);
+
+    // The geometric settings, in reading order; false ends the event at once.
+    bool readGeometry(EventReading_s& reading);
+    void readFovType(EventReading_s& reading);
+    void checkFovElements(EventReading_s& reading);
+    void setCircularRefAxis(EventReading_s& reading);
+    void checkAlignment(EventReading_s& reading, DirectionDefinition* first, DirectionDefinition* second,
+                        const char* firstElement, const char* secondElement, const char* firstFailure,
+                        const char* secondFailure, const char* alignedError);
+    void readFovSizes(EventReading_s& reading);
+    void readFovPoints(EventReading_s& reading);
+    void readFovOptions(EventReading_s& reading);
+    bool readObject(EventReading_s& reading);
+    void checkObjectKind(EventReading_s& reading, const std::string& targetName, int targetId, int spacecraftId);
+    void checkLandmark(EventReading_s& reading, const std::string& targetName);
+    void readArea(EventReading_s& reading);
+    void readThermal(EventReading_s& reading);
+    void readPanel(EventReading_s& reading);
+    // Reads the element into the member; false when it is absent or failed.
+    bool readDirection(EventReading_s& reading, const char* elementName, DirectionDefinition*& member);
+    bool readPosition(EventReading_s& reading, PositionDefinition*& member);
+    bool readSurface(EventReading_s& reading, SurfaceDefinition*& member);
+    // Resolves and evaluates a definition read from the element, with the texts' Infos.
+    template <class T>
+    bool settleDefinition(EventReading_s& reading, const XmlNode* node, T& definition,
+                          const DefinitionTexts_s& texts);
+    const XmlNode* child(const EventReading_s& reading, const char* name) const;
+    // An Error at the element's line; the event fails.
+    void refuse(EventReading_s& reading, const std::string& text, const XmlNode* node);
+    // "Zero" or "Negative" and the rest for a value of 0 or less; the event fails.
+    void checkPositive(EventReading_s& reading, double value, const char* rest, const XmlNode* node);
+
     // The texts of one default direction.
     struct DefaultDirection_s {
         double coordinates[3];
