@@ -105,6 +105,32 @@ double MathUtils::normaliseAngle(double angle, AngleRange_e range)
     return angle;
 }
 
+double MathUtils::foldIntoCycle(double value, double start, double period)
+{
+    const double end = start + period;
+    if (!std::isfinite(value) || !std::isfinite(end) || !(period > 0.0)) {
+        return value;
+    }
+    for (int step = 0; step < FMOD_SUBST_MAX_ITER && value < start; ++step) {
+        value += period;
+    }
+    for (int step = 0; step < FMOD_SUBST_MAX_ITER && value >= end; ++step) {
+        value -= period;
+    }
+    if (value < start || value >= end) {
+        double offset = std::fmod(value - start, period);
+        if (offset < 0.0) {
+            offset += period;
+        }
+        value = start + offset;
+        // Rounding can land on the end of the cycle.
+        if (value >= end) {
+            value = start;
+        }
+    }
+    return value;
+}
+
 double MathUtils::dotProduct(const double a[3], const double b[3])
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];

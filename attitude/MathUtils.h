@@ -28,6 +28,10 @@ public:
 
     // The equivalent angle in [0, 360) for RANGE_0_360, else in (-180, 180].
     static double normaliseAngle(double angle, AngleRange_e range);
+    // The equivalent value in the cycle [start, start + period): a few whole periods are
+    // added or subtracted one by one, far-off values take the remainder. A non-finite value
+    // or period, or a period of zero or less, leaves the value as it is.
+    static double foldIntoCycle(double value, double start, double period);
 
     static double dotProduct(const double a[3], const double b[3]);
     static double dotProduct4(const double a[4], const double b[4]);

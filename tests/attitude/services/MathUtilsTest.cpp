@@ -66,6 +66,29 @@ TEST(MathUtilsTest, NormaliseAngleStepsThenTakesTheRemainder)
         std::isnan(MathUtils::normaliseAngle(-std::numeric_limits<double>::infinity(), MathUtils::RANGE_PLUS_MINUS_180)));
 }
 
+TEST(MathUtilsTest, FoldIntoCycleStepsThenTakesTheRemainder)
+{
+    const double pi2 = 2.0 * M_PI;
+    EXPECT_EQ(10.0, MathUtils::foldIntoCycle(370.0, 0.0, 360.0));
+    EXPECT_EQ(340.0, MathUtils::foldIntoCycle(-20.0, 0.0, 360.0));
+    EXPECT_EQ(0.0, MathUtils::foldIntoCycle(720.0, 0.0, 360.0));
+    EXPECT_EQ(0.0, MathUtils::foldIntoCycle(360.0, 0.0, 360.0));
+    EXPECT_EQ(23.5, MathUtils::foldIntoCycle(23.5, 0.0, 24.0));
+    EXPECT_NEAR(0.5, MathUtils::foldIntoCycle(pi2 + 0.5, 0.0, pi2), 1e-12);
+    EXPECT_NEAR(15.0, MathUtils::foldIntoCycle(-20.0, 5.0, 35.0), 1e-12);
+    // Far-off values end in the cycle at once.
+    const double huge = MathUtils::foldIntoCycle(1e300, 0.0, 360.0);
+    EXPECT_TRUE(huge >= 0.0 && huge < 360.0) << huge;
+    const double hugeNegative = MathUtils::foldIntoCycle(-1e300, 0.0, 360.0);
+    EXPECT_TRUE(hugeNegative >= 0.0 && hugeNegative < 360.0) << hugeNegative;
+    EXPECT_NEAR(100.0, MathUtils::foldIntoCycle(3600.0 * 100 + 100.0, 0.0, 360.0), 1e-9);
+    // Nothing to fold with.
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(inf, MathUtils::foldIntoCycle(inf, 0.0, 360.0));
+    EXPECT_TRUE(std::isnan(MathUtils::foldIntoCycle(std::nan(""), 0.0, 360.0)));
+    EXPECT_EQ(500.0, MathUtils::foldIntoCycle(500.0, 0.0, 0.0));
+}
+
 TEST(MathUtilsTest, QuaternionOfNinetyDegreesAboutZAndBack)
 {
     const double q[4] = {0.0, 0.0, HALF_SQRT2, HALF_SQRT2};
