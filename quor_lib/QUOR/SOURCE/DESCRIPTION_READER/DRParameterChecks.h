@@ -17,6 +17,9 @@ void DRCheckParameter(DRParameter_s *parameter, const char *experiment, const ch
 // convert into the unit the resource implies, and store and flag resources on an engineering
 // TEXT parameter need value definitions with numbers. A fault clears the resource.
 void DRCheckParameterResource(DRParameter_s *parameter, const char *experiment, const char *label);
+// The internal unit a resource kind implies ("seconds", "bytes", "Watts", "bits/sec"), or null
+// for none.
+const char *DRImpliedUnit(int resource);
 
 // The Info that names a parameter and its experiment.
 void DRReportParameterContext(const char *experiment, const char *label);

@@ -64,38 +64,6 @@ DRResourceNeed_t DRNeedOf(int resource)
     }
 }
 
-// The unit a resource implies, or null for none.
-const char *DRImpliedUnit(int resource)
-{
-    switch (resource) {
-    case DR_RESOURCE_DURATION:
-    case DR_RESOURCE_MIN_DURATION:
-        return "seconds";
-    case DR_RESOURCE_DATA_STORE_PACKET_SIZE:
-    case DR_RESOURCE_AVG_DATA_VOLUME:
-    case DR_RESOURCE_PEAK_DATA_VOLUME:
-    case DR_RESOURCE_LOW_DATA_VOLUME:
-    case DR_RESOURCE_ALL_DATA_VOLUME:
-    case DR_RESOURCE_FTS_DATA_VOLUME:
-    case DR_RESOURCE_TRANSFER_VOLUME:
-    case DR_RESOURCE_DELETE_VOLUME:
-    case DR_RESOURCE_VC_DATA_VOLUME:
-        return "bytes";
-    case DR_RESOURCE_AVG_POWER_INCREASE:
-    case DR_RESOURCE_PEAK_POWER_INCREASE:
-    case DR_RESOURCE_LOW_POWER_INCREASE:
-    case DR_RESOURCE_ALL_POWER_INCREASE:
-        return "Watts";
-    case DR_RESOURCE_AVG_DATA_RATE_INCREASE:
-    case DR_RESOURCE_PEAK_DATA_RATE_INCREASE:
-    case DR_RESOURCE_LOW_DATA_RATE_INCREASE:
-    case DR_RESOURCE_ALL_DATA_RATE_INCREASE:
-        return "bits/sec";
-    default:
-        return nullptr;
-    }
-}
-
 int DRIsOneOf(int type, int first, int second)
 {
     return type == first || type == second;
@@ -222,6 +190,38 @@ int DRCheckResourceValueNumbers(const DRParameter_s *parameter, const char *expe
 }
 
 }  // namespace
+
+// The unit a resource implies, or null for none.
+const char *DRImpliedUnit(int resource)
+{
+    switch (resource) {
+    case DR_RESOURCE_DURATION:
+    case DR_RESOURCE_MIN_DURATION:
+        return "seconds";
+    case DR_RESOURCE_DATA_STORE_PACKET_SIZE:
+    case DR_RESOURCE_AVG_DATA_VOLUME:
+    case DR_RESOURCE_PEAK_DATA_VOLUME:
+    case DR_RESOURCE_LOW_DATA_VOLUME:
+    case DR_RESOURCE_ALL_DATA_VOLUME:
+    case DR_RESOURCE_FTS_DATA_VOLUME:
+    case DR_RESOURCE_TRANSFER_VOLUME:
+    case DR_RESOURCE_DELETE_VOLUME:
+    case DR_RESOURCE_VC_DATA_VOLUME:
+        return "bytes";
+    case DR_RESOURCE_AVG_POWER_INCREASE:
+    case DR_RESOURCE_PEAK_POWER_INCREASE:
+    case DR_RESOURCE_LOW_POWER_INCREASE:
+    case DR_RESOURCE_ALL_POWER_INCREASE:
+        return "Watts";
+    case DR_RESOURCE_AVG_DATA_RATE_INCREASE:
+    case DR_RESOURCE_PEAK_DATA_RATE_INCREASE:
+    case DR_RESOURCE_LOW_DATA_RATE_INCREASE:
+    case DR_RESOURCE_ALL_DATA_RATE_INCREASE:
+        return "bits/sec";
+    default:
+        return nullptr;
+    }
+}
 
 void DRCheckParameterResource(DRParameter_s *parameter, const char *experiment, const char *label)
 {

@@ -6,6 +6,7 @@
 #include "ConfigReader.h"
 #include "DRDataHandler.h"
 #include "DRKeywordProcessing.h"
+#include "DRParameterChecks.h"
 #include "InputReader.h"
 #include "QUORGlobal.h"
 #include "QUORStringUtils.h"
@@ -59,44 +60,13 @@ int32_t TEIsParamReference(const DRParameterCall_t* call)
     return call->hasValue && call->value != nullptr && call->value->type == DR_VALUE_FROM_PARAMETER;
 }
 
-// The internal unit of a parameter's resource kind.
-const char* TEResourceUnit(int resource)
-{
-    switch (resource) {
-    case DR_RESOURCE_DURATION:
-    case DR_RESOURCE_MIN_DURATION:
-        return "seconds";
-    case DR_RESOURCE_DATA_STORE_PACKET_SIZE:
-    case DR_RESOURCE_AVG_DATA_VOLUME:
-    case DR_RESOURCE_PEAK_DATA_VOLUME:
-    case DR_RESOURCE_LOW_DATA_VOLUME:
-    case DR_RESOURCE_ALL_DATA_VOLUME:
-    case DR_RESOURCE_FTS_DATA_VOLUME:
-    case DR_RESOURCE_TRANSFER_VOLUME:
-    case DR_RESOURCE_DELETE_VOLUME:
-    case DR_RESOURCE_VC_DATA_VOLUME:
-        return "bytes";
-    case DR_RESOURCE_AVG_POWER_INCREASE:
-    case DR_RESOURCE_PEAK_POWER_INCREASE:
-    case DR_RESOURCE_LOW_POWER_INCREASE:
-    case DR_RESOURCE_ALL_POWER_INCREASE:
-        return "Watts";
-    case DR_RESOURCE_AVG_DATA_RATE_INCREASE:
-    case DR_RESOURCE_PEAK_DATA_RATE_INCREASE:
-    case DR_RESOURCE_LOW_DATA_RATE_INCREASE:
-    case DR_RESOURCE_ALL_DATA_RATE_INCREASE:
-        return "bits/sec";
-    default:
-        return "";
-    }
-}
-
 double TEParamUnitFactor(const DRParameter_s* parameter)
 {
     double factor = 1.0;
     if (parameter->resource != DR_RESOURCE_NONE) {
         const char* unit = parameter->hasUnit && parameter->unit != nullptr ? parameter->unit : "";
-        if (!QUORConvertValue(unit, TEResourceUnit(parameter->resource), &factor, 1.0)) {
+        const char* internal = DRImpliedUnit(parameter->resource);
+        if (!QUORConvertValue(unit, internal != nullptr ? internal : "", &factor, 1.0)) {
             TEReportInternalError(3005);
         }
     }
