@@ -18,45 +18,13 @@
 #include "EnvironmentHandler.h"
 #include "FDXmlParserGen.h"
 #include "FuzzSupport.h"
+#include "NamedEnvironmentSetup.h"
 #include "MessageHandler.h"
 #include "ModuleRegistry.h"
 
 namespace {
 
-using orvo::EnvironmentIF;
 using orvo::FDXmlHandler;
-
-EnvironmentIF::EnvironmentObject_s object(const char *name, bool isBody)
-{
-    EnvironmentIF::EnvironmentObject_s result;
-    result.name = name;
-    result.isBody = isBody;
-    return result;
-}
-
-EnvironmentIF::EnvironmentFrame_s frame(const char *name, EnvironmentIF::ReferenceFrame_e referenceFrame)
-{
-    EnvironmentIF::EnvironmentFrame_s result;
-    result.name = name;
-    result.referenceFrame = referenceFrame;
-    return result;
-}
-
-EnvironmentIF::EnvironmentSetup_s environmentSetup()
-{
-    EnvironmentIF::EnvironmentSetup_s setup;
-    setup.objects = {object("SUN", true), object("EARTH", true), object("MARS", true), object("PHOBOS", true),
-                     object("SC", false)};
-    setup.sunObjectId = 0;
-    setup.earthObjectId = 1;
-    setup.targetObjectId = 3;
-    setup.spacecraftObjectId = 4;
-    setup.frames = {frame("EME2000", EnvironmentIF::INERTIAL), frame("SC", EnvironmentIF::SPACECRAFT),
-                    frame("MARS_FIXED", EnvironmentIF::INERTIAL)};
-    setup.targetFrameId = 2;
-    setup.spacecraftFrameId = 1;
-    return setup;
-}
 
 // The modules the parser relies on, registered in the generator's order.
 struct DefinitionsReading {
@@ -75,7 +43,7 @@ struct DefinitionsReading {
         registry.registerUnit(config.get());
         environment = std::make_unique<orvo::EnvironmentHandler>(&registry);
         registry.registerUnit(environment.get());
-        if (!environment->setEnvironmentSetup(environmentSetup(), nullptr)) {
+        if (!environment->setEnvironmentSetup(quorfuzz::namedEnvironmentSetup(), nullptr)) {
             std::abort();
         }
         blocks = std::make_unique<orvo::BlockHandler>(&registry);
