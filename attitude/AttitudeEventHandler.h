@@ -311,6 +311,10 @@ private:
     bool readDirection(EventReading_s& reading, const char* elementName, DirectionDefinition*& member);
     bool readPosition(EventReading_s& reading, PositionDefinition*& member);
     bool readSurface(EventReading_s& reading, SurfaceDefinition*& member);
+    // Reads the texts' element with the parser into a new definition that replaces the member,
+    // then settles it; false when the element is absent or failed.
+    template <class T, class Parse>
+    bool readDefinition(EventReading_s& reading, const DefinitionTexts_s& texts, T*& member, Parse parse);
     // Resolves and evaluates a definition read from the element, with the texts' Infos.
     template <class T>
     bool settleDefinition(EventReading_s& reading, const XmlNode* node, T& definition,

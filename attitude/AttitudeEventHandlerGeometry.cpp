@@ -534,25 +534,34 @@ bool EventHandler::settleDefinition(EventReading_s& reading, const XmlNode* node
     return true;
 }
 
-bool EventHandler::readDirection(EventReading_s& reading, const char* elementName, DirectionDefinition*& member)
+template <class T, class Parse>
+bool EventHandler::readDefinition(EventReading_s& reading, const DefinitionTexts_s& texts, T*& member, Parse parse)
 {
-    const XmlNode* node = child(reading, elementName);
+    const XmlNode* node = child(reading, texts.element);
     if (node == nullptr) {
         return false;
     }
-    const DefinitionTexts_s* texts = DIRECTION_TEXTS;
-    while (std::string(texts->element) != elementName) {
-        ++texts;
-    }
-    auto direction = std::make_unique<DirectionDefinition>(registry);
-    if (!parseDirectionDef(node, *direction)) {
-        reportInfo(texts->parse, 0.0);
+    auto definition = std::make_unique<T>(registry);
+    if (!parse(node, *definition)) {
+        reportInfo(texts.parse, 0.0);
         reading.failed = true;
         return false;
     }
     delete member;
-    member = direction.release();
-    if (!settleDefinition(reading, node, *member, *texts)) {
+    member = definition.release();
+    return settleDefinition(reading, node, *member, texts);
+}
+
+bool EventHandler::readDirection(EventReading_s& reading, const char* elementName, DirectionDefinition*& member)
+{
+    const DefinitionTexts_s* texts = DIRECTION_TEXTS;
+    while (std::string(texts->element) != elementName) {
+        ++texts;
+    }
+    const auto parse = [this](const XmlNode* node, DirectionDefinition& direction) {
+        return parseDirectionDef(node, direction);
+    };
+    if (!readDefinition(reading, *texts, member, parse)) {
         return false;
     }
     EnvironmentIF::ReferenceFrame_e frame = NO_FRAME;
@@ -562,7 +571,7 @@ bool EventHandler::readDirection(EventReading_s& reading, const char* elementNam
         return false;
     }
     if (frame != texts->requiredFrame) {
-        refuse(reading, texts->invalid, node);
+        refuse(reading, texts->invalid, child(reading, elementName));
         reportInfo(texts->note, 0.0);
         return false;
     }
@@ -571,36 +580,18 @@ bool EventHandler::readDirection(EventReading_s& reading, const char* elementNam
 
 bool EventHandler::readPosition(EventReading_s& reading, PositionDefinition*& member)
 {
-    const XmlNode* node = child(reading, OBJECT_TEXTS.element);
-    if (node == nullptr) {
-        return false;
-    }
-    auto position = std::make_unique<PositionDefinition>(registry);
-    if (!parsePositionDef(node, *position)) {
-        reportInfo(OBJECT_TEXTS.parse, 0.0);
-        reading.failed = true;
-        return false;
-    }
-    delete member;
-    member = position.release();
-    return settleDefinition(reading, node, *member, OBJECT_TEXTS);
+    const auto parse = [this](const XmlNode* node, PositionDefinition& position) {
+        return parsePositionDef(node, position);
+    };
+    return readDefinition(reading, OBJECT_TEXTS, member, parse);
 }
 
 bool EventHandler::readSurface(EventReading_s& reading, SurfaceDefinition*& member)
 {
-    const XmlNode* node = child(reading, SURFACE_TEXTS.element);
-    if (node == nullptr) {
-        return false;
-    }
-    auto surface = std::make_unique<SurfaceDefinition>(registry);
-    if (!parseSurfaceDef(node, *surface)) {
-        reportInfo(SURFACE_TEXTS.parse, 0.0);
-        reading.failed = true;
-        return false;
-    }
-    delete member;
-    member = surface.release();
-    return settleDefinition(reading, node, *member, SURFACE_TEXTS);
+    const auto parse = [this](const XmlNode* node, SurfaceDefinition& surface) {
+        return parseSurfaceDef(node, surface);
+    };
+    return readDefinition(reading, SURFACE_TEXTS, member, parse);
 }
 
 } // namespace orvo
