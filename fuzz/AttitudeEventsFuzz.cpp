@@ -4,44 +4,17 @@
 // messages.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "AttitudeEventHandler.h"
-#include "BlockHandler.h"
-#include "ConfigHandler.h"
-#include "EnvironmentHandler.h"
-#include "MessageHandler.h"
-#include "ModuleRegistry.h"
-#include "NamedEnvironmentSetup.h"
+#include "AttitudeReadingModules.h"
 
 namespace {
 
-// The modules the event handler relies on, registered in the generator's order.
-struct EventsReading {
-    orvo::ModuleRegistry registry;
-    std::unique_ptr<orvo::MessageHandler> messages;
-    std::unique_ptr<orvo::ConfigHandler> config;
-    std::unique_ptr<orvo::EnvironmentHandler> environment;
-    std::unique_ptr<orvo::BlockHandler> blocks;
-    std::unique_ptr<orvo::EventHandler> events;
-
-    EventsReading()
-    {
-        messages = std::make_unique<orvo::MessageHandler>(&registry);
-        registry.registerUnit(messages.get());
-        config = std::make_unique<orvo::ConfigHandler>(&registry);
-        registry.registerUnit(config.get());
-        environment = std::make_unique<orvo::EnvironmentHandler>(&registry);
-        registry.registerUnit(environment.get());
-        if (!environment->setEnvironmentSetup(quorfuzz::namedEnvironmentSetup(), nullptr)) {
-            std::abort();
-        }
-        blocks = std::make_unique<orvo::BlockHandler>(&registry);
-        registry.registerUnit(blocks.get());
-        events = std::make_unique<orvo::EventHandler>(&registry);
-    }
+// The event handler on the modules it relies on.
+struct EventsReading : quorfuzz::AttitudeReadingModules {
+    std::unique_ptr<orvo::EventHandler> events = std::make_unique<orvo::EventHandler>(&registry);
 };
 
 EventsReading &reading()

@@ -9,47 +9,20 @@
 // yet.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "BlockHandler.h"
-#include "ConfigHandler.h"
-#include "EnvironmentHandler.h"
+#include "AttitudeReadingModules.h"
 #include "FDXmlParserGen.h"
 #include "FuzzSupport.h"
-#include "NamedEnvironmentSetup.h"
-#include "MessageHandler.h"
-#include "ModuleRegistry.h"
 
 namespace {
 
 using orvo::FDXmlHandler;
 
-// The modules the parser relies on, registered in the generator's order.
-struct DefinitionsReading {
-    orvo::ModuleRegistry registry;
-    std::unique_ptr<orvo::MessageHandler> messages;
-    std::unique_ptr<orvo::ConfigHandler> config;
-    std::unique_ptr<orvo::EnvironmentHandler> environment;
-    std::unique_ptr<orvo::BlockHandler> blocks;
-    std::unique_ptr<orvo::FDXmlParserGen> parser;
-
-    DefinitionsReading()
-    {
-        messages = std::make_unique<orvo::MessageHandler>(&registry);
-        registry.registerUnit(messages.get());
-        config = std::make_unique<orvo::ConfigHandler>(&registry);
-        registry.registerUnit(config.get());
-        environment = std::make_unique<orvo::EnvironmentHandler>(&registry);
-        registry.registerUnit(environment.get());
-        if (!environment->setEnvironmentSetup(quorfuzz::namedEnvironmentSetup(), nullptr)) {
-            std::abort();
-        }
-        blocks = std::make_unique<orvo::BlockHandler>(&registry);
-        registry.registerUnit(blocks.get());
-        parser = std::make_unique<orvo::FDXmlParserGen>(&registry, nullptr);
-    }
+// The parser on the modules it relies on.
+struct DefinitionsReading : quorfuzz::AttitudeReadingModules {
+    std::unique_ptr<orvo::FDXmlParserGen> parser = std::make_unique<orvo::FDXmlParserGen>(&registry, nullptr);
 };
 
 DefinitionsReading &reading()
