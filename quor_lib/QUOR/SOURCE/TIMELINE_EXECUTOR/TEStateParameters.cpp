@@ -330,15 +330,23 @@ void TEApplySPUpdate(TEAction_t* action, const DRUpdate_t* update, int32_t withF
     TEFreeParamValueText(&old);
 }
 
+// A MODE or MS update: the experiment's mode or a module's state, set by the action.
+void TEApplyModeUpdate(const TEAction_t* action, const DRUpdate_t* update)
+{
+    if (update->type == DR_UPDATE_MODE) {
+        TEUpdateMode(action->experimentLabel, update->mode, action->actionLabel, TE_SET_BY_ACTION);
+    } else {
+        TEUpdateModuleState(action->experimentLabel, update->module, update->moduleState, action->actionLabel,
+                            TE_SET_BY_ACTION);
+    }
+}
+
 void TEApplyUpdate(TEAction_t* action, const DRUpdate_t* update, int32_t whenReady)
 {
     switch (update->type) {
     case DR_UPDATE_MODE:
-        TEUpdateMode(action->experimentLabel, update->mode, action->actionLabel, TE_SET_BY_ACTION);
-        break;
     case DR_UPDATE_MS:
-        TEUpdateModuleState(action->experimentLabel, update->module, update->moduleState, action->actionLabel,
-                            TE_SET_BY_ACTION);
+        TEApplyModeUpdate(action, update);
         break;
     case DR_UPDATE_MP:
         TEApplyParameterModuleState(action, update, whenReady, 3040);
@@ -365,11 +373,8 @@ void TEApplyValueEntryUpdate(TEAction_t* action, const DRUpdate_t* update)
         TEApplySPUpdate(action, update, 0);
         break;
     case DR_UPDATE_MODE:
-        TEUpdateMode(action->experimentLabel, update->mode, action->actionLabel, TE_SET_BY_ACTION);
-        break;
     case DR_UPDATE_MS:
-        TEUpdateModuleState(action->experimentLabel, update->module, update->moduleState, action->actionLabel,
-                            TE_SET_BY_ACTION);
+        TEApplyModeUpdate(action, update);
         break;
     case DR_UPDATE_PID:
         TEApplyPIDUpdate(update, 3075);
