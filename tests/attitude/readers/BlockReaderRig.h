@@ -73,6 +73,13 @@ inline std::string parserTraced(char severity, orvo::FDXmlHandler::ParseType_e p
 }
 
 // An absolute time text as seconds on the generator's time scale.
+// A vector element of one-digit components given as "xyz", e.g. "010".
+inline std::string vectorElement(const std::string& element, const std::string& frame, const std::string& xyz)
+{
+    return "<" + element + " frame='" + frame + "'><x>" + xyz.substr(0, 1) + "</x><y>" + xyz.substr(1, 1) + "</y><z>" +
+           xyz.substr(2, 1) + "</z></" + element + ">";
+}
+
 inline double absolute(const std::string& text)
 {
     double time = 0.0;

@@ -19,14 +19,8 @@ const std::string BASIC_CONTEXT = "When parsing block basic attitude";
 
 const std::string START_TEXT = "2030-01-01T00:00:00";
 
-std::string vector(const std::string& element, const std::string& frame, const std::string& xyz)
-{
-    return "<" + element + " frame='" + frame + "'><x>" + xyz.substr(0, 1) + "</x><y>" + xyz.substr(1, 1) + "</y><z>" +
-           xyz.substr(2, 1) + "</z></" + element + ">";
-}
-
-const std::string BORESIGHT_Y = vector("boresight", "SC", "010");
-const std::string INERTIAL_TARGET = vector("target", "EME2000", "100");
+const std::string BORESIGHT_Y = vectorElement("boresight", "SC", "010");
+const std::string INERTIAL_TARGET = vectorElement("target", "EME2000", "100");
 const std::string POWER_OPTIMISED = "<phaseAngle ref='powerOptimised'><yDir>false</yDir></phaseAngle>";
 const std::string FIXED_OFFSETS = "<offsetAngles ref='fixed'/>";
 
@@ -81,7 +75,7 @@ TEST_F(FDXmlParserGenAttitudeTest, EachModeIsSetWithTheTargetsItsChildrenGive)
     const std::vector<std::pair<std::string, BlockDefinition::PointingMode_e>> attitudes = {
         {attitude("inertial", INERTIAL_TARGET), BlockDefinition::INERTIAL},
         {attitude("Track", "<target ref='PHOBOS_SITE'/>"), BlockDefinition::TRACK},
-        {attitude("limb", vector("targetDir", "EME2000", "100") + "<surface ref='MARS_ELLIPSOID'/>"),
+        {attitude("limb", vectorElement("targetDir", "EME2000", "100") + "<surface ref='MARS_ELLIPSOID'/>"),
          BlockDefinition::LIMB},
         {attitude("velocity_pwropt", ""), BlockDefinition::VELOCITY},
         {attitude("specular", "<surface ref='MARS_ELLIPSOID'/>"), BlockDefinition::SPECULAR},
@@ -106,7 +100,7 @@ TEST_F(FDXmlParserGenAttitudeTest, EachModeIsSetWithTheTargetsItsChildrenGive)
     // A height in kilometres; without one the height is 0 and not given. (The capture above
     // cleared the boresight.)
     block = rig.completeBlock();
-    ASSERT_TRUE(read(attitude("LIMB_pwropt", vector("targetDir", "EME2000", "100") +
+    ASSERT_TRUE(read(attitude("LIMB_pwropt", vectorElement("targetDir", "EME2000", "100") +
                                                  "<height units='km'>0.5</height><surface ref='MARS_ELLIPSOID'/>")));
     orvo::DirectionDefinition direction(rig.registry());
     orvo::SurfaceDefinition surface(rig.registry());
@@ -116,7 +110,7 @@ TEST_F(FDXmlParserGenAttitudeTest, EachModeIsSetWithTheTargetsItsChildrenGive)
     EXPECT_TRUE(block->getInputFlags().limbHeightInInput && block->getInputFlags().limbSurfaceInInput);
     EXPECT_TRUE(rig.handler.powerOptimisedFlag());
 
-    ASSERT_TRUE(read(attitude("limb", vector("targetDir", "EME2000", "100") + "<surface ref='MARS_ELLIPSOID'/>")));
+    ASSERT_TRUE(read(attitude("limb", vectorElement("targetDir", "EME2000", "100") + "<surface ref='MARS_ELLIPSOID'/>")));
     ASSERT_TRUE(block->getLimbPointing(direction, height, surface));
     EXPECT_EQ(height, 0.0);
     EXPECT_FALSE(block->getInputFlags().limbHeightInInput);
@@ -137,7 +131,7 @@ TEST_F(FDXmlParserGenAttitudeTest, EachModeIsSetWithTheTargetsItsChildrenGive)
 
     // Boresight, phase angle, offset axis and offsets are all read into the block.
     ASSERT_TRUE(read(attitude("inertial", INERTIAL_TARGET + BORESIGHT_Y + POWER_OPTIMISED +
-                                              vector("offsetRefAxis", "SC", "100") + FIXED_OFFSETS)));
+                                              vectorElement("offsetRefAxis", "SC", "100") + FIXED_OFFSETS)));
     EXPECT_TRUE(boresightIs(0.0, 1.0, 0.0));
     EXPECT_EQ(block->getInputFlags().inertialTargetInInput, true);
     BlockDefinition::OffsetType_e offsetType = BlockDefinition::NONE;
@@ -183,14 +177,14 @@ TEST_F(FDXmlParserGenAttitudeTest, PointingModeFaultsEndWithTheAttitudeContext)
           parserInfo("When parsing capture time parameter"), parserInfo(TIMELINE_CONTEXT)}},
         {TIMELINE,
          attitude("limb",
-                  vector("targetDir", "EME2000", "100") + "\n<height>1</height><surface ref='MARS_ELLIPSOID'/>"),
+                  vectorElement("targetDir", "EME2000", "100") + "\n<height>1</height><surface ref='MARS_ELLIPSOID'/>"),
          false,
          {parserError(TIMELINE, 2, "Missing units, required explicitly here"),
           parserInfo("Expected a unit value of type Distance"), parserInfo("When parsing real value 1"),
           parserInfo("When parsing height parameter"), parserInfo(TIMELINE_CONTEXT)}},
         // The block refuses a target in the spacecraft frame.
         {TIMELINE,
-         "<attitude\nref='inertial'>" + vector("target", "SC", "100") + "</attitude>",
+         "<attitude\nref='inertial'>" + vectorElement("target", "SC", "100") + "</attitude>",
          false,
          {"E BlockDefinition: Cannot set inertial target direction",
           "I BlockDefinition: Target direction is not relative to the INERTIAL frame",
@@ -216,7 +210,7 @@ TEST_F(FDXmlParserGenAttitudeTest, PowerOptimisedAndBasicAttitudesTakeANominalPh
 
     block = rig.completeBlock();
     EXPECT_TRUE(
-        read(attitude("track_pwropt", trackWithPhaseAngle + vector("offsetRefAxis", "SC", "100") + FIXED_OFFSETS)));
+        read(attitude("track_pwropt", trackWithPhaseAngle + vectorElement("offsetRefAxis", "SC", "100") + FIXED_OFFSETS)));
     EXPECT_TRUE(rig.messages().empty());
     EXPECT_EQ(mode(), BlockDefinition::TRACK);
 }
@@ -284,7 +278,7 @@ TEST_F(FDXmlParserGenAttitudeTest, DerivedAttitudeFaultsAreReportedThroughBothLe
         // The derived boresight repeats the basic one.
         {TIMELINE,
          attitude("phaseAngle",
-                  attitude("inertial", INERTIAL_TARGET + BORESIGHT_Y) + "\n" + vector("boresight", "SC", "001")),
+                  attitude("inertial", INERTIAL_TARGET + BORESIGHT_Y) + "\n" + vectorElement("boresight", "SC", "001")),
          false,
          {parserTraced('I', TIMELINE, 2, "When checking derived boresight parameter"), parserInfo(TIMELINE_CONTEXT)}},
         {TIMELINE,
@@ -313,7 +307,7 @@ TEST_F(FDXmlParserGenAttitudeTest, DerivedAttitudeFaultsAreReportedThroughBothLe
 TEST_F(FDXmlParserGenAttitudeTest, BoresightOffsetAxisAndOffsetFaultsAreEachReported)
 {
     EXPECT_FALSE(
-        read(attitude("inertial", INERTIAL_TARGET + "\n" + vector("boresight", "EME2000", "001") +
+        read(attitude("inertial", INERTIAL_TARGET + "\n" + vectorElement("boresight", "EME2000", "001") +
                                       "\n<offsetRefAxis name='N' ref='SC_Z'/>\n<offsetAngles ref='spiral'/>")));
     EXPECT_EQ(rig.messages(),
               (std::vector<std::string>{"E BlockDefinition: Cannot set boresight direction",

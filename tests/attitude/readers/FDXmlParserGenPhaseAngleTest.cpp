@@ -20,12 +20,6 @@ const std::string START_TEXT = "2030-01-01T00:00:00";
 const std::string AFTER_START = "2030-01-01T00:00:10";
 const std::string BEFORE_START = "2029-12-31T23:59:50";
 
-std::string axis(const std::string& element, const std::string& frame, const std::string& xyz)
-{
-    return "<" + element + " frame='" + frame + "'><x>" + xyz.substr(0, 1) + "</x><y>" + xyz.substr(1, 1) + "</y><z>" +
-           xyz.substr(2, 1) + "</z></" + element + ">";
-}
-
 std::string fixedPowerOptimised(const std::string& epoch)
 {
     return "<phaseAngle ref='fixedPowerOptimised'>\n<refEpoch>" + epoch +
@@ -87,8 +81,8 @@ TEST_F(FDXmlParserGenPhaseAngleTest, EachKindReachesItsSetterWithItsDefaults)
     EXPECT_TRUE(equalsBlockWith(
         [](BlockDefinition& b) { return b.setPhaseAnglePowOpt(true, 75.0, BlockDefinition::YDIR_FIXED, false); }));
 
-    ASSERT_TRUE(readInTimeline("<phaseAngle ref='align'>" + axis("SCAxis", "SC", "100") +
-                               axis("inertialAxis", "EME2000", "010") + "</phaseAngle>"));
+    ASSERT_TRUE(readInTimeline("<phaseAngle ref='align'>" + vectorElement("SCAxis", "SC", "100") +
+                               vectorElement("inertialAxis", "EME2000", "010") + "</phaseAngle>"));
     EXPECT_TRUE(equalsBlockWith([this](BlockDefinition& b) {
         return b.setPhaseAngleAlignAxis(rig.cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::SC_FRAME),
                                         rig.cartesian(0.0, 1.0, 0.0, AnalyticEnvironment::EME2000), 0.0, false);
@@ -150,7 +144,7 @@ TEST_F(FDXmlParserGenPhaseAngleTest, RefusedElementsAreReadToTheEndAndSetNothing
           parserInfo("Expected a unit value of type Delta time"), parserInfo("When parsing real value 5"),
           parserInfo("When parsing delta time parameter")}},
         {TIMELINE,
-         "<phaseAngle ref='align'>" + axis("SCAxis", "SC", "100") + axis("inertialAxis", "EME2000", "010") +
+         "<phaseAngle ref='align'>" + vectorElement("SCAxis", "SC", "100") + vectorElement("inertialAxis", "EME2000", "010") +
              "\n<angle units='deg'>3</angle></phaseAngle>",
          false,
          {parserError(TIMELINE, 2, "Unknown element <angle> found in parent element <phaseAngle>"),
