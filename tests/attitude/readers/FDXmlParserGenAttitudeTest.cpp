@@ -110,7 +110,8 @@ TEST_F(FDXmlParserGenAttitudeTest, EachModeIsSetWithTheTargetsItsChildrenGive)
     EXPECT_TRUE(block->getInputFlags().limbHeightInInput && block->getInputFlags().limbSurfaceInInput);
     EXPECT_TRUE(rig.handler.powerOptimisedFlag());
 
-    ASSERT_TRUE(read(attitude("limb", vectorElement("targetDir", "EME2000", "100") + "<surface ref='MARS_ELLIPSOID'/>")));
+    ASSERT_TRUE(
+        read(attitude("limb", vectorElement("targetDir", "EME2000", "100") + "<surface ref='MARS_ELLIPSOID'/>")));
     ASSERT_TRUE(block->getLimbPointing(direction, height, surface));
     EXPECT_EQ(height, 0.0);
     EXPECT_FALSE(block->getInputFlags().limbHeightInInput);
@@ -210,7 +211,8 @@ TEST_F(FDXmlParserGenAttitudeTest, PowerOptimisedAndBasicAttitudesTakeANominalPh
 
     block = rig.completeBlock();
     EXPECT_TRUE(
-        read(attitude("track_pwropt", trackWithPhaseAngle + vectorElement("offsetRefAxis", "SC", "100") + FIXED_OFFSETS)));
+        read(attitude("track_pwropt",
+                      trackWithPhaseAngle + vectorElement("offsetRefAxis", "SC", "100") + FIXED_OFFSETS)));
     EXPECT_TRUE(rig.messages().empty());
     EXPECT_EQ(mode(), BlockDefinition::TRACK);
 }

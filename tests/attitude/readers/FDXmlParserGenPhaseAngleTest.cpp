@@ -144,7 +144,8 @@ TEST_F(FDXmlParserGenPhaseAngleTest, RefusedElementsAreReadToTheEndAndSetNothing
           parserInfo("Expected a unit value of type Delta time"), parserInfo("When parsing real value 5"),
           parserInfo("When parsing delta time parameter")}},
         {TIMELINE,
-         "<phaseAngle ref='align'>" + vectorElement("SCAxis", "SC", "100") + vectorElement("inertialAxis", "EME2000", "010") +
+         "<phaseAngle ref='align'>" + vectorElement("SCAxis", "SC", "100") +
+             vectorElement("inertialAxis", "EME2000", "010") +
              "\n<angle units='deg'>3</angle></phaseAngle>",
          false,
          {parserError(TIMELINE, 2, "Unknown element <angle> found in parent element <phaseAngle>"),
