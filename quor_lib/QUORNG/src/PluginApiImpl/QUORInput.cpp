@@ -135,28 +135,7 @@ void QUORInput::updateActionParameter(TEAction_t* action)
         if (value.rawEng == DR_QUALIFIER_RAW && setEngValue(parameter->description, &value)) {
             return;
         }
-        switch (value.type) {
-        case DR_VALUE_BOOLEAN:
-            setBool(value.unsignedValue != 0, 0);
-            break;
-        case DR_VALUE_ENUMERATION:
-        case DR_VALUE_UNSIGNED:
-            setUInt(value.unsignedValue, 0);
-            break;
-        case DR_VALUE_INTEGER:
-            setInt(value.intValue, 0);
-            break;
-        case DR_VALUE_REAL:
-            setDouble(value.realValue, 0);
-            break;
-        case DR_VALUE_OCTET_STRING:
-        case DR_VALUE_STRING:
-        case DR_VALUE_TEXT:
-            setString(engineText(value));
-            break;
-        default:
-            break;
-        }
+        storeValue(value, false);
     }
 }
 
@@ -166,18 +145,28 @@ void QUORInput::updateStateParameter()
     if (index < 0) {
         return;
     }
-    const DRParamValue_t& value = TEStateParam[index]->value;
+    storeValue(TEStateParam[index]->value, true);
+}
+
+void QUORInput::storeValue(const DRParamValue_t& value, bool booleanAsUnsigned)
+{
     switch (value.type) {
-    case DR_VALUE_REAL:
-        setDouble(value.realValue, 0);
+    case DR_VALUE_BOOLEAN:
+        if (booleanAsUnsigned) {
+            setUInt(value.unsignedValue, 0);
+        } else {
+            setBool(value.unsignedValue != 0, 0);
+        }
+        break;
+    case DR_VALUE_ENUMERATION:
+    case DR_VALUE_UNSIGNED:
+        setUInt(value.unsignedValue, 0);
         break;
     case DR_VALUE_INTEGER:
         setInt(value.intValue, 0);
         break;
-    case DR_VALUE_BOOLEAN:
-    case DR_VALUE_ENUMERATION:
-    case DR_VALUE_UNSIGNED:
-        setUInt(value.unsignedValue, 0);
+    case DR_VALUE_REAL:
+        setDouble(value.realValue, 0);
         break;
     case DR_VALUE_OCTET_STRING:
     case DR_VALUE_STRING:

@@ -36,6 +36,9 @@ private:
     void updateFromEngine(void* record);
     void updateActionParameter(TEAction_t* action);
     void updateStateParameter();
+    // Stores a value into element 0 by its value type; a state parameter's boolean is stored as
+    // an unsigned number. Dates, times and untyped values store nothing.
+    void storeValue(const DRParamValue_t& value, bool booleanAsUnsigned);
     void updateEvent();
     void updateEnvironment();
     void updateConstraint();
