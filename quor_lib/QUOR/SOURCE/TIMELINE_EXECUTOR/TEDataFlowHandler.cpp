@@ -1,6 +1,7 @@
 #include "TEDataFlowHandler.h"
 
 #include "QUORMemoryUtils.h"
+#include "QUORStringUtils.h"
 #include "TEStateHandler.h"
 
 int32_t TEHasActivePIDProfiles = 0;
@@ -64,9 +65,13 @@ int32_t TEGetPIDStateLabel(int32_t, char*)
     return 0;
 }
 
-// Not complete yet: no data flow is found.
-int32_t TEGetDataFlowDefIndex(TEExperiment_t*, const char*)
+int32_t TEGetDataFlowDefIndex(TEExperiment_t* experiment, const char* flowLabel)
 {
+    for (int32_t i = 0; experiment != nullptr && i < experiment->nrOfDataFlows; i++) {
+        if (QUORCompareLabels(experiment->dataFlows[i]->drFlow->label, flowLabel)) {
+            return i;
+        }
+    }
     return TE_NOT_FOUND;
 }
 
