@@ -110,11 +110,12 @@ int EHResolveList(int isPointing, int toTimes)
         }
         EHResolveEventEntry(entry, entry->eventEntry, isPointing, i, toTimes, windowStart, windowEnd, low, high);
     }
-    if (skipped && quorngResolveEventBasedObs != nullptr && !quorngResolveEventBasedObs()) {
-        return 0;
-    }
+    // A failing hook stops the lists after this one; the emptied slots go all the same, since the
+    // reader's sort takes no empty slot.
+    const int observationsResolved =
+        !skipped || quorngResolveEventBasedObs == nullptr || quorngResolveEventBasedObs();
     EHCompactList(isPointing);
-    return 1;
+    return observationsResolved;
 }
 
 void EHResolveLists(int toTimes)

@@ -328,10 +328,11 @@ int EHResolveMatches(const EHMatchRequest_t *request, EHMatchAction_t action)
     if (scan.failed) {
         return scan.matches;
     }
+    // The checks name the reference, so they come before the referring entry is freed.
+    const int numberRight = EHCheckNumberOfMatches(request, &candidates, scan.matches);
     if (request->record == nullptr) {
         EHDeleteEntry(request->entryIndex, request->isPointing);
-    }
-    if (EHCheckNumberOfMatches(request, &candidates, scan.matches) && request->record != nullptr && scan.matches > 0) {
+    } else if (numberRight && scan.matches > 0) {
         EHSetRecordTime(request->record, scan.firstTime);
     }
     return scan.matches;
