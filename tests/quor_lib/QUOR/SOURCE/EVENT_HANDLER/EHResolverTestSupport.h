@@ -63,7 +63,19 @@ protected:
         EHEventRefDate = EHEventStartTime = EHEventEndTime = 0.0;
         quorngResolveEventBasedObs = nullptr;
         CRPTRStricktZEMBLAOutput = 0;
+        CRResolveToEventDefined = 0;  // the configuration's cleanup keeps it
+        ClearEventRange();
         EHTest::TearDown();
+    }
+
+    // The event-based time range of the timeline header, as at load.
+    static void ClearEventRange()
+    {
+        IRStartEventLabel[0] = IREndEventLabel[0] = '\0';
+        IRStartEventCount = IREndEventCount = 0;
+        IRStartEventDeltaTime = IREndEventDeltaTime = 0.0;
+        IRStartEventTimeRef = IREndEventTimeRef = 0;
+        IRHasRelativeTimeRange = IRUseRelativeTimeRange = 0;
     }
 
     static FILE *sink()
