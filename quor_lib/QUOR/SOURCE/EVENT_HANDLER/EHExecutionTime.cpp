@@ -46,7 +46,7 @@ const EHEventItem_t *EHFindCountedOccurrence(const EHStateItem_s *stateItem, int
 
 // One flight-dynamics time of the pointing header, start or end.
 struct EHFDTime_t {
-    const char *which;  // "start" or "end"
+    int isStart;
     int32_t *defined;
     int32_t *hasEvent;
     const char *eventLabel;
@@ -61,33 +61,30 @@ int EHIsFDTimeKnown(const EHFDTime_t &fdTime)
     return *fdTime.defined && (!*fdTime.hasEvent || *fdTime.isResolved);
 }
 
-void EHReportFDError(const char *format, const char *which)
-{
-    EHReportErrorString(0, QUOR_ERROR, QUOR_TRACE_NONE, format, which);
-}
-
 // 0 after an Error, which ends the step.
-int EHResolveFDTime(const EHFDTime_t &fdTime, int isStart)
+int EHResolveFDTime(const EHFDTime_t &fdTime)
 {
     if (!*fdTime.defined || !*fdTime.hasEvent || *fdTime.isResolved) {
         return 1;
     }
+    const char *which = fdTime.isStart ? "start" : "end";
     double time = 0.0;
     if (!EHGetCountedEventTime(fdTime.eventLabel, nullptr, nullptr, *fdTime.count, 1, *fdTime.deltaTime, &time)) {
-        EHReportErrorString(0, QUOR_ERROR, QUOR_TRACE_NONE,
-                            isStart ? "Can not resolve ZEMBLA FD start event %s" : "Can not resolve ZEMBLA FD end event %s",
-                            fdTime.eventLabel);
+        EHReportErrorString2(0, QUOR_ERROR, QUOR_TRACE_NONE, "Can not resolve ZEMBLA FD %s event %s", which,
+                             fdTime.eventLabel);
         EHReportErrorInt(0, QUOR_INFO, QUOR_TRACE_NONE, "For event with count number %d", *fdTime.count);
         return 0;
     }
     *fdTime.isResolved = 1;
     *fdTime.time = time - IRPointingRefDate;
-    const int beforeStart = isStart ? *fdTime.time < IRPointingStartTime : *fdTime.time <= IRPointingStartTime;
-    const int afterEnd = isStart ? *fdTime.time >= IRPointingEndTime : *fdTime.time > IRPointingEndTime;
+    // A start may not lie before the pointing start, an end not at it; a start not at the pointing
+    // end, an end not after it.
+    const int beforeStart = fdTime.isStart ? *fdTime.time < IRPointingStartTime : *fdTime.time <= IRPointingStartTime;
+    const int afterEnd = fdTime.isStart ? *fdTime.time >= IRPointingEndTime : *fdTime.time > IRPointingEndTime;
     if (beforeStart) {
-        EHReportFDError("ZEMBLA FD %s time before pointing start time", fdTime.which);
+        EHReportErrorString(0, QUOR_ERROR, QUOR_TRACE_NONE, "ZEMBLA FD %s time before pointing start time", which);
     } else if (afterEnd) {
-        EHReportFDError("ZEMBLA FD %s time after pointing end time", fdTime.which);
+        EHReportErrorString(0, QUOR_ERROR, QUOR_TRACE_NONE, "ZEMBLA FD %s time after pointing end time", which);
     }
     return !beforeStart && !afterEnd;
 }
@@ -151,13 +148,13 @@ void EHResolveToAbsHeader(void)
 
 void EHResolveZEMBLAFDEvents(void)
 {
-    const EHFDTime_t start = {"start", &IRZEMBLAFDStartDefined, &IRZEMBLAFDStartHasEvent, IRZEMBLAFDStartEvent,
+    const EHFDTime_t start = {1, &IRZEMBLAFDStartDefined, &IRZEMBLAFDStartHasEvent, IRZEMBLAFDStartEvent,
                               &IRZEMBLAFDStartCount, &IRZEMBLAFDStartDeltaTime, &IRZEMBLAFDStartIsResolved,
                               &IRZEMBLAFDStartTime};
-    const EHFDTime_t end = {"end", &IRZEMBLAFDEndDefined, &IRZEMBLAFDEndHasEvent, IRZEMBLAFDEndEvent,
+    const EHFDTime_t end = {0, &IRZEMBLAFDEndDefined, &IRZEMBLAFDEndHasEvent, IRZEMBLAFDEndEvent,
                             &IRZEMBLAFDEndCount, &IRZEMBLAFDEndDeltaTime, &IRZEMBLAFDEndIsResolved,
                             &IRZEMBLAFDEndTime};
-    if (!EHResolveFDTime(start, 1) || !EHResolveFDTime(end, 0)) {
+    if (!EHResolveFDTime(start) || !EHResolveFDTime(end)) {
         return;
     }
     if (EHIsFDTimeKnown(start) && EHIsFDTimeKnown(end) && IRZEMBLAFDStartTime >= IRZEMBLAFDEndTime) {

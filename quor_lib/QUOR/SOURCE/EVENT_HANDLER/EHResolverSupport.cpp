@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "EHErrorHandler.h"
+#include "EHStateHandler.h"
 #include "EventHandler.h"
 #include "QUORTimeUtils.h"
 
@@ -18,6 +19,27 @@ int EHFinishResolution(void)
     }
     if (!EHBelowExecutionLevel()) {
         EHExecutionState = EH_STATE_IN_ERROR;
+        return 0;
+    }
+    return 1;
+}
+
+int EHCheckResolverRange(double low, double high, const char *resolvingInfo)
+{
+    const double eventStart = EHEventRefDate + EHEventStartTime;
+    const double eventEnd = EHEventRefDate + EHEventEndTime;
+    if (eventStart > low + EH_TIME_TOLERANCE) {
+        EHReportError(0, QUOR_ERROR, QUOR_TRACE_NONE, "Resolver start time before event start time");
+        EHReportError(0, QUOR_INFO, QUOR_TRACE_NONE, resolvingInfo);
+        EHReportDateMessage(QUOR_INFO, "Resolver start time %s", low);
+        EHReportDateMessage(QUOR_INFO, "Event input file start time %s", eventStart);
+        return 0;
+    }
+    if (high - EH_TIME_TOLERANCE > eventEnd) {
+        EHReportError(0, QUOR_ERROR, QUOR_TRACE_NONE, "Resolver end time after event end time");
+        EHReportError(0, QUOR_INFO, QUOR_TRACE_NONE, resolvingInfo);
+        EHReportDateMessage(QUOR_INFO, "Resolver end time %s", high);
+        EHReportDateMessage(QUOR_INFO, "Event input file end time %s", eventEnd);
         return 0;
     }
     return 1;
