@@ -504,17 +504,3 @@ void EventHandlerSetMultiState(EHMultiState_t *subState, int state)
 {
     EHSetMultiState(subState, state, EH_CHANGE_REPORT);
 }
-
-// Not complete yet: counted occurrences are not looked up, so no entry is resolved here.
-int EHGetExecutionTime(IREventEntry_t *eventEntry, double *time)
-{
-    (void)eventEntry;
-    (void)time;
-    return 0;
-}
-
-// Not complete yet: the custom attitude blocks are neither resolved nor validated.
-int EHCheckCustomData(void)
-{
-    return 1;
-}

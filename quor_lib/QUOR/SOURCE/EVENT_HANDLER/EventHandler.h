@@ -250,13 +250,32 @@ void EventHandlerSetMultiState(EHMultiState_t *subState, int state);
 // ---------------------------------------------------------------------------------------------
 
 struct IREventEntry_t;
+// Resolves every event-relative entry, pointing request, file time range and custom attitude
+// record of the read timelines against the input events (toTimes 1: into absolute times, else
+// into counted POR references), then the flight-dynamics events, the pointing flags, the
+// inertialise events and the attitude-file checks; toClosest 1 re-expresses the times by their
+// closest configured event afterwards. At the execution level the module goes into error.
+void EHResolveEvents(int toTimes, int toClosest);
 // For a counted event reference of a timeline entry that is not resolved yet: 1 with the
 // absolute time (seconds) of the counted occurrence of its event state plus the entry's delta
 // in *time; 0 (time untouched) otherwise.
 int EHGetExecutionTime(IREventEntry_t *eventEntry, double *time);
+// Resolves an event-based time range of the timeline header into times.
+void EHResolveToAbsHeader(void);
+// Re-expresses the timeline's time range by events (reportOnly 1 publishes its messages at once).
+void EHResolveToRelHeader(int reportOnly);
+// Moves a counted reference (state label, count, delta) to the occurrence nearest to its time;
+// 1 when the count or the delta changed.
+int EHNormaliseEvent(const char *stateLabel, int *count, double *delta);
+// Gives every pointing request that asks to be inertialised at an event the time of its
+// object's configured event.
+void EHResolveInertialiseEvents(void);
 
 // Resolves the event-based records of the custom attitude blocks against the loaded events and
-// validates the blocks; 1 when they are usable.
+// validates the blocks and the custom requests; 1 when the highest severity stayed below the
+// execution level, else 0 with the module in error.
 int EHCheckCustomData(void);
+// The same without resolving the records.
+int EHCheckGSEPData(void);
 
 #endif

@@ -57,7 +57,11 @@ int32_t IRGetCustomBlockAdded(void)
 void IRConvertGSEPRecords(void)
 {
     for (int32_t i = 0; i < IRNrOfGSEPFiles; i++) {
-        const IRGSEPFile_t* file = IRGSEPFile[i];
+        IRGSEPFile_t* file = IRGSEPFile[i];
+        if (file->timesRelative) {
+            continue;
+        }
+        file->timesRelative = 1;
         for (int32_t j = 0; j < file->nrOfBlocks; j++) {
             const IRCustomBlock_t* block = file->block[j];
             for (int32_t r = 0; r < block->nrOfRecords; r++) {

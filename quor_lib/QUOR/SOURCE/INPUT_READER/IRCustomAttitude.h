@@ -47,7 +47,8 @@ int32_t IRCheckCustomData(void);
 int32_t IRGetCustomFileLoaded(void);
 int32_t IRGetCustomBlockFound(void);
 int32_t IRGetCustomBlockAdded(void);
-// Makes the time of every timed record of the GSEP files relative to IRPointingRefDate.
+// Makes the time of every timed record of the GSEP files relative to IRPointingRefDate, once
+// per file.
 void IRConvertGSEPRecords(void);
 // Forgets the cached positions (the lists they refer to changed).
 void IRResetAttitudeCaches(void);

@@ -404,6 +404,7 @@ typedef struct IRGSEPFile_t {
     int32_t version;
     int32_t nrOfBlocks;
     IRCustomBlock_t** block;
+    int32_t timesRelative;  // the record times were made relative to IRPointingRefDate
 } IRGSEPFile_t;
 
 // The read context of one open file on the include stack (see IRFileLevel.h).
