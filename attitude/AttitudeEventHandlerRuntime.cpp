@@ -268,8 +268,10 @@ void EventHandler::addMomentumEngines()
 
 bool EventHandler::getTorqueObjectName(const EventConfig_s& config, std::string& name) const
 {
+    PositionDefinition::PositionType_e positionType = PositionDefinition::UNDEFINED;
     int32_t objectId = -1;
-    if (config.object == nullptr || environmentHandler == nullptr || !config.object->getObject(objectId)) {
+    if (config.object == nullptr || environmentHandler == nullptr || !config.object->getPositionType(positionType) ||
+        positionType != PositionDefinition::OBJECT || !config.object->getObject(objectId)) {
         return false;
     }
     try {
