@@ -315,7 +315,8 @@ bool EventHandler::testObjectInFov(double time, const EnvironmentData_s& environ
     }
     const bool point = data.objectShape == 1 && full;
     if (data.objectShape == 3) {
-        reportFatal("Unsupported event " + event + " with " + FOV_NAMES[config.fovType] + " FoV and object shape ELLIPSE",
+        reportFatal("Unsupported event " + event + " with " + FOV_NAMES[config.fovType] +
+                        " FoV and object shape ELLIPSE",
                     0.0);
         return false;
     }

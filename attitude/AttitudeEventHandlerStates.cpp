@@ -150,7 +150,8 @@ void EventHandler::isParamValueInRegion(const EventConfig_s& config, const Event
             inRegion = config.minValue <= value && value <= config.maxValue;
         }
     } else {
-        inRegion = (!config.hasMinValue || value >= config.minValue) && (!config.hasMaxValue || value <= config.maxValue);
+        inRegion =
+            (!config.hasMinValue || value >= config.minValue) && (!config.hasMaxValue || value <= config.maxValue);
     }
     if (config.hasThreshold) {
         nearMin = data.minBandDefined && inBand(value, data.minBandLow, data.minBandHigh, data.minBandWraps);
