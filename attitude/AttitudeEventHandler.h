@@ -332,6 +332,10 @@ protected:
     std::vector<EventAggregate_s> eventAggregates;
     std::set<std::string> wmmObjectNames;
     MomentumMgr momentumMgr;
+    // Copies of the configurations the run-time records were built from (their definitions
+    // owned by eventConfigs): the states keep to them until the records are built again, so
+    // that overrides take effect at the next initEventStates.
+    std::vector<EventConfig_s> stateConfigs;
     // Surfaces replaced while run-time records may still point at them; deleted when the
     // records are built again.
     std::vector<SurfaceDefinition*> retiredSurfaces;

@@ -191,6 +191,7 @@ bool EventHandler::initEventStates()
 {
     statesInitialised = false;
     eventDataList.clear();
+    stateConfigs.clear();
     deleteRetiredSurfaces();
     for (const EventConfig_s& config : eventConfigs) {
         EventData_s data;
@@ -198,6 +199,7 @@ bool EventHandler::initEventStates()
             return false;
         }
         eventDataList.push_back(data);
+        stateConfigs.push_back(config);
     }
     lastUpdateTime = 0.0;
     std::unique_ptr<PositionDefinition> spacecraft;

@@ -32,7 +32,7 @@ bool EventHandler::computeEventState(int index, double time, bool& state, double
     if (!checkEventIndex(index, eventDataList.size())) {
         return false;
     }
-    const EventConfig_s& config = eventConfigs[static_cast<std::size_t>(index)];
+    const EventConfig_s& config = stateConfigs[static_cast<std::size_t>(index)];
     EventData_s& data = eventDataList[static_cast<std::size_t>(index)];
     if (!environmentDataValid) {
         data.currentState = false;

@@ -245,21 +245,24 @@ TEST_F(EventStateTest, AggregateJoinsItsMembersBeforeTheInversion)
 {
     ASSERT_TRUE(configure("<eventAggregate name='AGG' type='FULL_OBJ_IN_FOV'>" + CIRCLE + ALONG_Y +
               "<object ref='MARS, EARTH'/></eventAggregate>\n"));
-    double value = 0.0;
-    ASSERT_TRUE(handler.updateEventStates(1.0, turnedAttitude(1.0, 0.0)));
-    EXPECT_TRUE(stateOf("AGG", 1.0, value));
-    handler.eventConfigs[0].inverted = true;
-    EXPECT_FALSE(stateOf("AGG", 1.0, value));
-
+    // The inversion applies to the joined state: true only when no member is.
+    const auto stateAt = [this](double time, bool inverted) {
+        handler.eventConfigs[0].inverted = inverted;
+        EXPECT_TRUE(handler.initEventStates());
+        EXPECT_TRUE(handler.updateEventStates(time, turnedAttitude(time, 0.0)));
+        double value = 0.0;
+        return stateOf("AGG", time, value);
+    };
+    EXPECT_TRUE(stateAt(1.0, false));
+    EXPECT_FALSE(stateAt(1.0, true));
     place(AnalyticEnvironment::MARS, 1.0e8, 0.0, 1.0e7);
-    ASSERT_TRUE(handler.updateEventStates(2.0, turnedAttitude(2.0, 0.0)));
-    EXPECT_TRUE(stateOf("AGG", 2.0, value));
-    handler.eventConfigs[0].inverted = false;
-    EXPECT_FALSE(stateOf("AGG", 2.0, value));
+    EXPECT_FALSE(stateAt(2.0, false));
+    EXPECT_TRUE(stateAt(2.0, true));
 
     // A member that fails fails the aggregate.
     handler.eventAggregates[0].events[1].fovType = EventHandler::FOV_CUSTOM;
     bool state = false;
+    double value = 0.0;
     EXPECT_FALSE(handler.computeEventState(0, 2.0, state, value));
     EXPECT_EQ((Texts{"F: EventHandler: Unsupported event FULL_OBJ_IN_FOV with CUSTOM FoV",
                      "I: EventHandler: Processing events state of an aggregated event"}),
