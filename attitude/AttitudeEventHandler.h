@@ -1,6 +1,7 @@
 #ifndef ORVO_ATTITUDE_EVENT_HANDLER_H
 #define ORVO_ATTITUDE_EVENT_HANDLER_H
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -381,11 +382,10 @@ private:
     static bool testThermalConstraint(const EventConfig_s& config, const EnvironmentData_s& environment);
 
     // Overrides.
-    // The configuration at the index when the index is valid and its type parametric, else
-    // null with the messages.
-    EventConfig_s* getParametricConfig(int index, const char* refusal);
-    bool setPeriodicLimit(int index, const char* refusal, double value, bool EventConfig_s::*flag,
-                          double EventConfig_s::*limit);
+    // Changes the configuration at the index when the index is valid and its type parametric;
+    // false with the messages otherwise.
+    bool changeParametricConfig(int index, const char* refusal, const std::function<void(EventConfig_s&)>& change);
+    static void setLimit(EventConfig_s& config, double value, bool& flag, double& limit);
     // Whether the event accepts a surface change; false with the messages otherwise.
     bool checkSurfaceChange(int index, const char* refusal, const char* targetFailure);
 

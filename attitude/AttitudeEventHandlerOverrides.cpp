@@ -8,39 +8,33 @@
 
 namespace orvo {
 
-EventHandler::EventConfig_s* EventHandler::getParametricConfig(int index, const char* refusal)
+bool EventHandler::changeParametricConfig(int index, const char* refusal,
+                                          const std::function<void(EventConfig_s&)>& change)
 {
     if (!checkEventIndex(index, eventConfigs.size())) {
-        return nullptr;
+        return false;
     }
     EventConfig_s& config = eventConfigs[static_cast<std::size_t>(index)];
     const EventDef_s& row = eventDefList[config.type];
     if (!row.isParametric) {
         reportError(refusal + config.name, 0.0);
         reportInfo("Event type " + row.name + " is not parametric", 0.0);
-        return nullptr;
+        return false;
     }
-    return &config;
+    change(config);
+    return true;
 }
 
 bool EventHandler::setParameterProfile(int index, bool flag)
 {
-    EventConfig_s* config = getParametricConfig(index, "Cannot set the get profile flag for event ");
-    if (config == nullptr) {
-        return false;
-    }
-    config->getProfile = flag;
-    return true;
+    return changeParametricConfig(index, "Cannot set the get profile flag for event ",
+                                  [flag](EventConfig_s& config) { config.getProfile = flag; });
 }
 
 bool EventHandler::resetParameterProfile(int index)
 {
-    EventConfig_s* config = getParametricConfig(index, "Cannot reset the get profile flag for event ");
-    if (config == nullptr) {
-        return false;
-    }
-    config->getProfile = false;
-    return true;
+    return changeParametricConfig(index, "Cannot reset the get profile flag for event ",
+                                  [](EventConfig_s& config) { config.getProfile = false; });
 }
 
 bool EventHandler::setParameterTimeStep(int index, double step)
@@ -56,78 +50,62 @@ bool EventHandler::setParameterTimeStep(int index, double step)
         reportError("Negative time step " + StringUtils::dblToStr(step) + " not allowed", 0.0);
         return false;
     }
-    EventConfig_s* config = getParametricConfig(index, "Cannot set the time step for event ");
-    if (config == nullptr) {
-        return false;
-    }
-    config->hasTimeStep = true;
-    config->timeStep = step;
-    return true;
+    return changeParametricConfig(index, "Cannot set the time step for event ", [step](EventConfig_s& config) {
+        config.hasTimeStep = true;
+        config.timeStep = step;
+    });
 }
 
 bool EventHandler::resetParameterTimeStep(int index)
 {
-    EventConfig_s* config = getParametricConfig(index, "Cannot reset the time step for event ");
-    if (config == nullptr) {
-        return false;
-    }
-    config->hasTimeStep = false;
-    config->timeStep = 0.0;
-    return true;
+    return changeParametricConfig(index, "Cannot reset the time step for event ", [](EventConfig_s& config) {
+        config.hasTimeStep = false;
+        config.timeStep = 0.0;
+    });
 }
 
 // A limit of a periodic type is brought into the cycle in the output unit; the two limits
 // are not compared with each other.
-bool EventHandler::setPeriodicLimit(int index, const char* refusal, double value, bool EventConfig_s::*flag,
-                                    double EventConfig_s::*limit)
+void EventHandler::setLimit(EventConfig_s& config, double value, bool& flag, double& limit)
 {
-    EventConfig_s* config = getParametricConfig(index, refusal);
-    if (config == nullptr) {
-        return false;
-    }
-    const EventDef_s& row = eventDefList[config->type];
+    const EventDef_s& row = eventDefList[config.type];
     if (row.isPeriodic) {
-        const double period = config->outputUnitScale * row.periodicRange / config->tableUnitScale;
-        const double start = config->outputUnitScale * row.periodicStart / config->tableUnitScale;
+        const double period = config.outputUnitScale * row.periodicRange / config.tableUnitScale;
+        const double start = config.outputUnitScale * row.periodicStart / config.tableUnitScale;
         value = MathUtils::foldIntoCycle(value, start, period);
     }
-    config->*flag = true;
-    config->*limit = value;
-    return true;
+    flag = true;
+    limit = value;
 }
 
 bool EventHandler::setEventMinValue(int index, double value)
 {
-    return setPeriodicLimit(index, "Cannot set the minimum value for event ", value, &EventConfig_s::hasMinValue,
-                            &EventConfig_s::minValue);
+    return changeParametricConfig(index, "Cannot set the minimum value for event ", [value](EventConfig_s& config) {
+        setLimit(config, value, config.hasMinValue, config.minValue);
+    });
 }
 
 bool EventHandler::resetEventMinValue(int index)
 {
-    EventConfig_s* config = getParametricConfig(index, "Cannot reset the minimum value for event ");
-    if (config == nullptr) {
-        return false;
-    }
-    config->hasMinValue = false;
-    config->minValue = 0.0;
-    return true;
+    return changeParametricConfig(index, "Cannot reset the minimum value for event ", [](EventConfig_s& config) {
+        config.hasMinValue = false;
+        config.minValue = 0.0;
+    });
 }
 
 bool EventHandler::setEventMaxValue(int index, double value)
 {
-    return setPeriodicLimit(index, "Cannot set the maximum value for event ", value, &EventConfig_s::hasMaxValue,
-                            &EventConfig_s::maxValue);
+    return changeParametricConfig(index, "Cannot set the maximum value for event ", [value](EventConfig_s& config) {
+        setLimit(config, value, config.hasMaxValue, config.maxValue);
+    });
 }
 
 bool EventHandler::resetEventMaxValue(int index)
 {
-    EventConfig_s* config = getParametricConfig(index, "Cannot reset the maximum value for event ");
-    if (config == nullptr) {
-        return false;
-    }
-    config->hasMaxValue = false;
-    config->maxValue = 0.0;
-    return true;
+    return changeParametricConfig(index, "Cannot reset the maximum value for event ", [](EventConfig_s& config) {
+        config.hasMaxValue = false;
+        config.maxValue = 0.0;
+    });
 }
 
 // The types that see their object as a body take a surface only when the object is the

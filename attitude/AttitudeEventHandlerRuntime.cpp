@@ -317,11 +317,11 @@ bool EventHandler::getEnvironmentData(double time, const AttitudeValue& attitude
                                       PositionDefinition* sun, DirectionDefinition* spacecraftSun,
                                       EnvironmentData_s& environment) const
 {
-    if (!spacecraft->getPosition(time, environment.spacecraftPos)) {
+    if (spacecraft == nullptr || !spacecraft->getPosition(time, environment.spacecraftPos)) {
         reportInfo("Getting spacecraft position", 0.0);
         return false;
     }
-    if (!sun->getPosition(time, environment.sunPos)) {
+    if (sun == nullptr || !sun->getPosition(time, environment.sunPos)) {
         reportInfo("Getting Sun position", 0.0);
         return false;
     }
@@ -331,7 +331,7 @@ bool EventHandler::getEnvironmentData(double time, const AttitudeValue& attitude
     }
     environment.attitude = attitude;
     MathUtils::qToMatrix(attitude.getQuaternion(), environment.attitudeMatrix);
-    if (!spacecraftSun->getDirection(time, environment.sunDirection)) {
+    if (spacecraftSun == nullptr || !spacecraftSun->getDirection(time, environment.sunDirection)) {
         reportInfo("Getting spacecraft to Sun direction", 0.0);
         return false;
     }
