@@ -89,6 +89,8 @@ void EventHandler::cleanup()
     eventAggregates.clear();
     statesInitialised = false;
     eventDataList.clear();
+    stateConfigs.clear();
+    deleteRetiredSurfaces();
     lastUpdateTime = 0.0;
     delete spacecraftPosition;
     spacecraftPosition = nullptr;

@@ -1,17 +1,21 @@
 #ifndef ORVO_ATTITUDE_EVENT_HANDLER_H
 #define ORVO_ATTITUDE_EVENT_HANDLER_H
 
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "AttitudeValue.h"
+#include "EventDefinitions.h"
 #include "FDXmlHandler.h"
 #include "MomentumMgr.h"
 
 namespace orvo {
 
+class AttitudeProfileList;
 class DirectionDefinition;
 class ModuleRegistryIF;
 class PositionDefinition;
@@ -244,6 +248,77 @@ public:
 
     int getNrOfConfiguredEvents() const { return static_cast<int>(eventConfigs.size()); }
 
+    // The event window computation: the share of the compute step, of the profile's span and
+    // of the sample step kept free before a profile's end, and whether the first sampled time
+    // of each profile always takes a parameter sample.
+    static constexpr double TIME_STEP_FACTOR = 0.1;
+    static constexpr double PROFILE_FACTOR = 0.2;
+    static constexpr double PARAMETER_FACTOR = 0.05;
+    static constexpr bool FORCE_FIRST_SAMPLE = true;
+
+    // Run-time records and the geometry of one time.
+    // Fills the record of one configured event; false when a definition cannot be evaluated.
+    bool getEventRuntimeData(const EventConfig_s& config, EventData_s& data) const;
+    // Builds the run-time records, the environment definitions and the momentum engines.
+    bool initEventStates();
+    // Sets the current time and geometry; an undefined attitude leaves the geometry invalid.
+    bool updateEventStates(double time, const AttitudeValue& attitude);
+    bool getEnvironmentData(double time, const AttitudeValue& attitude, PositionDefinition* spacecraft,
+                            PositionDefinition* sun, DirectionDefinition* spacecraftSun,
+                            EnvironmentData_s& environment) const;
+    // Lets the momentum manager follow the object of a gravity-gradient torque event.
+    void registerEventIndex(int index);
+    bool getEventIndex(const std::string& name, int& index) const;
+    bool getEventName(int index, std::string& name) const;
+    // The flags of the event's type; false for an index out of range.
+    bool getEventNeedsAttitude(int index) const;
+    bool getEventIsParametric(int index) const;
+    static bool isWmmGravityGradientTorqueEvent(int type);
+
+    // Evaluation. Values are in the event's output unit, brought into the cycle of a periodic
+    // parameter; 0 for a non-parametric event.
+    // The state at the last update time.
+    bool computeEventState(int index, double time, bool& state, double& value);
+    // One event or aggregate; state must be false on entry.
+    bool processEventState(double time, const EnvironmentData_s& environment, const EventConfig_s& config,
+                           const EventDef_s& typeRow, EventData_s& data, bool& state, double& value) const;
+    // The parameter in its internal unit; valid false when it does not exist at the time.
+    bool processEventStateParametric(double time, const EnvironmentData_s& environment, const EventConfig_s& config,
+                                     const EventDef_s& typeRow, const EventData_s& data, double& value,
+                                     bool& valid) const;
+    // Sets state when the condition of a non-parametric type holds.
+    bool processEventStateNonParametric(double time, const EnvironmentData_s& environment,
+                                        const EventConfig_s& config, const EventDef_s& typeRow,
+                                        const EventData_s& data, bool& state) const;
+    // Scales the value into the output unit and folds it into the cycle, then tests it
+    // against the limits and the tolerance bands.
+    static void isParamValueInRegion(const EventConfig_s& config, const EventDef_s& typeRow, const EventData_s& data,
+                                     double& value, bool& inRegion, bool& nearMin, bool& nearMax);
+    // One component of the object's gravity-gradient torque, newton-metres; 0 when unknown.
+    double computeWmmGravityGradientTorque(const EventConfig_s& config, int axis) const;
+
+    // Overrides of the configuration, reaching the states at the next initEventStates.
+    bool setParameterProfile(int index, bool flag);
+    bool resetParameterProfile(int index);
+    bool setParameterTimeStep(int index, double step);
+    bool resetParameterTimeStep(int index);
+    bool setEventMinValue(int index, double value);
+    bool resetEventMinValue(int index);
+    bool setEventMaxValue(int index, double value);
+    bool resetEventMaxValue(int index);
+    bool setSurfaceDefinition(int index, const SurfaceDefinition& surface);
+    bool resetSurfaceDefinition(int index);
+
+    // Event windows of the listed events over the profile list; a bound of 0 is the list's.
+    bool computeEvents(const std::vector<int>& indices, AttitudeProfileList& profileList, double startTime,
+                       double endTime, std::vector<EventDefinitions::EventData_s>& results) const;
+    // Samples one profile's part of the range; isLast when the range ends inside it.
+    bool processProfile(const std::vector<int>& indices, AttitudeProfileList& profileList, double start, double end,
+                        bool isLast, double computeStep, double profileStep, std::vector<EventData_s>& runtimeData,
+                        std::vector<EventDefinitions::EventData_s>& results) const;
+    void dumpEventDataList(std::ostream& out, const std::vector<int>& indices,
+                           const std::vector<EventDefinitions::EventData_s>& results) const;
+
 protected:
     SurfaceDefinition* defaultSurface;
     std::vector<EventConfig_s> eventConfigs;
@@ -258,8 +333,73 @@ protected:
     std::vector<EventAggregate_s> eventAggregates;
     std::set<std::string> wmmObjectNames;
     MomentumMgr momentumMgr;
+    // Copies of the configurations the run-time records were built from (their definitions
+    // owned by eventConfigs): the states keep to them until the records are built again, so
+    // that overrides take effect at the next initEventStates.
+    std::vector<EventConfig_s> stateConfigs;
+    // Surfaces replaced while run-time records may still point at them; deleted when the
+    // records are built again.
+    std::vector<SurfaceDefinition*> retiredSurfaces;
 
 private:
+    // Run-time records.
+    bool getObjectShape(const EventConfig_s& config, EventData_s& data) const;
+    static void setToleranceBands(const EventConfig_s& config, EventData_s& data);
+    // The Sun and spacecraft positions and the direction between them; false with the
+    // messages when the environment lacks either object.
+    bool buildEnvironmentDefinitions(std::unique_ptr<PositionDefinition>& spacecraft,
+                                     std::unique_ptr<PositionDefinition>& sun,
+                                     std::unique_ptr<DirectionDefinition>& spacecraftSun) const;
+    // The environment name of a torque event's object; false when it has none.
+    bool getTorqueObjectName(const EventConfig_s& config, std::string& name) const;
+    void addMomentumEngines();
+    void retireSurface(SurfaceDefinition* surface);
+    void deleteRetiredSurfaces();
+    // Reports "Event index N out of range" for an index outside [0, count).
+    bool checkEventIndex(int index, std::size_t count) const;
+
+    // Evaluation.
+    bool processAggregateState(double time, const EnvironmentData_s& environment, const EventConfig_s& config,
+                               EventData_s& data, bool& state, double& value) const;
+    static void applyHysteresis(const EventConfig_s& config, EventData_s& data, bool nearMin, bool nearMax,
+                                bool& state, double& value);
+    static void clearLatches(const EventConfig_s& config, EventData_s& data);
+    // r: the object position at the time minus the spacecraft position.
+    bool getObjectVector(double time, const EnvironmentData_s& environment, const EventConfig_s& config,
+                         double r[3]) const;
+    // The target direction in the spacecraft frame.
+    bool getTargetDirectionSc(double time, const EnvironmentData_s& environment, const EventConfig_s& config,
+                              double direction[3]) const;
+    bool computeObjectParameter(double time, const EnvironmentData_s& environment, const EventConfig_s& config,
+                                const EventDef_s& typeRow, const EventData_s& data, double& value) const;
+    bool computeSurfaceParameter(double time, const EnvironmentData_s& environment, const EventConfig_s& config,
+                                 const EventData_s& data, double& value, bool& valid) const;
+    bool computeTargetBodyAngVel(double time, const EnvironmentData_s& environment, double& value) const;
+    bool getPanelNormal(const EventConfig_s& config, const EventDef_s& typeRow, const EventData_s& data,
+                        double normal[3]) const;
+    bool testObjectInFov(double time, const EnvironmentData_s& environment, const EventConfig_s& config,
+                         const EventData_s& data, bool& state) const;
+    static bool testThermalConstraint(const EventConfig_s& config, const EnvironmentData_s& environment);
+
+    // Overrides.
+    // Changes the configuration at the index when the index is valid and its type parametric;
+    // false with the messages otherwise.
+    bool changeParametricConfig(int index, const char* refusal, const std::function<void(EventConfig_s&)>& change);
+    static void setLimit(EventConfig_s& config, double value, bool& flag, double& limit);
+    // Whether the event accepts a surface change; false with the messages otherwise.
+    bool checkSurfaceChange(int index, const char* refusal, const char* targetFailure);
+
+    // Event windows.
+    bool checkComputeRange(AttitudeProfileList& profileList, double& startTime, double& endTime) const;
+    bool readComputeStep(ConfigDefinitions::ParameterID_e id, const char* name, double startTime, double endTime,
+                         double& step) const;
+    bool sampleParameter(const EventConfig_s& config, const EventDef_s& typeRow, EventData_s& data, double time,
+                         double end, double span, double profileStep, double value,
+                         EventDefinitions::EventData_s& result) const;
+    static void updateWindow(const EventDef_s& typeRow, EventData_s& data, bool state, double time, double value,
+                             EventDefinitions::EventData_s& result);
+    static void trackWindowValues(EventData_s& data, double value);
+
     // The working state of one event element being read.
     struct EventReading_s {
         const XmlNode* element;

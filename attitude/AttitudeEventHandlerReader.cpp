@@ -187,7 +187,8 @@ void EventHandler::readDefaultSurface(const XmlNode* element, bool& failed)
         failed = true;
         return;
     }
-    delete defaultSurface;
+    // Run-time records may still use the surface it replaces.
+    retireSurface(defaultSurface);
     defaultSurface = surface;
     const int line = traceLine(element, false);
     if (!surface->resolveReference()) {

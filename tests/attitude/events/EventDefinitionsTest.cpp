@@ -9,35 +9,14 @@ using orvo::EventHandler;
 
 namespace {
 
-std::string definitions(const std::string& body) { return "<eventDefinition>\n" + body + "</eventDefinition>\n"; }
+using eventtext::definitions;
+using eventtext::event;
+using eventtext::vector;
 
-std::string event(const std::string& name, const std::string& type, const std::string& children)
-{
-    return "<event name='" + name + "' type='" + type + "'>" + children + "</event>\n";
-}
-
-std::string vector(const std::string& element, const std::string& frame, const std::string& xyz)
-{
-    std::string x = xyz.substr(0, xyz.find(' '));
-    std::string rest = xyz.substr(xyz.find(' ') + 1);
-    std::string y = rest.substr(0, rest.find(' '));
-    std::string z = rest.substr(rest.find(' ') + 1);
-    return "<" + element + " frame='" + frame + "'><x>" + x + "</x><y>" + y + "</y><z>" + z + "</z></" + element + ">";
-}
-
-const std::string PHOBOS_SURFACE = "<surface frame='MARS_FIXED'><origin ref='PHOBOS'/><a units='m'>11000</a>"
-                                   "<b units='m'>11000</b><c units='m'>11000</c>" +
-                                   vector("axisA", "MARS_FIXED", "1 0 0") + vector("axisB", "MARS_FIXED", "0 1 0") +
-                                   vector("axisC", "MARS_FIXED", "0 0 1") + "</surface>";
+const std::string PHOBOS_SURFACE = eventtext::phobosSurface();
 
 struct EventDefinitionsTest : EventHandlerRig, ::testing::Test {
     void SetUp() override { ASSERT_TRUE(ready); }
-
-    bool read(const std::string& text)
-    {
-        document = text;
-        return handler.initialiseEvents(document.c_str());
-    }
 
     const EventHandler::EventConfig_s& config(int index) const { return handler.eventConfigs.at(index); }
 
@@ -45,8 +24,6 @@ struct EventDefinitionsTest : EventHandlerRig, ::testing::Test {
     {
         return std::find(messages.begin(), messages.end(), text) != messages.end();
     }
-
-    std::string document;
 };
 
 TEST_F(EventDefinitionsTest, EmptyTextConfiguresNothing)
