@@ -1,6 +1,7 @@
 #ifndef ORVO_ATTITUDE_HANDLER_H
 #define ORVO_ATTITUDE_HANDLER_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,7 @@ class SlewEstimator;
 class AttitudeHandler : public MessageHandlerIF, public ConfigHandlerIF {
 public:
     // Which end of the gap between two entries stays fixed while a slew is sized.
-    enum SlewPolicy_e { SLEW_AT_PREVIOUS_END = 0, SLEW_AT_NEXT_START = 1 };
+    enum SlewPolicy_e : int32_t { SLEW_AT_PREVIOUS_END = 0, SLEW_AT_NEXT_START = 1 };
 
     explicit AttitudeHandler(const ModuleRegistryIF* registry);
     ~AttitudeHandler();

@@ -1,6 +1,7 @@
 #ifndef ORVO_SLEW_ESTIMATOR_H
 #define ORVO_SLEW_ESTIMATOR_H
 
+#include <cstdint>
 #include <vector>
 
 #include "AttitudeProfile.h"
@@ -24,7 +25,7 @@ class PointingBlock;
 class SlewEstimator : public MessageHandlerIF, public ConfigHandlerIF {
 public:
     // The side of the finite difference of the reference attitude's rate.
-    enum DerivativeType_e { DT_BACKWARD = 0, DT_FORWARD = 1 };
+    enum DerivativeType_e : int32_t { DT_BACKWARD = 0, DT_FORWARD = 1 };
 
     // The two directions of a nadir slew about the local vertical: the short and the long way.
     enum direction_e { DIRECTION_SHORT = 0, DIRECTION_LONG = 1 };
