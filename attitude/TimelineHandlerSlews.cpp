@@ -225,8 +225,12 @@ bool TimelineHandler::checkSlewProfileData(PointingBlock* before, PointingBlock*
     if (!m_settingsLoaded || m_constraints.skipSlewBlocks) {
         return true;
     }
+    // A block that behaves like a slew keeps its own profile type in the record, and is
+    // checked as the slew it is.
+    AttitudeProfileList::AttitudeProfileData_s slew = data;
+    slew.profileType = AttitudeProfileList::SLEW;
     AttitudeProfileList list;
-    list.append(data);
+    list.append(slew);
     bool violated = false;
     if (m_attitudeHandler == nullptr || !m_attitudeHandler->checkSlew(list, violated)) {
         reportInfoWithBlockData("During attitude checking for slew after pointing block", before);
