@@ -130,6 +130,9 @@ TEST_F(SlewEstimatorTest, ConstantAttitudeGivesItsConjugateAndNoRate)
             EXPECT_EQ(qd[i], 0.0);
         }
     }
+    EXPECT_FALSE(estimator->computeReferenceAttitude(
+        5050.0, entry, static_cast<orvo::SlewEstimator::DerivativeType_e>(2), q, qd));
+    EXPECT_EQ(takeMessages(), Texts{tag('F', "Unsupported finite differences option for attitude calculation")});
     const orvo::PointingBlock unknown("NO_SUCH_BLOCK", 5000.0, 5100.0, nullptr);
     EXPECT_FALSE(estimator->computeReferenceAttitude(5050.0, unknown, orvo::SlewEstimator::DT_FORWARD, q, qd));
     EXPECT_EQ(std::vector<double>(q, q + 4), (std::vector<double>{0.0, 0.0, 0.0, 1.0}));
