@@ -26,8 +26,9 @@ public:
     bool run(double& slewStart, double& slewEnd);
 
 private:
-    bool checkBeforeTimes();
-    bool checkAfterTimes();
+    // The bound next to the slew must be given, the other may be 0 (no duration then).
+    bool checkTimes(const PointingBlock& entry, bool isBefore, BlockDefinition::TimeTrange_s& range,
+                    BlockDefinition::ReferenceTime_s& refTimes, double& duration);
     bool resolveDefinitions();
     void applyMaximum(double& slewStart, double& slewEnd) const;
     bool checkSliding() const;
@@ -56,39 +57,26 @@ private:
     BlockDefinition* m_afterDefinition = nullptr;
 };
 
-bool AttitudeHandler::SlewSearch::checkBeforeTimes()
+bool AttitudeHandler::SlewSearch::checkTimes(const PointingBlock& entry, bool isBefore,
+                                             BlockDefinition::TimeTrange_s& range,
+                                             BlockDefinition::ReferenceTime_s& refTimes, double& duration)
 {
-    m_before.getTimeRange(&m_beforeRange, &m_beforeRefTimes);
-    const double start = m_beforeRange.startTime;
-    const double end = m_beforeRange.endTime;
-    if (end == 0.0) {
-        m_handler.reportError("Undefined end time for pointing block before", 0.0);
+    entry.getTimeRange(&range, &refTimes);
+    const double slewSide = isBefore ? range.endTime : range.startTime;
+    const double farSide = isBefore ? range.startTime : range.endTime;
+    if (slewSide == 0.0) {
+        m_handler.reportError(isBefore ? "Undefined end time for pointing block before"
+                                       : "Undefined start time for pointing block after",
+                              0.0);
         return false;
     }
-    if (start != 0.0 && !(start < end)) {
-        m_handler.reportError("Invalid time range for pointing block before", 0.0);
+    if (farSide != 0.0 && !(range.startTime < range.endTime)) {
+        m_handler.reportError(std::string("Invalid time range for pointing block ") + (isBefore ? "before" : "after"),
+                              0.0);
         m_handler.reportInfo("The end time must be after the start time", 0.0);
         return false;
     }
-    m_beforeDuration = start != 0.0 ? end - start : 0.0;
-    return true;
-}
-
-bool AttitudeHandler::SlewSearch::checkAfterTimes()
-{
-    m_after.getTimeRange(&m_afterRange, &m_afterRefTimes);
-    const double start = m_afterRange.startTime;
-    const double end = m_afterRange.endTime;
-    if (start == 0.0) {
-        m_handler.reportError("Undefined start time for pointing block after", 0.0);
-        return false;
-    }
-    if (end != 0.0 && !(start < end)) {
-        m_handler.reportError("Invalid time range for pointing block after", 0.0);
-        m_handler.reportInfo("The end time must be after the start time", 0.0);
-        return false;
-    }
-    m_afterDuration = end != 0.0 ? end - start : 0.0;
+    duration = farSide != 0.0 ? range.endTime - range.startTime : 0.0;
     return true;
 }
 
@@ -152,7 +140,8 @@ bool AttitudeHandler::SlewSearch::checkSliding() const
 
 bool AttitudeHandler::SlewSearch::prepare(double& slewStart, double& slewEnd)
 {
-    if (!checkBeforeTimes() || !checkAfterTimes()) {
+    if (!checkTimes(m_before, true, m_beforeRange, m_beforeRefTimes, m_beforeDuration) ||
+        !checkTimes(m_after, false, m_afterRange, m_afterRefTimes, m_afterDuration)) {
         return false;
     }
     slewStart = m_beforeRange.endTime;

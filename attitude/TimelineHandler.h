@@ -199,6 +199,9 @@ private:
     void reportOverlap(const PointingBlock& newEntry, double newStart, double newEnd, const PointingBlock& entry,
                        double start, double end) const;
     void reportBlockData(const std::string& lead, const PointingBlock& entry, double start, double end) const;
+    // The definition of the start or end entry of a slew and its Y-direction type.
+    bool resolveYDirType(const PointingBlock& entry, const char* side, BlockDefinition*& definition,
+                         BlockDefinition::YDirComputationType_e& type) const;
     // Both Y directions of the automatic block, the better one kept (getMinValidSlew).
     bool chooseYDirection(PointingBlock& start, PointingBlock& end, AttitudeHandler::SlewPolicy_e policy,
                           bool sliding, BlockDefinition* automatic, const std::string& label, bool maxPointing,

@@ -28,26 +28,12 @@ bool TimelineHandler::getMinValidSlew(PointingBlock& start, PointingBlock& end, 
         m_messages.reportError("No attitude handler registered", 0.0);
         return false;
     }
-    BlockDefinition* startDefinition = resolveEntry(start);
-    if (startDefinition == nullptr) {
-        m_messages.reportInfo("When resolving start block while computing minimun valid slew.", 0.0);
-        return false;
-    }
+    BlockDefinition* startDefinition = nullptr;
+    BlockDefinition* endDefinition = nullptr;
     BlockDefinition::YDirComputationType_e startType = BlockDefinition::YDIR_FIXED;
-    if (!startDefinition->getYDirComputationType(startType)) {
-        m_messages.reportInfo("When getting YDir computation type of start block while computing minimun valid slew.",
-                              0.0);
-        return false;
-    }
-    BlockDefinition* endDefinition = resolveEntry(end);
-    if (endDefinition == nullptr) {
-        m_messages.reportInfo("When resolving end block while computing minimun valid slew.", 0.0);
-        return false;
-    }
     BlockDefinition::YDirComputationType_e endType = BlockDefinition::YDIR_FIXED;
-    if (!endDefinition->getYDirComputationType(endType)) {
-        m_messages.reportInfo("When getting YDir computation type of end block while computing minimun valid slew.",
-                              0.0);
+    if (!resolveYDirType(start, "start", startDefinition, startType) ||
+        !resolveYDirType(end, "end", endDefinition, endType)) {
         return false;
     }
 
@@ -83,6 +69,24 @@ bool TimelineHandler::getMinValidSlew(PointingBlock& start, PointingBlock& end, 
     }
     return chooseYDirection(start, end, policy, sliding, automatic, label,
                             automaticType == BlockDefinition::YDIR_MAX_PTR_DURATION, slewStart, slewEnd);
+}
+
+bool TimelineHandler::resolveYDirType(const PointingBlock& entry, const char* side, BlockDefinition*& definition,
+                                      BlockDefinition::YDirComputationType_e& type) const
+{
+    definition = resolveEntry(entry);
+    if (definition == nullptr) {
+        m_messages.reportInfo(std::string("When resolving ") + side + " block while computing minimun valid slew.",
+                              0.0);
+        return false;
+    }
+    if (!definition->getYDirComputationType(type)) {
+        m_messages.reportInfo(std::string("When getting YDir computation type of ") + side +
+                                  " block while computing minimun valid slew.",
+                              0.0);
+        return false;
+    }
+    return true;
 }
 
 bool TimelineHandler::chooseYDirection(PointingBlock& start, PointingBlock& end, AttitudeHandler::SlewPolicy_e policy,
