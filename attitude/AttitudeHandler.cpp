@@ -163,6 +163,15 @@ bool AttitudeHandler::refuseSampling() const
     return false;
 }
 
+bool AttitudeHandler::checkPeers() const
+{
+    if (m_environmentHandler == nullptr || m_slewEstimator == nullptr) {
+        reportError("Environment handler or slew estimator not registered", 0.0);
+        return false;
+    }
+    return true;
+}
+
 BlockDefinition* AttitudeHandler::resolveEntry(const PointingBlock& entry) const
 {
     BlockDefinition* definition = nullptr;

@@ -86,9 +86,13 @@ private:
     bool refuseSampling() const;
     void readSettings();
     void readCheckSettings();
+    // Runs the reader; a parameter it cannot read is reported as Fatal and answers false.
     bool readParameters(void (AttitudeHandler::*reader)());
+    // Reports the parameter's Error and answers true when the value is not positive.
     bool refuseNonPositive(double value, const char* parameterName) const;
     BlockDefinition* resolveEntry(const PointingBlock& entry) const;
+    // The environment handler and the slew estimator were registered before this handler.
+    bool checkPeers() const;
 
     EnvironmentHandler* m_environmentHandler;
     bool m_environmentInitialised = false;

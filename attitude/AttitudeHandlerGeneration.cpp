@@ -1,6 +1,5 @@
 #include "AttitudeHandler.h"
 
-#include "BlockHandler.h"
 #include "EnvironmentHandler.h"
 #include "PointingBlock.h"
 #include "SlewEstimator.h"
@@ -617,9 +616,8 @@ bool AttitudeHandler::generateAttitude(const PointingBlock& current, const Point
                                        const PointingBlock* after, AttitudeDefinitions::ProfileOption_e option,
                                        AttitudeProfileList& list)
 {
-    if (m_environmentHandler == nullptr || m_slewEstimator == nullptr) {
+    if (!checkPeers()) {
         list.clear();
-        reportError("Attitude generation needs the environment handler and the slew estimator", 0.0);
         return false;
     }
     EntryLayout layout(*this, current, before, after, option);

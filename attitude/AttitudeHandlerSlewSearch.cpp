@@ -288,7 +288,7 @@ bool AttitudeHandler::computeSlewDuration(const PointingBlock& before, const Poi
                                           SlewPolicy_e policy, bool sliding, double& slewStart, double& slewEnd)
 {
     SlewSearch search(*this, before, after, policy, sliding);
-    if (!search.prepare(slewStart, slewEnd) || m_environmentHandler == nullptr || m_slewEstimator == nullptr) {
+    if (!search.prepare(slewStart, slewEnd) || !checkPeers()) {
         return false;
     }
     return search.run(slewStart, slewEnd);

@@ -64,6 +64,15 @@ TEST_F(SlewSearchTest, RateLimitedTurnSizesToItsPeakRate)
     EXPECT_TRUE(takeMessages().empty());
 }
 
+TEST_F(SlewSearchTest, AccuracyOfZeroEndsWhereTheBoundsMeet)
+{
+    setDouble(orvo::ConfigDefinitions::PID_SE_ACCURACY, 0.0);
+    reload();
+    ASSERT_TRUE(size(400.0, AttitudeHandler::SLEW_AT_PREVIOUS_END));
+    EXPECT_GE(slewEnd - slewStart, 270.0);
+    EXPECT_LE(slewEnd - slewStart, 271.0);
+}
+
 TEST_F(SlewSearchTest, ViolatingWholeGapComesBackWithoutMargins)
 {
     setDouble(orvo::ConfigDefinitions::PID_SE_MARGINDELTA, 50.0);

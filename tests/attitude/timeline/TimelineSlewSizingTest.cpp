@@ -94,6 +94,39 @@ TEST_F(TimelineSlewSizingTest, BlockAfterTriesBothDirectionsAndStoresThem)
     EXPECT_TRUE(takeMessages().empty());
 }
 
+TEST_F(TimelineSlewSizingTest, TieKeepsTheFirstSolutionWithDirectionFalse)
+{
+    // A block rolled by an aligned axis does not depend on its Y direction.
+    auto tied = inertialBlock(0.0, 1.0, 0.0);
+    tied->setYDirComputationType(BlockDefinition::YDIR_MAX_PTR_DURATION);
+    tied->setPhaseAngleYDir(true);
+    orvo::PointingBlock before(fixed.get(), S - 500.0, S, nullptr);
+    orvo::PointingBlock after(tied.get(), S + 600.0, S + 1100.0, nullptr);
+    ASSERT_TRUE(timeline->getMinValidSlew(before, after, AttitudeHandler::SLEW_AT_PREVIOUS_END, false, slewStart,
+                                          slewEnd));
+    EXPECT_FALSE(tied->getPhaseAngleYDir());
+    std::vector<std::string> lines;
+    ASSERT_TRUE(tied->getCommentText(lines));
+    EXPECT_EQ(lines.size(), 2u);
+    double stored[3];
+    tied->getPrevSlewDurationsYDirAuto(stored[0], stored[1], stored[2]);
+    EXPECT_EQ(stored[1], stored[2]);
+    EXPECT_EQ(stored[1], slewEnd - slewStart);
+}
+
+TEST_F(TimelineSlewSizingTest, UnresolvableBlocksEndTheSizing)
+{
+    orvo::PointingBlock known(fixed.get(), S - 500.0, S, nullptr);
+    orvo::PointingBlock unknown("NO_SUCH_BLOCK", S + 600.0, S + 1100.0, nullptr);
+    EXPECT_FALSE(timeline->getMinValidSlew(unknown, known, AttitudeHandler::SLEW_AT_PREVIOUS_END, false, slewStart,
+                                           slewEnd));
+    EXPECT_EQ(takeMessages().back(),
+              timelineTag('I', "When resolving start block while computing minimun valid slew."));
+    EXPECT_FALSE(timeline->getMinValidSlew(known, unknown, AttitudeHandler::SLEW_AT_PREVIOUS_END, false, slewStart,
+                                           slewEnd));
+    EXPECT_EQ(takeMessages().back(), timelineTag('I', "When resolving end block while computing minimun valid slew."));
+}
+
 TEST_F(TimelineSlewSizingTest, MinimumSlewChoiceCommentsOnItsSelection)
 {
     automatic->setYDirComputationType(BlockDefinition::YDIR_MIN_SLEW_BEFORE);
