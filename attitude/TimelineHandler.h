@@ -2,9 +2,11 @@
 #define ORVO_TIMELINE_HANDLER_H
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "AttitudeHandler.h"
 #include "AttitudeProfileList.h"
 #include "ConfigHandlerIF.h"
 #include "MessageHandlerIF.h"
@@ -15,7 +17,6 @@
 
 namespace orvo {
 
-class AttitudeHandler;
 class BlockHandler;
 class EnvironmentHandler;
 class HgaHandler;
@@ -126,6 +127,22 @@ public:
     BlockHandler* getBlockHandler() const { return m_blockHandler; }
     const MessageHandlerIF* getMessageHandler() const { return &m_messages; }
 
+    // Slews between two entries.
+    // Sizes the slew; a block after (or before) whose Y direction is chosen automatically is
+    // tried with both directions and keeps the better one. True when a slew was found.
+    bool getMinValidSlew(PointingBlock& start, PointingBlock& end, AttitudeHandler::SlewPolicy_e policy, bool sliding,
+                         double& slewStart, double& slewEnd);
+    // The slew from the end of before to the start of after as a profile record.
+    bool getSlewProfileData(PointingBlock* before, PointingBlock* after, BlockReference::SlewType_e slewType,
+                            bool behavesLikeSlew, bool isMaintenance, AttitudeProfileList::AttitudeProfileData_s& data);
+    // The same, checked on its own once the settings are loaded and slews are not skipped.
+    bool checkSlewProfileData(PointingBlock* before, PointingBlock* after, BlockReference::SlewType_e slewType,
+                              bool behavesLikeSlew, bool isMaintenance,
+                              AttitudeProfileList::AttitudeProfileData_s& data);
+    // Writes the observation slice comment before the first block after a maintenance block.
+    void writeObsSliceComment(std::ostream& out, const PointingBlock& entry, bool& pending,
+                              unsigned int& sliceNumber) const;
+
     // Message texts.
     std::string formatBlockTime(double time, const std::string& eventState) const;
     // Throws std::runtime_error when the event or the delta time text cannot be had.
@@ -182,6 +199,17 @@ private:
     void reportOverlap(const PointingBlock& newEntry, double newStart, double newEnd, const PointingBlock& entry,
                        double start, double end) const;
     void reportBlockData(const std::string& lead, const PointingBlock& entry, double start, double end) const;
+    // The definition of the start or end entry of a slew and its Y-direction type.
+    bool resolveYDirType(const PointingBlock& entry, const char* side, BlockDefinition*& definition,
+                         BlockDefinition::YDirComputationType_e& type) const;
+    // Both Y directions of the automatic block, the better one kept (getMinValidSlew).
+    bool chooseYDirection(PointingBlock& start, PointingBlock& end, AttitudeHandler::SlewPolicy_e policy,
+                          bool sliding, BlockDefinition* automatic, const std::string& label, bool maxPointing,
+                          double& slewStart, double& slewEnd);
+    // The max_ptr_duration choice by the sums of the slews before and after the block.
+    bool chooseBySlewSums(PointingBlock& start, BlockDefinition* automatic, bool remembered, double durationTrue,
+                          double durationFalse, const double (&solutionTrue)[2], const double (&solutionFalse)[2],
+                          double& slewStart, double& slewEnd);
 
     MessageHandlerIF m_messages;
     const ModuleRegistryIF* m_moduleRegistry;
