@@ -75,12 +75,6 @@ void TEFindCurrentRequest(double now)
     }
 }
 
-void TEEndObservation(TEObservationID_t* observation)
-{
-    observation->ended = 1;
-    observation->duration = TECurrentTime - observation->startTime;
-}
-
 void TEEndLastPointingRecord(void)
 {
     if (TENrOfPointingRequests > 0 && !TEPointingRequest[TENrOfPointingRequests - 1]->ended) {
@@ -161,6 +155,18 @@ void TEUpdatePointingRecords(void)
         record->startTime = TECurrentTime;
         TEAppendToList(&TEPointingRequest, &TENrOfPointingRequests, record);
     }
+}
+
+void TEEndObservation(TEObservationID_t* observation)
+{
+    observation->ended = 1;
+    observation->duration = TECurrentTime - observation->startTime;
+}
+
+int32_t TEFirstOpenObservationIndex(void)
+{
+    TEAdvanceFirstOpenObservation();
+    return TEFirstOpenObservation;
 }
 
 void TEEndPointingRecords(void)

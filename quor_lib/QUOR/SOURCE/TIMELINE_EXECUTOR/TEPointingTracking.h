@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct TEObservationID_t;
+
 // Tolerance of the pointing times, seconds.
 #define TE_POINTING_TOLERANCE 0.001
 
@@ -18,6 +20,10 @@ void TETrackPointingRequests(void);
 void TEUpdatePointingRecords(void);
 // At the end of the run: ends every open observation and the last pointing-request record.
 void TEEndPointingRecords(void);
+// Ends an observation record at TECurrentTime.
+void TEEndObservation(TEObservationID_t* observation);
+// Every observation record before this index is ended.
+int32_t TEFirstOpenObservationIndex(void);
 // Frees both record lists.
 void TEFreePointingRecords(void);
 
