@@ -6,6 +6,7 @@
 #include "DRValueChecks.h"
 #include "TEActionRunFixture.h"
 #include "TEModeHandler.h"
+#include "TETimelineHandler.h"
 
 namespace {
 
@@ -292,6 +293,86 @@ TEST_F(TEActionRunTest, RunStartTimesInThePastAreConflictsAndStartAtOnce)
                                 "INTERNAL_CLOCK Internal experiment clock not running",
                                 "INTERNAL_CLOCK2 Using start time param P_CLOCK in action BY_CLOCK"}));
     EXPECT_EQ(StartsOf("CMD"), (std::vector<double>{10.0, 10.0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TEActionRunTest, TheEventReferenceIsKeptAndRepetitionsAdvanceItsOffset)
+{
+    AddAction("SCAN", DR_ACTION_TYPE_INTERNAL, 10.0)->runType = DR_RUN_SEQUENTIAL;
+    IRActionDef_t* entry = AddEntry(0.0, "SCAN");
+    entry->hasRepeat = 1;
+    entry->repeatCount = 2;
+    entry->separation = 60.0;
+    IRTimeEntry_t* time = IRGetTimeEntry(IRGetTimelineEntry(0));
+    time->hasEventRef = 1;
+    QUORStringCopy(time->eventLabel, sizeof(time->eventLabel), "AOS");
+    time->eventResolveType = 1;
+    time->eventCount = 2;
+    time->hasEventDelta = 1;
+    time->eventDelta = 30.0;
+    Start();
+    std::vector<double> offsets;
+    for (double t = 0.0; t <= 80.0; t += 1.0) {
+        TECurrentDateTime = t;
+        TimelineExecutorTimeStepPreReset();
+        TimelineExecutorTimeStep();
+        for (int32_t i = 0; i < TENrOfActionChanges; i++) {
+            const TEActionChange_t& change = TEActionChange[i];
+            if (change.state != 0) {
+                EXPECT_EQ(change.eventResolved, 1);
+                EXPECT_STREQ(change.eventLabel, "AOS");
+                EXPECT_EQ(change.eventCountKind, 1);
+                EXPECT_EQ(change.eventCount, 2);
+                offsets.push_back(change.eventOffset);
+            }
+        }
+        TimelineExecutorTimeStepResetChanges();
+    }
+    EXPECT_EQ(offsets, (std::vector<double>{30.0, 100.0}));  // the second run starts 70 s later
+}
+
+TEST_F(TEActionRunTest, ObservationsOpenOnceForACallChainAndCloseFromTheLast)
+{
+    DRAction_t* block = AddAction("BLOCK", DR_ACTION_TYPE_BLOCK);
+    block->runType = DR_RUN_PARALLEL;
+    TEDescribeRunAction(block, "CMD");
+    DRAction_t* command = AddAction("CMD", DR_ACTION_TYPE_INTERNAL, 5.0);
+    DRAppendToList(&command->obsId, &command->nrOfObsIds, DRDuplicateText("OBS_CMD"));
+    IRActionDef_t* entry = AddEntry(0.0, "BLOCK");
+    for (const char* label : {"OBS_1", "OBS_2"}) {
+        IRAppendToList(&entry->obsId, &entry->nrOfObsIds, IRNewText(label, IR_LABEL_LENGTH));
+    }
+    Start();
+    StepAt(0.0);
+    ASSERT_EQ(TENrOfObservationIDs, 2);  // the nested command opens none of its own
+    EXPECT_STREQ(TEObservationID[1]->observationID, "OBS_2");
+    EXPECT_EQ(TEObservationID[1]->experimentIndex, 0);
+    StepAt(10.0);
+    TETerminateAnyActiveObservation(Action("BLOCK"), 1);
+    EXPECT_EQ(TEObservationID[1]->ended, 1);
+    EXPECT_EQ(TEObservationID[1]->duration, 10.0);
+    EXPECT_EQ(TEObservationID[0]->ended, 0);
+    TETerminateAnyActiveObservation(Action("BLOCK"), 0);
+    EXPECT_EQ(TEObservationID[0]->ended, 0);  // the walk stops at the ended record
+}
+
+using TEActionStartDeathTest = TEActionRunTest;
+
+TEST_F(TEActionStartDeathTest, AParameterWithoutValueDefaultOrComputationIsAnInternalError)
+{
+    TEDescribeParameter(experiment_, "P");
+    TEDescribeActionParam(AddAction("ACT", DR_ACTION_TYPE_INTERNAL), "P");
+    AddEntry(0.0, "ACT");
+    Start();
+    EXPECT_EXIT(
+        {
+            TESetErrorFile(stderr);
+            StepAt(0.0);
+        },
+        ::testing::ExitedWithCode(1), "An internal error \\[code 3022\\]");
 }
 
 }  // namespace
