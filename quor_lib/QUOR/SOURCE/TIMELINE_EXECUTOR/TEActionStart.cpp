@@ -529,20 +529,7 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
 
 void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast)
 {
-    const int32_t firstOpen = TEFirstOpenObservationIndex();
-    for (int32_t i = TENrOfObservationIDs - 1; i >= firstOpen; i--) {
-        TEObservationID_t* observation = TEObservationID[i];
-        if (observation->experimentIndex != action->experimentIndex) {
-            continue;
-        }
-        if (observation->ended) {
-            return;
-        }
-        TEEndObservation(observation);
-        if (onlyLast) {
-            return;
-        }
-    }
+    TEEndOpenObservations(action->experimentIndex, onlyLast);
 }
 
 void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char** labels)
@@ -554,7 +541,7 @@ void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char
         observation->experimentIndex = action->experimentIndex;
         observation->pointingDefined = TECurrentPTRDefined;
         observation->pointingIndex = TECurrentPTRIndex;
-        TEAppendToList(&TEObservationID, &TENrOfObservationIDs, observation);
+        TEAppendObservation(observation);
     }
     action->observationsProcessed = 1;
 }
