@@ -31,6 +31,21 @@ double TEStepTolerance(void)
     return 0.001 * TEDeltaTime;
 }
 
+// One level deeper into a check or update of a running action: null after the recursion
+// messages when the chain is too deep; an idle action is the internal error idleCode.
+TEAction_t* TEEnterAction(int32_t actionIndex, int32_t* depth, int32_t idleCode)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    if (++*depth >= TE_MAX_RECURSION_LEVEL) {
+        TEReportActionRecursion(action);
+        return nullptr;
+    }
+    if (action->state == TE_ACTION_IDLE) {
+        TEReportInternalError(idleCode);
+    }
+    return action;
+}
+
 int32_t TEWasRestartedThisStep(int32_t actionIndex)
 {
     for (const int32_t restarted : TERestartedActions) {
@@ -553,14 +568,9 @@ int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
 
 int32_t TECheckAction(int32_t actionIndex, int32_t depth)
 {
-    depth++;
-    TEAction_t* action = TEAction[actionIndex];
-    if (depth >= TE_MAX_RECURSION_LEVEL) {
-        TEReportActionRecursion(action);
+    TEAction_t* action = TEEnterAction(actionIndex, &depth, 3037);
+    if (action == nullptr) {
         return 0;
-    }
-    if (action->state == TE_ACTION_IDLE) {
-        TEReportInternalError(3037);
     }
     const double tolerance = TEStepTolerance();
     int32_t repetitionDue = 0;
@@ -593,14 +603,9 @@ int32_t TECheckAction(int32_t actionIndex, int32_t depth)
 
 int32_t TEUpdateAction(int32_t actionIndex, int32_t depth)
 {
-    depth++;
-    TEAction_t* action = TEAction[actionIndex];
-    if (depth >= TE_MAX_RECURSION_LEVEL) {
-        TEReportActionRecursion(action);
+    TEAction_t* action = TEEnterAction(actionIndex, &depth, 3045);
+    if (action == nullptr) {
         return 0;
-    }
-    if (action->state == TE_ACTION_IDLE) {
-        TEReportInternalError(3045);
     }
     const double tolerance = TEStepTolerance();
     int32_t advanced = 0;
@@ -684,13 +689,8 @@ int32_t TERepeatAction(int32_t actionIndex)
     }
     TEOpenStartObservations(action);
     TECountActionType(action, nullptr, 1);
-    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    experiment->actionsChanged = 1;
-    experiment->stateChanged = 1;
-    TEActionChange_t* record = nullptr;
-    TEAddActionChangeRecord(action, &record);
+    TEActionChange_t* record = TERecordActionStart(action);
     if (action->eventResolved) {
-        TECopyEventReference(action, record);
         const double sinceFirstRun = action->startTime - action->startAtTag;
         record->eventOffset = action->eventOffsetGiven ? action->eventOffset + sinceFirstRun : sinceFirstRun;
         record->eventOffsetGiven = 1;

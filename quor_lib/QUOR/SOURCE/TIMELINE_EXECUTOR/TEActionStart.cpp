@@ -336,6 +336,18 @@ TEActionChange_t* TEAppendChangeRecord(const TEAction_t* action)
     return record;
 }
 
+void TECopyEventReference(const TEAction_t* action, TEActionChange_t* record)
+{
+    record->eventResolved = action->eventResolved;
+    QUORStringCopy(record->eventLabel, sizeof(record->eventLabel), action->eventLabel);
+    record->eventCountKind = action->eventCountKind;
+    record->eventCount = action->eventCount;
+    record->eventInstanceGiven = action->eventInstanceGiven;
+    record->eventInstance = action->eventInstance;
+    record->eventOffsetGiven = action->eventOffsetGiven;
+    record->eventOffset = action->eventOffset;
+}
+
 }  // namespace
 
 void TEReportActionConflict(const TEAction_t* action, const char* type, const char* text, int32_t severity)
@@ -399,16 +411,17 @@ void TEOpenStartObservations(TEAction_t* action)
     }
 }
 
-void TECopyEventReference(const TEAction_t* action, TEActionChange_t* record)
+TEActionChange_t* TERecordActionStart(TEAction_t* action)
 {
-    record->eventResolved = action->eventResolved;
-    QUORStringCopy(record->eventLabel, sizeof(record->eventLabel), action->eventLabel);
-    record->eventCountKind = action->eventCountKind;
-    record->eventCount = action->eventCount;
-    record->eventInstanceGiven = action->eventInstanceGiven;
-    record->eventInstance = action->eventInstance;
-    record->eventOffsetGiven = action->eventOffsetGiven;
-    record->eventOffset = action->eventOffset;
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    experiment->actionsChanged = 1;
+    experiment->stateChanged = 1;
+    TEActionChange_t* record = nullptr;
+    TEAddActionChangeRecord(action, &record);
+    if (action->eventResolved) {
+        TECopyEventReference(action, record);
+    }
+    return record;
 }
 
 void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_t** parameters, int32_t isRepeating,
@@ -502,14 +515,7 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
     TESetActionVariables(action);
     TEComputeActionParams(action);
 
-    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    experiment->actionsChanged = 1;
-    experiment->stateChanged = 1;
-    TEActionChange_t* record = nullptr;
-    TEAddActionChangeRecord(action, &record);
-    if (action->eventResolved) {
-        TECopyEventReference(action, record);
-    }
+    TERecordActionStart(action);
 
     TESetResourceDefaults(action, fromTimeline, actionDef);
     TEResourceSettings_t settings;

@@ -85,7 +85,8 @@ void TECountActionType(TEAction_t* action, const IRActionDef_t* actionDef, int32
 // Opens the observations of a start: unless the parent already did, those of the start context,
 // else the described ones.
 void TEOpenStartObservations(TEAction_t* action);
-// Copies the action's event reference into a change record.
-void TECopyEventReference(const TEAction_t* action, TEActionChange_t* record);
+// Marks the experiment's actions and state changed and appends the change record of a start or
+// repetition, with the action's event reference when it has one; the record is answered.
+TEActionChange_t* TERecordActionStart(TEAction_t* action);
 
 #endif

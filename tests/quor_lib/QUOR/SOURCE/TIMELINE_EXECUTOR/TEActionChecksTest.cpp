@@ -147,10 +147,7 @@ TEST_F(TEActionChecksTest, BlockingModellingOverlapsAndRepeatsKeepTheCountBalanc
 {
     AddAction("M1", DR_ACTION_TYPE_MODELLING_BLOCKING, 10.0);
     AddAction("M2", DR_ACTION_TYPE_MODELLING_BLOCKING, 10.0);
-    IRActionDef_t* entry = AddEntry(0.0, "M1");
-    entry->hasRepeat = 1;
-    entry->repeatCount = 2;
-    entry->separation = 5.0;
+    AddRepeatedEntry(0.0, "M1", 2, 5.0);
     AddEntry(2.0, "M2");
     Start();
     EXPECT_EQ(ConflictsAt(0.0), Text{});

@@ -55,6 +55,16 @@ protected:
         return entry;
     }
 
+    // A timeline entry that runs the action count times, separation seconds apart.
+    static IRActionDef_t* AddRepeatedEntry(double time, const char* action, int32_t count, double separation)
+    {
+        IRActionDef_t* entry = AddEntry(time, action);
+        entry->hasRepeat = 1;
+        entry->repeatCount = count;
+        entry->separation = separation;
+        return entry;
+    }
+
     // Completes the description and initialises the run at date 0; the timeline ends far away.
     static void Start()
     {

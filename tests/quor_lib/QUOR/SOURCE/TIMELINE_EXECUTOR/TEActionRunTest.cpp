@@ -91,10 +91,7 @@ TEST_F(TEActionRunTest, RepetitionsFollowTheRunType)
         TearDown();
         SetUp();
         AddAction("SCAN", DR_ACTION_TYPE_INTERNAL, 10.0)->runType = entry.runType;
-        IRActionDef_t* timelineEntry = AddEntry(0.0, "SCAN");
-        timelineEntry->hasRepeat = 1;
-        timelineEntry->repeatCount = 3;
-        timelineEntry->separation = 60.0;
+        AddRepeatedEntry(0.0, "SCAN", 3, 60.0);
         Start();
         changes_.clear();
         StepUntil(200.0);
@@ -108,10 +105,7 @@ TEST_F(TEActionRunTest, ARepetitionDueWhileTheRunRunsIsRefusedAndTheOtherActions
 {
     AddAction("LONG", DR_ACTION_TYPE_INTERNAL, 100.0)->runType = DR_RUN_PARALLEL;
     AddAction("OTHER", DR_ACTION_TYPE_INTERNAL, 100.0);
-    IRActionDef_t* entry = AddEntry(0.0, "LONG");
-    entry->hasRepeat = 1;
-    entry->repeatCount = 2;
-    entry->separation = 60.0;
+    AddRepeatedEntry(0.0, "LONG", 2, 60.0);
     AddEntry(0.0, "OTHER");
     Start();
     StepUntil(59.0);

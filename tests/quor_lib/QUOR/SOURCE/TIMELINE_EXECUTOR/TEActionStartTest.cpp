@@ -295,17 +295,11 @@ TEST_F(TEActionRunTest, RunStartTimesInThePastAreConflictsAndStartAtOnce)
     EXPECT_EQ(StartsOf("CMD"), (std::vector<double>{10.0, 10.0}));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(TEActionRunTest, TheEventReferenceIsKeptAndRepetitionsAdvanceItsOffset)
 {
     AddAction("SCAN", DR_ACTION_TYPE_INTERNAL, 10.0)->runType = DR_RUN_SEQUENTIAL;
-    IRActionDef_t* entry = AddEntry(0.0, "SCAN");
-    entry->hasRepeat = 1;
-    entry->repeatCount = 2;
-    entry->separation = 60.0;
+    AddRepeatedEntry(0.0, "SCAN", 2, 60.0);
     IRTimeEntry_t* time = IRGetTimeEntry(IRGetTimelineEntry(0));
     time->hasEventRef = 1;
     QUORStringCopy(time->eventLabel, sizeof(time->eventLabel), "AOS");
