@@ -722,7 +722,9 @@ void TEInitResourceSettings(const TEAction_t* action, TEResourceSettings_t* sett
 {
     *settings = TEResourceSettings_t{};
     settings->maxSlots = TEExperiment[action->experimentIndex]->nrOfFTS;
-    settings->slots = TENewArray<TEFTSSlot_t>(settings->maxSlots > 0 ? settings->maxSlots : 1);
+    if (settings->maxSlots > 0) {
+        settings->slots = TENewArray<TEFTSSlot_t>(settings->maxSlots);
+    }
 }
 
 void TEFreeResourceSettings(TEResourceSettings_t* settings)
