@@ -202,6 +202,18 @@ TEST_F(TEActionRunTest, NestedSequencesAndCommandsAreCounted)
     EXPECT_EQ(TENrOfNonIdleActions, 0);
 }
 
+TEST_F(TEActionRunTest, AVSTPStartSequenceCountsTheMTLCommandsOfItsEntry)
+{
+    DRAppendToList(&experiment_->vstpStartAction, &experiment_->nrOfVSTPStartActions, DRDuplicateText("VSTP"));
+    AddAction("VSTP", DR_ACTION_TYPE_SEQUENCE);
+    AddAction("vstp_other", DR_ACTION_TYPE_SEQUENCE);
+    AddEntry(0.0, "VSTP")->nrOfMTLCommands = 5;
+    AddEntry(0.0, "vstp_other")->nrOfMTLCommands = 7;  // not listed: its count is not taken
+    Start();
+    StepAt(0.0);
+    EXPECT_EQ(TETimelineGetMTLCmdsTotal(0), 5u);
+}
+
 TEST_F(TEActionRunTest, AMinimumDurationKeepsABlockRunning)
 {
     DRAction_t* block = AddAction("BLOCK", DR_ACTION_TYPE_BLOCK);
