@@ -10,6 +10,13 @@
 // (START with its MTL commands, two INTER, END; 15 minutes each). The walk through the timeline
 // and the pointing tracking touch only what is due, so the time per step should not grow with the
 // length of the run either.
+//
+// The third benchmark runs the 200 described actions from the timeline every hour: per experiment
+// a RELATIVE block that starts ACT_0 and ACT_1 after 10 s and 20 s more, ACT_2 to ACT_9 directly
+// (ACT_2 and ACT_3 repeated), and two module-state actions that run for the whole run (one of 30 s
+// restarting when it ends, one without duration restarting once per step). The update of the
+// running actions follows the experiments' running actions, so the time per step should follow the
+// number of running actions, not the length of the run.
 #include <cstdio>
 #include <string>
 
@@ -121,7 +128,36 @@ void describeActionDetails(DRAction_t* action)
     DRAppendToList(&action->updateAtStart, &action->nrOfUpdatesAtStart, levelUpdate(2, -1));
 }
 
-void describeExperiment(int number)
+// The RELATIVE block BLOCK (ACT_0 after 10 s, ACT_1 20 s later), and the module-state actions HK
+// (30 s, in the first state of MOD_0) and PULSE (no duration, in the first state of MOD_1).
+void describeRuns(DRExperiment_t* experiment)
+{
+    DRAction_t* block = DRAddAction(experiment, "BLOCK");
+    block->type = DR_ACTION_TYPE_BLOCK;
+    block->runType = DR_RUN_RELATIVE;
+    for (int a = 0; a < 2; a++) {
+        DRActionCall_t* call = DRNewRecord<DRActionCall_t>();
+        QUORStringCopy(call->action, sizeof(call->action), label("ACT_", a).c_str());
+        call->hasDeltaTime = 1;
+        call->deltaTime = 10.0 * (a + 1);
+        DRAppendToList(&block->runAction, &block->nrOfRunActions, call);
+    }
+    const struct {
+        const char* action;
+        double duration;
+    } repeats[] = {{"HK", 30.0}, {"PULSE", 0.0}};
+    for (int m = 0; m < 2; m++) {
+        DRAction_t* action = DRAddAction(experiment, repeats[m].action);
+        action->type = DR_ACTION_TYPE_INTERNAL;
+        action->duration = repeats[m].duration;
+        DRModuleState_t* state = experiment->module[m]->moduleState[0];
+        state->hasRepeatAction = 1;
+        state->repeatAction = DRNewRecord<DRActionCall_t>();
+        QUORStringCopy(state->repeatAction->action, sizeof(state->repeatAction->action), repeats[m].action);
+    }
+}
+
+void describeExperiment(int number, bool withRuns)
 {
     DRExperiment_t* experiment = DRAddExperiment(label("EXP_", number).c_str());
     for (int m = 0; m < kModes; m++) {
@@ -134,6 +170,9 @@ void describeExperiment(int number)
         DRAction_t* action = DRAddAction(experiment, label("ACT_", a).c_str());
         action->duration = 60.0 * (a + 1);
         describeActionDetails(action);
+    }
+    if (withRuns) {
+        describeRuns(experiment);
     }
     DRPID_t* pid = DRNewRecord<DRPID_t>();
     pid->number = 100 + number;
@@ -160,14 +199,14 @@ void describeMassMemory(void)
     DRAppendToList(&DRDataBus, &DRNrOfDataBuses, bus);
 }
 
-void prepareRun(void)
+void prepareRun(bool withRuns)
 {
     static FILE* sink = std::fopen("/dev/null", "w");
     CRInitialiseSyntaxData();
     CRDetailLevel = 0;  // the timeline's mode updates are run, not ignored
     DRInitialiseRecords();
     for (int e = 0; e < kExperiments; e++) {
-        describeExperiment(e);
+        describeExperiment(e, withRuns);
     }
     describeMassMemory();
     DRResortRecords();
@@ -220,6 +259,38 @@ void generateTimeline(double length)
     IRPointingEndTime = length;
 }
 
+void addActionEntry(double time, int experiment, const char* action, int repeatCount, double separation)
+{
+    IRTimelineEntry_t* entry = IRAddTimelineEntry(IR_TIME_PLAIN, IR_REQUEST_ACTION);
+    entry->timeEntry->time = time;
+    IRActionDef_t* actionDef = entry->actionDef;
+    QUORStringCopy(actionDef->experiment, sizeof(actionDef->experiment), label("EXP_", experiment).c_str());
+    actionDef->hasActionCall = 1;
+    actionDef->actionCall = IRNewRecord<IRActionCall_t>();
+    QUORStringCopy(actionDef->actionCall->action, sizeof(actionDef->actionCall->action), action);
+    actionDef->hasRepeat = repeatCount > 1;
+    actionDef->repeatCount = repeatCount;
+    actionDef->separation = separation;
+}
+
+// Every hour, per experiment: ACT_2 to ACT_9 every 300 s (ACT_2 three times 900 s apart, ACT_3
+// twice 600 s apart), then the block; the experiments 10 s apart.
+void generateActionTimeline(double length)
+{
+    for (double hour = 0.0; hour < length; hour += kHour) {
+        for (int a = 2; a < kActions; a++) {
+            for (int e = 0; e < kExperiments; e++) {
+                const int repeatCount = a == 2 ? 3 : (a == 3 ? 2 : 1);
+                addActionEntry(hour + (a - 2) * 300.0 + e * 10.0, e, label("ACT_", a).c_str(), repeatCount,
+                               a == 2 ? 900.0 : 600.0);
+            }
+        }
+        for (int e = 0; e < kExperiments; e++) {
+            addActionEntry(hour + 3000.0 + e * 10.0, e, "BLOCK", 1, 0.0);
+        }
+    }
+}
+
 void releaseRun(void)
 {
     TimelineExecutorCleanup();
@@ -228,17 +299,22 @@ void releaseRun(void)
     ConfigReaderCleanup();
 }
 
-// Arguments: step length and length of the run, in seconds; with entries: the generated timeline.
-void stepRun(benchmark::State& state, bool withEntries)
+enum Workload { kNoEntries, kModeEntries, kActionEntries };
+
+// Arguments: step length and length of the run, in seconds; the workload: no timeline, the mode
+// and pointing timeline, or the action timeline with the module-state actions.
+void stepRun(benchmark::State& state, Workload workload)
 {
     const double step = static_cast<double>(state.range(0));
     const int64_t steps = state.range(1) / state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        if (withEntries) {
+        if (workload == kModeEntries) {
             generateTimeline(static_cast<double>(state.range(1)));
+        } else if (workload == kActionEntries) {
+            generateActionTimeline(static_cast<double>(state.range(1)));
         }
-        prepareRun();
+        prepareRun(workload == kActionEntries);
         state.ResumeTiming();
         for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
             TECurrentDateTime = kRunStart + static_cast<double>(i) * step;
@@ -251,19 +327,27 @@ void stepRun(benchmark::State& state, bool withEntries)
         state.ResumeTiming();
     }
     state.counters["steps"] = static_cast<double>(steps + 1);
-    state.counters["entries"] = withEntries ? static_cast<double>(state.range(1)) / kHour * (kExperiments + 4) : 0.0;
+    const double hours = static_cast<double>(state.range(1)) / kHour;
+    state.counters["entries"] = workload == kModeEntries     ? hours * (kExperiments + 4)
+                                : workload == kActionEntries ? hours * kExperiments * (kActions - 1)
+                                                             : 0.0;
     state.counters["time_per_step"] = benchmark::Counter(
         static_cast<double>(steps + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void stepTimeline(benchmark::State& state)
 {
-    stepRun(state, false);
+    stepRun(state, kNoEntries);
 }
 
 void stepTimelineWithEntries(benchmark::State& state)
 {
-    stepRun(state, true);
+    stepRun(state, kModeEntries);
+}
+
+void stepTimelineWithActions(benchmark::State& state)
+{
+    stepRun(state, kActionEntries);
 }
 
 const int64_t kDay = 86400;
@@ -279,6 +363,12 @@ BENCHMARK(stepTimelineWithEntries)
     ->Args({60, kYear})
     ->Args({1, kDay})
     ->Args({60, 10 * kYear})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(stepTimelineWithActions)
+    ->Args({60, kDay})
+    ->Args({60, kYear})
+    ->Args({1, kDay})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

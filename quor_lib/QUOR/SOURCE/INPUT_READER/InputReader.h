@@ -205,6 +205,9 @@ typedef struct IRActionDef_t {
     int32_t hasUserName;
     char* userName;  // IR_TEXT_LENGTH bytes (S2)
     int32_t source;  // IR_SOURCE_TIMELINE or IR_SOURCE_POR
+    // MTL commands that the entry's sequence loads when it is a VSTP start action; 0 unless a
+    // later layer sets it.
+    int32_t nrOfMTLCommands;
 } IRActionDef_t;
 
 // The observation part of an OBS_START or OBS_END entry.

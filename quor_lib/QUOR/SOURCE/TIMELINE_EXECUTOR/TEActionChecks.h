@@ -11,5 +11,8 @@ void TECheckMultipleSequences(TEAction_t* action);
 void TECheckOverlappingCommands(TEAction_t* action);
 void TECheckMultipleCommands(TEAction_t* action);
 void TECheckAddOBCPRunningAction(TEAction_t* action);
+// Counts a starting MODELLING_BLOCKING action as running and executed in its subsystem and
+// reports an overlap or a second start in the step.
+void TECheckBlockingModelling(TEAction_t* action);
 
 #endif

@@ -12,6 +12,7 @@
 #include "QUORStringUtils.h"
 #include "QUORUnitUtils.h"
 #include "TEActionProfiles.h"
+#include "TEActionRun.h"
 #include "TEActionStart.h"
 #include "TEErrorHandler.h"
 #include "TEModeHandler.h"
@@ -642,20 +643,6 @@ void TEEndRunningAction(int32_t actionIndex)
     TECreateActionChangeRecord(action, &record);
 }
 
-void TEClearPluginFigures(TEAction_t* action)
-{
-    action->pluginPowerSet = 0;
-    action->pluginPower = 0.0;
-    action->pluginDataRateSet = 0;
-    action->pluginDataRate = 0.0;
-    action->pluginDataVolumeSet = 0;
-    action->pluginDataVolume = 0.0;
-    action->pluginDurationSet = 0;
-    action->pluginDuration = 0.0;
-    TEFreeList(&action->pluginFlowRates, &action->nrOfPluginFlowRates, TEFreePlainRecord<TEPluginFlowValue_t>);
-    TEFreeList(&action->pluginFlowVolumes, &action->nrOfPluginFlowVolumes, TEFreePlainRecord<TEPluginFlowValue_t>);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Cleanup
 
@@ -706,6 +693,20 @@ void TEFreeSubSystem(TESubSystem_t* subSystem)
 
 }  // namespace
 
+void TEClearPluginFigures(TEAction_t* action)
+{
+    action->pluginPowerSet = 0;
+    action->pluginPower = 0.0;
+    action->pluginDataRateSet = 0;
+    action->pluginDataRate = 0.0;
+    action->pluginDataVolumeSet = 0;
+    action->pluginDataVolume = 0.0;
+    action->pluginDurationSet = 0;
+    action->pluginDuration = 0.0;
+    TEFreeList(&action->pluginFlowRates, &action->nrOfPluginFlowRates, TEFreePlainRecord<TEPluginFlowValue_t>);
+    TEFreeList(&action->pluginFlowVolumes, &action->nrOfPluginFlowVolumes, TEFreePlainRecord<TEPluginFlowValue_t>);
+}
+
 void TECreateActions(void)
 {
     TECleanupActions();
@@ -751,6 +752,7 @@ void TEInitialiseActions(void)
 
 void TECleanupActions(void)
 {
+    TEResetRestartedActions();
     TEFreeList(&TEAction, &TENrOfActions, TEFreeAction);
     TEFreeSafeMemory(&TEActionUpdateList);
     TENrOfUpdateActions = 0;
@@ -792,14 +794,19 @@ void TEDeleteAction(int32_t actionIndex)
     TEClearPluginFigures(action);
 }
 
+void TEReportActionRecursion(const TEAction_t* action)
+{
+    TEReportError(QUOR_ERROR, "Maximum recursion level exceeded");
+    TEReportErrorString2(QUOR_INFO, "While executing experiment %s action %s", action->experimentLabel,
+                         action->actionLabel);
+    TEReportRecursionLimit();
+}
+
 void TECancelAction(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEAction[actionIndex];
     if (depth + 1 >= TE_MAX_RECURSION_LEVEL) {
-        TEReportError(QUOR_ERROR, "Maximum recursion level exceeded");
-        TEReportErrorString2(QUOR_INFO, "While executing experiment %s action %s", action->experimentLabel,
-                             action->actionLabel);
-        TEReportRecursionLimit();
+        TEReportActionRecursion(action);
         return;
     }
     if (action->state == TE_ACTION_IDLE) {
@@ -856,6 +863,9 @@ void TEUpdateProfiles(void)
 void TEResetActionChanges(void)
 {
     for (int32_t i = 0; i < TENrOfActionChanges; i++) {
+        for (int32_t j = 0; j < TEActionChange[i].nrOfValues; j++) {
+            TEFreeParamValueText(&TEActionChange[i].values[j].value);
+        }
         TEFreeSafeMemory(&TEActionChange[i].values);
         TEFreeSafeMemory(&TEActionChange[i].parameters);
     }

@@ -277,7 +277,11 @@ void TECreateActions(void);
 void TEInitialiseActions(void);
 void TECleanupActions(void);
 void TEDeleteAction(int32_t actionIndex);
+// Clears the action's plug-in figures and frees its plug-in flow lists.
+void TEClearPluginFigures(TEAction_t* action);
 void TECancelAction(int32_t actionIndex, int32_t depth);
+// The Error and Infos of a call chain of the action deeper than TE_MAX_RECURSION_LEVEL - 1.
+void TEReportActionRecursion(const TEAction_t* action);
 void TEStopAction(int32_t actionIndex);
 void TEResetActionTimeStep(void);
 void TEUpdateProfiles(void);

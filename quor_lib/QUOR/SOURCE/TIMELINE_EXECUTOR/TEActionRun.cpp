@@ -1,24 +1,714 @@
 #include "TEActionRun.h"
 
-// Not complete yet: nothing is started, ended or repeated.
-int32_t TECheckAction(int32_t, int32_t)
+#include <cstdio>
+#include <vector>
+
+#include "DRDataHandler.h"
+#include "InputReader.h"
+#include "TEActionHandler.h"
+#include "TEActionProfiles.h"
+#include "TEActionStart.h"
+#include "TEActionValues.h"
+#include "QUORStringUtils.h"
+#include "TEErrorHandler.h"
+#include "TEMemoryHandler.h"
+#include "TERecordMemory.h"
+#include "TEStateParameters.h"
+#include "TimelineExecutor.h"
+
+namespace {
+
+// The module-state actions restarted in the current step: each restarts at most once per step,
+// so that an action without duration does not restart without end inside one check.
+std::vector<int32_t> TERestartedActions;
+
+// Tolerance of the step: a time still to wait is due when the tolerance exceeds it.
+double TEStepTolerance(void)
 {
+    if (TEDeltaTime > -1e-10 && TEDeltaTime < 1e-10) {
+        return 1e-6;
+    }
+    return 0.001 * TEDeltaTime;
+}
+
+// One level deeper into a check or update of a running action: null after the recursion
+// messages when the chain is too deep; an idle action is the internal error idleCode.
+TEAction_t* TEEnterAction(int32_t actionIndex, int32_t* depth, int32_t idleCode)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    if (++*depth >= TE_MAX_RECURSION_LEVEL) {
+        TEReportActionRecursion(action);
+        return nullptr;
+    }
+    if (action->state == TE_ACTION_IDLE) {
+        TEReportInternalError(idleCode);
+    }
+    return action;
+}
+
+int32_t TEWasRestartedThisStep(int32_t actionIndex)
+{
+    for (const int32_t restarted : TERestartedActions) {
+        if (restarted == actionIndex) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// A module-state action restarted in this step keeps running until the next step's update.
+int32_t TEEndIsDeferred(int32_t actionIndex)
+{
+    const TEAction_t* action = TEAction[actionIndex];
+    return action->isRepeating && !action->isNested && TEWasRestartedThisStep(actionIndex);
+}
+
+void TEAppendSubAction(TEAction_t* action, int32_t actionIndex, int32_t timed, double delay, DRActionCall_t* call,
+                       TERunAction_t* runAction)
+{
+    action->subActions = static_cast<TESubAction_t*>(
+        TEReallocateMemory(action->subActions, action->nrOfSubActions, sizeof(TESubAction_t), __FILE__, __LINE__));
+    TESubAction_t* entry = &action->subActions[action->nrOfSubActions++];
+    entry->actionIndex = actionIndex;
+    entry->timed = timed;
+    entry->delay = delay;
+    entry->started = 0;
+    entry->call = call;
+    entry->runAction = runAction;
+}
+
+void TERemoveSubAction(TEAction_t* action, int32_t position)
+{
+    for (int32_t i = position + 1; i < action->nrOfSubActions; i++) {
+        action->subActions[i - 1] = action->subActions[i];
+    }
+    action->nrOfSubActions--;
+}
+
+// The timing of the sub-actions scheduled in one round.
+struct TERoundTiming {
+    int32_t relative;  // run type RELATIVE: delays accumulate
+    int32_t hasStartDelay;
+    double startDelay;
+    double sum;
+};
+
+void TEScheduleOne(TEAction_t* action, TERoundTiming* timing, int32_t actionIndex, DRActionCall_t* call,
+                   TERunAction_t* runAction)
+{
+    int32_t timed = 0;
+    double delay = 0.0;
+    if (call->hasDeltaTime) {
+        timed = 1;
+        if (timing->relative) {
+            timing->sum += call->deltaTime;
+            delay = timing->sum;
+        } else {
+            delay = call->deltaTime;
+        }
+    } else if (timing->relative) {
+        timed = 1;
+        delay = timing->sum;
+    }
+    if (timing->relative && runAction != nullptr && runAction->nestedDurationKnown) {
+        timing->sum += runAction->nestedDuration;
+    }
+    if (timing->hasStartDelay) {
+        delay = timed ? delay + timing->startDelay : timing->startDelay;
+        timed = 1;
+    }
+    TEAppendSubAction(action, actionIndex, timed, delay, call, runAction);
+}
+
+void TEScheduleValueAction(TEAction_t* action, TERoundTiming* timing)
+{
+    const TEValueAction_t* valueAction = &action->valueActions[action->nrOfValueActionsStarted++];
+    TEScheduleOne(action, timing, valueAction->actionIndex, valueAction->call, nullptr);
+}
+
+void TEScheduleRunAction(TEAction_t* action, TERoundTiming* timing)
+{
+    const int32_t i = action->nrOfRunActionsStarted++;
+    TERunAction_t* runAction = action->runActions[i];
+    TEScheduleOne(action, timing, runAction->actionIndex, action->description->runAction[i], runAction);
+}
+
+int32_t TEHasUnscheduledSubActions(const TEAction_t* action)
+{
+    return action->nrOfValueActionsStarted < action->nrOfValueActions ||
+           action->nrOfRunActionsStarted < action->nrOfRunActions;
+}
+
+// Appends the next round: one sub-action for SEQUENTIAL, every remaining one otherwise. The
+// first round of a run waits for the run start delay.
+void TEScheduleSubActions(TEAction_t* action)
+{
+    TERoundTiming timing = {};
+    timing.relative = action->description->runType == DR_RUN_RELATIVE;
+    timing.hasStartDelay = action->runStartParamIndex >= 0 && action->nrOfValueActionsStarted == 0 &&
+                           action->nrOfRunActionsStarted == 0;
+    timing.startDelay = action->runStartDelay;
+    if (action->description->runType == DR_RUN_SEQUENTIAL) {
+        if (action->nrOfValueActionsStarted < action->nrOfValueActions) {
+            TEScheduleValueAction(action, &timing);
+        } else {
+            TEScheduleRunAction(action, &timing);
+        }
+        return;
+    }
+    while (action->nrOfValueActionsStarted < action->nrOfValueActions) {
+        TEScheduleValueAction(action, &timing);
+    }
+    timing.sum = 0.0;
+    while (action->nrOfRunActionsStarted < action->nrOfRunActions) {
+        TEScheduleRunAction(action, &timing);
+    }
+}
+
+// A caller's value handed down, scaled by the call value's factor.
+void TEScaleCallValue(DRParamValue_t* value, double factor, const DRParameter_s* called)
+{
+    if (factor == 1.0) {
+        return;
+    }
+    if (value->type == DR_VALUE_INTEGER) {
+        value->intValue = TERoundToSigned(value->intValue * factor);
+    } else if (value->type >= DR_VALUE_BOOLEAN && value->type <= DR_VALUE_UNSIGNED) {
+        value->unsignedValue = TERoundToUnsigned(value->unsignedValue * factor);
+    } else {
+        value->realValue *= factor;
+    }
+    if (value->hasUnit && called->hasUnit && called->unit != nullptr) {
+        QUORStringCopy(value->unit, sizeof(value->unit), called->unit);
+    }
+}
+
+// The slot of one called parameter from the first call parameter that names it.
+void TEFillSlotFromCall(const TEAction_t* caller, const TESubAction_t* entry, const DRParameter_s* parameter,
+                        DRAction_t* calledDescription, TECallValue_t* slot)
+{
+    DRActionCall_t* call = entry->call;
+    for (int32_t j = 0; j < call->nrOfParameters; j++) {
+        DRParameterCall_t* callParameter = call->parameter[j];
+        const TEParamBinding_t* binding = entry->runAction != nullptr ? entry->runAction->bindings[j] : nullptr;
+        const DRParameter_s* named = binding != nullptr
+                                         ? binding->description
+                                         : DRGetParameterAC(caller->experimentLabel, callParameter, calledDescription);
+        if (named == nullptr) {
+            TEReportInternalError(3053);
+        }
+        if (named != parameter) {
+            continue;
+        }
+        if (!callParameter->hasValue || callParameter->value == nullptr) {
+            return;
+        }
+        if (binding != nullptr && binding->boundToCaller) {
+            const TEActionParam_t* bound = caller->params[binding->callerParamIndex];
+            const DRParamValue_t* source = bound->valueSet ? &bound->value
+                                           : bound->description->hasDefault ? bound->description->defaultValue
+                                                                            : nullptr;
+            if (source != nullptr) {
+                slot->value = *source;
+                slot->valueSet = 1;
+                TEScaleCallValue(&slot->value, callParameter->value->conversionFactor, parameter);
+            }
+            return;
+        }
+        slot->value = *callParameter->value;
+        slot->valueSet = 1;
+        return;
+    }
+}
+
+// The values handed to a sub-action: the call's, then those the caller shares with it. The
+// slots share the texts of their sources; only the array is to be freed.
+TECallValue_t* TEBuildSubActionValues(const TEAction_t* caller, const TESubAction_t* entry)
+{
+    const TEAction_t* called = TEAction[entry->actionIndex];
+    TECallValue_t* values = TENewArray<TECallValue_t>(called->nrOfParams > 0 ? called->nrOfParams : 1);
+    for (int32_t k = 0; k < called->nrOfParams; k++) {
+        const DRParameter_s* parameter = called->params[k]->description;
+        TEFillSlotFromCall(caller, entry, parameter, called->description, &values[k]);
+        for (int32_t m = 0; m < caller->nrOfParams; m++) {
+            if (caller->params[m]->description == parameter) {
+                if (caller->params[m]->valueSet) {
+                    values[k].value = caller->params[m]->value;
+                    values[k].valueSet = 1;
+                }
+                break;
+            }
+        }
+    }
+    return values;
+}
+
+int32_t TEStartSubAction(int32_t actionIndex, int32_t position, int32_t depth, int32_t* next)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    const int32_t calledIndex = action->subActions[position].actionIndex;
+    TECallValue_t* values = TEBuildSubActionValues(action, &action->subActions[position]);
+    const int32_t background = TEAction[calledIndex]->description->type == DR_ACTION_TYPE_BACKGROUND;
+    const int32_t started = TENewAction(calledIndex, values, !background, background ? TE_NONE_DEFINED : actionIndex,
+                                        action->isRepeating, action->actionLevel, nullptr, nullptr, 0, nullptr, 0,
+                                        nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+    TEFreeSafeMemory(&values);
+    *next = position;
+    if (background || !started) {
+        TERemoveSubAction(action, position);
+        if (background) {
+            TECheckAction(calledIndex, 0);
+        }
+        return 1;
+    }
+    action->subActions[position].started = 1;
+    action->startingSubActions = 1;
+    const int32_t pending = action->nrOfSubActions;
+    const int32_t result = TECheckAction(calledIndex, depth);
+    action->startingSubActions = 0;
+    if (action->nrOfSubActions == pending) {
+        *next = position + 1;
+    }
+    return result;
+}
+
+int32_t TERepeatNow(int32_t actionIndex, int32_t depth);
+
+// Starts the due pending sub-actions; when none is left, checks the action again.
+int32_t TEWalkSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionDue)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    const double tolerance = TEStepTolerance();
+    int32_t i = 0;
+    while (i < action->nrOfSubActions) {
+        const TESubAction_t* entry = &action->subActions[i];
+        if (entry->started || (entry->timed && !(tolerance > entry->delay))) {
+            i++;
+        } else if (!TEStartSubAction(actionIndex, i, depth, &i)) {
+            return 0;
+        } else if (action->state == TE_ACTION_IDLE) {
+            return 1;  // stopped by what the sub-action changed
+        }
+    }
+    if (action->nrOfSubActions == 0) {
+        const int32_t repeatsLeft = action->repeatsLeft;
+        if (!TECheckAction(actionIndex, depth)) {
+            return 0;
+        }
+        if (action->repeatsLeft != repeatsLeft) {
+            return 1;  // the check has dealt with the repetition
+        }
+    }
+    if (repetitionDue && !action->updating && action->state == TE_ACTION_RUNNING) {
+        return TERepeatNow(actionIndex, depth);
+    }
     return 1;
 }
 
-// Not complete yet: the action is not advanced.
-int32_t TEUpdateAction(int32_t, int32_t)
+// The route of the action's own data flow, or null.
+const TEFlowData* TEActionFlowData(const TEAction_t* action)
 {
+    const TESourceFlow* flow = &action->sourceFlow;
+    if (flow->kind == TE_SOURCE_FLOW_OWN) {
+        return flow->flowData;
+    }
+    const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    if (flow->dataFlowIndex >= 0 && flow->dataFlowIndex < experiment->nrOfDataFlows) {
+        return &experiment->dataFlows[flow->dataFlowIndex]->flowData;
+    }
+    return nullptr;
+}
+
+int32_t TEIsPluginFlow(const TEAction_t* action, int32_t flowIndex)
+{
+    for (int32_t i = 0; i < action->nrOfPluginFlowVolumes; i++) {
+        if (action->pluginFlowVolumes[i]->flowIndex == flowIndex) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void TEQueueEntryVolumes(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    const int32_t flowType = action->description->dataflowType;
+    const int32_t ownVolume = action->pluginDataVolumeSet || action->dataVolume.average != 0.0 ||
+                              flowType == DR_FLOW_RESET || flowType == DR_FLOW_RESET_DS;
+    for (int32_t i = 0; i < action->nrOfDataVolumeValues; i++) {
+        TEFlowValue_t* value = action->dataVolumeValues[i];
+        const DRFlowValue_t* item = value->item;
+        if (item == nullptr || !item->isValue || item->value[0] == 0.0) {
+            continue;
+        }
+        const int32_t explicitType = item->flowType != 0 && item->flowType != DR_DATAFLOW_DEFAULT;
+        if (!explicitType && ownVolume) {
+            continue;
+        }
+        if (item->flow == nullptr && action->sourceFlow.kind == TE_SOURCE_FLOW_DATA_FLOW &&
+            TEIsPluginFlow(action, action->sourceFlow.dataFlowIndex)) {
+            continue;
+        }
+        TEAddDataVolume(actionIndex, &value->sourceFlow, item->value[0] * value->factor);
+    }
+}
+
+void TEQueueActionVolumes(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    TEQueueEntryVolumes(actionIndex);
+    const double volume = action->pluginDataVolumeSet ? action->pluginDataVolume : action->dataVolume.average;
+    if (volume != 0.0) {
+        TEAddDataVolume(actionIndex, volume >= 0.0 ? &action->uploadValue.sourceFlow : &action->downloadValue.sourceFlow,
+                        volume);
+    }
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    const int32_t compressed = action->compression != 0.0 && action->compression != 1.0;
+    for (int32_t i = 0; i < action->nrOfPluginFlowVolumes; i++) {
+        const TEPluginFlowValue_t* flowVolume = action->pluginFlowVolumes[i];
+        if (flowVolume->flowIndex < 0 || flowVolume->flowIndex >= experiment->nrOfDataFlows) {
+            continue;
+        }
+        TEDataFlow_t* flow = experiment->dataFlows[flowVolume->flowIndex];
+        TEAddFlowDataVolume(action->experimentIndex, &flow->flowData, flow, compressed, flowVolume->value,
+                            compressed ? action->compression : 0.0);
+    }
+}
+
+void TEEmptyDataStore(TEDataStore_t* store)
+{
+    store->fill = 0.0;
+    TEFreeList(&store->dataBlocks, &store->nrOfDataBlocks, TEFreePlainRecord<TEDataBlock_t>);
+    store->currentBlock = -1;
+}
+
+void TEResetActionStores(const TEAction_t* action)
+{
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    const int32_t flowType = action->description->dataflowType;
+    if (flowType == DR_FLOW_RESET) {
+        for (int32_t i = 0; i < experiment->nrOfDataStores; i++) {
+            TEEmptyDataStore(experiment->dataStores[i]);
+        }
+        if (experiment->nrOfDataStores == 0) {
+            experiment->memory = 0.0;
+        }
+    } else if (flowType == DR_FLOW_RESET_DS) {
+        const TEFlowData* route = TEActionFlowData(action);
+        if (route != nullptr && route->targetExperiment >= 0 && route->targetExperiment < TENrOfExperiments) {
+            const TEExperiment_t* target = TEExperiment[route->targetExperiment];
+            if (route->targetStore >= 0 && route->targetStore < target->nrOfDataStores) {
+                TEEmptyDataStore(target->dataStores[route->targetStore]);
+            }
+        }
+    }
+}
+
+// A module-state action that ended is started again with the values of the run that ended.
+int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    const int32_t count = action->nrOfParams;
+    TECallValue_t* values = TENewArray<TECallValue_t>(count > 0 ? count : 1);
+    for (int32_t i = 0; i < count; i++) {
+        values[i].valueSet = action->params[i]->valueSet;
+        if (values[i].valueSet) {
+            TECopyParamValue(&values[i].value, &action->params[i]->value);
+        }
+    }
+    TERestartedActions.push_back(actionIndex);
+    const int32_t started = TENewAction(actionIndex, values, 0, TE_NONE_DEFINED, 1, action->description->level,
+                                        nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                        nullptr, 0, nullptr);
+    for (int32_t i = 0; i < count; i++) {
+        TEFreeParamValueText(&values[i].value);
+    }
+    TEFreeSafeMemory(&values);
+    return started ? TECheckAction(actionIndex, depth) : 0;
+}
+
+int32_t TEEndAction(int32_t actionIndex, int32_t depth)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    TEQueueActionVolumes(actionIndex);
+    TEResetActionStores(action);
+    TECheckUpdateConditions(action, 1);
+    TEUpdateConditions(action, 1);
+    if (action->saveLoadKind == TE_LOAD_STATE_WHEN_READY) {
+        TELoadState(action);
+    } else if (action->saveLoadKind == TE_SAVE_STATE_WHEN_READY) {
+        TESaveState(action, TEExperiment[action->experimentIndex]);
+    }
+    const int32_t previousState = action->state;
+    TEDeleteAction(actionIndex);
+    if (action->repeatDefined && action->repeatsLeft > 0 && previousState != TE_ACTION_IDLE) {
+        TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+        action->state = TE_ACTION_WAITING;
+        experiment->runningActions[experiment->nrOfRunningActions++] = actionIndex;
+        TENrOfNonIdleActions++;
+        return TECheckAction(actionIndex, depth);
+    }
+    if (action->isNested) {
+        TEAction_t* parent = TEAction[action->parentIndex];
+        if (parent->state == TE_ACTION_IDLE) {
+            return 1;
+        }
+        int32_t position = -1;
+        for (int32_t i = 0; i < parent->nrOfSubActions && position < 0; i++) {
+            if (parent->subActions[i].started && parent->subActions[i].actionIndex == actionIndex) {
+                position = i;
+            }
+        }
+        if (position < 0) {
+            TEReportInternalError(3044);
+        }
+        TERemoveSubAction(parent, position);
+        if (!parent->startingSubActions && !TECheckAction(action->parentIndex, depth)) {
+            return 0;
+        }
+        return 1;
+    }
+    if (action->isRepeating && previousState != TE_ACTION_IDLE) {
+        return TERestartRepeatingAction(actionIndex, depth);
+    }
     return 1;
 }
 
-// Not complete yet: no action is advanced.
+// A repetition that falls due while the run still runs is refused ("ACTION_RUNNING") and uses up
+// one repetition; the other actions of the step are still updated.
+int32_t TERepeatNow(int32_t actionIndex, int32_t depth)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    action->repeatsLeft--;
+    if (action->repeatsLeft > 0) {
+        action->timeToNextRepeat = action->separation;
+    }
+    if (!TERepeatAction(actionIndex)) {
+        return 1;
+    }
+    return TECheckAction(actionIndex, depth);
+}
+
+int32_t TECheckWithSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionDue)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    if (action->nrOfSubActions == 0) {
+        if (TEHasUnscheduledSubActions(action)) {
+            TEScheduleSubActions(action);
+        } else {
+            const double elapsed = TECurrentDateTime - IRGetTimelineRefDate() - action->startTime + TEStepTolerance();
+            if ((action->minDuration > 0.0 && !(action->minDuration < elapsed)) || TEEndIsDeferred(actionIndex)) {
+                return repetitionDue && !action->updating ? TERepeatNow(actionIndex, depth) : 1;
+            }
+            return TEEndAction(actionIndex, depth);
+        }
+    }
+    return TEWalkSubActions(actionIndex, depth, repetitionDue);
+}
+
+int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    const int32_t count = action->nrOfSubActions;
+    if (count == 0) {
+        if (action->minDuration > 0.0 || (action->isRepeating && !action->isNested)) {
+            return TECheckAction(actionIndex, depth);
+        }
+        TEReportInternalError(3051);
+    }
+    int32_t* started = TENewArray<int32_t>(count);
+    DRActionCall_t** waiting = TENewArray<DRActionCall_t*>(count);
+    int32_t nrOfStarted = 0;
+    int32_t nrOfWaiting = 0;
+    for (int32_t i = 0; i < count; i++) {
+        if (action->subActions[i].started) {
+            started[nrOfStarted++] = action->subActions[i].actionIndex;
+        } else {
+            waiting[nrOfWaiting++] = action->subActions[i].call;
+        }
+    }
+    int32_t result = 1;
+    action->updating = 1;
+    for (int32_t i = 0; i < nrOfStarted && result == 1 && action->state != TE_ACTION_IDLE; i++) {
+        if (TEAction[started[i]]->state != TE_ACTION_IDLE) {
+            result = TEUpdateAction(started[i], depth) != 0;
+        }
+    }
+    action->updating = 0;
+    if (result == 1 && action->state != TE_ACTION_IDLE) {
+        const double tolerance = TEStepTolerance();
+        for (int32_t i = 0; i < nrOfWaiting; i++) {
+            TESubAction_t* entry = nullptr;
+            for (int32_t j = 0; j < action->nrOfSubActions && entry == nullptr; j++) {
+                if (!action->subActions[j].started && action->subActions[j].call == waiting[i]) {
+                    entry = &action->subActions[j];
+                }
+            }
+            if (entry == nullptr) {
+                TEReportInternalError(3048);
+            }
+            if (!entry->timed) {
+                TEReportInternalError(3049);
+            }
+            if (entry->delay < tolerance) {
+                TEReportInternalError(3050);
+            }
+            entry->delay -= TEDeltaTime;
+        }
+        if (action->state == TE_ACTION_RUNNING || advanced) {
+            result = TECheckAction(actionIndex, depth) != 0;
+        }
+    }
+    TEFreeSafeMemory(&started);
+    TEFreeSafeMemory(&waiting);
+    return result;
+}
+
+}  // namespace
+
+int32_t TECheckAction(int32_t actionIndex, int32_t depth)
+{
+    TEAction_t* action = TEEnterAction(actionIndex, &depth, 3037);
+    if (action == nullptr) {
+        return 0;
+    }
+    const double tolerance = TEStepTolerance();
+    int32_t repetitionDue = 0;
+    if (action->repeatDefined && action->repeatsLeft > 0 &&
+        (action->description->runType != DR_RUN_SEQUENTIAL || action->state == TE_ACTION_WAITING) &&
+        tolerance > action->timeToNextRepeat) {
+        if (action->state == TE_ACTION_WAITING) {
+            action->repeatsLeft--;
+            if (action->repeatsLeft > 0) {
+                action->timeToNextRepeat = action->separation;
+            }
+            if (!TERepeatAction(actionIndex)) {
+                return 0;
+            }
+            return TECheckAction(actionIndex, depth);
+        }
+        repetitionDue = 1;
+    }
+    if (action->state == TE_ACTION_WAITING) {
+        return 1;
+    }
+    if (action->hasSubActions) {
+        return TECheckWithSubActions(actionIndex, depth, repetitionDue);
+    }
+    if (tolerance > action->remainingDuration && !TEEndIsDeferred(actionIndex)) {
+        return TEEndAction(actionIndex, depth);
+    }
+    return repetitionDue && !action->updating ? TERepeatNow(actionIndex, depth) : 1;
+}
+
+int32_t TEUpdateAction(int32_t actionIndex, int32_t depth)
+{
+    TEAction_t* action = TEEnterAction(actionIndex, &depth, 3045);
+    if (action == nullptr) {
+        return 0;
+    }
+    const double tolerance = TEStepTolerance();
+    int32_t advanced = 0;
+    if (action->repeatDefined && action->repeatsLeft > 0 &&
+        (action->description->runType != DR_RUN_SEQUENTIAL || action->state == TE_ACTION_WAITING)) {
+        if (action->timeToNextRepeat < tolerance) {
+            TEReportInternalError(3046);
+        }
+        action->timeToNextRepeat -= TEDeltaTime;
+        advanced = 1;
+        if (action->state == TE_ACTION_WAITING) {
+            return TECheckAction(actionIndex, depth) != 0;
+        }
+    }
+    if (action->state == TE_ACTION_WAITING) {
+        return 1;
+    }
+    if (action->hasSubActions) {
+        return TEUpdateSubActions(actionIndex, depth, advanced);
+    }
+    if (action->remainingDuration < tolerance) {
+        // Only a module-state action whose end waited for this update has no time left.
+        if (!action->isRepeating || action->isNested) {
+            TEReportInternalError(3047);
+        }
+    } else {
+        action->remainingDuration -= TEDeltaTime;
+    }
+    return TECheckAction(actionIndex, depth) != 0;
+}
+
 void TEUpdateAllActions(void)
 {
+    TERestartedActions.clear();
+    if (TENrOfNonIdleActions == 0) {
+        return;
+    }
+    int32_t count = 0;
+    for (int32_t e = 0; e < TENrOfExperiments; e++) {
+        const TEExperiment_t* experiment = TEExperiment[e];
+        for (int32_t i = 0; i < experiment->nrOfRunningActions; i++) {
+            const int32_t index = experiment->runningActions[i];
+            if (!TEAction[index]->isNested) {
+                TEActionUpdateList[count++] = index;
+            }
+        }
+    }
+    TENrOfUpdateActions = count;
+    for (TEUpdateActionIndex = 0; TEUpdateActionIndex < TENrOfUpdateActions; TEUpdateActionIndex++) {
+        const int32_t index = TEActionUpdateList[TEUpdateActionIndex];
+        if (TEAction[index]->state != TE_ACTION_IDLE && !TEUpdateAction(index, 0)) {
+            break;
+        }
+    }
+    TENrOfUpdateActions = 0;
+    TEUpdateActionIndex = 0;
 }
 
-// Not complete yet: no repetition is started.
-int32_t TERepeatAction(int32_t)
+void TEResetRestartedActions(void)
 {
-    return 0;
+    TERestartedActions.clear();
+}
+
+int32_t TERepeatAction(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    if (action->state == TE_ACTION_RUNNING) {
+        char text[QUOR_MAX_LINE_LENGTH];
+        snprintf(text, sizeof(text), "Action %s already running", action->actionLabel);
+        TEReportActionConflict(action, "ACTION_RUNNING", text, TE_CONFLICT_ERROR);
+        return 0;
+    }
+    if (action->state == TE_ACTION_IDLE) {
+        TEReportInternalError(3035);
+    }
+    TEMarkActionStarted(actionIndex);
+    action->previousStartTime = action->startTime;
+    action->startTime = TECurrentDateTime - IRGetTimelineRefDate();
+    if (TEGetActionMayHaveProfiles(action, action->description)) {
+        TETerminateAnyActiveObservation(action, 1);
+    }
+    TEOpenStartObservations(action);
+    TECountActionType(action, nullptr, 1);
+    TEActionChange_t* record = TERecordActionStart(action);
+    if (action->eventResolved) {
+        const double sinceFirstRun = action->startTime - action->startAtTag;
+        record->eventOffset = action->eventOffsetGiven ? action->eventOffset + sinceFirstRun : sinceFirstRun;
+        record->eventOffsetGiven = 1;
+    }
+    TECheckUpdateConditions(action, 0);
+    TEUpdateConditions(action, 0);
+    if (action->hasSubActions) {
+        action->nrOfValueActionsStarted = 0;
+        action->nrOfRunActionsStarted = 0;
+        action->startingSubActions = 0;
+        action->updating = 0;
+        TEFreeSafeMemory(&action->subActions);
+        action->nrOfSubActions = 0;
+        if (action->runStartParamIndex >= 0) {
+            action->runStartDelay = 0.0;
+        }
+    } else {
+        action->remainingDuration = action->duration > action->minDuration ? action->duration : action->minDuration;
+    }
+    return 1;
 }

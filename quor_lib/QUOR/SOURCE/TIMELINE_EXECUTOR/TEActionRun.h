@@ -11,5 +11,7 @@ int32_t TEUpdateAction(int32_t actionIndex, int32_t depth);
 void TEUpdateAllActions(void);
 // 1 repeated, 0 refused.
 int32_t TERepeatAction(int32_t actionIndex);
+// Forgets which module-state actions restarted in the current step (as at load).
+void TEResetRestartedActions(void);
 
 #endif

@@ -1,41 +1,577 @@
 #include "TEActionStart.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "ConfigReader.h"
+#include "DRDataHandler.h"
+#include "InputReader.h"
+#include "QUORGlobal.h"
+#include "QUORStringUtils.h"
+#include "QUORTimeUtils.h"
+#include "TEActionChecks.h"
+#include "TEActionProfiles.h"
+#include "TEActionResources.h"
+#include "TEActionRun.h"
+#include "TEActionValues.h"
+#include "TEConstraintHandler.h"
+#include "TEErrorHandler.h"
+#include "TEModeHandler.h"
+#include "TEPointingTracking.h"
+#include "TERecordMemory.h"
+#include "TETimelineHandler.h"
+#include "TimelineExecutor.h"
+
 TEActionChange_t* TEActionChange = nullptr;
 int32_t TENrOfActionChanges = 0;
 
-// Not complete yet: no action is started.
-void TEStartAction(int32_t, int32_t, DRParameterCall_t**, int32_t, IRActionDef_t*, IRTimeEntry_t*, int32_t,
-                   DRProfileValue_t**, int32_t, DRProfileValue_t**, int32_t, IRFlowProfile_t**, int32_t,
-                   IRFlowProfile_t**, int32_t, IRFlowProfile_t**, int32_t, IRPIDProfile_t**, int32_t, char**)
+namespace {
+
+// The start context handed over by a timeline entry, kept by the action for its run.
+struct TEStartContext {
+    int32_t nrOfPowerProfilePoints;
+    DRProfileValue_t** powerProfile;
+    int32_t nrOfDataRateProfilePoints;
+    DRProfileValue_t** dataRateProfile;
+    int32_t nrOfModulePowerProfiles;
+    IRFlowProfile_t** modulePowerProfiles;
+    int32_t nrOfModuleDataRateProfiles;
+    IRFlowProfile_t** moduleDataRateProfiles;
+    int32_t nrOfFlowDataRateProfiles;
+    IRFlowProfile_t** flowDataRateProfiles;
+    int32_t nrOfPIDDataRateProfiles;
+    IRPIDProfile_t** pidDataRateProfiles;
+    int32_t nrOfObservationIDs;
+    char** observationIDs;
+};
+
+void TEStoreStartContext(TEAction_t* action, const TEStartContext& context)
 {
+    action->nrOfPowerProfilePoints = context.nrOfPowerProfilePoints;
+    action->powerProfile = context.powerProfile;
+    action->nrOfDataRateProfilePoints = context.nrOfDataRateProfilePoints;
+    action->dataRateProfile = context.dataRateProfile;
+    action->nrOfModulePowerProfiles = context.nrOfModulePowerProfiles;
+    action->modulePowerProfiles = context.modulePowerProfiles;
+    action->nrOfModuleDataRateProfiles = context.nrOfModuleDataRateProfiles;
+    action->moduleDataRateProfiles = context.moduleDataRateProfiles;
+    action->nrOfFlowDataRateProfiles = context.nrOfFlowDataRateProfiles;
+    action->flowDataRateProfiles = context.flowDataRateProfiles;
+    action->nrOfPIDDataRateProfiles = context.nrOfPIDDataRateProfiles;
+    action->pidDataRateProfiles = context.pidDataRateProfiles;
+    action->nrOfObservationIDs = context.nrOfObservationIDs;
+    action->observationIDs = context.observationIDs;
 }
 
-// Not complete yet: no action is started.
-int32_t TENewAction(int32_t, TECallValue_t*, int32_t, int32_t, int32_t, int32_t, IRActionDef_t*, IRTimeEntry_t*,
-                    int32_t, DRProfileValue_t**, int32_t, DRProfileValue_t**, int32_t, IRFlowProfile_t**, int32_t,
-                    IRFlowProfile_t**, int32_t, IRFlowProfile_t**, int32_t, IRPIDProfile_t**, int32_t, char**)
+int32_t TESettingIsOn(int32_t setting)
 {
+    CRSettingValue_t value = {};
+    CRGetSetting(setting, &value);
+    return value.boolValue;
+}
+
+// 1 when refused: the action runs or waits for its next repetition.
+int32_t TERefuseBusyAction(const TEAction_t* action)
+{
+    if (action->state == TE_ACTION_IDLE) {
+        return 0;
+    }
+    char text[QUOR_MAX_LINE_LENGTH];
+    if (action->state == TE_ACTION_RUNNING) {
+        snprintf(text, sizeof(text), "Action %s already running", action->actionLabel);
+        TEReportActionConflict(action, "ACTION_RUNNING", text, TE_CONFLICT_ERROR);
+    } else {
+        snprintf(text, sizeof(text), "Action %s already being repeated", action->actionLabel);
+        TEReportActionConflict(action, "ACTION_REPEATING", text, TE_CONFLICT_ERROR);
+    }
+    return 1;
+}
+
+// 1 when one of the labels names the action (by label or alias).
+int32_t TEActionIsListed(const TEAction_t* action, int32_t count, char** labels)
+{
+    for (int32_t i = 0; i < count; i++) {
+        const DRAction_t* listed = DRGetActionL(action->experimentLabel, labels[i]);
+        if (QUORCompareLabels(listed != nullptr ? listed->label : labels[i], action->description->label)) {
+            return 1;
+        }
+    }
     return 0;
 }
 
-// Not complete yet: no observation record is closed.
-void TETerminateAnyActiveObservation(TEAction_t*, int32_t)
+void TECheckActionInMode(const TEAction_t* action, int32_t isNested)
 {
+    const int32_t type = action->description->type;
+    const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    if (!TESettingIsOn(CHECK_MODE_IN_SIM) || isNested || action->isRepeating || type == DR_ACTION_TYPE_BACKGROUND ||
+        type == DR_ACTION_TYPE_MODELLING || type == DR_ACTION_TYPE_MODELLING_BLOCKING || experiment->modeUndefined ||
+        experiment->drMode == nullptr) {
+        return;
+    }
+    const DRMode_t* mode = experiment->drMode;
+    const DRExperiment_t* described = experiment->drExperiment;
+    if (TEActionIsListed(action, mode->nrOfModeActions, mode->modeAction) ||
+        (described != nullptr && TEActionIsListed(action, described->nrOfGlobalActions, described->globalAction))) {
+        return;
+    }
+    char text[QUOR_MAX_LINE_LENGTH];
+    snprintf(text, sizeof(text), "Action %s invalid for mode %s", action->actionLabel, experiment->modeLabel);
+    TEReportActionConflict(action, "INVALID_ACTION_IN_MODE", text, TE_CONFLICT_ERROR);
 }
 
-// Not complete yet: no observation record is opened.
-void TECheckObservationsShallBeProcessed(TEAction_t*, int32_t, char**)
+// The action's constraints evaluated at once, with the conflicts of their transitions.
+void TECheckActionConstraints(const TEAction_t* action)
 {
+    for (int32_t i = 0; i < action->nrOfConstraints; i++) {
+        TEConstraint_t* constraint = TEConstraint[action->constraints[i]];
+        constraint->evaluated = 0;
+        constraint->previousViolated = constraint->violated;
+        TECheckIfViolated(constraint, constraint->description);
+        constraint->violated = constraint->newViolated;
+        constraint->evaluated = 1;
+        TEReportConstraintTransition(constraint);
+    }
 }
 
-// Not complete yet: no change record is made.
-void TECreateActionChangeRecord(TEAction_t*, TEActionChange_t** record)
+void TEAppendRunningAction(TEAction_t* action, int32_t actionIndex)
 {
-    *record = nullptr;
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    experiment->runningActions[experiment->nrOfRunningActions++] = actionIndex;
+    TENrOfNonIdleActions++;
 }
 
-// Not complete yet: no change record is made.
-void TEAddActionChangeRecord(TEAction_t*, TEActionChange_t** record)
+void TEKeepEventReference(TEAction_t* action, int32_t fromTimeline, const IRTimeEntry_t* timeEntry)
 {
-    *record = nullptr;
+    action->eventResolved = 0;
+    if (!fromTimeline || timeEntry == nullptr || !timeEntry->hasEventRef) {
+        return;
+    }
+    action->eventResolved = 1;
+    QUORStringCopy(action->eventLabel, sizeof(action->eventLabel), timeEntry->eventLabel);
+    action->eventCountKind = timeEntry->eventResolveType == 1;
+    action->eventCount = action->eventCountKind ? timeEntry->eventCount : 0;
+    action->eventInstanceGiven = timeEntry->hasEventNumber;
+    action->eventInstance = timeEntry->eventNumber;
+    action->eventOffsetGiven = timeEntry->hasEventDelta;
+    action->eventOffset = timeEntry->eventDelta;
+    action->startAtTag = action->startTime;
+}
+
+// 1 when the exact label is listed among the experiment's VSTP start actions.
+int32_t TEIsVSTPStartAction(const TEAction_t* action)
+{
+    const DRExperiment_t* described = TEExperiment[action->experimentIndex]->drExperiment;
+    for (int32_t i = 0; described != nullptr && i < described->nrOfVSTPStartActions; i++) {
+        if (strcmp(described->vstpStartAction[i], action->actionLabel) == 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void TEAddMTLCommands(const TEAction_t* action, uint32_t count)
+{
+    TENrOfExecutedMTLCmds += count;
+    if (TEExpNrOfExecutedMTLCmds != nullptr) {
+        TEExpNrOfExecutedMTLCmds[action->experimentIndex] += count;
+    }
+}
+
+void TECountSequence(TEAction_t* action, const IRActionDef_t* actionDef, int32_t isRepetition)
+{
+    if (action->isNested && TEAction[action->parentIndex]->description->type == DR_ACTION_TYPE_SEQUENCE) {
+        return;
+    }
+    if (!isRepetition && actionDef != nullptr && actionDef->nrOfMTLCommands > 0 && TEIsVSTPStartAction(action)) {
+        TEAddMTLCommands(action, static_cast<uint32_t>(actionDef->nrOfMTLCommands));
+    }
+    TENrOfRunningSequences[action->subSystemIndex]++;
+    if (!TESettingIsOn(SEQS_MAY_OVERLAP)) {
+        TECheckOverlappingSequences(action);
+    }
+    TENrOfExecutedSequences[action->subSystemIndex]++;
+    if (!TESettingIsOn(ALLOW_MULTIPLE_SEQS)) {
+        TECheckMultipleSequences(action);
+    }
+}
+
+void TECountCommand(TEAction_t* action)
+{
+    TENrOfRunningCommands[action->subSystemIndex]++;
+    if (!TESettingIsOn(CMDS_MAY_OVERLAP)) {
+        TECheckOverlappingCommands(action);
+    }
+    TENrOfExecutedCommands[action->subSystemIndex]++;
+    if (!TESettingIsOn(ALLOW_MULTIPLE_CMDS)) {
+        TECheckMultipleCommands(action);
+    }
+}
+
+// 0 when not nested; else 1 at the chain's level, 2 one below it, 3 otherwise.
+int32_t TECallLevel(const TEAction_t* action)
+{
+    if (!action->isNested) {
+        return 0;
+    }
+    const int32_t level = action->description->level;
+    if (level == action->actionLevel) {
+        return 1;
+    }
+    return level == action->actionLevel + 1 ? 2 : 3;
+}
+
+void TESetResourceDefaults(TEAction_t* action, int32_t fromTimeline, const IRActionDef_t* actionDef)
+{
+    const DRAction_t* described = action->description;
+    action->duration = described->duration;
+    action->minDuration = described->minimumDuration;
+    action->compression = described->compression;
+    action->powerIncrease = TEValue3_t{described->powerIncrease[0], described->powerIncrease[1],
+                                       described->powerIncrease[2]};
+    action->separation = described->separation;
+    action->dataRateIncrease = TEValue3_t{};
+    action->dataVolume = TEValue3_t{};
+    action->repeatDefined = 0;
+    action->repeatCount = 0;
+    if (fromTimeline && actionDef != nullptr && actionDef->hasRepeat) {
+        action->repeatCount = actionDef->repeatCount;
+        action->separation = actionDef->separation;
+        action->repeatDefined = 1;
+    }
+}
+
+void TEApplyResourceParameters(TEAction_t* action, TEResourceSettings_t* settings)
+{
+    TEFreeSafeMemory(&action->valueActions);
+    action->nrOfValueActions = 0;
+    for (int32_t i = 0; i < action->nrOfParams; i++) {
+        TEActionParam_t* param = action->params[i];
+        param->valueEntry = nullptr;
+        if (!param->passedToRunAction) {
+            TEApplyResourceParameter(action, param, settings);
+            TEMatchValueEntry(action, param);
+        }
+    }
+}
+
+void TECheckRepetition(TEAction_t* action)
+{
+    if (!action->repeatDefined) {
+        return;
+    }
+    char text[QUOR_MAX_LINE_LENGTH];
+    int32_t valid = 1;
+    if (action->repeatCount < 1) {
+        snprintf(text, sizeof(text), "Invalid repeat count %d for action %s", action->repeatCount, action->actionLabel);
+        TEReportActionConflict(action, "REPEAT_COUNT", text, TE_CONFLICT_ERROR);
+        valid = 0;
+    }
+    if (action->separation <= 0.0) {
+        char separation[QUOR_TIME_TEXT_SIZE];
+        QUORFormatTimeValue(QUOR_ITL_FORMAT, 0, 1, separation, action->separation);
+        snprintf(text, sizeof(text), "Invalid separation time %s for action %s", separation, action->actionLabel);
+        TEReportActionConflict(action, "REPEAT_SEPARATION", text, TE_CONFLICT_ERROR);
+        valid = 0;
+    }
+    if (!valid) {
+        action->repeatDefined = 0;
+        return;
+    }
+    action->timeToNextRepeat = action->separation;
+    action->repeatsLeft = action->repeatCount - 1;
+}
+
+void TEApplyStartState(TEAction_t* action)
+{
+    if (action->saveLoadKind == TE_SAVE_STATE_AT_START) {
+        TESaveState(action, TEExperiment[action->experimentIndex]);
+    } else if (action->saveLoadKind == TE_LOAD_STATE_AT_START) {
+        TELoadState(action);
+    }
+    TECheckUpdateConditions(action, 0);
+    TEUpdateConditions(action, 0);
+}
+
+void TEPrepareRun(TEAction_t* action)
+{
+    action->hasSubActions = action->nrOfValueActions > 0 || action->description->nrOfRunActions > 0;
+    if (!action->hasSubActions) {
+        action->remainingDuration = action->pluginDurationSet ? action->pluginDuration : action->duration;
+        if (action->remainingDuration < action->minDuration) {
+            action->remainingDuration = action->minDuration;
+        }
+        return;
+    }
+    action->nrOfValueActionsStarted = 0;
+    action->nrOfSubActions = 0;
+    action->nrOfRunActionsStarted = 0;
+    action->startingSubActions = 0;
+    action->updating = 0;
+    TEFreeSafeMemory(&action->subActions);
+    if (action->runStartParamIndex >= 0) {
+        TEComputeRunStartDelay(action);
+        if (action->repeatDefined && action->description->runType != DR_RUN_SEQUENTIAL) {
+            action->timeToNextRepeat += action->runStartDelay;
+        }
+    }
+}
+
+TEActionChange_t* TEAppendChangeRecord(const TEAction_t* action)
+{
+    TEActionChange = static_cast<TEActionChange_t*>(
+        TEReallocateMemory(TEActionChange, TENrOfActionChanges, sizeof(TEActionChange_t), __FILE__, __LINE__));
+    TEActionChange_t* record = &TEActionChange[TENrOfActionChanges++];
+    *record = TEActionChange_t{};
+    const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    QUORStringCopy(record->experiment, sizeof(record->experiment), action->experimentLabel);
+    QUORStringCopy(record->action, sizeof(record->action), action->actionLabel);
+    if (!experiment->modeUndefined) {
+        QUORStringCopy(record->mode, sizeof(record->mode), experiment->modeLabel);
+    }
+    record->isNested = action->isNested;
+    record->isRepeating = action->isRepeating;
+    record->state = action->state;
+    record->callLevel = action->callLevel;
+    record->isBackground = action->description->type == DR_ACTION_TYPE_BACKGROUND;
+    return record;
+}
+
+void TECopyEventReference(const TEAction_t* action, TEActionChange_t* record)
+{
+    record->eventResolved = action->eventResolved;
+    QUORStringCopy(record->eventLabel, sizeof(record->eventLabel), action->eventLabel);
+    record->eventCountKind = action->eventCountKind;
+    record->eventCount = action->eventCount;
+    record->eventInstanceGiven = action->eventInstanceGiven;
+    record->eventInstance = action->eventInstance;
+    record->eventOffsetGiven = action->eventOffsetGiven;
+    record->eventOffset = action->eventOffset;
+}
+
+}  // namespace
+
+void TEReportActionConflict(const TEAction_t* action, const char* type, const char* text, int32_t severity)
+{
+    TEReportConflict(action->experimentLabel, type, text, "ACTION", severity, 0);
+}
+
+void TEMarkActionStarted(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    action->state = TE_ACTION_RUNNING;
+    if (!action->startedThisStep) {
+        experiment->startedActions[experiment->nrOfStartedActions++] = actionIndex;
+    }
+    action->startedThisStep = 1;
+    if (action->hasDataRateResource) {
+        experiment->anyActionHasDataRateResource = 1;
+        experiment->dataRateResourcesDefined = 1;
+        experiment->resourcesChanged = 1;
+    }
+}
+
+void TECountActionType(TEAction_t* action, const IRActionDef_t* actionDef, int32_t isRepetition)
+{
+    switch (action->description->type) {
+    case DR_ACTION_TYPE_MODELLING_BLOCKING:
+        if (isRepetition) {
+            // The end of every run counts the modelling down, so a repetition counts it again.
+            TENrOfRunningModelling[action->subSystemIndex]++;
+        } else {
+            TECheckBlockingModelling(action);
+        }
+        break;
+    case DR_ACTION_TYPE_SEQUENCE:
+        TECountSequence(action, actionDef, isRepetition);
+        break;
+    case DR_ACTION_TYPE_COMMAND:
+        TECountCommand(action);
+        TEAddMTLCommands(action, 1);
+        break;
+    case DR_ACTION_TYPE_OBCP:
+        TECheckAddOBCPRunningAction(action);
+        TEAddMTLCommands(action, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void TEOpenStartObservations(TEAction_t* action)
+{
+    action->observationsProcessed = action->isNested ? TEAction[action->parentIndex]->observationsProcessed : 0;
+    if (action->observationsProcessed) {
+        return;
+    }
+    if (action->nrOfObservationIDs > 0) {
+        TECheckObservationsShallBeProcessed(action, action->nrOfObservationIDs, action->observationIDs);
+    } else {
+        TECheckObservationsShallBeProcessed(action, action->description->nrOfObsIds, action->description->obsId);
+    }
+}
+
+TEActionChange_t* TERecordActionStart(TEAction_t* action)
+{
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    experiment->actionsChanged = 1;
+    experiment->stateChanged = 1;
+    TEActionChange_t* record = nullptr;
+    TEAddActionChangeRecord(action, &record);
+    if (action->eventResolved) {
+        TECopyEventReference(action, record);
+    }
+    return record;
+}
+
+void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_t** parameters, int32_t isRepeating,
+                   IRActionDef_t* actionDef, IRTimeEntry_t* timeEntry, int32_t nrOfPowerProfilePoints,
+                   DRProfileValue_t** powerProfile, int32_t nrOfDataRateProfilePoints,
+                   DRProfileValue_t** dataRateProfile, int32_t nrOfModulePowerProfiles,
+                   IRFlowProfile_t** modulePowerProfiles, int32_t nrOfModuleDataRateProfiles,
+                   IRFlowProfile_t** moduleDataRateProfiles, int32_t nrOfFlowDataRateProfiles,
+                   IRFlowProfile_t** flowDataRateProfiles, int32_t nrOfPIDDataRateProfiles,
+                   IRPIDProfile_t** pidDataRateProfiles, int32_t nrOfObservationIDs, char** observationIDs)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    DRAction_t* described = action->description;
+    TECallValue_t* values = TENewArray<TECallValue_t>(action->nrOfParams > 0 ? action->nrOfParams : 1);
+    int32_t* decided = TENewArray<int32_t>(action->nrOfParams > 0 ? action->nrOfParams : 1);
+    for (int32_t j = 0; j < nrOfParameters; j++) {
+        const DRParameter_s* resolved = DRGetParameterAC(action->experimentLabel, parameters[j], described);
+        if (resolved == nullptr) {
+            TEReportInternalError(3020);
+        }
+        for (int32_t i = 0; i < action->nrOfParams; i++) {
+            if (!decided[i] && action->params[i]->description == resolved) {
+                decided[i] = 1;
+                if (parameters[j]->hasValue && parameters[j]->value != nullptr) {
+                    values[i].value = *parameters[j]->value;
+                    values[i].valueSet = 1;
+                }
+            }
+        }
+    }
+    TEFreeSafeMemory(&decided);
+    const int32_t started =
+        TENewAction(actionIndex, values, 0, TE_NONE_DEFINED, isRepeating, described->level, actionDef, timeEntry,
+                    nrOfPowerProfilePoints, powerProfile, nrOfDataRateProfilePoints, dataRateProfile,
+                    nrOfModulePowerProfiles, modulePowerProfiles, nrOfModuleDataRateProfiles, moduleDataRateProfiles,
+                    nrOfFlowDataRateProfiles, flowDataRateProfiles, nrOfPIDDataRateProfiles, pidDataRateProfiles,
+                    nrOfObservationIDs, observationIDs);
+    // The slots share the call's values; only the array is freed.
+    TEFreeSafeMemory(&values);
+    if (started) {
+        TECheckAction(actionIndex, 0);
+    }
+}
+
+int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested, int32_t parentIndex,
+                    int32_t isRepeating, int32_t actionLevel, IRActionDef_t* actionDef, IRTimeEntry_t* timeEntry,
+                    int32_t nrOfPowerProfilePoints, DRProfileValue_t** powerProfile, int32_t nrOfDataRateProfilePoints,
+                    DRProfileValue_t** dataRateProfile, int32_t nrOfModulePowerProfiles,
+                    IRFlowProfile_t** modulePowerProfiles, int32_t nrOfModuleDataRateProfiles,
+                    IRFlowProfile_t** moduleDataRateProfiles, int32_t nrOfFlowDataRateProfiles,
+                    IRFlowProfile_t** flowDataRateProfiles, int32_t nrOfPIDDataRateProfiles,
+                    IRPIDProfile_t** pidDataRateProfiles, int32_t nrOfObservationIDs, char** observationIDs)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    DRAction_t* described = action->description;
+    if (TERefuseBusyAction(action)) {
+        return 0;
+    }
+    TECheckActionInMode(action, isNested);
+    TEMarkActionStarted(actionIndex);
+    TEClearPluginFigures(action);
+    TECheckActionConstraints(action);
+
+    action->isNested = isNested;
+    if (isNested) {
+        action->parentIndex = parentIndex;
+    }
+    action->isRepeating = isRepeating;
+    action->actionLevel = actionLevel;
+    TEAppendRunningAction(action, actionIndex);
+
+    action->previousStartTime = action->startTime;
+    TEStoreStartContext(action, TEStartContext{nrOfPowerProfilePoints, powerProfile, nrOfDataRateProfilePoints,
+                                               dataRateProfile, nrOfModulePowerProfiles, modulePowerProfiles,
+                                               nrOfModuleDataRateProfiles, moduleDataRateProfiles,
+                                               nrOfFlowDataRateProfiles, flowDataRateProfiles, nrOfPIDDataRateProfiles,
+                                               pidDataRateProfiles, nrOfObservationIDs, observationIDs});
+    action->startTime = TECurrentDateTime - IRGetTimelineRefDate();
+
+    if (TEGetActionMayHaveProfiles(action, described)) {
+        TECheckProfileAction(actionIndex, actionDef);
+        TETerminateAnyActiveObservation(action, 0);
+    }
+    TEOpenStartObservations(action);
+    const int32_t fromTimeline = !isNested && !isRepeating;
+    TEKeepEventReference(action, fromTimeline, timeEntry);
+    TECountActionType(action, actionDef, 0);
+    action->callLevel = TECallLevel(action);
+
+    TESetActionParamValues(action, values);
+    TESetActionVariables(action);
+    TEComputeActionParams(action);
+
+    TERecordActionStart(action);
+
+    TESetResourceDefaults(action, fromTimeline, actionDef);
+    TEResourceSettings_t settings;
+    TEInitResourceSettings(action, &settings);
+    TEApplyResourceParameters(action, &settings);
+    TECheckRepetition(action);
+    TEApplyResourceSettings(action, &settings);
+    TEFreeResourceSettings(&settings);
+
+    TEApplyStartState(action);
+    if (described->startTriggerId != 0 && QUORNG_PluginAPI != nullptr) {
+        QUORNG_PluginAPI(described->startTriggerId, action);
+    }
+    TEPrepareRun(action);
+    return 1;
+}
+
+void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast)
+{
+    TEEndOpenObservations(action->experimentIndex, onlyLast);
+}
+
+void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char** labels)
+{
+    for (int32_t i = 0; i < count; i++) {
+        TEObservationID_t* observation = TENewRecord<TEObservationID_t>();
+        QUORStringCopy(observation->observationID, sizeof(observation->observationID), labels[i]);
+        observation->startTime = TECurrentTime;
+        observation->experimentIndex = action->experimentIndex;
+        observation->pointingDefined = TECurrentPTRDefined;
+        observation->pointingIndex = TECurrentPTRIndex;
+        TEAppendObservation(observation);
+    }
+    action->observationsProcessed = 1;
+}
+
+void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
+{
+    *record = TEAppendChangeRecord(action);
+}
+
+void TEAddActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
+{
+    TEActionChange_t* change = TEAppendChangeRecord(action);
+    if (action->nrOfParams > 0) {
+        change->nrOfValues = action->nrOfParams;
+        change->values = TENewArray<TECallValue_t>(action->nrOfParams);
+        change->parameters = TENewArray<DRParameter_s*>(action->nrOfParams);
+        for (int32_t i = 0; i < action->nrOfParams; i++) {
+            const TEActionParam_t* param = action->params[i];
+            change->parameters[i] = param->description;
+            change->values[i].valueSet = param->valueSet;
+            if (param->valueSet) {
+                TECopyParamValue(&change->values[i].value, &param->value);
+            }
+        }
+    }
+    *record = change;
 }

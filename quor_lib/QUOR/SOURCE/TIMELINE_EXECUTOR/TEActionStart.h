@@ -73,4 +73,20 @@ void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char
 void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record);
 void TEAddActionChangeRecord(TEAction_t* action, TEActionChange_t** record);
 
+// Helpers shared with the run of actions.
+// A conflict of the action's experiment in group "ACTION", not recovered.
+void TEReportActionConflict(const TEAction_t* action, const char* type, const char* text, int32_t severity);
+// Marks a start or repetition: running, started in the step (listed once per step) and the
+// experiment's data-rate flags when the action has a data-rate resource.
+void TEMarkActionStarted(int32_t actionIndex);
+// The per-type counts and overlap checks of a start; a repetition leaves out the count of the
+// VSTP start actions and the modelling checks.
+void TECountActionType(TEAction_t* action, const IRActionDef_t* actionDef, int32_t isRepetition);
+// Opens the observations of a start: unless the parent already did, those of the start context,
+// else the described ones.
+void TEOpenStartObservations(TEAction_t* action);
+// Marks the experiment's actions and state changed and appends the change record of a start or
+// repetition, with the action's event reference when it has one; the record is answered.
+TEActionChange_t* TERecordActionStart(TEAction_t* action);
+
 #endif

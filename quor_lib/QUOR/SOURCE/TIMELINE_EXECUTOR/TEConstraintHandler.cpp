@@ -1,5 +1,8 @@
 #include "TEConstraintHandler.h"
 
+#include "QUORGlobal.h"
+#include "TEErrorHandler.h"
+
 TEConstraint_t** TEConstraint = nullptr;
 int32_t TENrOfConstraints = 0;
 int32_t TEConstraintsComputed = 0;
@@ -32,6 +35,29 @@ int32_t TEGetConstraintID(const char*, const char*)
 // Not complete yet: the constraint is not evaluated.
 void TECheckIfViolated(TEConstraint_t*, DRConstraint_t*)
 {
+}
+
+void TEReportConstraintTransition(TEConstraint_t* constraint)
+{
+    if (constraint->previousViolated == constraint->violated) {
+        return;
+    }
+    const DRConstraint_t* described = constraint->description;
+    const char* group = described->hasGroup && described->group != nullptr ? described->group : "CONSTRAINT";
+    TEReportConflict(constraint->experimentLabel, constraint->constraintLabel, described->description, group,
+                     described->severity + 1, constraint->violated ? 0 : 1);
+    if (constraint->violated) {
+        if (described->violationTriggerId != 0 && QUORNG_PluginAPI != nullptr) {
+            QUORNG_PluginAPI(described->violationTriggerId, nullptr);
+        }
+        return;
+    }
+    if (described->recoveryTriggerId != 0 && QUORNG_PluginAPI != nullptr) {
+        QUORNG_PluginAPI(described->recoveryTriggerId, nullptr);
+    }
+    if (described->deactivationTriggerId != 0 && QUORNG_DeactivationPtr != nullptr) {
+        QUORNG_DeactivationPtr(described->deactivationTriggerId, nullptr);
+    }
 }
 
 // Not complete yet: no constraint is evaluated.

@@ -79,6 +79,9 @@ void TECleanupConstraints(void);
 int32_t TEGetConstraintID(const char* experiment, const char* constraint);
 void TECheckIfViolated(TEConstraint_t* constraint, DRConstraint_t* description);
 void TECheckConstraints(void);
+// Reports the change from previousViolated to violated: the conflict on violation, the recovered
+// conflict on recovery, with the plug-in triggers bound to the constraint.
+void TEReportConstraintTransition(TEConstraint_t* constraint);
 void TECheckEventConstraints(void);
 void TECheckExpressionFlags(int32_t constraintIndex, int32_t* stateDriven, int32_t* pointingDriven,
                             int32_t* eventDriven, int32_t* geometryDriven);

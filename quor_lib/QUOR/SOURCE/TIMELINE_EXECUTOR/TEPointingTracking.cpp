@@ -1,5 +1,7 @@
 #include "TEPointingTracking.h"
 
+#include <vector>
+
 #include "InputReader.h"
 #include "QUORStringUtils.h"
 #include "TERecordMemory.h"
@@ -20,6 +22,9 @@ namespace {
 
 // Every observation record before this one is ended, so the walks stop here.
 int32_t TEFirstOpenObservation = 0;
+
+// Per experiment: the indices of its observation records, in order.
+std::vector<std::vector<int32_t>> TEExperimentObservations;
 
 double TEPointingStart(int32_t index)
 {
@@ -114,7 +119,7 @@ void TEAssignPointingToObservations(void)
             continued->experimentIndex = observation->experimentIndex;
             continued->startTime = TECurrentTime;
             observation = continued;
-            TEAppendToList(&TEObservationID, &TENrOfObservationIDs, continued);
+            TEAppendObservation(continued);
         }
         observation->pointingDefined = 1;
         observation->pointingIndex = TECurrentPTRIndex;
@@ -174,8 +179,37 @@ void TEEndPointingRecords(void)
     TEEndLastPointingRecord();
 }
 
+void TEAppendObservation(TEObservationID_t* observation)
+{
+    const size_t experiment = static_cast<size_t>(observation->experimentIndex);
+    if (TEExperimentObservations.size() <= experiment) {
+        TEExperimentObservations.resize(experiment + 1);
+    }
+    TEExperimentObservations[experiment].push_back(TENrOfObservationIDs);
+    TEAppendToList(&TEObservationID, &TENrOfObservationIDs, observation);
+}
+
+void TEEndOpenObservations(int32_t experimentIndex, int32_t onlyLast)
+{
+    if (experimentIndex < 0 || static_cast<size_t>(experimentIndex) >= TEExperimentObservations.size()) {
+        return;
+    }
+    const std::vector<int32_t>& records = TEExperimentObservations[static_cast<size_t>(experimentIndex)];
+    for (size_t i = records.size(); i > 0; i--) {
+        TEObservationID_t* observation = TEObservationID[records[i - 1]];
+        if (observation->ended) {
+            return;
+        }
+        TEEndObservation(observation);
+        if (onlyLast) {
+            return;
+        }
+    }
+}
+
 void TEFreePointingRecords(void)
 {
+    TEExperimentObservations.clear();
     TEFreeList(&TEObservationID, &TENrOfObservationIDs, TEFreePlainRecord<TEObservationID_t>);
     TEFreeList(&TEPointingRequest, &TENrOfPointingRequests, TEFreePlainRecord<TEPointingRequest_t>);
     TEFirstOpenObservation = 0;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct TEObservationID_t;
+
 // Tolerance of the pointing times, seconds.
 #define TE_POINTING_TOLERANCE 0.001
 
@@ -18,6 +20,12 @@ void TETrackPointingRequests(void);
 void TEUpdatePointingRecords(void);
 // At the end of the run: ends every open observation and the last pointing-request record.
 void TEEndPointingRecords(void);
+// Appends an observation record; each experiment's records are also listed apart, so that
+// closing them never walks the other experiments' records or the ended ones.
+void TEAppendObservation(TEObservationID_t* observation);
+// Ends the experiment's open observation records after its last ended one, the newest first;
+// with onlyLast only the newest.
+void TEEndOpenObservations(int32_t experimentIndex, int32_t onlyLast);
 // Frees both record lists.
 void TEFreePointingRecords(void);
 
