@@ -4,6 +4,7 @@
 
 #include "DescriptionReader.h"
 #include "InputReader.h"
+#include "OWActionLines.h"
 #include "OWChangeReports.h"
 #include "OWColumns.h"
 #include "OWConflicts.h"
@@ -12,6 +13,7 @@
 #include "OWLatencyReports.h"
 #include "OWOutputDirectory.h"
 #include "OWReportFiles.h"
+#include "OWDataRateReports.h"
 #include "OWResourceReports.h"
 #include "OWSummaryReports.h"
 #include "OWTransferReports.h"
