@@ -4,6 +4,7 @@
 
 #include "OWColumns.h"
 #include "OWResourceReports.h"
+#include "OWRowCache.h"
 #include "OutputWriter.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
@@ -386,9 +387,36 @@ void OWPrintDataRateHeader(FILE* stream, int32_t averageFile, int32_t width, con
     OWWriteRule(stream, ruleLength);
 }
 
-void OWPrintDataRateData(FILE* stream, const char* timeText, int32_t statistic)
+static void OWWriteRateCells(FILE* stream, int32_t statistic)
 {
     OWRateLine_t line = {stream, statistic == OW_STATISTIC_AVERAGE, OW_VALUE_LINE, statistic, 0};
-    fputs(timeText, stream);
     OWWriteRateGroups(&line);
+}
+
+static void OWAddStatistics(OWRowValues_t* values, const TEValue3_t* upload, const TEValue3_t* download,
+                            int32_t statistic, double memory, double accumulated)
+{
+    OWAddRowValue(values, OWStatisticValue(upload, statistic));
+    OWAddRowValue(values, OWStatisticValue(download, statistic));
+    OWAddRowValue(values, memory);
+    OWAddRowValue(values, accumulated);
+}
+
+void OWPrintDataRateData(FILE* stream, const char* timeText, int32_t statistic)
+{
+    const int32_t cache = OW_CACHE_DATA_RATE_AVG + statistic;
+    OWRowValues_t* values = OWStartRowValues(cache);
+    OWAddRowValue(values, TEAvailableDownlink);
+    OWAddStatistics(values, &TETotalResources.dataRate, &TETotalResources.downloadRate, statistic,
+                    TETotalResources.memory, TETotalResources.accumulatedMemory);
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        const TEExperiment_t* experiment = TEExperiment[i];
+        OWAddStatistics(values, &experiment->dataRate, &experiment->downloadRate, statistic, experiment->memory,
+                        experiment->accumulatedMemory);
+        for (int32_t s = 0; s < experiment->nrOfDataStores; s++) {
+            OWAddRowValue(values, experiment->dataStores[s]->fill);
+            OWAddRowValue(values, experiment->dataStores[s]->accumulated);
+        }
+    }
+    OWWriteCachedRow(cache, stream, nullptr, timeText, OWWriteRateCells, statistic);
 }

@@ -4,6 +4,7 @@
 
 #include "OWColumns.h"
 #include "OWReportFiles.h"
+#include "OWRowCache.h"
 #include "OutputWriter.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
@@ -94,10 +95,9 @@ void OWPrintPowerHeader(FILE* stream, int32_t width, const char* label1, const c
     OWWriteRule(stream, length);
 }
 
-void OWPrintPowerData(FILE* stream, const char* timeText, int32_t statistic)
+static void OWWritePowerCells(FILE* stream, int32_t statistic)
 {
     const int32_t totalWidth = OWColumnWidth(OWPowerTotalFormat, OW_POWER_TOTAL_MINIMUM);
-    fputs(timeText, stream);
     if (OWOutputAvailableResources) {
         OWWriteValueCell(stream, OW_TOTAL_LEAD, OWPowerTotalFormat, totalWidth, TEAvailablePower);
     }
@@ -112,6 +112,21 @@ void OWPrintPowerData(FILE* stream, const char* timeText, int32_t statistic)
                          OWStatisticValue(&TEExperiment[i]->power, statistic));
     }
     fputs(OWNewLine, stream);
+}
+
+void OWPrintPowerData(FILE* stream, const char* timeText, int32_t statistic)
+{
+    const int32_t cache = OW_CACHE_POWER_AVG + statistic;
+    OWRowValues_t* values = OWStartRowValues(cache);
+    const int32_t showDoD = OWShowBatteryDoD();
+    OWAddRowValue(values, showDoD);
+    OWAddRowValue(values, TEAvailablePower);
+    OWAddRowValue(values, showDoD ? OWBatteryDoD() : 0.0);
+    OWAddRowValue(values, OWStatisticValue(&TETotalResources.power, statistic));
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        OWAddRowValue(values, OWStatisticValue(&TEExperiment[i]->power, statistic));
+    }
+    OWWriteCachedRow(cache, stream, nullptr, timeText, OWWritePowerCells, statistic);
 }
 
 // ---- Data flows ----
@@ -186,13 +201,8 @@ void OWPrintDataFlowsHeader(void)
     OWWriteRule(stream, OW_FLOW_CELL_WIDTH + OW_FLOW_CELL_WIDTH * nrOfFlows + 3 * nrOfGroups);
 }
 
-void OWPrintDataFlowsData(void)
+static void OWWriteDataFlowCells(FILE* stream, int32_t)
 {
-    FILE* stream = OWDataFlowsFilePtr;
-    if (stream == nullptr) {
-        return;
-    }
-    fprintf(stream, OWUseCSVFormat ? "%s" : "%-25s ", OWTimeText);
     for (int32_t i = 0; i < TENrOfExperiments; i++) {
         const TEExperiment_t* experiment = TEExperiment[i];
         if (experiment->nrOfDataFlows > 0 && !OWUseCSVFormat) {
@@ -208,6 +218,24 @@ void OWPrintDataFlowsData(void)
         }
     }
     fputs(OWNewLine, stream);
+}
+
+void OWPrintDataFlowsData(void)
+{
+    FILE* stream = OWDataFlowsFilePtr;
+    if (stream == nullptr) {
+        return;
+    }
+    OWRowValues_t* values = OWStartRowValues(OW_CACHE_DATA_FLOWS);
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        for (int32_t f = 0; f < TEExperiment[i]->nrOfDataFlows; f++) {
+            const TEDataFlow_t* flow = TEExperiment[i]->dataFlows[f];
+            OWAddRowValue(values, flow->value.defined);
+            OWAddRowValue(values, flow->value.defined ? flow->value.value : 0.0);
+        }
+    }
+    OWWriteCachedRow(OW_CACHE_DATA_FLOWS, stream, OWUseCSVFormat ? "%s" : "%-25s ", OWTimeText, OWWriteDataFlowCells,
+                     0);
 }
 
 // ---- Resources report ----
@@ -237,13 +265,8 @@ void OWPrintResourcesReportHeader(void)
     OWWriteRule(stream, OWTimeColumnWidth + OW_RESOURCE_CELL_WIDTH * CRNrOfResourcesReportDef);
 }
 
-void OWPrintResourcesReportData(void)
+static void OWWriteResourcesReportCells(FILE* stream, int32_t)
 {
-    FILE* stream = OWResourcesReportFilePtr;
-    if (stream == nullptr || TEReportResources.count <= 0) {
-        return;
-    }
-    fputs(OWTimeText, stream);
     for (int32_t i = 0; i < TEReportResources.count; i++) {
         const TEReportResource_t* entry = &TEReportResources.entries[i];
         const int32_t precision = entry->definition != nullptr ? OWResourceFormat(entry->definition)->accuracy
@@ -254,4 +277,17 @@ void OWPrintResourcesReportData(void)
         fprintf(stream, OWUseCSVFormat ? ",%s" : " %s", value);
     }
     fputs(OWNewLine, stream);
+}
+
+void OWPrintResourcesReportData(void)
+{
+    FILE* stream = OWResourcesReportFilePtr;
+    if (stream == nullptr || TEReportResources.count <= 0) {
+        return;
+    }
+    OWRowValues_t* values = OWStartRowValues(OW_CACHE_RESOURCES_REPORT);
+    for (int32_t i = 0; i < TEReportResources.count; i++) {
+        OWAddRowValue(values, TEReportResources.entries[i].value);
+    }
+    OWWriteCachedRow(OW_CACHE_RESOURCES_REPORT, stream, nullptr, OWTimeText, OWWriteResourcesReportCells, 0);
 }

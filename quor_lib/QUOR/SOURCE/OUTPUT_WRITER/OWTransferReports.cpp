@@ -5,6 +5,7 @@
 #include "ConfigReader.h"
 #include "OWColumns.h"
 #include "OWReportFiles.h"
+#include "OWRowCache.h"
 #include "OutputWriter.h"
 #include "TEActionProfiles.h"
 #include "TEMemoryHandler.h"
@@ -56,19 +57,28 @@ void OWPrintBusTrafficHeader(void)
     OWWriteRule(stream, length);
 }
 
-void OWPrintBusTrafficData(void)
+static void OWWriteBusTrafficCells(FILE* stream, int32_t)
 {
-    FILE* stream = OWBusTrafficFilePtr;
-    if (stream == nullptr) {
-        return;
-    }
-    fputs(OWTimeText, stream);
     OWWriteValueCell(stream, OW_TOTAL_LEAD, OWBusRateTotalFormat, OWColumnWidth(OWBusRateTotalFormat, OW_BUS_TOTAL_MINIMUM),
                      TETotalDataBusRate);
     for (int32_t i = 0; i < TENrOfDataBuses; i++) {
         OWWriteValueCell(stream, OW_ITEM_LEAD, OWBusRateOutputFormat[i], OWBusWidth(i), TEDataBus[i]->rate);
     }
     fputs(OWNewLine, stream);
+}
+
+void OWPrintBusTrafficData(void)
+{
+    FILE* stream = OWBusTrafficFilePtr;
+    if (stream == nullptr) {
+        return;
+    }
+    OWRowValues_t* values = OWStartRowValues(OW_CACHE_BUS_TRAFFIC);
+    OWAddRowValue(values, TETotalDataBusRate);
+    for (int32_t i = 0; i < TENrOfDataBuses; i++) {
+        OWAddRowValue(values, TEDataBus[i]->rate);
+    }
+    OWWriteCachedRow(OW_CACHE_BUS_TRAFFIC, stream, nullptr, OWTimeText, OWWriteBusTrafficCells, 0);
 }
 
 // ---- Data-store transfers ----

@@ -15,6 +15,7 @@
 #include "OWReportFiles.h"
 #include "OWDataRateReports.h"
 #include "OWResourceReports.h"
+#include "OWRowCache.h"
 #include "OWSummaryReports.h"
 #include "OWTransferReports.h"
 #include "QUORMemoryUtils.h"
@@ -389,4 +390,5 @@ void OutputWriterCleanup(void)
     TEFreeSafeMemory(&OWBusRateOutputFormat);
     OWFreeConflictEventReferences();
     OWFreeOverflows();
+    OWFreeRowCaches();
 }

@@ -134,7 +134,11 @@ protected:
         rig_.AddStoreChange(60.0, {111.0, 222.0, 333.0});
         Step(60.0);
         rig_.ChangeMode(owtest::RunRig::kSpec, "SCAN", 7);
-        rig_.Experiment(owtest::RunRig::kCam)->modules[0]->stateUndefined = 1;
+        TEExperiment_t *cam = rig_.Experiment(owtest::RunRig::kCam);
+        cam->modules[0]->stateUndefined = 1;
+        cam->power.average = 13.0;
+        cam->dataFlows[0]->value.defined = 0;
+        TEDataBus[0]->rate = 2600.0;
         Step(120.0);
         Step(180.0);
         OutputWriterFinish();
