@@ -17,11 +17,6 @@
 #define OW_RESOURCE_DEFAULT_PRECISION 2
 #define OW_FIRST_RATE_RESOURCE 2  // resources-report kinds from here on are data rates
 
-double OWStatisticValue(const TEValue3_t* value, int32_t statistic)
-{
-    return statistic == OW_STATISTIC_PEAK ? value->peak : statistic == OW_STATISTIC_LOW ? value->low : value->average;
-}
-
 // ---- Power ----
 
 // A power-model query; a hook that is not installed answers 0.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "TEStateHandler.h"
+
 // Statistics of a power or data-rate file.
 enum {
     OW_STATISTIC_AVERAGE = 0,
@@ -14,8 +16,10 @@ enum {
 };
 
 // The value of a statistic of a quantity within the step.
-struct TEValue3_t;
-double OWStatisticValue(const TEValue3_t* value, int32_t statistic);
+inline double OWStatisticValue(const TEValue3_t* value, int32_t statistic)
+{
+    return statistic == OW_STATISTIC_PEAK ? value->peak : statistic == OW_STATISTIC_LOW ? value->low : value->average;
+}
 
 // A time label of a column header: the text, in the fixed layout left-aligned in width; answers
 // the characters written.

@@ -15,6 +15,7 @@ typedef struct OWRowCache_t {
     FILE* textStream;  // memory stream holding the cached text
     char* text;
     size_t textSize;
+    size_t textLength;  // of the cached text
 } OWRowCache_t;
 
 static OWRowCache_t OWRowCaches[OW_NR_OF_ROW_CACHES];
@@ -26,14 +27,11 @@ OWRowValues_t* OWStartRowValues(int32_t cache)
     return values;
 }
 
-void OWAddRowValue(OWRowValues_t* values, double value)
+void OWGrowRowValues(OWRowValues_t* values)
 {
-    if (values->count == values->capacity) {
-        values->values = static_cast<double*>(TEReallocateMemory(values->values, values->count,
-                                                                 static_cast<int32_t>(sizeof(double)), __FILE__, __LINE__));
-        values->capacity = values->count + OW_VALUES_CHUNK;
-    }
-    values->values[values->count++] = value;
+    values->values = static_cast<double*>(
+        TEReallocateMemory(values->values, values->count, static_cast<int32_t>(sizeof(double)), __FILE__, __LINE__));
+    values->capacity = values->count + OW_VALUES_CHUNK;
 }
 
 static int32_t OWSameValues(const OWRowValues_t* first, const OWRowValues_t* second)
@@ -54,14 +52,22 @@ static int32_t OWFormatRest(OWRowCache_t* cache, OWRowWriter_t writeRest, int32_
     }
     rewind(cache->textStream);
     writeRest(cache->textStream, argument);
-    return fflush(cache->textStream) == 0;
+    if (fflush(cache->textStream) != 0) {
+        return 0;
+    }
+    cache->textLength = static_cast<size_t>(ftell(cache->textStream));
+    return 1;
 }
 
 void OWWriteCachedRow(int32_t cache, FILE* stream, const char* timeFormat, const char* timeText,
                       OWRowWriter_t writeRest, int32_t argument)
 {
     OWRowCache_t* row = &OWRowCaches[cache];
-    fprintf(stream, timeFormat != nullptr ? timeFormat : "%s", timeText);
+    if (timeFormat != nullptr) {
+        fprintf(stream, timeFormat, timeText);
+    } else {
+        fputs(timeText, stream);
+    }
     if (!row->valid || !OWSameValues(&row->pending, &row->cached)) {
         row->valid = 0;
         if (!OWFormatRest(row, writeRest, argument)) {
@@ -73,7 +79,7 @@ void OWWriteCachedRow(int32_t cache, FILE* stream, const char* timeFormat, const
         row->pending = swap;
         row->valid = 1;
     }
-    fwrite(row->text, 1, static_cast<size_t>(ftell(row->textStream)), stream);
+    fwrite(row->text, 1, row->textLength, stream);
 }
 
 void OWFreeRowCaches(void)

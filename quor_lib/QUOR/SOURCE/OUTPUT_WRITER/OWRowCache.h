@@ -31,7 +31,15 @@ typedef struct OWRowValues_t {
 
 // Empties the values of a row of the cache; OWAddRowValue appends one.
 OWRowValues_t* OWStartRowValues(int32_t cache);
-void OWAddRowValue(OWRowValues_t* values, double value);
+// Grows the array of the values by a chunk.
+void OWGrowRowValues(OWRowValues_t* values);
+inline void OWAddRowValue(OWRowValues_t* values, double value)
+{
+    if (values->count == values->capacity) {
+        OWGrowRowValues(values);
+    }
+    values->values[values->count++] = value;
+}
 
 // Writes timeText (in its own format, "%s" when null) and the rest of the row: the cached text
 // when the cache's values equal those started for it, else the text that writeRest writes (the
