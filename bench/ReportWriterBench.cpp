@@ -2,9 +2,10 @@
 // (one year at 60 s steps): every per-step report file is written at a reporting interval of 1
 // (changes, tables, actions, power, data rates, data flows, conflicts, bus traffic, transfers,
 // fill rates, resources report) beside the executor, as the session driver drives them. The
-// counters give the time per step of the writers and of the executor: the writers' share should
-// stay below the executor's, since the files are buffered, nothing is flushed per line and no row
-// allocates.
+// counters give the time per step of the writers and of the executor, and the heap allocations of
+// the writers per step. The files are buffered, nothing is flushed per line, no row allocates, and
+// a periodic row whose values did not change reuses the text of the previous row; what remains is
+// mostly the cost of writing some 3 KB of report text per step.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
