@@ -1,6 +1,6 @@
 // The change reports and state tables: one line per change of the step in mode_changes.out,
 // MS_changes.out, action_changes.out and SP_changes.out; the tables of modes, module states and
-// state parameters; the action lines of actions.out and timeline.out.
+// state parameters, with a row on the first step and on every step with a change of their kind.
 #ifndef OW_CHANGE_REPORTS_H
 #define OW_CHANGE_REPORTS_H
 
@@ -10,8 +10,5 @@ void OWPrintStateTableHeaders(void);
 void OWWriteChangeLines(void);
 // The table rows of the step (first step, or a change of the table's kind).
 void OWWriteStateTableRows(void);
-// The action lines of the step in actions.out and timeline.out; sets OWNrOfWrittenActions and
-// OWNrOfWrittenTLActions.
-void OWWriteActionLines(void);
 
 #endif

@@ -41,17 +41,30 @@ void OWFixTimeColumn(void)
     OWTimeColumnWidth = static_cast<int32_t>(strlen(zero));
 }
 
+void OWFormatColumnValue(char* text, double value)
+{
+    const QUORTimeFormat_t format = static_cast<QUORTimeFormat_t>(OWTimeFormat);
+    if (OWTimeType == QUOR_RELATIVE_TIME) {
+        QUORFormatTimeValue(format, 1, 0, text, value);
+    } else {
+        QUORFormatDateValue(format, 1, 0, text, value);
+    }
+}
+
+void OWFormatColumnTime(char* text, double time)
+{
+    OWFormatColumnValue(text, OWTimeType == QUOR_RELATIVE_TIME ? time + OWReferenceTime
+                                                               : time + OWReferenceDate + OWReferenceTime);
+}
+
 void OWFormatStepTimes(void)
 {
     const QUORTimeFormat_t format = static_cast<QUORTimeFormat_t>(OWTimeFormat);
-    const double relative = TECurrentTime + OWReferenceTime;
-    const double date = TECurrentTime + OWReferenceDate + OWReferenceTime;
+    OWFormatColumnTime(OWTimeText, TECurrentTime);
     if (OWTimeType == QUOR_RELATIVE_TIME) {
-        QUORFormatTimeValue(format, 1, 0, OWTimeText, relative);
-        QUORFormatDateValue(format, 1, 0, OWOtherTimeText, date);
+        QUORFormatDateValue(format, 1, 0, OWOtherTimeText, TECurrentTime + OWReferenceDate + OWReferenceTime);
     } else {
-        QUORFormatDateValue(format, 1, 0, OWTimeText, date);
-        QUORFormatTimeValue(format, 0, 1, OWOtherTimeText, relative);
+        QUORFormatTimeValue(format, 0, 1, OWOtherTimeText, TECurrentTime + OWReferenceTime);
     }
 }
 

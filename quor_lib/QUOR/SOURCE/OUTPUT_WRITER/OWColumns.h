@@ -35,6 +35,10 @@ extern char OWOtherTimeText[QUOR_TIME_TEXT_SIZE];  // the time in the other kind
 
 // Fixes the time column from OWTimeType and OWTimeFormat.
 void OWFixTimeColumn(void);
+// A value in the time column's kind and format, fixed-width form, without any reference added.
+void OWFormatColumnValue(char* text, double value);
+// The time column text (fixed-width form) of a time relative to the timeline reference date.
+void OWFormatColumnTime(char* text, double time);
 // Formats the texts of the step time TECurrentTime.
 void OWFormatStepTimes(void);
 

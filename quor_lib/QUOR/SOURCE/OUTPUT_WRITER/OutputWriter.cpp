@@ -4,6 +4,7 @@
 
 #include "DescriptionReader.h"
 #include "InputReader.h"
+#include "OWActionLines.h"
 #include "OWChangeReports.h"
 #include "OWColumns.h"
 #include "OWConflicts.h"
@@ -12,7 +13,9 @@
 #include "OWLatencyReports.h"
 #include "OWOutputDirectory.h"
 #include "OWReportFiles.h"
+#include "OWDataRateReports.h"
 #include "OWResourceReports.h"
+#include "OWRowCache.h"
 #include "OWSummaryReports.h"
 #include "OWTransferReports.h"
 #include "QUORMemoryUtils.h"
@@ -387,4 +390,5 @@ void OutputWriterCleanup(void)
     TEFreeSafeMemory(&OWBusRateOutputFormat);
     OWFreeConflictEventReferences();
     OWFreeOverflows();
+    OWFreeRowCaches();
 }

@@ -1,0 +1,294 @@
+// The executor benchmark's run, shared by the benchmarks that step it: a generated description
+// (20 experiments, each with 3 modes, 4 modules of 3 states, 2 state parameters and 10 actions
+// with parameters, an internal variable, a computed parameter and conditioned updates at start; a
+// mass memory with data stores; a data bus; PIDs) and, on request, a generated timeline at a fixed
+// density (one mode update per experiment every hour, spread over the hour, and a mosaic of four
+// pointing requests every hour) or of actions (per experiment and hour, eight actions
+// and a RELATIVE block, with two module-state actions repeating over the run).
+#ifndef EXECUTOR_BENCH_SCENARIO_H
+#define EXECUTOR_BENCH_SCENARIO_H
+
+#include <cstdio>
+#include <string>
+
+#include "CRDataHandler.h"
+#include "ConfigReader.h"
+#include "DRDataHandler.h"
+#include "DRKeywordProcessing.h"
+#include "DRRecordMemory.h"
+#include "DescriptionReader.h"
+#include "IRRecordMemory.h"
+#include "InputReader.h"
+#include "PHParamTables.h"
+#include "QUORStringUtils.h"
+#include "TEErrorHandler.h"
+#include "TimelineExecutor.h"
+
+namespace executorbench {
+
+
+const int kExperiments = 20;
+const int kModes = 3;
+const int kModules = 4;
+const int kStates = 3;
+const int kActions = 10;
+const int kStores = 4;
+const double kRunStart = 0.0;
+
+inline std::string label(const char* prefix, int number)
+{
+    return prefix + std::to_string(number);
+}
+
+inline void describeModules(DRExperiment_t* experiment)
+{
+    for (int m = 0; m < kModules; m++) {
+        DRModule_t* module = DRAddModule(experiment, label("MOD_", m).c_str());
+        for (int s = 0; s < kStates; s++) {
+            DRModuleState_t* state = DRAddModuleState(module, label("MS_", s).c_str());
+            state->power[0] = state->power[1] = state->power[2] = 1.0 + s;
+        }
+    }
+}
+
+inline DRParamValue_t* unsignedValue(unsigned int number)
+{
+    DRParamValue_t* value = DRNewRecord<DRParamValue_t>();
+    value->type = DR_VALUE_UNSIGNED;
+    value->unsignedValue = number;
+    value->radix = DR_RADIX_DECIMAL;
+    snprintf(value->text, sizeof(value->text), "%u", number);
+    return value;
+}
+
+inline DRParameterCall_t* parameterCall(const char* name, DRParamValue_t* value)
+{
+    DRParameterCall_t* call = DRNewRecord<DRParameterCall_t>();
+    QUORStringCopy(call->name, sizeof(call->name), name);
+    call->hasValue = value != nullptr;
+    call->value = value;
+    return call;
+}
+
+// State parameters LEVEL and GAIN_STATE, and the action parameter GAIN.
+inline void describeParameters(DRExperiment_t* experiment)
+{
+    for (const char* name : {"LEVEL", "GAIN_STATE"}) {
+        DRParameter_s* parameter = DRAddParameter(experiment, name);
+        parameter->stateParameter = DR_STATE_PARAM_YES;
+        parameter->hasDefault = 1;
+        parameter->defaultValue = unsignedValue(0);
+    }
+    DRAddParameter(experiment, "GAIN");
+}
+
+// A fixed update of LEVEL under a condition: GAIN equal to conditionValue, or the empty condition
+// (the otherwise branch) when conditionValue is negative.
+inline DRUpdate_t* levelUpdate(unsigned int level, int conditionValue)
+{
+    DRUpdate_t* update = DRNewUpdate();
+    update->type = DR_UPDATE_SP;
+    QUORStringCopy(update->parameter, sizeof(update->parameter), "LEVEL");
+    update->valueGiven = 1;
+    update->value.type = DR_VALUE_UNSIGNED;
+    update->value.unsignedValue = level;
+    snprintf(update->value.text, sizeof(update->value.text), "%u", level);
+    update->hasCondition = 1;
+    update->condition = DRNewRecord<DRActionCall_t>();
+    QUORStringCopy(update->condition->action, sizeof(update->condition->action), "CONDITION");
+    if (conditionValue >= 0) {
+        DRAppendToList(&update->condition->parameter, &update->condition->nrOfParameters,
+                       parameterCall("GAIN", unsignedValue(static_cast<unsigned int>(conditionValue))));
+    }
+    return update;
+}
+
+// The action's parameter GAIN, the variable TEMP = GAIN * GAIN_STATE, and updates at start: LEVEL
+// set to 1 when GAIN is 1, else to 2 (an empty condition).
+inline void describeActionDetails(DRAction_t* action)
+{
+    DRAppendToList(&action->parameter, &action->nrOfParameters, parameterCall("GAIN", unsignedValue(1)));
+    DRAppendToList(&action->variable, &action->nrOfVariables, parameterCall("TEMP", nullptr));
+    DRComputedParam_t* computed = DRNewRecord<DRComputedParam_t>();
+    QUORStringCopy(computed->result, sizeof(computed->result), "TEMP");
+    QUORStringCopy(computed->operand1, sizeof(computed->operand1), "GAIN");
+    QUORStringCopy(computed->operand2, sizeof(computed->operand2), "GAIN_STATE");
+    DRAppendToList(&action->computedParam, &action->nrOfComputedParams, computed);
+    DRAppendToList(&action->updateAtStart, &action->nrOfUpdatesAtStart, levelUpdate(1, 1));
+    DRAppendToList(&action->updateAtStart, &action->nrOfUpdatesAtStart, levelUpdate(2, -1));
+}
+
+// The RELATIVE block BLOCK (ACT_0 after 10 s, ACT_1 20 s later), and the module-state actions HK
+// (30 s, in the first state of MOD_0) and PULSE (no duration, in the first state of MOD_1).
+inline void describeRuns(DRExperiment_t* experiment)
+{
+    DRAction_t* block = DRAddAction(experiment, "BLOCK");
+    block->type = DR_ACTION_TYPE_BLOCK;
+    block->runType = DR_RUN_RELATIVE;
+    for (int a = 0; a < 2; a++) {
+        DRActionCall_t* call = DRNewRecord<DRActionCall_t>();
+        QUORStringCopy(call->action, sizeof(call->action), label("ACT_", a).c_str());
+        call->hasDeltaTime = 1;
+        call->deltaTime = 10.0 * (a + 1);
+        DRAppendToList(&block->runAction, &block->nrOfRunActions, call);
+    }
+    const struct {
+        const char* action;
+        double duration;
+    } repeats[] = {{"HK", 30.0}, {"PULSE", 0.0}};
+    for (int m = 0; m < 2; m++) {
+        DRAction_t* action = DRAddAction(experiment, repeats[m].action);
+        action->type = DR_ACTION_TYPE_INTERNAL;
+        action->duration = repeats[m].duration;
+        DRModuleState_t* state = experiment->module[m]->moduleState[0];
+        state->hasRepeatAction = 1;
+        state->repeatAction = DRNewRecord<DRActionCall_t>();
+        QUORStringCopy(state->repeatAction->action, sizeof(state->repeatAction->action), repeats[m].action);
+    }
+}
+
+inline void describeExperiment(int number, bool withRuns)
+{
+    DRExperiment_t* experiment = DRAddExperiment(label("EXP_", number).c_str());
+    for (int m = 0; m < kModes; m++) {
+        DRMode_t* mode = DRAddMode(experiment, label("MODE_", m).c_str());
+        mode->nominalPower = 10.0 * (m + 1);
+    }
+    describeModules(experiment);
+    describeParameters(experiment);
+    for (int a = 0; a < kActions; a++) {
+        DRAction_t* action = DRAddAction(experiment, label("ACT_", a).c_str());
+        action->duration = 60.0 * (a + 1);
+        describeActionDetails(action);
+    }
+    if (withRuns) {
+        describeRuns(experiment);
+    }
+    DRPID_t* pid = DRNewRecord<DRPID_t>();
+    pid->number = 100 + number;
+    pid->state = 1;
+    pid->dataStoreId = number % kStores;
+    DRAppendToList(&experiment->pidDefinition, &experiment->nrOfPIDs, pid);
+}
+
+inline void describeMassMemory(void)
+{
+    DRExperiment_t* memory = DRAddExperiment("SSMM");
+    memory->dataflowType = 6;
+    for (int s = 0; s < kStores; s++) {
+        DRDataStore_t* store = DRNewRecord<DRDataStore_t>();
+        QUORStringCopy(store->label, sizeof(store->label), label("STORE_", s).c_str());
+        store->hasId = 1;
+        store->id = s;
+        store->memorySize = 1000.0;
+        DRAppendToList(&memory->dataStore, &memory->nrOfDataStores, store);
+    }
+    DRDataBus_t* bus = DRNewRecord<DRDataBus_t>();
+    QUORStringCopy(bus->label, sizeof(bus->label), "BUS");
+    bus->rateLimit = 1.0e6;
+    DRAppendToList(&DRDataBus, &DRNrOfDataBuses, bus);
+}
+
+inline void prepareRun(bool withRuns = false)
+{
+    static FILE* sink = std::fopen("/dev/null", "w");
+    CRInitialiseSyntaxData();
+    CRDetailLevel = 0;  // the timeline's mode updates are run, not ignored
+    DRInitialiseRecords();
+    for (int e = 0; e < kExperiments; e++) {
+        describeExperiment(e, withRuns);
+    }
+    describeMassMemory();
+    DRResortRecords();
+    IRTimelineRefDate = kRunStart;
+    TESetErrorFile(sink);
+    TECurrentDateTime = kRunStart;
+    TESkipExecOnAdvance = 1;
+    TimelineExecutorInitialise();
+}
+
+const double kHour = 3600.0;
+const double kMosaicPoint = 900.0;
+
+inline void addModeUpdate(double time, int experiment, int mode)
+{
+    IRTimelineEntry_t* entry = IRAddTimelineEntry(IR_TIME_PLAIN, IR_REQUEST_ACTION);
+    entry->timeEntry->time = time;
+    IRActionDef_t* action = entry->actionDef;
+    QUORStringCopy(action->experiment, sizeof(action->experiment), label("EXP_", experiment).c_str());
+    action->hasMode = 1;
+    action->mode = IRNewText(label("MODE_", mode).c_str(), IR_LABEL_LENGTH);
+}
+
+inline void addMosaicPoint(double start, int mosaicType)
+{
+    IRTimelineEntry_t* entry = IRAddPointingRequest(IR_TIME_PLAIN, IR_REQUEST_POINTING);
+    IRPTRRequest_t* request = &entry->pointingDef->body.ptrRequest;
+    request->absStart = kRunStart + start;
+    request->hasDuration = 1;
+    request->duration = kMosaicPoint;
+    request->absEnd = request->absStart + kMosaicPoint;
+    request->mosaicType = mosaicType;
+    request->nrOfMTLCommandsDefined = mosaicType == PH_MOSAIC_START;
+    request->nrOfMTLCommands = 3;
+    IRAppendToList(&IRPTRRequest, &IRNrOfPTRRequests, request);
+}
+
+// The timeline of the run, in time order.
+inline void generateTimeline(double length)
+{
+    const int mosaic[] = {PH_MOSAIC_START, PH_MOSAIC_INTER, PH_MOSAIC_INTER, PH_MOSAIC_END};
+    for (double hour = 0.0; hour < length; hour += kHour) {
+        for (int e = 0; e < kExperiments; e++) {
+            addModeUpdate(hour + e * (kHour / kExperiments), e, static_cast<int>(hour / kHour + e) % kModes);
+        }
+        for (int p = 0; p < 4; p++) {
+            addMosaicPoint(hour + p * kMosaicPoint, mosaic[p]);
+        }
+    }
+    IRPointingEndTime = length;
+}
+
+inline void addActionEntry(double time, int experiment, const char* action, int repeatCount, double separation)
+{
+    IRTimelineEntry_t* entry = IRAddTimelineEntry(IR_TIME_PLAIN, IR_REQUEST_ACTION);
+    entry->timeEntry->time = time;
+    IRActionDef_t* actionDef = entry->actionDef;
+    QUORStringCopy(actionDef->experiment, sizeof(actionDef->experiment), label("EXP_", experiment).c_str());
+    actionDef->hasActionCall = 1;
+    actionDef->actionCall = IRNewRecord<IRActionCall_t>();
+    QUORStringCopy(actionDef->actionCall->action, sizeof(actionDef->actionCall->action), action);
+    actionDef->hasRepeat = repeatCount > 1;
+    actionDef->repeatCount = repeatCount;
+    actionDef->separation = separation;
+}
+
+// Every hour, per experiment: ACT_2 to ACT_9 every 300 s (ACT_2 three times 900 s apart, ACT_3
+// twice 600 s apart), then the block; the experiments 10 s apart.
+inline void generateActionTimeline(double length)
+{
+    for (double hour = 0.0; hour < length; hour += kHour) {
+        for (int a = 2; a < kActions; a++) {
+            for (int e = 0; e < kExperiments; e++) {
+                const int repeatCount = a == 2 ? 3 : (a == 3 ? 2 : 1);
+                addActionEntry(hour + (a - 2) * 300.0 + e * 10.0, e, label("ACT_", a).c_str(), repeatCount,
+                               a == 2 ? 900.0 : 600.0);
+            }
+        }
+        for (int e = 0; e < kExperiments; e++) {
+            addActionEntry(hour + 3000.0 + e * 10.0, e, "BLOCK", 1, 0.0);
+        }
+    }
+}
+
+inline void releaseRun(void)
+{
+    TimelineExecutorCleanup();
+    IRReleaseLists();
+    DRFreeDescriptionRecords();
+    ConfigReaderCleanup();
+}
+
+}  // namespace executorbench
+
+#endif

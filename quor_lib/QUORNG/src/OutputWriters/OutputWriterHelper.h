@@ -1,0 +1,103 @@
+#ifndef QUORNG_OUTPUT_WRITER_HELPER_H
+#define QUORNG_OUTPUT_WRITER_HELPER_H
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+#include "ConfigReader.h"
+
+namespace quorng {
+
+// File and text helpers of the extension layer's report writers: opening a report file in the
+// run's output directory, the time column texts in the reports' time type and format, the
+// engine's version texts, the names of the input files, value formatting by output format,
+// centring and truncation of texts, and the time window of the run.
+class OutputWriterHelper {
+public:
+    // Every header value of one report file.
+    struct metadata_t {
+        std::string outputFileName;
+        std::string fileContents;
+        std::string generationTime;
+        std::string generatorVersion;
+        std::string quorVersion;
+        std::string templateConfigVersion;
+        std::string templateModelsVersion;
+        std::string templateTimelineVersion;
+        std::string templateEventsVersion;
+        std::string porDefinitionVersion;
+        std::string fdEventsVersion;
+        std::string inputTimelineFileName;
+        std::string configFileName;
+        std::string modelsFileName;
+        std::string eventsFileName;
+        std::string mdbVersion;
+    };
+
+    // ---- Files in the output directory of the run ----
+    static bool shouldOpenOutFile(CROutputFileID_t id);
+    // Creates the file with the engine's common report header, then opens out on it to append.
+    static bool openOutFile(const std::string& fileName, const std::string& fileContents, std::ofstream& out);
+    // Creates the file empty, then opens out on it to append.
+    static bool openOutFileNoHeader(const std::string& fileName, std::ofstream& out);
+    // Opens out on the file, truncating it.
+    static bool openJSONOutFile(const std::string& fileName, std::ofstream& out);
+    // 1 for the comma-separated layout of the reports, else 0.
+    static int getOutputFileFormat();
+
+    // ---- Time texts ----
+    static std::string getDateTimeLabel();
+    static std::string getDateTimePattern();
+    static std::string getCurrentDateTime();
+    static std::string absDateTimeToStr(double dateTime);
+    static std::string relDateTimeToStr(double time);
+    static std::string getGenerationTime();
+    static double getTimelineStartTime();
+    static double getTimelineEndTime();
+    static std::string getTimelineStartTimeAsStr();
+    static std::string getTimelineEndTimeAsStr();
+    static double getTimelineReferenceDateTime();
+    static std::string getTimelineReferenceDateTimeAsStr();
+    static double getDeltaTime(double time);
+    static double getSimulationTimeStep();
+    static int getReportingTimeStep();
+
+    // ---- Versions and input files ----
+    static std::string getGeneratorVersion();
+    static std::string getQUORVersion();
+    static std::string getTemplateConfigVersion();
+    static std::string getTemplateModelsVersion();
+    static std::string getTemplateTimelineVersion();
+    static std::string getTemplateEventsVersion();
+    static std::string getPORDefinitionVersion();
+    static std::string getZemblaFDEVersion();
+    static std::string getInputTimelineFileName();
+    static std::string getConfigFilename();
+    static std::string getModelsFilename();
+    static std::string getEventsFilename();
+    static std::string getMDBVersion();
+    static metadata_t createMetaData(const std::string& fileName, const std::string& fileContents);
+
+    // ---- Values and texts ----
+    // value in the layout (0 "%f", 1 "%e", 2 "%E", 3 "%g", 4 "%G") with width and precision, in
+    // the C locale, without surrounding blanks; any other layout gives the empty text.
+    static std::string formatValue(CRFormatType_t layout, int width, int precision, double value);
+    static std::string formatTotalPowerValue(double value);
+    static std::string formatExpPowerValue(int experiment, double value);
+    static std::string expPowerUnit(int experiment);
+    // text centred with blanks in width characters; unchanged when it does not fit.
+    static std::string centered(const std::string& text, int width);
+    // text cut to maxLength characters, the last three "..." with ellipsis.
+    static std::string truncate(std::string text, size_t maxLength, bool ellipsis);
+
+private:
+    // The path of a file in the output directory; empty before the report writers' initialise.
+    static std::string outputPath(const std::string& fileName);
+    // fileName, joined to directory when the configuration asks for input file directories.
+    static std::string inputFileName(const char* fileName, const char* directory);
+};
+
+}  // namespace quorng
+
+#endif

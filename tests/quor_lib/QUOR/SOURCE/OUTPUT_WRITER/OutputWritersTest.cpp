@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CRFileReader.h"
+#include "ExtAppMetaData.h"
+#include "ModeMSChangesWriter.h"
+#include "OWRunRig.h"
+#include "OWTestSupport.h"
+#include "OutputWriterHelper.h"
+#include "OutputWriters.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorng::OutputWriterHelper;
+using quorng::OutputWriters;
+
+std::vector<std::string> gCalls;
+
+// A writer that records its calls and becomes ready as told.
+class RecordingWriter : public quorng::IOutputWriter {
+public:
+    RecordingWriter(const std::string &name, bool *ready) : name_(name), ready_(ready) {}
+    void init() override { gCalls.push_back(name_ + " init"); }
+    bool isInitialised() const override { return *ready_; }
+    void timeStep() override { gCalls.push_back(name_ + " step"); }
+    void finish() override { gCalls.push_back(name_ + " finish"); }
+    void cleanup() override { gCalls.push_back(name_ + " cleanup"); }
+
+private:
+    std::string name_;
+    bool *ready_;
+};
+
+class OutputWritersTest : public owtest::OWTest {
+protected:
+    void SetUp() override
+    {
+        OWTest::SetUp();
+        gCalls.clear();
+        for (int &written : CRWriteOutputFile) {
+            written = 0;
+        }
+        directory_ = owtest::ScratchDir() + "/extension";
+        fs::remove_all(directory_);
+        fs::create_directories(directory_);
+        OutputWriterSetOutputDir(directory_.c_str());
+    }
+
+    void TearDown() override
+    {
+        OutputWriterCleanup();
+        OutputWriters::reset();
+        quorng::ExtAppMetaData::instance().reset();
+        rig_.Uninstall();
+        CRMissionID[0] = '\0';
+        CRConfigFileLoaded = 0;
+        OWTest::TearDown();
+    }
+
+    // A run of steps with the registry behind the report writers' hooks.
+    void RunModeWriters(const char *mission, int steps)
+    {
+        owtest::Copy(CRMissionID, mission);
+        OutputWriters::registerWriters();
+        quorngOutputWritersInit = OutputWriters::init;
+        quorngOutputWritersTimeStep = OutputWriters::timeStep;
+        quorngOutputWritersFinish = OutputWriters::finish;
+        quorngOutputWritersCleanup = OutputWriters::cleanup;
+        rig_.Install();
+        OutputWriterInitialise();
+        for (int i = 0; i < steps; i++) {
+            rig_.Step(60.0 * i);
+            OutputWriterTimeStep();
+        }
+        OutputWriterFinish();
+        OutputWriterCleanup();
+    }
+
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry &entry : fs::directory_iterator(directory_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string directory_;
+    owtest::RunRig rig_;
+};
+
+TEST_F(OutputWritersTest, WritersAreRegisteredOnceAndAnUnreadyOneSitsOutItsRun)
+{
+    OutputWriters::registerWriters();
+    OutputWriters::registerWriters();
+    ASSERT_EQ(OutputWriters::s_outputWriters.size(), 1u);
+    EXPECT_NE(dynamic_cast<quorng::ModeMSChangesWriter *>(OutputWriters::s_outputWriters[0].get()), nullptr);
+    OutputWriters::reset();
+    bool firstReady = false;
+    bool secondReady = true;
+    OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("A", &firstReady));
+    OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("B", &secondReady));
+    OutputWriters::init();
+    OutputWriters::timeStep();
+    OutputWriters::finish();
+    OutputWriters::cleanup();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A init", "B init", "A cleanup", "B step", "B finish", "B cleanup"}));
+    gCalls.clear();
+    firstReady = true;
+    OutputWriters::init();
+    OutputWriters::timeStep();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A init", "B init", "A step", "B step"}));
+    EXPECT_EQ(OutputWriters::s_outputWriters.size(), 2u);
+}
+
+TEST_F(OutputWritersTest, ValuesAndTexts)
+{
+    EXPECT_EQ(OutputWriterHelper::formatValue(CR_FORMAT_FP, 10, 2, 2.5), "2.50");
+    EXPECT_EQ(OutputWriterHelper::formatValue(CR_FORMAT_EXP_CAP, 12, 1, 2500.0), "2.5E+03");
+    EXPECT_EQ(OutputWriterHelper::formatValue(CR_FORMAT_AUTO, 8, 3, 0.5), "0.5");
+    EXPECT_EQ(OutputWriterHelper::formatValue(static_cast<CRFormatType_t>(7), 10, 2, 2.5), "");
+    EXPECT_EQ(OutputWriterHelper::formatTotalPowerValue(1.5), "1.500");
+    EXPECT_EQ(OutputWriterHelper::expPowerUnit(-1), "Watts");
+    EXPECT_EQ(OutputWriterHelper::centered("ab", 7), "  ab   ");
+    EXPECT_EQ(OutputWriterHelper::centered("abcdefgh", 4), "abcdefgh");
+    EXPECT_EQ(OutputWriterHelper::truncate("abcdefgh", 6, true), "abc...");
+    EXPECT_EQ(OutputWriterHelper::truncate("abcdefgh", 6, false), "abcdef");
+    EXPECT_EQ(OutputWriterHelper::truncate("abc", 3, true), "abc");
+    EXPECT_EQ(OutputWriterHelper::getGeneratorVersion(), "1.0.0");
+    EXPECT_EQ(OutputWriterHelper::getZemblaFDEVersion(), "DDID appendix-H v2.1");
+}
+
+TEST_F(OutputWritersTest, TimeTextsFollowTheReportSettings)
+{
+    struct Case {
+        int type;
+        int format;
+        const char *label;
+        const char *pattern;
+    } cases[] = {{QUOR_ABSOLUTE_TIME, 2, "Current time", "dd-mmm-yyyy_hh:mm:ss"},
+                 {QUOR_ABSOLUTE_TIME, 0, "Current time", "yy.dddThh:mm:ssZ"},
+                 {QUOR_ABSOLUTE_TIME, 1, "Current time", "yyyy.doyThh:mm:ssZ"},
+                 {QUOR_RELATIVE_TIME, 1, "Elapsed time", "sddd_hh:mm:ss"},
+                 {QUOR_RELATIVE_TIME, 2, "Elapsed time", "ddd_hh:mm:ss"}};
+    for (const Case &c : cases) {
+        OWSetTimeType(c.type);
+        OWSetTimeFormat(c.format);
+        EXPECT_EQ(OutputWriterHelper::getDateTimeLabel(), c.label);
+        EXPECT_EQ(OutputWriterHelper::getDateTimePattern(), c.pattern);
+    }
+    OWSetTimeType(QUOR_RELATIVE_TIME);
+    OWSetTimeFormat(QUOR_ITL_FORMAT);
+    OutputWriterInitialise();
+    TECurrentDateTime = IRTimelineRefDate + 90.0;
+    EXPECT_EQ(OutputWriterHelper::getCurrentDateTime(), "000_00:01:30");  // from the reference date itself
+    EXPECT_EQ(OutputWriterHelper::getTimelineStartTimeAsStr(), "06:30:00");
+    EXPECT_EQ(OutputWriterHelper::getTimelineReferenceDateTimeAsStr(), "2025-03-01T00:00:00Z");
+    EXPECT_EQ(OutputWriterHelper::getGenerationTime(), "2025-03-07T14:05:09Z");
+    EXPECT_DOUBLE_EQ(OutputWriterHelper::getDeltaTime(OWReferenceDate + 5.0), 5.0);
+    TECurrentDateTime = 0.0;
+}
+
+TEST_F(OutputWritersTest, InputFileNamesAndFiles)
+{
+    EXPECT_EQ(OutputWriterHelper::getConfigFilename(), "");
+    CRConfigFileLoaded = 1;
+    ConfigReaderSetFileName("run.cfg");
+    EXPECT_EQ(OutputWriterHelper::getConfigFilename(), "run.cfg");
+    owtest::SetSetting(WRITE_FILE_DIRS, 1);
+    const std::string joined = std::string(ConfigReaderGetBaseDir()) + "/run.cfg";
+    EXPECT_EQ(OutputWriterHelper::getConfigFilename(), joined);
+    EXPECT_EQ(OutputWriterHelper::getMDBVersion(), "");
+    std::ofstream out;
+    EXPECT_FALSE(OutputWriterHelper::openOutFileNoHeader("early.out", out));  // no output directory yet
+    OutputWriterInitialise();
+    owtest::WriteFile(directory_ + "/plain.out", "old text\n");
+    ASSERT_TRUE(OutputWriterHelper::openOutFileNoHeader("plain.out", out));
+    out << "new\n";
+    out.close();
+    EXPECT_EQ(owtest::ReadFile(directory_ + "/plain.out"), "new\n");
+    ASSERT_TRUE(OutputWriterHelper::openOutFile("headed.out", "Headed", out));
+    out.close();
+    EXPECT_EQ(owtest::ReadFile(directory_ + "/headed.out").rfind("#\n# Output Filename: headed.out\n", 0), 0u);
+    const OutputWriterHelper::metadata_t metaData = OutputWriterHelper::createMetaData("x.out", "X");
+    EXPECT_EQ(metaData.fileContents, "X");
+    EXPECT_EQ(metaData.quorVersion, "9.2.6.452");
+    EXPECT_EQ(metaData.configFileName, joined);
+    EXPECT_FALSE(OutputWriterHelper::openOutFileNoHeader("missing/file.out", out));
+}
+
+TEST_F(OutputWritersTest, ModeFilesOnlyForTheirMissionAndWhenChosen)
+{
+    CRWriteOutputFile[MODE_MS_CHANGES] = 1;
+    RunModeWriters("OTHER", 2);
+    EXPECT_TRUE(Files().empty());
+    CRWriteOutputFile[MODE_MS_CHANGES] = 0;
+    RunModeWriters("kiwi", 2);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(OutputWriters::s_outputWriters.size(), 1u);  // kept for a later run
+}
+
+TEST_F(OutputWritersTest, ASingleStepLeavesTheExperimentFilesEmpty)
+{
+    CRWriteOutputFile[MODE_MS_CHANGES] = 1;
+    quorng::ExtAppMetaData::instance().simulationTimeStep = 0.125;
+    RunModeWriters("Kiwi", 1);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"mode_ms_changes.out", "mode_ms_changes_CAM.out"}));
+    EXPECT_EQ(owtest::ReadFile(directory_ + "/mode_ms_changes_CAM.out"), "");
+    const std::string combined = owtest::ReadFile(directory_ + "/mode_ms_changes.out");
+    EXPECT_NE(combined.find("# Simulation Timestep:   0.125 s\n#\n\n"), std::string::npos);
+    EXPECT_EQ(combined.substr(combined.find("\n\n") + 2),
+              "Elapsed time,CAM,CAM\nddd_hh:mm:ss,,DETECTOR\n000_00:00:00,ON,COOL\n");
+}
+
+}  // namespace
