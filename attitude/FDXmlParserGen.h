@@ -10,8 +10,9 @@ class ModuleRegistryIF;
 class PointingBlock;
 
 // The generic pointing-request parser: the generator's default parser and the one that the
-// mission dialects mirror. It reads definitions documents into the block handler, and keeps
-// the state that the block readers share while one block is read.
+// mission dialects mirror. It reads definitions documents and predefined blocks into the block
+// handler, pointing timelines into the timeline handler (their blocks' definitions into the
+// block handler), and keeps the state that the block readers share while one block is read.
 class FDXmlParserGen : public FDXmlParser {
 public:
     // The parent is null for a top parser; a nested parser reads an included timeline file.
@@ -137,8 +138,7 @@ private:
 
     // Reads one child of the definition element into a new definition of type T and hands it
     // to the block handler; false, the definition dropped, when it cannot be read.
-    template <class T, class Reader>
-    bool readDefinition(const XmlNode* node, Reader reader);
+    template <class T, class Reader> bool readDefinition(const XmlNode* node, Reader reader);
 };
 
 } // namespace orvo

@@ -112,8 +112,9 @@ private:
 bool FDXmlParserGen::BlockReader::read()
 {
     const SubDef_s attributeDefs[] = {{"name", ST_OPTIONAL}, {"ref", ST_MANDATORY}};
-    const SubDef_s elementDefs[] = {{"startTime", ST_OPTIONAL},   {"endTime", ST_OPTIONAL},  {"pointedAxis", ST_OPTIONAL},
-                                    {"sunPointing", ST_OPTIONAL}, {"ecliptic", ST_OPTIONAL}, {"north", ST_OPTIONAL},
+    const SubDef_s elementDefs[] = {{"startTime", ST_OPTIONAL},   {"endTime", ST_OPTIONAL},
+                                    {"pointedAxis", ST_OPTIONAL}, {"sunPointing", ST_OPTIONAL},
+                                    {"ecliptic", ST_OPTIONAL},    {"north", ST_OPTIONAL},
                                     {"attitude", ST_OPTIONAL},    {"metadata", ST_OPTIONAL}};
     m_failed = !m_parser.checkNode(m_node, 2, attributeDefs, 8, elementDefs, DT_NONE);
     readName();
@@ -286,8 +287,8 @@ bool FDXmlParserGen::BlockReader::readSlew()
     const bool blockMode = m_parser.parseOption != PO_PTR_DOCUMENT;
     m_parser.isSlewBlock = true;
     clearAttitudeFlags();
-    const bool hasChild = m_startTime != nullptr || m_endTime != nullptr || hasGsepElement() ||
-                          m_attitude != nullptr || m_metadata != nullptr;
+    const bool hasChild = m_startTime != nullptr || m_endTime != nullptr || hasGsepElement() || m_attitude != nullptr ||
+                          m_metadata != nullptr;
     if (hasChild) {
         errorAtRef("No parameters allowed on slew block");
         if (!blockMode) {
@@ -467,22 +468,20 @@ bool FDXmlParserGen::appendTimelineEntry(PointingBlock& entry)
 bool FDXmlParserGen::readTimelineBlock(const XmlNode* node, const std::string& context, bool& error, double& start,
                                        double& end)
 {
-    static const ReferenceTimeDef_s COMPOSITE = {
-        &FDXmlParserGen::hasCompositeRefTime,
-        &FDXmlParserGen::compositeRefTime,
-        &BlockDefinition::getIsComposite,
-        "When getting block composite flag",
-        &BlockDefinition::getCompositeRefTime,
-        "When getting block composite reference time",
-        "No composite reference time could be determined"};
-    static const ReferenceTimeDef_s PHASE_ANGLE = {
-        &FDXmlParserGen::hasPhaseAngleRefTime,
-        &FDXmlParserGen::phaseAngleRefTime,
-        &BlockDefinition::getHasPhaseAngleRef,
-        "When getting block nominal phase angle with reference time flag",
-        &BlockDefinition::getPhaseAngleRefTime,
-        "When getting block nominal phase angle reference time",
-        "No nominal phase angle reference time could be determined"};
+    static const ReferenceTimeDef_s COMPOSITE = {&FDXmlParserGen::hasCompositeRefTime,
+                                                 &FDXmlParserGen::compositeRefTime,
+                                                 &BlockDefinition::getIsComposite,
+                                                 "When getting block composite flag",
+                                                 &BlockDefinition::getCompositeRefTime,
+                                                 "When getting block composite reference time",
+                                                 "No composite reference time could be determined"};
+    static const ReferenceTimeDef_s PHASE_ANGLE = {&FDXmlParserGen::hasPhaseAngleRefTime,
+                                                   &FDXmlParserGen::phaseAngleRefTime,
+                                                   &BlockDefinition::getHasPhaseAngleRef,
+                                                   "When getting block nominal phase angle with reference time flag",
+                                                   &BlockDefinition::getPhaseAngleRefTime,
+                                                   "When getting block nominal phase angle reference time",
+                                                   "No nominal phase angle reference time could be determined"};
     static const ReferenceTimeDef_s DERIVED_PHASE_ANGLE = {
         &FDXmlParserGen::hasDerPhaAngRefTime,
         &FDXmlParserGen::derPhaAngRefTime,

@@ -59,7 +59,10 @@ bool isReadableIncludeFile(const std::string& path)
 
 class FDXmlParserGen::TimelineReader {
 public:
-    explicit TimelineReader(FDXmlParserGen& parser) : m_parser(parser) {}
+    explicit TimelineReader(FDXmlParserGen& parser)
+        : m_parser(parser)
+    {
+    }
 
     bool read(const XmlNode* prm);
 

@@ -90,8 +90,8 @@ void runReads(benchmark::State& state, TimelineReading& reading, const std::stri
         reading.blockHandler->cleanup(true);
         reading.services.messages->resetMessageBuffer();
         state.ResumeTiming();
-        const bool read = reading.parser->parsePTRData(document.c_str(), FDXmlHandler::TIMELINE_BLOCKS,
-                                                       FDXmlParser::PO_PTR_DOCUMENT);
+        const bool read =
+            reading.parser->parsePTRData(document.c_str(), FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_PTR_DOCUMENT);
         if (!read || reading.timeline->getNrOfPointingBlocks() != blocks) {
             state.SkipWithError("the generated timeline does not read");
             return;

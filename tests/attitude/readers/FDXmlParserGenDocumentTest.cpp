@@ -57,7 +57,8 @@ std::string document(const std::string& name, const std::string& includes, const
                      const std::string& frame = "SC")
 {
     return "<prm><header/>\n<body>\n<segment name='" + name + "'>\n<metadata>" + includes +
-           "</metadata>\n<data><timeline frame='" + frame + "'>" + timeline + "</timeline></data></segment></body></prm>";
+           "</metadata>\n<data><timeline frame='" + frame + "'>" + timeline +
+           "</timeline></data></segment></body></prm>";
 }
 
 std::string error(int line, const std::string& text) { return parserError(TIMELINE, line, text); }
@@ -140,38 +141,63 @@ TEST_F(FDXmlParserGenDocumentTest, SegmentsAndTheirTimelinesAreChecked)
     const std::string timelineContext = parserInfo("When parsing segment timeline node");
     // After an error the document stores no further values nor times: a VSTP keeps its number only.
     const std::vector<Case> cases = {
-        {"lower case name and frame", document("mtp_001", INCLUDE, block(0), "sc"), {}, {"MTP 1 0-3600 FDDF.xml| VSTP 1 0-3600"}},
-        {"number 0", document("MTP_000", INCLUDE, block(0)),
+        {"lower case name and frame",
+         document("mtp_001", INCLUDE, block(0), "sc"),
+         {},
+         {"MTP 1 0-3600 FDDF.xml| VSTP 1 0-3600"}},
+        {"number 0",
+         document("MTP_000", INCLUDE, block(0)),
          {error(3, "MTP number 0 out of range"), parserInfo("Value shall be between 1 and 999")},
          {"MTP 0 -1--1 | VSTP 1 -1--1"}},
-        {"dash", document("MTP-001", INCLUDE, block(0)),
-         {error(3, "Invalid MTP number MTP-001"), parserInfo(badName), segmentContext}, {"MTP 0 -1--1 | VSTP 1 -1--1"}},
-        {"two digits", document("MTP_01", INCLUDE, block(0)),
-         {error(3, "Invalid MTP number MTP_01"), parserInfo(badName), segmentContext}, {"MTP 0 -1--1 | VSTP 1 -1--1"}},
-        {"four digits", document("MTP_0001", INCLUDE, block(0)),
-         {error(3, "Invalid MTP number MTP_0001"), parserInfo(badName), segmentContext}, {"MTP 0 -1--1 | VSTP 1 -1--1"}},
-        {"letter", document("MTP_1a0", INCLUDE, block(0)),
-         {error(3, "Invalid MTP number MTP_1a0"), parserInfo(badName), segmentContext}, {"MTP 0 -1--1 | VSTP 1 -1--1"}},
-        {"three includes", document("MTP_001", INCLUDE + "<include href='PDFM.xml'/>" + INCLUDE, block(0)),
-         {error(4, "Too many include nodes found"), metadataContext}, {"MTP 1 -1--1 FDDF.xml|PDFM.xml VSTP 1 -1--1"}},
-        {"no include", document("MTP_001", "", block(0)), {error(4, "No include nodes found"), metadataContext},
+        {"dash",
+         document("MTP-001", INCLUDE, block(0)),
+         {error(3, "Invalid MTP number MTP-001"), parserInfo(badName), segmentContext},
+         {"MTP 0 -1--1 | VSTP 1 -1--1"}},
+        {"two digits",
+         document("MTP_01", INCLUDE, block(0)),
+         {error(3, "Invalid MTP number MTP_01"), parserInfo(badName), segmentContext},
+         {"MTP 0 -1--1 | VSTP 1 -1--1"}},
+        {"four digits",
+         document("MTP_0001", INCLUDE, block(0)),
+         {error(3, "Invalid MTP number MTP_0001"), parserInfo(badName), segmentContext},
+         {"MTP 0 -1--1 | VSTP 1 -1--1"}},
+        {"letter",
+         document("MTP_1a0", INCLUDE, block(0)),
+         {error(3, "Invalid MTP number MTP_1a0"), parserInfo(badName), segmentContext},
+         {"MTP 0 -1--1 | VSTP 1 -1--1"}},
+        {"three includes",
+         document("MTP_001", INCLUDE + "<include href='PDFM.xml'/>" + INCLUDE, block(0)),
+         {error(4, "Too many include nodes found"), metadataContext},
+         {"MTP 1 -1--1 FDDF.xml|PDFM.xml VSTP 1 -1--1"}},
+        {"no include",
+         document("MTP_001", "", block(0)),
+         {error(4, "No include nodes found"), metadataContext},
          {"MTP 1 -1--1 | VSTP 1 -1--1"}},
-        {"frame", document("MTP_001", INCLUDE, block(0), "J2000"),
-         {error(5, "Invalid timeline frame J2000"), timelineContext}, {"MTP 1 -1--1 FDDF.xml| VSTP 1 -1--1"}},
-        {"no VSTP", document("MTP_001", INCLUDE, block(0, "")),
+        {"frame",
+         document("MTP_001", INCLUDE, block(0), "J2000"),
+         {error(5, "Invalid timeline frame J2000"), timelineContext},
+         {"MTP 1 -1--1 FDDF.xml| VSTP 1 -1--1"}},
+        {"no VSTP",
+         document("MTP_001", INCLUDE, block(0, "")),
          {error(3, "No VSTP number found in current segment"),
           parserInfo("At least first block in segment requires a VSTP number"), timelineContext},
          {"MTP 1 0-3600 FDDF.xml|"}},
-        {"no blocks", document("MTP_001", INCLUDE, ""),
-         {error(5, "No pointing blocks found in timeline node"), timelineContext}, {"MTP 1 -1--1 FDDF.xml|"}},
-        {"blocks and includes", document("MTP_001", INCLUDE, block(0) + INCLUDE),
+        {"no blocks",
+         document("MTP_001", INCLUDE, ""),
+         {error(5, "No pointing blocks found in timeline node"), timelineContext},
+         {"MTP 1 -1--1 FDDF.xml|"}},
+        {"blocks and includes",
+         document("MTP_001", INCLUDE, block(0) + INCLUDE),
          {error(5, "Both pointing blocks and include files found in same timeline node"), timelineContext},
          {"MTP 1 -1--1 FDDF.xml|"}},
-        {"slew last, second VSTP", document("MTP_001", INCLUDE, block(0) + block(7200, "2") + "<block ref='SLEW'/>"),
+        {"slew last, second VSTP",
+         document("MTP_001", INCLUDE, block(0) + block(7200, "2") + "<block ref='SLEW'/>"),
          {},
          {"MTP 1 0--1 FDDF.xml| VSTP 1 0-7200 VSTP 2 7200--1"}},
-        {"no segment", "<prm><header/><body/></prm>",
-         {"E FDXmlParser: No segments found in timeline", parserInfo("When parsing timeline body node")}, {}},
+        {"no segment",
+         "<prm><header/><body/></prm>",
+         {"E FDXmlParser: No segments found in timeline", parserInfo("When parsing timeline body node")},
+         {}},
     };
     for (const Case& c : cases) {
         rig.timeline->cleanup(false, false);
@@ -207,11 +233,13 @@ TEST_F(FDXmlParserGenDocumentTest, TextsThatCannotBeParsedAreReportedAtTheirLine
 
 TEST_F(FDXmlParserGenDocumentTest, TheHeaderIsHandedOverWithWhatWasReadBeforeAnError)
 {
-    EXPECT_FALSE(readTimeline("<prm><header><KADL>K.xml</KADL>\n<PTSL><x/></PTSL><FECS>F.xml</FECS></header><body/></prm>"));
+    EXPECT_FALSE(
+        readTimeline("<prm><header><KADL>K.xml</KADL>\n<PTSL><x/></PTSL><FECS>F.xml</FECS></header><body/></prm>"));
     const orvo::TimelineDefinitions::TimelineHeader_s& header = rig.timeline->getHeaderMetadata();
     EXPECT_TRUE(header.present);
-    EXPECT_EQ(std::vector<std::string>({header.kadlFileName, header.ptslFileName, header.fecsFileName, header.icdVersion}),
-              std::vector<std::string>({"K.xml", "", "", ""}));
+    EXPECT_EQ(
+        std::vector<std::string>({header.kadlFileName, header.ptslFileName, header.fecsFileName, header.icdVersion}),
+        std::vector<std::string>({"K.xml", "", "", ""}));
     EXPECT_EQ(rig.takeMessages(),
               std::vector<std::string>({error(2, "Unknown element <x> found in parent element <PTSL>"),
                                         error(2, "Mandatory data not found in element <PTSL>"),
@@ -229,8 +257,8 @@ TEST_F(FDXmlParserGenDocumentTest, BareBlockListsDependOnTheOption)
     EXPECT_TRUE(rig.messages().empty());
 
     // In block mode a timeline document is refused by the document's schema.
-    EXPECT_FALSE(rig.parser->parsePTRData(document("MTP_001", INCLUDE, block(0)).c_str(), TIMELINE,
-                                          FDXmlParser::PO_BLOCK_LIST));
+    EXPECT_FALSE(
+        rig.parser->parsePTRData(document("MTP_001", INCLUDE, block(0)).c_str(), TIMELINE, FDXmlParser::PO_BLOCK_LIST));
     EXPECT_EQ(rig.takeMessages(), std::vector<std::string>({error(1, "Unknown element <prm> defined as root element"),
                                                             parserInfo("When parsing timeline pointing blocks")}));
 }
