@@ -6,6 +6,7 @@
 namespace orvo {
 
 class BlockDefinition;
+class FDXmlDocument;
 class ModuleRegistryIF;
 class PointingBlock;
 
@@ -122,6 +123,11 @@ private:
     bool readContentReference(const XmlNode* node, const std::string& kind, const XmlAttribute*& reference,
                               std::string& value) const;
 
+    // The start of every read of a pointing document: the lists emptied, the parse type and
+    // option set, the text parsed into the document unless it is empty (nothing to read).
+    enum DocumentStart_e { DS_EMPTY, DS_PARSED, DS_FAILED };
+    DocumentStart_e startPointingDocument(const char* text, ParseType_e parseType, ParseOption_e option,
+                                          const std::string& context, FDXmlDocument& document);
     // The root blocks of a document read in block mode, each handed to the block handler.
     bool readBlockList(const XmlNode* root, const std::string& context);
     // The root blocks of a document read as timeline entries; false when the read must end

@@ -30,19 +30,27 @@ std::string pointingDocumentContext(FDXmlHandler::ParseType_e parseType)
 
 } // namespace
 
-bool FDXmlParserGen::parsePTRData(const char* text, ParseType_e parseType, ParseOption_e option)
+FDXmlParserGen::DocumentStart_e FDXmlParserGen::startPointingDocument(const char* text, ParseType_e parseType,
+                                                                     ParseOption_e option, const std::string& context,
+                                                                     FDXmlDocument& document)
 {
     cleanup();
-    parseOption = option;
     this->parseType = parseType;
+    parseOption = option;
     nestedDefinition = false;
-    const std::string context = pointingDocumentContext(parseType);
     if (text == nullptr || text[0] == '\0') {
-        return true;
+        return DS_EMPTY;
     }
+    return document.parse(text, parseType, PARSE_ERROR_LEAD, context) ? DS_PARSED : DS_FAILED;
+}
+
+bool FDXmlParserGen::parsePTRData(const char* text, ParseType_e parseType, ParseOption_e option)
+{
+    const std::string context = pointingDocumentContext(parseType);
     FDXmlDocument document(*this);
-    if (!document.parse(text, parseType, PARSE_ERROR_LEAD, context)) {
-        return false;
+    const DocumentStart_e start = startPointingDocument(text, parseType, option, context, document);
+    if (start != DS_PARSED) {
+        return start == DS_EMPTY;
     }
     const XmlNode* root = document.getDocumentNode();
     bool failed = false;
@@ -120,17 +128,11 @@ bool FDXmlParserGen::readTimelineBlockList(const XmlNode* root, const std::strin
 
 bool FDXmlParserGen::parseSingleBlock(const char* text, BlockDefinition& block)
 {
-    cleanup();
-    nestedDefinition = false;
-    parseType = TIMELINE_BLOCKS;
-    parseOption = PO_BLOCK_LIST;
     const std::string context = "When parsing single pointing block";
-    if (text == nullptr || text[0] == '\0') {
-        return true;
-    }
     FDXmlDocument document(*this);
-    if (!document.parse(text, parseType, PARSE_ERROR_LEAD, context)) {
-        return false;
+    const DocumentStart_e start = startPointingDocument(text, TIMELINE_BLOCKS, PO_BLOCK_LIST, context, document);
+    if (start != DS_PARSED) {
+        return start == DS_EMPTY;
     }
     const XmlNode* root = document.getDocumentNode();
     const SubDef_s rootDefs[] = {{"block", ST_MANDATORY}};
