@@ -23,7 +23,7 @@ const std::string FIXTURES = std::string(QUOR_TEST_DATA_DIR) + "/attitude/reader
 double at(double seconds) { return absolute("2030-01-01T00:00:00") + seconds; }
 
 // A planning period as "MTP <number> <start>-<end> <fddf>|<pdfm>" and " VSTP <number> <start>-<end>"
-// per VSTP, its times in seconds after 2030-01-01T00:00:00.
+// per VSTP, its times in seconds after 2030-01-01T00:00:00 (-1 for a time not given).
 std::string describe(const MTPMetadata_s& period)
 {
     const auto span = [](double start, double end) {
@@ -38,8 +38,8 @@ std::string describe(const MTPMetadata_s& period)
     return text;
 }
 
-// A timeline block starting at the seconds after 2030-01-01T00:00:00, an hour long, opening
-// the VSTP when one is given.
+// A timeline block starting at the seconds after 2030-01-01T00:00:00 (whole hours, below ten),
+// an hour long, opening the VSTP when one is given.
 std::string block(int start, const std::string& vstp = "1")
 {
     const auto time = [](int seconds) {
