@@ -139,10 +139,4 @@ bool FDXmlParserGen::readContentReference(const XmlNode* node, const std::string
     return true;
 }
 
-// Not complete yet: pointing timelines and predefined blocks are not read.
-bool FDXmlParserGen::parsePTRData(const char*, ParseType_e, ParseOption_e) { return false; }
-
-// Not complete yet: single blocks are not read.
-bool FDXmlParserGen::parseSingleBlock(const char*, BlockDefinition&) { return false; }
-
 } // namespace orvo

@@ -5,8 +5,7 @@
 // to (the target body PHOBOS, the target frame MARS_FIXED), without an environment behind it:
 // reading looks names up, it evaluates nothing. Every read starts from empty definition lists
 // and messages. The block content readers (planning, metadata, phase angle, offsets, attitude)
-// are reached from pointing timelines and single blocks only, which the parser does not read
-// yet.
+// are reached from pointing timelines and single blocks only: fuzz_pointing_timeline reads those.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -81,12 +81,6 @@ TEST_F(FDXmlParserGenTest, AParserStartsAndEveryReadBeginsClean)
     rig.handler.cleanup();
     EXPECT_TRUE(rig.handler.getMTPMetadataPtr()->empty());
     EXPECT_TRUE(rig.messages().empty());
-
-    // Not read yet by this parser.
-    orvo::BlockDefinition block(rig.registry());
-    EXPECT_FALSE(
-        rig.handler.parsePTRData("<block/>", FDXmlHandler::PREDEFINED_BLOCKS, orvo::FDXmlParser::PO_BLOCK_LIST));
-    EXPECT_FALSE(rig.handler.parseSingleBlock("<block/>", block));
 }
 
 TEST_F(FDXmlParserGenTest, DocumentsAreCheckedAndTheirReadableDefinitionsKept)
