@@ -16,22 +16,6 @@ int32_t PHProcessZEMBLAFDRequest(IRKeywordLine_t* line, IRFileLevel_t* level)
     return 0;
 }
 
-// Not complete yet: the lines of a custom pointing block are not read.
-int32_t PHProcessCustomPointing(IRKeywordLine_t* line, IRFileLevel_t* level)
-{
-    (void)line;
-    (void)level;
-    return 0;
-}
-
-// Not complete yet: the lines of a GSEP attitude file are not read.
-int32_t PHProcessGSEPFileRecord(IRKeywordLine_t* line, IRFileLevel_t* level)
-{
-    (void)line;
-    (void)level;
-    return 0;
-}
-
 // Not complete yet: no request is merged, so the merged timing and slew lists stay as they are.
 void PHMergePointingRequests(int32_t checkAllMerged)
 {

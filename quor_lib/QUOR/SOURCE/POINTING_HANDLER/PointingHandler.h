@@ -206,9 +206,13 @@ void PHConvertPitchYaw(IRPTRRequest_t* request);
 int32_t PHCheckRequest(IRTimelineEntry_t* current, IRTimelineEntry_t* previous);
 // One line of an open flight-dynamics request block; 1 when the block completed a request.
 int32_t PHProcessZEMBLAFDRequest(IRKeywordLine_t* line, IRFileLevel_t* level);
-// One line of an open custom pointing block.
+// One line of an open custom pointing block: BLOCK_END closes it; a valid record (event
+// reference, delta time, quaternion) is appended to the last custom block unless the block is
+// not kept. Answers 1 for an accepted line, 0 after an Error.
 int32_t PHProcessCustomPointing(IRKeywordLine_t* line, IRFileLevel_t* level);
-// One line of a GSEP attitude file.
+// One line of a GSEP attitude file (version header, block header, record); a valid record
+// after a block header is appended, with its UTC date-time, to the current block of the last
+// GSEP file. Answers 1 for a line that was taken, 0 after an Error.
 int32_t PHProcessGSEPFileRecord(IRKeywordLine_t* line, IRFileLevel_t* level);
 // Makes a deep copy of entry (its time or event part and its kind part with every list and
 // parameter call and the read order, but no info messages or parameter records; a pointing
