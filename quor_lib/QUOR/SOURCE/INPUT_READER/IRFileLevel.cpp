@@ -109,6 +109,7 @@ void IRFreeFDBlock(IRFileLevel_t* level)
         IRFreeTimelineEntry(level->fdSecondRequest);
         level->fdSecondRequest = nullptr;
     }
+    PHClearFDBlock(&level->fdBlock);
     level->fdBlockOpen = 0;
 }
 
