@@ -18,8 +18,6 @@ namespace {
 
 #define PH_KILOMETRE 1000.0
 #define PH_ADJOINING_GAP 0.1
-#define PH_SLEW_IMMEDIATE 0
-#define PH_SLEW_NO_SLEW 3
 #define PH_LIMB_DESCENDING 1
 
 // The block being turned into requests.
