@@ -171,6 +171,62 @@ TEST_F(PHFDBlockTest, RefusedLinesReportOnceAndDropTheBlock)
     EXPECT_EQ(IRNrOfPointingRequests, 1);
 }
 
+// Every keyword given a second time keeps its first value and names itself.
+TEST_F(PHFDBlockTest, SecondKeywordIsRefusedWithItsOwnText)
+{
+    const struct {
+        const char* line;
+        const char* duplicate;
+    } cases[] = {
+        {"SCICASE = 1", "SCICASE already defined"},
+        {"TBEGIN = 2030-01-01T00:10:00Z", "Start date TBEG already defined"},
+        {"TEND = 2030-01-01T00:15:00Z", "End date TEND already defined"},
+        {"NORTH = TRUE", "NORTH flag already defined"},
+        {"FLAGCOMMS = TRUE", "FLAGCOMMS already defined"},
+        {"HGA = 1", "HGA already defined"},
+        {"ECLIPTIC = FALSE", "ECLIPTIC flag already defined"},
+        {"PARAMETER_SET = DEFAULT", "PARAMETER_SET already defined"},
+        {"TARGETDIR = 1 2", "TARGETDIR RA and DEC already defined"},
+        {"BODYDIR = 1 2", "BODYDIR RA and DEC already defined"},
+        {"XAXIS = 1 0 0", "XAXIS vector already defined"},
+        {"YAXIS = 1 0 0", "YAXIS vector already defined"},
+        {"ZAXIS = 1 0 0", "ZAXIS vector already defined"},
+        {"ANGLE = 1", "Off-track ANGLE already defined"},
+        {"ANG_X_EAST = 1", "ANG_X_EAST already defined"},
+        {"RADIUS = 1", "RADIUS already defined"},
+        {"OBJECT = MOON", "OBJECT already defined"},
+        {"SECOND_AXIS = 1 0 0", "SECOND_AXIS vector already defined"},
+        {"OFFSET_CA = 1", "OFFSET_CA already defined"},
+        {"INIT_TIME_FIXED = TRUE", "INIT_TIME_FIXED flag already defined"},
+        {"FINAL_TIME_FIXED = TRUE", "FINAL_TIME_FIXED flag already defined"},
+        {"MOTION = 1", "MOTION flag already defined"},
+        {"TREF_0 = 00:00:01", "Derived TREF_0 time already defined"},
+        {"TREF_1 = 00:00:01", "Derived TREF_1 time already defined"},
+        {"AXIS1 = 1 0 0", "Derived AXIS1 vector already defined"},
+        {"AXIS2 = 1 0 0", "Derived AXIS2 vector already defined"},
+        {"ANG3D_START = 1", "Derived ANG3D_START value already defined"},
+        {"LOS = 1 0 0", "LOS vector already defined"},
+        {"AXIS_ALONG_NORMAL = 1 0 0", "AXIS_ALONG_NORMAL vector already defined"},
+        {"SLIT_AXIS = 1 0 0", "SLIT_AXIS vector already defined"},
+        {"BODY = 3", "Solar system BODY already defined"},
+        {"THERMAL_CONDITION = COOL", "THERMAL_CONDITION already defined"},
+        {"POINTING_AXIS = 1 0 0", "(POINTING_)AXIS vector already defined"},
+        {"LONGITUDE = 1", "Longitude LON(ONGITUDE) already defined"},
+        {"HEIGHT = 1", "Height HEI(GHT) already defined"},
+        {"YDIR = +1", "YDIR flag already defined"},
+        {"ID = STATION1", "Station ID already defined"},
+        {"EAST_WEST = \"E\"", "EAST_WEST limb point already defined"},
+        {"ACROSS_OFFSET = 1", "Across-track angle ACROSS already defined"},
+        {"RA = 1", "Inertial RA value already defined"},
+        {"DEC = 1", "Inertial DEC value already defined"},
+        {"RW_ZERO_CROSSING_ALLOWED = FALSE", "RW zero crossing allowed flag already defined"},
+        {"USED_ESTIMATOR = GYROLESS", "USED_ESTIMATOR already defined"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Block({c.line, c.line}), Messages{PHError(c.duplicate)}) << c.line;
+    }
+}
+
 TEST_F(PHFDBlockTest, BlockIsJudgedAtItsEnd)
 {
     const std::string invalid = "Invalid parameters for pointing type ";
