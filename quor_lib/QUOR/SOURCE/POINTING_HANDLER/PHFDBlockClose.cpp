@@ -6,6 +6,7 @@
 
 #include "ConfigReader.h"
 #include "IRErrorHandler.h"
+#include "IRFileLevel.h"
 #include "IRPointingLines.h"
 #include "IRRecordMemory.h"
 #include "PHFDBlock.h"
@@ -13,20 +14,6 @@
 #include "QUORStringUtils.h"
 
 namespace {
-
-void PHDropFDBlock(IRFileLevel_t* level)
-{
-    PHFreeFDMosaicPoints(&level->fdBlock);
-    IRFreeList(&level->fdBlockPoint, &level->nrOfFDBlockPoints, IRFreeTimelineEntry);
-    if (level->fdBlockEntry != nullptr) {
-        IRFreeTimelineEntry(level->fdBlockEntry);
-        level->fdBlockEntry = nullptr;
-    }
-    if (level->fdSecondRequest != nullptr) {
-        IRFreeTimelineEntry(level->fdSecondRequest);
-        level->fdSecondRequest = nullptr;
-    }
-}
 
 int32_t PHRefuseFDBlock(const char* error, const char* info)
 {
@@ -121,16 +108,16 @@ int32_t PHCloseFDBlock(IRFileLevel_t* level)
     const PHFDFormat_t format = PHGetFDFormat();
     if (level->fdBlockInError || !PHCheckFDTimes(level) || !PHCheckFDMosaicAndLander(block) ||
         !PHCheckFDParameters(block, &format)) {
-        PHDropFDBlock(level);
+        IRFreeFDBlock(level);
         return 0;
     }
     if (block->type == PH_FD_SLEW && !PHHasFDDerivedPointing(block)) {
         PHApplyFDSlew(block);
-        PHDropFDBlock(level);
+        IRFreeFDBlock(level);
         return 0;
     }
     if (block->type == PH_FD_RADIO_SCIENCE || !PHBuildFDRequests(level, &format)) {
-        PHDropFDBlock(level);
+        IRFreeFDBlock(level);
         return 0;
     }
     PHFreeFDMosaicPoints(block);
