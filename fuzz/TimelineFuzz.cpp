@@ -1,7 +1,8 @@
 // The timeline file reader on one input read as each kind of timeline file in turn, from a
 // scratch base directory: an instrument timeline ("fuzz.itl", pointing allowed), a pointing
 // timeline ("fuzz.ptr") in free and in strict flight-dynamics mode, and a payload operation
-// request ("fuzz.por"); the contents decide the kind where they show one. Every read starts
+// request ("fuzz.por"), a custom attitude file and a GSEP attitude file; the contents decide the
+// kind where they show one. Every read starts
 // from empty lists, header values, loaded files and messages; then the getters of every list
 // the read filled. The description of the engine-core set-up gives the experiments.
 #include "CRDataHandler.h"
@@ -21,13 +22,17 @@ struct Reading {
     const char *fileName;
     int32_t pointingOnly;
     int32_t strictPointing;
+    int32_t customFile;
+    int32_t gsepFile;
 };
 
 const Reading kReadings[] = {
-    {"fuzz.itl", 0, 0},
-    {"fuzz.ptr", 1, 0},
-    {"fuzz.ptr", 1, 1},
-    {"fuzz.por", 0, 0},
+    {"fuzz.itl", 0, 0, 0, 0},
+    {"fuzz.ptr", 1, 0, 0, 0},
+    {"fuzz.ptr", 1, 1, 0, 0},
+    {"fuzz.por", 0, 0, 0, 0},
+    {"fuzz.att", 1, 0, 1, 0},
+    {"FUZZ_ATTITU_KLP0N1H1_MNOPQR_00001.txt", 1, 0, 0, 1},
 };
 
 const std::string &timelineFolder()
@@ -71,7 +76,7 @@ void readAs(const Reading &reading)
         IRSetBaseDirectory(timelineFolder().c_str());
         CRPTRStricktZEMBLAInput = reading.strictPointing;
         IRFileReaderProcessFile(reading.fileName, IR_INCLUDE_GLOBAL, nullptr, 0, "", reading.pointingOnly, 0.0, 1, 0,
-                                nullptr, 0, 0);
+                                nullptr, reading.customFile, reading.gsepFile);
         getEveryRecord();
     });
     CRPTRStricktZEMBLAInput = 0;

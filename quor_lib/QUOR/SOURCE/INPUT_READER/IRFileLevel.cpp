@@ -94,24 +94,6 @@ int32_t IRSetTopLevel(IRFileLevel_t* level, double timeOffset)
     return 1;
 }
 
-// The records of an open flight-dynamics block belong to the level until the block ends.
-void IRFreeFDBlock(IRFileLevel_t* level)
-{
-    if (!level->fdBlockOpen) {
-        return;
-    }
-    IRFreeList(&level->fdBlockPoint, &level->nrOfFDBlockPoints, IRFreeTimelineEntry);
-    if (level->fdBlockEntry != nullptr) {
-        IRFreeTimelineEntry(level->fdBlockEntry);
-        level->fdBlockEntry = nullptr;
-    }
-    if (level->fdSecondRequest != nullptr) {
-        IRFreeTimelineEntry(level->fdSecondRequest);
-        level->fdSecondRequest = nullptr;
-    }
-    level->fdBlockOpen = 0;
-}
-
 // Frees the level with everything it owns.
 void IRReleaseLevel(IRFileLevel_t* level)
 {
@@ -237,6 +219,21 @@ void IRCheckEndOfFile(IRFileLevel_t* level)
 }
 
 }  // namespace
+
+void IRFreeFDBlock(IRFileLevel_t* level)
+{
+    IRFreeList(&level->fdBlockPoint, &level->nrOfFDBlockPoints, IRFreeTimelineEntry);
+    if (level->fdBlockEntry != nullptr) {
+        IRFreeTimelineEntry(level->fdBlockEntry);
+        level->fdBlockEntry = nullptr;
+    }
+    if (level->fdSecondRequest != nullptr) {
+        IRFreeTimelineEntry(level->fdSecondRequest);
+        level->fdSecondRequest = nullptr;
+    }
+    PHClearFDBlock(&level->fdBlock);
+    level->fdBlockOpen = 0;
+}
 
 void IRCopyStepNumbers(const int32_t* source, int32_t count, int32_t** target, int32_t* targetCount)
 {

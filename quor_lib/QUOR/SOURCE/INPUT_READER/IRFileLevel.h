@@ -39,6 +39,9 @@ int32_t IRCheckAndSetFileState(int32_t state);
 void IRCopyStepNumbers(const int32_t* source, int32_t count, int32_t** target, int32_t* targetCount);
 // Frees the pending info messages of a level and empties its list.
 void IRCleanupInfoMessages(IRFileLevel_t* level);
+// Frees what a flight-dynamics block of the level holds (its entry, its produced points and
+// END request, its mosaic points), clears its state and closes it.
+void IRFreeFDBlock(IRFileLevel_t* level);
 
 // Makes date the reference date of a file that had another one in force: the difference
 // d = timeOffset + date - old date is added to the file's offsets and taken off its window.

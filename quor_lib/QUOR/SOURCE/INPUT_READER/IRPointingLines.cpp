@@ -102,6 +102,7 @@ void IROpenFDBlock(IRFileLevel_t* level)
     level->fdBlockPoint = nullptr;
     level->fdSecondRequest = nullptr;
     level->fdBlockIgnoreRest = 0;
+    PHClearFDBlock(&level->fdBlock);
     level->fdBlockInError = IRRefusesPointing(level);
     if (level->fdBlockInError) {
         IRRefuseUnlessIgnored("BEGIN");

@@ -469,7 +469,9 @@ typedef struct IRFileLevel_t {
     IRTimelineEntry_t** fdBlockPoint;
     IRTimelineEntry_t* fdSecondRequest;  // a separate request the block left pending
     int32_t fdBlockIgnoreRest;  // the rest of the block's parameters is ignored
-    int32_t fdBlockInError;     // the block stands in a timeline file that allows no pointing requests
+    int32_t fdBlockInError;     // a line of the block was refused, or it stands in a timeline file
+                                // that allows no pointing requests
+    IRFDBlock_t fdBlock;        // the keywords read so far
     // The mosaic of pointing requests that spans requests of this file.
     int32_t mosaicState;    // type of the last mosaic request: 0 none, 1 START, 2 INTER, 3 END, 4 SINGLE
     int32_t mosaicSkip;     // 1 after a mosaic error until the next START or SINGLE request

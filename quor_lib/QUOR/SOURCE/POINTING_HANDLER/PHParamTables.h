@@ -170,8 +170,10 @@ struct DRParamValue_t;
 #define PH_ROLL_ALIGN_LIMB 5
 #define PH_ROLL_PERP_OBJ_VEL 6
 #define PH_ROLL_USER_ROLL 7
+#define PH_SLEW_IMMEDIATE 0
 #define PH_SLEW_SMOOTH 1
 #define PH_SLEW_BEFORE_NEXT 2
+#define PH_SLEW_NO_SLEW 3
 #define PH_BOOLEAN_TRUE 2
 #define PH_MOSAIC_START 1
 #define PH_MOSAIC_INTER 2

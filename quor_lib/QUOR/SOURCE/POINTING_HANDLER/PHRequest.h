@@ -21,6 +21,9 @@ typedef struct PHRequest_t {
     PHParamValue_t value[PH_NR_OF_PARAMS];
 } PHRequest_t;
 
+// Every field of the request at its value before parsing; the extra-record list stays.
+void PHResetRequest(IRPTRRequest_t* request);
+
 // Reads the parameter items in order into request->value; 1 when all were accepted, else 0
 // after an Error.
 int32_t PHReadParameters(PHRequest_t* request, IRLineItem_t** items, int32_t nrOfItems);

@@ -55,23 +55,6 @@ int32_t PHRemoveSuffix(const char* label, const char* suffix, size_t minimumLeng
     return 1;
 }
 
-// Every field of the request at its value before parsing; the extra-record list of the
-// reader stays.
-void PHResetRequest(IRPTRRequest_t* request)
-{
-    const int32_t nrOfExtraRecords = request->nrOfExtraRecords;
-    PHRadioScienceBlock_t** extraRecords = request->extraRecords;
-    memset(static_cast<void*>(request), 0, sizeof(*request));
-    request->nrOfExtraRecords = nrOfExtraRecords;
-    request->extraRecords = extraRecords;
-    request->slewPolicy = PH_SLEW_BEFORE_NEXT;
-    request->derAxis1[0] = 1.0;
-    request->derAxis2[1] = 1.0;
-    request->derAxis3[2] = 1.0;
-    request->pointingEstimator = 1;
-    request->slewEstimator = 1;
-}
-
 const char* PHItemValue(const IRLineItem_t* item)
 {
     return item->hasLongValue ? item->longValue : item->value;
@@ -326,6 +309,23 @@ int32_t PHReadParameter(PHRequest_t* request, const IRLineItem_t* item)
 }
 
 }  // namespace
+
+// Every field of the request at its value before parsing; the extra-record list of the
+// reader stays.
+void PHResetRequest(IRPTRRequest_t* request)
+{
+    const int32_t nrOfExtraRecords = request->nrOfExtraRecords;
+    PHRadioScienceBlock_t** extraRecords = request->extraRecords;
+    memset(static_cast<void*>(request), 0, sizeof(*request));
+    request->nrOfExtraRecords = nrOfExtraRecords;
+    request->extraRecords = extraRecords;
+    request->slewPolicy = PH_SLEW_BEFORE_NEXT;
+    request->derAxis1[0] = 1.0;
+    request->derAxis2[1] = 1.0;
+    request->derAxis3[2] = 1.0;
+    request->pointingEstimator = 1;
+    request->slewEstimator = 1;
+}
 
 int32_t PHReadParameters(PHRequest_t* request, IRLineItem_t** items, int32_t nrOfItems)
 {

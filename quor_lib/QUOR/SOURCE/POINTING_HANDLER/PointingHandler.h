@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct IRTimelineEntry_t;
+struct IRTimeEntry_t;
 struct IRPointingDef_t;
 struct IREventEntry_t;
 struct IRFileLevel_t;
@@ -187,6 +188,61 @@ typedef struct PHPointingBody_t {
     struct IREventEntry_t* pairedEvent;      // the event part of that request; not owned
 } PHPointingBody_t;
 
+// One point of a mosaic in a flight-dynamics block: its rotations about Y and X (degrees) and
+// the slew to the next point (seconds after the block start); the last point has no slew.
+typedef struct IRFDMosaicPoint_t {
+    double rotY;
+    double rotX;
+    double slewStart;
+    double slewEnd;
+} IRFDMosaicPoint_t;
+
+// The start (TBEG) or end (TEND) of a flight-dynamics block: a date, or an event with its
+// count and delta time.
+typedef struct IRFDTime_t {
+    int32_t defined;
+    int32_t isEvent;
+    double date;  // absolute date-time
+    char eventLabel[PH_TEXT_LENGTH];
+    int32_t count;
+    double delta;  // seconds
+} IRFDTime_t;
+
+// One keyword of a flight-dynamics block as read: a flag or a choice, up to three reals, or a
+// label.
+typedef struct IRFDValue_t {
+    int32_t defined;
+    int32_t intValue;
+    double value[3];
+    char text[PH_TEXT_LENGTH];
+} IRFDValue_t;
+
+#define IR_FD_NR_OF_KEYWORDS 58
+
+// What a flight-dynamics pointing block carries from one line to the next, beside the open
+// flag, the entry, the produced points and END request and the ignore and error flags that the
+// file level holds.
+typedef struct IRFDBlock_t {
+    int32_t needEndRequest;
+    int32_t mosaicMessageGiven;
+    int32_t typeDefined;
+    int32_t type;
+    char spotBody[PH_TEXT_LENGTH];
+    char limbBody[PH_TEXT_LENGTH];
+    IRFDTime_t startTime;
+    IRFDTime_t endTime;
+    int32_t landerGiven;
+    int32_t nrOfMosaicPoints;
+    IRFDMosaicPoint_t** mosaicPoints;  // the completed points; owned
+    int32_t pointPending[4];           // rotY, rotX, slew start, slew end of the point being read
+    double pointValue[4];
+    IRFDValue_t value[IR_FD_NR_OF_KEYWORDS];
+} IRFDBlock_t;
+
+// Frees the block's mosaic points and clears every field, USED_ESTIMATOR taking its value
+// GYROLESS without being given.
+void PHClearFDBlock(IRFDBlock_t* block);
+
 // Parses the pointing request whose mode item is items[index] (its parameters are the
 // nrOfParameters items after it) into the pointing part of entry, which the reader created with
 // its experiment head set; answers 1 when the request was read, 0 after an Error. *expanded is 1
@@ -201,14 +257,35 @@ int32_t PHCheckPointing(const IRLineItem_t* item, int32_t* mode, int32_t* isEnd)
 DRFOV_t* PHGetFOV(int32_t experimentDefined, const char* experiment, const char* label);
 // Folds pitch and yaw into the pointing axis, which becomes a USER axis.
 void PHConvertPitchYaw(IRPTRRequest_t* request);
-// 1 when current may be appended after previous (the last request kept from the same file,
-// or null).
+// 1 when the caller keeps current after previous (the last request kept from the same file, or
+// null); 0 when the caller frees it: after an Error, or because the END gave previous its
+// duration.
 int32_t PHCheckRequest(IRTimelineEntry_t* current, IRTimelineEntry_t* previous);
-// One line of an open flight-dynamics request block; 1 when the block completed a request.
+// 1 when two requests of the same mode describe the same pointing.
+int32_t PHCheckIfSameRequest(const IRPTRRequest_t* a, const IRPTRRequest_t* b);
+// One Info line "label: MODE at time", with the duration when the pointing part has one; time
+// may be null for an event-timed request.
+void PHReportRequestInfo(const char* label, const IRTimeEntry_t* time, const IRPointingDef_t* pointing);
+// One line of an open flight-dynamics request block. Answers 1 when END closed a block that
+// produced requests: the points in the level's fdBlockPoint (or else its fdBlockEntry) and,
+// when the block needs one, the END request fdSecondRequest; 0 for every other line, for a
+// dropped or refused block (then freed) and for a SLEW block.
 int32_t PHProcessZEMBLAFDRequest(IRKeywordLine_t* line, IRFileLevel_t* level);
-// One line of an open custom pointing block.
+// Reads the n (1 to 3) reals of a keyword line; 1 when all were read, else 0 after an Error.
+int32_t PHGetZEMBLAFDValues(int32_t nrOfItems, IRLineItem_t** items, int32_t n, double values[]);
+// The event form of TBEG and TEND: "LABEL_COUNT" and a relative delta time; 1 when valid.
+int32_t PHCheckIfEvent(int32_t nrOfItems, IRLineItem_t** items, char label[PH_TEXT_LENGTH], int32_t* count,
+                       double* delta);
+// 1 when text holds exactly one underscore and its part after it equals suffix (letter case
+// ignored); the part before it is then copied to prefix.
+int32_t PHCheckPointingType(const char* text, const char* suffix, char prefix[PH_TEXT_LENGTH]);
+// One line of an open custom pointing block: BLOCK_END closes it; a valid record (event
+// reference, delta time, quaternion) is appended to the last custom block unless the block is
+// not kept. Answers 1 for an accepted line, 0 after an Error.
 int32_t PHProcessCustomPointing(IRKeywordLine_t* line, IRFileLevel_t* level);
-// One line of a GSEP attitude file.
+// One line of a GSEP attitude file (version header, block header, record); a valid record
+// after a block header is appended, with its UTC date-time, to the current block of the last
+// GSEP file. Answers 1 for a line that was taken, 0 after an Error.
 int32_t PHProcessGSEPFileRecord(IRKeywordLine_t* line, IRFileLevel_t* level);
 // Makes a deep copy of entry (its time or event part and its kind part with every list and
 // parameter call and the read order, but no info messages or parameter records; a pointing
@@ -219,8 +296,10 @@ int32_t PHCloneTimelineEntry(IRTimelineEntry_t* entry, IRTimelineEntry_t** copy,
 int32_t PointingHandlerCloneEntry(IRTimelineEntry_t* entry, IRTimelineEntry_t** copy, int32_t append);
 // A new deep copy of a parameter call: its value with the value's long text, and its profile.
 DRParameterCall_t* PHCopyParameterCall(const DRParameterCall_t* call);
-// Rebuilds the merged timing list IRPTRRequest and the slews IRPTRSlews from the sorted
-// pointing requests.
+// Merges the pointing requests sorted by time into pointings with durations (removing the
+// merged and refused requests), clips them to the pointing time range, rebuilds the timing list
+// IRPTRRequest, the pointing events and the slews IRPTRSlews; with checkAllMerged, reports
+// requests left without timing.
 void PHMergePointingRequests(int32_t checkAllMerged);
 
 // The most parameters one request can have: 110.

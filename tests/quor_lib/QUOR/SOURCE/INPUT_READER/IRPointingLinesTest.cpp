@@ -49,15 +49,15 @@ protected:
 TEST_F(IRPointingLinesTest, PTREntriesOfTimelines)
 {
     IRPointingRefDate = IRTimelineRefDate - 100.0;
-    EXPECT_EQ(Lines(IR_FILE_ITL, 1, {"+00:10:00 EXP PTR NADIR", "+00:20:00 SOC PTR NADIR_END"}), Messages{});
-    ASSERT_EQ(IRNrOfPointingRequests, 2);
+    EXPECT_EQ(Lines(IR_FILE_ITL, 1, {"+00:10:00 EXP PTR NADIR", "+00:20:00 EXP PTR NADIR_END"}), Messages{});
+    ASSERT_EQ(IRNrOfPointingRequests, 1);  // the END closed its START
     EXPECT_DOUBLE_EQ(IRPointingRequest[0]->timeEntry->time, 700.0);
     EXPECT_STREQ(IRPointingRequest[0]->pointingDef->experiment, "EXP");
-    EXPECT_EQ(IRPointingRequest[1]->pointingDef->isEndRequest, 1);
+    EXPECT_DOUBLE_EQ(IRPointingRequest[0]->pointingDef->duration, 600.0);
     EXPECT_EQ(IRNrOfTimelineEntries, 0);
     EXPECT_EQ(Lines(IR_FILE_ITL, 1, {"+00:30:00 EXP PTR"}),
               Messages{IRError("Incomplete timeline entry, not enough items")});
-    EXPECT_EQ(IRNrOfPointingRequests, 2);
+    EXPECT_EQ(IRNrOfPointingRequests, 1);
 }
 
 TEST_F(IRPointingLinesTest, RefusedPTRLines)
@@ -92,7 +92,8 @@ TEST_F(IRPointingLinesTest, ControlLinesOfTimelineFiles)
     EXPECT_EQ(Lines(IR_FILE_ITL, 0, {"FILE_END", "PLANBEGIN=1-Jan-2025", "BLOCK_START", "x"}),
               (Messages{IRError("FILE_END statement not allowed in timeline file"),
                         IRError("PLANBEGIN statement not allowed in timeline file"),
-                        IRError("BLOCK_START statement not allowed in timeline file")}));
+                        IRError("BLOCK_START statement not allowed in timeline file"),
+                        IRError("Invalid format of custom pointing record"), IRInfo("Expected 6 items found 1")}));
     EXPECT_EQ(IRNrOfCustomBlocks, 0);
     EXPECT_EQ(level_->customBlockIgnored, 1);
     level_->customBlockOpen = 0;
@@ -114,7 +115,8 @@ TEST_F(IRPointingLinesTest, IgnoredBlockInATimelineFile)
 TEST_F(IRPointingLinesTest, CustomBlockOpensWithoutMessages)
 {
     EXPECT_EQ(Lines(IR_FILE_PTR, 1, {"Comment: \"c\"", "BLOCK_START=1", "FILE_END"}),
-              Messages{IRError("Messages not allowed on custom pointing block")});
+              (Messages{IRError("Messages not allowed on custom pointing block"),
+                        IRError("Invalid format of custom pointing record"), IRInfo("Expected 6 items found 1")}));
     EXPECT_EQ(level_->nrOfInfoMessages, 0);
     EXPECT_EQ(IRNrOfCustomBlocks, 1);
     EXPECT_EQ(IRCustomBlockFound, 1);
