@@ -161,17 +161,18 @@ TEST_F(EHAttitudeResolutionTest, GSEPRequestsNeedAFileOfTheirFlagsThatCoversThem
 {
     const char *name = "DAP1N0H2.gsep";
     AddGSEPFile(name, 2, 1, 2, 3, {{0.0, 100.0}, {100.0, 200.0}});
-    GSEPRequest(10.0, 150.0, 2, 1, 2, 3);   // spans both blocks
-    GSEPRequest(10.0, 50.0, 2, 1, 2, 3);    // covered
-    GSEPRequest(10.0, 50.0, 2, 1, 1, 3);    // no file of HGA1
-    GSEPRequest(10.0, 50.0, 0, 1, 2, 3);    // no ecliptic flag
-    GSEPRequest(10.0, 50.0, 2, 1, 0, 3);    // no HGA flag
+    // The requests do not overlap, so the merge keeps each of them.
+    GSEPRequest(10.0, 40.0, 2, 1, 2, 3);    // covered
+    GSEPRequest(60.0, 100.0, 2, 1, 2, 3);   // spans both blocks
+    GSEPRequest(300.0, 40.0, 2, 1, 1, 3);   // no file of HGA1
+    GSEPRequest(400.0, 40.0, 0, 1, 2, 3);   // no ecliptic flag
+    GSEPRequest(500.0, 40.0, 2, 1, 0, 3);   // no HGA flag
     EXPECT_EQ(Resolve(), (Lines{"Error: GSEP pointing request not covered in file",
-                                std::string("Info: In GSEP pointing file ") + name, Span(10.0, 160.0),
+                                std::string("Info: In GSEP pointing file ") + name, Span(60.0, 160.0),
                                 "Error: No matching GSEP pointing file found",
-                                "Info: With flags DAP1N0H1 and version 00003", Span(10.0, 60.0),
-                                "Error: Ecliptic flag undefined for GSEP request", Span(10.0, 60.0),
-                                "Error: HGA selected flag undefined for GSEP request", Span(10.0, 60.0)}));
+                                "Info: With flags DAP1N0H1 and version 00003", Span(300.0, 340.0),
+                                "Error: Ecliptic flag undefined for GSEP request", Span(400.0, 440.0),
+                                "Error: HGA selected flag undefined for GSEP request", Span(500.0, 540.0)}));
     // The record times were made relative once; a second resolution keeps them.
     EXPECT_EQ(IRGSEPFile[0]->block[1]->record[1]->timeEntry->time, 200.0);
     EHExecutionState = 0;
