@@ -40,12 +40,13 @@ TEST_F(EHPointingFlagsTest, CommsFlagOfTheOldFormatFollowsItsEvents)
     CRPTRStricktZEMBLAOutput = 1;
     Occur("FLIP", 50.0, 1);
     Complete();
+    // The requests lie apart, so the request merge keeps each of them.
     IRPTRRequest_t *before = EarthHGARequest(10.0);
     IRPTRRequest_t *earth = EarthHGARequest(100.0);
-    IRPTRRequest_t *nadir = AddRequest(100.0, 10.0, PH_MODE_NADIR);
-    IRPTRRequest_t *nadirWithFlag = AddRequest(100.0, 10.0, PH_MODE_NADIR);
+    IRPTRRequest_t *nadir = AddRequest(120.0, 10.0, PH_MODE_NADIR);
+    IRPTRRequest_t *nadirWithFlag = AddRequest(140.0, 10.0, PH_MODE_NADIR);
     nadirWithFlag->flagComms = 2;
-    IRPTRRequest_t *fixed = EarthHGARequest(100.0);
+    IRPTRRequest_t *fixed = EarthHGARequest(160.0);
     fixed->flagComms = 2;
     fixed->flagCommsFixed = 1;
     EXPECT_EQ(Resolve(), Lines{});
@@ -60,11 +61,11 @@ TEST_F(EHPointingFlagsTest, WithoutStrictOutputOnlyFlagsAlreadySetChange)
 {
     Configure("PTR_resolve: HGA FLIP_ON FLIP_OFF\nPTR_resolve: NORTH_NADIR FLIP_ON FLIP_OFF\n");
     IRPTRRequest_t *unset = EarthHGARequest(100.0);
-    IRPTRRequest_t *set = EarthHGARequest(100.0);
+    IRPTRRequest_t *set = EarthHGARequest(120.0);
     set->hga = 1;
-    IRPTRRequest_t *nadir = AddRequest(100.0, 10.0, PH_MODE_NADIR);
+    IRPTRRequest_t *nadir = AddRequest(140.0, 10.0, PH_MODE_NADIR);
     nadir->north = 1;
-    IRPTRRequest_t *inertial = EarthHGARequest(100.0);
+    IRPTRRequest_t *inertial = EarthHGARequest(160.0);
     inertial->north = 1;
     Complete();
     EXPECT_EQ(Resolve(), Lines{});
