@@ -1,6 +1,6 @@
 #include "OWOutputDirectory.h"
 
-#include <cstring>
+#include <cstdio>
 
 #include "ConfigReader.h"
 #include "OutputWriter.h"
@@ -13,10 +13,10 @@
 static void OWUseSubDirectory(char* directory, const char* name)
 {
     char path[QUOR_MAX_DIRECTORY_LENGTH];
-    if (strlen(directory) + 1 + strlen(name) >= sizeof(path)) {
+    const int length = snprintf(path, sizeof(path), "%s/%s", directory, name);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof(path)) {
         return;
     }
-    snprintf(path, sizeof(path), "%s/%s", directory, name);
     if (QUORCreateDirectory(path)) {
         QUORStringCopy(directory, QUOR_MAX_DIRECTORY_LENGTH, path);
     }
