@@ -27,42 +27,6 @@ int32_t TENrOfActionChanges = 0;
 
 namespace {
 
-// The start context handed over by a timeline entry, kept by the action for its run.
-struct TEStartContext {
-    int32_t nrOfPowerProfilePoints;
-    DRProfileValue_t** powerProfile;
-    int32_t nrOfDataRateProfilePoints;
-    DRProfileValue_t** dataRateProfile;
-    int32_t nrOfModulePowerProfiles;
-    IRFlowProfile_t** modulePowerProfiles;
-    int32_t nrOfModuleDataRateProfiles;
-    IRFlowProfile_t** moduleDataRateProfiles;
-    int32_t nrOfFlowDataRateProfiles;
-    IRFlowProfile_t** flowDataRateProfiles;
-    int32_t nrOfPIDDataRateProfiles;
-    IRPIDProfile_t** pidDataRateProfiles;
-    int32_t nrOfObservationIDs;
-    char** observationIDs;
-};
-
-void TEStoreStartContext(TEAction_t* action, const TEStartContext& context)
-{
-    action->nrOfPowerProfilePoints = context.nrOfPowerProfilePoints;
-    action->powerProfile = context.powerProfile;
-    action->nrOfDataRateProfilePoints = context.nrOfDataRateProfilePoints;
-    action->dataRateProfile = context.dataRateProfile;
-    action->nrOfModulePowerProfiles = context.nrOfModulePowerProfiles;
-    action->modulePowerProfiles = context.modulePowerProfiles;
-    action->nrOfModuleDataRateProfiles = context.nrOfModuleDataRateProfiles;
-    action->moduleDataRateProfiles = context.moduleDataRateProfiles;
-    action->nrOfFlowDataRateProfiles = context.nrOfFlowDataRateProfiles;
-    action->flowDataRateProfiles = context.flowDataRateProfiles;
-    action->nrOfPIDDataRateProfiles = context.nrOfPIDDataRateProfiles;
-    action->pidDataRateProfiles = context.pidDataRateProfiles;
-    action->nrOfObservationIDs = context.nrOfObservationIDs;
-    action->observationIDs = context.observationIDs;
-}
-
 int32_t TESettingIsOn(int32_t setting)
 {
     CRSettingValue_t value = {};
@@ -494,11 +458,21 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
     TEAppendRunningAction(action, actionIndex);
 
     action->previousStartTime = action->startTime;
-    TEStoreStartContext(action, TEStartContext{nrOfPowerProfilePoints, powerProfile, nrOfDataRateProfilePoints,
-                                               dataRateProfile, nrOfModulePowerProfiles, modulePowerProfiles,
-                                               nrOfModuleDataRateProfiles, moduleDataRateProfiles,
-                                               nrOfFlowDataRateProfiles, flowDataRateProfiles, nrOfPIDDataRateProfiles,
-                                               pidDataRateProfiles, nrOfObservationIDs, observationIDs});
+    // The start context handed over by the timeline entry, kept by the action for its run.
+    action->nrOfPowerProfilePoints = nrOfPowerProfilePoints;
+    action->powerProfile = powerProfile;
+    action->nrOfDataRateProfilePoints = nrOfDataRateProfilePoints;
+    action->dataRateProfile = dataRateProfile;
+    action->nrOfModulePowerProfiles = nrOfModulePowerProfiles;
+    action->modulePowerProfiles = modulePowerProfiles;
+    action->nrOfModuleDataRateProfiles = nrOfModuleDataRateProfiles;
+    action->moduleDataRateProfiles = moduleDataRateProfiles;
+    action->nrOfFlowDataRateProfiles = nrOfFlowDataRateProfiles;
+    action->flowDataRateProfiles = flowDataRateProfiles;
+    action->nrOfPIDDataRateProfiles = nrOfPIDDataRateProfiles;
+    action->pidDataRateProfiles = pidDataRateProfiles;
+    action->nrOfObservationIDs = nrOfObservationIDs;
+    action->observationIDs = observationIDs;
     action->startTime = TECurrentDateTime - IRGetTimelineRefDate();
 
     if (TEGetActionMayHaveProfiles(action, described)) {
