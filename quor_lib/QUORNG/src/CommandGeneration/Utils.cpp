@@ -1,6 +1,48 @@
 #include "Utils.h"
 
+#include "QUORTimeUtils.h"
+
+#include <cctype>
+
 namespace quorng {
+
+namespace {
+
+// Reads one line, ending it at LF, CR, CR LF, the end of input or, when useDelimiter is set, at
+// delimiter. Characters come straight from the stream's buffer so that line endings of every
+// platform read alike.
+std::istream& readLine(std::istream& input, std::string& line, bool useDelimiter, char delimiter)
+{
+    line.clear();
+    std::istream::sentry sentry(input, true);
+    std::streambuf* buffer = input.rdbuf();
+    if (buffer == nullptr) {
+        input.setstate(std::ios::badbit);
+        return input;
+    }
+    for (;;) {
+        const int next = buffer->sbumpc();
+        if (next == std::streambuf::traits_type::eof()) {
+            if (line.empty()) {
+                input.setstate(std::ios::eofbit | std::ios::failbit);
+            }
+            return input;
+        }
+        const char character = static_cast<char>(next);
+        if (character == '\n' || (useDelimiter && character == delimiter)) {
+            return input;
+        }
+        if (character == '\r') {
+            if (buffer->sgetc() == '\n') {
+                buffer->sbumpc();
+            }
+            return input;
+        }
+        line += character;
+    }
+}
+
+}  // namespace
 
 std::string Utils::trim(const std::string& text, const std::string& characters)
 {
@@ -10,6 +52,75 @@ std::string Utils::trim(const std::string& text, const std::string& characters)
     }
     const std::string::size_type last = text.find_last_not_of(characters);
     return text.substr(first, last - first + 1);
+}
+
+bool Utils::lineIsComment(const std::string& line, const std::string& blanks)
+{
+    const std::string::size_type first = line.find_first_not_of(blanks);
+    return first == std::string::npos || line[first] == '#';
+}
+
+std::istream& Utils::safeGetline(std::istream& input, std::string& line)
+{
+    return readLine(input, line, false, '\0');
+}
+
+std::istream& Utils::safeGetline(std::istream& input, std::string& line, char delimiter)
+{
+    return readLine(input, line, true, delimiter);
+}
+
+void Utils::splitString(const std::string& text, std::vector<std::string>& fields, const std::string& delimiters)
+{
+    std::string::size_type start = text.find_first_not_of(delimiters);
+    while (start != std::string::npos) {
+        const std::string::size_type end = text.find_first_of(delimiters, start);
+        if (end == std::string::npos) {
+            fields.push_back(text.substr(start));
+            return;
+        }
+        fields.push_back(text.substr(start, end - start));
+        start = text.find_first_not_of(delimiters, end);
+    }
+}
+
+std::string Utils::toUpper(std::string text)
+{
+    for (char& character : text) {
+        character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+    }
+    return text;
+}
+
+std::string Utils::toLower(std::string text)
+{
+    for (char& character : text) {
+        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    }
+    return text;
+}
+
+bool Utils::contains(const std::string& text, const std::string& searched)
+{
+    return text.find(searched) != std::string::npos;
+}
+
+std::string Utils::replace(std::string text, const std::string& searched, const std::string& replacement)
+{
+    if (searched.empty() || contains(replacement, searched)) {
+        return text;
+    }
+    for (std::string::size_type found = text.find(searched); found != std::string::npos; found = text.find(searched)) {
+        text.replace(found, searched.size(), replacement);
+    }
+    return text;
+}
+
+std::string Utils::dateStringITL(double dateTime)
+{
+    char buffer[QUOR_TIME_TEXT_SIZE];
+    QUORFormatDateValue(QUOR_ITL_FORMAT, 0, 0, buffer, dateTime);
+    return std::string(buffer);
 }
 
 }  // namespace quorng
