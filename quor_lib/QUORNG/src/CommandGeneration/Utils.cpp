@@ -1,5 +1,9 @@
 #include "Utils.h"
 
+#include "DRDataHandler.h"
+#include "IRFileLevel.h"
+#include "IRRecordMemory.h"
+#include "PointingHandler.h"
 #include "QUORTimeUtils.h"
 
 #include <cctype>
@@ -40,6 +44,15 @@ std::istream& readLine(std::istream& input, std::string& line, bool useDelimiter
         }
         line += character;
     }
+}
+
+IRInfoMessage_t* copyInfoMessage(const IRInfoMessage_t* message)
+{
+    IRInfoMessage_t* copy = IRNewRecord<IRInfoMessage_t>();
+    *copy = *message;
+    copy->stepNumber = nullptr;
+    IRCopyStepNumbers(message->stepNumber, message->nrOfStepNumbers, &copy->stepNumber, &copy->nrOfStepNumbers);
+    return copy;
 }
 
 }  // namespace
@@ -121,6 +134,31 @@ std::string Utils::dateStringITL(double dateTime)
     char buffer[QUOR_TIME_TEXT_SIZE];
     QUORFormatDateValue(QUOR_ITL_FORMAT, 0, 0, buffer, dateTime);
     return std::string(buffer);
+}
+
+IRTimelineEntry_t* Utils::copyTimelineEntry(IRTimelineEntry_t* entry)
+{
+    IRTimelineEntry_t* copy = nullptr;
+    PointingHandlerCloneEntry(entry, &copy, 0);
+    copy->infoMessage = nullptr;
+    copy->nrOfInfoMessages = 0;
+    for (int32_t i = 0; i < entry->nrOfInfoMessages; i++) {
+        IRAppendToList(&copy->infoMessage, &copy->nrOfInfoMessages, copyInfoMessage(entry->infoMessage[i]));
+    }
+    return copy;
+}
+
+DRParameterCall_t* Utils::copyParameterCall(DRParameterCall_t* call)
+{
+    return PHCopyParameterCall(call);
+}
+
+void Utils::cleanupParameterCall(DRParameterCall_t** calls, int count)
+{
+    for (int i = 0; i < count; i++) {
+        DRFreeParameterCall(calls[i]);
+    }
+    IRFreeSafeMemory(&calls);
 }
 
 }  // namespace quorng

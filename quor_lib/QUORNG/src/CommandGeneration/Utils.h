@@ -1,13 +1,16 @@
 // Small static helpers of the command-generation layer: text helpers shared by its file readers
 // (trimming, comment lines, line reading that accepts any line ending, splitting, case
-// conversion) and the ITL date text. Not complete yet: the deep copies of engine-core timeline
-// records are still to come.
+// conversion), the ITL date text, and deep copies of engine-core timeline records allocated by
+// the input reader, so that the engine core frees them like its own. Not complete yet: the
+// copies of action and activity parts are still to come.
 #ifndef QUORNG_UTILS_H
 #define QUORNG_UTILS_H
 
 #include <istream>
 #include <string>
 #include <vector>
+
+#include "InputReader.h"
 
 namespace quorng {
 
@@ -42,6 +45,15 @@ public:
 
     // The date-time in the ITL layout, without milliseconds.
     static std::string dateStringITL(double dateTime);
+
+    // A new entry owning copies of every part of entry, its info messages with their step
+    // numbers included. Lists the copy makes grow in the reader's chunks.
+    static IRTimelineEntry_t* copyTimelineEntry(IRTimelineEntry_t* entry);
+    // A new parameter call with its own value (and long text) and profile; the described
+    // parameter is shared.
+    static DRParameterCall_t* copyParameterCall(DRParameterCall_t* call);
+    // Frees the count calls with their values, long texts and profiles, then the array.
+    static void cleanupParameterCall(DRParameterCall_t** calls, int count);
 };
 
 }  // namespace quorng
