@@ -3,6 +3,7 @@
 #include "DRDataHandler.h"
 #include "IRFileLevel.h"
 #include "IRRecordMemory.h"
+#include "PHEntryClone.h"
 #include "PointingHandler.h"
 #include "QUORTimeUtils.h"
 
@@ -151,6 +152,16 @@ IRTimelineEntry_t* Utils::copyTimelineEntry(IRTimelineEntry_t* entry)
 DRParameterCall_t* Utils::copyParameterCall(DRParameterCall_t* call)
 {
     return PHCopyParameterCall(call);
+}
+
+IRActionDef_t* Utils::copyActionDef(IRActionDef_t* actionDef)
+{
+    return PHCopyActionDef(actionDef);
+}
+
+IRActivityDef_t* Utils::copyActivityDef(IRActivityDef_t* activityDef)
+{
+    return PHCopyActivityDef(activityDef);
 }
 
 void Utils::cleanupParameterCall(DRParameterCall_t** calls, int count)

@@ -1,8 +1,7 @@
 // Small static helpers of the command-generation layer: text helpers shared by its file readers
 // (trimming, comment lines, line reading that accepts any line ending, splitting, case
 // conversion), the ITL date text, and deep copies of engine-core timeline records allocated by
-// the input reader, so that the engine core frees them like its own. Not complete yet: the
-// copies of action and activity parts are still to come.
+// the input reader, so that the engine core frees them like its own.
 #ifndef QUORNG_UTILS_H
 #define QUORNG_UTILS_H
 
@@ -52,6 +51,9 @@ public:
     // A new parameter call with its own value (and long text) and profile; the described
     // parameter is shared.
     static DRParameterCall_t* copyParameterCall(DRParameterCall_t* call);
+    // New action and activity parts owning copies of every text, list, profile and call.
+    static IRActionDef_t* copyActionDef(IRActionDef_t* actionDef);
+    static IRActivityDef_t* copyActivityDef(IRActivityDef_t* activityDef);
     // Frees the count calls with their values, long texts and profiles, then the array.
     static void cleanupParameterCall(DRParameterCall_t** calls, int count);
 };

@@ -96,4 +96,36 @@ TEST_F(UtilsCopyTest, AnEntryCopyOwnsItsInfoMessagesAndParts)
     IRFreeTimelineEntry(copy);
 }
 
+TEST_F(UtilsCopyTest, ActionAndActivityPartCopiesOwnTheirCallsAndLabels)
+{
+    IRTimelineEntry_t* action = IRAddTimelineEntry(IR_TIME_PLAIN, IR_REQUEST_ACTION);
+    IRActionDef_t* actionDef = action->actionDef;
+    actionDef->hasMode = 1;
+    actionDef->mode = IRNewText("MODE_A", IR_LABEL_LENGTH);
+    actionDef->hasActionCall = 1;
+    actionDef->actionCall = IRNewRecord<IRActionCall_t>();
+    IRAppendToList(&actionDef->actionCall->parameter, &actionDef->actionCall->nrOfParameters, NewCall("P1", nullptr));
+    IRAppendToList(&actionDef->obsId, &actionDef->nrOfObsIds, IRNewText("OBS_1", IR_LABEL_LENGTH));
+
+    IRActionDef_t* copy = Utils::copyActionDef(actionDef);
+    ASSERT_NE(copy->mode, actionDef->mode);
+    EXPECT_STREQ(copy->mode, "MODE_A");
+    ASSERT_NE(copy->actionCall, actionDef->actionCall);
+    ASSERT_NE(copy->actionCall->parameter[0], actionDef->actionCall->parameter[0]);
+    ASSERT_NE(copy->obsId[0], actionDef->obsId[0]);
+    EXPECT_STREQ(copy->obsId[0], "OBS_1");
+
+    IRTimelineEntry_t* activity = IRAddTimelineEntry(IR_TIME_PLAIN, IR_REQUEST_ACTIVITY);
+    IRAppendToList(&activity->activityDef->parameter, &activity->activityDef->nrOfParameters, NewCall("P1", nullptr));
+    IRActivityDef_t* activityCopy = Utils::copyActivityDef(activity->activityDef);
+    ASSERT_NE(activityCopy->parameter[0], activity->activityDef->parameter[0]);
+
+    // The copies are freed as parts of entries of their own.
+    IRTimelineEntry_t* holder = IRNewRecord<IRTimelineEntry_t>();
+    holder->requestType = IR_REQUEST_ACTION;
+    holder->actionDef = copy;
+    holder->activityDef = activityCopy;
+    IRFreeTimelineEntry(holder);
+}
+
 }  // namespace
