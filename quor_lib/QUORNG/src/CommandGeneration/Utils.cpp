@@ -133,7 +133,7 @@ std::string Utils::replace(std::string text, const std::string& searched, const 
 std::string Utils::dateStringITL(double dateTime)
 {
     char buffer[QUOR_TIME_TEXT_SIZE];
-    QUORFormatDateValue(QUOR_ITL_FORMAT, 0, 0, buffer, dateTime);
+    IRFormatDateWithoutMillis(QUOR_ITL_FORMAT, buffer, dateTime);
     return std::string(buffer);
 }
 

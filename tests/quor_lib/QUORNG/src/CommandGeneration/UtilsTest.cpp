@@ -103,6 +103,14 @@ TEST(UtilsTest, TheITLDateIsTheEnginesPlainLayoutWithoutMilliseconds)
 {
     QUORSetTimeResolution(0, 0);
     EXPECT_EQ(Utils::dateStringITL(61.0), "1-January-2000_12:01:01");
+    // Even while the engine writes milliseconds elsewhere, and it keeps writing them after.
+    QUORSetTimeResolution(1, 1);
+    EXPECT_EQ(Utils::dateStringITL(61.25), "1-January-2000_12:01:01");
+    int32_t inputMillis = 0;
+    int32_t outputMillis = 0;
+    QUORGetTimeResolution(&inputMillis, &outputMillis);
+    EXPECT_EQ(outputMillis, 1);
+    QUORSetTimeResolution(0, 0);
 }
 
 }  // namespace
