@@ -167,6 +167,11 @@ TEST_F(TimelineTest, EqualTimesKeepTheirOrderThroughBothSorts)
     EXPECT_EQ(Experiments(timeline), (std::vector<std::string>{"B", "A", "C", "LATE"}));
     timeline.updateTimeline();
     EXPECT_EQ(CoreOrder(), (std::vector<std::string>{"B", "A", "C", "LATE"}));
+    // The written-back array holds whole chunks, so the engine core can go on appending.
+    for (int i = 0; i < 40; i++) {
+        AddComment(30.0 + i, "MORE");
+    }
+    EXPECT_EQ(IRNrOfTimelineEntries, 44);
 }
 
 TEST_F(TimelineTest, InstancesAppendedWhileExpandingAreExpandedInTheSamePass)
