@@ -1,6 +1,7 @@
 #include "Timeline.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "IRDataChecker.h"
 #include "QUORMemoryUtils.h"
@@ -83,9 +84,20 @@ void Timeline::expandTimeline(const CGExpLevel_t& level)
     sortByTime();
 }
 
+// Each execution time is read once and the pairs are sorted, so that the comparisons do not
+// reach into every instance's entry again.
 void Timeline::sortByTime()
 {
-    std::stable_sort(m_instances.begin(), m_instances.end(), TimelineEntryInstance::compareTimelineEntryInstances);
+    std::vector<std::pair<double, TimelineEntryInstance*>> timed;
+    timed.reserve(m_instances.size());
+    for (TimelineEntryInstance* instance : m_instances) {
+        timed.emplace_back(instance->getExecutionTime(), instance);
+    }
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto& first, const auto& second) { return first.first < second.first; });
+    for (size_t i = 0; i < timed.size(); i++) {
+        m_instances[i] = timed[i].second;
+    }
 }
 
 bool Timeline::updateTimeline()

@@ -99,9 +99,9 @@ TEST_F(TimelineEntryInstanceTest, ExecutionTimeEventStateAndCountFollowTheTimeKi
     event->eventEntry->executionTime = 7.0;
     IRTimelineEntry_t* tagged = CGNewEntry(IR_TIME_TAGGED, IR_REQUEST_COMMENT, 9.0);
 
-    const TimelineEntryInstance plainInstance = Make(plain, TIMELINE_INSTANCE_ENTRY);
-    const TimelineEntryInstance eventInstance = Make(event, TIMELINE_INSTANCE_ENTRY);
-    const TimelineEntryInstance taggedInstance = Make(tagged, TIMELINE_INSTANCE_ENTRY);
+    TimelineEntryInstance plainInstance = Make(plain, TIMELINE_INSTANCE_ENTRY);
+    TimelineEntryInstance eventInstance = Make(event, TIMELINE_INSTANCE_ENTRY);
+    TimelineEntryInstance taggedInstance = Make(tagged, TIMELINE_INSTANCE_ENTRY);
     EXPECT_EQ(plainInstance.getExecutionTime(), REFERENCE_DATE + 20.0);
     EXPECT_EQ(plainInstance.getQuorEventState(), "AOS");
     EXPECT_EQ(plainInstance.getEventCount(), 3);
@@ -112,6 +112,9 @@ TEST_F(TimelineEntryInstanceTest, ExecutionTimeEventStateAndCountFollowTheTimeKi
     EXPECT_EQ(taggedInstance.getExecutionTime(), EVENT_REFERENCE_DATE);
     EXPECT_EQ(taggedInstance.getQuorEventState(), "");
     EXPECT_EQ(taggedInstance.getEventCount(), 0);
+    EXPECT_TRUE(TimelineEntryInstance::compareTimelineEntryInstances(&plainInstance, &eventInstance));
+    EXPECT_FALSE(TimelineEntryInstance::compareTimelineEntryInstances(&eventInstance, &plainInstance));
+    EXPECT_FALSE(TimelineEntryInstance::compareTimelineEntryInstances(&taggedInstance, &taggedInstance));
 }
 
 TEST_F(TimelineEntryInstanceTest, SetExecutionTimeAcceptsTheBoundsAndRefusesBeyondThemAndEventEntries)
