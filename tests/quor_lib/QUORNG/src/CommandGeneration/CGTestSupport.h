@@ -34,38 +34,17 @@ protected:
     }
 };
 
-// A new entry outside the engine core's list, with the time or event part of its time kind and
-// an empty kind part.
+// A new entry outside the engine core's list, with the time or event part of its time kind (a
+// time part also for a tagged entry) and an empty kind part.
 inline IRTimelineEntry_t* CGNewEntry(int32_t timeType, IRRequestType_t requestType, double time = 0.0)
 {
-    IRTimelineEntry_t* entry = IRNewRecord<IRTimelineEntry_t>();
-    entry->timeType = timeType;
-    if (timeType == IR_TIME_EVENT) {
-        entry->eventEntry = IRNewRecord<IREventEntry_t>();
-    } else {
+    IRTimelineEntry_t* entry = IRAddTimelineEntry(timeType, requestType);
+    IRNrOfTimelineEntries--;  // the list forgets it again; the caller owns it
+    if (timeType == IR_TIME_TAGGED) {
         entry->timeEntry = IRNewRecord<IRTimeEntry_t>();
-        entry->timeEntry->time = time;
     }
-    entry->requestType = requestType;
-    switch (requestType) {
-    case IR_REQUEST_ACTION:
-        entry->actionDef = IRNewRecord<IRActionDef_t>();
-        break;
-    case IR_REQUEST_POINTING:
-        entry->pointingDef = IRNewRecord<IRPointingDef_t>();
-        break;
-    case IR_REQUEST_INCLUDE:
-        entry->includeDef = IRNewRecord<IRIncludeDef_t>();
-        break;
-    case IR_REQUEST_COMMENT:
-        entry->commentDef = IRNewRecord<IRCommentDef_t>();
-        break;
-    case IR_REQUEST_OBSERVATION:
-        entry->observationDef = IRCreateNewObsDefinition();
-        break;
-    default:
-        entry->activityDef = IRNewRecord<IRActivityDef_t>();
-        break;
+    if (entry->timeEntry != nullptr) {
+        entry->timeEntry->time = time;
     }
     return entry;
 }
