@@ -1,4 +1,3 @@
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,7 +6,7 @@
 
 #include "DataLatencyModel.h"
 #include "FakeDataStore.h"
-#include "QUORTimeUtils.h"
+#include "ExtensionFileText.h"
 #include "ScratchDirectory.h"
 #include "StoreTestClock.h"
 
@@ -17,21 +16,6 @@ using quorng::DataLatencyPeriod;
 namespace {
 
 const double DAY = 86400.0;
-
-std::string dateText(double dateTime)
-{
-    char text[QUOR_TIME_TEXT_SIZE];
-    QUORFormatDateValue(QUOR_ITL_FORMAT, 1, 0, text, dateTime);
-    return text;
-}
-
-std::string contentsOf(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 const char* TITLES = ",first data downlinked (days),last data downlinked (days),% remaining"
                      ",% overwritten,% downlinked";
@@ -55,7 +39,7 @@ struct LatencyRig {
         EXPECT_TRUE(model.getLatencyPeriods(&store, periods));
         return periods.at(index);
     }
-    std::string file() { return contentsOf(scratch.path() + "/cyclic_ds_latency.out"); }
+    std::string file() { return fileContents(scratch.path() + "/cyclic_ds_latency.out"); }
 };
 
 TEST(DataLatencyModelTest, RowPerPeriodWithEveryStore)
@@ -76,8 +60,8 @@ TEST(DataLatencyModelTest, RowPerPeriodWithEveryStore)
     rig.period(rig.b, 1)->addData(1.0);
     rig.model.finaliseWriter();
     EXPECT_EQ(rig.file(), std::string(",A,A,A,A,A,B,B,B,B,B\nStart Time Of Period") + TITLES +
-                              TITLES + "\n" + dateText(firstPass) + ",2,2,0,0,100,-,-,0,0,0\n" +
-                              dateText(secondPass) + ",-,-,0,0,0,+,+,100,0,0\n");
+                              TITLES + "\n" + extensionDateText(firstPass) + ",2,2,0,0,100,-,-,0,0,0\n" +
+                              extensionDateText(secondPass) + ",-,-,0,0,0,+,+,100,0,0\n");
 }
 
 TEST(DataLatencyModelTest, WithoutStoresOnlyTheHeaderLines)

@@ -1,11 +1,10 @@
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ObjectWriter.h"
-#include "QUORTimeUtils.h"
+#include "ExtensionFileText.h"
 #include "ScratchDirectory.h"
 #include "StoreTestClock.h"
 
@@ -39,21 +38,6 @@ public:
     int rows = 0;
 };
 
-std::string dateText(double dateTime)
-{
-    char text[QUOR_TIME_TEXT_SIZE];
-    QUORFormatDateValue(QUOR_ITL_FORMAT, 1, 0, text, dateTime);
-    return text;
-}
-
-std::string contentsOf(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 struct WriterRig {
     ScratchDirectory scratch{"quor_object_writer_"};
     StoreTestClock clock;
@@ -78,9 +62,9 @@ TEST(ObjectWriterTest, HeaderAtOpeningThenRowsAndALastRow)
     writer.writeEntry();
     rig.clock.now += 60.0;
     writer.finaliseWriter();
-    EXPECT_EQ(contentsOf(rig.scratch.path() + "/out.csv"),
-              "Time,count,count\n,rows so far,rows so far\n,[-],[-]\n" + dateText(firstRow) +
-                  ",1,1\n" + dateText(firstRow + 60.0) + ",2,2\n");
+    EXPECT_EQ(fileContents(rig.scratch.path() + "/out.csv"),
+              "Time,count,count\n,rows so far,rows so far\n,[-],[-]\n" + extensionDateText(firstRow) +
+                  ",1,1\n" + extensionDateText(firstRow + 60.0) + ",2,2\n");
 }
 
 TEST(ObjectWriterTest, PrependedHeaderGoesInFrontOfTheRows)
@@ -90,9 +74,9 @@ TEST(ObjectWriterTest, PrependedHeaderGoesInFrontOfTheRows)
     rig.fill(writer);
     writer.writeEntry();
     writer.finaliseWriter();
-    std::string row1 = dateText(rig.clock.now) + ",1,1\n";
-    std::string row2 = dateText(rig.clock.now) + ",2,2\n";
-    EXPECT_EQ(contentsOf(rig.scratch.path() + "/out.csv"),
+    std::string row1 = extensionDateText(rig.clock.now) + ",1,1\n";
+    std::string row2 = extensionDateText(rig.clock.now) + ",2,2\n";
+    EXPECT_EQ(fileContents(rig.scratch.path() + "/out.csv"),
               "Time,count,count\n,rows so far,rows so far\n,[-],[-]\n" + row1 + row2);
 }
 
