@@ -1,7 +1,9 @@
 #include "FileTransferList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -124,6 +126,34 @@ void FileTransferList::resetList()
     }
 }
 
+void FileTransferList::serveWholeCycles(double& capacity)
+{
+    // An enabled entry left out of the cycle for want of data reports at every refresh.
+    for (const auto& entry : m_entries) {
+        if (entry->getEnabled() && entry->getReportOverAndUnderrun() && !isListed(entry.get())) {
+            return;
+        }
+    }
+    double cycleAmount = 0.0;
+    double cycles = std::numeric_limits<double>::infinity();
+    for (const FileTransferEntry* entry : m_activeList) {
+        const double requested = entry->getRequestedAmount();
+        if (entry->getAmountToDownlink() < requested) {
+            return;
+        }
+        cycleAmount += requested;
+        cycles = std::min(cycles, std::floor(entry->getStore()->getFillState() / requested) - 1.0);
+    }
+    cycles = std::min(cycles, std::floor(capacity / cycleAmount) - 1.0);
+    if (!(cycles >= 1.0) || !std::isfinite(cycles)) {
+        return;
+    }
+    for (const FileTransferEntry* entry : m_activeList) {
+        entry->getStore()->removeDataFromStore(cycles * entry->getRequestedAmount());
+    }
+    capacity -= cycles * cycleAmount;
+}
+
 double FileTransferList::downlink(double& capacity)
 {
     if (capacity <= NEGLIGIBLE) {
@@ -139,6 +169,7 @@ double FileTransferList::downlink(double& capacity)
             if (m_activeList.empty()) {
                 break;
             }
+            serveWholeCycles(capacity);
             next = m_activeList.begin();
         }
         if (next == m_activeList.end()) {

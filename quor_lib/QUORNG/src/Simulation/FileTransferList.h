@@ -68,6 +68,12 @@ public:
 private:
     FileTransferEntry* findEntry(const AbstractDataStore* store);
     bool isListed(const FileTransferEntry* entry);
+    // Serving a cycle entry by entry costs a loop turn per entry, and a small amount against a
+    // large capacity would repeat cycles nearly for ever. When every listed entry has its full
+    // amount and no entry left out reports overruns, the cycles that surely send all of them in
+    // full (short of the last one, which the loop serves) are sent at once: their refreshes
+    // would change nothing.
+    void serveWholeCycles(double& capacity);
 
     std::deque<std::unique_ptr<FileTransferEntry>> m_entries;
     std::list<FileTransferEntry*> m_activeList;

@@ -130,6 +130,33 @@ TEST(FileTransferListTest, CyclicListStartsItsNextCycleWithinTheCall)
     EXPECT_EQ(rig.log, "A1 B2 A1 B2 A1 B2 A1");
 }
 
+// A billion cycles served one by one would not end within the test's time.
+TEST(FileTransferListTest, TinyCyclicAmountsAgainstAHugeCapacityDrainTheStoresAndEnd)
+{
+    const double BYTE = 1.0 / 1048576.0;
+    FakeDataStore big("BIG", 1000.0, 0, nullptr);
+    FakeDataStore other("OTHER", 1000.0, 0, nullptr);
+    FileTransferList list;
+    list.updateFileTransferEntry(&big, BYTE);
+    list.updateFileTransferEntry(&other, 4 * BYTE);
+    double capacity = 1e9;
+    EXPECT_NEAR(list.downlink(capacity), 1e9 - 2000.0, 1e-3);
+    EXPECT_DOUBLE_EQ(big.getFillState(), 0.0);
+    EXPECT_DOUBLE_EQ(other.getFillState(), 0.0);
+
+    RecordingConflictReporter reporter;
+    FileTransferList reporting;
+    reporting.setConflictReporter(&reporter);
+    reporting.setReportOverAndUnderrun(true);
+    big.setInitialFillState(1000.0, 0.0);
+    reporting.updateFileTransferEntry(&big, BYTE);
+    capacity = 1e9;
+    EXPECT_NEAR(reporting.downlink(capacity), 1e9 - 1000.0, 1e-3);
+    ASSERT_EQ(reporter.conflicts.size(), 1u);
+    EXPECT_EQ(reporter.conflicts[0].text, "Overrun file transfer from Data Store BIG - data requested "
+                                          "0.000001 but only 0.000000 available in memory");
+}
+
 TEST(FileTransferListTest, OverrunIsReportedAtEachRefreshAndSendsWhatIsHeld)
 {
     TransferRig rig;
