@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CyclicDataStore.h"
 #include "DataLatencyModel.h"
 #include "FakeDataStore.h"
 #include "ExtensionFileText.h"
@@ -62,6 +63,29 @@ TEST(DataLatencyModelTest, RowPerPeriodWithEveryStore)
     EXPECT_EQ(rig.file(), std::string(",A,A,A,A,A,B,B,B,B,B\nStart Time Of Period") + TITLES +
                               TITLES + "\n" + extensionDateText(firstPass) + ",2,2,0,0,100,-,-,0,0,0\n" +
                               extensionDateText(secondPass) + ",-,-,0,0,0,+,+,100,0,0\n");
+}
+
+// A 10 MB cyclic store: the first pass writes 4 MB, the second 8 MB, overwriting 2 MB of the
+// first; two days later 5 MB are downlinked, the first pass's 2 MB left and 3 MB of the second.
+TEST(DataLatencyModelTest, CyclicStoreReportsToThePeriodItsDataWasWrittenIn)
+{
+    LatencyRig rig;
+    quorng::CyclicDataStore store(10.0, "SSMM");
+    store.setTimeKeeper(&rig.clock);
+    rig.model.addDataStore(&store);
+    rig.open();
+    const double firstPass = rig.clock.now;
+    rig.model.triggerNewLatencyPeriod();
+    rig.clock.step(store, 100.0, 4.0);
+    const double secondPass = rig.clock.now;
+    rig.model.triggerNewLatencyPeriod();
+    rig.clock.step(store, 100.0, 8.0);
+    rig.clock.now += 2 * DAY;
+    rig.clock.step(store, 100.0, 0.0, 5.0);
+    rig.model.finaliseWriter();
+    EXPECT_EQ(rig.file(), std::string(",SSMM,SSMM,SSMM,SSMM,SSMM\nStart Time Of Period") + TITLES + "\n" +
+                              extensionDateText(firstPass) + ",2,2,0,50,50\n" + extensionDateText(secondPass) +
+                              ",2,2,62.5,0,37.5\n");
 }
 
 TEST(DataLatencyModelTest, WithoutStoresOnlyTheHeaderLines)
