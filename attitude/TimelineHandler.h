@@ -1,6 +1,7 @@
 #ifndef ORVO_TIMELINE_HANDLER_H
 #define ORVO_TIMELINE_HANDLER_H
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -69,6 +70,45 @@ public:
     void setPositionMetadata(const std::vector<TimelineDefinitions::PositionError_s>& metadata);
     void resetPositionMetadata();
     const std::vector<TimelineDefinitions::PositionError_s>& getPositionMetadata() const;
+
+    // Planning-period metadata: its checks and its mapping onto the entries. The check
+    // operations report every rule broken and set errors; the mapping tells which entries
+    // fall into which MTP, which entry opens each VSTP and which position-error offsets
+    // belong to each VSTP.
+    bool checkTimelineMetadata();
+    void checkTimelineMTPs(const std::vector<TimelineDefinitions::MTPMetadata_s>& mtps, bool& errors);
+    void checkIfMTPNumbersAreConsecutive(const std::vector<TimelineDefinitions::MTPMetadata_s>& mtps,
+                                         bool& errors);
+    void checkTimelineVSTPs(const std::vector<TimelineDefinitions::VSTPMetadata_s>& vstps, int mtpNumber,
+                            bool& errors);
+    void checkIfVSTPNumbersAreIncremental(const std::vector<TimelineDefinitions::VSTPMetadata_s>& vstps,
+                                          int mtpNumber, bool& errors);
+    // Rebuilds the mapping; answers its result when mappingRequired, else true.
+    bool checkMetadataConstraints(bool mappingRequired);
+    bool createMtpMapping();
+    // Maps the first pointing entry that starts in [start, end) to the VSTP number; answers
+    // its index, -1 when there is none.
+    int assignBlocksToVstp(int number, double start, double end);
+    // Replaces the planning metadata and marks the timeline checked when its mapping succeeds.
+    bool updatePlanningMetadata(const std::vector<TimelineDefinitions::MTPMetadata_s>& metadata);
+    int getVstpNumber(int entryIndex) const;
+    // The position-error offsets of the VSTP that the entry opens; empty for other entries.
+    std::vector<TimelineDefinitions::PositionError_s> getBlockPositionError(int entryIndex) const;
+    bool hasMtpBlocks(const TimelineDefinitions::MTPMetadata_s& mtp) const;
+    bool hasVstpBlocks(int number, double start, double end) const;
+    int findFirstBlockInMTP(const TimelineDefinitions::MTPMetadata_s& mtp) const;
+    int findLastBlockInMTP(const TimelineDefinitions::MTPMetadata_s& mtp) const;
+    static bool checkMtpValidNumber(const TimelineDefinitions::MTPMetadata_s& mtp);
+    static bool checkMtpValidStartDate(const TimelineDefinitions::MTPMetadata_s& mtp);
+    static bool checkMtpValidEndDate(const TimelineDefinitions::MTPMetadata_s& mtp);
+    static bool checkVstpValidNumber(const TimelineDefinitions::VSTPMetadata_s& vstp);
+    static bool checkVstpValidStartDate(const TimelineDefinitions::VSTPMetadata_s& vstp);
+    static bool checkVstpValidEndDate(const TimelineDefinitions::VSTPMetadata_s& vstp);
+    static bool checkIfFirstVSTPAtMTPStart(const TimelineDefinitions::VSTPMetadata_s& vstp, double mtpStart);
+    static bool checkIfLastVSTPAtMTPEnd(const TimelineDefinitions::VSTPMetadata_s& vstp, double mtpEnd);
+    // Kept for the callers of the mapping; no test is made.
+    static bool isMTPrangeInsideTimeline(const std::vector<int>& mtpIndexList);
+    static bool isFirstBlockInVSTPaligned(PointingBlock* entry, double vstpStart, int vstpNumber);
 
     // Entry list and time ranges.
     bool getTimelineTimeRange(double& start, double& end) const;
@@ -192,6 +232,12 @@ private:
     void readConstraintSettings();
     void resetMtpMapping();
     void resetPosErrMapping();
+    void checkPositionErrors(bool& errors) const;
+    void checkPositionErrorOffsets(const TimelineDefinitions::PositionError_s& offset, const std::string& position,
+                                   bool& errors) const;
+    void assignPositionErrors();
+    bool areMtpNumbersConsecutives() const;
+    bool areVstpNumbersIncreasing(const TimelineDefinitions::MTPMetadata_s& mtp) const;
     // The block definition of an entry, resolved through the block handler; null on failure.
     BlockDefinition* resolveEntry(const PointingBlock& entry) const;
     void dropEntriesOutside(double start, double end);
@@ -262,15 +308,19 @@ private:
     std::vector<int> m_entryNrOfProfiles;
     double m_lastAttitude[4] = {0.0, 0.0, 0.0, 1.0};
 
-    // The planning-period mapping: period numbers, first and last entry of each period and
-    // the period of every entry; the position-error case of every entry.
+    // The planning-period mapping: the index of every MTP in which an entry starts, with its
+    // first and last entry; the VSTP number and the VSTP position (in the order of the MTPs
+    // and their VSTPs) of every entry that opens a VSTP; per VSTP position its first
+    // position-error offset and number of offsets.
     bool m_mtpMappingAvailable = false;
     std::vector<int> m_mtpIndexList;
     std::vector<int> m_mtpStartBlockList;
     std::vector<int> m_mtpEndBlockList;
-    std::vector<int> m_entryMtpIndex;
+    std::map<int, int> m_vstpMap;
+    std::map<int, int> m_vstpPositionOfEntry;
     bool m_posErrMappingAvailable = false;
-    std::vector<int> m_entryPosErrCase;
+    std::vector<int> m_vstpPosErrFirst;
+    std::vector<int> m_vstpPosErrCount;
 
     // The entry that fills the gap after the last entry, made by the resolution.
     std::unique_ptr<PointingBlock> m_endOfTimelineEntry;
