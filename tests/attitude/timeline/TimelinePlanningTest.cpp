@@ -18,21 +18,6 @@ protected:
         return period;
     }
 
-    // Named entries from (start, end); a pair of zeros appends a slew.
-    void appendEntries(const std::vector<std::pair<double, double>>& times)
-    {
-        for (const auto& [start, end] : times) {
-            if (start == 0.0 && end == 0.0) {
-                orvo::PointingBlock slew(0.0, 0.0);
-                ASSERT_TRUE(handler->appendPointingBlock(slew));
-            } else {
-                orvo::PointingBlock entry("OBS", start, end, nullptr);
-                ASSERT_TRUE(handler->appendPointingBlock(entry)) << start;
-            }
-        }
-        takeMessages();
-    }
-
     static PositionError_s offset(double epoch, double along, double cross = 0.0, double radial = 0.0)
     {
         return PositionError_s{epoch, along, cross, radial};

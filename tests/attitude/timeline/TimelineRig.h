@@ -42,6 +42,21 @@ protected:
         ASSERT_TRUE(events.stopBulkEventInsertion());
     }
 
+    // Appends named entries from (start, end); a start and end of 0 and 0 appends a slew.
+    void appendEntries(const std::vector<std::pair<double, double>>& times)
+    {
+        for (const auto& [start, end] : times) {
+            if (start == 0.0 && end == 0.0) {
+                orvo::PointingBlock slew(0.0, 0.0);
+                ASSERT_TRUE(handler->appendPointingBlock(slew));
+            } else {
+                orvo::PointingBlock entry("OBS", start, end, nullptr);
+                ASSERT_TRUE(handler->appendPointingBlock(entry)) << start;
+            }
+        }
+        takeMessages();
+    }
+
     // A complete block: boresight +Z pointing inertially at +X, power optimised, HGA tracking.
     std::unique_ptr<orvo::BlockDefinition> block() const
     {
