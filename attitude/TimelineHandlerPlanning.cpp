@@ -23,12 +23,12 @@ std::string vstpContext(int mtpNumber) { return "Invalid VSTP is part of MTP num
 
 bool isSlewEntry(const PointingBlock& entry) { return entry.getBlockReference() == BlockReference::SLEW; }
 
-double entryStart(const PointingBlock& entry)
+bool startsIn(const PointingBlock& entry, double start, double end)
 {
-    double start = 0.0;
-    double end = 0.0;
-    entry.getTimeRange(&start, &end, nullptr);
-    return start;
+    double entryStart = 0.0;
+    double entryEnd = 0.0;
+    entry.getTimeRange(&entryStart, &entryEnd, nullptr);
+    return entryStart >= start && entryStart < end;
 }
 
 } // namespace
@@ -261,19 +261,11 @@ bool TimelineHandler::createMtpMapping()
 
 int TimelineHandler::assignBlocksToVstp(int number, double start, double end)
 {
-    for (std::size_t i = 0; i < m_entries.size(); i++) {
-        const int index = static_cast<int>(i);
-        if (isSlewEntry(m_entries[i])) {
-            m_vstpMap[index] = -1;
-            continue;
-        }
-        const double entryTime = entryStart(m_entries[i]);
-        if (entryTime >= start && entryTime < end) {
-            m_vstpMap[index] = number;
-            return index;
-        }
+    const int index = findFirstEntryStartingIn(start, end, true);
+    if (index >= 0) {
+        m_vstpMap[index] = number;
     }
-    return -1;
+    return index;
 }
 
 void TimelineHandler::assignPositionErrors()
@@ -340,35 +332,65 @@ bool TimelineHandler::hasMtpBlocks(const MTPMetadata_s& mtp) const { return find
 
 bool TimelineHandler::hasVstpBlocks(int, double start, double end) const
 {
-    for (const PointingBlock& entry : m_entries) {
-        const double time = entryStart(entry);
-        if (time >= start && time < end) {
-            return true;
-        }
-    }
-    return false;
+    return findFirstEntryStartingIn(start, end, false) >= 0;
 }
 
 int TimelineHandler::findFirstBlockInMTP(const MTPMetadata_s& mtp) const
 {
-    for (std::size_t i = 0; i < m_entries.size(); i++) {
-        const double time = entryStart(m_entries[i]);
-        if (time >= mtp.startTime && time < mtp.endTime) {
-            return static_cast<int>(i);
+    return findFirstEntryStartingIn(mtp.startTime, mtp.endTime, false);
+}
+
+int TimelineHandler::findLastBlockInMTP(const MTPMetadata_s& mtp) const
+{
+    for (int i = firstEntryPlacedFrom(mtp.endTime) - 1; i >= 0 && entryPlacedTime(i) >= mtp.startTime; i--) {
+        if (startsIn(m_entries[i], mtp.startTime, mtp.endTime)) {
+            return i;
         }
     }
     return -1;
 }
 
-int TimelineHandler::findLastBlockInMTP(const MTPMetadata_s& mtp) const
+// The entries are in time order, so a bisection finds where a time range begins; entries
+// with an open start are then passed over by their start test.
+int TimelineHandler::findFirstEntryStartingIn(double start, double end, bool pointingOnly) const
 {
-    for (std::size_t i = m_entries.size(); i > 0; i--) {
-        const double time = entryStart(m_entries[i - 1]);
-        if (time >= mtp.startTime && time < mtp.endTime) {
-            return static_cast<int>(i - 1);
+    const int count = getNrOfPointingBlocks();
+    for (int i = firstEntryPlacedFrom(start); i < count && entryPlacedTime(i) < end; i++) {
+        if (startsIn(m_entries[i], start, end) && !(pointingOnly && isSlewEntry(m_entries[i]))) {
+            return i;
         }
     }
     return -1;
+}
+
+int TimelineHandler::firstEntryPlacedFrom(double time) const
+{
+    int low = 0;
+    int high = getNrOfPointingBlocks();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (entryPlacedTime(middle) < time) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+// An entry's start, or its end when the start is open; an entry with both times open (a slew
+// not sized yet) lies where the entry before it lies.
+double TimelineHandler::entryPlacedTime(int index) const
+{
+    for (int i = index; i >= 0; i--) {
+        double start = 0.0;
+        double end = 0.0;
+        m_entries[i].getTimeRange(&start, &end, nullptr);
+        if (start != 0.0 || end != 0.0) {
+            return start != 0.0 ? start : end;
+        }
+    }
+    return 0.0;
 }
 
 bool TimelineHandler::checkMtpValidNumber(const MTPMetadata_s& mtp) { return mtp.number > 0; }
