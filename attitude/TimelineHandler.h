@@ -329,6 +329,9 @@ private:
     bool readEstimationTiming(const PointingBlock& entry, const char* resolveFailure, BlockTiming_s& timing);
     bool startBeforeNextBlock(int index, double minDuration, const BlockDefinition* previousDefinition,
                               double& start) const;
+    bool replaceYDirComputationType(BlockDefinition* definition, const char* failure,
+                                    BlockDefinition::YDirComputationType_e maxPointingBecomes,
+                                    BlockDefinition::YDirComputationType_e missingSlewType) const;
     // "<lead><value> seconds", the value in default stream notation.
     static std::string atLeastText(const std::string& lead, double value);
 
@@ -341,6 +344,9 @@ private:
     bool checkCompositeConstraints(ConstraintPass_s& pass, int index, BlockDefinition* definition, double start,
                                    double end, double reference);
     bool compositeDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const;
+    bool rasterDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const;
+    bool scanDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const;
+    bool customDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const;
     bool checkFlipConstraints(ConstraintPass_s& pass, int index, BlockDefinition* definition, double start,
                               double end, const BlockDefinition::ReferenceTime_s& referenceTimes);
     bool checkDurationRules(const std::vector<DurationRule_s>& rules, double minimum,

@@ -336,29 +336,30 @@ bool TimelineHandler::startBeforeNextBlock(int index, double minDuration, const 
 
 bool TimelineHandler::fixFirstBlockYDirComputationType(BlockDefinition* definition)
 {
-    BlockDefinition::YDirComputationType_e type = BlockDefinition::YDIR_FIXED;
-    if (!definition->getYDirComputationType(type)) {
-        m_messages.reportInfo("When getting YDir computation type at first block.", 0.0);
-        return false;
-    }
-    if (type == BlockDefinition::YDIR_MAX_PTR_DURATION) {
-        definition->setYDirComputationType(BlockDefinition::YDIR_MIN_SLEW_AFTER);
-    } else if (type == BlockDefinition::YDIR_MIN_SLEW_BEFORE) {
-        definition->setYDirComputationType(BlockDefinition::YDIR_FIXED);
-    }
-    return true;
+    return replaceYDirComputationType(definition, "When getting YDir computation type at first block.",
+                                      BlockDefinition::YDIR_MIN_SLEW_AFTER, BlockDefinition::YDIR_MIN_SLEW_BEFORE);
 }
 
 bool TimelineHandler::fixLastBlockYDirComputationType(BlockDefinition* definition)
 {
+    return replaceYDirComputationType(definition, "When getting YDir computation type at last block.",
+                                      BlockDefinition::YDIR_MIN_SLEW_BEFORE, BlockDefinition::YDIR_MIN_SLEW_AFTER);
+}
+
+// A block without a slew on one side: max_ptr_duration becomes the choice by the slew on the
+// other side, and the choice by the missing slew becomes fixed.
+bool TimelineHandler::replaceYDirComputationType(BlockDefinition* definition, const char* failure,
+                                                 BlockDefinition::YDirComputationType_e maxPointingBecomes,
+                                                 BlockDefinition::YDirComputationType_e missingSlewType) const
+{
     BlockDefinition::YDirComputationType_e type = BlockDefinition::YDIR_FIXED;
     if (!definition->getYDirComputationType(type)) {
-        m_messages.reportInfo("When getting YDir computation type at last block.", 0.0);
+        m_messages.reportInfo(failure, 0.0);
         return false;
     }
     if (type == BlockDefinition::YDIR_MAX_PTR_DURATION) {
-        definition->setYDirComputationType(BlockDefinition::YDIR_MIN_SLEW_BEFORE);
-    } else if (type == BlockDefinition::YDIR_MIN_SLEW_AFTER) {
+        definition->setYDirComputationType(maxPointingBecomes);
+    } else if (type == missingSlewType) {
         definition->setYDirComputationType(BlockDefinition::YDIR_FIXED);
     }
     return true;

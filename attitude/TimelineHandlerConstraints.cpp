@@ -170,72 +170,95 @@ bool TimelineHandler::compositeDurationRules(BlockDefinition* definition, std::v
         m_messages.reportInfo("When getting composite block offset type", 0.0);
         return false;
     }
+    switch (type) {
+    case BlockDefinition::RASTER:
+        return rasterDurationRules(definition, rules);
+    case BlockDefinition::SCAN:
+        return scanDurationRules(definition, rules);
+    case BlockDefinition::CUSTOM:
+        return customDurationRules(definition, rules);
+    default:
+        m_messages.reportFatal("Invalid offset type for composite block", 0.0);
+        return false;
+    }
+}
+
+bool TimelineHandler::rasterDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const
+{
     double refTime = 0.0;
+    int xPoints = 0;
+    int yPoints = 0;
     double xStart = 0.0;
     double yStart = 0.0;
+    double xDelta = 0.0;
+    double yDelta = 0.0;
+    double pointSlewTime = 0.0;
+    double lineSlewTime = 0.0;
+    double dwellTime = 0.0;
     BlockDefinition::LineAxis_e lineAxis = BlockDefinition::UNDEFINED_AXIS;
     bool keepLineDir = false;
-    if (type == BlockDefinition::RASTER) {
-        int xPoints = 0;
-        int yPoints = 0;
-        double xDelta = 0.0;
-        double yDelta = 0.0;
-        double pointSlewTime = 0.0;
-        double lineSlewTime = 0.0;
-        double dwellTime = 0.0;
-        if (!definition->getRasterOffsetAngles(refTime, xPoints, yPoints, xStart, yStart, xDelta, yDelta,
-                                               pointSlewTime, lineSlewTime, dwellTime, lineAxis, keepLineDir)) {
-            m_messages.reportInfo("When getting parameters from raster composite block", 0.0);
-            return false;
-        }
-        rules = {{pointSlewTime, "Invalid raster parameter point slew time", "Point slew time should be at least "},
-                 {lineSlewTime, "Invalid raster parameter line slew time", "Line slew time should be at least "},
-                 {dwellTime, "Invalid raster parameter dwell time", "Dwell time should be at least "}};
-        return true;
+    if (!definition->getRasterOffsetAngles(refTime, xPoints, yPoints, xStart, yStart, xDelta, yDelta, pointSlewTime,
+                                           lineSlewTime, dwellTime, lineAxis, keepLineDir)) {
+        m_messages.reportInfo("When getting parameters from raster composite block", 0.0);
+        return false;
     }
-    if (type == BlockDefinition::SCAN) {
-        int nrOfLines = 0;
-        int scansPerLine = 0;
-        double delta = 0.0;
-        double lineDelta = 0.0;
-        double scanTime = 0.0;
-        double scanSpeed = 0.0;
-        double slewTime = 0.0;
-        double lineSlewTime = 0.0;
-        double borderSlewTime = 0.0;
-        bool keepScanDir = false;
-        if (!definition->getScanOffsetAngles(refTime, nrOfLines, scansPerLine, xStart, yStart, delta, lineDelta,
-                                             scanTime, scanSpeed, slewTime, lineSlewTime, borderSlewTime, lineAxis,
-                                             keepLineDir, keepScanDir)) {
-            m_messages.reportInfo("When getting parameters from scan composite block", 0.0);
-            return false;
-        }
-        const double scanDuration = scanSpeed >= SPEED_ZERO_MARGIN ? std::fabs(delta) / scanSpeed : scanTime;
-        rules = {{scanDuration, "Invalid scan duration value", "Scan duration should be at least "},
-                 {slewTime, "Invalid scan parameter scan slew time", "Scan slew time should be at least "},
-                 {lineSlewTime, "Invalid scan parameter line slew time", "Line slew time should be at least "},
-                 {borderSlewTime, "Invalid scan parameter border slew time", "Border slew time should be at least "}};
-        return true;
+    rules = {{pointSlewTime, "Invalid raster parameter point slew time", "Point slew time should be at least "},
+             {lineSlewTime, "Invalid raster parameter line slew time", "Line slew time should be at least "},
+             {dwellTime, "Invalid raster parameter dwell time", "Dwell time should be at least "}};
+    return true;
+}
+
+// A scan lasts its delta at its speed, or its scan time when no speed is given.
+bool TimelineHandler::scanDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const
+{
+    double refTime = 0.0;
+    int nrOfLines = 0;
+    int scansPerLine = 0;
+    double xStart = 0.0;
+    double yStart = 0.0;
+    double delta = 0.0;
+    double lineDelta = 0.0;
+    double scanTime = 0.0;
+    double scanSpeed = 0.0;
+    double slewTime = 0.0;
+    double lineSlewTime = 0.0;
+    double borderSlewTime = 0.0;
+    BlockDefinition::LineAxis_e lineAxis = BlockDefinition::UNDEFINED_AXIS;
+    bool keepLineDir = false;
+    bool keepScanDir = false;
+    if (!definition->getScanOffsetAngles(refTime, nrOfLines, scansPerLine, xStart, yStart, delta, lineDelta, scanTime,
+                                         scanSpeed, slewTime, lineSlewTime, borderSlewTime, lineAxis, keepLineDir,
+                                         keepScanDir)) {
+        m_messages.reportInfo("When getting parameters from scan composite block", 0.0);
+        return false;
     }
-    if (type == BlockDefinition::CUSTOM) {
-        int nrOfPoints = 0;
-        const double* deltaTimes = nullptr;
-        const double* xAngles = nullptr;
-        const double* xRates = nullptr;
-        const double* yAngles = nullptr;
-        const double* yRates = nullptr;
-        if (!definition->getCustomOffsetAngles(refTime, nrOfPoints, deltaTimes, xAngles, xRates, yAngles, yRates)) {
-            m_messages.reportInfo("When getting parameters from custom composite block", 0.0);
-            return false;
-        }
-        for (int k = 1; k < nrOfPoints && deltaTimes != nullptr; k++) {
-            rules.push_back({deltaTimes[k], "Invalid custom interval " + StringUtils::intToStr(k) + " duration",
-                             "Interval duration should be at least "});
-        }
-        return true;
+    const double scanDuration = scanSpeed >= SPEED_ZERO_MARGIN ? std::fabs(delta) / scanSpeed : scanTime;
+    rules = {{scanDuration, "Invalid scan duration value", "Scan duration should be at least "},
+             {slewTime, "Invalid scan parameter scan slew time", "Scan slew time should be at least "},
+             {lineSlewTime, "Invalid scan parameter line slew time", "Line slew time should be at least "},
+             {borderSlewTime, "Invalid scan parameter border slew time", "Border slew time should be at least "}};
+    return true;
+}
+
+// Every interval of a custom pattern but the first.
+bool TimelineHandler::customDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const
+{
+    double refTime = 0.0;
+    int nrOfPoints = 0;
+    const double* deltaTimes = nullptr;
+    const double* xAngles = nullptr;
+    const double* xRates = nullptr;
+    const double* yAngles = nullptr;
+    const double* yRates = nullptr;
+    if (!definition->getCustomOffsetAngles(refTime, nrOfPoints, deltaTimes, xAngles, xRates, yAngles, yRates)) {
+        m_messages.reportInfo("When getting parameters from custom composite block", 0.0);
+        return false;
     }
-    m_messages.reportFatal("Invalid offset type for composite block", 0.0);
-    return false;
+    for (int k = 1; k < nrOfPoints && deltaTimes != nullptr; k++) {
+        rules.push_back({deltaTimes[k], "Invalid custom interval " + StringUtils::intToStr(k) + " duration",
+                         "Interval duration should be at least "});
+    }
+    return true;
 }
 
 bool TimelineHandler::checkFlipConstraints(ConstraintPass_s& pass, int index, BlockDefinition* definition,

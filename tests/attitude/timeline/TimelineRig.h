@@ -58,15 +58,7 @@ protected:
     }
 
     // A complete block: boresight +Z pointing inertially at +X, power optimised, HGA tracking.
-    std::unique_ptr<orvo::BlockDefinition> block() const
-    {
-        auto definition = std::make_unique<orvo::BlockDefinition>(registry());
-        EXPECT_TRUE(definition->setBoresight(cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::SC_FRAME), false));
-        EXPECT_TRUE(definition->setInertialPointing(cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::EME2000)));
-        EXPECT_TRUE(definition->setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true));
-        EXPECT_TRUE(definition->setHGARequest(orvo::BlockDefinition::HGA_TRACK, false));
-        return definition;
-    }
+    std::unique_ptr<orvo::BlockDefinition> block() const { return plainBlock(); }
 
     static std::string tag(char severity, const std::string& text)
     {
