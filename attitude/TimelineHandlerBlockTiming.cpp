@@ -65,7 +65,7 @@ bool TimelineHandler::checkBlockTimesGiven(const BlockTiming_s& timing, BlockDef
                                            bool& failed) const
 {
     bool isMaintenance = false;
-    if (!definition->getIsMaintenanceBlock(isMaintenance)) {
+    if (definition == nullptr || !definition->getIsMaintenanceBlock(isMaintenance)) {
         m_messages.reportInfo("When getting block is maintenance flag", 0.0);
         return false;
     }
@@ -353,7 +353,7 @@ bool TimelineHandler::replaceYDirComputationType(BlockDefinition* definition, co
                                                  BlockDefinition::YDirComputationType_e missingSlewType) const
 {
     BlockDefinition::YDirComputationType_e type = BlockDefinition::YDIR_FIXED;
-    if (!definition->getYDirComputationType(type)) {
+    if (definition == nullptr || !definition->getYDirComputationType(type)) {
         m_messages.reportInfo(failure, 0.0);
         return false;
     }
