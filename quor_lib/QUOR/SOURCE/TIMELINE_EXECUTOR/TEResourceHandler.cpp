@@ -1,12 +1,15 @@
 #include "TEResourceHandler.h"
 
 #include "CRResources.h"
+#include "DRDataHandler.h"
 #include "ConfigReader.h"
 #include "InputReader.h"
 #include "QUORGlobal.h"
 #include "TEActionHandler.h"
 #include "TEDataFlowHandler.h"
 #include "TEMemoryHandler.h"
+#include "TEModelling.h"
+#include "TETotalResourceCheck.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 
@@ -14,10 +17,6 @@ const char* const TE_SOURCE_TEXT[6] = {"envelope", "baseline", "profile", "model
 
 int32_t TEInitialResourcesComputed = 0;
 
-// Not complete yet: no resource is computed.
-void TEComputeResources(void)
-{
-}
 
 void TECheckStateValue(TEStateValue* tracked, int32_t defined, double value)
 {
@@ -223,9 +222,117 @@ void TECheckExpResources(TEExperiment_t* experiment)
     }
 }
 
-// Not complete yet: no figure is selected.
-void TEComputeExpTotals(TEExperiment_t*, int32_t)
+// Flow types of the description whose experiments downlink in a pass.
+static int32_t TEIsDownlinkExperiment(const TEExperiment_t* experiment)
 {
+    const int32_t type = experiment->drExperiment->dataflowType;
+    return type == DR_FLOW_FROM || type == DR_FLOW_FROM_DS || type == DR_FLOW_FROM_FTS;
+}
+
+// Books the step's downlink capacity and use of every downlink experiment into the open pass,
+// then starts the next step's use from the current accumulated memory.
+static void TEAccountDownlinkPass(void)
+{
+    TEPass_t* pass = TEPassOngoing ? &TEPasses[TENrOfPasses] : nullptr;
+    int32_t entry = 0;
+    for (int32_t i = 0; pass != nullptr && i < TENrOfExperiments; i++) {
+        TEExperiment_t* experiment = TEExperiment[i];
+        if (experiment->drExperiment == nullptr || !TEIsDownlinkExperiment(experiment)) {
+            continue;
+        }
+        if (entry < pass->nrOfExperiments) {
+            const double capacity = TEDeltaTime * experiment->dataRate.average / TEBitsPerMegaByte;
+            const double used = experiment->accumulatedMemory - experiment->previousAccumulatedMemory;
+            TEPassExperiment_t* figures = &pass->experiments[entry];
+            figures->capacity += capacity;
+            figures->used += used;
+            figures->unused += capacity - used;
+        }
+        entry++;
+    }
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        TEExperiment[i]->previousAccumulatedMemory = TEExperiment[i]->accumulatedMemory;
+    }
+}
+
+// Evaluates the PIDs' active, unfinished data-rate profiles; a move marks the PID's experiment.
+static void TECheckPIDProfiles(void)
+{
+    const double time = TECurrentDateTime - IRGetTimelineRefDate();
+    for (int32_t i = 0; i < TENrOfPIDs; i++) {
+        TEPID_t* pid = TEPID[i];
+        if (TEProfileMoved(&pid->profile, time) && pid->experimentIndex >= 0 &&
+            pid->experimentIndex < TENrOfExperiments) {
+            TEExperiment[pid->experimentIndex]->pidTotalsChanged = 1;
+        }
+    }
+}
+
+// The start of an experiment's step in its memories and data stores.
+static void TESaveExpMemoryState(TEExperiment_t* experiment)
+{
+    experiment->previousMemory = experiment->memory;
+    for (int32_t i = 0; i < experiment->nrOfDataStores; i++) {
+        TEDataStore_t* store = experiment->dataStores[i];
+        store->previousFill = store->fill;
+        store->previousInputRate = store->inputRate;
+        store->inputRate = 0.0;
+    }
+}
+
+// Recomputes what the step's changes call for; an unchanged experiment keeps its figures.
+static void TEComputeExpResources(int32_t index)
+{
+    TEExperiment_t* experiment = TEExperiment[index];
+    const int32_t first = !TEInitialResourcesComputed;
+    if (TEUseObservationProfiles) {
+        TECheckExpEnvelopes(index, first);
+    }
+    if (experiment->hasProfiles) {
+        TECheckExpProfiles(experiment);
+    }
+    if (experiment->dataRateResourcesDefined &&
+        (first || CRDataRateResUpdated || experiment->resourcesChanged)) {
+        TECheckExpResources(experiment);
+    }
+    if (first || experiment->modellingChanged || experiment->stateChanged) {
+        TEComputeExpModelling(experiment);
+        TEComputeExpTotals(experiment, 0);
+        TEComputePIDTotals(index, 0);
+    } else if (experiment->totalsChanged) {
+        TEComputeExpTotals(experiment, 1);
+        TEComputePIDTotals(index, 0);
+    } else if (experiment->pidTotalsChanged) {
+        TEComputePIDTotals(index, 1);
+    }
+}
+
+void TEComputeResources(void)
+{
+    TEAccountDownlinkPass();
+    if (TEUseObservationProfiles && quorngUpdateResourceBaseline != nullptr) {
+        quorngUpdateResourceBaseline();
+    }
+    if (TEHasActivePIDProfiles) {
+        TECheckPIDProfiles();
+    }
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        TESaveExpMemoryState(TEExperiment[i]);
+        TEComputeExpResources(i);
+    }
+    for (int32_t i = 0; i < TENrOfDataBuses; i++) {
+        TEDataBus[i]->previousRate = TEDataBus[i]->rate;
+        TEDataBus[i]->rate = 0.0;
+    }
+    TEUpdateDataValues(0, 0);
+    for (int32_t pass = 0; pass < 3; pass++) {
+        TEComputeMemoryPass(pass);
+        if (pass == 1) {
+            TEUpdateDataValues(1, 0);
+        }
+    }
+    TEUpdateDataStoreChange();
+    TEInitialResourcesComputed = 1;
 }
 
 // The summed average power of the entry's experiments; an experiment without a record adds
