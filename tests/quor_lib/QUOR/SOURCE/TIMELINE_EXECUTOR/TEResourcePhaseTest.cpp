@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "CRResources.h"
 #include "ConfigReader.h"
 #include "DRDataHandler.h"
+#include "TEActionHandler.h"
 #include "TEErrorHandler.h"
 #include "TEResourceHandler.h"
 #include "TEStateHandler.h"
@@ -147,6 +149,83 @@ TEST(TEExpProfilesTest, AMovedProfileMarksTheTotalsOrForAModuleTheModelling)
     TECheckExpProfiles(&experiment);
     EXPECT_EQ(experiment.totalsChanged + experiment.modellingChanged, 0);
     CRDetailLevel = 3;
+}
+
+}  // namespace
+
+namespace {
+
+// Configured data-rate resources of an experiment, its mode, a module's state and a running
+// action, read from definitions as the configuration reader keeps them.
+TEST(TEConfiguredResourcesTest, OnlyRealValuesCountAndAChangeMarksTheModelling)
+{
+    DRExperiment_t drExperiment = {};
+    DRMode_t drMode = {};
+    DRModuleState_t drState = {};
+    DRAction_t drAction = {};
+    const void* items[] = {&drExperiment, &drMode, &drState, &drAction};
+    const int resources[] = {DOWNLINK_RATE, ACQUISITION_RATE, SSMM_DUMP_RATE, DOWNLINK_RATE};
+    CRResource_t definitions[4] = {};
+    CRResource_t* pointers[4] = {};
+    for (int i = 0; i < 4; i++) {
+        definitions[i].resource = resources[i];
+        definitions[i].itemType = CR_RES_ITEM_EXP + i;
+        definitions[i].itemRecord = const_cast<void*>(items[i]);
+        definitions[i].valueSet = 1;
+        definitions[i].currentValue.valueType = CR_VALUE_REAL;
+        definitions[i].currentValue.realValue = 100.0 * (i + 1);
+        pointers[i] = &definitions[i];
+    }
+    CRResource = pointers;
+    CRNrOfResources = 4;
+
+    TEExperiment_t experiment = {};
+    experiment.drExperiment = &drExperiment;
+    experiment.hasDataRateResource = experiment.downlinkRateResource = 1;
+    experiment.drMode = &drMode;
+    experiment.modeHasDataRateResource = experiment.modeAcquisitionRateResource = 1;
+    TEModule_t module = {};
+    module.drModuleState = &drState;
+    module.hasDataRateResource = module.dumpRateResource = 1;
+    TEModule_t* modules[] = {&module};
+    experiment.modules = modules;
+    experiment.nrOfModules = 1;
+    experiment.anyModuleHasDataRateResource = 1;
+    TEAction_t action = {};
+    action.description = &drAction;
+    action.hasDataRateResource = action.hasDownlinkRateResource = 1;
+    TEAction_t* actions[] = {&action};
+    TEAction = actions;
+    TENrOfActions = 1;
+    int32_t running[] = {0};
+    experiment.runningActions = running;
+    experiment.nrOfRunningActions = 1;
+    experiment.anyActionHasDataRateResource = 1;
+
+    TECheckExpResources(&experiment);
+    EXPECT_EQ(experiment.downlinkRateValue.value, 100.0);
+    EXPECT_EQ(experiment.modeAcquisitionRateValue.value, 200.0);
+    EXPECT_EQ(module.dumpRateValue.value, 300.0);
+    EXPECT_EQ(action.downlinkRateValue.value, 400.0);
+    EXPECT_EQ(experiment.modellingChanged, 1);
+
+    experiment.modellingChanged = 0;
+    TECheckExpResources(&experiment);
+    EXPECT_EQ(experiment.modellingChanged, 0);
+
+    definitions[2].currentValue.valueType = CR_VALUE_NONE;  // "no value"
+    CRDetailLevel = 0;  // module states and actions are not looked at
+    TECheckExpResources(&experiment);
+    EXPECT_EQ(module.dumpRateValue.defined, 1);
+    CRDetailLevel = 3;
+    TECheckExpResources(&experiment);
+    EXPECT_EQ(module.dumpRateValue.defined, 0);
+    EXPECT_EQ(experiment.modellingChanged, 1);
+
+    CRResource = nullptr;
+    CRNrOfResources = 0;
+    TEAction = nullptr;
+    TENrOfActions = 0;
 }
 
 }  // namespace
