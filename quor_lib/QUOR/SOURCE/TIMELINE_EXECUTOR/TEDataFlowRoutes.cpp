@@ -74,16 +74,6 @@ static void TEShareEqualRoute(TESourceFlow* sourceFlow, const TESourceFlow* pare
     sourceFlow->sameAsDefault = sameAsDefault;
 }
 
-static int32_t TEExperimentIndexOf(const TEExperiment_t* experiment)
-{
-    for (int32_t i = 0; i < TENrOfExperiments; i++) {
-        if (TEExperiment[i] == experiment) {
-            return i;
-        }
-    }
-    return TE_NOT_FOUND;
-}
-
 // An experiment index by label; a missing one is the internal error.
 static int32_t TERequireExperiment(const char* label, int32_t code)
 {
@@ -156,7 +146,7 @@ static void TEBuildDescribedRoute(TEFlowData* flowData, int32_t flowType, const 
     case DR_FLOW_RESET_DS:
         flowData->kind = TE_FLOW_COMPRESS;
         if (experiment->nrOfDataStores > 0) {
-            flowData->targetExperiment = TEExperimentIndexOf(experiment);
+            flowData->targetExperiment = TEGetExperimentIndex(experiment);
             TESetNamedStore(flowData, targetStore, 2124);
         } else {
             flowData->targetExperiment = TERequireExperiment(targetExperiment, 2123);
@@ -166,7 +156,7 @@ static void TEBuildDescribedRoute(TEFlowData* flowData, int32_t flowType, const 
     case DR_FLOW_COMPRESS:
     case DR_FLOW_RESET:
         flowData->kind = TE_FLOW_COMPRESS;
-        flowData->targetExperiment = TEExperimentIndexOf(experiment);
+        flowData->targetExperiment = TEGetExperimentIndex(experiment);
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 // The computation of one value record of a mode, module, action or default route: its figures,
 // the overrides of the default rates, its checks, and its routing into the modelling sums, the
 // flow maps and the experiment's figures.
+#include <algorithm>
 #include <cstdio>
 
 #include "DRDataHandler.h"
@@ -47,20 +48,20 @@ static void TEApplyOverrides(const TEResourceOverrides* overrides, int32_t secon
         figures->average = 0.0;
     }
     if (secondary && overrides->secondaryUploadSet) {
-        figures->average = figures->average < 0.0 ? figures->average : 0.0;
+        figures->average = std::min(figures->average, 0.0);
         if (flat) {
-            figures->peak = figures->peak < 0.0 ? figures->peak : 0.0;
-            figures->low = figures->low < 0.0 ? figures->low : 0.0;
+            figures->peak = std::min(figures->peak, 0.0);
+            figures->low = std::min(figures->low, 0.0);
         }
     }
     if (overrides->primaryDownloadSet && figures->average < 0.0) {
         figures->average = 0.0;
     }
     if (secondary && overrides->secondaryDownloadSet) {
-        figures->average = figures->average > 0.0 ? figures->average : 0.0;
+        figures->average = std::max(figures->average, 0.0);
         if (flat) {
-            figures->peak = figures->peak > 0.0 ? figures->peak : 0.0;
-            figures->low = figures->low > 0.0 ? figures->low : 0.0;
+            figures->peak = std::max(figures->peak, 0.0);
+            figures->low = std::max(figures->low, 0.0);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "TEModelling.h"
 
+#include <algorithm>
+
 #include "ConfigReader.h"
 #include "DRDataHandler.h"
 #include "TEActionHandler.h"
@@ -192,16 +194,6 @@ static void TEStoreModelledFigures(TEExperiment_t* experiment, const TEModelling
     experiment->totalsChanged = 1;
 }
 
-static int32_t TEExperimentIndex(const TEExperiment_t* experiment)
-{
-    for (int32_t i = 0; i < TENrOfExperiments; i++) {
-        if (TEExperiment[i] == experiment) {
-            return i;
-        }
-    }
-    return TE_NOT_FOUND;
-}
-
 static int32_t TEModuleContributes(const TEModule_t* module)
 {
     return module->hasResourceFigures || module->hasDataRateResource || module->pluginPowerSet ||
@@ -218,7 +210,7 @@ static int32_t TEActionContributes(const TEAction_t* action)
 // The modules and running actions at a non-zero detail level.
 static void TEAddModulesAndActions(TEExperiment_t* experiment, TEModellingSums* sums, TEResourceOverrides* overrides)
 {
-    const int32_t index = TEExperimentIndex(experiment);
+    const int32_t index = TEGetExperimentIndex(experiment);
     for (int32_t i = 0; i < experiment->nrOfModules; i++) {
         const TEModule_t* module = experiment->modules[i];
         if (module->drModule->noParent && TEModuleContributes(module)) {
@@ -422,16 +414,6 @@ static void TESetActionOverrides(const TEAction_t* action, TEResourceOverrides* 
     TESetPluginRateOverride(own, action->pluginDataRateSet, action->pluginDataRate);
 }
 
-static double TEMax0(double value)
-{
-    return value > 0.0 ? value : 0.0;
-}
-
-static double TEMin0(double value)
-{
-    return value < 0.0 ? value : 0.0;
-}
-
 // Drives the default values by the data-rate increase in each direction without an override.
 static void TEApplyRateIncrease(TEExperiment_t* experiment, TEAction_t* action, const TEResourceOverrides* own,
                                 int32_t* uploadDriven, int32_t* downloadDriven)
@@ -441,16 +423,16 @@ static void TEApplyRateIncrease(TEExperiment_t* experiment, TEAction_t* action, 
     double unused = 0.0;
     if (!TEUploadOverride(own, &unused) && (increase.average > 0.0 || increase.peak > 0.0 || increase.low > 0.0)) {
         double* item = action->uploadItem.value;
-        item[0] = TEMax0(increase.average * factor);
-        item[1] = TEMax0(increase.peak);
-        item[2] = TEMax0(increase.low);
+        item[0] = std::max(increase.average * factor, 0.0);
+        item[1] = std::max(increase.peak, 0.0);
+        item[2] = std::max(increase.low, 0.0);
         *uploadDriven = 1;
     }
     if (!TEDownloadOverride(own, &unused) && (increase.average < 0.0 || increase.peak < 0.0 || increase.low < 0.0)) {
         double* item = action->downloadItem.value;
-        item[0] = TEMin0(increase.average * factor);
-        item[1] = TEMin0(increase.peak);
-        item[2] = TEMin0(increase.low);
+        item[0] = std::min(increase.average * factor, 0.0);
+        item[1] = std::min(increase.peak, 0.0);
+        item[2] = std::min(increase.low, 0.0);
         *downloadDriven = 1;
     }
 }

@@ -138,6 +138,16 @@ double TEStateParamNumber(int32_t paramIndex, int32_t errorCode)
     }
 }
 
+int32_t TEGetExperimentIndex(const TEExperiment_t* experiment)
+{
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        if (TEExperiment[i] == experiment) {
+            return i;
+        }
+    }
+    return TE_NOT_FOUND;
+}
+
 int32_t TEHasLocalMemory(const TEExperiment_t* experiment)
 {
     return experiment->drExperiment != nullptr && experiment->drExperiment->localMemory > 0.0;

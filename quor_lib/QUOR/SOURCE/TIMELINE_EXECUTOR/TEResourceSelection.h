@@ -68,6 +68,9 @@ void TERestoreExpResources(TEExperiment_t* experiment, const TEResources_t* copy
 // error with the code.
 double TEStateParamNumber(int32_t paramIndex, int32_t errorCode);
 
+// The index of the record in TEExperiment, -1 when it is not there.
+int32_t TEGetExperimentIndex(const TEExperiment_t* experiment);
+
 // 1 when the experiment keeps a local memory.
 int32_t TEHasLocalMemory(const TEExperiment_t* experiment);
 
