@@ -49,17 +49,15 @@ static void TEComputeDefaultPower(TEExperiment_t* experiment)
     TECheckFigureLimit(experiment, &limitText, &limit, limitValue, taken, value, experiment->powerSource);
 }
 
-// Routes the taken default rate: onto the default data flow, or into the default route's flow map.
+// 1 when the experiment's default route is one of its data flows.
+static int32_t TEDefaultOnDataFlow(const TEExperiment_t* experiment)
+{
+    return experiment->defaultFlowIndex >= 0 && experiment->defaultFlowIndex < experiment->nrOfDataFlows;
+}
+
+// Routes the taken default rate (scaled) into the default route's flow map and the figures.
 static void TERouteDefaultRate(TEExperiment_t* experiment, double rate)
 {
-    // On a data flow the rate is booked with the flow's own total, which follows.
-    if (experiment->defaultFlowIndex >= 0 && experiment->defaultFlowIndex < experiment->nrOfDataFlows) {
-        TEStateValue* modelled = &experiment->dataFlows[experiment->defaultFlowIndex]->modelled;
-        modelled->value = modelled->defined ? modelled->value + rate : rate;
-        modelled->defined = 1;
-        modelled->changed = 1;
-        return;
-    }
     TEGetOrCreateFlowMap(experiment, &experiment->defaultFlowData, nullptr)->rate += rate;
     if (experiment->defaultFlowData.pidNumber >= 0) {
         return;
@@ -71,8 +69,11 @@ static void TERouteDefaultRate(TEExperiment_t* experiment, double rate)
     }
 }
 
-static void TEComputeDefaultDataRate(TEExperiment_t* experiment)
+// Selects and checks the default rate. A rate taken for a default route on a data flow is
+// answered instead of routed: the flow's total carries it, with the factor applied there.
+static double TEComputeDefaultDataRate(TEExperiment_t* experiment)
 {
+    double onDataFlow = 0.0;
     TEStateValue* candidates[TE_NR_OF_SOURCES] = {&experiment->dataRateEnvelope, &experiment->dataRateBaseline,
                                                   &experiment->dataRateProfile.current,
                                                   &experiment->modelledDataRate};
@@ -97,8 +98,13 @@ static void TEComputeDefaultDataRate(TEExperiment_t* experiment)
         TERecoverInvalidFigure(experiment, "DEF_DR_INVALID", invalidText, &experiment->dataRateInvalid);
         TECheckStateValue(&experiment->dataRateValue, 1, value);
         if (value > 0.0) {
-            value *= TEExpDataRateFactor(experiment);
-            TERouteDefaultRate(experiment, value);
+            const double scaled = value * TEExpDataRateFactor(experiment);
+            if (TEDefaultOnDataFlow(experiment)) {
+                onDataFlow = value;
+            } else {
+                TERouteDefaultRate(experiment, scaled);
+            }
+            value = scaled;
         }
         taken = 1;
     }
@@ -111,6 +117,7 @@ static void TEComputeDefaultDataRate(TEExperiment_t* experiment)
     TEStateValue* limitValue =
         experiment->dataRateLimitSource < TE_NR_OF_SOURCES ? candidates[experiment->dataRateLimitSource] : nullptr;
     TECheckFigureLimit(experiment, &limitText, &limit, limitValue, taken, value, experiment->dataRateSource);
+    return onDataFlow;
 }
 
 // Adds a positive part of a flow's rate on one of its routes.
@@ -123,10 +130,17 @@ static void TEAddFlowPart(TEExperiment_t* experiment, TEDataFlow_t* flow, TEFlow
     }
 }
 
-static void TEComputeFlowTotal(TEExperiment_t* experiment, TEDataFlow_t* flow)
+// The flow's total; defaultRate is the experiment's default rate carried on this flow, added to
+// its modelled rate for this selection only (the modelled value itself stays the modelling's).
+static void TEComputeFlowTotal(TEExperiment_t* experiment, TEDataFlow_t* flow, double defaultRate)
 {
+    TEStateValue modelled = flow->modelled;
+    if (defaultRate > 0.0) {
+        modelled.value = modelled.defined ? modelled.value + defaultRate : defaultRate;
+        modelled.defined = 1;
+    }
     TEStateValue* candidates[TE_NR_OF_SOURCES] = {&flow->envelope, &flow->baseline, &flow->profile.current,
-                                                  &flow->modelled};
+                                                  &modelled};
     double value = 0.0;
     flow->source = TESelectSourceValue(candidates, flow->sources, &value);
     flow->auxSplit = flow->source == TE_SOURCE_MODELLING && flow->hasAux && flow->auxModelled.defined;
@@ -180,9 +194,9 @@ void TEComputeExpTotals(TEExperiment_t* experiment, int32_t restore)
         TERestoreFlowMap(experiment);
     }
     TEComputeDefaultPower(experiment);
-    TEComputeDefaultDataRate(experiment);
+    const double defaultRate = TEComputeDefaultDataRate(experiment);
     for (int32_t i = 0; i < experiment->nrOfDataFlows; i++) {
-        TEComputeFlowTotal(experiment, experiment->dataFlows[i]);
+        TEComputeFlowTotal(experiment, experiment->dataFlows[i], i == experiment->defaultFlowIndex ? defaultRate : 0.0);
     }
     TESaveExpResources(experiment, &experiment->totalResources);
     experiment->pidTotalsChanged = 1;

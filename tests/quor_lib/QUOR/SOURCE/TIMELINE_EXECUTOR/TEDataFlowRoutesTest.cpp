@@ -80,4 +80,14 @@ TEST_F(TEDataFlowRoutesTest, ARefusedReRoutingAnswersZeroAndLeavesThePreviousRou
     EXPECT_EQ(TEExperiment[index_]->stateChanged, 1);
 }
 
+TEST_F(TEDataFlowRoutesTest, PIDStatesAreNamedByTheDescriptionsLabels)
+{
+    char label[TE_LABEL_LENGTH] = "";
+    EXPECT_EQ(TEGetPIDStateLabel(1, label), 1);
+    EXPECT_STREQ(label, "ENABLE");
+    EXPECT_EQ(TEGetPIDStateLabel(0, label), 1);
+    EXPECT_STREQ(label, "DISABLE");
+    EXPECT_EQ(TEGetPIDStateLabel(5, label), 0);
+}
+
 }  // namespace

@@ -231,6 +231,11 @@ TEST_F(TEExpTotalsTest, AFlowRateOnTheDefaultDataFlowAndItsOwnConflicts)
     EXPECT_EQ(experiment_.flowMaps[0]->owner, &flow);
     EXPECT_EQ(experiment_.flowMaps[0]->rate, 6.0);
     EXPECT_EQ(experiment_.dataRate.average, 6.0);
+    // A restore books it once again, not on top of the last totals.
+    TEComputeExpTotals(&experiment_, 1);
+    ASSERT_EQ(experiment_.nrOfFlowMaps, 1);
+    EXPECT_EQ(experiment_.flowMaps[0]->rate, 6.0);
+    EXPECT_EQ(flow.modelled.defined, 0);
     flow.flowData.kind = TE_FLOW_UNMAPPED;
     flow.modelled = {0, 0.0, 0};
     EXPECT_EQ(Step(), (Conflicts{"FLOW_DR_UNMAPPED Unmapped data rate in flow SCI",

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ConfigReader.h"
+#include "DRDataHandler.h"
 #include "TEActionHandler.h"
 #include "TEDataFlowHandler.h"
 #include "TEErrorHandler.h"
@@ -181,6 +182,37 @@ TEST_F(TEModellingTest, AnActionWithSubActionsContributesOnlyThroughTheStartedOn
     EXPECT_EQ(experiment_.modelledPower.value, 5.0);
     action_.subActions = nullptr;
     action_.nrOfSubActions = 0;
+}
+
+TEST_F(TEModellingTest, AnActionsCompressionAppliesToItsOwnRoutesOnACopy)
+{
+    DRFlowValue_t item = {};
+    item.flowType = DR_DATAFLOW_TO_LOCAL;
+    item.isValue = 1;
+    item.value[0] = 10.0;
+    TEFlowValue_t value;
+    TEInitFlowValue(&value, &item, TE_TRACE_ACTION_INCREASE);
+    value.sourceFlow.flowData = &defaultRoute_;
+    value.sourceFlow.sameAsDefault = 1;
+    TEFlowValue_t* values[] = {&value};
+    action_.dataRateValues = values;
+    action_.nrOfDataRateValues = 1;
+    RunAction();
+    TEComputeExpModelling(&experiment_);
+    EXPECT_EQ(experiment_.modelledDataRate.value, 10.0);  // on the default route
+    EXPECT_EQ(experiment_.nrOfFlowMaps, 0);
+
+    action_.compression = 2.0;
+    TEComputeExpModelling(&experiment_);
+    EXPECT_EQ(experiment_.modelledDataRate.value, 0.0);
+    ASSERT_EQ(experiment_.nrOfFlowMaps, 1);
+    EXPECT_EQ(experiment_.flowMaps[0]->flowData.compressed, 1);
+    EXPECT_EQ(experiment_.flowMaps[0]->flowData.compression, 2.0);
+    EXPECT_EQ(experiment_.flowMaps[0]->rate, 10.0);
+    EXPECT_EQ(value.sourceFlow.flowData, &defaultRoute_);
+    EXPECT_EQ(value.sourceFlow.sameAsDefault, 1);
+    action_.dataRateValues = nullptr;
+    action_.nrOfDataRateValues = 0;
 }
 
 // A top module of level LEVEL1 (0) with two sub-modules; each module's state draws 1 W.
