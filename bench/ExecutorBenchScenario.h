@@ -4,12 +4,16 @@
 // mass memory with data stores; a data bus; PIDs) and, on request, a generated timeline at a fixed
 // density (one mode update per experiment every hour, spread over the hour, and a mosaic of four
 // pointing requests every hour) or of actions (per experiment and hour, eight actions
-// and a RELATIVE block, with two module-state actions repeating over the run).
+// and a RELATIVE block, with two module-state actions repeating over the run). On request the
+// experiments also route their data: a local memory, a data flow through a PID into a store of the
+// mass memory, mode data rates into local memory and onto the flow, a second PID, and hourly
+// power and PID data-rate profiles.
 #ifndef EXECUTOR_BENCH_SCENARIO_H
 #define EXECUTOR_BENCH_SCENARIO_H
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "CRDataHandler.h"
 #include "ConfigReader.h"
@@ -21,7 +25,9 @@
 #include "InputReader.h"
 #include "PHParamTables.h"
 #include "QUORStringUtils.h"
+#include "TEDataFlowHandler.h"
 #include "TEErrorHandler.h"
+#include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 
 namespace executorbench {
@@ -147,7 +153,47 @@ inline void describeRuns(DRExperiment_t* experiment)
     }
 }
 
-inline void describeExperiment(int number, bool withRuns)
+inline DRFlowValue_t* flowValue(int type, const char* flow, double rate)
+{
+    DRFlowValue_t* value = DRNewRecord<DRFlowValue_t>();
+    value->flowType = type;
+    value->flow = flow != nullptr ? DRDuplicateText(flow) : nullptr;
+    value->isValue = 1;
+    value->value[0] = value->value[1] = value->value[2] = rate;
+    return value;
+}
+
+// The flow SCI through the experiment's PID into the mass memory, a local memory, the mode data
+// rates (into local memory and onto SCI) and a second PID.
+inline void describeFlows(DRExperiment_t* experiment, int number)
+{
+    DRFlowDefinition_t* flow = DRNewRecord<DRFlowDefinition_t>();
+    QUORStringCopy(flow->label, sizeof(flow->label), "SCI");
+    flow->type = DR_FLOWDEF_TO_EXP_PID;
+    flow->experiment = DRDuplicateText("SSMM");
+    flow->pid = 100 + number;
+    DRAppendToList(&experiment->flowDefinition, &experiment->nrOfFlowDefinitions, flow);
+    experiment->dataflowType = DR_FLOW_TO_FLOW;
+    experiment->dataflowFlow = DRDuplicateText("SCI");
+    experiment->localMemory = 10.0;
+    for (int m = 0; m < experiment->nrOfModes; m++) {
+        DRMode_t* mode = experiment->mode[m];
+        mode->equivalentPower[0] = mode->equivalentPower[1] = mode->equivalentPower[2] = 5.0 * (m + 1);
+        for (int equivalent = 0; equivalent < 2; equivalent++) {
+            DRFlowValue_t*** list = equivalent ? &mode->equivalentDataRate : &mode->nominalDataRate;
+            int* count = equivalent ? &mode->nrOfEquivalentDataRates : &mode->nrOfNominalDataRates;
+            DRAppendToList(list, count, flowValue(DR_DATAFLOW_TO_LOCAL, nullptr, 1000.0 * (m + 1)));
+            DRAppendToList(list, count, flowValue(DR_DATAFLOW_TO_FLOW, "SCI", 2000.0));
+        }
+    }
+    DRPID_t* pid = DRNewRecord<DRPID_t>();
+    pid->number = 200 + number;
+    pid->state = 1;
+    pid->dataStoreId = (number + 1) % kStores;
+    DRAppendToList(&experiment->pidDefinition, &experiment->nrOfPIDs, pid);
+}
+
+inline void describeExperiment(int number, bool withRuns, bool withFlows)
 {
     DRExperiment_t* experiment = DRAddExperiment(label("EXP_", number).c_str());
     for (int m = 0; m < kModes; m++) {
@@ -169,6 +215,9 @@ inline void describeExperiment(int number, bool withRuns)
     pid->state = 1;
     pid->dataStoreId = number % kStores;
     DRAppendToList(&experiment->pidDefinition, &experiment->nrOfPIDs, pid);
+    if (withFlows) {
+        describeFlows(experiment, number);
+    }
 }
 
 inline void describeMassMemory(void)
@@ -189,14 +238,14 @@ inline void describeMassMemory(void)
     DRAppendToList(&DRDataBus, &DRNrOfDataBuses, bus);
 }
 
-inline void prepareRun(bool withRuns = false)
+inline void prepareRun(bool withRuns = false, bool withFlows = false)
 {
     static FILE* sink = std::fopen("/dev/null", "w");
     CRInitialiseSyntaxData();
     CRDetailLevel = 0;  // the timeline's mode updates are run, not ignored
     DRInitialiseRecords();
     for (int e = 0; e < kExperiments; e++) {
-        describeExperiment(e, withRuns);
+        describeExperiment(e, withRuns, withFlows);
     }
     describeMassMemory();
     DRResortRecords();
@@ -281,8 +330,37 @@ inline void generateActionTimeline(double length)
     }
 }
 
+// Hourly power profiles of the experiments and data-rate profiles of the PIDs over the run, set
+// on the initialised records as the profile loading sets them.
+inline void addProfiles(double length)
+{
+    static std::vector<DRProfileValue_t> points;
+    static std::vector<DRProfileValue_t*> pointers;
+    points.clear();
+    for (double hour = 0.0; hour < length; hour += kHour) {
+        points.push_back({hour, 20.0 + static_cast<double>(points.size() % 5)});
+    }
+    pointers.clear();
+    for (DRProfileValue_t& point : points) {
+        pointers.push_back(&point);
+    }
+    TEProfileValue profile = {};
+    profile.active = 1;
+    profile.nrOfPoints = static_cast<int32_t>(pointers.size());
+    profile.points = pointers.data();
+    for (int e = 0; e < TENrOfExperiments; e++) {
+        TEExperiment[e]->powerProfile = profile;
+        TEExperiment[e]->hasProfiles = 1;
+    }
+    for (int p = 0; p < TENrOfPIDs; p++) {
+        TEPID[p]->profile = profile;
+    }
+    TEHasActivePIDProfiles = 1;
+}
+
 inline void releaseRun(void)
 {
+    TEHasActivePIDProfiles = 0;
     TimelineExecutorCleanup();
     IRReleaseLists();
     DRFreeDescriptionRecords();

@@ -17,6 +17,13 @@
 // restarting when it ends, one without duration restarting once per step). The update of the
 // running actions follows the experiments' running actions, so the time per step should follow the
 // number of running actions, not the length of the run.
+//
+// The fourth benchmark runs the mode timeline with routed data: every experiment keeps a local
+// memory, sends on a data flow through a PID into a store of the mass memory, has mode data rates
+// into its local memory and onto that flow, a second PID, and hourly power and PID data-rate
+// profiles. A step in which an experiment neither changes its mode nor reaches a profile point
+// only checks its change flags and restores its figures, so the time per step should stay near
+// that of the mode timeline.
 #include <benchmark/benchmark.h>
 
 #include "ExecutorBenchScenario.h"
@@ -26,7 +33,7 @@ namespace {
 
 using namespace executorbench;
 
-enum Workload { kNoEntries, kModeEntries, kActionEntries };
+enum Workload { kNoEntries, kModeEntries, kActionEntries, kRoutedEntries };
 
 // Arguments: step length and length of the run, in seconds; the workload: no timeline, the mode
 // and pointing timeline, or the action timeline with the module-state actions.
@@ -36,12 +43,15 @@ void stepRun(benchmark::State& state, Workload workload)
     const int64_t steps = state.range(1) / state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        if (workload == kModeEntries) {
+        if (workload == kModeEntries || workload == kRoutedEntries) {
             generateTimeline(static_cast<double>(state.range(1)));
         } else if (workload == kActionEntries) {
             generateActionTimeline(static_cast<double>(state.range(1)));
         }
-        prepareRun(workload == kActionEntries);
+        prepareRun(workload == kActionEntries, workload == kRoutedEntries);
+        if (workload == kRoutedEntries) {
+            addProfiles(static_cast<double>(state.range(1)));
+        }
         state.ResumeTiming();
         for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
             TECurrentDateTime = kRunStart + static_cast<double>(i) * step;
@@ -55,7 +65,7 @@ void stepRun(benchmark::State& state, Workload workload)
     }
     state.counters["steps"] = static_cast<double>(steps + 1);
     const double hours = static_cast<double>(state.range(1)) / kHour;
-    state.counters["entries"] = workload == kModeEntries     ? hours * (kExperiments + 4)
+    state.counters["entries"] = workload == kModeEntries || workload == kRoutedEntries ? hours * (kExperiments + 4)
                                 : workload == kActionEntries ? hours * kExperiments * (kActions - 1)
                                                              : 0.0;
     state.counters["time_per_step"] = benchmark::Counter(
@@ -77,6 +87,11 @@ void stepTimelineWithActions(benchmark::State& state)
     stepRun(state, kActionEntries);
 }
 
+void stepTimelineWithRoutedData(benchmark::State& state)
+{
+    stepRun(state, kRoutedEntries);
+}
+
 const int64_t kDay = 86400;
 const int64_t kYear = 365 * kDay;
 
@@ -93,6 +108,12 @@ BENCHMARK(stepTimelineWithEntries)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(stepTimelineWithActions)
+    ->Args({60, kDay})
+    ->Args({60, kYear})
+    ->Args({1, kDay})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(stepTimelineWithRoutedData)
     ->Args({60, kDay})
     ->Args({60, kYear})
     ->Args({1, kDay})
