@@ -252,14 +252,7 @@ TEST_P(TEConstraintResolutionTest, AnUnknownReferenceIsAnInternalError)
 {
     AddFOV("WIDE", DR_FOV_WIDTH_ONLY, 10.0);
     GetParam().second(AddConstraint("BROKEN"));
-    Describe();
-    const std::string code = "code " + std::to_string(GetParam().first) + "\\]";
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TimelineExecutorInitialise();
-        },
-        ::testing::ExitedWithCode(1), code);
+    ExpectInitialisationEndsWith(GetParam().first);
 }
 
 INSTANTIATE_TEST_SUITE_P(

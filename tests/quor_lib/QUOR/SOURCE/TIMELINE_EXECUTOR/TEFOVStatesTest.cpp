@@ -212,14 +212,7 @@ TEST_P(TEFOVResolutionTest, AnUnknownReferenceIsAnInternalError)
     AddStateParam("DEG", "degrees", TESignedValue(0));
     DRFOV_t* fov = AddFOV("CAM", DR_FOV_RECTANGULAR, 20.0, 11, 10.0, 6);
     GetParam().second(fov);
-    Describe();
-    const std::string code = "code " + std::to_string(GetParam().first) + "\\]";
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TimelineExecutorInitialise();
-        },
-        ::testing::ExitedWithCode(1), code);
+    ExpectInitialisationEndsWith(GetParam().first);
 }
 
 void SpEdge(DRFOVEdge_t* edge, const char* parameter)

@@ -3,6 +3,8 @@
 #ifndef TE_FOV_TEST_SUPPORT_H
 #define TE_FOV_TEST_SUPPORT_H
 
+#include <string>
+
 #include "DRDataHandler.h"
 #include "DRRecordMemory.h"
 #include "QUORStringUtils.h"
@@ -82,6 +84,19 @@ public:
         value->intValue = static_cast<int>(number);
         value->unsignedValue = static_cast<unsigned int>(number < 0 ? 0 : number);
         value->realValue = number;
+    }
+
+    // Completes the description and expects the initialisation to end the process with the
+    // internal error of the code.
+    static void ExpectInitialisationEndsWith(int code)
+    {
+        Describe();
+        EXPECT_EXIT(
+            {
+                TESetErrorFile(stderr);
+                TimelineExecutorInitialise();
+            },
+            ::testing::ExitedWithCode(1), "code " + std::to_string(code) + "\\]");
     }
 
     // Evaluates every field of view again, as in the first step.
