@@ -7,7 +7,11 @@
 // and a RELATIVE block, with two module-state actions repeating over the run). On request the
 // experiments also route their data: a local memory, a data flow through a PID into a store of the
 // mass memory, mode data rates into local memory and onto the flow, a second PID, and hourly
-// power and PID data-rate profiles.
+// power and PID data-rate profiles. On request each experiment also has two fields of view (one
+// following the mode, an action and a state parameter, one with a sub-view whose edge follows a
+// state parameter) and ten constraints, one of every kind the constraint checks tell apart: mode, module state and action (state-driven), slew
+// (pointing-driven), event timer (event-driven), sun in a view (geometry-driven), power limit,
+// data-store fill limit, parameter limit, and an expression over two of them.
 #ifndef EXECUTOR_BENCH_SCENARIO_H
 #define EXECUTOR_BENCH_SCENARIO_H
 
@@ -193,7 +197,113 @@ inline void describeFlows(DRExperiment_t* experiment, int number)
     DRAppendToList(&experiment->pidDefinition, &experiment->nrOfPIDs, pid);
 }
 
-inline void describeExperiment(int number, bool withRuns, bool withFlows)
+
+inline DRStateRef_t* stateRef(int kind, const char* first, const char* second = "")
+{
+    DRStateRef_t* item = DRNewRecord<DRStateRef_t>();
+    item->kind = kind;
+    QUORStringCopy(kind == DR_STATE_MODE ? item->mode : kind == DR_STATE_MS ? item->module : item->action,
+                   DR_LABEL_LENGTH, first);
+    QUORStringCopy(item->moduleState, sizeof(item->moduleState), second);
+    return item;
+}
+
+// CAM (circular, active in MODE_1 or MOD_0 MS_1, imaging while ACT_0 runs, pitch from LEVEL) and
+// SLIT (rectangular, 11 by 6 pixels, its left edge the pixel of the state parameter PIXEL).
+inline void describeFOVs(DRExperiment_t* experiment)
+{
+    DRFOV_t* camera = DRAddFOV(experiment, "CAM");
+    camera->type = DR_FOV_CIRCULAR;
+    camera->geometricAngle[0] = 10.0;
+    camera->lookAt[2] = 1.0;
+    DRAppendToList(&camera->activeState, &camera->nrOfActiveStates, stateRef(DR_STATE_MODE, "MODE_1"));
+    DRAppendToList(&camera->activeState, &camera->nrOfActiveStates, stateRef(DR_STATE_MS, "MOD_0", "MS_1"));
+    DRAppendToList(&camera->imagingState, &camera->nrOfImagingStates, stateRef(DR_STATE_ACTION, "ACT_0"));
+    camera->pitch.type = DR_FOV_SP;
+    QUORStringCopy(camera->pitch.parameter, sizeof(camera->pitch.parameter), "LEVEL");
+
+    DRParameter_s* pixel = DRAddParameter(experiment, "PIXEL");
+    pixel->stateParameter = DR_STATE_PARAM_YES;
+    pixel->hasDefault = 1;
+    pixel->defaultValue = unsignedValue(3);
+    pixel->hasUnit = 1;
+    pixel->unit = DRDuplicateText("pixels");
+    DRFOV_t* slit = DRAddFOV(experiment, "SLIT");
+    slit->type = DR_FOV_RECTANGULAR;
+    slit->geometricAngle[0] = 20.0;
+    slit->geometricAngle[1] = 10.0;
+    slit->pixelWidth = 11;
+    slit->pixelHeight = 6;
+    slit->lookAt[2] = 1.0;
+    slit->leftEdge.type = DR_FOV_SP;
+    QUORStringCopy(slit->leftEdge.parameter, sizeof(slit->leftEdge.parameter), "PIXEL");
+    for (DRFOVEdge_t* edge : {&slit->rightEdge, &slit->bottomEdge, &slit->topEdge}) {
+        edge->type = DR_FOV_CONST;
+        QUORStringCopy(edge->unit, sizeof(edge->unit), "pixels");
+        edge->value = 5.0;
+    }
+}
+
+inline DRConstraint_t* constraint(DRExperiment_t* experiment, const char* label, int conditionType,
+                                  const char* first = "", const char* second = "")
+{
+    DRConstraint_t* described = DRAddConstraint(experiment, label);
+    QUORStringCopy(described->description, sizeof(described->description), label);
+    DRAppendToList(&experiment->globalConstraint, &experiment->nrOfGlobalConstraints, DRDuplicateText(label));
+    if (conditionType < 0) {
+        return described;
+    }
+    DRCondition_t* condition = DRNewRecord<DRCondition_t>();
+    condition->type = conditionType;
+    QUORStringCopy(condition->mode, sizeof(condition->mode), first);
+    QUORStringCopy(condition->module, sizeof(condition->module), first);
+    QUORStringCopy(condition->moduleState, sizeof(condition->moduleState), second);
+    QUORStringCopy(condition->action, sizeof(condition->action), first);
+    QUORStringCopy(condition->event, sizeof(condition->event), first);
+    QUORStringCopy(condition->fov, sizeof(condition->fov), first);
+    condition->time = 600.0;
+    DRAppendToList(&described->condition, &described->nrOfConditions, condition);
+    return described;
+}
+
+// One constraint of every kind, all global.
+inline void describeConstraints(DRExperiment_t* experiment)
+{
+    constraint(experiment, "C_MODE", DR_CONDITION_MODE, "MODE_2");
+    constraint(experiment, "C_MS", DR_CONDITION_MS, "MOD_1", "MS_2");
+    constraint(experiment, "C_ACTION", DR_CONDITION_ACTION, "ACT_4");
+    constraint(experiment, "C_SLEW", DR_CONDITION_SLEW);
+    constraint(experiment, "C_EVENT", DR_CONDITION_EVENT_DT, "ECLIPSE_START");
+    constraint(experiment, "C_SUN", DR_CONDITION_SUN_GEO_ALWAYS + 1, "CAM");  // SUN_GEO_ACTIVE
+    DRConstraint_t* power = constraint(experiment, "C_POWER", -1);
+    power->resourceType = DR_RESOURCE_TYPE_POWER;
+    power->resourceRelation = 4;  // GT
+    power->resourceLimit = unsignedValue(100);
+    power->resourceLimit->realValue = 100.0;
+    DRConstraint_t* fill = constraint(experiment, "C_FILL", -1);
+    fill->resourceType = DR_RESOURCE_TYPE_DS_MEMORY;
+    fill->resourceRelation = 4;  // GT
+    fill->resourceLimit = unsignedValue(900);
+    fill->resourceLimit->realValue = 900.0;
+    fill->hasMassMemory = 1;
+    fill->massMemory = DRDuplicateText("SSMM");
+    fill->hasDataStore = 1;
+    fill->dataStore = DRDuplicateText("STORE_0");
+    DRConstraint_t* level = constraint(experiment, "C_LEVEL", -1);
+    level->hasParameterConstraint = 1;
+    level->constraintParameter = DRDuplicateText("LEVEL");
+    level->parameterRelation = 5;  // GE
+    level->parameterLimit = unsignedValue(2);
+    DRConstraint_t* expression = constraint(experiment, "C_EXPRESSION", -1);
+    expression->hasExpression = 1;
+    expression->expression = DRNewRecord<DRExpression_t>();
+    expression->expression->hasRelation = 1;
+    expression->expression->relation = 1;  // NOT
+    QUORStringCopy(expression->expression->first, DR_LABEL_LENGTH, "C_MODE");
+    QUORStringCopy(expression->expression->second, DR_LABEL_LENGTH, "C_SLEW");
+}
+
+inline void describeExperiment(int number, bool withRuns, bool withFlows, bool withConstraints)
 {
     DRExperiment_t* experiment = DRAddExperiment(label("EXP_", number).c_str());
     for (int m = 0; m < kModes; m++) {
@@ -209,6 +319,10 @@ inline void describeExperiment(int number, bool withRuns, bool withFlows)
     }
     if (withRuns) {
         describeRuns(experiment);
+    }
+    if (withConstraints) {
+        describeFOVs(experiment);
+        describeConstraints(experiment);
     }
     DRPID_t* pid = DRNewRecord<DRPID_t>();
     pid->number = 100 + number;
@@ -238,14 +352,14 @@ inline void describeMassMemory(void)
     DRAppendToList(&DRDataBus, &DRNrOfDataBuses, bus);
 }
 
-inline void prepareRun(bool withRuns = false, bool withFlows = false)
+inline void prepareRun(bool withRuns = false, bool withFlows = false, bool withConstraints = false)
 {
     static FILE* sink = std::fopen("/dev/null", "w");
     CRInitialiseSyntaxData();
     CRDetailLevel = 0;  // the timeline's mode updates are run, not ignored
     DRInitialiseRecords();
     for (int e = 0; e < kExperiments; e++) {
-        describeExperiment(e, withRuns, withFlows);
+        describeExperiment(e, withRuns, withFlows, withConstraints);
     }
     describeMassMemory();
     DRResortRecords();
