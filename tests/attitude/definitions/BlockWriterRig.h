@@ -1,0 +1,62 @@
+// Block writers over the pointing rig: an event table holding two occurrences of "A84F" (at
+// 1000 s, count 3, and at 100000 s, count 4) and one of "MASN" (at 2000 s), the block handler's output settings, a stream
+// with its precision and lines ending in LF.
+#ifndef BLOCK_WRITER_RIG_H
+#define BLOCK_WRITER_RIG_H
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BlockRig.h"
+#include "ExtEventTimeline.h"
+#include "PointingBlock.h"
+
+class BlockWriterRig : public BlockRig {
+protected:
+    using Mission = orvo::ConfigDefinitions::Mission_e;
+    using PositionErrors = std::vector<orvo::TimelineDefinitions::PositionError_s>;
+
+    static constexpr const char* HERON_WARNING =
+        "W: BlockDefinition: No relTimeEventName was defined in .ini file to be used when writing relative "
+        "times. Using default: A84F";
+
+    BlockWriterRig() { services.registry.registerUnit(&events); }
+
+    void SetUp() override
+    {
+        BlockRig::SetUp();
+        orvo::OutputDefinitions::currentEOLType = orvo::OutputDefinitions::EOL_LF;
+        std::string state = "A84F";
+        ASSERT_TRUE(events.startBulkEventInsertion());
+        ASSERT_TRUE(events.inserBulktEvent(1000.0, state, state, 3));
+        ASSERT_TRUE(events.inserBulktEvent(100000.0, state, state, 4));
+        std::string otherState = "MASN";
+        ASSERT_TRUE(events.inserBulktEvent(2000.0, otherState, otherState, 1));
+        ASSERT_TRUE(events.stopBulkEventInsertion());
+        stream.precision(9);
+    }
+
+    void TearDown() override { orvo::OutputDefinitions::currentEOLType = orvo::OutputDefinitions::EOL_PLATFORM; }
+
+    // The block written as the entry from start to end in the mission; the messages and the
+    // stream emptied first, the result in written.
+    std::string write(Block& block, Mission mission, double start = 0.0, double end = 0.0,
+                      Block::ReferenceTime_s refTimes = {}, int vstpNumber = 0, PositionErrors errors = {},
+                      bool relative = false)
+    {
+        EXPECT_TRUE(services.config->setMissionID(mission));
+        services.messages->resetMessageBuffer();
+        stream.str("");
+        const orvo::PointingBlock entry(&block, start, end, &refTimes);
+        written = block.writeDefinition(entry, stream, defs, vstpNumber, std::move(errors), "", relative);
+        return stream.str();
+    }
+
+    orvo::ExtEventTimeline events;
+    orvo::OutputDefinitions::OutputDefs_s defs;
+    std::ostringstream stream;
+    bool written = false;
+};
+
+#endif
