@@ -1,6 +1,9 @@
 // Block writers over the pointing rig: an event table holding two occurrences of "A84F" (at
 // 1000 s, count 3, and at 100000 s, count 4) and one of "MASN" (at 2000 s), the block handler's output settings, a stream
-// with its precision and lines ending in LF.
+// with its precision and lines ending in LF, and named definitions that blocks refer to, so
+// that each is written as one line: the spacecraft axes "SC_X", "SC_Y", "SC_Z", the inertial
+// axis "J2000_X", the position of Mars "MARS_POS", the sphere "MARS_SURF" and the landmark
+// "SITE" on it at longitude 10 and latitude -20.
 #ifndef BLOCK_WRITER_RIG_H
 #define BLOCK_WRITER_RIG_H
 
@@ -35,7 +38,33 @@ protected:
         ASSERT_TRUE(events.inserBulktEvent(2000.0, otherState, otherState, 1));
         ASSERT_TRUE(events.stopBulkEventInsertion());
         stream.precision(9);
+        addNamed("SC_X", spacecraftAxis(1.0, 0.0, 0.0));
+        addNamed("SC_Y", spacecraftAxis(0.0, 1.0, 0.0));
+        addNamed("SC_Z", spacecraftAxis(0.0, 0.0, 1.0));
+        addNamed("J2000_X", inertialAxis(1.0, 0.0, 0.0));
+        addNamed("MARS_POS", objectPosition(AnalyticEnvironment::MARS));
+        addNamed("MARS_SURF", sphere(AnalyticEnvironment::MARS, AnalyticEnvironment::MARS_FIXED, 3.4e6));
+        orvo::PositionDefinition site(registry());
+        site.setLandmark(reference<orvo::SurfaceDefinition>("MARS_SURF"), 10.0, -20.0, 0.0);
+        addNamed("SITE", site);
     }
+
+    orvo::DirectionDefinition direction(const std::string& name) const
+    {
+        return reference<orvo::DirectionDefinition>(name);
+    }
+
+    // An inertial block pointing the given boresight "SC_Z" at "J2000_X", the target not given.
+    std::unique_ptr<Block> pointedBlock() const
+    {
+        auto block = std::make_unique<Block>(registry());
+        EXPECT_TRUE(block->setInertialPointing(direction("J2000_X")));
+        EXPECT_TRUE(block->setBoresight(direction("SC_Z"), false));
+        return block;
+    }
+
+    // The lines inside an unnamed block element.
+    static std::string inBlock(const std::string& lines) { return "<block ref=\"OBS\">\n" + lines + "</block>\n"; }
 
     void TearDown() override { orvo::OutputDefinitions::currentEOLType = orvo::OutputDefinitions::EOL_PLATFORM; }
 
