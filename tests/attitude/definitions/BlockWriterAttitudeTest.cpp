@@ -27,6 +27,7 @@ protected:
     // times: phase angle 1000 s, derived phase angle 1060 s.
     void expectCases(const std::vector<Case>& cases, Mission mission = MISSION_HERON)
     {
+        services.config->setRelTimeEventName("A84F");
         Block::ReferenceTime_s refTimes;
         refTimes.phaseAngleRefTime = 1000.0;
         refTimes.derPhaAngRefTime = 1060.0;
@@ -36,6 +37,7 @@ protected:
             ASSERT_TRUE(block->setMissionPointingMode(c.missionMode)) << c.what;
             EXPECT_EQ(write(*block, mission, c.start, 0.0, refTimes), inBlock(c.lines)) << c.what;
             EXPECT_TRUE(written) << c.what;
+            EXPECT_EQ(services.texts(), Texts{}) << c.what;
         }
     }
 

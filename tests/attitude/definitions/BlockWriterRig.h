@@ -54,12 +54,16 @@ protected:
         return reference<orvo::DirectionDefinition>(name);
     }
 
-    // An inertial block pointing the given boresight "SC_Z" at "J2000_X", the target not given.
+    // An inertial block pointing the given boresight "SC_Z" at "J2000_X", the target not given,
+    // with the readers' default phase angle and HGA request (not given either), so that it
+    // evaluates.
     std::unique_ptr<Block> pointedBlock() const
     {
         auto block = std::make_unique<Block>(registry());
         EXPECT_TRUE(block->setInertialPointing(direction("J2000_X")));
         EXPECT_TRUE(block->setBoresight(direction("SC_Z"), false));
+        EXPECT_TRUE(block->setPhaseAnglePowOpt(true, 90.0, Block::YDIR_FIXED, true));
+        EXPECT_TRUE(block->setHGARequest(Block::HGA_TRACK, true));
         return block;
     }
 
@@ -68,16 +72,16 @@ protected:
 
     void TearDown() override { orvo::OutputDefinitions::currentEOLType = orvo::OutputDefinitions::EOL_PLATFORM; }
 
-    // The block written as the entry from start to end in the mission; the messages and the
-    // stream emptied first, the result in written.
+    // The block written as the entry from start to end in the mission; the messages (those of
+    // making the entry included) and the stream emptied first, the result in written.
     std::string write(Block& block, Mission mission, double start = 0.0, double end = 0.0,
                       Block::ReferenceTime_s refTimes = {}, int vstpNumber = 0, PositionErrors errors = {},
                       bool relative = false)
     {
         EXPECT_TRUE(services.config->setMissionID(mission));
-        services.messages->resetMessageBuffer();
         stream.str("");
         const orvo::PointingBlock entry(&block, start, end, &refTimes);
+        services.messages->resetMessageBuffer();
         written = block.writeDefinition(entry, stream, defs, vstpNumber, std::move(errors), "", relative);
         return stream.str();
     }
