@@ -105,6 +105,22 @@ TEST_F(BlockWriterHeronTest, FullBlockIsWrittenSectionBySection)
     EXPECT_EQ(services.taggedTexts(), Texts{HERON_WARNING});
 }
 
+// Every line, those of the time elements and of the planning element included, ends by the
+// chosen line end.
+TEST_F(BlockWriterHeronTest, CrLfEndsEveryLine)
+{
+    auto block = fullBlock();
+    const orvo::TimelineDefinitions::PositionError_s error{1000.0, 1500.0, -250.0, 2.0};
+    std::string expected = write(*block, MISSION_HERON, 1000.0, 2000.0, {}, 7, {error, error}, true);
+    for (std::size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2)) {
+        expected.insert(at, "\r");
+    }
+    orvo::OutputDefinitions::currentEOLType = orvo::OutputDefinitions::EOL_CRLF;
+    EXPECT_EQ(write(*block, MISSION_HERON, 1000.0, 2000.0, {}, 7, {error, error}, true), expected);
+    EXPECT_TRUE(written);
+    EXPECT_NE(expected.find("<count> 3 </count>\r\n"), std::string::npos);
+}
+
 // A writer stops at its first error, leaves what it wrote and answers false; a time that
 // cannot be written stops it too, with one context line.
 TEST_F(BlockWriterHeronTest, WriterStopsAtItsFirstError)
