@@ -84,6 +84,20 @@ bool BlockDefinition::BlockWriting_s::writeTime(int level, double time, const ch
     return block.writeTime(stream, defs, indent[level], time, elementName, relative, eventName);
 }
 
+void BlockDefinition::BlockWriting_s::optionalValues(int level, std::initializer_list<OptionalValue_s> values) const
+{
+    for (const OptionalValue_s& value : values) {
+        if (value.write) {
+            valueElement(level, value.tag.c_str(), value.units, value.value);
+        }
+    }
+}
+
+const char* BlockDefinition::BlockWriting_s::lineAxisName(LineAxis_e axis) const
+{
+    return axis == X_AXIS ? dialect.firstLineAxis : dialect.secondLineAxis;
+}
+
 std::string BlockDefinition::BlockWriting_s::axisTag(const char* axis, const char* rest)
 {
     return std::string(axis) + rest;

@@ -98,28 +98,18 @@ bool BlockDefinition::writeRasterOffset(BlockWriting_s& writing, int level) cons
     if (given.rasterYPointsInInput || all) {
         writing.textElement(level, axisTag(false, "Points"), std::to_string(m_rasterYPoints));
     }
-    const struct {
-        bool write;
-        std::string tag;
-        const char* units;
-        double value;
-    } values[] = {
-        {given.rasterXStartInInput || all, axisTag(true, "Start"), "deg", m_rasterXStart},
-        {given.rasterYStartInInput || all, axisTag(false, "Start"), "deg", m_rasterYStart},
-        {given.rasterXDeltaInInput || all, axisTag(true, "Delta"), "deg", m_rasterXDelta},
-        {given.rasterYDeltaInInput || all, axisTag(false, "Delta"), "deg", m_rasterYDelta},
-        {given.rasterPointSlewTimeInInput || all, "pointSlewTime", "sec", m_rasterPointSlewTime},
-        {given.rasterLineSlewTimeInInput || all, "lineSlewTime", "sec", m_rasterLineSlewTime},
-        {given.rasterDwellTimeInInput || all, "dwellTime", "sec", m_rasterDwellTime},
-    };
-    for (const auto& value : values) {
-        if (value.write) {
-            writing.valueElement(level, value.tag.c_str(), value.units, value.value);
-        }
-    }
+    writing.optionalValues(
+        level, {
+                   {given.rasterXStartInInput || all, axisTag(true, "Start"), "deg", m_rasterXStart},
+                   {given.rasterYStartInInput || all, axisTag(false, "Start"), "deg", m_rasterYStart},
+                   {given.rasterXDeltaInInput || all, axisTag(true, "Delta"), "deg", m_rasterXDelta},
+                   {given.rasterYDeltaInInput || all, axisTag(false, "Delta"), "deg", m_rasterYDelta},
+                   {given.rasterPointSlewTimeInInput || all, "pointSlewTime", "sec", m_rasterPointSlewTime},
+                   {given.rasterLineSlewTimeInInput || all, "lineSlewTime", "sec", m_rasterLineSlewTime},
+                   {given.rasterDwellTimeInInput || all, "dwellTime", "sec", m_rasterDwellTime},
+               });
     if (given.rasterLineAxisInInput || all) {
-        writing.textElement(level, "lineAxis",
-                            m_rasterLineAxis == X_AXIS ? dialect.firstLineAxis : dialect.secondLineAxis);
+        writing.textElement(level, "lineAxis", writing.lineAxisName(m_rasterLineAxis));
     }
     if (given.rasterKeepLineDirInInput || all) {
         writing.boolElement(level, "keepLineDir", m_rasterKeepLineDir);
@@ -142,29 +132,22 @@ bool BlockDefinition::writeScanOffset(BlockWriting_s& writing, int level) const
         writing.textElement(level, "numberOfScansPerLine", std::to_string(m_scanNrOfScansPerLine));
     }
     const bool speed = given.scanSpeedInInput || (m_scanSpeed >= 1e-9 && all);
-    const struct {
-        bool write;
-        std::string tag;
-        const char* units;
-        double value;
-    } values[] = {
-        {given.scanXStartInInput || all, BlockWriting_s::axisTag(dialect.firstAxis, "Start"), "deg", m_scanXStart},
-        {given.scanYStartInInput || all, BlockWriting_s::axisTag(dialect.secondAxis, "Start"), "deg", m_scanYStart},
-        {given.scanDeltaInInput || all, "scanDelta", "deg", m_scanDelta},
-        {given.scanLineDeltaInInput || all, "lineDelta", "deg", m_scanLineDelta},
-        {speed, "scanSpeed", "deg/sec", m_scanSpeed},
-        {!speed && (given.scanTimeInInput || all), "scanTime", "sec", m_scanTime},
-        {given.scanSlewTimeInInput || all, "scanSlewTime", "sec", m_scanSlewTime},
-        {given.scanLineSlewTimeInInput || all, "lineSlewTime", "sec", m_scanLineSlewTime},
-        {given.scanBorderSlewTimeInInput || all, "borderSlewTime", "sec", m_scanBorderSlewTime},
-    };
-    for (const auto& value : values) {
-        if (value.write) {
-            writing.valueElement(level, value.tag.c_str(), value.units, value.value);
-        }
-    }
+    writing.optionalValues(
+        level, {
+                   {given.scanXStartInInput || all, BlockWriting_s::axisTag(dialect.firstAxis, "Start"), "deg",
+                    m_scanXStart},
+                   {given.scanYStartInInput || all, BlockWriting_s::axisTag(dialect.secondAxis, "Start"), "deg",
+                    m_scanYStart},
+                   {given.scanDeltaInInput || all, "scanDelta", "deg", m_scanDelta},
+                   {given.scanLineDeltaInInput || all, "lineDelta", "deg", m_scanLineDelta},
+                   {speed, "scanSpeed", "deg/sec", m_scanSpeed},
+                   {!speed && (given.scanTimeInInput || all), "scanTime", "sec", m_scanTime},
+                   {given.scanSlewTimeInInput || all, "scanSlewTime", "sec", m_scanSlewTime},
+                   {given.scanLineSlewTimeInInput || all, "lineSlewTime", "sec", m_scanLineSlewTime},
+                   {given.scanBorderSlewTimeInInput || all, "borderSlewTime", "sec", m_scanBorderSlewTime},
+               });
     if (given.scanLineAxisInInput || all) {
-        writing.textElement(level, "lineAxis", m_scanLineAxis == X_AXIS ? dialect.firstLineAxis : dialect.secondLineAxis);
+        writing.textElement(level, "lineAxis", writing.lineAxisName(m_scanLineAxis));
     }
     if (given.scanKeepLineDirInInput || all) {
         writing.boolElement(level, "keepLineDir", m_scanKeepLineDir);

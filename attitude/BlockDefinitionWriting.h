@@ -3,6 +3,7 @@
 #ifndef ORVO_BLOCK_DEFINITION_WRITING_H
 #define ORVO_BLOCK_DEFINITION_WRITING_H
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,6 +60,17 @@ struct BlockDefinition::BlockWriting_s {
     // Start tag, separator, each value followed by the separator, end tag.
     void listElement(int level, const char* tag, const char* units, const std::vector<double>& values) const;
     bool writeTime(int level, double time, const char* elementName) const;
+
+    // A value element that is written only when write is set.
+    struct OptionalValue_s {
+        bool write;
+        std::string tag;
+        const char* units;
+        double value;
+    };
+    void optionalValues(int level, std::initializer_list<OptionalValue_s> values) const;
+    // The dialect's name of a raster or scan line axis.
+    const char* lineAxisName(LineAxis_e axis) const;
     // The tag built of the axis name and the rest ("x" + "Angle").
     static std::string axisTag(const char* axis, const char* rest);
 };
