@@ -95,6 +95,10 @@ TEST_F(BlockWriterOffsetsTest, OffsetFormsOfEachDialect)
                                    "         <scanSlewTime units=\"sec\"> 15 </scanSlewTime>\n"
                                    "         <lineSlewTime units=\"sec\"> 20 </lineSlewTime>\n"
                                    "         <borderSlewTime units=\"sec\"> 30 </borderSlewTime>\n";
+    const std::string scanTail = "         <lineAxis> y </lineAxis>\n"
+                                 "         <keepLineDir> true </keepLineDir>\n"
+                                 "         <keepScanDir> false </keepScanDir>\n"
+                                 "      </offsetAngles>\n";
     expectCases({
         {"fixed without given angles", fixed(false, false), MISSION_HERON, "      <offsetAngles ref=\"fixed\" />\n"},
         {"fixed with its first angle given", fixed(true, false), MISSION_HERON,
@@ -110,10 +114,7 @@ TEST_F(BlockWriterOffsetsTest, OffsetFormsOfEachDialect)
          "      <offsetAngles ref=\"scan\">\n"
          "         <startTime> 2000-01-01T12:20:00 </startTime>\n"
              + scanValues
-             + "         <lineAxis> y </lineAxis>\n"
-               "         <keepLineDir> true </keepLineDir>\n"
-               "         <keepScanDir> false </keepScanDir>\n"
-               "      </offsetAngles>\n"},
+             + scanTail},
         {"Heron scan start relative to the event", scanAllGiven, MISSION_HERON,
          "      <offsetAngles ref=\"scan\">\n"
          "         <startTime ref=\"fromEvent\">\n"
@@ -122,19 +123,13 @@ TEST_F(BlockWriterOffsetsTest, OffsetFormsOfEachDialect)
          "            <eventDelta units=\"dhms\"> 000T00:03:20 </eventDelta>\n"
          "         </startTime>\n"
              + scanValues
-             + "         <lineAxis> y </lineAxis>\n"
-               "         <keepLineDir> true </keepLineDir>\n"
-               "         <keepScanDir> false </keepScanDir>\n"
-               "      </offsetAngles>\n",
+             + scanTail,
          true},
         {"generic scan start stays absolute", scanAllGiven, MISSION_GENERIC,
          "      <offsetAngles ref=\"scan\">\n"
          "         <startTime> 2000-01-01T12:20:00 </startTime>\n"
              + scanValues
-             + "         <lineAxis> y </lineAxis>\n"
-               "         <keepLineDir> true </keepLineDir>\n"
-               "         <keepScanDir> false </keepScanDir>\n"
-               "      </offsetAngles>\n",
+             + scanTail,
          true},
         {"Tern scan names its line axis B", [](Block& b) {
              setScan(b, 0.0);

@@ -67,6 +67,20 @@ protected:
         return block;
     }
 
+    // The attitude head of the rig's complete block: its boresight and given inertial target,
+    // written in full.
+    static constexpr const char* COMPLETE_ATTITUDE_HEAD = "   <attitude ref=\"inertial\">\n"
+                                                          "      <boresight frame=\"SC\">\n"
+                                                          "         <x> 0 </x>\n"
+                                                          "         <y> 0 </y>\n"
+                                                          "         <z> 1 </z>\n"
+                                                          "      </boresight>\n"
+                                                          "      <target frame=\"EME2000\">\n"
+                                                          "         <x> 1 </x>\n"
+                                                          "         <y> 0 </y>\n"
+                                                          "         <z> 0 </z>\n"
+                                                          "      </target>\n";
+
     // The lines inside an unnamed block element.
     static std::string inBlock(const std::string& lines) { return "<block ref=\"OBS\">\n" + lines + "</block>\n"; }
 
