@@ -1,0 +1,168 @@
+#include "SessionExports.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <list>
+#include <string>
+
+#include "AppConfiguration.h"
+#include "PlanManagerEngineEx.h"
+#include "ReportHandler.h"
+#include "ReportHelper.h"
+
+namespace {
+
+// The open session: its log, its orchestrator and, until the orchestrator takes it, the
+// session configuration. All null when no session is open.
+ReportHandler* logger = nullptr;
+PlanManagerEngineEx* plm = nullptr;
+AppConfiguration* appConfig = nullptr;
+
+// The answer given when no memory is left to build one.
+const char OUT_OF_MEMORY_ANSWER[] = "{\"isSuccessfull\":false,\"log\":[]}";
+
+// A reporting part of the boundary itself, for messages of a module that holds no object here.
+class BoundaryLog : public ReportHelper {
+public:
+    BoundaryLog(const std::string& moduleName, ReportHandler* handler) : ReportHelper(moduleName, handler) {}
+    using ReportHelper::logMessage;
+};
+
+// Every answer ever given: the host may read them for the rest of the process, so they are
+// never released.
+std::list<std::string>& answers()
+{
+    static auto* kept = new std::list<std::string>();
+    return *kept;
+}
+
+const char* buildAnswer(bool success)
+{
+    try {
+        nlohmann::json answer = nlohmann::json::object();
+        answer["isSuccessfull"] = success;
+        answer["log"] = logger != nullptr ? logger->getErrorJson() : nlohmann::json::array();
+        answers().push_back(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return answers().back().c_str();
+    } catch (const std::bad_alloc&) {
+        return OUT_OF_MEMORY_ANSWER;
+    }
+}
+
+std::string textOf(const char* text)
+{
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+// The orchestrator goes before the log it reports to.
+void closeSession()
+{
+    delete plm;
+    plm = nullptr;
+    delete appConfig;
+    appConfig = nullptr;
+    delete logger;
+    logger = nullptr;
+}
+
+// Logs an exception that reached the boundary as an ERROR of the orchestrator's module.
+void reportException(const char* text)
+{
+    if (logger != nullptr) {
+        BoundaryLog(std::string("SKIFF"), logger).logMessage(MessageInstance::SEVERITY_ERROR, text);
+    }
+}
+
+bool scenarioRootExists(const std::string& scenarioRoot)
+{
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(scenarioRoot, statusError);
+    return !statusError && std::filesystem::exists(status);
+}
+
+bool openSession(const std::string& scenarioRoot, const std::string& configurationFile)
+{
+    logger = new ReportHandler(0);
+    plm = new PlanManagerEngineEx(logger);
+    appConfig = new AppConfiguration(*logger);
+
+    if (!scenarioRootExists(scenarioRoot)) {
+        BoundaryLog log("APPCONFIG", logger);
+        log.logMessage(MessageInstance::SEVERITY_ERROR, "Scenario Root path does't exist");
+        log.logMessage(MessageInstance::SEVERITY_INFO, "Cannot locate path: " + scenarioRoot);
+        return false;
+    }
+    appConfig->rootPath = scenarioRoot;
+    if (appConfig->readFromJsonFile(configurationFile) < 0) {
+        return false;
+    }
+    plm->initConfigInterface(appConfig);
+    appConfig = nullptr;
+    return plm->initInstSimulator() >= 0;
+}
+
+char* newVersionText(const char* version)
+{
+    const std::size_t size = std::strlen(version) + 1;
+    auto* text = static_cast<char*>(std::malloc(size));
+    if (text != nullptr) {
+        std::memcpy(text, version, size);
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
+{
+    bool success = false;
+    try {
+        // A session still open is closed first.
+        closeSession();
+        success = openSession(textOf(scenarioRoot), textOf(configurationFile));
+    } catch (const std::exception& exception) {
+        reportException(exception.what());
+    } catch (...) {
+        reportException("Unknown exception");
+    }
+    return buildAnswer(success);
+}
+
+int sgi_writeJsonLog(const char* filePath)
+{
+    try {
+        if (logger != nullptr) {
+            logger->writeJsonOutput(textOf(filePath));
+        }
+    } catch (const std::exception& exception) {
+        reportException(exception.what());
+    } catch (...) {
+        reportException("Unknown exception");
+    }
+    return 0;
+}
+
+int sgi_close(void)
+{
+    try {
+        closeSession();
+    } catch (...) {
+        // Nothing is left to report to.
+    }
+    return 0;
+}
+
+char* sgi_getAppVersion(void)
+{
+    return newVersionText("1.x.x");
+}
+
+char* sgi_getInterfaceVersion(void)
+{
+    return newVersionText("1.0.0");
+}
+}
