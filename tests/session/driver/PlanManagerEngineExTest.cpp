@@ -61,7 +61,7 @@ TEST_F(PlanManagerEngineExTest, LoadsTheConfiguredFiles)
     EXPECT_EQ(simulator->getOpsTimelineEndTime(), seconds("2030-01-01T12:00:00"));
     EXPECT_EQ(simulator->getEvtTimelineStartTime(), seconds("2029-12-31T12:00:00"));
     EXPECT_EQ(simulator->getEvtTimelineEndTime(), seconds("2030-01-01T12:00:00"));
-    EXPECT_EQ(IRNrOfTimelineEntries, 8);
+    EXPECT_EQ(IRNrOfTimelineEntries, 12);
     EXPECT_EQ(EHExecutionState, EH_STATE_INITIALISED);
     EXPECT_TRUE(simulator->getSegments().empty());
 }

@@ -143,6 +143,9 @@ TEST_F(SessionExportsTest, BrokenScenarioFiles)
          "Invalid QUOR configuration file, file \"quor.cfg\" in \"" + configDirectory + "\"can not be loaded\n", ""},
         {"EDF/mission.edf", "Nr_of_experiments: 7", "Nr_of_experiments: x", false, "",
          "Invalid QUOR experiment description reader file"},
+        // Plug-in libraries are refused: the session itself never switches the extension layer on.
+        {"EDF/mission.edf", "Experiment: DUST \"dust analyser\"", "Experiment: DUST \"dust analyser\"\nLoadLibrary: DUSTLIB",
+         false, "", "4 - Invalid LOADLIBRARY, not using QUORNG\n"},
         {"session.json", "\"unitFileName\": \"units.def\"", "\"unitFileName\": \"other.def\"", true, "", ""},
         {"session.json", "\"unitFileName\": \"units.def\"", "\"unitFileName\": \"../EDF/units.def\"", false,
          "[ERROR] - Invalid QUOR units definition file, \n[ERROR] - file \"units.def\" in \"" + edfDirectory +
