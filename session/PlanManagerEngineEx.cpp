@@ -85,6 +85,17 @@ int PlanManagerEngineEx::loadInstrumentTimelines(std::string eventFile, std::str
     return 0;
 }
 
+// Not complete yet: the run is not stepped.
+int PlanManagerEngineEx::executeInstTimeline()
+{
+    return 0;
+}
+
+// Not complete yet: nothing is written.
+void PlanManagerEngineEx::exportJsonTimeline(std::ostream&, std::ostream&)
+{
+}
+
 AppConfiguration* PlanManagerEngineEx::getAppConfiguration() const
 {
     return appConfiguration;

@@ -1,6 +1,7 @@
 #ifndef PLAN_MANAGER_ENGINE_EX_H
 #define PLAN_MANAGER_ENGINE_EX_H
 
+#include <ostream>
 #include <string>
 
 #include "AppConfiguration.h"
@@ -31,6 +32,10 @@ public:
     // the files of the session configuration), expands the command-generation timeline and
     // collects the segments; -1 when the events cannot be loaded.
     int loadInstrumentTimelines(std::string eventFile, std::string timelineFile);
+    // Steps the planning engine over the loaded operations timeline; 0.
+    int executeInstTimeline();
+    // Writes the output segment timeline as JSON and as a text summary.
+    void exportJsonTimeline(std::ostream& jsonStream, std::ostream& textStream);
 
     AppConfiguration* getAppConfiguration() const;
     QuorInstSimulator* getInstSimulator() const;

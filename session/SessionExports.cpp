@@ -4,7 +4,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "AppConfiguration.h"
@@ -38,12 +40,13 @@ std::list<std::string>& answers()
     return *kept;
 }
 
-const char* buildAnswer(bool success)
+// The answer with the messages that the log collected since the last answer.
+const char* buildAnswer(bool success, ReportHandler* log)
 {
     try {
         nlohmann::json answer = nlohmann::json::object();
         answer["isSuccessfull"] = success;
-        answer["log"] = logger != nullptr ? logger->getErrorJson() : nlohmann::json::array();
+        answer["log"] = log != nullptr ? log->getErrorJson() : nlohmann::json::array();
         answers().push_back(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         return answers().back().c_str();
     } catch (const std::bad_alloc&) {
@@ -67,12 +70,37 @@ void closeSession()
     logger = nullptr;
 }
 
+const char* buildAnswer(bool success)
+{
+    return buildAnswer(success, logger);
+}
+
 // Logs an exception that reached the boundary as an ERROR of the orchestrator's module.
 void reportException(const char* text)
 {
     if (logger != nullptr) {
         BoundaryLog(std::string("SKIFF"), logger).logMessage(MessageInstance::SEVERITY_ERROR, text);
     }
+}
+
+// A session that can run: the orchestrator holds a configuration and a simulator.
+bool sessionIsOpen()
+{
+    return logger != nullptr && plm != nullptr && plm->getAppConfiguration() != nullptr &&
+           plm->getInstSimulator() != nullptr;
+}
+
+// Failure with "No open session", through the session log when there is one.
+const char* answerNoSession()
+{
+    std::unique_ptr<ReportHandler> temporaryLog;
+    ReportHandler* log = logger;
+    if (log == nullptr) {
+        temporaryLog = std::make_unique<ReportHandler>(0);
+        log = temporaryLog.get();
+    }
+    BoundaryLog("SKIFF", log).logMessage(MessageInstance::SEVERITY_ERROR, "No open session");
+    return buildAnswer(false, log);
 }
 
 bool scenarioRootExists(const std::string& scenarioRoot)
@@ -124,6 +152,42 @@ const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
         // A session still open is closed first.
         closeSession();
         success = openSession(textOf(scenarioRoot), textOf(configurationFile));
+    } catch (const std::exception& exception) {
+        reportException(exception.what());
+    } catch (...) {
+        reportException("Unknown exception");
+    }
+    return buildAnswer(success);
+}
+
+const char* sgi_executeTimeline(void)
+{
+    bool success = false;
+    try {
+        if (!sessionIsOpen()) {
+            return answerNoSession();
+        }
+        success = plm->loadInstrumentTimelines("", "") >= 0 && plm->executeInstTimeline() >= 0;
+    } catch (const std::exception& exception) {
+        reportException(exception.what());
+    } catch (...) {
+        reportException("Unknown exception");
+    }
+    return buildAnswer(success);
+}
+
+// Files that cannot be opened receive nothing; the answer is success all the same.
+const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath)
+{
+    bool success = false;
+    try {
+        if (!sessionIsOpen()) {
+            return answerNoSession();
+        }
+        std::ofstream jsonStream(textOf(jsonFilePath), std::ios::out | std::ios::trunc);
+        std::ofstream textStream(textOf(textFilePath), std::ios::out | std::ios::trunc);
+        plm->exportJsonTimeline(jsonStream, textStream);
+        success = true;
     } catch (const std::exception& exception) {
         reportException(exception.what());
     } catch (...) {

@@ -110,8 +110,42 @@ TEST_F(SessionExportsTest, ValidScenarioOpensAndCloses)
     EXPECT_EQ(sgi_writeJsonLog(nullptr), 0);
 }
 
-// A second initialisation closes the open session first and answers as the first one did;
-// earlier answers stay readable.
+// Running and writing need an open session with a configuration and a simulator.
+TEST_F(SessionExportsTest, RunWithoutSessionAnswersFailure)
+{
+    const std::string noSession = "{\"isSuccessfull\":false,\"log\":[{\"module\":\"SKIFF\",\"severity\":\"ERROR\","
+                                  "\"text\":\"No open session\",\"time\":\"\"}]}";
+    EXPECT_EQ(std::string(sgi_executeTimeline()), noSession);
+    EXPECT_EQ(std::string(sgi_writeOutputTimeline("out.json", "out.txt")), noSession);
+    init("/no/such/root", "session.json");
+    EXPECT_EQ(std::string(sgi_executeTimeline()), noSession);
+    init();
+    sgi_close();
+    EXPECT_EQ(std::string(sgi_writeOutputTimeline(nullptr, nullptr)), noSession);
+}
+
+// The run loads the configured files; each answer holds only the messages logged after the
+// previous one.
+TEST_F(SessionExportsTest, RunLoadsTheConfiguredFiles)
+{
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    json run = json::parse(sgi_executeTimeline());
+    EXPECT_TRUE(run["isSuccessfull"]);
+    EXPECT_EQ(texts(run, "INFO"),
+              (std::vector<std::string>{"Load Event File: \"input_events.evf\"", "Load Timeline File: \"segment.itl\""}));
+    json written = json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                                       scenario.path("NO_DIR/segments.txt").c_str()));
+    EXPECT_TRUE(written["isSuccessfull"]);
+    EXPECT_TRUE(written["log"].empty());
+
+    scenario.write("TIMELINE/input_events.evf", "Ref_date: 31-Dec-2029_12:00:00\nStart_time: 0_00:00:00\n"
+                                                "End_time: 1_00:00:00\n0_13:00:00 NO_SUCH_STATE (COUNT = 1)\n");
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    EXPECT_FALSE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+}
+
+// A second initialisation closes the open session first; sessions in one process answer alike,
+// as the engine returns to its state at load; earlier answers stay readable.
 TEST_F(SessionExportsTest, RepeatedSessionsAnswerAlike)
 {
     const char* first = sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str());
@@ -119,8 +153,10 @@ TEST_F(SessionExportsTest, RepeatedSessionsAnswerAlike)
     const std::string second = sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str());
     EXPECT_EQ(second, firstCopy);
     EXPECT_EQ(std::string(first), firstCopy);
+    const std::string firstRun = sgi_executeTimeline();
     sgi_close();
     EXPECT_EQ(std::string(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str())), firstCopy);
+    EXPECT_EQ(std::string(sgi_executeTimeline()), firstRun);
 }
 
 // Broken inputs of the planning engine: an invalid configuration or description fails the
