@@ -79,7 +79,7 @@ const char* buildAnswer(bool success)
 void reportException(const char* text)
 {
     if (logger != nullptr) {
-        BoundaryLog(std::string("SKIFF"), logger).logMessage(MessageInstance::SEVERITY_ERROR, text);
+        BoundaryLog("SKIFF", logger).logMessage(MessageInstance::SEVERITY_ERROR, text);
     }
 }
 

@@ -144,6 +144,18 @@ TEST_F(SessionExportsTest, RunLoadsTheConfiguredFiles)
     EXPECT_FALSE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
 }
 
+// A configuration that does not agree with the events fails the run.
+TEST_F(SessionExportsTest, ConfigurationCrossCheckFailsTheRun)
+{
+    scenario.write("CONFIG/quor.cfg", "Mission: Kiwi\nSoP_event: AOS\n");
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    json run = json::parse(sgi_executeTimeline());
+    EXPECT_FALSE(run["isSuccessfull"]);
+    EXPECT_EQ(texts(run, "ERROR"),
+              std::vector<std::string>{"Either Start Of Pass (SoP_event) or End of Pass (EoP_event) event missing"});
+    EXPECT_EQ(texts(run, "INFO"), std::vector<std::string>{"Load Event File: \"input_events.evf\""});
+}
+
 // A second initialisation closes the open session first; sessions in one process answer alike,
 // as the engine returns to its state at load; earlier answers stay readable.
 TEST_F(SessionExportsTest, RepeatedSessionsAnswerAlike)
