@@ -9,6 +9,7 @@
 #include "InputReader.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
+#include "SessionLog.h"
 #include "SessionScenario.h"
 
 namespace {
@@ -27,16 +28,7 @@ protected:
         log.getErrorJson();
     }
 
-    // The log texts collected since the last call.
-    std::vector<std::string> logged()
-    {
-        std::vector<std::string> texts;
-        for (const auto& entry : log.getErrorJson()) {
-            texts.push_back(entry["module"].get<std::string>() + " " + entry["severity"].get<std::string>() + " " +
-                            entry["text"].get<std::string>());
-        }
-        return texts;
-    }
+    std::vector<std::string> logged() { return takeLogged(log); }
 
     static double seconds(const std::string& text)
     {

@@ -15,6 +15,7 @@
 #include "MHErrorHandler.h"
 #include "QuorInstSimulator.h"
 #include "ReportHandler.h"
+#include "SessionLog.h"
 #include "SessionScenario.h"
 
 namespace {
@@ -64,16 +65,7 @@ protected:
         simulator->setAppConfiguration(&configuration);
     }
 
-    // module, severity and text of every entry collected since the last call.
-    std::vector<std::string> logged()
-    {
-        std::vector<std::string> texts;
-        for (const auto& entry : log.getErrorJson()) {
-            texts.push_back(entry["module"].get<std::string>() + " " + entry["severity"].get<std::string>() + " " +
-                            entry["text"].get<std::string>());
-        }
-        return texts;
-    }
+    std::vector<std::string> logged() { return takeLogged(log); }
 
     SessionScenario scenario;
     ReportHandler log{0};
