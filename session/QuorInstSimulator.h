@@ -132,6 +132,7 @@ private:
     void storePowerValues();
     int exitGracefully();
     bool isSampled(int32_t experimentIndex) const;
+    void sampleExperiments(double time, bool recordAll);
     void releaseEngine();
     void closeMessageStream();
     void releaseProcessWideObjects();

@@ -230,22 +230,19 @@ bool QuorInstSimulator::isSampled(int32_t experimentIndex) const
 
 int QuorInstSimulator::initDownlinkData(double time)
 {
-    for (int32_t index = 1; index < TENrOfExperiments; ++index) {
-        if (!isSampled(index)) {
-            continue;
-        }
-        const TEExperiment_t* experiment = TEExperiment[index];
-        lastValues_s& last = lastValues[static_cast<std::size_t>(index)];
-        std::vector<profileEntity_s>& profiles = payloads[static_cast<std::size_t>(index)].profiles;
-        last.dataRate = experiment->dataRate.average;
-        last.power = experiment->power.average;
-        profiles[DATA_RATE_PROFILE].values[AbsTime(time)] = last.dataRate;
-        profiles[POWER_PROFILE].values[AbsTime(time)] = last.power;
-    }
+    sampleExperiments(time, true);
     return 0;
 }
 
 int QuorInstSimulator::getDownlinkValues(double time)
+{
+    sampleExperiments(time, false);
+    return 0;
+}
+
+// Sets the step's data rate and power of every sampled experiment at the time in its profiles:
+// all of them, or only those that differ from the last value written.
+void QuorInstSimulator::sampleExperiments(double time, bool recordAll)
 {
     for (int32_t index = 1; index < TENrOfExperiments; ++index) {
         if (!isSampled(index)) {
@@ -254,16 +251,15 @@ int QuorInstSimulator::getDownlinkValues(double time)
         const TEExperiment_t* experiment = TEExperiment[index];
         lastValues_s& last = lastValues[static_cast<std::size_t>(index)];
         std::vector<profileEntity_s>& profiles = payloads[static_cast<std::size_t>(index)].profiles;
-        if (differs(experiment->dataRate.average, last.dataRate)) {
+        if (recordAll || differs(experiment->dataRate.average, last.dataRate)) {
             last.dataRate = experiment->dataRate.average;
             profiles[DATA_RATE_PROFILE].values[AbsTime(time)] = last.dataRate;
         }
-        if (differs(experiment->power.average, last.power)) {
+        if (recordAll || differs(experiment->power.average, last.power)) {
             last.power = experiment->power.average;
             profiles[POWER_PROFILE].values[AbsTime(time)] = last.power;
         }
     }
-    return 0;
 }
 
 const QuorInstSimulator::powerModelValues_t* QuorInstSimulator::getPowerValues() const

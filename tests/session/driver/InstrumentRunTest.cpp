@@ -14,6 +14,7 @@
 #include "OutputWriter.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
+#include "SessionEngine.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
@@ -29,12 +30,9 @@ protected:
     // Opens the session; a test that changes the scenario's files calls it again.
     void open()
     {
-        engine = std::make_unique<PlanManagerEngineEx>(&log);
-        auto* configuration = new AppConfiguration(log);
-        configuration->rootPath = scenario.root();
-        ASSERT_EQ(configuration->readFromJsonFile(scenario.path("session.json")), 0);
-        engine->initConfigInterface(configuration);
-        ASSERT_EQ(engine->initInstSimulator(), 0);
+        // The engine core is process-wide: the previous session goes before the next opens.
+        engine.reset();
+        engine = openEngine(log, scenario);
         ASSERT_EQ(engine->loadInstrumentTimelines("", ""), 0);
         log.getErrorJson();
     }

@@ -15,6 +15,7 @@
 #include "FakeObservation.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
+#include "SessionEngine.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
@@ -72,12 +73,7 @@ class OutputTimelineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine = std::make_unique<PlanManagerEngineEx>(&log);
-        auto* configuration = new AppConfiguration(log);
-        configuration->rootPath = scenario.root();
-        ASSERT_EQ(configuration->readFromJsonFile(scenario.path("session.json")), 0);
-        engine->initConfigInterface(configuration);
-        ASSERT_EQ(engine->initInstSimulator(), 0);
+        engine = openEngine(log, scenario);
         ASSERT_EQ(engine->loadInstrumentTimelines("", ""), 0);
         QuorInstSimulator* simulator = engine->getInstSimulator();
         start = simulator->getOpsTimelineStartTime();
