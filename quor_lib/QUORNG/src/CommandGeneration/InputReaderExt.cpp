@@ -82,6 +82,11 @@ void InputReaderExt::expand()
 {
 }
 
+// Not complete yet: no observation has a resource envelope to hand over.
+void InputReaderExt::generateResources()
+{
+}
+
 // Not complete yet: the expanded timeline holds no instance.
 std::vector<ITimelineInstance*> InputReaderExt::getInstances(TimelineInstanceType_e) const
 {

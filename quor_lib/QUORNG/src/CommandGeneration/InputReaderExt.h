@@ -39,6 +39,8 @@ public:
     bool InputReaderExtInitialise();
     void resetInstances();
     void expand();
+    // Hands each observation's resource envelope to the process-wide resource baseline.
+    void generateResources();
     // The instances of that type of the expanded timeline, in timeline order; owned by it.
     std::vector<ITimelineInstance*> getInstances(TimelineInstanceType_e type) const;
 
