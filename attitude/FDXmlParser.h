@@ -80,6 +80,12 @@ public:
     bool parseRelativeTimeNode(const XmlNode* node, double& time) const;
 
 protected:
+    // The readers that the mission dialect parsers share work on the parser's state.
+    friend class DialectReader;
+    friend class DialectTimelineReader;
+    friend class DialectBlockReader;
+    friend class DialectAttitudeReader;
+
     FDXmlParser* topParser();
 
     // Shared readers of a block's planning properties and metadata, for the dialects to call

@@ -1,6 +1,10 @@
 #ifndef ORVO_FD_XML_PARSER_HERON_H
 #define ORVO_FD_XML_PARSER_HERON_H
 
+#include <string>
+
+#include "DialectBlockState.h"
+#include "DialectReader.h"
 #include "FDXmlParser.h"
 
 namespace orvo {
@@ -11,7 +15,8 @@ class ModuleRegistryIF;
 
 // The pointing-request parser of the Heron mission: reads its timelines ("prm" documents of
 // MTP segments), predefined block files, definitions files and single block texts. Absolute
-// times may carry milliseconds, which are dropped; relative times are whole seconds.
+// times may carry milliseconds, which are dropped; relative times are whole seconds. Block
+// times may refer to events of the external event table.
 class FDXmlParserHeron : public FDXmlParser {
 public:
     // The parent is null for a top parser; a nested parser reads one included timeline file.
@@ -22,36 +27,26 @@ public:
     bool parsePTRData(const char* text, ParseType_e parseType, ParseOption_e option) override;
     bool parseSingleBlock(const char* text, BlockDefinition& block) override;
 
+    // A segment name "MTP_nnn", "MTP" in any letter case.
+    bool isValidMTPNumber(const std::string& name) const;
+
 protected:
+    bool parsePRMNode(const XmlNode* prm);
+    bool parseBlockDef(const XmlNode* block, BlockDefinition& definition);
+    bool parseAttitude(const XmlNode* attitude, BlockDefinition& definition);
+    bool parsePointingMode(const XmlNode* attitude, BlockDefinition& definition);
+    bool parsePhaseAngle(const XmlNode* phaseAngle, BlockDefinition& definition);
+    bool parseDerPhaseAngle(const XmlNode* derPhaseAngle, BlockDefinition& definition);
+    bool parseOffsetAngles(const XmlNode* offsetAngles, BlockDefinition& definition);
+    bool parseMetadata(const XmlNode* metadata, BlockDefinition& definition);
+
     // Not owned; the event table that event-relative block times refer to.
     ExtEventTimeline* extEventTimeline;
+    DialectBlockState_s blockState;
 
-    // The document being read.
-    ParseOption_e parseOption;
-    // The blocks belong to a timeline document or to a file included by one, so their
-    // metadata records VSTP numbers and position errors.
-    bool timelineMode;
-    // The block being read appended a VSTP record to the current planning record.
-    bool blockOpenedVstp;
-
-    // The block being read, overwritten for every block. Times in seconds.
-    bool isSlewBlock;
-    double blockStartTime;
-    double blockEndTime;
-    bool vstpAllowed;
-    bool planningAllowed;
-    bool refIsMaintenanceBlock;
-    bool positionErrorAllowed;
-    bool hgaRequestAllowed;
-    bool derivedAttitude;
-    bool basicAttitude;
-    // Absolute reference times given by the block's own text.
-    bool compositeRefGiven;
-    double compositeRefTime;
-    bool phaseAngleRefGiven;
-    double phaseAngleRefTime;
-    bool derPhaseAngleRefGiven;
-    double derPhaseAngleRefTime;
+private:
+    DialectHooks_s m_hooks;
+    DialectReader m_reader;
 };
 
 } // namespace orvo

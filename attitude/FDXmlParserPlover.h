@@ -1,16 +1,22 @@
 #ifndef ORVO_FD_XML_PARSER_PLOVER_H
 #define ORVO_FD_XML_PARSER_PLOVER_H
 
+#include "DialectBlockState.h"
+#include "DialectReader.h"
 #include "FDXmlParser.h"
 
 namespace orvo {
 
 class BlockDefinition;
+class DirectionDefinition;
 class ModuleRegistryIF;
+class PositionDefinition;
+class SurfaceDefinition;
 
 // The pointing-request parser of the Plover mission: reads its timelines ("prm" documents of
 // MTP segments), predefined block files, definitions files and single block texts. Block
-// times are not event-relative here, so it keeps no event table.
+// times are absolute times only, so it keeps no event table; targets that an attitude leaves
+// out take the mission's defaults.
 class FDXmlParserPlover : public FDXmlParser {
 public:
     // The parent is null for a top parser; a nested parser reads one included timeline file.
@@ -25,33 +31,25 @@ public:
     void cleanup();
 
 protected:
-    // The document being read.
-    ParseOption_e parseOption;
-    // The blocks belong to a timeline document or to a file included by one, so their
-    // metadata records VSTP numbers and position errors.
-    bool timelineMode;
-    // The block being read appended a VSTP record to the current planning record.
-    bool blockOpenedVstp;
+    bool parsePRMNode(const XmlNode* prm);
+    bool parseBlockDef(const XmlNode* block, BlockDefinition& definition);
+    bool parseAttitude(const XmlNode* attitude, BlockDefinition& definition);
+    bool parsePointingMode(const XmlNode* attitude, BlockDefinition& definition);
+    bool parsePhaseAngle(const XmlNode* phaseAngle, BlockDefinition& definition);
+    bool parseOffsetAngles(const XmlNode* offsetAngles, BlockDefinition& definition);
+    bool parseMetadata(const XmlNode* metadata, BlockDefinition& definition);
 
-    // The block being read, overwritten for every block. Times in seconds.
-    bool isSlewBlock;
-    double blockStartTime;
-    double blockEndTime;
-    bool vstpAllowed;
-    bool planningAllowed;
-    bool refIsMaintenanceBlock;
-    bool positionErrorAllowed;
-    bool hgaRequestAllowed;
-    bool derivedAttitude;
-    bool basicAttitude;
-    bool powerOptimisedDerived;
-    // Absolute reference times given by the block's own text.
-    bool compositeRefGiven;
-    double compositeRefTime;
-    bool phaseAngleRefGiven;
-    double phaseAngleRefTime;
-    bool derPhaseAngleRefGiven;
-    double derPhaseAngleRefTime;
+    // The defaults of a block whose attitude leaves them out.
+    bool setDefaultBoresight(BlockDefinition& definition);
+    bool setDefaultPhaseAngle(BlockDefinition& definition);
+    bool setDefaultDerivedPhaseAngle(BlockDefinition& definition);
+    bool setDefaultOffsetRefAxis(BlockDefinition& definition);
+
+    DialectBlockState_s blockState;
+
+private:
+    DialectHooks_s m_hooks;
+    DialectReader m_reader;
 };
 
 } // namespace orvo

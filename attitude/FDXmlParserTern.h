@@ -2,6 +2,8 @@
 #define ORVO_FD_XML_PARSER_TERN_H
 
 #include "BlockReference.h"
+#include "DialectBlockState.h"
+#include "DialectReader.h"
 #include "FDXmlParser.h"
 
 namespace orvo {
@@ -12,7 +14,8 @@ class ModuleRegistryIF;
 
 // The pointing-request parser of the Tern mission: reads its timelines ("prm" documents of
 // MTP segments), predefined block files, definitions files and single block texts. Absolute
-// and relative times may carry milliseconds, which are kept.
+// and relative times may carry milliseconds, which are kept. Slews come in kinds (normal,
+// nadir the short or the long way), which their timeline entries carry.
 class FDXmlParserTern : public FDXmlParser {
 public:
     // The parent is null for a top parser; a nested parser reads one included timeline file.
@@ -27,42 +30,25 @@ protected:
     // Looks up the ids of the environment objects that the pointing modes name.
     void lookUpObjectIds();
 
+    bool parsePRMNode(const XmlNode* prm);
+    bool parseBlockDef(const XmlNode* block, BlockDefinition& definition);
+    bool parseAttitude(const XmlNode* attitude, BlockDefinition& definition);
+    // The "direction" child of a NADIR_SLEW block: "SHORT" or "LONG" into the kind of slew.
+    bool parseNadirSlewBlock(const XmlNode* block, BlockReference::SlewType_e& slewType);
+    bool parsePointingMode(const XmlNode* attitude, BlockDefinition& definition);
+    bool parseMetadata(const XmlNode* metadata, BlockDefinition& definition);
+
     // Not owned; the event table that event-relative block times refer to.
     ExtEventTimeline* extEventTimeline;
-
-    // The document being read.
-    ParseOption_e parseOption;
-    // The blocks belong to a timeline document or to a file included by one, so their
-    // metadata records VSTP numbers and position errors.
-    bool timelineMode;
-    // The block being read appended a VSTP record to the current planning record.
-    bool blockOpenedVstp;
-    // A segment that opened no VSTP gets a default one.
-    bool addDefaultVstp;
     // The environment's ids of MARS, SUN and EARTH, looked up for every pointing document.
     int marsObjectId;
     int sunObjectId;
     int earthObjectId;
+    DialectBlockState_s blockState;
 
-    // The block being read, overwritten for every block. Times in seconds.
-    bool isSlewBlock;
-    BlockReference::SlewType_e slewType;
-    double blockStartTime;
-    double blockEndTime;
-    bool vstpAllowed;
-    bool planningAllowed;
-    bool refIsMaintenanceBlock;
-    bool positionErrorAllowed;
-    bool hgaRequestAllowed;
-    bool derivedAttitude;
-    bool basicAttitude;
-    // Absolute reference times given by the block's own text.
-    bool compositeRefGiven;
-    double compositeRefTime;
-    bool phaseAngleRefGiven;
-    double phaseAngleRefTime;
-    bool derPhaseAngleRefGiven;
-    double derPhaseAngleRefTime;
+private:
+    DialectHooks_s m_hooks;
+    DialectReader m_reader;
 };
 
 } // namespace orvo
