@@ -40,8 +40,9 @@ struct DialectReaderRig : PointingRig {
     }
 
     // Adds a complete predefined block of that name to the block handler: boresight +Z of
-    // the spacecraft, inertial target +X, a power-optimised phase angle and an HGA request.
-    void addPredefinedBlock(const std::string& name)
+    // the spacecraft, inertial target +X, a power-optimised phase angle and an HGA request;
+    // a maintenance block that allows no attitude when asked.
+    void addPredefinedBlock(const std::string& name, bool maintenance = false)
     {
         auto block = std::make_unique<orvo::BlockDefinition>(registry());
         EXPECT_TRUE(block->setBoresight(cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::SC_FRAME), false));
@@ -50,6 +51,10 @@ struct DialectReaderRig : PointingRig {
         EXPECT_TRUE(block->setHGARequest(orvo::BlockDefinition::HGA_TRACK, false));
         block->setCurrentName(name);
         block->setIsPredefined(true);
+        if (maintenance) {
+            EXPECT_TRUE(block->setIsMaintenanceBlock(true));
+            EXPECT_TRUE(block->setAllowAttitude(false));
+        }
         blockHandler->addItem(std::move(block));
     }
 
