@@ -85,6 +85,7 @@ protected:
     friend class DialectTimelineReader;
     friend class DialectBlockReader;
     friend class DialectAttitudeReader;
+    friend class DialectPointingModeReader;
 
     FDXmlParser* topParser();
 

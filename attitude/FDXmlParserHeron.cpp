@@ -2,6 +2,7 @@
 
 #include "DialectAttitudeReader.h"
 #include "DialectBlockReader.h"
+#include "DialectPointingModeReader.h"
 #include "DialectTimelineReader.h"
 #include "ModuleRegistryIF.h"
 
@@ -92,8 +93,10 @@ bool FDXmlParserHeron::parseAttitude(const XmlNode* attitude, BlockDefinition& d
     return DialectAttitudeReader(*this, blockState, m_hooks, attitude, definition).read();
 }
 
-// Not complete yet: the pointing modes are read by a later change; every attitude is refused.
-bool FDXmlParserHeron::parsePointingMode(const XmlNode*, BlockDefinition&) { return false; }
+bool FDXmlParserHeron::parsePointingMode(const XmlNode* attitude, BlockDefinition& definition)
+{
+    return DialectPointingModeReader(*this, blockState, m_hooks, nullptr, attitude, definition).read();
+}
 
 // Not complete yet: phase angles are read by a later change; every one is refused.
 bool FDXmlParserHeron::parsePhaseAngle(const XmlNode*, BlockDefinition&) { return false; }

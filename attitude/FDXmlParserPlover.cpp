@@ -2,6 +2,9 @@
 
 #include "DialectAttitudeReader.h"
 #include "DialectBlockReader.h"
+#include "DirectionDefinition.h"
+#include "PositionDefinition.h"
+#include "SurfaceDefinition.h"
 #include "DialectTimelineReader.h"
 
 namespace orvo {
@@ -50,6 +53,11 @@ FDXmlParserPlover::FDXmlParserPlover(const ModuleRegistryIF* registry, FDXmlPars
     m_hooks.setDefaultOffsetRefAxis = std::bind(&FDXmlParserPlover::setDefaultOffsetRefAxis, this, _1);
     m_hooks.createIncludeParser = [this] { return std::make_unique<FDXmlParserPlover>(this->registry, this); };
     m_hooks.extEventTimeline = nullptr;
+    m_defaults.inertialTarget = std::bind(&FDXmlParserPlover::getDefaultInertialTarget, this, _1);
+    m_defaults.trackTarget = std::bind(&FDXmlParserPlover::getDefaultTrackTarget, this, _1);
+    m_defaults.limbTargetDir = std::bind(&FDXmlParserPlover::getDefaultLimbTargetDir, this, _1);
+    m_defaults.limbHeight = std::bind(&FDXmlParserPlover::getDefaultLimbHeight, this, _1);
+    m_defaults.surface = std::bind(&FDXmlParserPlover::getDefaultSurface, this, _1);
 }
 
 FDXmlParserPlover::~FDXmlParserPlover() { cleanup(); }
@@ -86,8 +94,40 @@ bool FDXmlParserPlover::parseAttitude(const XmlNode* attitude, BlockDefinition& 
     return DialectAttitudeReader(*this, blockState, m_hooks, attitude, definition).read();
 }
 
-// Not complete yet: the pointing modes are read by a later change; every attitude is refused.
-bool FDXmlParserPlover::parsePointingMode(const XmlNode*, BlockDefinition&) { return false; }
+bool FDXmlParserPlover::parsePointingMode(const XmlNode* attitude, BlockDefinition& definition)
+{
+    return DialectPointingModeReader(*this, blockState, m_hooks, &m_defaults, attitude, definition).read();
+}
+
+bool FDXmlParserPlover::getDefaultInertialTarget(DirectionDefinition& target)
+{
+    const double coordinates[3] = {0.0, 0.0, 1.0};
+    return target.setCoordinates(coordinates, "EME2000");
+}
+
+bool FDXmlParserPlover::getDefaultTrackTarget(PositionDefinition& target)
+{
+    target.setReferenceName("Moro");
+    return true;
+}
+
+bool FDXmlParserPlover::getDefaultLimbTargetDir(DirectionDefinition& direction)
+{
+    direction.setReferenceName("Moro2Sun");
+    return true;
+}
+
+bool FDXmlParserPlover::getDefaultLimbHeight(double& height)
+{
+    height = 0.0;
+    return true;
+}
+
+bool FDXmlParserPlover::getDefaultSurface(SurfaceDefinition& surface)
+{
+    surface.setReferenceName("Moro");
+    return true;
+}
 
 // Not complete yet: phase angles are read by a later change; every one is refused.
 bool FDXmlParserPlover::parsePhaseAngle(const XmlNode*, BlockDefinition&) { return false; }

@@ -2,6 +2,7 @@
 #define ORVO_FD_XML_PARSER_PLOVER_H
 
 #include "DialectBlockState.h"
+#include "DialectPointingModeReader.h"
 #include "DialectReader.h"
 #include "FDXmlParser.h"
 
@@ -30,6 +31,15 @@ public:
     // Empties the planning-period and position-error lists.
     void cleanup();
 
+    // The targets of an attitude that leaves them out: the direction (0, 0, 1) of EME2000
+    // (false when the environment has no such frame), the position "Moro", the direction
+    // "Moro2Sun", the height 0 and the surface "Moro".
+    bool getDefaultInertialTarget(DirectionDefinition& target);
+    bool getDefaultTrackTarget(PositionDefinition& target);
+    bool getDefaultLimbTargetDir(DirectionDefinition& direction);
+    bool getDefaultLimbHeight(double& height);
+    bool getDefaultSurface(SurfaceDefinition& surface);
+
 protected:
     bool parsePRMNode(const XmlNode* prm);
     bool parseBlockDef(const XmlNode* block, BlockDefinition& definition);
@@ -49,6 +59,7 @@ protected:
 
 private:
     DialectHooks_s m_hooks;
+    PointingDefaults_s m_defaults;
     DialectReader m_reader;
 };
 
