@@ -5,22 +5,6 @@
 
 namespace orvo {
 
-namespace {
-
-std::string blockContext(FDXmlHandler::ParseType_e parseType)
-{
-    switch (parseType) {
-    case FDXmlHandler::PREDEFINED_BLOCKS:
-        return "When parsing predefined block";
-    case FDXmlHandler::TIMELINE_BLOCKS:
-        return "When parsing timeline block";
-    default:
-        return "When parsing block";
-    }
-}
-
-} // namespace
-
 DialectBlockReader::DialectBlockReader(FDXmlParser& parser, DialectBlockState_s& state, const DialectRules_s& rules,
                                        const DialectHooks_s& hooks, const XmlNode* node, BlockDefinition& block)
     : m_parser(parser),
@@ -29,7 +13,7 @@ DialectBlockReader::DialectBlockReader(FDXmlParser& parser, DialectBlockState_s&
       m_hooks(hooks),
       m_node(node),
       m_block(block),
-      m_context(blockContext(parser.parseType)),
+      m_context(FDXmlParser::blockContext(parser.parseType)),
       m_predefined(parser.parseType == FDXmlHandler::PREDEFINED_BLOCKS),
       m_timeline(parser.parseType == FDXmlHandler::TIMELINE_BLOCKS)
 {

@@ -15,30 +15,6 @@ namespace {
 
 using XmlNode = FDXmlHandler::XmlNode;
 
-std::string pointingDocumentContext(FDXmlHandler::ParseType_e parseType)
-{
-    switch (parseType) {
-    case FDXmlHandler::PREDEFINED_BLOCKS:
-        return "When parsing predefined pointing blocks";
-    case FDXmlHandler::TIMELINE_BLOCKS:
-        return "When parsing timeline pointing blocks";
-    default:
-        return "When parsing pointing blocks";
-    }
-}
-
-std::string definitionsContext(FDXmlHandler::ParseType_e parseType)
-{
-    switch (parseType) {
-    case FDXmlHandler::FIXED_DEFINITIONS:
-        return "When parsing fixed definitions";
-    case FDXmlHandler::USER_DEFINITIONS:
-        return "When parsing user definitions";
-    default:
-        return "When parsing definitions";
-    }
-}
-
 bool isEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 } // namespace
@@ -67,7 +43,7 @@ bool DialectReader::parsePTRData(const char* text, FDXmlHandler::ParseType_e par
     m_state.parseOption = option;
     m_parser.parseType = parseType;
     m_parser.nestedDefinition = false;
-    const std::string context = pointingDocumentContext(parseType);
+    const std::string context = FDXmlParser::pointingDocumentContext(parseType);
     if (isEmpty(text)) {
         return true;
     }
@@ -320,7 +296,7 @@ bool DialectReader::parsePDFMData(const char* text, FDXmlHandler::ParseType_e pa
     m_parser.cleanup();
     m_parser.nestedDefinition = false;
     m_parser.parseType = parseType;
-    const std::string context = definitionsContext(parseType);
+    const std::string context = FDXmlParser::definitionsContext(parseType);
     if (isEmpty(text)) {
         return true;
     }

@@ -1,9 +1,5 @@
 #include "DialectTimelineReader.h"
 
-#include <cctype>
-#include <filesystem>
-#include <system_error>
-
 #include "FileData.h"
 #include "StringUtils.h"
 #include "TimelineHandler.h"
@@ -23,40 +19,12 @@ const char* const METADATA_CONTEXT = "When parsing timeline metadata node";
 const char* const DATA_CONTEXT = "When parsing timeline data node";
 const char* const TIMELINE_CONTEXT = "When parsing segment timeline node";
 
-// An included file is read whole: it must be a regular file of bounded size. A file that
-// does not exist passes, to be reported as one that cannot be loaded.
-bool isReadableIncludeFile(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) {
-        return true;
-    }
-    return std::filesystem::is_regular_file(status) &&
-           std::filesystem::file_size(path, error) <= DialectTimelineReader::MAX_INCLUDE_FILE_SIZE && !error;
-}
-
 } // namespace
 
 DialectTimelineReader::DialectTimelineReader(FDXmlParser& parser, DialectReader& reader, const DialectRules_s& rules,
                                              const DialectHooks_s& hooks)
     : m_parser(parser), m_reader(reader), m_rules(rules), m_hooks(hooks)
 {
-}
-
-int DialectTimelineReader::mtpNumber(const std::string& name, bool caseSensitive)
-{
-    if (name.size() != 7 || !StringUtils::equals(name.substr(0, 3), "MTP", caseSensitive) || name[3] != '_') {
-        return -1;
-    }
-    int number = 0;
-    for (std::size_t i = 4; i < 7; i++) {
-        if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
-            return -1;
-        }
-        number = number * 10 + (name[i] - '0');
-    }
-    return number;
 }
 
 MTPMetadata_s& DialectTimelineReader::record() const { return m_parser.getMTPMetadataPtr()->back(); }
@@ -199,7 +167,7 @@ void DialectTimelineReader::readSegmentName(const XmlNode* segment, int count)
         fail(SEGMENT_CONTEXT);
         return;
     }
-    const int number = mtpNumber(text, m_parser.caseSensitiveAttributeValues);
+    const int number = FDXmlParser::mtpNumber(text, m_parser.caseSensitiveAttributeValues);
     const int line = m_parser.traceLine(name, true);
     if (number < 0) {
         error("Invalid MTP number " + text, line);
@@ -384,7 +352,7 @@ DialectTimelineReader::TimeSpan_s DialectTimelineReader::readInclude(const XmlNo
 bool DialectTimelineReader::parseIncludeFile(const std::string& path, const std::string& href, int line)
 {
     const std::string cannotLoad = "Cannot load include file " + path;
-    if (!isReadableIncludeFile(path)) {
+    if (!FDXmlParser::isReadableIncludeFile(path)) {
         m_parser.reportTraced(cannotLoad, line);
         info("Include file must be a regular file");
         return false;

@@ -21,13 +21,6 @@ public:
     // True when no problem was found.
     bool read(const FDXmlHandler::XmlNode* prm);
 
-    // The number of a segment name "MTP_nnn" ("MTP" matched under the case rule), or -1 for
-    // a name of another form.
-    static int mtpNumber(const std::string& name, bool caseSensitive);
-
-    // Included files larger than this are refused.
-    static constexpr unsigned long long MAX_INCLUDE_FILE_SIZE = 256ULL * 1024 * 1024;
-
 private:
     using XmlNode = FDXmlHandler::XmlNode;
     using SubDef_s = FDXmlHandler::SubDef_s;

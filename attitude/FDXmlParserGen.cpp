@@ -15,18 +15,6 @@ namespace orvo {
 
 namespace {
 
-std::string documentContext(FDXmlHandler::ParseType_e parseType)
-{
-    switch (parseType) {
-    case FDXmlHandler::FIXED_DEFINITIONS:
-        return "When parsing fixed definitions";
-    case FDXmlHandler::USER_DEFINITIONS:
-        return "When parsing user definitions";
-    default:
-        return "When parsing definitions";
-    }
-}
-
 bool hasName(const FDXmlHandler::XmlNode* node, const char* name, bool caseSensitive)
 {
     return StringUtils::equals(std::string(node->name(), node->name_size()), name, caseSensitive);
@@ -81,7 +69,7 @@ bool FDXmlParserGen::parsePDFMData(const char* text, ParseType_e parseType)
     cleanup();
     nestedDefinition = false;
     this->parseType = parseType;
-    const std::string context = documentContext(parseType);
+    const std::string context = definitionsContext(parseType);
     if (text == nullptr || text[0] == '\0') {
         return true;
     }

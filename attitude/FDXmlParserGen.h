@@ -43,9 +43,6 @@ public:
     static constexpr double TIME_ZERO_MARGIN = 0.001;
     static constexpr double SLEW_ZERO_MARGIN = 0.001;
 
-    // Included timeline files larger than this are refused.
-    static constexpr unsigned long long MAX_INCLUDE_FILE_SIZE = 256ULL * 1024 * 1024;
-
 protected:
     // A block element into the definition, setting the block parse state: its name, its kind
     // by the ref attribute (OBS, GSEP, SLEW or the name of a predefined block), its GSEP

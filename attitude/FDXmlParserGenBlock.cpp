@@ -14,22 +14,6 @@
 
 namespace orvo {
 
-namespace {
-
-std::string blockContext(FDXmlHandler::ParseType_e parseType)
-{
-    switch (parseType) {
-    case FDXmlHandler::PREDEFINED_BLOCKS:
-        return "When parsing predefined block";
-    case FDXmlHandler::TIMELINE_BLOCKS:
-        return "When parsing timeline block";
-    default:
-        return "When parsing block";
-    }
-}
-
-} // namespace
-
 class FDXmlParserGen::BlockReader {
 public:
     BlockReader(FDXmlParserGen& parser, const XmlNode* node, BlockDefinition& block)

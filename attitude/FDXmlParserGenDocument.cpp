@@ -16,18 +16,6 @@ namespace {
 
 const char* const PARSE_ERROR_LEAD = "PTR parse error: ";
 
-std::string pointingDocumentContext(FDXmlHandler::ParseType_e parseType)
-{
-    switch (parseType) {
-    case FDXmlHandler::PREDEFINED_BLOCKS:
-        return "When parsing predefined pointing blocks";
-    case FDXmlHandler::TIMELINE_BLOCKS:
-        return "When parsing timeline pointing blocks";
-    default:
-        return "When parsing pointing blocks";
-    }
-}
-
 } // namespace
 
 FDXmlParserGen::DocumentStart_e FDXmlParserGen::startPointingDocument(const char* text, ParseType_e parseType,

@@ -3,10 +3,6 @@
 // included block lists.
 #include "FDXmlParserGen.h"
 
-#include <cctype>
-#include <filesystem>
-#include <system_error>
-
 #include "FileData.h"
 #include "PointingBlock.h"
 #include "StringUtils.h"
@@ -25,35 +21,6 @@ const char* const SEGMENT_CONTEXT = "When parsing timeline segment node";
 const char* const METADATA_CONTEXT = "When parsing timeline metadata node";
 const char* const DATA_CONTEXT = "When parsing timeline data node";
 const char* const TIMELINE_CONTEXT = "When parsing segment timeline node";
-
-// "MTP_nnn": the number, or -1 for a text of another form.
-int segmentNumber(const std::string& name, bool caseSensitive)
-{
-    if (name.size() != 7 || !StringUtils::equals(name.substr(0, 3), "MTP", caseSensitive) || name[3] != '_') {
-        return -1;
-    }
-    int number = 0;
-    for (std::size_t i = 4; i < 7; i++) {
-        if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
-            return -1;
-        }
-        number = number * 10 + (name[i] - '0');
-    }
-    return number;
-}
-
-// An included file is read whole: it must be a regular file of bounded size.
-bool isReadableIncludeFile(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) {
-        // Reported as a file that cannot be loaded.
-        return true;
-    }
-    return std::filesystem::is_regular_file(status) &&
-           std::filesystem::file_size(path, error) <= FDXmlParserGen::MAX_INCLUDE_FILE_SIZE && !error;
-}
 
 } // namespace
 
@@ -208,7 +175,7 @@ void FDXmlParserGen::TimelineReader::readSegmentName(const XmlNode* segment)
         fail(SEGMENT_CONTEXT);
         return;
     }
-    const int number = segmentNumber(text, m_parser.caseSensitiveAttributeValues);
+    const int number = mtpNumber(text, m_parser.caseSensitiveAttributeValues);
     const int line = m_parser.traceLine(name, true);
     if (number < 0) {
         error("Invalid MTP number " + text, line);
@@ -367,7 +334,7 @@ FDXmlParserGen::TimelineReader::TimeSpan_s FDXmlParserGen::TimelineReader::readI
 bool FDXmlParserGen::TimelineReader::parseIncludeFile(const std::string& path, const std::string& href, int line)
 {
     const std::string cannotLoad = "Cannot load include file " + path;
-    if (!isReadableIncludeFile(path)) {
+    if (!FDXmlParser::isReadableIncludeFile(path)) {
         m_parser.reportTraced(cannotLoad, line);
         info("Include file must be a regular file");
         return false;

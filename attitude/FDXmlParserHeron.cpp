@@ -75,7 +75,7 @@ bool FDXmlParserHeron::parseSingleBlock(const char* text, BlockDefinition& block
 
 bool FDXmlParserHeron::isValidMTPNumber(const std::string& name) const
 {
-    return DialectTimelineReader::mtpNumber(name, caseSensitiveAttributeValues) >= 0;
+    return mtpNumber(name, caseSensitiveAttributeValues) >= 0;
 }
 
 bool FDXmlParserHeron::parsePRMNode(const XmlNode* prm)
