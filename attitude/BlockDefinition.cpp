@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ConfigHandler.h"
 #include "ModuleRegistryIF.h"
 
 namespace orvo {
@@ -15,13 +14,6 @@ template <typename T> std::unique_ptr<T> copyOwned(const std::unique_ptr<T>& sou
 }
 
 } // namespace
-
-const BlockDefinition::MissionWriter BlockDefinition::MISSION_WRITERS[4] = {
-    &BlockDefinition::writeGenericDef,
-    &BlockDefinition::writePloverDef,
-    &BlockDefinition::writeTernDef,
-    &BlockDefinition::writeHeronDef,
-};
 
 BlockDefinition::PhaseAngle_s::PhaseAngle_s(const PhaseAngle_s& other) { copyPhaseAngle(other, *this); }
 
@@ -791,44 +783,5 @@ void BlockDefinition::setCustomParamsDefined(bool deltaTimes, bool xAngles, bool
 void BlockDefinition::resetParamsDefined() { m_inputFlags = InputFlags_s(); }
 
 const BlockDefinition::InputFlags_s& BlockDefinition::getInputFlags() const { return m_inputFlags; }
-
-bool BlockDefinition::writeDefinition(const PointingBlock& entry, std::ostream& stream,
-                                      const OutputDefinitions::OutputDefs_s& outputDefs, int vstpNumber,
-                                      std::vector<TimelineDefinitions::PositionError_s> positionErrors,
-                                      const std::string& indentation, bool eventRelative) const
-{
-    const ConfigHandler* config = m_moduleRegistry->getConfigHandler();
-    ConfigDefinitions::Mission_e mission = ConfigDefinitions::MISSION_GENERIC;
-    if (config == nullptr || !config->getMissionID(mission) || mission < 0 || mission > 3) {
-        return false;
-    }
-    return (this->*MISSION_WRITERS[mission])(entry, stream, outputDefs, vstpNumber, std::move(positionErrors),
-                                             indentation, eventRelative);
-}
-
-// Not complete yet: the block writers of the four dialects write nothing and answer false.
-bool BlockDefinition::writeGenericDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&, int,
-                                      std::vector<TimelineDefinitions::PositionError_s>, const std::string&, bool) const
-{
-    return false;
-}
-
-bool BlockDefinition::writePloverDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&, int,
-                                     std::vector<TimelineDefinitions::PositionError_s>, const std::string&, bool) const
-{
-    return false;
-}
-
-bool BlockDefinition::writeTernDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&, int,
-                                   std::vector<TimelineDefinitions::PositionError_s>, const std::string&, bool) const
-{
-    return false;
-}
-
-bool BlockDefinition::writeHeronDef(const PointingBlock&, std::ostream&, const OutputDefinitions::OutputDefs_s&, int,
-                                    std::vector<TimelineDefinitions::PositionError_s>, const std::string&, bool) const
-{
-    return false;
-}
 
 } // namespace orvo

@@ -622,8 +622,73 @@ public:
                        const OutputDefinitions::OutputDefs_s& outputDefs, int vstpNumber,
                        std::vector<TimelineDefinitions::PositionError_s> positionErrors, const std::string& indentation,
                        bool eventRelative) const;
+    // One time element at the indentation: the absolute time, or when relative the time from
+    // the nearest occurrence of the event. False, with the error reported and nothing
+    // written, when the time cannot be written.
+    bool writeTime(std::ostream& stream, const OutputDefinitions::OutputDefs_s& outputDefs,
+                   const std::string& indentation, double time, const std::string& elementName, bool relative,
+                   std::string eventName) const;
+    // The Heron "planning" element of the metadata record; nothing when the record was never
+    // set or has neither instrument nor observation name.
+    void writeHeronPlanningTag(std::ostream& stream, std::string indentation,
+                               const OutputDefinitions::OutputDefs_s& outputDefs) const;
 
 private:
+    // The event name of relative times: the configured one, else the default, with the
+    // Heron writer's warning when warn is set.
+    std::string relTimeEventName(const char* defaultName, bool warn) const;
+
+public:
+    // What sets one mission's block writer apart from the Heron one.
+    struct WriterDialect_s;
+
+private:
+    // The stream, settings, indentation levels and entry data of one block being written.
+    struct BlockWriting_s;
+    bool writeMissionDef(const WriterDialect_s& dialect, const PointingBlock& entry, std::ostream& stream,
+                         const OutputDefinitions::OutputDefs_s& outputDefs, int vstpNumber,
+                         std::vector<TimelineDefinitions::PositionError_s> positionErrors,
+                         const std::string& indentation, bool eventRelative) const;
+    bool hasAttitudeContent(const BlockWriting_s& writing) const;
+    bool needsMetadata(const BlockWriting_s& writing) const;
+    bool hgaRequestToWrite(const OutputDefinitions::OutputDefs_s& outputDefs) const;
+    bool writeBlockTimes(BlockWriting_s& writing) const;
+    bool writeGsep(BlockWriting_s& writing) const;
+    bool writeAttitude(BlockWriting_s& writing) const;
+    bool writeDerivedAttitudeHead(BlockWriting_s& writing) const;
+    // The ref value of the basic attitude element; false after the error.
+    bool attitudeRefName(std::string& name) const;
+    bool attitudeIsEmpty(const OutputDefinitions::OutputDefs_s& outputDefs) const;
+    bool modeTargetToWrite(const OutputDefinitions::OutputDefs_s& outputDefs) const;
+    // The boresight element when given (an error when missing) or when all values are written.
+    bool writeBoresight(BlockWriting_s& writing, int level, const char* missingError) const;
+    bool writePhaseAngle(BlockWriting_s& writing, int level, bool derived) const;
+    bool writeAlignPhaseAngle(BlockWriting_s& writing, int level, bool derived) const;
+    bool writeFlipPowOptPhaseAngle(BlockWriting_s& writing, int level, bool derived) const;
+    bool writeTargets(BlockWriting_s& writing, int level) const;
+    // The surface of the specular, terminator and illuminated point modes.
+    bool writeModeSurface(BlockWriting_s& writing, int level) const;
+    bool writeCaptureTarget(BlockWriting_s& writing, int level) const;
+    bool writeOffsets(BlockWriting_s& writing, int level) const;
+    void writeFixedOffset(BlockWriting_s& writing, int level) const;
+    bool writeRasterOffset(BlockWriting_s& writing, int level) const;
+    bool writeScanOffset(BlockWriting_s& writing, int level) const;
+    bool writeCustomOffset(BlockWriting_s& writing, int level) const;
+    // The start of a raster or scan offset: a time element, or the absolute text where the
+    // dialect wants it.
+    bool writeOffsetStart(BlockWriting_s& writing, int level, const char* kind) const;
+    // A value element with the time as absolute text; the errors when it is 0 or cannot be
+    // formatted.
+    bool writeAbsoluteTimeElement(BlockWriting_s& writing, int level, const char* tag, double time,
+                                  const std::string& undefinedError, const std::string& formatError) const;
+    bool writeMetadata(BlockWriting_s& writing) const;
+    bool writePositionErrors(BlockWriting_s& writing) const;
+    bool writeWolTimes(BlockWriting_s& writing) const;
+    void writeWheelMomentum(BlockWriting_s& writing) const;
+    // Reports the error, the context when not null, and the writers' context; answers false,
+    // which stops the writer.
+    bool writerError(const std::string& text, const char* context = nullptr) const;
+
     // One knot of a composite pattern: time relative to the composite reference time, angles
     // and rates.
     struct Knot_s {

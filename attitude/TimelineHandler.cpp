@@ -206,13 +206,15 @@ void TimelineHandler::resetMtpMapping()
     m_mtpIndexList.clear();
     m_mtpStartBlockList.clear();
     m_mtpEndBlockList.clear();
-    m_entryMtpIndex.clear();
+    m_vstpMap.clear();
+    m_vstpPositionOfEntry.clear();
 }
 
 void TimelineHandler::resetPosErrMapping()
 {
     m_posErrMappingAvailable = false;
-    m_entryPosErrCase.clear();
+    m_vstpPosErrFirst.clear();
+    m_vstpPosErrCount.clear();
 }
 
 void TimelineHandler::setWheelsErrorsFilter(ReactionWheelsHandler::ErrorMask_t mask) { m_rwHandler->setErrorMask(mask); }

@@ -1,6 +1,7 @@
 #ifndef ORVO_TIMELINE_HANDLER_H
 #define ORVO_TIMELINE_HANDLER_H
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,9 +32,16 @@ class SlewEstimator;
 // Every operation reports through the handler's messages ("TimelineHandler") and answers a
 // success flag; only checkTimelineIsValid and the event-relative time text throw.
 class TimelineHandler : public ConfigHandlerIF {
+    // Lets the tests lay out attitude profiles by hand.
+    friend struct TimelineHandlerTestAccess;
+
 public:
     // Two timeline times closer than this are the same time.
     static constexpr double TIME_EPSILON = 0.001;
+    // Closeness to a whole second when two nearly equal times are snapped together.
+    static constexpr double TIME_EPSILON2 = 1e-6;
+    // A scan speed below this is taken as not given.
+    static constexpr double SPEED_ZERO_MARGIN = 1e-9;
 
     explicit TimelineHandler(const ModuleRegistryIF* registry);
     ~TimelineHandler();
@@ -69,6 +77,71 @@ public:
     void setPositionMetadata(const std::vector<TimelineDefinitions::PositionError_s>& metadata);
     void resetPositionMetadata();
     const std::vector<TimelineDefinitions::PositionError_s>& getPositionMetadata() const;
+
+    // Planning-period metadata: its checks and its mapping onto the entries. The check
+    // operations report every rule broken and set errors; the mapping tells which entries
+    // fall into which MTP, which entry opens each VSTP and which position-error offsets
+    // belong to each VSTP.
+    bool checkTimelineMetadata();
+    void checkTimelineMTPs(const std::vector<TimelineDefinitions::MTPMetadata_s>& mtps, bool& errors);
+    void checkIfMTPNumbersAreConsecutive(const std::vector<TimelineDefinitions::MTPMetadata_s>& mtps,
+                                         bool& errors);
+    void checkTimelineVSTPs(const std::vector<TimelineDefinitions::VSTPMetadata_s>& vstps, int mtpNumber,
+                            bool& errors);
+    void checkIfVSTPNumbersAreIncremental(const std::vector<TimelineDefinitions::VSTPMetadata_s>& vstps,
+                                          int mtpNumber, bool& errors);
+    // Rebuilds the mapping; answers its result when mappingRequired, else true.
+    bool checkMetadataConstraints(bool mappingRequired);
+    bool createMtpMapping();
+    // Maps the first pointing entry that starts in [start, end) to the VSTP number; answers
+    // its index, -1 when there is none. Entries not mapped answer -1 in getVstpNumber.
+    int assignBlocksToVstp(int number, double start, double end);
+    // Replaces the planning metadata and marks the timeline checked when its mapping succeeds.
+    bool updatePlanningMetadata(const std::vector<TimelineDefinitions::MTPMetadata_s>& metadata);
+    int getVstpNumber(int entryIndex) const;
+    // The position-error offsets of the VSTP that the entry opens; empty for other entries.
+    std::vector<TimelineDefinitions::PositionError_s> getBlockPositionError(int entryIndex) const;
+    bool hasMtpBlocks(const TimelineDefinitions::MTPMetadata_s& mtp) const;
+    bool hasVstpBlocks(int number, double start, double end) const;
+    int findFirstBlockInMTP(const TimelineDefinitions::MTPMetadata_s& mtp) const;
+    int findLastBlockInMTP(const TimelineDefinitions::MTPMetadata_s& mtp) const;
+    static bool checkMtpValidNumber(const TimelineDefinitions::MTPMetadata_s& mtp);
+    static bool checkMtpValidStartDate(const TimelineDefinitions::MTPMetadata_s& mtp);
+    static bool checkMtpValidEndDate(const TimelineDefinitions::MTPMetadata_s& mtp);
+    static bool checkVstpValidNumber(const TimelineDefinitions::VSTPMetadata_s& vstp);
+    static bool checkVstpValidStartDate(const TimelineDefinitions::VSTPMetadata_s& vstp);
+    static bool checkVstpValidEndDate(const TimelineDefinitions::VSTPMetadata_s& vstp);
+    static bool checkIfFirstVSTPAtMTPStart(const TimelineDefinitions::VSTPMetadata_s& vstp, double mtpStart);
+    static bool checkIfLastVSTPAtMTPEnd(const TimelineDefinitions::VSTPMetadata_s& vstp, double mtpEnd);
+    // Kept for the callers of the mapping; no test is made.
+    static bool isMTPrangeInsideTimeline(const std::vector<int>& mtpIndexList);
+    static bool isFirstBlockInVSTPaligned(PointingBlock* entry, double vstpStart, int vstpNumber);
+
+    // Timing checks. checkTimeline cleans the derived state, checks the metadata and the entry
+    // sequence and, in strict mode, the block constraints; the entry-sequence check may set
+    // open times, snap nearly equal times and insert missing slews, and keeps those edits when
+    // it fails.
+    bool checkTimeline(bool strictMode);
+    bool checkTimelineBlocks();
+    // The timing of one pointing block with the block and slew minimum durations; the outputs
+    // are its flags, its minimum duration and, for a composite block, the minimum times
+    // before and after its composite reference time.
+    bool checkBlockTiming(const PointingBlock& entry, BlockDefinition* definition, double durationMin,
+                          double slewDuration, bool& hasInternalSlews, bool& isComposite, double& minDuration,
+                          double& minTimeBeforeRef, double& minTimeAfterRef);
+    bool checkBlockTiming(const PointingBlock& entry, BlockDefinition* definition, double durationMin,
+                          double slewDuration);
+    // Estimate an open start or end of the entry, write it out and into the entry.
+    bool setEstimatedBlockStartTime(int index, int previousIndex, double* start,
+                                    BlockDefinition::ReferenceTime_s* refTimes);
+    bool setEstimatedBlockEndTime(int index, double* end, BlockDefinition::ReferenceTime_s* refTimes);
+    // Adjust the Y-direction computation type of a block with no slew before, resp. after it.
+    bool fixFirstBlockYDirComputationType(BlockDefinition* definition);
+    bool fixLastBlockYDirComputationType(BlockDefinition* definition);
+    // The durations that attitude control requires; violations fail the call only when
+    // violationsFail, internal failures always. Violations mark the attitude profiles
+    // concerned once they are generated.
+    bool checkBlockConstraints(bool violationsFail);
 
     // Entry list and time ranges.
     bool getTimelineTimeRange(double& start, double& end) const;
@@ -192,6 +265,99 @@ private:
     void readConstraintSettings();
     void resetMtpMapping();
     void resetPosErrMapping();
+    void checkPositionErrors(bool& errors) const;
+    void checkPositionErrorOffsets(const TimelineDefinitions::PositionError_s& offset, const std::string& position,
+                                   bool& errors) const;
+    void assignPositionErrors();
+    bool areMtpNumbersConsecutives() const;
+    bool areVstpNumbersIncreasing(const TimelineDefinitions::MTPMetadata_s& mtp) const;
+    // The first entry (or first pointing entry) that starts in [start, end), -1 when none.
+    int findFirstEntryStartingIn(double start, double end, bool pointingOnly) const;
+    // The first entry placed at or after the time in the time-ordered list.
+    int firstEntryPlacedFrom(double time) const;
+    double entryPlacedTime(int index) const;
+    // The entry-sequence check (checkTimelineBlocks): the state of the pass, the block in
+    // hand, and how the pass goes on after comparing the block with the previous one.
+    struct BlockPass_s;
+    struct PassBlock_s;
+    enum PassStep_e { PASS_NEW_REFERENCE, PASS_OPEN_END, PASS_DROP };
+    bool classifyPassEntry(const PointingBlock& entry, BlockDefinition*& definition, bool& slewLike) const;
+    void notePassSlew(BlockPass_s& pass) const;
+    void dropPassBlock(BlockPass_s& pass, const PassBlock_s& current) const;
+    PassStep_e compareWithPrevious(BlockPass_s& pass, PassBlock_s& current);
+    bool checkPassSlews(BlockPass_s& pass, PassBlock_s& current);
+    bool placeOpenStart(BlockPass_s& pass, PassBlock_s& current);
+    void placeGivenStart(BlockPass_s& pass, PassBlock_s& current);
+    void snapToPreviousEnd(PassBlock_s& current, PointingBlock& previous, double previousStart, double previousEnd);
+    void checkPassGap(BlockPass_s& pass, const PassBlock_s& current) const;
+    bool setPassReferenceEnd(BlockPass_s& pass, const PassBlock_s& current) const;
+    bool checkPassYDirTypes(BlockPass_s& pass, const PassBlock_s& current) const;
+
+    // The timing of one block (checkBlockTiming) and the estimation of open times.
+    struct BlockTiming_s {
+        double start = 0.0;
+        double end = 0.0;
+        BlockDefinition::ReferenceTime_s referenceTimes;
+        double durationMin = 0.0;
+        double slewDuration = 0.0;
+        bool hasInternalSlews = false;
+        bool isComposite = false;
+        bool hasPhaseAngleRef = false;
+        bool hasDerPhaAngRef = false;
+        bool hasFlipManoeuvre = false;
+        double minDuration = 0.0;
+        double minTimeBeforeRef = 0.0;
+        double minTimeAfterRef = 0.0;
+    };
+    // The messages of two times out of order: the Error, the reasons for the same time and for
+    // the wrong order, and the lead of the least time required.
+    struct TimeOrderTexts_s {
+        const char* error;
+        const char* sameTime;
+        const char* wrongOrder;
+        const char* leastLead;
+    };
+    bool checkBlockTimesGiven(const BlockTiming_s& timing, BlockDefinition* definition, bool& failed) const;
+    bool readBlockTimingFlags(BlockTiming_s& timing, BlockDefinition* definition) const;
+    void checkReferenceTimesGiven(const BlockTiming_s& timing, BlockDefinition* definition, bool& failed) const;
+    bool checkCompositeTiming(BlockTiming_s& timing, BlockDefinition* definition, bool& failed) const;
+    bool checkPlainBlockTiming(BlockTiming_s& timing, BlockDefinition* definition) const;
+    bool reportTimeOrderFault(const TimeOrderTexts_s& texts, double first, double second, double least,
+                              const BlockDefinition* definition) const;
+    bool readCompositeExtent(BlockDefinition* definition, const char* bordersFailure, const char* plainFailure,
+                             double& before, double& after) const;
+    bool readEstimationTiming(const PointingBlock& entry, const char* resolveFailure, BlockTiming_s& timing);
+    bool startBeforeNextBlock(int index, double minDuration, const BlockDefinition* previousDefinition,
+                              double& start) const;
+    bool replaceYDirComputationType(BlockDefinition* definition, const char* failure,
+                                    BlockDefinition::YDirComputationType_e maxPointingBecomes,
+                                    BlockDefinition::YDirComputationType_e missingSlewType) const;
+    // "<lead><value> seconds", the value in default stream notation.
+    static std::string atLeastText(const std::string& lead, double value);
+
+    // The block constraint checks (checkBlockConstraints) and the marking of the profiles.
+    struct ConstraintPass_s;
+    struct DurationRule_s;
+    bool checkEntryConstraints(ConstraintPass_s& pass, int index);
+    void checkSlewBefore(ConstraintPass_s& pass, int index, const BlockDefinition* definition, double start,
+                         bool isGsep);
+    bool checkCompositeConstraints(ConstraintPass_s& pass, int index, BlockDefinition* definition, double start,
+                                   double end, double reference);
+    bool compositeDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const;
+    bool rasterDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const;
+    bool scanDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const;
+    bool customDurationRules(BlockDefinition* definition, std::vector<DurationRule_s>& rules) const;
+    bool checkFlipConstraints(ConstraintPass_s& pass, int index, BlockDefinition* definition, double start,
+                              double end, const BlockDefinition::ReferenceTime_s& referenceTimes);
+    bool checkDurationRules(const std::vector<DurationRule_s>& rules, double minimum,
+                            const BlockDefinition* definition) const;
+    int entryFirstProfile(int index) const;
+    int entryNrOfProfiles(int index) const;
+    void markEntryProfiles(int index);
+    bool readProfileSubType(int profile, AttitudeProfileList::ProfileSubType_e& subType) const;
+    bool markPointingParts(int index);
+    bool markProfilesOutsidePointingParts(int index, bool beforePart);
+
     // The block definition of an entry, resolved through the block handler; null on failure.
     BlockDefinition* resolveEntry(const PointingBlock& entry) const;
     void dropEntriesOutside(double start, double end);
@@ -262,15 +428,19 @@ private:
     std::vector<int> m_entryNrOfProfiles;
     double m_lastAttitude[4] = {0.0, 0.0, 0.0, 1.0};
 
-    // The planning-period mapping: period numbers, first and last entry of each period and
-    // the period of every entry; the position-error case of every entry.
+    // The planning-period mapping: the index of every MTP in which an entry starts, with its
+    // first and last entry; the VSTP number and the VSTP position (in the order of the MTPs
+    // and their VSTPs) of every entry that opens a VSTP; per VSTP position its first
+    // position-error offset and number of offsets.
     bool m_mtpMappingAvailable = false;
     std::vector<int> m_mtpIndexList;
     std::vector<int> m_mtpStartBlockList;
     std::vector<int> m_mtpEndBlockList;
-    std::vector<int> m_entryMtpIndex;
+    std::map<int, int> m_vstpMap;
+    std::map<int, int> m_vstpPositionOfEntry;
     bool m_posErrMappingAvailable = false;
-    std::vector<int> m_entryPosErrCase;
+    std::vector<int> m_vstpPosErrFirst;
+    std::vector<int> m_vstpPosErrCount;
 
     // The entry that fills the gap after the last entry, made by the resolution.
     std::unique_ptr<PointingBlock> m_endOfTimelineEntry;

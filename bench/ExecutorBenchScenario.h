@@ -4,12 +4,20 @@
 // mass memory with data stores; a data bus; PIDs) and, on request, a generated timeline at a fixed
 // density (one mode update per experiment every hour, spread over the hour, and a mosaic of four
 // pointing requests every hour) or of actions (per experiment and hour, eight actions
-// and a RELATIVE block, with two module-state actions repeating over the run).
+// and a RELATIVE block, with two module-state actions repeating over the run). On request the
+// experiments also route their data: a local memory, a data flow through a PID into a store of the
+// mass memory, mode data rates into local memory and onto the flow, a second PID, and hourly
+// power and PID data-rate profiles. On request each experiment also has two fields of view (one
+// following the mode, an action and a state parameter, one with a sub-view whose edge follows a
+// state parameter) and ten constraints, one of every kind the constraint checks tell apart: mode, module state and action (state-driven), slew
+// (pointing-driven), event timer (event-driven), sun in a view (geometry-driven), power limit,
+// data-store fill limit, parameter limit, and an expression over two of them.
 #ifndef EXECUTOR_BENCH_SCENARIO_H
 #define EXECUTOR_BENCH_SCENARIO_H
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "CRDataHandler.h"
 #include "ConfigReader.h"
@@ -21,7 +29,9 @@
 #include "InputReader.h"
 #include "PHParamTables.h"
 #include "QUORStringUtils.h"
+#include "TEDataFlowHandler.h"
 #include "TEErrorHandler.h"
+#include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 
 namespace executorbench {
@@ -147,7 +157,153 @@ inline void describeRuns(DRExperiment_t* experiment)
     }
 }
 
-inline void describeExperiment(int number, bool withRuns)
+inline DRFlowValue_t* flowValue(int type, const char* flow, double rate)
+{
+    DRFlowValue_t* value = DRNewRecord<DRFlowValue_t>();
+    value->flowType = type;
+    value->flow = flow != nullptr ? DRDuplicateText(flow) : nullptr;
+    value->isValue = 1;
+    value->value[0] = value->value[1] = value->value[2] = rate;
+    return value;
+}
+
+// The flow SCI through the experiment's PID into the mass memory, a local memory, the mode data
+// rates (into local memory and onto SCI) and a second PID.
+inline void describeFlows(DRExperiment_t* experiment, int number)
+{
+    DRFlowDefinition_t* flow = DRNewRecord<DRFlowDefinition_t>();
+    QUORStringCopy(flow->label, sizeof(flow->label), "SCI");
+    flow->type = DR_FLOWDEF_TO_EXP_PID;
+    flow->experiment = DRDuplicateText("SSMM");
+    flow->pid = 100 + number;
+    DRAppendToList(&experiment->flowDefinition, &experiment->nrOfFlowDefinitions, flow);
+    experiment->dataflowType = DR_FLOW_TO_FLOW;
+    experiment->dataflowFlow = DRDuplicateText("SCI");
+    experiment->localMemory = 10.0;
+    for (int m = 0; m < experiment->nrOfModes; m++) {
+        DRMode_t* mode = experiment->mode[m];
+        mode->equivalentPower[0] = mode->equivalentPower[1] = mode->equivalentPower[2] = 5.0 * (m + 1);
+        for (int equivalent = 0; equivalent < 2; equivalent++) {
+            DRFlowValue_t*** list = equivalent ? &mode->equivalentDataRate : &mode->nominalDataRate;
+            int* count = equivalent ? &mode->nrOfEquivalentDataRates : &mode->nrOfNominalDataRates;
+            DRAppendToList(list, count, flowValue(DR_DATAFLOW_TO_LOCAL, nullptr, 1000.0 * (m + 1)));
+            DRAppendToList(list, count, flowValue(DR_DATAFLOW_TO_FLOW, "SCI", 2000.0));
+        }
+    }
+    DRPID_t* pid = DRNewRecord<DRPID_t>();
+    pid->number = 200 + number;
+    pid->state = 1;
+    pid->dataStoreId = (number + 1) % kStores;
+    DRAppendToList(&experiment->pidDefinition, &experiment->nrOfPIDs, pid);
+}
+
+
+inline DRStateRef_t* stateRef(int kind, const char* first, const char* second = "")
+{
+    DRStateRef_t* item = DRNewRecord<DRStateRef_t>();
+    item->kind = kind;
+    QUORStringCopy(kind == DR_STATE_MODE ? item->mode : kind == DR_STATE_MS ? item->module : item->action,
+                   DR_LABEL_LENGTH, first);
+    QUORStringCopy(item->moduleState, sizeof(item->moduleState), second);
+    return item;
+}
+
+// CAM (circular, active in MODE_1 or MOD_0 MS_1, imaging while ACT_0 runs, pitch from LEVEL) and
+// SLIT (rectangular, 11 by 6 pixels, its left edge the pixel of the state parameter PIXEL).
+inline void describeFOVs(DRExperiment_t* experiment)
+{
+    DRFOV_t* camera = DRAddFOV(experiment, "CAM");
+    camera->type = DR_FOV_CIRCULAR;
+    camera->geometricAngle[0] = 10.0;
+    camera->lookAt[2] = 1.0;
+    DRAppendToList(&camera->activeState, &camera->nrOfActiveStates, stateRef(DR_STATE_MODE, "MODE_1"));
+    DRAppendToList(&camera->activeState, &camera->nrOfActiveStates, stateRef(DR_STATE_MS, "MOD_0", "MS_1"));
+    DRAppendToList(&camera->imagingState, &camera->nrOfImagingStates, stateRef(DR_STATE_ACTION, "ACT_0"));
+    camera->pitch.type = DR_FOV_SP;
+    QUORStringCopy(camera->pitch.parameter, sizeof(camera->pitch.parameter), "LEVEL");
+
+    DRParameter_s* pixel = DRAddParameter(experiment, "PIXEL");
+    pixel->stateParameter = DR_STATE_PARAM_YES;
+    pixel->hasDefault = 1;
+    pixel->defaultValue = unsignedValue(3);
+    pixel->hasUnit = 1;
+    pixel->unit = DRDuplicateText("pixels");
+    DRFOV_t* slit = DRAddFOV(experiment, "SLIT");
+    slit->type = DR_FOV_RECTANGULAR;
+    slit->geometricAngle[0] = 20.0;
+    slit->geometricAngle[1] = 10.0;
+    slit->pixelWidth = 11;
+    slit->pixelHeight = 6;
+    slit->lookAt[2] = 1.0;
+    slit->leftEdge.type = DR_FOV_SP;
+    QUORStringCopy(slit->leftEdge.parameter, sizeof(slit->leftEdge.parameter), "PIXEL");
+    for (DRFOVEdge_t* edge : {&slit->rightEdge, &slit->bottomEdge, &slit->topEdge}) {
+        edge->type = DR_FOV_CONST;
+        QUORStringCopy(edge->unit, sizeof(edge->unit), "pixels");
+        edge->value = 5.0;
+    }
+}
+
+inline DRConstraint_t* constraint(DRExperiment_t* experiment, const char* label, int conditionType,
+                                  const char* first = "", const char* second = "")
+{
+    DRConstraint_t* described = DRAddConstraint(experiment, label);
+    QUORStringCopy(described->description, sizeof(described->description), label);
+    DRAppendToList(&experiment->globalConstraint, &experiment->nrOfGlobalConstraints, DRDuplicateText(label));
+    if (conditionType < 0) {
+        return described;
+    }
+    DRCondition_t* condition = DRNewRecord<DRCondition_t>();
+    condition->type = conditionType;
+    QUORStringCopy(condition->mode, sizeof(condition->mode), first);
+    QUORStringCopy(condition->module, sizeof(condition->module), first);
+    QUORStringCopy(condition->moduleState, sizeof(condition->moduleState), second);
+    QUORStringCopy(condition->action, sizeof(condition->action), first);
+    QUORStringCopy(condition->event, sizeof(condition->event), first);
+    QUORStringCopy(condition->fov, sizeof(condition->fov), first);
+    condition->time = 600.0;
+    DRAppendToList(&described->condition, &described->nrOfConditions, condition);
+    return described;
+}
+
+// One constraint of every kind, all global.
+inline void describeConstraints(DRExperiment_t* experiment)
+{
+    constraint(experiment, "C_MODE", DR_CONDITION_MODE, "MODE_2");
+    constraint(experiment, "C_MS", DR_CONDITION_MS, "MOD_1", "MS_2");
+    constraint(experiment, "C_ACTION", DR_CONDITION_ACTION, "ACT_4");
+    constraint(experiment, "C_SLEW", DR_CONDITION_SLEW);
+    constraint(experiment, "C_EVENT", DR_CONDITION_EVENT_DT, "ECLIPSE_START");
+    constraint(experiment, "C_SUN", DR_CONDITION_SUN_GEO_ALWAYS + 1, "CAM");  // SUN_GEO_ACTIVE
+    DRConstraint_t* power = constraint(experiment, "C_POWER", -1);
+    power->resourceType = DR_RESOURCE_TYPE_POWER;
+    power->resourceRelation = 4;  // GT
+    power->resourceLimit = unsignedValue(100);
+    power->resourceLimit->realValue = 100.0;
+    DRConstraint_t* fill = constraint(experiment, "C_FILL", -1);
+    fill->resourceType = DR_RESOURCE_TYPE_DS_MEMORY;
+    fill->resourceRelation = 4;  // GT
+    fill->resourceLimit = unsignedValue(900);
+    fill->resourceLimit->realValue = 900.0;
+    fill->hasMassMemory = 1;
+    fill->massMemory = DRDuplicateText("SSMM");
+    fill->hasDataStore = 1;
+    fill->dataStore = DRDuplicateText("STORE_0");
+    DRConstraint_t* level = constraint(experiment, "C_LEVEL", -1);
+    level->hasParameterConstraint = 1;
+    level->constraintParameter = DRDuplicateText("LEVEL");
+    level->parameterRelation = 5;  // GE
+    level->parameterLimit = unsignedValue(2);
+    DRConstraint_t* expression = constraint(experiment, "C_EXPRESSION", -1);
+    expression->hasExpression = 1;
+    expression->expression = DRNewRecord<DRExpression_t>();
+    expression->expression->hasRelation = 1;
+    expression->expression->relation = 1;  // NOT
+    QUORStringCopy(expression->expression->first, DR_LABEL_LENGTH, "C_MODE");
+    QUORStringCopy(expression->expression->second, DR_LABEL_LENGTH, "C_SLEW");
+}
+
+inline void describeExperiment(int number, bool withRuns, bool withFlows, bool withConstraints)
 {
     DRExperiment_t* experiment = DRAddExperiment(label("EXP_", number).c_str());
     for (int m = 0; m < kModes; m++) {
@@ -164,11 +320,18 @@ inline void describeExperiment(int number, bool withRuns)
     if (withRuns) {
         describeRuns(experiment);
     }
+    if (withConstraints) {
+        describeFOVs(experiment);
+        describeConstraints(experiment);
+    }
     DRPID_t* pid = DRNewRecord<DRPID_t>();
     pid->number = 100 + number;
     pid->state = 1;
     pid->dataStoreId = number % kStores;
     DRAppendToList(&experiment->pidDefinition, &experiment->nrOfPIDs, pid);
+    if (withFlows) {
+        describeFlows(experiment, number);
+    }
 }
 
 inline void describeMassMemory(void)
@@ -189,14 +352,14 @@ inline void describeMassMemory(void)
     DRAppendToList(&DRDataBus, &DRNrOfDataBuses, bus);
 }
 
-inline void prepareRun(bool withRuns = false)
+inline void prepareRun(bool withRuns = false, bool withFlows = false, bool withConstraints = false)
 {
     static FILE* sink = std::fopen("/dev/null", "w");
     CRInitialiseSyntaxData();
     CRDetailLevel = 0;  // the timeline's mode updates are run, not ignored
     DRInitialiseRecords();
     for (int e = 0; e < kExperiments; e++) {
-        describeExperiment(e, withRuns);
+        describeExperiment(e, withRuns, withFlows, withConstraints);
     }
     describeMassMemory();
     DRResortRecords();
@@ -281,8 +444,37 @@ inline void generateActionTimeline(double length)
     }
 }
 
+// Hourly power profiles of the experiments and data-rate profiles of the PIDs over the run, set
+// on the initialised records as the profile loading sets them.
+inline void addProfiles(double length)
+{
+    static std::vector<DRProfileValue_t> points;
+    static std::vector<DRProfileValue_t*> pointers;
+    points.clear();
+    for (double hour = 0.0; hour < length; hour += kHour) {
+        points.push_back({hour, 20.0 + static_cast<double>(points.size() % 5)});
+    }
+    pointers.clear();
+    for (DRProfileValue_t& point : points) {
+        pointers.push_back(&point);
+    }
+    TEProfileValue profile = {};
+    profile.active = 1;
+    profile.nrOfPoints = static_cast<int32_t>(pointers.size());
+    profile.points = pointers.data();
+    for (int e = 0; e < TENrOfExperiments; e++) {
+        TEExperiment[e]->powerProfile = profile;
+        TEExperiment[e]->hasProfiles = 1;
+    }
+    for (int p = 0; p < TENrOfPIDs; p++) {
+        TEPID[p]->profile = profile;
+    }
+    TEHasActivePIDProfiles = 1;
+}
+
 inline void releaseRun(void)
 {
+    TEHasActivePIDProfiles = 0;
     TimelineExecutorCleanup();
     IRReleaseLists();
     DRFreeDescriptionRecords();

@@ -17,36 +17,61 @@
 // restarting when it ends, one without duration restarting once per step). The update of the
 // running actions follows the experiments' running actions, so the time per step should follow the
 // number of running actions, not the length of the run.
+//
+// One benchmark runs the mode timeline with routed data: every experiment keeps a local memory,
+// sends on a data flow through a PID into a store of the mass memory, has mode data rates
+// into its local memory and onto that flow, a second PID, and hourly power and PID data-rate
+// profiles. A step in which an experiment neither changes its mode nor reaches a profile point
+// only checks its change flags and restores its figures, so the time per step should stay near
+// that of the mode timeline.
+//
+// The last benchmarks run the mode timeline, and the mode and action timelines, with two fields
+// of view and ten constraints per experiment (every class: state-, pointing-, event- and
+// geometry-driven, resource and parameter limits, an expression), checking the constraints after each step as the extension
+// layer does. Fields of view are evaluated only for the experiments that changed, and the passes
+// between action changes skip the state-driven constraints, so the time per step should stay close
+// to that of the same timeline without them.
 #include <benchmark/benchmark.h>
 
 #include "ExecutorBenchScenario.h"
+#include "TEConstraintHandler.h"
 #include "TimelineExecutor.h"
 
 namespace {
 
 using namespace executorbench;
 
-enum Workload { kNoEntries, kModeEntries, kActionEntries };
+enum Workload { kNoEntries, kModeEntries, kActionEntries, kModeAndActionEntries, kRoutedEntries };
 
 // Arguments: step length and length of the run, in seconds; the workload: no timeline, the mode
-// and pointing timeline, or the action timeline with the module-state actions.
-void stepRun(benchmark::State& state, Workload workload)
+// and pointing timeline, the action timeline with the module-state actions, or both; whether the
+// experiments have fields of view and constraints, checked after each step.
+void stepRun(benchmark::State& state, Workload workload, bool withConstraints = false)
 {
+    const bool modes = workload == kModeEntries || workload == kModeAndActionEntries || workload == kRoutedEntries;
+    const bool actions = workload == kActionEntries || workload == kModeAndActionEntries;
     const double step = static_cast<double>(state.range(0));
     const int64_t steps = state.range(1) / state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        if (workload == kModeEntries) {
+        if (modes) {
             generateTimeline(static_cast<double>(state.range(1)));
-        } else if (workload == kActionEntries) {
+        }
+        if (actions) {
             generateActionTimeline(static_cast<double>(state.range(1)));
         }
-        prepareRun(workload == kActionEntries);
+        prepareRun(actions, workload == kRoutedEntries, withConstraints);
+        if (workload == kRoutedEntries) {
+            addProfiles(static_cast<double>(state.range(1)));
+        }
         state.ResumeTiming();
         for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
             TECurrentDateTime = kRunStart + static_cast<double>(i) * step;
             TimelineExecutorTimeStepPreReset();
             TimelineExecutorTimeStep();
+            if (withConstraints) {
+                TECheckConstraints();
+            }
             TimelineExecutorTimeStepResetChanges();
         }
         state.PauseTiming();
@@ -55,9 +80,8 @@ void stepRun(benchmark::State& state, Workload workload)
     }
     state.counters["steps"] = static_cast<double>(steps + 1);
     const double hours = static_cast<double>(state.range(1)) / kHour;
-    state.counters["entries"] = workload == kModeEntries     ? hours * (kExperiments + 4)
-                                : workload == kActionEntries ? hours * kExperiments * (kActions - 1)
-                                                             : 0.0;
+    state.counters["entries"] =
+        (modes ? hours * (kExperiments + 4) : 0.0) + (actions ? hours * kExperiments * (kActions - 1) : 0.0);
     state.counters["time_per_step"] = benchmark::Counter(
         static_cast<double>(steps + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -77,6 +101,26 @@ void stepTimelineWithActions(benchmark::State& state)
     stepRun(state, kActionEntries);
 }
 
+void stepTimelineWithRoutedData(benchmark::State& state)
+{
+    stepRun(state, kRoutedEntries);
+}
+
+void stepTimelineWithConstraints(benchmark::State& state)
+{
+    stepRun(state, kModeAndActionEntries, true);
+}
+
+void stepTimelineWithEntriesAndConstraints(benchmark::State& state)
+{
+    stepRun(state, kModeEntries, true);
+}
+
+void stepTimelineWithModesAndActions(benchmark::State& state)
+{
+    stepRun(state, kModeAndActionEntries);
+}
+
 const int64_t kDay = 86400;
 const int64_t kYear = 365 * kDay;
 
@@ -93,6 +137,34 @@ BENCHMARK(stepTimelineWithEntries)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(stepTimelineWithActions)
+    ->Args({60, kDay})
+    ->Args({60, kYear})
+    ->Args({1, kDay})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(stepTimelineWithRoutedData)
+    ->Args({60, kDay})
+    ->Args({60, kYear})
+    ->Args({1, kDay})
+    ->Unit(benchmark::kMillisecond);
+
+// The mode timeline with fields of view and constraints: no action changes, so selective passes
+// (compare stepTimelineWithEntries).
+BENCHMARK(stepTimelineWithEntriesAndConstraints)
+    ->Args({60, kYear})
+    ->Args({1, kDay})
+    ->Args({60, 10 * kYear})
+    ->Unit(benchmark::kMillisecond);
+
+// The mode and action timeline without and with fields of view and constraints: the module-state
+// action that restarts in every step makes every pass a full one.
+BENCHMARK(stepTimelineWithModesAndActions)
+    ->Args({60, kDay})
+    ->Args({60, kYear})
+    ->Args({1, kDay})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(stepTimelineWithConstraints)
     ->Args({60, kDay})
     ->Args({60, kYear})
     ->Args({1, kDay})

@@ -17,11 +17,7 @@ void BM_TimelineAppendAndUpdate(benchmark::State& state)
 {
     PointingRig rig;
     rig.services.defineAllParameters();
-    auto definition = std::make_unique<orvo::BlockDefinition>(rig.registry());
-    definition->setBoresight(rig.cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::SC_FRAME), false);
-    definition->setInertialPointing(rig.cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::EME2000));
-    definition->setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true);
-    definition->setHGARequest(orvo::BlockDefinition::HGA_TRACK, false);
+    auto definition = rig.plainBlock();
     definition->setCurrentName("OBS");
     rig.blockHandler->addItem(std::move(definition));
     orvo::TimelineHandler handler(rig.registry());

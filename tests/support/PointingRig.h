@@ -10,6 +10,7 @@
 
 #include "AnalyticEnvironment.h"
 #include "AttitudeServices.h"
+#include "BlockDefinition.h"
 #include "BlockHandler.h"
 #include "DirectionDefinition.h"
 #include "EnvironmentHandler.h"
@@ -83,6 +84,18 @@ struct PointingRig {
         const double vector[3] = {x, y, z};
         direction.setCoordinates(vector, frameId);
         return direction;
+    }
+
+    // A complete block: boresight +Z pointing inertially at +X, power optimised, HGA tracking.
+    // The caller checks it with evaluateDefinition where a refused setter matters.
+    std::unique_ptr<orvo::BlockDefinition> plainBlock() const
+    {
+        auto definition = std::make_unique<orvo::BlockDefinition>(registry());
+        definition->setBoresight(cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::SC_FRAME), false);
+        definition->setInertialPointing(cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::EME2000));
+        definition->setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true);
+        definition->setHGARequest(orvo::BlockDefinition::HGA_TRACK, false);
+        return definition;
     }
 
     // A definition standing for another by name.

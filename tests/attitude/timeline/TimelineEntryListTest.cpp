@@ -6,21 +6,6 @@ namespace {
 
 class TimelineEntryListTest : public TimelineRig {
 protected:
-    // Appends named entries (a start and end of 0 and 0 appends a slew).
-    void appendAll(const Times& times)
-    {
-        for (const auto& [start, end] : times) {
-            if (start == 0.0 && end == 0.0) {
-                orvo::PointingBlock slew(0.0, 0.0);
-                ASSERT_TRUE(handler->appendPointingBlock(slew));
-            } else {
-                orvo::PointingBlock entry("OBS", start, end, nullptr);
-                ASSERT_TRUE(handler->appendPointingBlock(entry)) << start;
-            }
-        }
-        takeMessages();
-    }
-
     std::pair<double, double> range() const
     {
         double start = -1.0;
@@ -69,7 +54,7 @@ TEST_F(TimelineEntryListTest, AppendRules)
     };
     for (const Case& c : cases) {
         handler->cleanup(false, false);
-        appendAll(c.before);
+        appendEntries(c.before);
         orvo::PointingBlock entry("OBS", c.start, c.end, nullptr);
         EXPECT_EQ(handler->appendPointingBlock(entry), c.accepted) << c.name;
         EXPECT_EQ(takeMessages(), c.messages) << c.name;
@@ -85,7 +70,7 @@ TEST_F(TimelineEntryListTest, AppendRules)
 
 TEST_F(TimelineEntryListTest, UndefinedRangeIsReported)
 {
-    appendAll({{100.0, 0.0}});
+    appendEntries({{100.0, 0.0}});
     double start = 0.0;
     double end = -1.0;
     EXPECT_FALSE(handler->getTimelineTimeRange(start, end));
@@ -115,7 +100,7 @@ TEST_F(TimelineEntryListTest, TimeRangeCutsTheEntries)
     };
     for (const Case& c : cases) {
         handler->cleanup(false, false);
-        appendAll(timeline);
+        appendEntries(timeline);
         handler->setTimelineTimeRange(c.start, c.end);
         EXPECT_EQ(entryTimes(), c.kept) << c.name;
         EXPECT_EQ(range(), std::make_pair(c.start, c.end)) << c.name;
@@ -153,7 +138,7 @@ TEST_F(TimelineEntryListTest, InsertRules)
     };
     for (const Case& c : cases) {
         handler->cleanup(false, false);
-        appendAll(c.before);
+        appendEntries(c.before);
         handler->setTimelineTimeRange(100.0, 1000.0);
         orvo::PointingBlock entry("NEW", c.start, c.end, nullptr);
         EXPECT_EQ(handler->insertPointingBlock(entry), c.accepted) << c.name;
@@ -192,7 +177,7 @@ TEST_F(TimelineEntryListTest, OverlapNamesBothBlocksRelativeToTheirEvent)
 
 TEST_F(TimelineEntryListTest, PartialRangeNeedsACheckedTimeline)
 {
-    appendAll({{100.0, 200.0}});
+    appendEntries({{100.0, 200.0}});
     EXPECT_FALSE(handler->setPartialTimelineTimeRange(100.0, 200.0));
     EXPECT_EQ(takeMessages(),
               (Texts{tag('E', "Cannot split timeline"), tag('I', "Timeline has not been checked yet")}));
@@ -202,7 +187,7 @@ TEST_F(TimelineEntryListTest, PartialRangeNeedsACheckedTimeline)
 TEST_F(TimelineEntryListTest, SlewsAreInsertedBetweenPointingEntries)
 {
     predefine("OBS");
-    appendAll({{100.0, 200.0}, {300.0, 400.0}, {0.0, 0.0}, {500.0, 600.0}});
+    appendEntries({{100.0, 200.0}, {300.0, 400.0}, {0.0, 0.0}, {500.0, 600.0}});
     EXPECT_TRUE(handler->updateTimelineBlocks());
     EXPECT_EQ(entryTimes(), (Times{{100.0, 200.0}, {0.0, 0.0}, {300.0, 400.0}, {0.0, 0.0}, {500.0, 600.0}}));
     EXPECT_EQ(handler->getPointingBlock(1).getSlewType(), orvo::BlockReference::NORMAL_SLEW);
@@ -212,7 +197,7 @@ TEST_F(TimelineEntryListTest, SlewsAreInsertedBetweenPointingEntries)
 TEST_F(TimelineEntryListTest, UnresolvedEntryLeavesTheListUnchanged)
 {
     predefine("OBS");
-    appendAll({{100.0, 200.0}});
+    appendEntries({{100.0, 200.0}});
     orvo::PointingBlock unknown("UNKNOWN", 300.0, 400.0, nullptr);
     ASSERT_TRUE(handler->appendPointingBlock(unknown));
     takeMessages();

@@ -42,16 +42,23 @@ protected:
         ASSERT_TRUE(events.stopBulkEventInsertion());
     }
 
-    // A complete block: boresight +Z pointing inertially at +X, power optimised, HGA tracking.
-    std::unique_ptr<orvo::BlockDefinition> block() const
+    // Appends named entries from (start, end); a start and end of 0 and 0 appends a slew.
+    void appendEntries(const std::vector<std::pair<double, double>>& times)
     {
-        auto definition = std::make_unique<orvo::BlockDefinition>(registry());
-        EXPECT_TRUE(definition->setBoresight(cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::SC_FRAME), false));
-        EXPECT_TRUE(definition->setInertialPointing(cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::EME2000)));
-        EXPECT_TRUE(definition->setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true));
-        EXPECT_TRUE(definition->setHGARequest(orvo::BlockDefinition::HGA_TRACK, false));
-        return definition;
+        for (const auto& [start, end] : times) {
+            if (start == 0.0 && end == 0.0) {
+                orvo::PointingBlock slew(0.0, 0.0);
+                ASSERT_TRUE(handler->appendPointingBlock(slew));
+            } else {
+                orvo::PointingBlock entry("OBS", start, end, nullptr);
+                ASSERT_TRUE(handler->appendPointingBlock(entry)) << start;
+            }
+        }
+        takeMessages();
     }
+
+    // A complete block: boresight +Z pointing inertially at +X, power optimised, HGA tracking.
+    std::unique_ptr<orvo::BlockDefinition> block() const { return plainBlock(); }
 
     static std::string tag(char severity, const std::string& text)
     {

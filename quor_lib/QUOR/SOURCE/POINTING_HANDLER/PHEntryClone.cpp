@@ -73,6 +73,8 @@ IRActionCall_t* PHCopyActionCall(const IRActionCall_t* source)
     return copy;
 }
 
+}  // namespace
+
 IRActionDef_t* PHCopyActionDef(const IRActionDef_t* source)
 {
     IRActionDef_t* copy = PHCopyRecord(source);
@@ -95,6 +97,8 @@ IRActionDef_t* PHCopyActionDef(const IRActionDef_t* source)
     copy->userName = PHCopyOptionalText(source->userName, IR_TEXT_LENGTH);
     return copy;
 }
+
+namespace {
 
 // The copy of a request is not paired with the START or END of the source.
 IRPointingDef_t* PHCopyPointingDef(const IRPointingDef_t* source)
@@ -146,12 +150,16 @@ IRObservationDef_t* PHCopyObservationDef(const IRObservationDef_t* source)
     return copy;
 }
 
+}  // namespace
+
 IRActivityDef_t* PHCopyActivityDef(const IRActivityDef_t* source)
 {
     IRActivityDef_t* copy = PHCopyRecord(source);
     PHCopyParameterCalls(source->parameter, source->nrOfParameters, &copy->parameter, &copy->nrOfParameters);
     return copy;
 }
+
+namespace {
 
 template <typename Part>
 Part* PHCopyPart(const Part* source, bool selected, Part* (*copyPart)(const Part*))

@@ -22,15 +22,6 @@ namespace {
 // so that an action without duration does not restart without end inside one check.
 std::vector<int32_t> TERestartedActions;
 
-// Tolerance of the step: a time still to wait is due when the tolerance exceeds it.
-double TEStepTolerance(void)
-{
-    if (TEDeltaTime > -1e-10 && TEDeltaTime < 1e-10) {
-        return 1e-6;
-    }
-    return 0.001 * TEDeltaTime;
-}
-
 // One level deeper into a check or update of a running action: null after the recursion
 // messages when the chain is too deep; an idle action is the internal error idleCode.
 TEAction_t* TEEnterAction(int32_t actionIndex, int32_t* depth, int32_t idleCode)
@@ -565,6 +556,14 @@ int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
 }
 
 }  // namespace
+
+double TEStepTolerance(void)
+{
+    if (TEDeltaTime > -1e-10 && TEDeltaTime < 1e-10) {
+        return 1e-6;
+    }
+    return 0.001 * TEDeltaTime;
+}
 
 int32_t TECheckAction(int32_t actionIndex, int32_t depth)
 {

@@ -11,6 +11,9 @@ int32_t TEUpdateAction(int32_t actionIndex, int32_t depth);
 void TEUpdateAllActions(void);
 // 1 repeated, 0 refused.
 int32_t TERepeatAction(int32_t actionIndex);
+// Tolerance of the step: a time still to wait is due when the tolerance exceeds it (actions and
+// constraint timers).
+double TEStepTolerance(void);
 // Forgets which module-state actions restarted in the current step (as at load).
 void TEResetRestartedActions(void);
 

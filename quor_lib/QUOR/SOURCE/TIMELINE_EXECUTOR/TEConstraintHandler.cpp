@@ -1,7 +1,10 @@
 #include "TEConstraintHandler.h"
 
+#include "DRDataHandler.h"
 #include "QUORGlobal.h"
+#include "QUORStringUtils.h"
 #include "TEErrorHandler.h"
+#include "TERecordMemory.h"
 
 TEConstraint_t** TEConstraint = nullptr;
 int32_t TENrOfConstraints = 0;
@@ -11,30 +14,72 @@ double TESunDirection[3] = {0.0, 0.0, 0.0};
 double TESunRadius = 0.0;
 int32_t TESatInEclipse = 0;
 
-// Not complete yet: no constraint record is built.
+namespace {
+
+TEConstraint_t* TENewConstraint(const char* experiment, DRConstraint_t* described)
+{
+    TEConstraint_t* constraint = TENewRecord<TEConstraint_t>();
+    QUORStringCopy(constraint->experimentLabel, sizeof(constraint->experimentLabel), experiment);
+    QUORStringCopy(constraint->constraintLabel, sizeof(constraint->constraintLabel), described->label);
+    constraint->description = described;
+    constraint->conditionExperimentIndex = TE_NOT_FOUND;
+    constraint->operand1Index = TE_NOT_FOUND;
+    constraint->operand2Index = TE_NOT_FOUND;
+    constraint->stateParamIndex = TE_NONE_DEFINED;
+    constraint->limitListIndex = TE_NOT_FOUND;
+    for (int32_t i = 0; i < described->nrOfConditions; i++) {
+        TEConstraintCondition_t* condition = TENewRecord<TEConstraintCondition_t>();
+        condition->moduleIndex = TE_NONE_DEFINED;
+        condition->actionIndex = TE_NONE_DEFINED;
+        TEAppendToList(&constraint->conditions, &constraint->nrOfConditions, condition);
+        const int type = described->condition[i]->type;
+        if (type == DR_CONDITION_EVENT_DT || type == DR_CONDITION_MOMENTARY) {
+            constraint->hasTimedConditions = 1;
+        }
+    }
+    return constraint;
+}
+
+void TEFreeConstraint(TEConstraint_t* constraint)
+{
+    TEFreeList(&constraint->conditions, &constraint->nrOfConditions, TEFreePlainRecord<TEConstraintCondition_t>);
+    TEFreeSafeMemory(&constraint);
+}
+
+}  // namespace
+
 void TECreateConstraints(void)
 {
+    const int32_t count = DRGetNrOfExperiments();
+    if (count == 0) {
+        return;
+    }
+    DRExperiment_t** ordered = TEInDescriptionOrder(DRExperiment, count, 2001);
+    for (int32_t e = 0; e < count; e++) {
+        DRExperiment_t* experiment = ordered[e];
+        for (int32_t i = 0; i < experiment->nrOfConstraints; i++) {
+            TEAppendToList(&TEConstraint, &TENrOfConstraints, TENewConstraint(experiment->label, experiment->constraint[i]));
+        }
+    }
+    TEFreeSafeMemory(&ordered);
 }
 
-// Not complete yet: nothing is resolved.
-void TEInitialiseConstraints(void)
-{
-}
-
-// Not complete yet: no constraint record is built, so none is freed.
 void TECleanupConstraints(void)
 {
+    TEFreeList(&TEConstraint, &TENrOfConstraints, TEFreeConstraint);
+    TEConstraintsComputed = 0;
+    TETransientConstraints = 0;
 }
 
-// Not complete yet: no constraint is found.
-int32_t TEGetConstraintID(const char*, const char*)
+int32_t TEGetConstraintID(const char* experiment, const char* constraint)
 {
+    for (int32_t i = 0; i < TENrOfConstraints; i++) {
+        if (QUORCompareLabels(TEConstraint[i]->constraintLabel, constraint) &&
+            QUORCompareLabels(TEConstraint[i]->experimentLabel, experiment)) {
+            return i;
+        }
+    }
     return TE_NOT_FOUND;
-}
-
-// Not complete yet: the constraint is not evaluated.
-void TECheckIfViolated(TEConstraint_t*, DRConstraint_t*)
-{
 }
 
 void TEReportConstraintTransition(TEConstraint_t* constraint)
@@ -58,24 +103,4 @@ void TEReportConstraintTransition(TEConstraint_t* constraint)
     if (described->deactivationTriggerId != 0 && QUORNG_DeactivationPtr != nullptr) {
         QUORNG_DeactivationPtr(described->deactivationTriggerId, nullptr);
     }
-}
-
-// Not complete yet: no constraint is evaluated.
-void TECheckConstraints(void)
-{
-}
-
-// Not complete yet: no constraint is evaluated.
-void TECheckEventConstraints(void)
-{
-}
-
-// Not complete yet: the flags are left as they are.
-void TECheckExpressionFlags(int32_t, int32_t*, int32_t*, int32_t*, int32_t*)
-{
-}
-
-// Not complete yet: the matrix is left as it is.
-void DRSetupFOVMatrix(DRFOV_t*, double[3][3])
-{
 }

@@ -1,7 +1,12 @@
 #include "TEDataFlowHandler.h"
 
+#include <cstring>
+
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
+#include "DRDataHandler.h"
+#include "TERecordMemory.h"
+#include "TEResourceSelection.h"
 #include "TEStateHandler.h"
 
 int32_t TEHasActivePIDProfiles = 0;
@@ -59,10 +64,14 @@ int TEPIDCompareFunction(const void* first, const void* second)
     return (a > b) - (a < b);
 }
 
-// Not complete yet: no label is known.
-int32_t TEGetPIDStateLabel(int32_t, char*)
+int32_t TEGetPIDStateLabel(int32_t state, char* label)
 {
-    return 0;
+    const char* text = DRGetEnumerationLabel(DR_ENUM_PID_STATE, state);
+    if (strcmp(text, "UNKNOWN") == 0 || strcmp(text, "NONE") == 0) {
+        return 0;
+    }
+    QUORStringCopy(label, TE_LABEL_LENGTH, text);
+    return 1;
 }
 
 int32_t TEGetDataFlowDefIndex(TEExperiment_t* experiment, const char* flowLabel)
@@ -76,79 +85,55 @@ int32_t TEGetDataFlowDefIndex(TEExperiment_t* experiment, const char* flowLabel)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Re-routing
+// PID routing
 
-// Not complete yet: no PID record changes.
-void TEUpdatePIDrouting(int32_t, int32_t, int32_t, int32_t)
+void TEUpdatePIDrouting(int32_t experimentIndex, int32_t pidNumber, int32_t state, int32_t dataStoreID)
 {
-}
-
-// Not complete yet: the PID keeps its route.
-void TEUpdatePIDFlowData(TEPID_t*)
-{
-}
-
-// Not complete yet: the PID keeps its data store.
-int32_t TEUpdatePIDDataStore(int32_t, int32_t)
-{
-    return 1;
-}
-
-// Not complete yet: the experiment keeps its PID.
-int32_t TEUpdateExpPID(int32_t, int32_t)
-{
-    return 1;
-}
-
-// Not complete yet: the module keeps its PID.
-int32_t TEUpdateModulePID(int32_t, int32_t, int32_t)
-{
-    return 1;
-}
-
-// Not complete yet: the action keeps its PID.
-int32_t TEUpdateActionPID(int32_t, int32_t)
-{
-    return 1;
-}
-
-// Not complete yet: the routes are not rebuilt.
-int32_t TEUpdateExpFlowData(int32_t)
-{
-    return 1;
+    for (int32_t i = 0; i < TENrOfPIDs; i++) {
+        TEPID_t* pid = TEPID[i];
+        if (pid->experimentIndex == experimentIndex && pid->pid == pidNumber) {
+            pid->state = state;
+            pid->dataStoreID = dataStoreID;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Routes
 
-// Not complete yet: the route is left as it is.
-void TEResolveFlowData(TEExperiment_t*, TEFlowData*)
+int32_t TEFlowLeadsToOwnMemory(const TEFlowData* flowData)
 {
+    return (flowData->kind == TE_FLOW_UNRESOLVED &&
+            (flowData->flowType == DR_FLOW_NONE || flowData->flowType == DR_FLOW_MASS_MEMORY)) ||
+           (flowData->kind == TE_FLOW_TO_EXPERIMENT && !flowData->toHKStore);
 }
 
-// Not complete yet: no two routes compare equal.
-int32_t TECompareFlowData(const TEFlowData*, const TEFlowData*)
+void TEResolveFlowData(TEExperiment_t* experiment, TEFlowData* flowData)
 {
-    return 0;
+    if (TEFlowLeadsToOwnMemory(flowData)) {
+        flowData->kind = TEHasLocalMemory(experiment) ? TE_FLOW_OUT_OF_LOCAL : TE_FLOW_DIRECT;
+    } else if (flowData->kind == TE_FLOW_UNRESOLVED || flowData->kind == TE_FLOW_TO_EXPERIMENT) {
+        flowData->kind = TE_FLOW_DIRECT;
+    }
 }
 
-// Not complete yet: the source flow is left as it is.
-void TESetupSourceFlow(TESourceFlow*, int32_t, const char*, const char*, const char*, int32_t, const char*, int32_t,
-                       TESourceFlow*, TEExperiment_t*)
+int32_t TECompareFlowData(const TEFlowData* first, const TEFlowData* second)
 {
-}
-
-// Not complete yet: the source flow is left as it is.
-int32_t TESetNomAuxSourceFlow(TESourceFlow*, TESourceFlow*, int32_t, TESourceFlow*, TESourceFlow*, TEExperiment_t*)
-{
-    return 1;
-}
-
-// Not complete yet: the source flow is left as it is.
-int32_t TESetValueSourceFlow(TESourceFlow*, TESourceFlow*, TESourceFlow*, DRFlowValue_t*, TESourceFlow*,
-                             TEExperiment_t*)
-{
-    return 1;
+    if (first->kind != second->kind) {
+        return 0;
+    }
+    if (first->kind == TE_FLOW_UNMAPPED) {
+        return 1;
+    }
+    if (first->kind != TE_FLOW_INTO_LOCAL &&
+        (first->flowType != second->flowType || first->targetExperiment != second->targetExperiment ||
+         first->targetStore != second->targetStore || first->toHKStore != second->toHKStore ||
+         first->viaBus != second->viaBus || first->busIndex != second->busIndex ||
+         first->pidNumber != second->pidNumber)) {
+        return 0;
+    }
+    return first->compressed == second->compressed &&
+           (!first->compressed || first->compression == second->compression);
 }
 
 void TEExtCleanupSourceFlow(TESourceFlow* sourceFlow)
@@ -160,31 +145,43 @@ void TEExtCleanupSourceFlow(TESourceFlow* sourceFlow)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Flow maps, values and PID totals
+// Flow maps
 
-// Not complete yet: no flow map is kept.
-TEFlowMap* TEGetOrCreateFlowMap(TEExperiment_t*, TEFlowData*, TEDataFlow_t*)
+TEFlowMap* TEGetOrCreateFlowMap(TEExperiment_t* experiment, TEFlowData* flowData, TEDataFlow_t* owner)
 {
-    return nullptr;
+    for (int32_t i = 0; i < experiment->nrOfFlowMaps; i++) {
+        TEFlowMap* map = experiment->flowMaps[i];
+        if (map->owner == owner && TECompareFlowData(&map->flowData, flowData)) {
+            return map;
+        }
+    }
+    TEFlowMap* map = TENewRecord<TEFlowMap>();
+    map->flowData = *flowData;
+    map->owner = owner;
+    TEAppendToList(&experiment->flowMaps, &experiment->nrOfFlowMaps, map);
+    return map;
 }
 
-// Not complete yet: the flow maps are left as they are.
-void TERestoreFlowMap(TEExperiment_t*)
+void TERestoreFlowMap(TEExperiment_t* experiment)
 {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < experiment->nrOfFlowMaps; i++) {
+        TEFlowMap* map = experiment->flowMaps[i];
+        if (map->savedRate > 0.0) {
+            map->rate = map->savedRate;
+            experiment->flowMaps[kept++] = map;
+        } else {
+            TEFreeSafeMemory(&map);
+        }
+    }
+    experiment->nrOfFlowMaps = kept;
+    if (kept == 0) {
+        TEFreeSafeMemory(&experiment->flowMaps);
+    }
 }
 
-// Not complete yet: the value adds nothing.
-void TEComputeFlowValue(TEExperiment_t*, TEFlowValue_t*, int32_t, TEModellingSums*, TEResourceOverrides*,
-                        TEResourceOverrides*)
+void TEFreeFlowMaps(TEExperiment_t* experiment)
 {
+    TEFreeList(&experiment->flowMaps, &experiment->nrOfFlowMaps, TEFreePlainRecord<TEFlowMap>);
 }
 
-// Not complete yet: no trace is reported.
-void TEReportFlowValueTrace(TEExperiment_t*, TEFlowValue_t*)
-{
-}
-
-// Not complete yet: the PID figures are left as they are.
-void TEComputePIDTotals(int32_t, int32_t)
-{
-}

@@ -113,6 +113,9 @@ int32_t TEUpdateModulePID(int32_t experimentIndex, int32_t moduleIndex, int32_t 
 int32_t TEUpdateActionPID(int32_t actionIndex, int32_t pidNumber);
 int32_t TEUpdateExpFlowData(int32_t experimentIndex);
 
+// 1 for an unresolved default route (flow type none or default) and a route to another
+// experiment's memory that is not a housekeeping store: both mean the owner's own memory.
+int32_t TEFlowLeadsToOwnMemory(const TEFlowData* flowData);
 void TEResolveFlowData(TEExperiment_t* experiment, TEFlowData* flowData);
 int32_t TECompareFlowData(const TEFlowData* first, const TEFlowData* second);
 void TESetupSourceFlow(TESourceFlow* sourceFlow, int32_t flowType, const char* targetExperiment,
@@ -126,7 +129,11 @@ int32_t TESetValueSourceFlow(TESourceFlow* sourceFlow, TESourceFlow* nominal, TE
 void TEExtCleanupSourceFlow(TESourceFlow* sourceFlow);
 
 TEFlowMap* TEGetOrCreateFlowMap(TEExperiment_t* experiment, TEFlowData* flowData, TEDataFlow_t* owner);
+// Brings the maps back to their state right after the modelling: those with a positive saved
+// rate keep it as their rate, the others are freed.
 void TERestoreFlowMap(TEExperiment_t* experiment);
+// Frees every flow map of the experiment.
+void TEFreeFlowMaps(TEExperiment_t* experiment);
 void TEComputeFlowValue(TEExperiment_t* experiment, TEFlowValue_t* value, int32_t flat, TEModellingSums* sums,
                         TEResourceOverrides* overrides, TEResourceOverrides* ownOverrides);
 void TEReportFlowValueTrace(TEExperiment_t* experiment, TEFlowValue_t* value);

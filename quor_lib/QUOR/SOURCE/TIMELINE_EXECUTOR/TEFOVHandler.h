@@ -68,7 +68,9 @@ extern int32_t TEInitialFOVStatesComputed;
 
 // Resolves the references of the experiment's fields of view (part of the state initialisation).
 void TEInitialiseFOVStates(int32_t experimentIndex);
-// The step's evaluation.
+// The step's evaluation: every field of view the first time, then those of the experiments that
+// changed in the step, that a state-parameter or module-state change names, or that imaged only
+// at the begin or end of a state in the previous step.
 void TECheckFOVStates(void);
 
 #endif

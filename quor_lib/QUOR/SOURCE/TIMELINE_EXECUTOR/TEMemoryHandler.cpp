@@ -57,3 +57,13 @@ void TEUpdateDataValues(int32_t, int32_t)
 void TESaveCurrentLocalMemoryValues(void)
 {
 }
+
+// Not complete yet: no volume moves.
+void TEComputeMemoryPass(int32_t)
+{
+}
+
+// Not complete yet: no change record is made.
+void TEUpdateDataStoreChange(void)
+{
+}

@@ -42,5 +42,9 @@ void TEUpdateFTSDataVolume(double volume, TEFTS_t* entry);
 void TECheckFTSDataVolumes(TEExperiment_t* experiment);
 void TEUpdateDataValues(int32_t slot, int32_t flag);
 void TESaveCurrentLocalMemoryValues(void);
+// One of the three memory passes of the resource phase (0, 1, 2).
+void TEComputeMemoryPass(int32_t pass);
+// Appends the step's data-store change record when an input rate moved.
+void TEUpdateDataStoreChange(void);
 
 #endif

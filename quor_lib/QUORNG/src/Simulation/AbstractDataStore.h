@@ -23,6 +23,9 @@ public:
         bool bound;
     };
 
+    // Below this a volume counts as nothing.
+    static constexpr double NEGLIGIBLE_VOLUME = 1.19e-7;
+
     // A capacity that is not a positive number holds nothing.
     AbstractDataStore(TEDataStore_t* record, double capacity, const std::string& name);
     virtual ~AbstractDataStore() = default;

@@ -93,8 +93,7 @@ protected:
     virtual void calculateFillState();
     virtual MemoryBlock* createNewMemoryBlock();
 
-    // Below this a volume counts as nothing; at or below this a rate writes nothing.
-    static constexpr double NEGLIGIBLE_VOLUME = 1.19e-7;
+    // At or below this a rate writes nothing.
     static constexpr double NEGLIGIBLE_RATE = 1e-12;
 
     std::deque<std::unique_ptr<MemoryBlock>> m_storedBlocks;

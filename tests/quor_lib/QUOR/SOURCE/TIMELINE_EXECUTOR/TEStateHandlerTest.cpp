@@ -295,7 +295,9 @@ TEST_F(TEStateHandlerTest, PacketIdentifiersAreSortedByNumberAndTakeTheModeFlags
     // The mode's flag overrides the description's enable flag.
     EXPECT_EQ(TEGetPID(30)->state, 0);
     EXPECT_EQ(TEGetPID(30)->dataStoreID, 4);
-    EXPECT_EQ(TEGetPID(30)->flowData.pidNumber, -1);
+    // FIRST names no target experiment: its PIDs lead nowhere.
+    EXPECT_EQ(TEGetPID(30)->flowData.pidNumber, 30);
+    EXPECT_EQ(TEGetPID(30)->flowData.kind, TE_FLOW_UNMAPPED);
 }
 
 TEST_F(TEStateHandlerTest, ADuplicatePacketIdentifierAbortsTheRunWithoutASecondRecord)

@@ -26,6 +26,7 @@ protected:
         DRAddModuleState(module, "OFF");
         DRFlowDefinition_t* flow = DRNewRecord<DRFlowDefinition_t>();
         QUORStringCopy(flow->label, sizeof(flow->label), "SCI");
+        flow->type = DR_FLOWDEF_TO_LOCAL;
         DRAppendToList(&experiment->flowDefinition, &experiment->nrOfFlowDefinitions, flow);
         TEDescribeParameter(experiment, "LEVEL", TEUnsignedValue(3))->rawType = DR_RAW_UINT;
         TEDescribeParameter(experiment, "NAME", TETextValue("FIRST"))->rawType = DR_RAW_STRING;

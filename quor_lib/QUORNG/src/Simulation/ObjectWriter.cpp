@@ -1,0 +1,121 @@
+#include "ObjectWriter.h"
+
+#include <locale>
+#include <sstream>
+
+#include "QUORTimeUtils.h"
+
+namespace quorng {
+
+namespace {
+
+std::stringstream classicStream()
+{
+    std::stringstream stream;
+    stream.imbue(std::locale::classic());
+    return stream;
+}
+
+}  // namespace
+
+ObjectWriter::ObjectWriter(bool prependHeader) : m_prependHeader(prependHeader) {}
+
+ObjectWriter::~ObjectWriter()
+{
+    if (m_file.is_open()) {
+        m_file.close();
+    }
+}
+
+void ObjectWriter::addWritableObject(IWritableObject* object)
+{
+    m_writableObjects.push_back(object);
+}
+
+void ObjectWriter::setTimeKeeper(ITimeKeeper* timeKeeper)
+{
+    m_timeKeeper = timeKeeper;
+}
+
+void ObjectWriter::initialiseWriter(std::string directory, std::string fileName)
+{
+    m_filePath = directory + "/" + fileName;
+    m_file.open(m_filePath, std::ios::out | std::ios::trunc);
+    if (m_file.is_open() && !m_prependHeader) {
+        writeHeader();
+    }
+}
+
+void ObjectWriter::writeLine(const std::string& line)
+{
+    m_file << line << "\n";
+    m_file.flush();
+}
+
+void ObjectWriter::writeEntry()
+{
+    if (!m_file.is_open()) {
+        return;
+    }
+    char date[QUOR_TIME_TEXT_SIZE];
+    QUORFormatDateValue(QUOR_ITL_FORMAT, 1, 0, date, m_timeKeeper->getCurrentDateTime());
+    std::stringstream row = classicStream();
+    row << date;
+    for (IWritableObject* object : m_writableObjects) {
+        row << ",";
+        object->writeDataRow(row);
+    }
+    writeLine(row.str());
+}
+
+void ObjectWriter::finaliseWriter()
+{
+    writeEntry();
+    if (m_prependHeader) {
+        prependHeader();
+    }
+    if (m_file.is_open()) {
+        m_file.close();
+    }
+}
+
+void ObjectWriter::writeHeader()
+{
+    std::stringstream titles = classicStream();
+    std::stringstream legends = classicStream();
+    std::stringstream units = classicStream();
+    titles << "Time";
+    for (IWritableObject* object : m_writableObjects) {
+        titles << ",";
+        object->writeRowHeader(titles);
+        legends << ",";
+        object->writeRowLegend(legends);
+        units << ",";
+        object->writeRowUnits(units);
+    }
+    writeLine(titles.str());
+    writeLine(legends.str());
+    writeLine(units.str());
+}
+
+void ObjectWriter::prependHeader()
+{
+    if (!m_file.is_open()) {
+        return;
+    }
+    m_file.close();
+    std::stringstream rows;
+    {
+        std::ifstream written(m_filePath, std::ios::in | std::ios::binary);
+        rows << written.rdbuf();
+    }
+    m_file.open(m_filePath, std::ios::out | std::ios::trunc);
+    if (!m_file.is_open()) {
+        return;
+    }
+    writeHeader();
+    m_file << rows.str();
+    m_file.flush();
+}
+
+}  // namespace quorng

@@ -1,0 +1,45 @@
+#ifndef QUORNG_OBJECT_WRITER_H
+#define QUORNG_OBJECT_WRITER_H
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ITimeKeeper.h"
+#include "IWritableObject.h"
+
+namespace quorng {
+
+// Writes one comma-separated output file of the extension whose column groups come from
+// writable objects: a three-line header (titles, legends, units) and a row per entry led by the
+// current date-time. The header goes in at opening, or, when prepended, in front of the rows at
+// the end. A file that cannot be opened makes every write a no-op.
+class ObjectWriter {
+public:
+    explicit ObjectWriter(bool prependHeader);
+    virtual ~ObjectWriter();
+    ObjectWriter(const ObjectWriter&) = delete;
+    ObjectWriter& operator=(const ObjectWriter&) = delete;
+
+    virtual void addWritableObject(IWritableObject* object);
+    virtual void setTimeKeeper(ITimeKeeper* timeKeeper);
+    virtual void writeEntry();
+    virtual void initialiseWriter(std::string directory, std::string fileName);
+    virtual void finaliseWriter();
+
+protected:
+    void writeHeader();
+    void prependHeader();
+    // Writes the line and a line end, and flushes.
+    void writeLine(const std::string& line);
+
+    std::ofstream m_file;
+    std::vector<IWritableObject*> m_writableObjects;
+    ITimeKeeper* m_timeKeeper = nullptr;
+    bool m_prependHeader;
+    std::string m_filePath;
+};
+
+}  // namespace quorng
+
+#endif

@@ -1,0 +1,50 @@
+#ifndef PLAN_MANAGER_ENGINE_EX_H
+#define PLAN_MANAGER_ENGINE_EX_H
+
+#include <ostream>
+#include <string>
+
+#include "AppConfiguration.h"
+#include "QuorInstSimulator.h"
+#include "ReportHelper.h"
+
+// The session orchestrator (module "SKIFF"): owns the session configuration and the
+// instrument simulator, creates and initialises the simulator and loads the event file and the
+// input timeline through it.
+class PlanManagerEngineEx : public ReportHelper {
+public:
+    explicit PlanManagerEngineEx(ReportHandler* reportHandler);
+    // Deletes the session configuration, then the instrument simulator.
+    ~PlanManagerEngineEx();
+
+    PlanManagerEngineEx(const PlanManagerEngineEx&) = delete;
+    PlanManagerEngineEx& operator=(const PlanManagerEngineEx&) = delete;
+
+    // Takes ownership of a read configuration; one held before is released.
+    int initConfigInterface(AppConfiguration* configuration);
+    // Reads the configuration file into a new configuration of its own (the reading result is
+    // not passed on) and takes it.
+    int initConfigInterface(const std::string& configurationFile);
+    // Creates the instrument simulator on the session configuration and initialises it; -1 when
+    // the initialisation fails. A simulator held before is released first.
+    int initInstSimulator();
+    // Loads the event file and the input timeline (arguments of two characters or fewer name
+    // the files of the session configuration), expands the command-generation timeline and
+    // collects the segments; -1 when the events cannot be loaded.
+    int loadInstrumentTimelines(std::string eventFile, std::string timelineFile);
+    // Steps the planning engine over the loaded operations timeline; 0.
+    int executeInstTimeline();
+    // Writes the output segment timeline as JSON and as a text summary.
+    void exportJsonTimeline(std::ostream& jsonStream, std::ostream& textStream);
+
+    AppConfiguration* getAppConfiguration() const;
+    QuorInstSimulator* getInstSimulator() const;
+
+private:
+    void releaseInstSimulator();
+
+    AppConfiguration* appConfiguration;
+    QuorInstSimulator* instSimulator;
+};
+
+#endif

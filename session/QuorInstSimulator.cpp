@@ -1,0 +1,418 @@
+#include "QuorInstSimulator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "CRDataChecker.h"
+#include "CRErrorHandler.h"
+#include "CRPlanningPeriods.h"
+#include "ConfigReader.h"
+#include "DRErrorHandler.h"
+#include "DescriptionReader.h"
+#include "EHErrorHandler.h"
+#include "EventHandler.h"
+#include "IRErrorHandler.h"
+#include "InputReader.h"
+#include "InputReaderExt.h"
+#include "MHErrorHandler.h"
+#include "PluginApiImpl.h"
+#include "QUORMessageBuffer.h"
+#include "QUORUnitUtils.h"
+#include "QUORValue.h"
+#include "ResourceBaselineReader.h"
+#include "TETotalResourceCheck.h"
+#include "TEErrorHandler.h"
+#include "TimelineExecutor.h"
+
+namespace {
+
+// The experiment label of the observations that make the segments of the input timeline.
+const char SEGMENT_EXPERIMENT[] = "SCI_SEGMENT";
+
+// Observation definitions are read only when both the directory and the name are longer.
+const std::size_t SHORTEST_PATH_PART = 2;
+
+// The parent directory and the last component of a path (empty when it ends with a separator).
+void splitPath(const std::filesystem::path& path, std::string& directory, std::string& fileName)
+{
+    directory = path.parent_path().string();
+    fileName = path.filename().string();
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
+QuorInstSimulator::QuorInstSimulator(ReportHandler* reportHandler)
+    : ReportHelper("ISE", reportHandler),
+      eventsLoaded(false),
+      configLoaded(false),
+      descriptionLoaded(false),
+      timelineLoaded(false),
+      generateResources(true),
+      messageStreamOpen(false),
+      messageStream(nullptr),
+      timeStep(1.0),
+      outputTimeStep(1.0),
+      outputWritersOn(true),
+      timeTolerance(1e-6),
+      resourceBaseline(nullptr),
+      commandGeneration(nullptr),
+      pluginApi(quorng::PluginApiImpl::Instance()),
+      appConfiguration(nullptr),
+      eventDefinitionsLoaded(false)
+{
+}
+
+QuorInstSimulator::~QuorInstSimulator()
+{
+    releaseEngine();
+}
+
+void QuorInstSimulator::setAppConfiguration(AppConfiguration* configuration)
+{
+    appConfiguration = configuration;
+}
+
+int QuorInstSimulator::initSim()
+{
+    initFileCfgPath();
+    loadUnitsFile(unitsDirectory, unitsFileName);
+    // An invalid configuration or description fails the initialisation; the host goes on.
+    if (loadConfigFile(configDirectory, configFileName) < 0) {
+        return -1;
+    }
+    if (!core.isInitialised()) {
+        core.init();
+    }
+    if (loadDescriptionFile(descriptionDirectory, descriptionFileName) < 0) {
+        return -1;
+    }
+    loadEventDefFile(eventDefDirectory, eventDefFileName);
+    if (obsDefinitionDirectory.size() > SHORTEST_PATH_PART && obsDefinitionFileName.size() > SHORTEST_PATH_PART) {
+        return loadObsDefinitionFile(obsDefinitionDirectory, obsDefinitionFileName) < 0 ? -1 : 0;
+    }
+    return 0;
+}
+
+int QuorInstSimulator::initFileCfgPath()
+{
+    // A second initialisation releases what the first one loaded.
+    releaseEngine();
+    resetFlags();
+    const AppConfiguration::sessionConfiguration_s configuration =
+        appConfiguration != nullptr ? appConfiguration->sessionConfiguration : AppConfiguration::sessionConfiguration_s();
+
+    const AppConfiguration::instumentSimulationConfiguration_s& inputs = configuration.instumentSimulationConfiguration;
+    splitPath(inputs.unitFileName, unitsDirectory, unitsFileName);
+    splitPath(inputs.configFileName, configDirectory, configFileName);
+    splitPath(inputs.edfFileName, descriptionDirectory, descriptionFileName);
+    splitPath(inputs.eventDefFileName, eventDefDirectory, eventDefFileName);
+    splitPath(inputs.observationDefFileName, obsDefinitionDirectory, obsDefinitionFileName);
+
+    const std::string runtimeErrorFile = configuration.outputFiles.runtimeErrorFilePath.string();
+    messageStream = runtimeErrorFile.empty() ? nullptr : std::fopen(runtimeErrorFile.c_str(), "w");
+    messageStreamOpen = messageStream != nullptr;
+    if (!messageStreamOpen) {
+        messageStream = stdout;
+    }
+    outputDirectory = configuration.outputFiles.simOutputFilesPath.string();
+    return 0;
+}
+
+// The units table is always read from "units.def" of the directory; the name is only shown.
+int QuorInstSimulator::loadUnitsFile(const std::string& directory, const std::string& fileName)
+{
+    QUORUnitsSetBaseDir(directory.c_str());
+    QUORUnitUtilsInitialise();
+    if (QUORUnitUtilsHasError()) {
+        reportMessage("[ERROR] - Invalid QUOR units definition file, ");
+        reportMessage("[ERROR] - file " + quoted(fileName) + " in " + quoted(directory) + " cannot be loaded");
+        return -1;
+    }
+    return 0;
+}
+
+int QuorInstSimulator::loadConfigFile(const std::string& directory, const std::string& fileName)
+{
+    ConfigReaderSetBaseDir(directory.c_str());
+    ConfigReaderSetFileName(fileName.c_str());
+    ConfigReaderInitialise();
+    if (CRGetErrorSeverity() > QUOR_WARNING) {
+        reportMessage("Invalid QUOR configuration file, file " + quoted(fileName) + " in " + quoted(directory) +
+                      "can not be loaded");
+        reportQUORerror(CONFIG_READER);
+        ConfigReaderCleanup();
+        return -1;
+    }
+    configLoaded = true;
+    return 0;
+}
+
+int QuorInstSimulator::loadDescriptionFile(const std::string& directory, const std::string& fileName)
+{
+    DescriptionReaderSetBaseDir(directory.c_str());
+    DescriptionReaderSetFileName(fileName.c_str());
+    DescriptionReaderInitialise();
+    if (DRGetErrorSeverity() > QUOR_WARNING) {
+        reportInvalidDescription();
+        reportQUORerror(DESCRIPTION_READER);
+        DescriptionReaderCleanup();
+        return -1;
+    }
+    descriptionLoaded = true;
+    return 0;
+}
+
+// The description reader's stored messages on standard output, after the notice.
+void QuorInstSimulator::reportInvalidDescription()
+{
+    std::fputs("Invalid QUOR experiment description reader file", stdout);
+    for (int32_t index = 0; index < DRNrOfErrorMessages; ++index) {
+        std::printf("%d - %s\n", static_cast<int>(DRErrorMessage[index].severity), DRErrorMessage[index].text);
+        std::fflush(stdout);
+    }
+}
+
+int QuorInstSimulator::loadEventDefFile(const std::string& directory, const std::string& fileName)
+{
+    EventHandlerSetDefDir(directory.c_str());
+    EventHandlerSetDefFileName(fileName.c_str());
+    EventHandlerInitDefinitions();
+    eventDefinitionsLoaded = true;
+    return 0;
+}
+
+int QuorInstSimulator::loadObsDefinitionFile(const std::string& directory, const std::string& fileName)
+{
+    commandGeneration = quorng::InputReaderExt::Instance();
+    IRSetErrorFile(messageStream);
+    commandGeneration->definitionDirectory = directory;
+    commandGeneration->definitionFileName = fileName;
+    commandGeneration->setEnablePlugins(true);
+    commandGeneration->setAllowEventDefGeneration(false);
+    commandGeneration->setAllowEventGeneration(false);
+    commandGeneration->InputReaderExtInitialise();
+    commandGeneration->expansionLevel = 3;
+    TESetUseObservationProfiles(1);
+    reportQUORerror(INPUT_READER);
+    return IRGetErrorSeverity() >= QUOR_ERROR ? -1 : 0;
+}
+
+int QuorInstSimulator::loadEventsFile(const std::string& directory, const std::string& fileName)
+{
+    EventHandlerSetBaseDir(directory.c_str());
+    EventHandlerSetInFileName(fileName.c_str());
+    EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = EH_SOURCE_INPUT_FILE;
+    EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 0;
+    EventHandlerSetResolution(1, 0);
+    EHInitTimeType = 1;
+    EventHandlerInitEvents();
+    if (EHGetErrorSeverity() > QUOR_WARNING || EHExecutionState == EH_STATE_IN_ERROR) {
+        reportQUORerror(EVENT_HANDLER);
+        EventHandlerEventsCleanup();
+        return -1;
+    }
+    ConfigReaderCrossCheck(1, 1);
+    if (CRGetErrorSeverity() > QUOR_WARNING) {
+        reportQUORerror(CONFIG_READER);
+        EventHandlerEventsCleanup();
+        ConfigReaderResetOrbits();
+        return -1;
+    }
+    eventsLoaded = true;
+    return 0;
+}
+
+int QuorInstSimulator::loadInputTimelineFile(const std::string& directory, const std::string& fileName)
+{
+    InputReaderCleanup();
+    commandGeneration = quorng::InputReaderExt::Instance();
+    commandGeneration->resetInstances();
+
+    InputReaderSetInputType(0, 0, 0);
+    InputReaderInitialise();
+    reportQUORerror(INPUT_READER);
+
+    InputReaderSetTimelineName((directory + "/" + fileName).c_str());
+    InputReaderSetInputType(1, 0, 0);
+    InputReaderSetBaseDir(directory.c_str());
+    const QUORErrorSeverity_t readSeverity = InputReaderReadFiles();
+    reportQUORerror(INPUT_READER);
+
+    // Resolving re-sorts the timeline, which resets the reader's messages: the severity of the
+    // reading is kept so that its errors still count.
+    EHResolveEvents(1, 0);
+    // A timeline with errors stays loaded; the stopped event handler keeps the run from stepping.
+    if (std::max(readSeverity, IRGetErrorSeverity()) > QUOR_WARNING) {
+        EHExecutionState = EH_STATE_IN_ERROR;
+    }
+    timelineLoaded = true;
+    return 0;
+}
+
+int QuorInstSimulator::extractSegmentTimeline()
+{
+    commandGeneration = quorng::InputReaderExt::Instance();
+    appendSegments(commandGeneration->getInstances(TIMELINE_INSTANCE_OBSERVATION));
+    return 0;
+}
+
+void QuorInstSimulator::appendSegments(const std::vector<quorng::ITimelineInstance*>& observations)
+{
+    for (const quorng::ITimelineInstance* observation : observations) {
+        const char* experimentLabel = observation->getExperimentLabel();
+        if (experimentLabel == nullptr || std::strcmp(experimentLabel, SEGMENT_EXPERIMENT) != 0) {
+            continue;
+        }
+        timelineInstance_s segment;
+        segment.start = AbsTime(observation->getExecutionTime());
+        segment.end = AbsTime(observation->getExecutionTime() + observation->getDuration());
+        segment.experimentLabel = experimentLabel;
+        const char* instanceLabel = observation->getInstanceLabel();
+        segment.instanceLabel = instanceLabel != nullptr ? instanceLabel : "";
+        for (const auto& [name, value] : observation->getParameters()) {
+            const char* text = value != nullptr ? value->getString() : nullptr;
+            segment.parameters[name] = text != nullptr ? text : "";
+        }
+        segments.push_back(std::move(segment));
+    }
+}
+
+int QuorInstSimulator::reportQUORerror(quorModule_e module)
+{
+    switch (module) {
+    case CONFIG_READER:
+        reportBufferedMessages(CRErrorMessage, CRNrOfErrorMessages, CRErrorBufferOverflow);
+        break;
+    case DESCRIPTION_READER:
+        reportBufferedMessages(DRErrorMessage, DRNrOfErrorMessages, DRErrorBufferOverflow);
+        break;
+    case INPUT_READER:
+        reportBufferedMessages(IRErrorMessage, IRNrOfErrorMessages, IRErrorBufferOverflow);
+        break;
+    case EVENT_HANDLER:
+        reportBufferedMessages(EHErrorMessage, EHNrOfErrorMessages, EHErrorBufferOverflow);
+        break;
+    case MDB_READER:
+        reportBufferedMessages(nullptr, 0, MHErrorBufferOverflow);
+        break;
+    case TIMELINE_EXECUTOR:
+        // The executor prints its messages itself.
+        break;
+    }
+    return 0;
+}
+
+void QuorInstSimulator::reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow)
+{
+    if (overflow) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Maximum number of Errors reached");
+    }
+    for (int32_t index = 0; messages != nullptr && index < count; ++index) {
+        logMessage(MessageInstance::SEVERITY_ERROR, messages[index].text);
+    }
+}
+
+int QuorInstSimulator::reportMessage(const std::string& text)
+{
+    std::cerr << text << std::endl;
+    return 0;
+}
+
+void QuorInstSimulator::resetFlags()
+{
+    eventsLoaded = false;
+    configLoaded = false;
+    descriptionLoaded = false;
+    timelineLoaded = false;
+    eventDefinitionsLoaded = false;
+    messageStreamOpen = false;
+    messageStream = nullptr;
+    resourceBaseline = nullptr;
+    commandGeneration = nullptr;
+}
+
+double QuorInstSimulator::getOpsTimelineStartTime()
+{
+    return IRTimelineRefDate + IRTimelineStartTime;
+}
+
+double QuorInstSimulator::getOpsTimelineEndTime()
+{
+    return IRTimelineRefDate + IRTimelineEndTime;
+}
+
+double QuorInstSimulator::getEvtTimelineStartTime()
+{
+    return EHEventRefDate + EHEventStartTime;
+}
+
+double QuorInstSimulator::getEvtTimelineEndTime()
+{
+    return EHEventRefDate + EHEventEndTime;
+}
+
+const std::vector<QuorInstSimulator::timelineInstance_s>& QuorInstSimulator::getSegments() const
+{
+    return segments;
+}
+
+const std::string& QuorInstSimulator::getOutputDirectory() const
+{
+    return outputDirectory;
+}
+
+FILE* QuorInstSimulator::getMessageStream() const
+{
+    return messageStream;
+}
+
+// Returns the engine core's modules that this object loaded to their state at load, closes its
+// message stream and deletes the process-wide objects it took; each is released once, so that a
+// later call (or the destructor) finds nothing left to release.
+void QuorInstSimulator::releaseEngine()
+{
+    TimelineExecutorCleanup();
+    if (eventsLoaded || eventDefinitionsLoaded) {
+        EventHandlerCleanup();
+    }
+    if (timelineLoaded) {
+        InputReaderCleanup();
+    }
+    if (descriptionLoaded) {
+        DescriptionReaderCleanup();
+    }
+    if (configLoaded) {
+        ConfigReaderCleanup();
+    }
+    QUORUnitUtilsCleanup();
+    closeMessageStream();
+    releaseProcessWideObjects();
+    resetFlags();
+}
+
+// The readers forget the stream before it is closed, so that none writes to a closed file.
+void QuorInstSimulator::closeMessageStream()
+{
+    IRCleanupErrorBuffer();
+    TEResetErrorFile();
+    if (messageStreamOpen && messageStream != nullptr) {
+        std::fclose(messageStream);
+    }
+    messageStreamOpen = false;
+    messageStream = nullptr;
+}
+
+void QuorInstSimulator::releaseProcessWideObjects()
+{
+    delete resourceBaseline;
+    resourceBaseline = nullptr;
+    delete commandGeneration;
+    commandGeneration = nullptr;
+}

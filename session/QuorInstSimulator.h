@@ -1,0 +1,118 @@
+#ifndef QUOR_INST_SIMULATOR_H
+#define QUOR_INST_SIMULATOR_H
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AbsTime.h"
+#include "AppConfiguration.h"
+#include "ITimelineInstance.h"
+#include "InstSimInterface.h"
+#include "QUORMessageBuffer.h"
+#include "QUORNGCore.h"
+#include "ReportHelper.h"
+
+namespace quorng {
+class InputReaderExt;
+class PluginApiImpl;
+class ResourceBaselineReader;
+}  // namespace quorng
+
+// The instrument simulator: the one object through which the session drives the planning
+// engine. It loads the engine core's static inputs from the session configuration, then the
+// event file and the input timeline, collects the timeline's segments, and copies the engine
+// core's buffered messages into the session log (module "ISE").
+class QuorInstSimulator final : public InstSimInterface, private ReportHelper {
+public:
+    // Engine-core modules whose buffered messages can be copied into the session log.
+    enum quorModule_e {
+        CONFIG_READER = 0,
+        DESCRIPTION_READER = 1,
+        INPUT_READER = 2,
+        EVENT_HANDLER = 3,
+        TIMELINE_EXECUTOR = 4,
+        MDB_READER = 5
+    };
+
+    // One segment of the input timeline: a "SCI_SEGMENT" observation.
+    struct timelineInstance_s {
+        AbsTime start;
+        AbsTime end;
+        std::string experimentLabel;
+        std::string instanceLabel;
+        std::map<std::string, std::string> parameters;
+    };
+
+    explicit QuorInstSimulator(ReportHandler* reportHandler);
+    ~QuorInstSimulator();
+
+    QuorInstSimulator(const QuorInstSimulator&) = delete;
+    QuorInstSimulator& operator=(const QuorInstSimulator&) = delete;
+
+    // The session configuration, not owned; set before initSim.
+    void setAppConfiguration(AppConfiguration* configuration);
+
+    int initSim() override;
+    int initFileCfgPath();
+    int loadUnitsFile(const std::string& directory, const std::string& fileName);
+    int loadConfigFile(const std::string& directory, const std::string& fileName);
+    int loadDescriptionFile(const std::string& directory, const std::string& fileName);
+    int loadEventDefFile(const std::string& directory, const std::string& fileName);
+    int loadObsDefinitionFile(const std::string& directory, const std::string& fileName);
+    int loadEventsFile(const std::string& directory, const std::string& fileName);
+    int loadInputTimelineFile(const std::string& directory, const std::string& fileName);
+    int extractSegmentTimeline();
+    // Appends a segment for every "SCI_SEGMENT" observation of the list, in its order.
+    void appendSegments(const std::vector<quorng::ITimelineInstance*>& observations);
+    int reportQUORerror(quorModule_e module);
+    int reportMessage(const std::string& text);
+    void resetFlags();
+
+    double getOpsTimelineStartTime() override;
+    double getOpsTimelineEndTime() override;
+    double getEvtTimelineStartTime() override;
+    double getEvtTimelineEndTime() override;
+
+    const std::vector<timelineInstance_s>& getSegments() const;
+    const std::string& getOutputDirectory() const;
+    // The stream the input timeline reader and the timeline executor print to.
+    FILE* getMessageStream() const;
+
+private:
+    void releaseEngine();
+    void closeMessageStream();
+    void releaseProcessWideObjects();
+    // Copies the module's stored messages, as ERROR, after the overflow notice when it applies.
+    void reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow);
+    void reportInvalidDescription();
+
+    std::string unitsDirectory, unitsFileName;
+    std::string configDirectory, configFileName;
+    std::string descriptionDirectory, descriptionFileName;
+    std::string obsDefinitionDirectory, obsDefinitionFileName;
+    std::string eventDefDirectory, eventDefFileName;
+    std::string outputDirectory;
+    bool eventsLoaded;
+    bool configLoaded;
+    bool descriptionLoaded;
+    bool timelineLoaded;
+    bool generateResources;
+    bool messageStreamOpen;
+    FILE* messageStream;
+    double timeStep;
+    double outputTimeStep;
+    bool outputWritersOn;
+    double timeTolerance;
+    quorng::QUORNGCore core;
+    quorng::ResourceBaselineReader* resourceBaseline;
+    quorng::InputReaderExt* commandGeneration;
+    quorng::PluginApiImpl* pluginApi;
+    AppConfiguration* appConfiguration;
+    std::vector<timelineInstance_s> segments;
+    // The event definitions were read, so the event handler is cleaned up even without events.
+    bool eventDefinitionsLoaded;
+};
+
+#endif

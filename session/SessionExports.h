@@ -1,0 +1,25 @@
+#ifndef SESSION_EXPORTS_H
+#define SESSION_EXPORTS_H
+
+// The C boundary of the library: a host opens a session on a scenario root and a session
+// configuration file, runs the instrument simulation, writes its output segment timeline and
+// the session log, and closes the session. One session exists at a
+// time. The answer texts stay valid for the rest of the process and are never freed by the
+// caller; the version texts are the caller's to free with free().
+extern "C" {
+
+// Answers {"isSuccessfull":<bool>,"log":[...]} with the messages logged since the last answer.
+const char* sgi_init(const char* scenarioRoot, const char* configurationFile);
+// Loads the configured event file and input timeline and runs the instrument simulation.
+const char* sgi_executeTimeline(void);
+// Writes the output segment timeline as JSON and as a text summary to the two files.
+const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath);
+// Writes the messages collected since the last answer to the file; always 0.
+int sgi_writeJsonLog(const char* filePath);
+// Releases the session; always 0.
+int sgi_close(void);
+char* sgi_getAppVersion(void);
+char* sgi_getInterfaceVersion(void);
+}
+
+#endif

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AbsTime.h"
+#include "AppConfiguration.h"
+#include "EventHandler.h"
+#include "InputReader.h"
+#include "PlanManagerEngineEx.h"
+#include "ReportHandler.h"
+#include "SessionLog.h"
+#include "SessionScenario.h"
+
+namespace {
+
+// The orchestrator on a read session configuration of the scenario, with its simulator.
+class PlanManagerEngineExTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine = std::make_unique<PlanManagerEngineEx>(&log);
+        auto* configuration = new AppConfiguration(log);
+        configuration->rootPath = scenario.root();
+        ASSERT_EQ(configuration->readFromJsonFile(scenario.path("session.json")), 0);
+        EXPECT_EQ(engine->initConfigInterface(configuration), 0);
+        ASSERT_EQ(engine->initInstSimulator(), 0);
+        log.getErrorJson();
+    }
+
+    std::vector<std::string> logged() { return takeLogged(log); }
+
+    static double seconds(const std::string& text)
+    {
+        AbsTime time;
+        time.setFromText(text);
+        return time.getSeconds();
+    }
+
+    SessionScenario scenario;
+    ReportHandler log{0};
+    std::unique_ptr<PlanManagerEngineEx> engine;
+};
+
+// Empty and short arguments load the configured files; the log names them without directories.
+TEST_F(PlanManagerEngineExTest, LoadsTheConfiguredFiles)
+{
+    EXPECT_EQ(engine->loadInstrumentTimelines("", "ab"), 0);
+    EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF INFO Load Event File: \"input_events.evf\"",
+                                                  "SKIFF INFO Load Timeline File: \"segment.itl\""}));
+    QuorInstSimulator* simulator = engine->getInstSimulator();
+    EXPECT_EQ(simulator->getOpsTimelineStartTime(), seconds("2030-01-01T00:00:00"));
+    EXPECT_EQ(simulator->getOpsTimelineEndTime(), seconds("2030-01-01T12:00:00"));
+    EXPECT_EQ(simulator->getEvtTimelineStartTime(), seconds("2029-12-31T12:00:00"));
+    EXPECT_EQ(simulator->getEvtTimelineEndTime(), seconds("2030-01-01T12:00:00"));
+    EXPECT_EQ(IRNrOfTimelineEntries, 12);
+    EXPECT_EQ(EHExecutionState, EH_STATE_INITIALISED);
+    EXPECT_TRUE(simulator->getSegments().empty());
+}
+
+// An event file given as argument is used; when it cannot be read the timeline is not loaded
+// and the event handler's messages are in the log.
+TEST_F(PlanManagerEngineExTest, UnreadableEventFileStopsTheLoading)
+{
+    scenario.write("TIMELINE/broken.evf", "Ref_date: 1-Jan-2030_00:00:00\nStart_time: 0_00:00:00\n"
+                                          "End_time: 1_00:00:00\n0_01:00:00 NO_SUCH_STATE (COUNT = 1)\n");
+    EXPECT_EQ(engine->loadInstrumentTimelines(scenario.path("TIMELINE/broken.evf"), ""), -1);
+    const std::vector<std::string> texts = logged();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "SKIFF INFO Load Event File: \"broken.evf\"");
+    EXPECT_EQ(texts[1].rfind("ISE ERROR ", 0), 0u) << texts[1];
+    EXPECT_EQ(IRNrOfTimelineEntries, 0);
+}
+
+// A timeline with errors is loaded all the same; the event handler is stopped.
+TEST_F(PlanManagerEngineExTest, TimelineWithErrorsStopsTheEventHandler)
+{
+    scenario.write("TIMELINE/errors.itl", "Version: 1\nRef_date: 1-Jan-2030\nStart_time: 1-Jan-2030_00:00:00\n"
+                                          "End_time: 1-Jan-2030_12:00:00\n"
+                                          "1-Jan-2030_00:10:00 CAMERA ON\n1-Jan-2030_00:20:00 NOBODY ON\n");
+    EXPECT_EQ(engine->loadInstrumentTimelines("", scenario.path("TIMELINE/errors.itl")), 0);
+    EXPECT_EQ(EHExecutionState, EH_STATE_IN_ERROR);
+    bool errorLogged = false;
+    for (const std::string& text : logged()) {
+        errorLogged = errorLogged || text.rfind("ISE ERROR ", 0) == 0;
+    }
+    EXPECT_TRUE(errorLogged);
+}
+
+// Reading a configuration by path keeps an empty scenario root and does not pass the reading
+// result on; the simulator follows a replaced configuration.
+TEST_F(PlanManagerEngineExTest, ConfigurationByPath)
+{
+    EXPECT_EQ(engine->initConfigInterface(scenario.path("missing.json")), 0);
+    EXPECT_TRUE(engine->getAppConfiguration()->rootPath.empty());
+    EXPECT_EQ(logged(), (std::vector<std::string>{"APPCONFIG ERROR Configuration JSON file does't exist",
+                                                  "APPCONFIG INFO Cannot locate path: " +
+                                                      scenario.path("missing.json")}));
+    EXPECT_EQ(engine->loadInstrumentTimelines("", ""), -1);
+}
+
+}  // namespace

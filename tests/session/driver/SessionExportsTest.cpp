@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "SessionExports.h"
+#include "SessionScenario.h"
+
+namespace {
+
+using nlohmann::json;
+
+class SessionExportsTest : public ::testing::Test {
+protected:
+    void TearDown() override { sgi_close(); }
+
+    json init(const char* root, const char* configuration) { return json::parse(sgi_init(root, configuration)); }
+    json init() { return init(scenario.root().c_str(), scenario.path("session.json").c_str()); }
+
+    // The texts of the answer's log entries of one severity.
+    static std::vector<std::string> texts(const json& answer, const std::string& severity)
+    {
+        std::vector<std::string> found;
+        for (const json& entry : answer["log"]) {
+            if (entry["severity"] == severity) {
+                found.push_back(entry["text"]);
+            }
+        }
+        return found;
+    }
+
+    SessionScenario scenario;
+};
+
+TEST_F(SessionExportsTest, VersionTextsAreNewBuffers)
+{
+    char* application = sgi_getAppVersion();
+    char* interface = sgi_getInterfaceVersion();
+    EXPECT_STREQ(application, "1.x.x");
+    EXPECT_STREQ(interface, "1.0.0");
+    free(application);
+    free(interface);
+}
+
+// A root that is missing, over-long or not given: the two messages of the configuration module,
+// compact, in this key order.
+TEST_F(SessionExportsTest, MissingScenarioRootAnswersFailure)
+{
+    const std::string longRoot = "/" + std::string(5000, 'r');
+    for (const std::string& root : {std::string("/no/such/root"), longRoot}) {
+        EXPECT_EQ(std::string(sgi_init(root.c_str(), "session.json")),
+                  "{\"isSuccessfull\":false,\"log\":[{\"module\":\"APPCONFIG\",\"severity\":\"ERROR\",\"text\":"
+                  "\"Scenario Root path does't exist\",\"time\":\"\"},{\"module\":\"APPCONFIG\",\"severity\":"
+                  "\"INFO\",\"text\":\"Cannot locate path: " +
+                      root + "\",\"time\":\"\"}]}");
+    }
+    json answer = init(nullptr, nullptr);
+    EXPECT_FALSE(answer["isSuccessfull"]);
+    EXPECT_EQ(texts(answer, "INFO"), std::vector<std::string>{"Cannot locate path: "});
+}
+
+TEST_F(SessionExportsTest, NonAsciiTextsStayUnescaped)
+{
+    const std::string answer = sgi_init("/no/such/r\xC3\xA9pertoire", "session.json");
+    EXPECT_NE(answer.find("Cannot locate path: /no/such/r\xC3\xA9pertoire"), std::string::npos);
+}
+
+// Session configuration files that cannot be used: the reader's messages, failure.
+TEST_F(SessionExportsTest, UnusableSessionConfigurationAnswersFailure)
+{
+    scenario.write("malformed.json", "{\"sessionConfiguration\": {\"version\" \"1\"}}");
+    const struct {
+        std::string file;
+        std::string firstError;
+    } cases[] = {
+        {scenario.path("malformed.json"), "Error while parsing configuration file"},
+        {scenario.path("missing.json"), "Configuration JSON file does't exist"},
+        {"", "Configuration JSON file does't exist"},
+    };
+    for (const auto& testCase : cases) {
+        json answer = init(scenario.root().c_str(), testCase.file.c_str());
+        EXPECT_FALSE(answer["isSuccessfull"]) << testCase.file;
+        ASSERT_FALSE(texts(answer, "ERROR").empty()) << testCase.file;
+        EXPECT_EQ(texts(answer, "ERROR")[0], testCase.firstError);
+    }
+}
+
+// A valid scenario opens; the answer took the messages, so the log file holds none; the log
+// and close answer 0 with or without a session.
+TEST_F(SessionExportsTest, ValidScenarioOpensAndCloses)
+{
+    json answer = init();
+    EXPECT_TRUE(answer["isSuccessfull"]);
+    EXPECT_TRUE(texts(answer, "ERROR").empty());
+    EXPECT_TRUE(std::filesystem::exists(scenario.path("OUTPUT/runtime_errors.log")));
+
+    const std::string logFile = scenario.path("OUTPUT/log.json");
+    EXPECT_EQ(sgi_writeJsonLog(logFile.c_str()), 0);
+    std::stringstream written;
+    written << std::ifstream(logFile).rdbuf();
+    EXPECT_EQ(written.str(), "[]\n");
+
+    EXPECT_EQ(sgi_close(), 0);
+    EXPECT_EQ(sgi_close(), 0);
+    EXPECT_EQ(sgi_writeJsonLog(logFile.c_str()), 0);
+    EXPECT_EQ(sgi_writeJsonLog(nullptr), 0);
+}
+
+// Running and writing need an open session with a configuration and a simulator.
+TEST_F(SessionExportsTest, RunWithoutSessionAnswersFailure)
+{
+    const std::string noSession = "{\"isSuccessfull\":false,\"log\":[{\"module\":\"SKIFF\",\"severity\":\"ERROR\","
+                                  "\"text\":\"No open session\",\"time\":\"\"}]}";
+    EXPECT_EQ(std::string(sgi_executeTimeline()), noSession);
+    EXPECT_EQ(std::string(sgi_writeOutputTimeline("out.json", "out.txt")), noSession);
+    init("/no/such/root", "session.json");
+    EXPECT_EQ(std::string(sgi_executeTimeline()), noSession);
+    init();
+    sgi_close();
+    EXPECT_EQ(std::string(sgi_writeOutputTimeline(nullptr, nullptr)), noSession);
+}
+
+// The run loads the configured files; each answer holds only the messages logged after the
+// previous one.
+TEST_F(SessionExportsTest, RunLoadsTheConfiguredFiles)
+{
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    json run = json::parse(sgi_executeTimeline());
+    EXPECT_TRUE(run["isSuccessfull"]);
+    EXPECT_EQ(texts(run, "INFO"),
+              (std::vector<std::string>{"Load Event File: \"input_events.evf\"", "Load Timeline File: \"segment.itl\""}));
+    json written = json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                                       scenario.path("NO_DIR/segments.txt").c_str()));
+    EXPECT_TRUE(written["isSuccessfull"]);
+    EXPECT_TRUE(written["log"].empty());
+
+    scenario.write("TIMELINE/input_events.evf", "Ref_date: 31-Dec-2029_12:00:00\nStart_time: 0_00:00:00\n"
+                                                "End_time: 1_00:00:00\n0_13:00:00 NO_SUCH_STATE (COUNT = 1)\n");
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    EXPECT_FALSE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+}
+
+// A configuration that does not agree with the events fails the run.
+TEST_F(SessionExportsTest, ConfigurationCrossCheckFailsTheRun)
+{
+    scenario.write("CONFIG/quor.cfg", "Mission: Kiwi\nSoP_event: AOS\n");
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    json run = json::parse(sgi_executeTimeline());
+    EXPECT_FALSE(run["isSuccessfull"]);
+    EXPECT_EQ(texts(run, "ERROR"),
+              std::vector<std::string>{"Either Start Of Pass (SoP_event) or End of Pass (EoP_event) event missing"});
+    EXPECT_EQ(texts(run, "INFO"), std::vector<std::string>{"Load Event File: \"input_events.evf\""});
+}
+
+// A second initialisation closes the open session first; sessions in one process answer alike,
+// as the engine returns to its state at load; earlier answers stay readable.
+TEST_F(SessionExportsTest, RepeatedSessionsAnswerAlike)
+{
+    const char* first = sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str());
+    const std::string firstCopy = first;
+    const std::string second = sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str());
+    EXPECT_EQ(second, firstCopy);
+    EXPECT_EQ(std::string(first), firstCopy);
+    const std::string firstRun = sgi_executeTimeline();
+    sgi_close();
+    EXPECT_EQ(std::string(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str())), firstCopy);
+    EXPECT_EQ(std::string(sgi_executeTimeline()), firstRun);
+}
+
+// Broken inputs of the planning engine: an invalid configuration or description fails the
+// initialisation with the reader's messages copied as ERROR (the host goes on); the units table
+// is read from "units.def" of the configured directory whatever the configured name; missing
+// event definitions do not fail the initialisation.
+TEST_F(SessionExportsTest, BrokenScenarioFiles)
+{
+    const std::string configDirectory = scenario.path("CONFIG");
+    const std::string edfDirectory = scenario.path("CONFIG/../EDF");
+    const struct {
+        std::string file;
+        std::string from;
+        std::string to;
+        bool success;
+        std::string stderrStart;
+        std::string stdoutText;
+    } cases[] = {
+        {"CONFIG/quor.cfg", "Mission: Kiwi", "Mission: Kiwi\nNo_such_keyword: 1", false,
+         "Invalid QUOR configuration file, file \"quor.cfg\" in \"" + configDirectory + "\"can not be loaded\n", ""},
+        {"EDF/mission.edf", "Nr_of_experiments: 7", "Nr_of_experiments: x", false, "",
+         "Invalid QUOR experiment description reader file"},
+        // Plug-in libraries are refused: the session itself never switches the extension layer on.
+        {"EDF/mission.edf", "Experiment: DUST \"dust analyser\"", "Experiment: DUST \"dust analyser\"\nLoadLibrary: DUSTLIB",
+         false, "", "4 - Invalid LOADLIBRARY, not using QUORNG\n"},
+        {"session.json", "\"unitFileName\": \"units.def\"", "\"unitFileName\": \"other.def\"", true, "", ""},
+        {"session.json", "\"unitFileName\": \"units.def\"", "\"unitFileName\": \"../EDF/units.def\"", false,
+         "[ERROR] - Invalid QUOR units definition file, \n[ERROR] - file \"units.def\" in \"" + edfDirectory +
+             "\" cannot be loaded\n",
+         "Invalid QUOR experiment description reader file"},
+        {"session.json", "\"eventDefFileName\": \"events.def\"", "\"eventDefFileName\": \"none.def\"", true, "",
+         ""},
+    };
+    for (const auto& testCase : cases) {
+        SessionScenario broken;
+        broken.replace(testCase.file, testCase.from, testCase.to);
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        json answer = init(broken.root().c_str(), broken.path("session.json").c_str());
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer["isSuccessfull"], testCase.success) << testCase.to;
+        EXPECT_EQ(errors.substr(0, testCase.stderrStart.size()), testCase.stderrStart) << testCase.to;
+        EXPECT_NE(printed.find(testCase.stdoutText), std::string::npos) << testCase.to;
+        for (const json& entry : answer["log"]) {
+            EXPECT_EQ(entry["module"], "ISE") << entry.dump();
+            EXPECT_EQ(entry["severity"], "ERROR") << entry.dump();
+        }
+        EXPECT_EQ(answer["log"].empty(), testCase.success) << testCase.to;
+    }
+}
+
+}  // namespace
