@@ -1,6 +1,5 @@
-// A mission dialect parser on the pointing rig with a timeline handler registered before it,
-// every configuration parameter at an accepted value and the dialects' definitions fixture
-// (data/dialects/definitions.xml) read at first. The dialect fixtures lie in
+// A mission dialect parser on the timeline rig of ParserTimelineRig.h, with the dialects'
+// definitions fixture (data/dialects/definitions.xml) read at first. The dialect fixtures lie in
 // data/dialects/<dialect>/. Messages come in the compact form of XmlReaderRig.h.
 #ifndef DIALECT_READER_RIG_H
 #define DIALECT_READER_RIG_H
@@ -14,9 +13,7 @@
 
 #include "BlockDefinition.h"
 #include "FileData.h"
-#include "PointingRig.h"
-#include "TimelineHandler.h"
-#include "XmlReaderRig.h"
+#include "ParserTimelineRig.h"
 
 inline std::string dialectFixture(const std::string& name)
 {
@@ -24,20 +21,15 @@ inline std::string dialectFixture(const std::string& name)
 }
 
 template <class P>
-struct DialectReaderRig : PointingRig {
-    std::unique_ptr<orvo::TimelineHandler> timeline;
-    std::unique_ptr<P> parser;
+struct DialectReaderRig : ParserTimelineRig<P> {
+    using Rig = ParserTimelineRig<P>;
+    using Rig::blockHandler;
+    using Rig::cartesian;
+    using Rig::parser;
+    using Rig::registry;
+    using Rig::timeline;
 
-    DialectReaderRig()
-    {
-        services.defineAllParameters();
-        timeline = std::make_unique<orvo::TimelineHandler>(&services.registry);
-        services.registry.registerUnit(timeline.get());
-        parser = std::make_unique<P>(registry(), nullptr);
-        orvo::FileData file(dialectFixture("definitions.xml"));
-        ready = ready && file.load() && parser->parsePDFMData(file.getData(), orvo::FDXmlHandler::FIXED_DEFINITIONS);
-        services.messages->resetMessageBuffer();
-    }
+    DialectReaderRig() : Rig(dialectFixture("definitions.xml")) {}
 
     // Adds a complete predefined block of that name to the block handler: boresight +Z of
     // the spacecraft, inertial target +X, a power-optimised phase angle and an HGA request;
@@ -66,28 +58,6 @@ struct DialectReaderRig : PointingRig {
         EXPECT_TRUE(file.load()) << name;
         parser->setFileTraceData("", "", "", name);
         return file.getData() != nullptr && parser->parsePTRData(file.getData(), parseType, option);
-    }
-
-    std::vector<std::string> messages() const { return tracedMessages(*services.messages); }
-
-    std::vector<std::string> takeMessages()
-    {
-        const std::vector<std::string> texts = messages();
-        services.messages->resetMessageBuffer();
-        return texts;
-    }
-
-    // The start and end of every timeline entry, in list order.
-    std::vector<std::pair<double, double>> entryTimes() const
-    {
-        std::vector<std::pair<double, double>> times;
-        for (int i = 0; i < timeline->getNrOfPointingBlocks(); i++) {
-            double start = 0.0;
-            double end = 0.0;
-            timeline->getPointingBlock(i).getTimeRange(&start, &end, nullptr);
-            times.emplace_back(start, end);
-        }
-        return times;
     }
 
     // The slew kind of every entry, 0 for an entry that is not a slew.
