@@ -226,7 +226,7 @@ TEST(AttitudeScheduleTest, DuplicatePrioritiesAreFoundAfterTheSort)
 {
     ScheduleRig rig;
     EXPECT_FALSE(rig.read(fixture("schedule_duplicate_priority.xml")));
-    EXPECT_EQ(rig.messages(), (Texts{traced('E', 3, "Observations with duplicate scheduling priority found"),
+    EXPECT_EQ(rig.messages(), (Texts{traced('E', 4, "Observations with duplicate scheduling priority found"),
                                      info("Considering both priority and iteration values"),
                                      info("When parsing the Attitude Schedule")}));
     EXPECT_TRUE(rig.reader.getScheduleHasErrors());
@@ -245,7 +245,7 @@ TEST(AttitudeScheduleTest, DocumentProblemsAreReportedAndFlagged)
 {
     ScheduleRig rig;
     EXPECT_FALSE(rig.read(fixture("schedule_no_blocks.xml")));
-    EXPECT_EQ(rig.messages(), (Texts{"E AttitudeSchedule: No attitude blocks found",
+    EXPECT_EQ(rig.messages(), (Texts{traced('E', 0, "No attitude blocks found"),
                                      info("When parsing the Attitude Schedule")}));
     EXPECT_TRUE(rig.reader.getScheduleIsLoaded());
     EXPECT_TRUE(rig.reader.getScheduleHasErrors());

@@ -1,9 +1,10 @@
-// A generator facade on the analytic environment, with every configuration parameter defined
-// (a value its checks accept) unless asked otherwise, the definition fixtures of the readers'
+// A generator facade on the analytic environment, with the front end's 82-parameter table
+// without equipment checks unless asked otherwise, the definition fixtures of the readers'
 // tests, and the buffered messages in a compact form.
 #ifndef FACADE_RIG_H
 #define FACADE_RIG_H
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "BlockDefinition.h"
 #include "ExtensionFileText.h"
 #include "VELD.h"
+#include "VeldConfig.h"
 
 struct FacadeRig {
     using Texts = std::vector<std::string>;
@@ -37,14 +39,26 @@ struct FacadeRig {
         return std::string(QUOR_TEST_DATA_DIR) + "/attitude/" + path;
     }
 
-    // All 82 parameters in one call; the environment's cache and buffers stay off.
+    // All 82 parameters in one call; then the environment's cache and buffers are switched off
+    // and the wheels' gravity-gradient torque object is one of the analytic environment.
     void defineAllParameters()
     {
-        std::vector<orvo::ConfigDefinitions::ParameterValue_s> table;
-        for (int id = 0; id < orvo::ConfigDefinitions::NR_OF_PARAMETERS; id++) {
-            table.push_back(AttitudeServices::acceptedValue(static_cast<orvo::ConfigDefinitions::ParameterID_e>(id)));
+        VeldConfig config;
+        config.initConfigParametersTableNoChecks();
+        int count = 0;
+        const orvo::ConfigDefinitions::ParameterValue_s* table = nullptr;
+        config.getConfigParameters(count, table);
+        veld->setParameterValues(count, table);
+        for (orvo::ConfigDefinitions::ParameterID_e id :
+             {orvo::ConfigDefinitions::PID_ED_USECACHE, orvo::ConfigDefinitions::PID_ED_USEBUFFER}) {
+            auto flag = AttitudeServices::parameterValue(id, orvo::ConfigDefinitions::PT_BOOL);
+            flag.value.boolValue = false;
+            veld->setParameterValue(&flag);
         }
-        veld->setParameterValues(static_cast<int>(table.size()), table.data());
+        auto object = AttitudeServices::parameterValue(orvo::ConfigDefinitions::PID_AC_RW_WMM_GGT_TARGET_OBJ,
+                                                       orvo::ConfigDefinitions::PT_STRING);
+        std::strcpy(object.value.stringValue, "MARS");
+        veld->setParameterValue(&object);
     }
 
     // Fixed definitions and predefined blocks, without a timeline.

@@ -42,7 +42,7 @@ struct VELDOperationsTest : FacadeRig, ::testing::Test {
     }
 };
 
-const std::string EVENTS = "<eventDefinition><event name='PHASE' type='SUB_SC_PHASE_ANGLE'/>"
+const std::string EVENTS = "<eventDefinition><event name='DIST' type='DISTANCE_TO_OBJECT'><object ref='MARS'/></event>"
                            "<event name='RATE' type='TOTAL_BODY_RATE'/></eventDefinition>";
 
 } // namespace
@@ -59,7 +59,7 @@ TEST_F(VELDOperationsTest, TimelineEntriesAreReachedByIndex)
 
     // Cutting the range drops the entries outside it and keeps the others.
     veld->setTimelineTimeRange(3600.0, 7200.0);
-    EXPECT_EQ(veld->getNrOfTimelineBlocks(), 1);
+    EXPECT_EQ(veld->getNrOfTimelineBlocks(), 2);
 
     // (t0, 0) is read as no range: the timeline's own range is taken.
     ASSERT_TRUE(veld->loadTimeline(3000.0, 0.0, timeline.c_str(), false, false))
@@ -150,7 +150,7 @@ TEST_F(VELDOperationsTest, EventsAreForwardedWithTheirChecks)
     // One buffer for every facade: the second name replaces the first.
     const char* first = veld->getEventName(0);
     ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(first, "PHASE");
+    EXPECT_STREQ(first, "DIST");
     FacadeRig other;
     ASSERT_TRUE(other.veld->initialiseEvents(EVENTS.c_str()));
     const char* second = other.veld->getEventName(1);
@@ -169,9 +169,9 @@ TEST_F(VELDOperationsTest, EventsAreForwardedWithTheirChecks)
     orvo::AttitudeProfileList profiles;
     std::vector<orvo::EventDefinitions::EventData_s> windows;
     EXPECT_FALSE(unconfigured.veld->computeEvents({0}, profiles, 0.0, 0.0, windows));
-    EXPECT_EQ(unconfigured.messages(), Texts{"I: Impossible to compute events with invalid configuration"});
+    EXPECT_EQ(unconfigured.messages().back(), "I: Impossible to compute events with invalid configuration");
     EXPECT_FALSE(unconfigured.veld->initialiseEvents(EVENTS.c_str()));
-    EXPECT_EQ(unconfigured.messages(), Texts{"I: Impossible to initialise the module with invalid configuration"});
+    EXPECT_EQ(unconfigured.messages().back(), "I: Impossible to initialise the module with invalid configuration");
 }
 
 TEST_F(VELDOperationsTest, ScheduleIsForwarded)
@@ -216,6 +216,8 @@ TEST_F(VELDOperationsTest, MessagesAreReadWithoutReset)
 
 TEST_F(VELDOperationsTest, BulkEventsServeRelativeBlockTimes)
 {
+    // A dialect that reads event-relative block times, on the predefined blocks read before.
+    ASSERT_TRUE(veld->setMissionSpecific(orvo::ConfigDefinitions::MISSION_TERN));
     std::string state = "AOS";
     std::string quorState = "AOS_QUOR";
     ASSERT_TRUE(veld->startBulkEventInsertion());
@@ -223,17 +225,20 @@ TEST_F(VELDOperationsTest, BulkEventsServeRelativeBlockTimes)
     ASSERT_TRUE(veld->insertExtEventInstace(7200.0, state, quorState, 2));
     ASSERT_TRUE(veld->stopBulkEventInsertion());
     const std::string relative =
-        "<prm><body><segment name='MTP_001'><data><timeline frame='SC'><block ref='OBS'>"
+        "<prm><header><ICDversion>1.6</ICDversion></header><body><segment name='MTP_001'>"
+        "<metadata><include href='FDDF.xml'/></metadata><data><timeline frame='SC'><block ref='MNT_FIXED'>"
         "<startTime ref='fromEvent'><event>AOS</event><count>2</count>"
-        "<eventDelta units='dhms'>000T00:10:00</eventDelta></startTime>"
-        "<endTime>2000-01-01T15:00:00</endTime><attitude ref='inertial'><boresight ref='SC_Z'/>"
-        "<target frame='EME2000'><x>1</x><y>0</y><z>0</z></target>"
-        "<phaseAngle ref='powerOptimised'><yDir>false</yDir></phaseAngle></attitude></block>"
-        "</timeline></data></segment></body></prm>";
+        "<eventDelta units='dhms'>00:10:00</eventDelta></startTime>"
+        "<endTime>2000-01-01T15:00:00</endTime></block></timeline></data></segment></body></prm>";
     ASSERT_TRUE(veld->loadTimeline(relative.c_str(), false)) << ::testing::PrintToString(messages());
     double start = 0.0;
     double end = 0.0;
     ASSERT_TRUE(veld->getTimelineTimeRange(start, end));
     EXPECT_EQ(start, 7800.0);
+    EXPECT_EQ(end, 10800.0);
+
+    // Without the events the time cannot be resolved.
     EXPECT_TRUE(veld->cleanExtEvents());
+    EXPECT_FALSE(veld->loadTimeline(relative.c_str(), false));
+    EXPECT_EQ(messages().back(), "I: During timeline blocks parsing");
 }

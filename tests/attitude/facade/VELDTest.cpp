@@ -1,6 +1,7 @@
 // The generator facade: construction and its registry, the mission's parser, initialisation
 // in its three forms, and the guard that keeps module exceptions inside the facade.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,9 @@ TEST(VELDTest, InitialisationNeedsACompleteConfiguration)
 {
     FacadeRig rig(false);
     EXPECT_FALSE(rig.initialiseDefinitions());
-    EXPECT_EQ(rig.messages(), Texts{"I: Impossible to initialise the module with invalid configuration"});
+    EXPECT_EQ(rig.messages(), (Texts{"E: ConfigHandler: Invalid configuration due to undefined parameter "
+                                     "PID_ER_MAXNROFMESSAGES",
+                                     "I: Impossible to initialise the module with invalid configuration"}));
     EXPECT_EQ(rig.environment.callCount("initialise"), 0);
 
     rig.defineAllParameters();
@@ -125,13 +128,25 @@ TEST(VELDTest, TimelineInitialisationTakesTheTimelineRange)
 
 TEST(VELDTest, ModuleExceptionsStayInsideTheFacade)
 {
-    // Without a configuration the handlers' parameter getters throw.
-    FacadeRig rig(false);
+    // The caller's environment throws where the handlers expect an answer.
+    struct ThrowingEnvironment : AnalyticEnvironment {
+        bool initialise(double, double) override { throw std::runtime_error("environment lost"); }
+    };
+    FacadeRig rig;
+    ThrowingEnvironment environment;
+    rig.veld->setEnvironmentImpl(&environment);
     EXPECT_FALSE(rig.veld->initEnvironmentHandler(1.0, 100.0));
+    EXPECT_EQ(rig.messages(),
+              (Texts{"E: Unexpected exception: environment lost", "I: When executing initEnvironmentHandler"}));
+
+    // Inside a longer operation every caller on the way up adds its context.
+    EXPECT_FALSE(rig.veld->initialise(rig.definitions.c_str(), nullptr, rig.predefined.c_str(), rig.timeline.c_str(),
+                                      false));
     const Texts messages = rig.messages();
-    ASSERT_GE(messages.size(), 2u) << ::testing::PrintToString(messages);
-    EXPECT_EQ(messages[messages.size() - 2].rfind("E: Unexpected exception: ", 0), 0u) << messages[0];
-    EXPECT_EQ(messages.back(), "I: When executing initEnvironmentHandler");
+    ASSERT_GE(messages.size(), 3u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(Texts(messages.end() - 3, messages.end()),
+              (Texts{"E: Unexpected exception: environment lost", "I: When executing initEnvironmentHandler",
+                     "I: During environment initialisation"}));
 }
 
 TEST(VELDTest, FacadesAreDestroyedWithEveryModule)
@@ -139,7 +154,8 @@ TEST(VELDTest, FacadesAreDestroyedWithEveryModule)
     for (int i = 0; i < 3; i++) {
         FacadeRig rig;
         ASSERT_TRUE(rig.veld->setMissionSpecific(static_cast<orvo::ConfigDefinitions::Mission_e>(i + 1)));
-        ASSERT_TRUE(rig.initialiseDefinitions());
+        ASSERT_TRUE(rig.veld->initialise(rig.definitions.c_str(), nullptr, nullptr))
+            << ::testing::PrintToString(rig.messages());
         std::string state = "AOS";
         std::string quorState = "AOS_QUOR";
         ASSERT_TRUE(rig.veld->startBulkEventInsertion());
