@@ -23,8 +23,6 @@ constexpr int countOf(const char* const (&)[N])
     return static_cast<int>(N);
 }
 
-bool isElementNode(const FDXmlHandler::XmlNode* node) { return node->type() == rapidxml::node_element; }
-
 } // namespace
 
 AttitudeSchedule::AttitudeSchedule(const ModuleRegistryIF* registry) : FDXmlHandler(registry)
@@ -136,26 +134,24 @@ bool AttitudeSchedule::parseScheduleRoot(const XmlNode* root)
         reportInfo(SCHEDULE_CONTEXT, 0.0);
         failed = true;
     }
-    for (const XmlNode* node = root->first_node(); node != nullptr; node = node->next_sibling()) {
-        if (!isElementNode(node)) {
-            continue;
-        }
+    const bool childrenRead = readChildElements(root, [this](const XmlNode* node) {
         if (isElement(node, "utcStart") || isElement(node, "utcEnd")) {
             double& time = isElement(node, "utcStart") ? overallStartTime : overallEndTime;
             if (!parseTimeValue(node, time)) {
                 reportInfo(SCHEDULE_CONTEXT, 0.0);
-                failed = true;
-            }
-        } else if (isElement(node, "attitude")) {
-            ScheduleDefinitions::AttitudeBlock_s block;
-            if (parseAttitudeBlock(node, block)) {
-                attitudeBlocks.push_back(std::move(block));
-            } else {
-                failed = true;
+                return false;
             }
         }
-    }
-    return !failed;
+        if (isElement(node, "attitude")) {
+            ScheduleDefinitions::AttitudeBlock_s block;
+            if (!parseAttitudeBlock(node, block)) {
+                return false;
+            }
+            attitudeBlocks.push_back(std::move(block));
+        }
+        return true;
+    });
+    return childrenRead && !failed;
 }
 
 bool AttitudeSchedule::checkSchemaLocation(const XmlNode* root)
@@ -195,29 +191,21 @@ bool AttitudeSchedule::parseAttitudeBlock(const XmlNode* node, ScheduleDefinitio
         valid = false;
     }
     bool hasObservations = false;
-    for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (!isElementNode(child)) {
-            continue;
-        }
+    valid = readChildElements(node, [&](const XmlNode* child) {
         bool read = true;
-        if (isElement(child, "observationTypeID")) {
-            read = checkInteger(child);
-        } else if (isElement(child, "utcStart")) {
-            read = parseTimeValue(child, block.startTime);
-        } else if (isElement(child, "utcEnd")) {
-            read = parseTimeValue(child, block.endTime);
-        } else if (isElement(child, "valid")) {
-            read = parseBoolean(child, block.valid);
-        } else if (isElement(child, "observation")) {
+        if (readSpanChild(child, block.startTime, block.endTime, block.valid, read)) {
+            return read;
+        }
+        if (isElement(child, "observation")) {
             hasObservations = true;
             ScheduleDefinitions::ObservationBlock_s observation;
-            read = parseObservationBlock(child, observation);
-            if (read) {
-                block.observationBlocks.push_back(std::move(observation));
+            if (!parseObservationBlock(child, observation)) {
+                return false;
             }
+            block.observationBlocks.push_back(std::move(observation));
         }
-        valid = valid && read;
-    }
+        return true;
+    }) && valid;
     if (!hasObservations && block.attitudeType == ScheduleDefinitions::AT_OBSERVATION) {
         reportTraced("No observation blocks found in attitude block", block.lineNumber);
         valid = false;
@@ -258,34 +246,26 @@ bool AttitudeSchedule::parseObservationBlock(const XmlNode* node, ScheduleDefini
                                                 "Invalid attitude requirement ", block.attitudeRequirement)) {
         valid = false;
     }
-    for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (!isElementNode(child)) {
-            continue;
-        }
+    valid = readChildElements(node, [&](const XmlNode* child) {
         bool read = true;
-        if (isElement(child, "observationTypeID")) {
-            read = checkInteger(child);
-        } else if (isElement(child, "subsystemName")) {
-            std::string subsystem;
-            read = parseString(child, subsystem);
-            if (read) {
-                block.subsystemNames.push_back(subsystem);
-            }
-        } else if (isElement(child, "schedulingPriority")) {
-            read = parsePositiveInteger(child, "Invalid scheduling priority value ", block.schedulingPriority);
-        } else if (isElement(child, "schedulingIteration")) {
-            read = parsePositiveInteger(child, "Invalid scheduling iteration value ", block.schedulingIteration);
-        } else if (isElement(child, "utcStart")) {
-            read = parseTimeValue(child, block.startTime);
-        } else if (isElement(child, "utcEnd")) {
-            read = parseTimeValue(child, block.endTime);
-        } else if (isElement(child, "utcReference")) {
-            read = parseTimeValue(child, block.referenceTime);
-        } else if (isElement(child, "valid")) {
-            read = parseBoolean(child, block.valid);
+        if (readSpanChild(child, block.startTime, block.endTime, block.valid, read)) {
+            return read;
         }
-        valid = valid && read;
-    }
+        if (isElement(child, "subsystemName")) {
+            std::string subsystem;
+            if (!parseString(child, subsystem)) {
+                return false;
+            }
+            block.subsystemNames.push_back(subsystem);
+        } else if (isElement(child, "schedulingPriority")) {
+            return parsePositiveInteger(child, "Invalid scheduling priority value ", block.schedulingPriority);
+        } else if (isElement(child, "schedulingIteration")) {
+            return parsePositiveInteger(child, "Invalid scheduling iteration value ", block.schedulingIteration);
+        } else if (isElement(child, "utcReference")) {
+            return parseTimeValue(child, block.referenceTime);
+        }
+        return true;
+    }) && valid;
     if (!valid) {
         reportInfo(OBSERVATION_CONTEXT, 0.0);
     }
@@ -324,10 +304,32 @@ bool AttitudeSchedule::parsePositiveInteger(const XmlNode* node, const std::stri
     return true;
 }
 
-bool AttitudeSchedule::checkInteger(const XmlNode* node) const
+bool AttitudeSchedule::readChildElements(const XmlNode* node, const std::function<bool(const XmlNode*)>& read) const
 {
-    int ignored = 0;
-    return parseInteger(node, ignored);
+    bool allRead = true;
+    for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
+        if (child->type() == rapidxml::node_element) {
+            allRead = read(child) && allRead;
+        }
+    }
+    return allRead;
+}
+
+bool AttitudeSchedule::readSpanChild(const XmlNode* child, double& start, double& end, bool& valid, bool& read) const
+{
+    if (isElement(child, "observationTypeID")) {
+        int ignored = 0;
+        read = parseInteger(child, ignored);
+    } else if (isElement(child, "utcStart")) {
+        read = parseTimeValue(child, start);
+    } else if (isElement(child, "utcEnd")) {
+        read = parseTimeValue(child, end);
+    } else if (isElement(child, "valid")) {
+        read = parseBoolean(child, valid);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #ifndef ORVO_ATTITUDE_SCHEDULE_H
 #define ORVO_ATTITUDE_SCHEDULE_H
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,8 +60,11 @@ private:
                       const std::string& invalidLead, int& value) const;
     // An integer element of at least 1; false after "<lead><value>" for a smaller one.
     bool parsePositiveInteger(const XmlNode* node, const std::string& invalidLead, int& value) const;
-    // An integer element that is checked and not kept.
-    bool checkInteger(const XmlNode* node) const;
+    // Calls the reader on each child element in document order; false when any read failed.
+    bool readChildElements(const XmlNode* node, const std::function<bool(const XmlNode*)>& read) const;
+    // Reads a child that attitude and observation blocks share (observationTypeID, checked and
+    // not kept, utcStart, utcEnd, valid) into the outputs; false when it is none of them.
+    bool readSpanChild(const XmlNode* child, double& start, double& end, bool& valid, bool& read) const;
     bool checkTimingConsistency();
     bool checkAttitudeBlockTiming(std::size_t index);
     bool checkObservationTiming(const ScheduleDefinitions::AttitudeBlock_s& block,
