@@ -97,6 +97,13 @@ TEST(VELDTest, InitialisationNeedsACompleteConfiguration)
     EXPECT_EQ(rig.environment.callCount("initialise"), 0);
     orvo::BlockDefinition block(rig.veld->getNewBlockDefinition());
     EXPECT_TRUE(rig.veld->getBlockByName("MNT_FIXED", block));
+
+    // Every initialisation starts from an empty generator, and so does the cleanup.
+    ASSERT_TRUE(rig.veld->initialise(rig.definitions.c_str(), nullptr, nullptr));
+    EXPECT_FALSE(rig.veld->getBlockByName("MNT_FIXED", block));
+    ASSERT_TRUE(rig.initialiseDefinitions());
+    rig.veld->cleanup();
+    EXPECT_FALSE(rig.veld->getBlockByName("MNT_FIXED", block));
 }
 
 TEST(VELDTest, TimelineInitialisationTakesTheTimelineRange)
