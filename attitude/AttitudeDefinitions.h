@@ -9,6 +9,22 @@ namespace AttitudeDefinitions {
 // sampled in time.
 enum ProfileOption_e { PO_NO_ATTITUDE = 0, PO_SLEW_ATTITUDE = 1, PO_ALL_ATTITUDE = 2 };
 
+// What a caller learns of one block definition in one call: its planning flags and the
+// reference times that fix its attitude in time. A time is set only when its flag is.
+struct BlockInfo_s {
+    bool isMaintenanceBlock = false;
+    bool hasInternalSlews = false;
+    // The pointing mode is CAPTURE; the capture time is absolute or relative as the block holds it.
+    bool isCapture = false;
+    double captureTime = 0.0;
+    bool isComposite = false;
+    double compositeRefTime = 0.0;
+    bool hasPhaseAngleRef = false;
+    double phaseAngleRefTime = 0.0;
+    bool hasDerPhaAngRef = false;
+    double derPhaAngRefTime = 0.0;
+};
+
 } // namespace AttitudeDefinitions
 } // namespace orvo
 

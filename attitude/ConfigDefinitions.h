@@ -1,6 +1,7 @@
 #ifndef ORVO_CONFIG_DEFINITIONS_H
 #define ORVO_CONFIG_DEFINITIONS_H
 
+#include <cstdint>
 #include <vector>
 
 namespace orvo {
@@ -123,8 +124,9 @@ enum SlewFit_e { SF_1SEGMENT = 1, SF_3SEGMENT = 3 };
 // Values of a PT_SLEWPATH parameter.
 enum SlewPath_e { SP_SUN_LINE_MX = 0, SP_SUN_LINE_PX = 1, SP_EIGEN_AXIS = 2, SP_SUN_LINE_XY_MY = 3 };
 
-// The mission whose pointing-request reader and block writer dialect the generator uses.
-enum Mission_e { MISSION_GENERIC = 0, MISSION_PLOVER = 1, MISSION_TERN = 2, MISSION_HERON = 3 };
+// The mission whose pointing-request reader and block writer dialect the generator uses. A
+// 32-bit value, so that callers may pass (and the generator refuse) ids outside the list.
+enum Mission_e : int32_t { MISSION_GENERIC = 0, MISSION_PLOVER = 1, MISSION_TERN = 2, MISSION_HERON = 3 };
 
 // One vertex of an antenna azimuth and elevation envelope, in degrees.
 struct MaskCoord_s {
