@@ -240,22 +240,28 @@ void TECheckProfileAction(int32_t actionIndex, IRActionDef_t*)
                            experiment->anyModuleDataRateProfileActive);
 }
 
-DRProfileValue_t* TECreatePowerProfileEntry(IRActionDef_t* actionDef, double deltaTime, double value)
+namespace {
+
+// A point allocated by the timeline reader, which frees it with the entry.
+DRProfileValue_t* TEAppendProfilePoint(DRProfileValue_t*** points, int32_t* count, double deltaTime, double value)
 {
     DRProfileValue_t* point = IRNewRecord<DRProfileValue_t>();
     point->deltaTime = deltaTime;
     point->value = value;
-    IRAppendToList(&actionDef->powerValues, &actionDef->nrOfPowerValues, point);
+    IRAppendToList(points, count, point);
     return point;
+}
+
+}  // namespace
+
+DRProfileValue_t* TECreatePowerProfileEntry(IRActionDef_t* actionDef, double deltaTime, double value)
+{
+    return TEAppendProfilePoint(&actionDef->powerValues, &actionDef->nrOfPowerValues, deltaTime, value);
 }
 
 DRProfileValue_t* TECreateDataRateProfileEntry(IRActionDef_t* actionDef, double deltaTime, double value)
 {
-    DRProfileValue_t* point = IRNewRecord<DRProfileValue_t>();
-    point->deltaTime = deltaTime;
-    point->value = value;
-    IRAppendToList(&actionDef->dataRateValues, &actionDef->nrOfDataRateValues, point);
-    return point;
+    return TEAppendProfilePoint(&actionDef->dataRateValues, &actionDef->nrOfDataRateValues, deltaTime, value);
 }
 
 void TECreateNewVirtualChannelCommand(int32_t copy)

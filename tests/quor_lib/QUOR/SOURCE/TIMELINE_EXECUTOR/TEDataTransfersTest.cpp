@@ -25,6 +25,16 @@ protected:
         TEMemoryTest::TearDown();
     }
 
+    // 10 MB in the source that arrived evenly from 0 s to now, 100 s.
+    void FillWithOneBlock()
+    {
+        TEDataBlock_t* block = TENewRecord<TEDataBlock_t>();
+        *block = TEDataBlock_t{0.0, 10.0, -1, 0};
+        TEAppendToList(&source_->dataBlocks, &source_->nrOfDataBlocks, block);
+        source_->fill = 10.0;
+        TECurrentDateTime = 100.0;
+    }
+
     TEDataStore_t* source_ = nullptr;
     TEDataStore_t* target_ = nullptr;
 };
@@ -53,11 +63,7 @@ TEST_F(TEDataTransfersTest, AWindowOverHalfABlocksSpanMovesHalfItsVolume)
 {
     CRSetting[COMPUTE_DS_LATENCY].value.boolValue = 1;
     TELatencyPeriodIndex = -1;
-    TEDataBlock_t* block = TENewRecord<TEDataBlock_t>();
-    *block = TEDataBlock_t{0.0, 10.0, -1, 0};
-    TEAppendToList(&source_->dataBlocks, &source_->nrOfDataBlocks, block);
-    source_->fill = 10.0;
-    TECurrentDateTime = 100.0;
+    FillWithOneBlock();
     TETransferData(0, 0, 1, 0.0, 50.0, 0.0);
     EXPECT_DOUBLE_EQ(source_->fill, 5.0);
     EXPECT_DOUBLE_EQ(target_->fill, 5.0);
@@ -75,11 +81,7 @@ TEST_F(TEDataTransfersTest, AWindowOverHalfABlocksSpanMovesHalfItsVolume)
 TEST_F(TEDataTransfersTest, ALimitedVolumeSplitsTheBlockWhereItIsReached)
 {
     CRSetting[COMPUTE_DS_LATENCY].value.boolValue = 1;
-    TEDataBlock_t* block = TENewRecord<TEDataBlock_t>();
-    *block = TEDataBlock_t{0.0, 10.0, -1, 0};
-    TEAppendToList(&source_->dataBlocks, &source_->nrOfDataBlocks, block);
-    source_->fill = 10.0;
-    TECurrentDateTime = 100.0;
+    FillWithOneBlock();
     TETransferData(0, 0, 1, 20.0, 100.0, 3.0);  // 3 MB of the data that arrived from 20 s on
     EXPECT_DOUBLE_EQ(TEDataTransfer[0].volume, 3.0);
     EXPECT_DOUBLE_EQ(TEDataTransfer[0].oldestDataTime, 20.0);
