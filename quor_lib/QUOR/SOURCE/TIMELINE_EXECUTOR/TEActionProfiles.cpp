@@ -1,5 +1,8 @@
 #include "TEActionProfiles.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "DRDataHandler.h"
 #include "IRRecordMemory.h"
 #include "InputReader.h"
@@ -212,25 +215,189 @@ void TEApplyGenerationState(TEExperiment_t* experiment, TEProfileValue* profile,
     }
 }
 
+// What was in force before the action started, as the write-back needs it.
+struct TEProfilesBefore {
+    int32_t owner;                  // index in TEAction, -2 none
+    IRActionDef_t* previousTarget;  // the starting action's own target when it was the owner
+    int32_t powerWasActive;
+    int32_t dataRateWasActive;
+    TEStateValue power;
+    TEStateValue dataRate;
+};
+
+// One side of the experiment's profiles: power or data rate, with the lists that hold its points
+// in the timeline entry, in the action's start context and in the description.
+struct TEProfileSide {
+    DRProfileValue_t** IRActionDef_t::*entryPoints;
+    int32_t IRActionDef_t::*entryCount;
+    DRProfileValue_t** TEAction_t::*contextPoints;
+    int32_t TEAction_t::*contextCount;
+    DRProfileValue_t** DRAction_t::*describedPoints;
+    int DRAction_t::*describedCount;
+    TEProfileValue TEExperiment_t::*profile;
+    int32_t TEExperiment_t::*generation;
+    DRProfileValue_t* (*createPoint)(IRActionDef_t*, double, double);
+};
+
+const TEProfileSide TEPowerSide = {&IRActionDef_t::powerValues,      &IRActionDef_t::nrOfPowerValues,
+                                   &TEAction_t::powerProfile,        &TEAction_t::nrOfPowerProfilePoints,
+                                   &DRAction_t::powerProfile,        &DRAction_t::nrOfPowerProfile,
+                                   &TEExperiment_t::powerProfile,    &TEExperiment_t::powerProfileGen,
+                                   TECreatePowerProfileEntry};
+const TEProfileSide TEDataRateSide = {&IRActionDef_t::dataRateValues,     &IRActionDef_t::nrOfDataRateValues,
+                                      &TEAction_t::dataRateProfile,       &TEAction_t::nrOfDataRateProfilePoints,
+                                      &DRAction_t::dataRateProfile,       &DRAction_t::nrOfDataRateProfile,
+                                      &TEExperiment_t::dataRateProfile,   &TEExperiment_t::dataRateProfileGen,
+                                      TECreateDataRateProfileEntry};
+
+// The points of the profile that was in force and the start of its run, when the write-back
+// continues it: another owner's start-context (else described) points, or the starting action's
+// previous target. 0 when the entry starts from a single zero point instead.
+int32_t TEPreviousProfilePoints(const TEProfileSide& side, const TEProfilesBefore& before, int32_t wasActive,
+                                int32_t actionIndex, std::vector<DRProfileValue_t>* points, double* runStart)
+{
+    if (!wasActive || before.owner < 0) {
+        return 0;
+    }
+    const TEAction_t* owner = TEAction[before.owner];
+    int32_t count = 0;
+    DRProfileValue_t** list = nullptr;
+    if (before.owner != actionIndex) {
+        count = owner->*side.contextCount;
+        list = owner->*side.contextPoints;
+        if (count == 0) {
+            count = owner->description->*side.describedCount;
+            list = owner->description->*side.describedPoints;
+        }
+        *runStart = owner->startTime;
+    } else if (before.previousTarget != nullptr) {
+        count = before.previousTarget->*side.entryCount;
+        list = before.previousTarget->*side.entryPoints;
+        *runStart = owner->previousStartTime;
+    } else {
+        return 0;
+    }
+    // A copy, since the points may be appended to the very list they are read from.
+    for (int32_t i = 0; i < count; i++) {
+        points->push_back(*list[i]);
+    }
+    return 1;
+}
+
+// No profile of the action: the profile in force is written into the entry as seen from the
+// action's start (points already passed fold into one point at 0), or a single zero point; the
+// entry then becomes the action's profile.
+void TEWriteBackProfileInForce(TEExperiment_t* experiment, int32_t actionIndex, IRActionDef_t* entry,
+                               const TEProfileSide& side, const TEProfilesBefore& before, int32_t wasActive,
+                               const TEStateValue& valueBefore)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    std::vector<DRProfileValue_t> points;
+    double runStart = 0.0;
+    if (TEPreviousProfilePoints(side, before, wasActive, actionIndex, &points, &runStart)) {
+        const double shift = action->startTime - runStart;
+        for (const DRProfileValue_t& point : points) {
+            const double deltaTime = std::max(0.0, point.deltaTime - shift);
+            const int32_t count = entry->*side.entryCount;
+            if (point.deltaTime <= shift + 1e-6 && count > 0) {
+                DRProfileValue_t* last = (entry->*side.entryPoints)[count - 1];
+                last->deltaTime = deltaTime;
+                last->value = point.value;
+            } else {
+                side.createPoint(entry, deltaTime, point.value);
+            }
+        }
+    } else {
+        side.createPoint(entry, 0.0, 0.0);
+    }
+    experiment->profileOwner = actionIndex;
+    action->profileTarget = entry;
+    action->*side.contextPoints = entry->*side.entryPoints;
+    action->*side.contextCount = entry->*side.entryCount;
+    TEActivateProfile(&(experiment->*side.profile), entry->*side.entryCount, entry->*side.entryPoints,
+                      action->startTime, 0, wasActive ? &valueBefore : nullptr);
+    TEUpdateHasProfiles(experiment);
+}
+
+// The action's profile replaces one in force: the entry that received the previous owner's
+// written-back points loses those from where the action's profile begins, keeping at least one.
+void TECutPreviousTarget(const TEProfileSide& side, const TEProfilesBefore& before, int32_t actionIndex,
+                         const IRActionDef_t* entry, const TEProfileValue& applied)
+{
+    if (before.owner < 0) {
+        return;
+    }
+    const TEAction_t* action = TEAction[actionIndex];
+    TEAction_t* owner = TEAction[before.owner];
+    const int32_t ownedBefore = before.owner == actionIndex;
+    IRActionDef_t* target = ownedBefore ? before.previousTarget : owner->profileTarget;
+    if (target == nullptr || target == entry) {
+        return;
+    }
+    const double runStart = ownedBefore ? action->previousStartTime : owner->startTime;
+    const double cut = action->startTime - runStart + applied.points[0]->deltaTime - 1e-6;
+    DRProfileValue_t** points = target->*side.entryPoints;
+    int32_t* count = &(target->*side.entryCount);
+    int32_t keep = 0;
+    while (keep < *count && points[keep]->deltaTime < cut) {
+        keep++;
+    }
+    keep = std::max(keep, 1);
+    for (int32_t i = keep; i < *count; i++) {
+        IRFreePlainRecord(points[i]);
+    }
+    *count = std::min(*count, keep);
+    // The previous owner's start context may be that very list.
+    if (!ownedBefore && owner->*side.contextPoints == points) {
+        owner->*side.contextCount = *count;
+    }
+}
+
+// Under the CORRECT and CHECK generation states the timeline entry is made to show the profile in
+// force from the action's start.
+void TEWriteBackProfile(TEExperiment_t* experiment, int32_t actionIndex, IRActionDef_t* entry,
+                        const TEProfileSide& side, const TEProfilesBefore& before, int32_t wasActive,
+                        const TEStateValue& valueBefore)
+{
+    const int32_t generation = experiment->*side.generation;
+    if (generation != TE_GEN_CORRECT && generation != TE_GEN_CHECK) {
+        return;
+    }
+    const TEProfileValue& profile = experiment->*side.profile;
+    if (!profile.active) {
+        TEWriteBackProfileInForce(experiment, actionIndex, entry, side, before, wasActive, valueBefore);
+    } else if (wasActive) {
+        TECutPreviousTarget(side, before, actionIndex, entry, profile);
+    }
+}
+
 }  // namespace
 
-// The profiles in force are not yet written back into the timeline entry under the CORRECT and
-// CHECK generation states: the entry keeps the profile it was read with.
-void TECheckProfileAction(int32_t actionIndex, IRActionDef_t*)
+void TECheckProfileAction(int32_t actionIndex, IRActionDef_t* actionDef)
 {
     const TEAction_t* action = TEAction[actionIndex];
     TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    const int32_t powerWasActive = experiment->powerProfile.active;
-    const int32_t dataRateWasActive = experiment->dataRateProfile.active;
+    const TEProfilesBefore before = {experiment->profileOwner,
+                                     experiment->profileOwner == actionIndex ? action->profileTarget : nullptr,
+                                     experiment->powerProfile.active,
+                                     experiment->dataRateProfile.active,
+                                     experiment->powerProfile.current,
+                                     experiment->dataRateProfile.current};
     experiment->profileOwner = TE_NONE_DEFINED;
     experiment->powerProfile.active = 0;
     experiment->dataRateProfile.active = 0;
     TEApplyExperimentProfile(experiment, &experiment->powerProfile, actionIndex, action->nrOfPowerProfilePoints,
-                             action->powerProfile, powerWasActive, experiment->anyModulePowerProfileActive,
+                             action->powerProfile, before.powerWasActive, experiment->anyModulePowerProfileActive,
                              &experiment->modelledPower);
     TEApplyExperimentProfile(experiment, &experiment->dataRateProfile, actionIndex,
-                             action->nrOfDataRateProfilePoints, action->dataRateProfile, dataRateWasActive,
+                             action->nrOfDataRateProfilePoints, action->dataRateProfile, before.dataRateWasActive,
                              experiment->anyModuleDataRateProfileActive, &experiment->modelledDataRate);
+    if (actionDef != nullptr) {
+        TEWriteBackProfile(experiment, actionIndex, actionDef, TEPowerSide, before, before.powerWasActive,
+                           before.power);
+        TEWriteBackProfile(experiment, actionIndex, actionDef, TEDataRateSide, before, before.dataRateWasActive,
+                           before.dataRate);
+    }
     TEApplyModuleProfiles(experiment, action);
     TEApplyFlowProfiles(experiment, action);
     TEApplyPIDProfiles(experiment, action);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "IRRecordMemory.h"
+#include "InputReader.h"
 #include "TEActionProfiles.h"
 #include "TEMemoryTestSupport.h"
 
@@ -130,6 +135,133 @@ TEST_F(TEActionProfilesTest, RecomputeSwitchesAnAppliedProfileOffAtOnce)
     TECheckProfileAction(0, nullptr);
     EXPECT_EQ(experiment_->powerProfile.active, 0);
     EXPECT_EQ(experiment_->hasProfiles, 0);
+}
+
+using TEPoints = std::vector<std::pair<double, double>>;
+
+// Timeline entries whose profiles are written back under the CORRECT and CHECK generation states.
+// Action 0 starts at 100 s from entry 0 with the power profile (0 s, 10 W), (60 s, 20 W),
+// (120 s, 5 W) and brings it into force, as its start from the timeline does.
+class TEProfileWriteBackTest : public TEActionProfilesTest {
+protected:
+    void SetUp() override
+    {
+        TEActionProfilesTest::SetUp();
+        experiment_->profileOwner = TE_NONE_DEFINED;
+        experiment_->powerProfileGen = TE_GEN_CORRECT;
+        for (const auto& point : TEPoints{{0.0, 10.0}, {60.0, 20.0}, {120.0, 5.0}}) {
+            TECreatePowerProfileEntry(&entries_[0], point.first, point.second);
+        }
+        Start(0, 100.0, &entries_[0]);
+        experiment_->powerProfile.current = {1, 10.0, 0};
+    }
+
+    void TearDown() override
+    {
+        for (IRActionDef_t& entry : entries_) {
+            IRFreeList(&entry.powerValues, &entry.nrOfPowerValues, IRFreePlainRecord<DRProfileValue_t>);
+            IRFreeList(&entry.dataRateValues, &entry.nrOfDataRateValues, IRFreePlainRecord<DRProfileValue_t>);
+        }
+        TEActionProfilesTest::TearDown();
+    }
+
+    // A start from the entry: the action takes the entry's profiles as its start context.
+    void Start(int32_t index, double startTime, IRActionDef_t* entry)
+    {
+        TEAction_t* action = &actions_[index];
+        action->previousStartTime = action->startTime;
+        action->startTime = startTime;
+        action->nrOfPowerProfilePoints = entry->nrOfPowerValues;
+        action->powerProfile = entry->powerValues;
+        action->nrOfDataRateProfilePoints = entry->nrOfDataRateValues;
+        action->dataRateProfile = entry->dataRateValues;
+        TECheckProfileAction(index, entry);
+    }
+
+    static TEPoints Points(int32_t count, DRProfileValue_t** points)
+    {
+        TEPoints result;
+        for (int32_t i = 0; i < count; i++) {
+            result.emplace_back(points[i]->deltaTime, points[i]->value);
+        }
+        return result;
+    }
+
+    IRActionDef_t entries_[3] = {};
+};
+
+TEST_F(TEProfileWriteBackTest, AnActionWithoutProfileContinuesTheProfileInForceFromItsStart)
+{
+    EXPECT_EQ(Points(entries_[0].nrOfPowerValues, entries_[0].powerValues),
+              (TEPoints{{0.0, 10.0}, {60.0, 20.0}, {120.0, 5.0}}));
+    Start(1, 170.0, &entries_[1]);
+    // The points passed by 170 s fold into one point at 0 holding the value then in force.
+    EXPECT_EQ(Points(entries_[1].nrOfPowerValues, entries_[1].powerValues), (TEPoints{{0.0, 20.0}, {50.0, 5.0}}));
+    EXPECT_EQ(experiment_->profileOwner, 1);
+    EXPECT_EQ(actions_[1].profileTarget, &entries_[1]);
+    EXPECT_EQ(actions_[1].powerProfile, entries_[1].powerValues);
+    EXPECT_EQ(actions_[1].nrOfPowerProfilePoints, 2);
+    const TEProfileValue& profile = experiment_->powerProfile;
+    EXPECT_EQ(profile.active, 1);
+    EXPECT_EQ(profile.points, entries_[1].powerValues);
+    EXPECT_EQ(profile.nrOfPoints, 2);
+    EXPECT_DOUBLE_EQ(profile.startTime, 170.0);
+    EXPECT_EQ(profile.hasDefault, 1);
+    EXPECT_DOUBLE_EQ(profile.defaultValue, 10.0);
+    EXPECT_EQ(experiment_->hasProfiles, 1);
+}
+
+TEST_F(TEProfileWriteBackTest, TheSameActionStartedAgainContinuesItsPreviousTarget)
+{
+    Start(1, 130.0, &entries_[1]);
+    EXPECT_EQ(Points(entries_[1].nrOfPowerValues, entries_[1].powerValues),
+              (TEPoints{{0.0, 10.0}, {30.0, 20.0}, {90.0, 5.0}}));
+    Start(1, 160.0, &entries_[2]);
+    EXPECT_EQ(Points(entries_[2].nrOfPowerValues, entries_[2].powerValues), (TEPoints{{0.0, 20.0}, {60.0, 5.0}}));
+    EXPECT_EQ(actions_[1].profileTarget, &entries_[2]);
+    EXPECT_EQ(Points(entries_[1].nrOfPowerValues, entries_[1].powerValues).size(), 3u);
+}
+
+TEST_F(TEProfileWriteBackTest, WithNothingInForceTheEntryStartsFromZeroAndOtherStatesWriteNothing)
+{
+    experiment_->profileOwner = TE_NONE_DEFINED;
+    experiment_->powerProfile = TEProfileValue{};
+    experiment_->powerProfileGen = TE_GEN_COMPUTE;
+    experiment_->dataRateProfileGen = TE_GEN_CHECK;
+    Start(1, 130.0, &entries_[1]);
+    EXPECT_EQ(entries_[1].nrOfPowerValues, 0);
+    EXPECT_EQ(experiment_->powerProfile.active, 0);
+    EXPECT_EQ(Points(entries_[1].nrOfDataRateValues, entries_[1].dataRateValues), (TEPoints{{0.0, 0.0}}));
+    EXPECT_EQ(experiment_->dataRateProfile.active, 1);
+    EXPECT_EQ(experiment_->dataRateProfile.hasDefault, 0);
+    EXPECT_EQ(experiment_->profileOwner, 1);
+}
+
+TEST_F(TEProfileWriteBackTest, AProfileThatTakesOverCutsTheWrittenBackPointsWhereItBegins)
+{
+    struct Case {
+        double startTime;
+        double firstDelta;
+        TEPoints kept;
+    };
+    const Case cases[] = {
+        {160.0, 10.0, {{0.0, 10.0}, {30.0, 20.0}}},  // cut from 30 + 10 s of entry 1's run
+        {130.0, 30.0, {{0.0, 10.0}}},                // the point at 30 s goes
+        {130.0, 0.0, {{0.0, 10.0}}},                 // everything would go: the first point stays
+        {300.0, 0.0, {{0.0, 10.0}, {30.0, 20.0}, {90.0, 5.0}}},
+    };
+    for (const Case& entry : cases) {
+        IRFreeList(&entries_[1].powerValues, &entries_[1].nrOfPowerValues, IRFreePlainRecord<DRProfileValue_t>);
+        IRFreeList(&entries_[2].powerValues, &entries_[2].nrOfPowerValues, IRFreePlainRecord<DRProfileValue_t>);
+        Start(0, 100.0, &entries_[0]);
+        Start(1, 130.0, &entries_[1]);
+        TECreatePowerProfileEntry(&entries_[2], entry.firstDelta, 7.0);
+        Start(0, entry.startTime, &entries_[2]);
+        EXPECT_EQ(Points(entries_[1].nrOfPowerValues, entries_[1].powerValues), entry.kept) << entry.startTime;
+        EXPECT_EQ(actions_[1].nrOfPowerProfilePoints, entries_[1].nrOfPowerValues);
+        EXPECT_EQ(experiment_->profileOwner, 0);
+        EXPECT_EQ(Points(entries_[2].nrOfPowerValues, entries_[2].powerValues), (TEPoints{{entry.firstDelta, 7.0}}));
+    }
 }
 
 }  // namespace
