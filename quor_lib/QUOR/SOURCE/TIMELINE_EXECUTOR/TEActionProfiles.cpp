@@ -130,14 +130,28 @@ int32_t TEDefaultGoesToMassMemory(const TEExperiment_t* experiment)
     return target >= 0 && TEExperiment[target]->drExperiment->dataflowType == DR_FLOW_MASS_MEMORY;
 }
 
-int32_t TEHasNegativePoint(const IRFlowProfile_t* profile)
+// 1 when some point of the profile is negative (negative 1) or is 0 or positive (negative 0).
+int32_t TEHasPointOfSign(const IRFlowProfile_t* profile, int32_t negative)
 {
     for (int32_t i = 0; i < profile->nrOfValues; i++) {
-        if (profile->values[i]->value < 0.0) {
+        if ((profile->values[i]->value < 0.0) == (negative != 0)) {
             return 1;
         }
     }
     return 0;
+}
+
+// Whether a module data-rate profile carries download-side values: a negative point counts when
+// the experiment keeps a local memory whose default flow does not go to a mass memory, and any
+// point of 0 or more counts as well.
+int32_t TEIsDownloadProfile(const TEExperiment_t* experiment, const IRFlowProfile_t* profile)
+{
+    if (profile->reset) {
+        return 0;
+    }
+    const int32_t negativeCounts = TEHasPointOfSign(profile, 1) && experiment->drExperiment->localMemory > 0.0 &&
+                                   !TEDefaultGoesToMassMemory(experiment);
+    return negativeCounts || TEHasPointOfSign(profile, 0);
 }
 
 void TEApplyModuleProfiles(TEExperiment_t* experiment, const TEAction_t* action)
@@ -155,9 +169,7 @@ void TEApplyModuleProfiles(TEExperiment_t* experiment, const TEAction_t* action)
         if (dataRate != nullptr) {
             experiment->modellingChanged |= TEApplyOwnProfile(&module->dataRateProfile, dataRate->reset,
                                                               dataRate->nrOfValues, dataRate->values, action->startTime);
-            module->dataRateProfileIsDownload = !dataRate->reset && TEHasNegativePoint(dataRate) &&
-                                                experiment->drExperiment->localMemory > 0.0 &&
-                                                !TEDefaultGoesToMassMemory(experiment);
+            module->dataRateProfileIsDownload = TEIsDownloadProfile(experiment, dataRate);
         }
     }
     TEUpdateModuleProfileFlags(experiment);

@@ -137,6 +137,147 @@ TEST_F(TEActionProfilesTest, RecomputeSwitchesAnAppliedProfileOffAtOnce)
     EXPECT_EQ(experiment_->hasProfiles, 0);
 }
 
+TEST_F(TEActionProfilesTest, PartialSwitchesTheExperimentProfileOffOnlyBesideActiveModuleProfiles)
+{
+    experiment_->powerProfileGen = TE_GEN_PARTIAL;
+    actions_[0].nrOfPowerProfilePoints = 2;
+    actions_[0].powerProfile = pointList_;
+    TECheckProfileAction(0, nullptr);
+    EXPECT_EQ(experiment_->powerProfile.active, 1);
+
+    IRFlowProfile_t module = {"M1", 2, pointList_, 0, 0};
+    IRFlowProfile_t* modules[1] = {&module};
+    actions_[1].nrOfPowerProfilePoints = 2;
+    actions_[1].powerProfile = pointList_;
+    actions_[1].nrOfModulePowerProfiles = 1;
+    actions_[1].modulePowerProfiles = modules;
+    TECheckProfileAction(1, nullptr);
+    EXPECT_EQ(modules_[0].powerProfile.active, 1);
+    EXPECT_EQ(experiment_->powerProfile.active, 0);
+    EXPECT_EQ(experiment_->hasProfiles, 1);
+}
+
+TEST_F(TEActionProfilesTest, AModuleDataRateProfileIsMarkedDownloadByTheSignsOfItsPoints)
+{
+    DRProfileValue_t negative = {0.0, -5.0};
+    DRProfileValue_t* negativeOnly[1] = {&negative};
+    struct Case {
+        int32_t nrOfPoints;
+        DRProfileValue_t** points;
+        int32_t reset;
+        double localMemory;
+        int32_t download;
+    };
+    const Case cases[] = {
+        {1, negativeOnly, 0, 10.0, 1},
+        {1, negativeOnly, 0, 0.0, 0},
+        {2, pointList_, 0, 0.0, 1},
+        {0, nullptr, 1, 10.0, 0},
+    };
+    for (const Case& entry : cases) {
+        experiment_->drExperiment->localMemory = entry.localMemory;
+        IRFlowProfile_t profile = {"M2", entry.nrOfPoints, entry.points, entry.reset, 0};
+        IRFlowProfile_t* profiles[1] = {&profile};
+        actions_[0].nrOfModuleDataRateProfiles = 1;
+        actions_[0].moduleDataRateProfiles = profiles;
+        TECheckProfileAction(0, nullptr);
+        EXPECT_EQ(modules_[1].dataRateProfileIsDownload, entry.download) << entry.localMemory;
+        EXPECT_EQ(modules_[1].dataRateProfile.active, !entry.reset);
+    }
+}
+
+// One data flow SCI and one PID 7 of the experiment.
+class TEFlowAndPIDProfilesTest : public TEActionProfilesTest {
+protected:
+    void SetUp() override
+    {
+        TEActionProfilesTest::SetUp();
+        QUORStringCopy(flowDefinition_.label, sizeof(flowDefinition_.label), "SCI");
+        flow_.drFlow = &flowDefinition_;
+        experiment_->dataFlows = flows_;
+        experiment_->nrOfDataFlows = 1;
+        pid_.pid = 7;
+        TEPID = pids_;
+        TENrOfPIDs = 1;
+    }
+
+    void TearDown() override
+    {
+        TEPID = nullptr;
+        TENrOfPIDs = 0;
+        TEHasActivePIDProfiles = 0;
+        TEActionProfilesTest::TearDown();
+    }
+
+    void Give(int32_t action, IRFlowProfile_t* flow, IRPIDProfile_t* pid)
+    {
+        flowProfiles_[action] = flow;
+        pidProfiles_[action] = pid;
+        actions_[action].nrOfFlowDataRateProfiles = 1;
+        actions_[action].flowDataRateProfiles = &flowProfiles_[action];
+        actions_[action].nrOfPIDDataRateProfiles = 1;
+        actions_[action].pidDataRateProfiles = &pidProfiles_[action];
+    }
+
+    DRFlowDefinition_t flowDefinition_ = {};
+    TEDataFlow_t flow_ = {};
+    TEDataFlow_t* flows_[1] = {&flow_};
+    TEPID_t pid_ = {};
+    TEPID_t* pids_[1] = {&pid_};
+    IRFlowProfile_t* flowProfiles_[2] = {};
+    IRPIDProfile_t* pidProfiles_[2] = {};
+};
+
+TEST_F(TEFlowAndPIDProfilesTest, FlowAndPIDProfilesApplyAndResetsClearTheirFlags)
+{
+    IRFlowProfile_t flow = {"sci", 2, pointList_, 0, 0};
+    IRPIDProfile_t pid = {7, 2, pointList_, 0};
+    Give(0, &flow, &pid);
+    TECheckProfileAction(0, nullptr);
+    EXPECT_EQ(flow_.profile.active, 1);
+    EXPECT_DOUBLE_EQ(flow_.profile.startTime, 100.0);
+    EXPECT_EQ(pid_.profile.active, 1);
+    EXPECT_EQ(experiment_->hasFlowProfiles, 1);
+    EXPECT_EQ(experiment_->hasProfiles, 1);
+    EXPECT_EQ(TEHasActivePIDProfiles, 1);
+
+    flow_.profile.current = {1, 10.0, 0};
+    pid_.profile.current = {1, 10.0, 0};
+    IRFlowProfile_t flowReset = {"SCI", 0, nullptr, 1, 0};
+    IRPIDProfile_t pidReset = {7, 0, nullptr, 1};
+    Give(1, &flowReset, &pidReset);
+    TECheckProfileAction(1, nullptr);
+    EXPECT_EQ(flow_.profile.active, 0);
+    EXPECT_EQ(flow_.profile.current.defined, 0);
+    EXPECT_EQ(experiment_->totalsChanged, 1);
+    EXPECT_EQ(experiment_->pidTotalsChanged, 1);
+    EXPECT_EQ(experiment_->hasFlowProfiles, 0);
+    EXPECT_EQ(experiment_->hasProfiles, 0);
+    EXPECT_EQ(TEHasActivePIDProfiles, 0);
+}
+
+using TEFlowAndPIDProfilesDeathTest = TEFlowAndPIDProfilesTest;
+
+TEST_F(TEFlowAndPIDProfilesDeathTest, AProfileOfAnUnknownFlowOrPIDIsAnInternalError)
+{
+    IRFlowProfile_t unknownFlow = {"HK", 2, pointList_, 0, 0};
+    IRFlowProfile_t flow = {"SCI", 2, pointList_, 0, 0};
+    IRPIDProfile_t unknownPID = {8, 2, pointList_, 0};
+    const struct {
+        IRFlowProfile_t* flow;
+        const char* message;
+    } cases[] = {{&unknownFlow, "An internal error \\[code 2132\\]"}, {&flow, "An internal error \\[code 2133\\]"}};
+    for (const auto& entry : cases) {
+        Give(0, entry.flow, &unknownPID);
+        EXPECT_EXIT(
+            {
+                TESetErrorFile(stderr);
+                TECheckProfileAction(0, nullptr);
+            },
+            ::testing::ExitedWithCode(1), entry.message);
+    }
+}
+
 using TEPoints = std::vector<std::pair<double, double>>;
 
 // Timeline entries whose profiles are written back under the CORRECT and CHECK generation states.
