@@ -7,17 +7,12 @@
 #include "QUORTimeUtils.h"
 #include "TEErrorHandler.h"
 #include "TERecordMemory.h"
+#include "TEResourceHandler.h"
 #include "TETotalResourceCheck.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 
 namespace {
-
-int32_t TEIsDownlinkExperiment(const TEExperiment_t* experiment)
-{
-    const int32_t flowType = experiment->drExperiment->dataflowType;
-    return flowType == DR_FLOW_FROM || flowType == DR_FLOW_FROM_DS || flowType == DR_FLOW_FROM_FTS;
-}
 
 int32_t TECountDownlinkExperiments(void)
 {

@@ -8,6 +8,7 @@
 #include "TEErrorHandler.h"
 #include "TEMemoryHandler.h"
 #include "TERecordMemory.h"
+#include "TEResourceHandler.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 
@@ -123,12 +124,6 @@ void TECheckLocalMemory(TEExperiment_t* experiment)
     }
 }
 
-int32_t TEDownlinks(const TEExperiment_t* experiment)
-{
-    const int32_t flowType = experiment->drExperiment->dataflowType;
-    return flowType == DR_FLOW_FROM || flowType == DR_FLOW_FROM_DS || flowType == DR_FLOW_FROM_FTS;
-}
-
 void TEAddValue3(TEValue3_t* total, const TEValue3_t* value)
 {
     total->average += value->average;
@@ -154,7 +149,7 @@ void TEAddExperimentTotals(TEExperiment_t* experiment)
     if (experiment->memory < 0.0) {
         experiment->memory = 0.0;
     }
-    const int32_t downlinks = TEDownlinks(experiment);
+    const int32_t downlinks = TEIsDownlinkExperiment(experiment);
     if (!downlinks) {
         TECheckLocalMemory(experiment);
     }

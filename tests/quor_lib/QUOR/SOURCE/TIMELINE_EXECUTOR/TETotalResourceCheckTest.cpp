@@ -193,4 +193,18 @@ TEST_F(TETotalResourceCheckTest, BusLevelsAreEdgeTriggeredAndCheckedOnlyWhenAske
     }
 }
 
+TEST_F(TETotalResourceCheckTest, WithoutAPowerModelNoPowerIsAvailableAndReportEntriesFollowTheTotals)
+{
+    AddExperiment("A")->memory = 3.0;
+    TEAvailablePower = 50.0;
+    TEReportResource_t entries[2] = {};
+    entries[0].compute = [](TEReportResource_t* entry) { entry->value = TETotalResources.memory; };
+    TEReportResources = TEReportResourceList_t{2, entries};
+    EXPECT_EQ(Check(), Conflicts{});
+    EXPECT_DOUBLE_EQ(TEAvailablePower, 0.0);
+    EXPECT_DOUBLE_EQ(entries[0].value, 3.0);
+    EXPECT_DOUBLE_EQ(entries[1].value, 0.0);  // an entry without a computing function stays
+    TEReportResources = TEReportResourceList_t{};
+}
+
 }  // namespace
