@@ -14,10 +14,10 @@
 #include "ExecutorBenchScenario.h"
 
 #include "EHErrorHandler.h"
-#include "EHEventDefs.h"
 #include "EHEventLists.h"
 #include "EHStateHandler.h"
 #include "EventHandler.h"
+#include "PassEventDefinition.h"
 #include "TEMemoryHandler.h"
 
 namespace executorbench {
@@ -105,13 +105,7 @@ inline void loadPassEvents(double length)
     static FILE* sink = std::fopen("/dev/null", "w");
     EventHandlerCleanup();
     EHSetErrorFile(sink);
-    EHEventDef_t* definition = EHCreateEventDef();
-    QUORStringCopy(definition->eventName, EH_LABEL_LENGTH, "PASS");
-    QUORStringCopy(definition->activeLabel, EH_LABEL_LENGTH, "AOS");
-    QUORStringCopy(definition->inactiveLabel, EH_LABEL_LENGTH, "LOS");
-    definition->eventType = EH_EVENT_FIXED;
-    definition->stateType = EH_STATE_CONTINUOUS;
-    EHInsertEventDef(definition);
+    insertPassEventDefinition();
     EHFixedEventSource = 1;  // the events are read from an input event file
     EHInitStateList();
     for (double hour = 0.0; hour < length; hour += kHour) {

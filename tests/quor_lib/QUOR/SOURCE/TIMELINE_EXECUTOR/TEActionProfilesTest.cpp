@@ -39,6 +39,13 @@ protected:
         TEMemoryTest::TearDown();
     }
 
+    // The action's power profile (0 s, 10 W), (60 s, 20 W) from its timeline entry.
+    void GivePowerProfile(int32_t action)
+    {
+        actions_[action].nrOfPowerProfilePoints = 2;
+        actions_[action].powerProfile = pointList_;
+    }
+
     TEExperiment_t* experiment_ = nullptr;
     TEModule_t modules_[2] = {};
     TEModule_t* modulePointers_[2] = {};
@@ -72,8 +79,7 @@ TEST_F(TEActionProfilesTest, OnlyTimelineStartsOfProfileCapableActionsMayCarryPr
 
 TEST_F(TEActionProfilesTest, AProfileAppliesFromTheStartAndANextActionWithoutOneClearsIt)
 {
-    actions_[0].nrOfPowerProfilePoints = 2;
-    actions_[0].powerProfile = pointList_;
+    GivePowerProfile(0);
     TECheckProfileAction(0, nullptr);
     EXPECT_EQ(experiment_->profileOwner, 0);
     EXPECT_EQ(experiment_->powerProfile.active, 1);
@@ -130,8 +136,7 @@ TEST_F(TEActionProfilesTest, AModuleResetStopsOnlyThatModule)
 TEST_F(TEActionProfilesTest, RecomputeSwitchesAnAppliedProfileOffAtOnce)
 {
     experiment_->powerProfileGen = TE_GEN_RECOMPUTE;
-    actions_[0].nrOfPowerProfilePoints = 2;
-    actions_[0].powerProfile = pointList_;
+    GivePowerProfile(0);
     TECheckProfileAction(0, nullptr);
     EXPECT_EQ(experiment_->powerProfile.active, 0);
     EXPECT_EQ(experiment_->hasProfiles, 0);
@@ -140,15 +145,13 @@ TEST_F(TEActionProfilesTest, RecomputeSwitchesAnAppliedProfileOffAtOnce)
 TEST_F(TEActionProfilesTest, PartialSwitchesTheExperimentProfileOffOnlyBesideActiveModuleProfiles)
 {
     experiment_->powerProfileGen = TE_GEN_PARTIAL;
-    actions_[0].nrOfPowerProfilePoints = 2;
-    actions_[0].powerProfile = pointList_;
+    GivePowerProfile(0);
     TECheckProfileAction(0, nullptr);
     EXPECT_EQ(experiment_->powerProfile.active, 1);
 
     IRFlowProfile_t module = {"M1", 2, pointList_, 0, 0};
     IRFlowProfile_t* modules[1] = {&module};
-    actions_[1].nrOfPowerProfilePoints = 2;
-    actions_[1].powerProfile = pointList_;
+    GivePowerProfile(1);
     actions_[1].nrOfModulePowerProfiles = 1;
     actions_[1].modulePowerProfiles = modules;
     TECheckProfileAction(1, nullptr);
