@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ConfigReader.h"
 #include "TEMemoryTestSupport.h"
 
 namespace {
@@ -329,6 +330,30 @@ TEST_F(TEMemoryMoveTest, InitialValuesAreClampedToTheStore)
     TEUpdateMemory("A", 4.0, 5.0);
     EXPECT_DOUBLE_EQ(instrument_->memory, 4.0);
     EXPECT_DOUBLE_EQ(instrument_->accumulatedMemory, 5.0);
+}
+
+TEST_F(TEMemoryMoveTest, SnapshotsFollowTheFillsOnlyWhileLatencyIsComputed)
+{
+    store_->fill = 5.0;
+    TEUpdateDataValues(0, 0);
+    EXPECT_DOUBLE_EQ(store_->fillAtStart, 0.0);
+
+    CRSetting[COMPUTE_DS_LATENCY].value.boolValue = 1;
+    TELatencyPeriodIndex = -1;
+    TEUpdateDataValues(0, 0);
+    EXPECT_DOUBLE_EQ(store_->fillAtStart, 5.0);
+    store_->fill = 8.0;
+    store_->emptied = 1;
+    TEUpdateDataValues(1, 0);
+    EXPECT_DOUBLE_EQ(store_->fillAfterInput, 8.0);
+    EXPECT_EQ(store_->hasNewData, 1);
+    EXPECT_EQ(store_->emptied, 0);
+    store_->fill = 6.0;
+    TEUpdateDataValues(2, 0);
+    EXPECT_DOUBLE_EQ(store_->fillAtEnd, 6.0);
+    // The 3 MB that came in form a block, of which the 2 MB that left are consumed.
+    ASSERT_EQ(store_->nrOfDataBlocks, 1);
+    EXPECT_DOUBLE_EQ(store_->dataBlocks[0]->volume, 1.0);
 }
 
 }  // namespace
