@@ -6,13 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include "EHErrorHandler.h"
-#include "EHEventDefs.h"
 #include "EHEventLists.h"
 #include "EHStateHandler.h"
 #include "EventHandler.h"
 #include "IRDataHandler.h"
 #include "IRErrorHandler.h"
 #include "InputReader.h"
+#include "PassEventDefinition.h"
 #include "QUORStringUtils.h"
 
 namespace {
@@ -26,14 +26,7 @@ void loadPasses(void)
     EventHandlerCleanup();
     EHSetErrorFile(sink);
     IRSetErrorFile(sink);
-    EHEventDef_t *definition = EHCreateEventDef();
-    definition->eventId = 1;
-    QUORStringCopy(definition->eventName, EH_LABEL_LENGTH, "PASS");
-    QUORStringCopy(definition->activeLabel, EH_LABEL_LENGTH, "AOS");
-    QUORStringCopy(definition->inactiveLabel, EH_LABEL_LENGTH, "LOS");
-    definition->eventType = EH_EVENT_FIXED;
-    definition->stateType = EH_STATE_CONTINUOUS;
-    EHInsertEventDef(definition);
+    insertPassEventDefinition();
     EHInitStateList();
     EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;
     for (int n = 1; n <= kPasses; n++) {

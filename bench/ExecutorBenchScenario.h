@@ -167,6 +167,18 @@ inline DRFlowValue_t* flowValue(int type, const char* flow, double rate)
     return value;
 }
 
+// The rate on both the nominal and the equivalent data rates of the mode.
+inline void addModeRate(DRMode_t* mode, int flowType, double rate, const char* flow = nullptr, int pid = 0)
+{
+    for (int equivalent = 0; equivalent < 2; equivalent++) {
+        DRFlowValue_t* value = flowValue(flowType, flow, rate);
+        value->pid = pid;
+        DRFlowValue_t*** list = equivalent ? &mode->equivalentDataRate : &mode->nominalDataRate;
+        int* count = equivalent ? &mode->nrOfEquivalentDataRates : &mode->nrOfNominalDataRates;
+        DRAppendToList(list, count, value);
+    }
+}
+
 // The flow SCI through the experiment's PID into the mass memory, a local memory, the mode data
 // rates (into local memory and onto SCI) and a second PID.
 inline void describeFlows(DRExperiment_t* experiment, int number)
@@ -183,12 +195,8 @@ inline void describeFlows(DRExperiment_t* experiment, int number)
     for (int m = 0; m < experiment->nrOfModes; m++) {
         DRMode_t* mode = experiment->mode[m];
         mode->equivalentPower[0] = mode->equivalentPower[1] = mode->equivalentPower[2] = 5.0 * (m + 1);
-        for (int equivalent = 0; equivalent < 2; equivalent++) {
-            DRFlowValue_t*** list = equivalent ? &mode->equivalentDataRate : &mode->nominalDataRate;
-            int* count = equivalent ? &mode->nrOfEquivalentDataRates : &mode->nrOfNominalDataRates;
-            DRAppendToList(list, count, flowValue(DR_DATAFLOW_TO_LOCAL, nullptr, 1000.0 * (m + 1)));
-            DRAppendToList(list, count, flowValue(DR_DATAFLOW_TO_FLOW, "SCI", 2000.0));
-        }
+        addModeRate(mode, DR_DATAFLOW_TO_LOCAL, 1000.0 * (m + 1));
+        addModeRate(mode, DR_DATAFLOW_TO_FLOW, 2000.0, "SCI");
     }
     DRPID_t* pid = DRNewRecord<DRPID_t>();
     pid->number = 200 + number;
@@ -352,9 +360,9 @@ inline void describeMassMemory(void)
     DRAppendToList(&DRDataBus, &DRNrOfDataBuses, bus);
 }
 
-inline void prepareRun(bool withRuns = false, bool withFlows = false, bool withConstraints = false)
+// The description of the run, before it is sorted; scenarios may add to it.
+inline void describeRun(bool withRuns = false, bool withFlows = false, bool withConstraints = false)
 {
-    static FILE* sink = std::fopen("/dev/null", "w");
     CRInitialiseSyntaxData();
     CRDetailLevel = 0;  // the timeline's mode updates are run, not ignored
     DRInitialiseRecords();
@@ -362,6 +370,11 @@ inline void prepareRun(bool withRuns = false, bool withFlows = false, bool withC
         describeExperiment(e, withRuns, withFlows, withConstraints);
     }
     describeMassMemory();
+}
+
+inline void initialiseRun(void)
+{
+    static FILE* sink = std::fopen("/dev/null", "w");
     DRResortRecords();
     IRTimelineRefDate = kRunStart;
     TESetErrorFile(sink);
@@ -370,17 +383,23 @@ inline void prepareRun(bool withRuns = false, bool withFlows = false, bool withC
     TimelineExecutorInitialise();
 }
 
+inline void prepareRun(bool withRuns = false, bool withFlows = false, bool withConstraints = false)
+{
+    describeRun(withRuns, withFlows, withConstraints);
+    initialiseRun();
+}
+
 const double kHour = 3600.0;
 const double kMosaicPoint = 900.0;
 
-inline void addModeUpdate(double time, int experiment, int mode)
+inline void addModeUpdate(double time, const std::string& experiment, const std::string& mode)
 {
     IRTimelineEntry_t* entry = IRAddTimelineEntry(IR_TIME_PLAIN, IR_REQUEST_ACTION);
     entry->timeEntry->time = time;
     IRActionDef_t* action = entry->actionDef;
-    QUORStringCopy(action->experiment, sizeof(action->experiment), label("EXP_", experiment).c_str());
+    QUORStringCopy(action->experiment, sizeof(action->experiment), experiment.c_str());
     action->hasMode = 1;
-    action->mode = IRNewText(label("MODE_", mode).c_str(), IR_LABEL_LENGTH);
+    action->mode = IRNewText(mode.c_str(), IR_LABEL_LENGTH);
 }
 
 inline void addMosaicPoint(double start, int mosaicType)
@@ -397,13 +416,29 @@ inline void addMosaicPoint(double start, int mosaicType)
     IRAppendToList(&IRPTRRequest, &IRNrOfPTRRequests, request);
 }
 
-// The timeline of the run, in time order.
-inline void generateTimeline(double length)
+// A mode update that recurs at the same offset into every hour of the timeline.
+struct HourlyModeUpdate {
+    double offset;
+    std::string experiment;
+    std::string mode;
+};
+
+// The timeline of the run, in time order; further hourly mode updates, in order of their offsets,
+// are merged in.
+inline void generateTimeline(double length, const std::vector<HourlyModeUpdate>& hourly = {})
 {
     const int mosaic[] = {PH_MOSAIC_START, PH_MOSAIC_INTER, PH_MOSAIC_INTER, PH_MOSAIC_END};
     for (double hour = 0.0; hour < length; hour += kHour) {
+        size_t next = 0;
         for (int e = 0; e < kExperiments; e++) {
-            addModeUpdate(hour + e * (kHour / kExperiments), e, static_cast<int>(hour / kHour + e) % kModes);
+            const double time = hour + e * (kHour / kExperiments);
+            for (; next < hourly.size() && hour + hourly[next].offset <= time; next++) {
+                addModeUpdate(hour + hourly[next].offset, hourly[next].experiment, hourly[next].mode);
+            }
+            addModeUpdate(time, label("EXP_", e), label("MODE_", static_cast<int>(hour / kHour + e) % kModes));
+        }
+        for (; next < hourly.size(); next++) {
+            addModeUpdate(hour + hourly[next].offset, hourly[next].experiment, hourly[next].mode);
         }
         for (int p = 0; p < 4; p++) {
             addMosaicPoint(hour + p * kMosaicPoint, mosaic[p]);
@@ -444,6 +479,9 @@ inline void generateActionTimeline(double length)
     }
 }
 
+// PIDs from this number on keep the rates of their flows, without profiles.
+const int kFirstConstantRatePID = 300;
+
 // Hourly power profiles of the experiments and data-rate profiles of the PIDs over the run, set
 // on the initialised records as the profile loading sets them.
 inline void addProfiles(double length)
@@ -467,7 +505,9 @@ inline void addProfiles(double length)
         TEExperiment[e]->hasProfiles = 1;
     }
     for (int p = 0; p < TENrOfPIDs; p++) {
-        TEPID[p]->profile = profile;
+        if (TEPID[p]->pid < kFirstConstantRatePID) {
+            TEPID[p]->profile = profile;
+        }
     }
     TEHasActivePIDProfiles = 1;
 }

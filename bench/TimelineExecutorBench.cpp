@@ -25,6 +25,13 @@
 // only checks its change flags and restores its figures, so the time per step should stay near
 // that of the mode timeline.
 //
+// One benchmark adds stored data to the routed run: constant-rate PIDs into six stores of the mass
+// memory beside the changing PID profiles, downlink by priority (shared volume and packets) and
+// by a file-transfer list in one 15-minute pass per orbit of an hour, opened and closed by events,
+// and latency computed over one latency period per orbit. The stores' data blocks are consumed
+// from the oldest unconsumed one and closed up at each new period, and pass and period records
+// grow only at the events, so the time per step should not grow with the length of the run.
+//
 // The last benchmarks run the mode timeline, and the mode and action timelines, with two fields
 // of view and ten constraints per experiment (every class: state-, pointing-, event- and
 // geometry-driven, resource and parameter limits, an expression), checking the constraints after each step as the extension
@@ -34,6 +41,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ExecutorBenchScenario.h"
+#include "ExecutorDownlinkScenario.h"
 #include "TEConstraintHandler.h"
 #include "TimelineExecutor.h"
 
@@ -41,47 +49,78 @@ namespace {
 
 using namespace executorbench;
 
-enum Workload { kNoEntries, kModeEntries, kActionEntries, kModeAndActionEntries, kRoutedEntries };
+enum Workload { kNoEntries, kModeEntries, kActionEntries, kModeAndActionEntries, kRoutedEntries, kStoredEntries };
+
+// Prepares the run of the workload over the given length of time.
+void prepareWorkload(Workload workload, bool withConstraints, double length)
+{
+    const bool stored = workload == kStoredEntries;
+    const bool routed = workload == kRoutedEntries || stored;
+    const bool actions = workload == kActionEntries || workload == kModeAndActionEntries;
+    if (workload != kNoEntries && workload != kActionEntries) {
+        generateTimeline(length, stored ? passModeUpdates() : std::vector<HourlyModeUpdate>{});
+    }
+    if (actions) {
+        generateActionTimeline(length);
+    }
+    describeRun(actions, routed, withConstraints);
+    if (stored) {
+        describeStoredData();
+        loadPassEvents(length);
+    }
+    initialiseRun();
+    if (routed) {
+        addProfiles(length);
+    }
+}
 
 // Arguments: step length and length of the run, in seconds; the workload: no timeline, the mode
-// and pointing timeline, the action timeline with the module-state actions, or both; whether the
-// experiments have fields of view and constraints, checked after each step.
+// and pointing timeline, the action timeline with the module-state actions, or both, the mode
+// timeline with routed data, or with stored data too; whether the experiments have fields of view
+// and constraints, checked after each step.
 void stepRun(benchmark::State& state, Workload workload, bool withConstraints = false)
 {
-    const bool modes = workload == kModeEntries || workload == kModeAndActionEntries || workload == kRoutedEntries;
+    const bool modes = workload != kNoEntries && workload != kActionEntries;
     const bool actions = workload == kActionEntries || workload == kModeAndActionEntries;
+    const bool stored = workload == kStoredEntries;
     const double step = static_cast<double>(state.range(0));
     const int64_t steps = state.range(1) / state.range(0);
+    int32_t passes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (modes) {
-            generateTimeline(static_cast<double>(state.range(1)));
-        }
-        if (actions) {
-            generateActionTimeline(static_cast<double>(state.range(1)));
-        }
-        prepareRun(actions, workload == kRoutedEntries, withConstraints);
-        if (workload == kRoutedEntries) {
-            addProfiles(static_cast<double>(state.range(1)));
-        }
+        prepareWorkload(workload, withConstraints, static_cast<double>(state.range(1)));
         state.ResumeTiming();
         for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
             TECurrentDateTime = kRunStart + static_cast<double>(i) * step;
             TimelineExecutorTimeStepPreReset();
+            if (stored) {
+                stepPassEvents();
+            }
             TimelineExecutorTimeStep();
+            if (stored) {
+                completeStoredDataStep();
+            }
             if (withConstraints) {
                 TECheckConstraints();
             }
             TimelineExecutorTimeStepResetChanges();
         }
         state.PauseTiming();
+        passes = TENrOfPasses;
         releaseRun();
+        if (stored) {
+            releasePassEvents();
+        }
         state.ResumeTiming();
     }
     state.counters["steps"] = static_cast<double>(steps + 1);
     const double hours = static_cast<double>(state.range(1)) / kHour;
-    state.counters["entries"] =
-        (modes ? hours * (kExperiments + 4) : 0.0) + (actions ? hours * kExperiments * (kActions - 1) : 0.0);
+    state.counters["entries"] = (modes ? hours * (kExperiments + 4) : 0.0) +
+                                (stored ? hours * passModeUpdates().size() : 0.0) +
+                                (actions ? hours * kExperiments * (kActions - 1) : 0.0);
+    if (stored) {
+        state.counters["passes"] = passes;
+    }
     state.counters["time_per_step"] = benchmark::Counter(
         static_cast<double>(steps + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -104,6 +143,11 @@ void stepTimelineWithActions(benchmark::State& state)
 void stepTimelineWithRoutedData(benchmark::State& state)
 {
     stepRun(state, kRoutedEntries);
+}
+
+void stepTimelineWithStoredData(benchmark::State& state)
+{
+    stepRun(state, kStoredEntries);
 }
 
 void stepTimelineWithConstraints(benchmark::State& state)
@@ -144,6 +188,13 @@ BENCHMARK(stepTimelineWithActions)
 
 BENCHMARK(stepTimelineWithRoutedData)
     ->Args({60, kDay})
+    ->Args({60, kYear})
+    ->Args({1, kDay})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(stepTimelineWithStoredData)
+    ->Args({60, kDay})
+    ->Args({60, 30 * kDay})
     ->Args({60, kYear})
     ->Args({1, kDay})
     ->Unit(benchmark::kMillisecond);

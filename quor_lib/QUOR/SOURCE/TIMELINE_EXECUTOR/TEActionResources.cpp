@@ -13,10 +13,6 @@
 #include "TEMemoryHandler.h"
 #include "TERecordMemory.h"
 
-namespace {
-
-const int64_t TE_MAX_PID_NUMBER = 65535;
-
 // The parameter's signed number for a signed value, else its unsigned number.
 int64_t TEParamNumber(const DRParamValue_t* value)
 {
@@ -46,6 +42,10 @@ uint32_t TEParamIdentifier(const TEActionParam_t* param, int32_t code)
     }
     TEReportInternalError(code);
 }
+
+namespace {
+
+const int64_t TE_MAX_PID_NUMBER = 65535;
 
 void TENumberConflict(const TEAction_t* action, const char* type, const char* format, int64_t number,
                       const TEActionParam_t* param)

@@ -74,6 +74,14 @@ typedef struct TEResourceSettings_t {
     int32_t transferDropped;
 } TEResourceSettings_t;
 
+// The parameter's signed number for a signed value, else its unsigned number.
+int64_t TEParamNumber(const DRParamValue_t* value);
+// The value's number times the parameter's unit factor.
+double TEParamAmount(const TEActionParam_t* param);
+// For a text value the raw value of the first value entry with that engineering label (none is
+// the internal error code), else the unsigned number.
+uint32_t TEParamIdentifier(const TEActionParam_t* param, int32_t code);
+
 void TEInitResourceSettings(const TEAction_t* action, TEResourceSettings_t* settings);
 void TEFreeResourceSettings(TEResourceSettings_t* settings);
 // Applies the described resource kind of a parameter with a current value.

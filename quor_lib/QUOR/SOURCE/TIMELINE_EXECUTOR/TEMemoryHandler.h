@@ -9,6 +9,7 @@
 
 #include "TEDataFlowHandler.h"
 
+struct CROutputFormat_t;
 struct TEExperiment_t;
 struct TEFTS_t;
 
@@ -42,6 +43,8 @@ void TEUpdateFTSDataVolume(double volume, TEFTS_t* entry);
 void TECheckFTSDataVolumes(TEExperiment_t* experiment);
 void TEUpdateDataValues(int32_t slot, int32_t flag);
 void TESaveCurrentLocalMemoryValues(void);
+// The printing rule of memory volumes for the experiment (factor and unit of its messages).
+const CROutputFormat_t* TEMemoryOutputFormat(const TEExperiment_t* experiment);
 // One of the three memory passes of the resource phase (0, 1, 2).
 void TEComputeMemoryPass(int32_t pass);
 // Appends the step's data-store change record when an input rate moved.

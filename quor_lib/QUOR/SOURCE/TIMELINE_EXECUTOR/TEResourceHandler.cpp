@@ -222,8 +222,7 @@ void TECheckExpResources(TEExperiment_t* experiment)
     }
 }
 
-// Flow types of the description whose experiments downlink in a pass.
-static int32_t TEIsDownlinkExperiment(const TEExperiment_t* experiment)
+int32_t TEIsDownlinkExperiment(const TEExperiment_t* experiment)
 {
     const int32_t type = experiment->drExperiment->dataflowType;
     return type == DR_FLOW_FROM || type == DR_FLOW_FROM_DS || type == DR_FLOW_FROM_FTS;

@@ -67,6 +67,8 @@ void TECheckExpProfiles(TEExperiment_t* experiment);
 void TECheckExpEnvelopes(int32_t experimentIndex, int32_t all);
 void TECheckExpResources(TEExperiment_t* experiment);
 void TEComputeExpTotals(TEExperiment_t* experiment, int32_t restore);
+// 1 for an experiment that downlinks (described flow type FROM, FROM_DS or FROM_FTS).
+int32_t TEIsDownlinkExperiment(const TEExperiment_t* experiment);
 // The computing functions of the resources report entries.
 void TEUpdateRepAlgPowerAvailble(TEReportResource_t* entry);
 void TEUpdateRepAlgPowerTotal(TEReportResource_t* entry);

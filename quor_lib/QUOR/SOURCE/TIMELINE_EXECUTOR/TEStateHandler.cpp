@@ -993,41 +993,6 @@ void TEResetAvailableResources(void)
 // ---------------------------------------------------------------------------------------------
 // Passes and latency periods
 
-// Not complete yet: no pass is opened.
-void TEStartOfPass(void)
-{
-}
-
-// Not complete yet: no pass is closed.
-void TEEndOfPass(void)
-{
-}
-
-// Not complete yet: no latency period is started.
-void TENewLatencyPeriod(void)
-{
-}
-
-// Not complete yet: the store's blocks are not updated.
-void TEUpdateDSLatency(TEDataStore_t*, int32_t)
-{
-}
-
-// Not complete yet: no period is completed.
-void TECompleteLatencyPeriods(void)
-{
-}
-
-// Not complete yet: no pass is completed.
-void TECompletePasses(void)
-{
-}
-
-// Not complete yet: no full period is closed.
-void TECompleteOverflows(void)
-{
-}
-
 int32_t TEGetNrOfLatencyPeriods(void)
 {
     return TELatencyPeriodIndex + 1;

@@ -501,6 +501,9 @@ void TEStartOfPass(void);
 void TEEndOfPass(void);
 void TENewLatencyPeriod(void);
 void TEUpdateDSLatency(TEDataStore_t* store, int32_t immediate);
+// Frees the consumed entries and the empty blocks that are not markers at the front of the
+// store's blocks, never the last entry; when any went, the oldest block is searched afresh.
+void TECompactDataBlocks(TEDataStore_t* store);
 void TECompleteLatencyPeriods(void);
 void TECompletePasses(void);
 void TECompleteOverflows(void);

@@ -8,6 +8,8 @@
 
 #define TE_DEFAULT_OVERDRAW_SEVERITY 3
 
+struct TEDataStore_t;
+
 // 1 when observation resource baselines are in use (set before initialisation).
 extern int32_t TEUseObservationProfiles;
 // Raised states of the power-model conflicts, cleared when the executor is initialised.
@@ -21,6 +23,8 @@ extern int32_t TEPPowerFromBattOverdrawConflictSeverity;
 void TECheckTotalResources(int32_t checkBuses);
 void TEPowerModelConflictReport(int32_t flag, int32_t* previous, const char* text, int32_t severity);
 void TEUpdateResourcesReport(void);
+// Closes the store's open full-period entry at TECurrentDateTime with its lost volume.
+void TECloseFullPeriod(TEDataStore_t* store);
 void TESetUseObservationProfiles(int32_t use);
 
 #endif
