@@ -352,7 +352,10 @@ inline void describeMassMemory(void)
     DRAppendToList(&DRDataBus, &DRNrOfDataBuses, bus);
 }
 
-inline void prepareRun(bool withRuns = false, bool withFlows = false, bool withConstraints = false)
+// describeMore, when given, adds to the description and the configuration before the executor
+// is initialised.
+inline void prepareRun(bool withRuns = false, bool withFlows = false, bool withConstraints = false,
+                       void (*describeMore)() = nullptr)
 {
     static FILE* sink = std::fopen("/dev/null", "w");
     CRInitialiseSyntaxData();
@@ -362,6 +365,9 @@ inline void prepareRun(bool withRuns = false, bool withFlows = false, bool withC
         describeExperiment(e, withRuns, withFlows, withConstraints);
     }
     describeMassMemory();
+    if (describeMore != nullptr) {
+        describeMore();
+    }
     DRResortRecords();
     IRTimelineRefDate = kRunStart;
     TESetErrorFile(sink);
