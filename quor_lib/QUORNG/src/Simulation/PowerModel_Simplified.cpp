@@ -83,14 +83,8 @@ bool PowerModel_Simplified::batteryPower(double load, double solarPower, double*
 void PowerModel_Simplified::updatePowerModel(double duration, TEValue3_t* total, double* availablePower,
                                              bool* overdraw, bool* maxDischarge, bool* softLimit, bool* hardLimit)
 {
-    *overdraw = *maxDischarge = *softLimit = *hardLimit = false;
-    double totalPower = 0.0;
-    if (PowerModelDefinitions::resourceValue(TOTAL_POWER, &totalPower)) {
-        m_model.solarPanelsPower = totalPower;
+    if (startStep(overdraw, maxDischarge, softLimit, hardLimit)) {
         m_model.solarArrayArea = 0.0;
-        m_model.solarAspectAngle = 0.0;
-        m_model.solarFlux = 0.0;
-        m_model.availablePower = 0.0;
         m_auxLossPower = 0.0;
     } else {
         updateAvalPowerFromSA();

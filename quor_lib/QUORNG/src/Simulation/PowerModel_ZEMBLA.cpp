@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CRResources.h"
 
 namespace quorng {
 
@@ -40,14 +39,7 @@ double PowerModel_ZEMBLA::calculateAvalPowerFromSA(double area, double angle, do
 void PowerModel_ZEMBLA::updatePowerModel(double duration, TEValue3_t* total, double* availablePower, bool* overdraw,
                                          bool* maxDischarge, bool* softLimit, bool* hardLimit)
 {
-    *overdraw = *maxDischarge = *softLimit = *hardLimit = false;
-    double totalPower = 0.0;
-    if (PowerModelDefinitions::resourceValue(TOTAL_POWER, &totalPower)) {
-        m_model.solarPanelsPower = totalPower;
-        m_model.solarAspectAngle = 0.0;
-        m_model.solarFlux = 0.0;
-        m_model.availablePower = 0.0;
-    } else {
+    if (!startStep(overdraw, maxDischarge, softLimit, hardLimit)) {
         m_model.availablePower = calculateAvalPowerFromSA(m_model.solarArrayArea, m_angle, m_flux);
         m_model.solarPanelsPower =
             std::min(m_model.availablePower * m_model.solarArrayEfficiency, m_model.solarArrayMaxPower);

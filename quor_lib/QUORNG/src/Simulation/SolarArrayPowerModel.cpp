@@ -1,5 +1,6 @@
 #include "SolarArrayPowerModel.h"
 
+#include "CRResources.h"
 #include "PowerModel_Default.h"
 
 namespace quorng {
@@ -23,6 +24,20 @@ double SolarArrayPowerModel::getBatteryDoD()
 double SolarArrayPowerModel::getSolarPanelsAngle()
 {
     return m_model.solarAspectAngle * DEGREES_PER_RADIAN;
+}
+
+bool SolarArrayPowerModel::startStep(bool* overdraw, bool* maxDischarge, bool* softLimit, bool* hardLimit)
+{
+    *overdraw = *maxDischarge = *softLimit = *hardLimit = false;
+    double totalPower = 0.0;
+    if (!PowerModelDefinitions::resourceValue(TOTAL_POWER, &totalPower)) {
+        return false;
+    }
+    m_model.solarPanelsPower = totalPower;
+    m_model.solarAspectAngle = 0.0;
+    m_model.solarFlux = 0.0;
+    m_model.availablePower = 0.0;
+    return true;
 }
 
 double SolarArrayPowerModel::getBatteryCapacity()

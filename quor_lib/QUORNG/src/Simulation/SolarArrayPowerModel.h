@@ -24,6 +24,10 @@ public:
     double getBatteryCapacity();
 
 protected:
+    // Lowers the four flags of a step; when TOTAL_POWER is defined it replaces the array's
+    // power (no angle, flux or computed power) and the answer is true.
+    bool startStep(bool* overdraw, bool* maxDischarge, bool* softLimit, bool* hardLimit);
+
     PowerModelDefinitions::PowerModel_t m_model{};
 };
 
