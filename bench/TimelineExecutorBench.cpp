@@ -34,14 +34,25 @@
 //
 // The last benchmarks run the mode timeline, and the mode and action timelines, with two fields
 // of view and ten constraints per experiment (every class: state-, pointing-, event- and
-// geometry-driven, resource and parameter limits, an expression), checking the constraints after each step as the extension
-// layer does. Fields of view are evaluated only for the experiments that changed, and the passes
+// geometry-driven, resource and parameter limits, an expression), checking the constraints after each step in the
+// extension layer's step. Fields of view are evaluated only for the experiments that changed, and the passes
 // between action changes skip the state-driven constraints, so the time per step should stay close
 // to that of the same timeline without them.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <string>
+
+#include "CRPowerModelParams.h"
+#include "EHEventDefs.h"
+#include "EHStateHandler.h"
+#include "EventHandler.h"
 #include "ExecutorBenchScenario.h"
 #include "ExecutorDownlinkScenario.h"
+#include "PowerModelFactory.h"
+#include "PowerModelMgr.h"
+#include "QUORNGCore.h"
+#include "TEActionProfiles.h"
 #include "TEConstraintHandler.h"
 #include "TimelineExecutor.h"
 
@@ -86,9 +97,12 @@ void stepRun(benchmark::State& state, Workload workload, bool withConstraints = 
     const double step = static_cast<double>(state.range(0));
     const int64_t steps = state.range(1) / state.range(0);
     int32_t passes = 0;
+    // Constraints are checked in the extension layer's step, as in a session.
+    quorng::QUORNGCore core;
     for (auto _ : state) {
         state.PauseTiming();
         prepareWorkload(workload, withConstraints, static_cast<double>(state.range(1)));
+        core.initialiseSimulation();
         state.ResumeTiming();
         for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
             TECurrentDateTime = kRunStart + static_cast<double>(i) * step;
@@ -101,12 +115,13 @@ void stepRun(benchmark::State& state, Workload workload, bool withConstraints = 
                 completeStoredDataStep();
             }
             if (withConstraints) {
-                TECheckConstraints();
+                core.simulationTimeStep();
             }
             TimelineExecutorTimeStepResetChanges();
         }
         state.PauseTiming();
         passes = TENrOfPasses;
+        core.finaliseSimulation();
         releaseRun();
         if (stored) {
             releasePassEvents();
@@ -165,6 +180,222 @@ void stepTimelineWithModesAndActions(benchmark::State& state)
     stepRun(state, kModeAndActionEntries);
 }
 
+// The extension layer's step over a mass memory "XMM" of 20 cyclic and 5 selective stores, each
+// written at 100 kbit/s, and a downlink experiment "TM" with 12 virtual channels: four by volume
+// round robin and four in 4 KB packets over the cyclic stores, four file-transfer lists of 50 MB
+// over the selective stores. An orbit of 8 hours opens with a pass of 2 hours at 4 Mbit/s whose
+// end opens a latency period; every 10 minutes a transfer takes a window of a selective store,
+// every hour an action command changes a channel's priority and enable state. The ZEMBLA power
+// model runs with a battery under a turning sun. The cost of a step should follow the stores,
+// channels, commands and transfers of the step, not the length of the run or the blocks stored.
+namespace extension {
+
+const int kCyclicStores = 20;
+const int kSelectiveStores = 5;
+const int kStores = kCyclicStores + kSelectiveStores;
+const int kChannels = 12;
+const double kOrbit = 8.0 * kHour;
+const double kPass = 2.0 * kHour;
+const double kInputRate = 1.0e5;     // bits/s per store
+const double kDownlinkRate = 4.0e6;  // bits/s
+const double kBytesPerMegaByte = 1048576.0;
+
+void addChannelStore(DRVirtualChannel_t* channel, int store, double sizeOrPriority, bool fileTransfer)
+{
+    int position = channel->nrOfDataStores + channel->nrOfFileStores;
+    int count = position;
+    DRAppendToList(&channel->store, &count, DRNewLabel(label("XS_", store).c_str()));
+    if (fileTransfer) {
+        channel->fileStoreSize = static_cast<double*>(
+            DRReallocateMemory(channel->fileStoreSize, position, sizeof(double), __FILE__, __LINE__));
+        channel->fileStoreSize[position] = sizeOrPriority;
+        channel->nrOfFileStores++;
+    } else {
+        channel->dataStorePriority = static_cast<int*>(
+            DRReallocateMemory(channel->dataStorePriority, position, sizeof(int), __FILE__, __LINE__));
+        channel->dataStorePriority[position] = static_cast<int>(sizeOrPriority);
+        channel->nrOfDataStores++;
+    }
+}
+
+void describeChannels(DRExperiment_t* downlink)
+{
+    for (int c = 0; c < kChannels; c++) {
+        DRVirtualChannel_t* channel = DRNewRecord<DRVirtualChannel_t>();
+        QUORStringCopy(channel->label, sizeof(channel->label), label("VC_", c).c_str());
+        channel->priority = c + 1;
+        const int kind = c / 4;  // 0 volume, 1 packets, 2 file transfers
+        for (int s = 0; s < kStores; s++) {
+            const int group = s < 10 ? 0 : (s < kCyclicStores ? 1 : 2);
+            if (group == kind && (s - (kind == 2 ? kCyclicStores : 0)) % 4 == c % 4) {
+                addChannelStore(channel, s, kind == 2 ? 50.0 * kBytesPerMegaByte : 1 + s % 2, kind == 2);
+            }
+        }
+        DRAppendToList(&downlink->virtualChannel, &downlink->nrOfVirtualChannels, channel);
+    }
+}
+
+void describeLatencyEvent(void)
+{
+    EHEventDef_t* definition = EHCreateEventDef();
+    definition->eventId = 1;
+    QUORStringCopy(definition->eventName, sizeof(definition->eventName), "PASS");
+    QUORStringCopy(definition->activeLabel, sizeof(definition->activeLabel), "AOS");
+    QUORStringCopy(definition->inactiveLabel, sizeof(definition->inactiveLabel), "LOS");
+    definition->eventType = EH_EVENT_FIXED;
+    definition->stateType = EH_STATE_CONTINUOUS;
+    EHInsertEventDef(definition);
+    EHInitStateList();
+    QUORStringCopy(CRLatencyEoPEventLabel, sizeof(CRLatencyEoPEventLabel), "LOS");
+    CRLatencyEoPEventDefined = 1;
+}
+
+void describe(void)
+{
+    CRSetting[COMPUTE_DS_LATENCY].value.boolValue = 1;
+    CRPowerModelParamerList[CR_PM_BATTERY_CAPACITY] = 5000.0;
+    CRPowerModelParamerList[CR_PM_BATTERY_DOD_SOFT_LIMIT] = 40.0;
+    CRPowerModelParamerList[CR_PM_BATTERY_DOD_HARD_LIMIT] = 60.0;
+    CRPowerModelParamerList[CR_PM_SA_AREA] = 10.0;
+    CRPowerModelParamerList[CR_PM_SA_EFFICIENCY] = 0.3;
+    DRExperiment_t* memory = DRAddExperiment("XMM");
+    memory->dataflowType = 6;
+    for (int s = 0; s < kStores; s++) {
+        DRDataStore_t* store = DRNewRecord<DRDataStore_t>();
+        QUORStringCopy(store->label, sizeof(store->label), label("XS_", s).c_str());
+        store->hasId = 1;
+        store->id = s;
+        store->memorySize = 2000.0;
+        store->cyclic = 1;
+        store->selective = s >= kCyclicStores;
+        store->packetSize = s >= 10 && s < kCyclicStores ? 4096.0 : 0.0;
+        DRAppendToList(&memory->dataStore, &memory->nrOfDataStores, store);
+    }
+    describeChannels(DRAddExperiment("TM"));
+    describeLatencyEvent();
+}
+
+// What the executor's memory passes, passes and actions would give the extension in a step.
+class StepScript {
+public:
+    StepScript()
+        : m_memory(TEExperiment[TEGetExperimentID("XMM")]),
+          m_downlink(TEExperiment[TEGetExperimentID("TM")])
+    {
+        int isActive = 0;
+        m_passEnd = EventHandlerGetEventState("LOS", nullptr, nullptr, &isActive);
+    }
+
+    // Before the executor's step: the end of a pass.
+    void beforeExecutor(double time)
+    {
+        m_passEnd->changed = std::fmod(time, kOrbit) == kPass;
+        m_passEnd->state = 0;
+        quorng::PowerModelMgr::instance()->setSolarPanelSSA(true, std::fmod(time / kOrbit, 1.0) * 3.14159, 1361.0);
+    }
+
+    // After the executor's step: data written, the pass's downlink, transfers and commands.
+    void beforeExtension(double time)
+    {
+        const double volume = kInputRate * TEDeltaTime / TEBitsPerMegaByte;
+        for (int s = 0; s < m_memory->nrOfDataStores; s++) {
+            TEDataStore_t* store = m_memory->dataStores[s];
+            store->fillAfterInput += volume;
+            store->fill += volume;
+        }
+        const bool inPass = std::fmod(time, kOrbit) < kPass;
+        m_downlink->latencyVolume = inPass ? kDownlinkRate : 0.0;
+        const long minute = static_cast<long>(time / 60.0);
+        if (time > 0.0 && std::fmod(time, 600.0) == 0.0) {
+            TEDataStore_t* source = m_memory->dataStores[kCyclicStores + minute % kSelectiveStores];
+            m_transfer = {time - 600.0, time - 300.0, 1, 5.0, source, m_memory->dataStores[0]};
+            TEDataTransferRequest = &m_transfer;
+            TENrOfDataTransferRequests = 1;
+        }
+        if (std::fmod(time, kHour) == 0.0) {
+            addCommand(static_cast<int>(time / kHour));
+        }
+    }
+
+    // The lists stay the executor's, which frees them at its reset.
+    void afterExtension(void)
+    {
+        TEDataTransferRequest = nullptr;
+        TENrOfDataTransferRequests = 0;
+        TEVirtualChannelCommandsList = nullptr;
+        TENrOfVirtualChannelCommands = 0;
+    }
+
+private:
+    void addCommand(int hour)
+    {
+        m_command = TEVirtualChannelCommand_t{};
+        QUORStringCopy(m_command.experiment, sizeof(m_command.experiment), "TM");
+        QUORStringCopy(m_command.channel, sizeof(m_command.channel), label("VC_", hour % kChannels).c_str());
+        QUORStringCopy(m_command.action, sizeof(m_command.action), "ACT_VC");
+        m_command.priorityGiven = 1;
+        m_command.priority = kChannels - hour % kChannels;
+        m_command.enableGiven = 1;
+        m_command.enable = hour % 3 != 0;
+        TEVirtualChannelCommandsList = &m_command;
+        TENrOfVirtualChannelCommands = 1;
+    }
+
+    TEExperiment_t* m_memory;
+    TEExperiment_t* m_downlink;
+    EHStateItem_s* m_passEnd;
+    TEDataTransferRequest_t m_transfer = {};
+    TEVirtualChannelCommand_t m_command = {};
+};
+
+}  // namespace extension
+
+// Arguments: step length and length of the run, in seconds.
+void stepTimelineWithExtension(benchmark::State& state)
+{
+    const double step = static_cast<double>(state.range(0));
+    const int64_t steps = state.range(1) / state.range(0);
+    quorng::QUORNGCore core;
+    double downlinked = 0.0;
+    CRPowerAlgorithm = quorng::PowerModelFactory::ZEMBLA_MODEL;
+    core.init();
+    for (auto _ : state) {
+        state.PauseTiming();
+        describeRun();
+        extension::describe();
+        initialiseRun();
+        core.initialiseSimulation();
+        extension::StepScript script;
+        state.ResumeTiming();
+        for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
+            const double time = static_cast<double>(i) * step;
+            TECurrentDateTime = kRunStart + time;
+            script.beforeExecutor(time);
+            TimelineExecutorTimeStepPreReset();
+            TimelineExecutorTimeStep();
+            script.beforeExtension(time);
+            core.simulationTimeStep();
+            script.afterExtension();
+            TimelineExecutorTimeStepResetChanges();
+        }
+        state.PauseTiming();
+        downlinked = TEExperiment[TEGetExperimentID("TM")]->accumulatedMemory;
+        core.finaliseSimulation();
+        releaseRun();
+        EventHandlerCleanup();
+        CRLatencyEoPEventDefined = 0;
+        state.ResumeTiming();
+    }
+    quorng_PowerModel_init = nullptr;
+    quorng_PowerModel_addExperimentPowerLoad = nullptr;
+    quorng_PowerModel_update = nullptr;
+    quorng::PowerModelMgr::instance()->removePowerModels();
+    state.counters["steps"] = static_cast<double>(steps + 1);
+    state.counters["downlinked_MB"] = downlinked;
+    state.counters["time_per_step"] = benchmark::Counter(
+        static_cast<double>(steps + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 const int64_t kDay = 86400;
 const int64_t kYear = 365 * kDay;
 
@@ -219,6 +450,13 @@ BENCHMARK(stepTimelineWithConstraints)
     ->Args({60, kDay})
     ->Args({60, kYear})
     ->Args({1, kDay})
+    ->Unit(benchmark::kMillisecond);
+
+// The extension layer's step: a day at 10 s, a week and a month at 60 s.
+BENCHMARK(stepTimelineWithExtension)
+    ->Args({10, kDay})
+    ->Args({60, 7 * kDay})
+    ->Args({60, 30 * kDay})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
 #include "CRPlanningPeriods.h"
+#include "CRPowerModelParams.h"
 #include "CRResources.h"
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
@@ -1939,24 +1940,6 @@ static void CRProcessInertialiseEvent(int nrOfItems, CRLineItem_t **items)
 // ---------------------------------------------------------------------------------------------
 // Power model and resources report
 // ---------------------------------------------------------------------------------------------
-
-enum CRPowerModelParam_t {
-    CR_PM_BATTERY_CAPACITY = 0,
-    CR_PM_BATTERY_DOD_SOFT_LIMIT,
-    CR_PM_BATTERY_DOD_HARD_LIMIT,
-    CR_PM_BATTERY_CHARGE_EFF,
-    CR_PM_BATTERY_CHARGE_AUXLOSSES,
-    CR_PM_BATTERY_DISCHARGE_EFF,
-    CR_PM_BATTERY_DISCHARGE_AUXLOSSES,
-    CR_PM_BATTERY_MAX_CHARGE_POWER,
-    CR_PM_BATTERY_MAX_DISCHARGE_POWER,
-    CR_PM_BATTERY_PW_OVERDRAW_CONFLICT_LEVEL,
-    CR_PM_SA_AREA,
-    CR_PM_SA_CELL_AREA,
-    CR_PM_SA_EFFICIENCY,
-    CR_PM_SA_AUXLOSSES,
-    CR_PM_SA_MAXPOWER
-};
 
 // How one power-model parameter is bounded: its name in the messages and its maximum
 // (below 0 for none).

@@ -6,9 +6,12 @@
 
 namespace quorng {
 
-// The process-wide plug-in API. Not complete yet: only the process-wide object exists; its
-// hooks, libraries and notices come with it later.
-class PluginApiImpl {
+class QUORNGCore;
+
+// The process-wide plug-in API. Not complete yet: only the process-wide object, its trigger
+// consumer and the extension core it looks stores and channels up in exist; its hooks,
+// libraries and notices come with it later.
+class PluginApiImpl : public ITriggerConsumer {
 public:
     // The process-wide object, created on the first call.
     static PluginApiImpl* Instance();
@@ -21,10 +24,15 @@ public:
     void notifySimulationStart();
     void notifySimulationEnd();
     // Fires the triggers registered for the type (12: the shell signal) with the value.
-    void triggerSignal(TriggerType_t type, QUORValue& value);
+    void triggerSignal(TriggerType_t type, QUORValue& value) override;
+    // The extension core whose stores and downlink devices the plug-ins reach; not owned.
+    void setCorePtr(QUORNGCore* core) { m_core = core; }
+    QUORNGCore* getCorePtr() const { return m_core; }
 
 private:
     PluginApiImpl();
+
+    QUORNGCore* m_core = nullptr;
 };
 
 }  // namespace quorng

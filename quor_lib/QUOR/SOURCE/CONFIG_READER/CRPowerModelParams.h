@@ -1,0 +1,24 @@
+// Positions of the values of the Power_model keyword in CRPowerModelParamerList; a value that
+// the configuration does not give stays -1.
+#ifndef CR_POWER_MODEL_PARAMS_H
+#define CR_POWER_MODEL_PARAMS_H
+
+enum CRPowerModelParam_t {
+    CR_PM_BATTERY_CAPACITY = 0,
+    CR_PM_BATTERY_DOD_SOFT_LIMIT,
+    CR_PM_BATTERY_DOD_HARD_LIMIT,
+    CR_PM_BATTERY_CHARGE_EFF,
+    CR_PM_BATTERY_CHARGE_AUXLOSSES,
+    CR_PM_BATTERY_DISCHARGE_EFF,
+    CR_PM_BATTERY_DISCHARGE_AUXLOSSES,
+    CR_PM_BATTERY_MAX_CHARGE_POWER,
+    CR_PM_BATTERY_MAX_DISCHARGE_POWER,
+    CR_PM_BATTERY_PW_OVERDRAW_CONFLICT_LEVEL,
+    CR_PM_SA_AREA,
+    CR_PM_SA_CELL_AREA,
+    CR_PM_SA_EFFICIENCY,
+    CR_PM_SA_AUXLOSSES,
+    CR_PM_SA_MAXPOWER
+};
+
+#endif
