@@ -24,8 +24,12 @@ extern int32_t OWNrOfOverflows;
 void OWPrintDSLatencyHeader(void);
 // The body and legend of DS_latency.out.
 void OWWriteDSLatencyBody(void);
+// passes.out: the column header under COMPUTE_PASSES, then a row per pass.
 void OWPrintPassesData(FILE* stream);
+// overflows.out: collects the overflow list, sorted by start, and writes a row per overflow.
 void OWPrintOverflowsData2(FILE* stream);
+// Orders overflows by their exact start times.
+bool compareOverflowsStartTimes(const OWOverflow_t& a, const OWOverflow_t& b);
 // Frees the overflow list.
 void OWFreeOverflows(void);
 

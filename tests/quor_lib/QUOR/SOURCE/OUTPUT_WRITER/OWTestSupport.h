@@ -58,6 +58,17 @@ inline std::string Golden(const std::string &name)
     return ReadFile(DataDir() + "/" + name);
 }
 
+// Compares text with the golden file; a difference leaves the written text in the working
+// directory for inspection.
+inline void ExpectGolden(const std::string &name, const std::string &text)
+{
+    const std::string golden = Golden(name);
+    if (text != golden) {
+        WriteFile(name, text);
+    }
+    EXPECT_EQ(text, golden) << "written: " << name;
+}
+
 // An absolute date-time of an ITL date text.
 inline double Date(const char *text)
 {
