@@ -13,7 +13,6 @@
 #include "TERecordMemory.h"
 #include "TEStateHandler.h"
 
-#define OW_VOLUME_TEXT_LENGTH 128
 #define OW_PASS_HEAD_BLANKS 72
 #define OW_PASS_GROUP_DOTS 37
 #define OW_PASS_OVERALL_DOTS 30
@@ -52,16 +51,16 @@ static std::string OWDateText(double dateTime)
     return text;
 }
 
-// A volume in "%.*f" with the format's precision, times its factor (0 below the zero limit).
+// A volume in "%.*f" with the format's precision, times its factor (0 below the zero limit),
+// independent of the process locale.
 static std::string OWVolumeText(const CROutputFormat_t* format, double volume)
 {
-    char text[OW_VOLUME_TEXT_LENGTH];
+    char text[OW_VALUE_TEXT_LENGTH];
     double value = volume * format->factor;
     if (value < OW_ZERO_LIMIT && value > -OW_ZERO_LIMIT) {
         value = 0.0;
     }
-    const int32_t precision = std::min(std::max(format->accuracy, 0), OW_MAX_PRECISION);
-    snprintf(text, sizeof(text), "%.*f", precision, value);
+    OWFormatValueWithParams(0, 0, format->accuracy, text, value);
     return text;
 }
 
