@@ -26,16 +26,6 @@
 OWOverflow_t* OWOverflows = nullptr;
 int32_t OWNrOfOverflows = 0;
 
-// Not complete yet: no column header is written.
-void OWPrintDSLatencyHeader(void)
-{
-}
-
-// Not complete yet: DS_latency.out keeps its header alone.
-void OWWriteDSLatencyBody(void)
-{
-}
-
 // ---- Shared texts ----
 
 // The layout of the dates in the pass and overflow headers.

@@ -8,6 +8,7 @@
 #include "OWChangeReports.h"
 #include "OWColumns.h"
 #include "OWConflicts.h"
+#include "OWDSLatencyReport.h"
 #include "OWFileHeader.h"
 #include "OWFinalReports.h"
 #include "OWLatencyReports.h"
