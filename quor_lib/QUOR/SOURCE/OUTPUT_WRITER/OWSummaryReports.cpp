@@ -103,6 +103,16 @@ static void OWWriteMTP(FILE* stream, double dateTime)
     }
 }
 
+// The MTP, start date and duration cells that lead a detail row (duration 0 while not ended).
+static void OWWriteStartCells(FILE* stream, double startTime, int32_t durationWidth, int32_t ended, double duration)
+{
+    const double start = IRGetTimelineRefDate() + startTime;
+    OWWriteMTP(stream, start);
+    OWWriteDate(stream, start);
+    fputs("   ", stream);
+    OWWriteDuration(stream, durationWidth, ended ? duration : 0.0);
+}
+
 static int32_t OWWidestLabel(int32_t width, const char* label)
 {
     return std::max(width, static_cast<int32_t>(strlen(label)));
@@ -256,11 +266,7 @@ static void OWWriteObsDetailsAbsolute(FILE* stream, int32_t idWidth, int32_t exp
     OWWriteRuleOf(stream, length);
     for (int32_t i = 0; i < TENrOfObservationIDs; i++) {
         const TEObservationID_t* observation = TEObservationID[i];
-        const double start = IRGetTimelineRefDate() + observation->startTime;
-        OWWriteMTP(stream, start);
-        OWWriteDate(stream, start);
-        fputs("   ", stream);
-        OWWriteDuration(stream, durationWidth, observation->ended ? observation->duration : 0.0);
+        OWWriteStartCells(stream, observation->startTime, durationWidth, observation->ended, observation->duration);
         fprintf(stream, "   %-*.*s   %-*.*s   %-*.*s%s", experimentWidth, experimentWidth,
                 OWExperimentLabel(observation->experimentIndex), idWidth, idWidth, observation->observationID,
                 tagWidth, tagWidth, OWObservationGroupTag(observation), OWNewLine);
@@ -404,11 +410,7 @@ static void OWWritePTRDetails(FILE* stream)
     OWWriteRuleOf(stream, length);
     for (int32_t i = 0; i < TENrOfPointingRequests; i++) {
         const TEPointingRequest_t* record = TEPointingRequest[i];
-        const double start = IRGetTimelineRefDate() + record->startTime;
-        OWWriteMTP(stream, start);
-        OWWriteDate(stream, start);
-        fputs("   ", stream);
-        OWWriteDuration(stream, durationWidth, record->ended ? record->duration : 0.0);
+        OWWriteStartCells(stream, record->startTime, durationWidth, record->ended, record->duration);
         fprintf(stream, "   %-*.*s   %-*.*s%s", experimentWidth, experimentWidth, requesters[i], tagWidth, tagWidth,
                 OWGroupTag(record->pointingIndex), OWNewLine);
     }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "OWDSLatencyReport.h"
@@ -9,8 +8,6 @@
 #include "OWTestSupport.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kDay = 86400.0;
 
@@ -29,15 +26,7 @@ protected:
     void SetUp() override
     {
         OWTest::SetUp();
-        for (int &written : CRWriteOutputFile) {
-            written = 0;
-        }
-        CRWriteOutputFile[DS_LATENCY] = 1;
-        owtest::SetSetting(WRITE_FILES_HEADERS, 0);
-        directory_ = owtest::ScratchDir() + "/ds_latency";
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-        OutputWriterSetOutputDir(directory_.c_str());
+        directory_ = owtest::WriteOnlyFiles({DS_LATENCY}, "ds_latency");
         Route(owtest::RunRig::kSpec, 2, nullptr);
         Route(owtest::RunRig::kCam, 5, nullptr);
         Store(0, 0, -1, science_, 3);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "CRFileReader.h"
@@ -10,8 +9,6 @@
 #include "TETimelineHandler.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 QUORBool_t Yes() { return 1; }
 QUORBool_t No() { return 0; }
@@ -23,17 +20,7 @@ protected:
     void SetUp() override
     {
         OWTest::SetUp();
-        for (int &written : CRWriteOutputFile) {
-            written = 0;
-        }
-        for (int id : {VERSIONS, MTL_RESOURCES, FINAL_STATES}) {
-            CRWriteOutputFile[id] = 1;
-        }
-        owtest::SetSetting(WRITE_FILES_HEADERS, 0);
-        directory_ = owtest::ScratchDir() + "/final";
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-        OutputWriterSetOutputDir(directory_.c_str());
+        directory_ = owtest::WriteOnlyFiles({VERSIONS, MTL_RESOURCES, FINAL_STATES}, "final");
     }
 
     void TearDown() override

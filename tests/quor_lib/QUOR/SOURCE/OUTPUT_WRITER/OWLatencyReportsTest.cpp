@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "OWLatencyReports.h"
@@ -9,25 +8,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // passes.out and overflows.out of the rig, without file headers.
 class OWLatencyReportsTest : public owtest::OWTest {
 protected:
     void SetUp() override
     {
         OWTest::SetUp();
-        for (int &written : CRWriteOutputFile) {
-            written = 0;
-        }
-        for (int id : {PASSES, OVERFLOWS}) {
-            CRWriteOutputFile[id] = 1;
-        }
-        owtest::SetSetting(WRITE_FILES_HEADERS, 0);
-        directory_ = owtest::ScratchDir() + "/latency";
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-        OutputWriterSetOutputDir(directory_.c_str());
+        directory_ = owtest::WriteOnlyFiles({PASSES, OVERFLOWS}, "latency");
     }
 
     void TearDown() override

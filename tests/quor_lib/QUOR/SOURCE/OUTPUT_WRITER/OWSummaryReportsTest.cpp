@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,25 +10,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The observation and pointing-request summaries of the rig, without file headers.
 class OWSummaryReportsTest : public owtest::OWTest {
 protected:
     void SetUp() override
     {
         OWTest::SetUp();
-        for (int &written : CRWriteOutputFile) {
-            written = 0;
-        }
-        for (int id : {OBS_SUMMARY, OBS_DETAILS, PTR_SUMMARY, PTR_DETAILS}) {
-            CRWriteOutputFile[id] = 1;
-        }
-        owtest::SetSetting(WRITE_FILES_HEADERS, 0);
-        directory_ = owtest::ScratchDir() + "/summaries";
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-        OutputWriterSetOutputDir(directory_.c_str());
+        directory_ = owtest::WriteOnlyFiles({OBS_SUMMARY, OBS_DETAILS, PTR_SUMMARY, PTR_DETAILS}, "summaries");
     }
 
     void TearDown() override

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -67,6 +69,24 @@ inline void ExpectGolden(const std::string &name, const std::string &text)
         WriteFile(name, text);
     }
     EXPECT_EQ(text, golden) << "written: " << name;
+}
+
+// Only the named report files are written, without file headers, into a fresh folder of the
+// scratch directory; answers the folder.
+inline std::string WriteOnlyFiles(std::initializer_list<int> ids, const std::string &folder)
+{
+    for (int &written : CRWriteOutputFile) {
+        written = 0;
+    }
+    for (int id : ids) {
+        CRWriteOutputFile[id] = 1;
+    }
+    CRSetting[WRITE_FILES_HEADERS].value.boolValue = 0;
+    const std::string directory = ScratchDir() + "/" + folder;
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    OutputWriterSetOutputDir(directory.c_str());
+    return directory;
 }
 
 // An absolute date-time of an ITL date text.
