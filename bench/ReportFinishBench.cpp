@@ -5,14 +5,13 @@
 // the 39 stores of its mass memory); scales 1 and 2 hold a quarter and a half of the
 // observations, requests and overflows, so that the time per item shows how the finish grows.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchFolders.h"
 #include "CRDataHandler.h"
 #include "ConfigReader.h"
 #include "DescriptionReader.h"
@@ -33,18 +32,6 @@ const int kFullOverflows = 2000;
 const int kLatencyPeriods = 365;
 const int kStores = 39;
 const double kDay = 86400.0;
-
-// A fresh output directory of the process, removed at exit.
-const char* outputDirectory(void)
-{
-    static std::string directory;
-    if (directory.empty()) {
-        char pattern[] = "/tmp/quor_finish_bench_XXXXXX";
-        directory = mkdtemp(pattern);
-        std::atexit([] { std::filesystem::remove_all(directory); });
-    }
-    return directory.c_str();
-}
 
 // A deterministic sequence of pseudo-random numbers.
 class Sequence {
@@ -247,7 +234,9 @@ void enableFinishReports(void)
     }
     CRSetting[OUTFILES_IN_SUBDIR].value.boolValue = 0;
     CRSetting[COMPUTE_DS_LATENCY].value.boolValue = 1;
-    OutputWriterSetOutputDir(outputDirectory());
+    std::filesystem::path directory;
+    BenchMakeFolder("quor_finish_bench", 0, &directory);
+    OutputWriterSetOutputDir(directory.c_str());
 }
 
 // Argument: the scale, 4 for the full run.
