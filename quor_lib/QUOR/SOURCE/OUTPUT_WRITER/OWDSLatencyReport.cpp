@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ConfigReader.h"
+#include "DRDataHandler.h"
 #include "DescriptionReader.h"
 #include "OWColumns.h"
 #include "OWLatencyCells.h"
@@ -14,10 +15,6 @@
 
 #define OW_LATENCY_MIN_WIDTH 7
 #define OW_LATENCY_LEAD "   "
-#define OW_HK_STORE 3
-
-// Data-flow types that take an experiment's data from a mass memory.
-enum { OW_FLOW_FROM = 2, OW_FLOW_FROM_DS = 4, OW_FLOW_FROM_FTS = 5 };
 
 // A column of DS_latency.out: the maximum of an experiment (store -1) or one store of the mass
 // memory it takes its data from.
@@ -46,7 +43,7 @@ static int32_t OWFlowType(const TEExperiment_t* experiment)
 static int32_t OWLatencyMassMemory(const TEExperiment_t* experiment)
 {
     const int32_t type = OWFlowType(experiment);
-    if (type != OW_FLOW_FROM && type != OW_FLOW_FROM_DS && type != OW_FLOW_FROM_FTS) {
+    if (type != DR_FLOW_FROM && type != DR_FLOW_FROM_DS && type != DR_FLOW_FROM_FTS) {
         return -1;
     }
     const char* target = experiment->drExperiment->dataflowTarget;
@@ -59,7 +56,7 @@ static int32_t OWLatencyMassMemory(const TEExperiment_t* experiment)
 static int32_t OWIsLatencyExcluded(const TEDataStore_t* store)
 {
     const DRDataStore_t* described = store->drDataStore;
-    return described == nullptr || described->selective || described->owner == OW_HK_STORE;
+    return described == nullptr || described->selective || described->owner == DR_OWNER_HK;
 }
 
 // A store carrying an identifier is one that packet identifiers and file transfers can name.
@@ -87,11 +84,11 @@ int32_t OWCheckIfDSIncluded(const TEExperiment_t* experiment, const TEDataStore_
         return 0;
     }
     switch (OWFlowType(experiment)) {
-    case OW_FLOW_FROM:
+    case DR_FLOW_FROM:
         return !OWHasIdentifier(store) || !OWIsFileTransferStore(store);
-    case OW_FLOW_FROM_DS:
+    case DR_FLOW_FROM_DS:
         return OWIsTargetStore(experiment, store);
-    case OW_FLOW_FROM_FTS:
+    case DR_FLOW_FROM_FTS:
         return OWHasIdentifier(store) && OWIsFileTransferStore(store);
     default:
         return 0;
@@ -104,11 +101,11 @@ int32_t OWCheckIfDSReported(const TEExperiment_t* experiment, const TEDataStore_
         return 0;
     }
     switch (OWFlowType(experiment)) {
-    case OW_FLOW_FROM:
+    case DR_FLOW_FROM:
         return !OWHasIdentifier(store);
-    case OW_FLOW_FROM_DS:
+    case DR_FLOW_FROM_DS:
         return OWIsTargetStore(experiment, store);
-    case OW_FLOW_FROM_FTS:
+    case DR_FLOW_FROM_FTS:
         return OWHasIdentifier(store);
     default:
         return 0;
