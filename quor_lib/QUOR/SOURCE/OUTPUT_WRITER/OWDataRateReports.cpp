@@ -14,7 +14,6 @@
 #define OW_ROUTED_CELL_MINIMUM 12
 #define OW_ROUTED_UNIT_CUT 8     // the routed rate unit of the peak and low files
 #define OW_ROUTED_UNIT_WIDTH 13  // rate widths from here on cut it to the width minus 2
-#define OW_MASS_MEMORY_FLOW 6
 
 // The lines of the column header and the value row.
 enum { OW_GROUP_LINE = 0, OW_NAME_LINE, OW_UNIT_LINE, OW_VALUE_LINE };

@@ -1,5 +1,5 @@
-// The data-store latency, pass and overflow reports, written at the finish (the latency header
-// at initialise), and the overflow list that the finish collects.
+// The pass and overflow reports, written at the finish, and the overflow list that the finish
+// collects.
 #ifndef OW_LATENCY_REPORTS_H
 #define OW_LATENCY_REPORTS_H
 
@@ -21,11 +21,12 @@ typedef struct OWOverflow_t {
 extern OWOverflow_t* OWOverflows;
 extern int32_t OWNrOfOverflows;
 
-void OWPrintDSLatencyHeader(void);
-// The body and legend of DS_latency.out.
-void OWWriteDSLatencyBody(void);
+// passes.out: the column header under COMPUTE_PASSES, then a row per pass.
 void OWPrintPassesData(FILE* stream);
+// overflows.out: collects the overflow list, sorted by start, and writes a row per overflow.
 void OWPrintOverflowsData2(FILE* stream);
+// Orders overflows by their exact start times.
+bool compareOverflowsStartTimes(const OWOverflow_t& a, const OWOverflow_t& b);
 // Frees the overflow list.
 void OWFreeOverflows(void);
 

@@ -25,12 +25,12 @@ static int32_t OWAsk(QUORPowerModelFlagHook_t hook)
     return hook != nullptr && hook() == 1;
 }
 
-static int32_t OWShowBatteryDoD(void)
+int32_t OWShowBatteryDoD(void)
 {
     return OWAsk(quorng_PowerModel_isAvailable) && OWAsk(quorng_PowerModel_hasBattery);
 }
 
-static double OWBatteryDoD(void)
+double OWBatteryDoD(void)
 {
     return quorng_PowerModel_getBatteryDoD != nullptr ? quorng_PowerModel_getBatteryDoD() : 0.0;
 }

@@ -21,6 +21,11 @@ inline double OWStatisticValue(const TEValue3_t* value, int32_t statistic)
     return statistic == OW_STATISTIC_PEAK ? value->peak : statistic == OW_STATISTIC_LOW ? value->low : value->average;
 }
 
+// Whether the power model is installed, available and has a battery, and its depth of discharge
+// (0 without the hook).
+int32_t OWShowBatteryDoD(void);
+double OWBatteryDoD(void);
+
 // A time label of a column header: the text, in the fixed layout left-aligned in width; answers
 // the characters written.
 int32_t OWWriteHeaderLabel(FILE* stream, int32_t width, const char* label);

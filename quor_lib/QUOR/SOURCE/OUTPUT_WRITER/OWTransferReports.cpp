@@ -18,7 +18,6 @@
 #define OW_STORE_WIDTH 15
 #define OW_VOLUME_MINIMUM 12
 #define OW_TRANSFER_LABELS_WIDTH 47  // "%*.*s " in 12 and "%*.*s %*.*s   " in 15 and 15
-#define OW_MASS_MEMORY_FLOW 6
 
 // ---- Bus traffic ----
 

@@ -8,6 +8,7 @@
 #include "OWChangeReports.h"
 #include "OWColumns.h"
 #include "OWConflicts.h"
+#include "OWDSLatencyReport.h"
 #include "OWFileHeader.h"
 #include "OWFinalReports.h"
 #include "OWLatencyReports.h"
@@ -23,7 +24,6 @@
 #include "TEErrorHandler.h"
 #include "TEStateHandler.h"
 
-#define OW_MASS_MEMORY_FLOW 6
 
 // Output types and scopes of the format look-ups.
 enum { OW_TYPE_POWER = 0, OW_TYPE_DATA_RATE, OW_TYPE_MEMORY, OW_TYPE_BUS_RATE, OW_TYPE_DS_FILL_RATE };

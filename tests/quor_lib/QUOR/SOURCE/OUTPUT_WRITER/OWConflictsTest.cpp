@@ -97,7 +97,10 @@ TEST_F(OWConflictsTest, ConflictsWithTheNearestCountedReference)
                                  "# 000_10:00:00 *** Conflict [UNKNOWN]: Door open ***\n";
     EXPECT_EQ(Body("actions.out"), comments);
     EXPECT_EQ(Body("timeline.out"), comments);
-    EXPECT_EQ(Body("MTL_resources.out"), "# ^-- *** Conflict [WARNING]: MAX_MTL_COMMANDS *** --^\n");
+    EXPECT_EQ(Body("MTL_resources.out"), "Elapsed time    Allocated   Timeline        Total  Redundant\n"
+                                         "ddd_hh:mm:ss     MTL cmds   MTL cmds     MTL cmds   MTL cmds\n" +
+                                             std::string(60, '-') +
+                                             "\n# ^-- *** Conflict [WARNING]: MAX_MTL_COMMANDS *** --^\n");
 }
 
 TEST_F(OWConflictsTest, ConflictsWithAbsoluteTimesAndNoReferences)

@@ -157,31 +157,20 @@ protected:
         rig_.ClearChanges();
     }
 
-    // Compares with the golden file; a difference leaves the written text in the working
-    // directory for inspection.
-    static void ExpectGolden(const std::string &name, const std::string &text)
-    {
-        const std::string golden = owtest::Golden(name);
-        if (text != golden) {
-            owtest::WriteFile(name, text);
-        }
-        EXPECT_EQ(text, golden) << "written: " << fs::absolute(name);
-    }
-
     owtest::RunRig rig_;
     std::string directory_;
 };
 
 TEST_F(OWReportsGoldenTest, FixedColumnsWithRelativeTimes)
 {
-    ExpectGolden("run_fixed_relative.out", Run());
+    owtest::ExpectGolden("run_fixed_relative.out", Run());
 }
 
 TEST_F(OWReportsGoldenTest, CommaSeparatedWithAbsoluteTimes)
 {
     owtest::SetSetting(OUTPUT_CSV_FORMAT, 1);
     OWSetTimeType(QUOR_ABSOLUTE_TIME);
-    ExpectGolden("run_csv_absolute.out", Run());
+    owtest::ExpectGolden("run_csv_absolute.out", Run());
 }
 
 }  // namespace

@@ -284,6 +284,13 @@ public:
 
     TEExperiment_t *Experiment(int index) { return experiments_[index].get(); }
 
+    // One more data store of the mass memory, empty.
+    TEDataStore_t *AddMassMemoryStore(const char *label)
+    {
+        AddStore(massMemory_, label, 0.0, 0.0);
+        return stores_.back().get();
+    }
+
 private:
     static void Set(TEValue3_t &value, double average, double peak, double low)
     {

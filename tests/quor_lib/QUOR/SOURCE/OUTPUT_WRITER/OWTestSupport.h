@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -56,6 +58,35 @@ inline void WriteFile(const std::string &path, const std::string &text)
 inline std::string Golden(const std::string &name)
 {
     return ReadFile(DataDir() + "/" + name);
+}
+
+// Compares text with the golden file; a difference leaves the written text in the working
+// directory for inspection.
+inline void ExpectGolden(const std::string &name, const std::string &text)
+{
+    const std::string golden = Golden(name);
+    if (text != golden) {
+        WriteFile(name, text);
+    }
+    EXPECT_EQ(text, golden) << "written: " << name;
+}
+
+// Only the named report files are written, without file headers, into a fresh folder of the
+// scratch directory; answers the folder.
+inline std::string WriteOnlyFiles(std::initializer_list<int> ids, const std::string &folder)
+{
+    for (int &written : CRWriteOutputFile) {
+        written = 0;
+    }
+    for (int id : ids) {
+        CRWriteOutputFile[id] = 1;
+    }
+    CRSetting[WRITE_FILES_HEADERS].value.boolValue = 0;
+    const std::string directory = ScratchDir() + "/" + folder;
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    OutputWriterSetOutputDir(directory.c_str());
+    return directory;
 }
 
 // An absolute date-time of an ITL date text.
