@@ -1,21 +1,25 @@
 #include "InputReaderExt.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "ActivityDefinition.h"
 #include "ExperimentDefinition.h"
 #include "IRCrossCheckerExt.h"
+#include "ObservationDefinition.h"
 #include "QUORGlobal.h"
 
 namespace quorng {
 
 InputReaderExt* InputReaderExt::_instance = nullptr;
 
-// Not complete yet: installs none of the engine core's hooks; the cross-check hooks are
-// installed when definitions are read (see InputReaderExtInitialise).
+// Not complete yet: of the engine core's hooks, installs the cross-checks of the input timeline
+// only.
 InputReaderExt::InputReaderExt()
     : expansionLevel(0), allowEventGeneration(false), allowEventDefGeneration(false), enablePlugins(true)
 {
+    installCrossCheckHooks();
 }
 
 // The input timeline reader asks these while it checks OBS and ACTIVITY entries and the
@@ -31,12 +35,18 @@ void InputReaderExt::installCrossCheckHooks()
 
 InputReaderExt::~InputReaderExt()
 {
-    for (ExperimentDefinition* experiment : experiments) {
-        delete experiment;
-    }
+    deleteExperiments();
     if (_instance == this) {
         _instance = nullptr;
     }
+}
+
+void InputReaderExt::deleteExperiments()
+{
+    for (ExperimentDefinition* experiment : experiments) {
+        delete experiment;
+    }
+    experiments.clear();
 }
 
 InputReaderExt* InputReaderExt::Instance()
@@ -77,59 +87,30 @@ bool InputReaderExt::getAllowEventGeneration() const
     return allowEventGeneration;
 }
 
-// Not complete yet: only creates the experiment of the science operations centre, installs the
-// cross-check hooks and checks that the definition file can be opened. The hooks belong in the
-// constructor; until definition files can be read they are installed here, so that a session
-// without definition files keeps its OBS and ACTIVITY entries unchecked.
+// Not complete yet: only creates the experiment of the science operations centre and checks
+// that the definition file can be opened.
 bool InputReaderExt::InputReaderExtInitialise()
 {
     experiments.push_back(new ExperimentDefinition());
-    installCrossCheckHooks();
     std::ifstream file(std::filesystem::path(definitionDirectory) / definitionFileName);
     return file.is_open();
 }
 
-ExperimentDefinition* InputReaderExt::getExperiment(const char* label) const
-{
-    for (ExperimentDefinition* experiment : experiments) {
-        if (label != nullptr && std::string(experiment->getExperimentLabel()) == label) {
-            return experiment;
-        }
-    }
-    return nullptr;
-}
-
-ExperimentDefinition* InputReaderExt::getExperiment(unsigned int index) const
-{
-    return index < experiments.size() ? experiments[index] : nullptr;
-}
-
-ExperimentDefinition* InputReaderExt::findOrCreateExperiment(const std::string& label)
-{
-    ExperimentDefinition* experiment = getExperiment(label.c_str());
-    if (experiment == nullptr) {
-        experiment = new ExperimentDefinition(label);
-        experiments.push_back(experiment);
-    }
-    return experiment;
-}
-
-bool InputReaderExt::addObservationEntry(ObservationDefinition* definition)
-{
-    return findOrCreateExperiment(definition->getExperiment())->addObservationDefinition(definition);
-}
-
-bool InputReaderExt::addActivityEntry(ActivityDefinition* definition)
-{
-    return findOrCreateExperiment(definition->getExperiment())->addActivityDefinition(definition);
-}
-
-// Not complete yet: no experiment plug-in is loaded, so there is no function to run.
-void InputReaderExt::modifyExpTimeline(const std::string&, const std::string&, ITimeline*, ITimelineInstance*) {}
-
 // Not complete yet: there are no instances to forget.
 void InputReaderExt::resetInstances()
 {
+}
+
+// Not complete yet: there is no definition file reader to delete.
+void InputReaderExt::reset()
+{
+    allowEventGeneration = false;
+    allowEventDefGeneration = false;
+    expansionLevel = 0;
+    definitionDirectory.clear();
+    definitionFileName.clear();
+    deleteExperiments();
+    resetInstances();
 }
 
 // Not complete yet: the engine core's timeline is left as read.
@@ -137,10 +118,113 @@ void InputReaderExt::expand()
 {
 }
 
+// Not complete yet: no observation has a resource envelope to hand over.
+void InputReaderExt::generateResources()
+{
+}
+
 // Not complete yet: the expanded timeline holds no instance.
 std::vector<ITimelineInstance*> InputReaderExt::getInstances(TimelineInstanceType_e) const
 {
     return {};
+}
+
+ExperimentDefinition* InputReaderExt::getExperiment(const char* label) const
+{
+    for (ExperimentDefinition* experiment : experiments) {
+        if (label != nullptr && std::strcmp(experiment->getExperimentLabel(), label) == 0) {
+            return experiment;
+        }
+    }
+    return nullptr;
+}
+
+ExperimentDefinition* InputReaderExt::getExperiment(unsigned index) const
+{
+    return index < experiments.size() ? experiments[index] : nullptr;
+}
+
+bool InputReaderExt::addObservationEntry(ObservationDefinition* definition)
+{
+    return experimentFor(definition->getExperiment())->addObservationDefinition(definition);
+}
+
+bool InputReaderExt::addActivityEntry(ActivityDefinition* definition)
+{
+    return experimentFor(definition->getExperiment())->addActivityDefinition(definition);
+}
+
+// Not complete yet: plug-in libraries cannot be loaded yet.
+bool InputReaderExt::addLibrary(const std::string&)
+{
+    return false;
+}
+
+// Not complete yet: plug-in libraries cannot be loaded yet.
+bool InputReaderExt::addExpLibrary(const std::string&, const std::string&)
+{
+    return false;
+}
+
+// Not complete yet: no plug-in library can provide the function yet.
+bool InputReaderExt::addModificationTimelinePlugin(const std::string&)
+{
+    return false;
+}
+
+// Not complete yet: the function is not registered, though the call succeeds as it always does.
+bool InputReaderExt::addExpTimelinePlugin(const std::string&, const std::string&)
+{
+    return true;
+}
+
+// Not complete yet: the function is not registered, though the call succeeds as it always does.
+bool InputReaderExt::addExpPTRPlugin(const std::string&, const std::string&)
+{
+    return true;
+}
+
+// Every experiment is asked, also after one of them refused.
+bool InputReaderExt::generateObsEventDefs()
+{
+    if (!allowEventDefGeneration) {
+        return true;
+    }
+    bool result = true;
+    for (ExperimentDefinition* experiment : experiments) {
+        result = experiment->generateEventDefinitions() && result;
+    }
+    return result;
+}
+
+void InputReaderExt::setDefaultEventCount(uint64_t count)
+{
+    defaultEventCount = count;
+}
+
+uint64_t InputReaderExt::getDefaultEventCount() const
+{
+    return defaultEventCount;
+}
+
+// Not complete yet: experiment plug-ins cannot be called yet, so the timeline is left as it is.
+void InputReaderExt::modifyExpTimeline(const std::string&, const std::string&, ITimeline*, TimelineEntryInstance*) {}
+
+// Not complete yet: experiment plug-ins cannot be called yet, so there is no text.
+std::string InputReaderExt::createExpPTR(const std::string&, const std::string&, TimelineEntryInstance*)
+{
+    return std::string();
+}
+
+// The experiment of that label, appended first when there is none.
+ExperimentDefinition* InputReaderExt::experimentFor(const std::string& label)
+{
+    ExperimentDefinition* experiment = getExperiment(label.c_str());
+    if (experiment == nullptr) {
+        experiment = new ExperimentDefinition(label);
+        experiments.push_back(experiment);
+    }
+    return experiment;
 }
 
 }  // namespace quorng

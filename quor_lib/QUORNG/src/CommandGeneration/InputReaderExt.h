@@ -1,9 +1,11 @@
 #ifndef QUORNG_INPUT_READER_EXT_H
 #define QUORNG_INPUT_READER_EXT_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "IExperimentList.h"
 #include "ITimelineInstance.h"
 
 namespace quorng {
@@ -12,16 +14,17 @@ class ActivityDefinition;
 class ExperimentDefinition;
 class ITimeline;
 class ObservationDefinition;
+class TimelineEntryInstance;
 
 // The process-wide object of the command-generation layer. Not complete yet: it keeps the
 // definition file's location, its switches and the experiment definitions, installs the
-// cross-check hooks of the input timeline reader when it is asked to read the definitions,
-// reads no definitions, and its timeline holds no instance.
-class InputReaderExt {
+// cross-check hooks of the input timeline reader, reads no definitions, and its timeline holds
+// no instance.
+class InputReaderExt : public IExperimentList {
 public:
     // The process-wide object, created on the first call and again after it was deleted.
     static InputReaderExt* Instance();
-    virtual ~InputReaderExt();
+    ~InputReaderExt() override;
 
     InputReaderExt(const InputReaderExt&) = delete;
     InputReaderExt& operator=(const InputReaderExt&) = delete;
@@ -37,24 +40,40 @@ public:
     // be opened.
     bool InputReaderExtInitialise();
     void resetInstances();
+    // Forgets the definitions, the file's location, the two generation switches and the
+    // expansion level; plug-in switch and default event count stay.
+    void reset();
     void expand();
+    // Hands each observation's resource envelope to the process-wide resource baseline.
+    void generateResources();
     // The instances of that type of the expanded timeline, in timeline order; owned by it.
     std::vector<ITimelineInstance*> getInstances(TimelineInstanceType_e type) const;
 
-    // ---- Experiment definitions ----
-    // The first experiment whose label equals label exactly, or null.
-    ExperimentDefinition* getExperiment(const char* label) const;
-    // The experiment at index in order of creation, or null past the last one.
-    ExperimentDefinition* getExperiment(unsigned int index) const;
-    // File the definition under the experiment of its experiment label, created when missing;
-    // false when that experiment already has a definition of that kind and label (the caller
-    // keeps it then).
+    // Experiment definitions and experiment plug-in calls.
+    ExperimentDefinition* getExperiment(const char* label) const override;
+    // The experiment at index, or null outside the list.
+    ExperimentDefinition* getExperiment(unsigned index) const;
+    // Adds the definition to its experiment, creating the experiment when it is new; false when
+    // the experiment already has a definition of that label.
     bool addObservationEntry(ObservationDefinition* definition);
     bool addActivityEntry(ActivityDefinition* definition);
-    // Runs the experiment plug-in's timeline function of that name for the instance.
-    void modifyExpTimeline(const std::string& experiment, const std::string& function, ITimeline* timeline,
-                           ITimelineInstance* instance);
-    // ---- End of the experiment definitions ----
+    // Plug-in libraries and functions named by the definition files.
+    bool addLibrary(const std::string& libraryName);
+    bool addExpLibrary(const std::string& experiment, const std::string& libraryName);
+    bool addModificationTimelinePlugin(const std::string& functionName);
+    bool addExpTimelinePlugin(const std::string& experiment, const std::string& functionName);
+    bool addExpPTRPlugin(const std::string& experiment, const std::string& functionName);
+    // While event definitions may be generated, the event definitions of every experiment's
+    // observations; false when one experiment refused one. True at once otherwise.
+    bool generateObsEventDefs();
+    void setDefaultEventCount(uint64_t count);
+    uint64_t getDefaultEventCount() const;
+    // Runs an experiment plug-in's timeline function for the instance being expanded.
+    void modifyExpTimeline(const std::string& experiment, const std::string& functionName, ITimeline* timeline,
+                           TimelineEntryInstance* instance);
+    // The pointing request text an experiment plug-in's pointing function gives for the instance.
+    std::string createExpPTR(const std::string& experiment, const std::string& functionName,
+                             TimelineEntryInstance* instance);
 
     // Written directly by the session driver.
     std::string definitionDirectory;
@@ -65,10 +84,13 @@ private:
     InputReaderExt();
 
     static InputReaderExt* _instance;
-    ExperimentDefinition* findOrCreateExperiment(const std::string& label);
     static void installCrossCheckHooks();
+    void deleteExperiments();
+
+    ExperimentDefinition* experimentFor(const std::string& label);
 
     std::vector<ExperimentDefinition*> experiments;
+    uint64_t defaultEventCount = 0;
 
     bool allowEventGeneration;
     bool allowEventDefGeneration;

@@ -1,20 +1,62 @@
-// The definition of an observation read from an observation definition file: a timeline entry
-// definition with the names of the events it may generate.
-// Not complete yet: only the event naming texts, the event counter and the switch that allows
-// event definitions; the delta times, pointing snippets, profiles and computed parameters come
-// later.
+// The definition of one observation of an experiment: beyond the common definition base its
+// start and end deltas, resource envelopes, pointing snippets, the naming of its generated
+// events, its computed parameters and the experiment plug-in functions that expand it.
 #ifndef QUORNG_OBSERVATION_DEFINITION_H
 #define QUORNG_OBSERVATION_DEFINITION_H
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "ObsPTRSnippet.h"
+#include "PluginLogger.h"
+#include "ProfileDefinition.h"
 #include "TimelineEntryDefinition.h"
 
 namespace quorng {
 
+class QUORValue;
+
 class ObservationDefinition : public TimelineEntryDefinition {
 public:
     explicit ObservationDefinition(const std::string& label);
+
+    void setObsDefFileName(const std::string& fileName);
+    std::string getObsDefFileName() const;
+    void setVersion(const std::string& version);
+    std::string getVersion() const;
+    void setParentSegment(const std::string& segment);
+    std::string getParentSegment() const;
+    void setTimelinePlugin(const std::string& function);
+    std::string getTimelinePlugin() const;
+    void setPTRPlugin(const std::string& function);
+    std::string getPTRPlugin() const;
+
+    void setDeltaStart(double delta);
+    void setDeltaEnd(double delta);
+    double getDeltaStart() const;
+    double getDeltaEnd() const;
+
+    void setDefaultObsPTRSnippet(const std::string& id);
+    void addObsPTRSnippet(ObsPTRSnippet snippet);
+    bool hasObsPTRSnippet(const std::string& id) const;
+    // The first snippet with that id (exact comparison), or null.
+    const ObsPTRSnippet* getObsPTRSnippet(const std::string& id) const;
+    int getNrOfObsPTRSnippets() const;
+    std::vector<ObsPTRSnippet> getObsPTRSnippets() const;
+    void setWriteObsInPTRComments(bool write);
+    bool getWriteObsInPTRComments() const;
+
+    void addPowerProfileDefinition(const ProfileDefinition& profile);
+    void addDataRateProfileDefinition(const ProfileDefinition& profile);
+    void addDataVolumeProfileDefinition(const ProfileDefinition& profile);
+    std::vector<ProfileDefinition>& getPowerProfileDefList();
+    std::vector<ProfileDefinition>& getDataRateProfileDefList();
+    std::vector<ProfileDefinition>& getDataVolumeProfileDefList();
+
+    void addComputedParameter(const DRComputedParam_t& step);
+    const std::vector<DRComputedParam_t>& getComputedParams() const;
 
     void setEventStartLabel(const std::string& label);
     void setEventEndLabel(const std::string& label);
@@ -23,23 +65,57 @@ public:
     std::string getEventName() const;
     void setEventStartAffix(const std::string& affix);
     void setEventEndAffix(const std::string& affix);
+    std::string getEventStartAffix() const;
+    std::string getEventEndAffix() const;
 
-    unsigned long getEventCount() const;
-    void resetEventCount(unsigned long count);
-
-    // Whether the command-generation object allows generating event definitions.
+    uint64_t getEventCount() const;
+    void setEventCount(unsigned long count);
+    void resetEventCount(unsigned long start);
+    void incrementEventCount();
+    // Whether the command-generation core generates event definitions.
     bool shouldGenerateEvents() const;
-    // Forms the event name from the experiment's mnemonic, "_" and the label, and the two state
-    // labels from it and the affixes, when events are generated.
+
+    // A new value per parameter record that has a value, keyed by its label (a later record of
+    // the same label wins); the caller owns the values.
+    std::map<std::string, QUORValue*> getParameters() const;
+
+    // Derives the minimum duration and the deltas from the own timeline entries.
+    void calculateMinDuration() override;
+    // Reports computed parameters that start with an operator or name missing parameters.
+    void checkComputedParams();
+    // Reports envelope points that name missing parameters.
+    void checkProfiles();
+    // Names the generated events and runs the checks; answers true.
     bool finaliseObservation();
 
 private:
+    double startSideMinimum();
+    double endSideMinimum();
+    double activityMinimumDuration(const IRTimelineEntry_t* entry) const;
+    void checkOperand(const char* operand, int isNumber);
+    void checkProfileList(const std::vector<ProfileDefinition>& profiles, const std::string& kind);
+
+    double m_deltaStart = 0.0;
+    double m_deltaEnd = 0.0;
+    std::vector<ProfileDefinition> m_powerProfiles;
+    std::vector<ProfileDefinition> m_dataRateProfiles;
+    std::vector<ProfileDefinition> m_dataVolumeProfiles;
+    std::vector<ObsPTRSnippet> m_snippets;
+    std::string m_defaultSnippetId;
+    bool m_writeObsInPTRComments = false;
+    std::string m_eventStartAffix = "_SO";
+    std::string m_eventEndAffix = "_EO";
     std::string m_eventStartLabel;
     std::string m_eventEndLabel;
     std::string m_eventName;
-    std::string m_eventStartAffix = "_SO";
-    std::string m_eventEndAffix = "_EO";
-    unsigned long m_eventCount = 0;
+    uint64_t m_eventCount = 0;
+    std::vector<DRComputedParam_t> m_computedParams;
+    std::string m_timelinePlugin;
+    std::string m_ptrPlugin;
+    PluginLogger m_logger;
+    std::string m_fileName;
+    std::string m_parentSegment;
+    std::string m_version;
 };
 
 }  // namespace quorng

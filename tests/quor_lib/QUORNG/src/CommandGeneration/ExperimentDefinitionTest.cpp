@@ -39,12 +39,12 @@ protected:
         EHInsertEventDef(definition);
     }
 
-    // A new observation of EXP; while generation is allowed, its events are named XX_<label>
-    // (the mnemonic of an experiment without one), XX_<label>_SO and XX_<label>_EO.
-    static ObservationDefinition* EventObservation(const std::string& label)
+    // A new observation of the experiment; while generation is allowed, its events are named
+    // XX_<label> (the mnemonic of an experiment without one), XX_<label>_SO and XX_<label>_EO.
+    static ObservationDefinition* EventObservation(const std::string& label, const std::string& experiment = "EXP")
     {
         auto* definition = new ObservationDefinition(label);
-        definition->setExperiment("EXP");
+        definition->setExperiment(experiment);
         definition->finaliseObservation();
         return definition;
     }
@@ -175,16 +175,63 @@ TEST_F(ExperimentDefinitionTest, NoEventDefinitionUnlessAllowed)
     EXPECT_EQ(EHGetNrOfEventDefs(), 0);
 }
 
-// Texts longer than the event record's fields are cut to fit, never written past them.
-TEST_F(ExperimentDefinitionTest, LongEventTextsAreBounded)
+// An over-long observation label gives texts that fill the event record's fields exactly.
+TEST_F(ExperimentDefinitionTest, LongEventTextsFitTheRecord)
 {
     reader_->setAllowEventDefGeneration(true);
     ExperimentDefinition experiment("EXP");
-    experiment.addObservationDefinition(EventObservation(std::string(60, 'N')));
+    ObservationDefinition* observation = EventObservation(std::string(60, 'N'));
+    experiment.addObservationDefinition(observation);
     EXPECT_TRUE(experiment.generateEventDefinitions());
     ASSERT_EQ(EHGetNrOfEventDefs(), 1);
     const EHEventDef_t* definition = EHGetEventDefByIndex(0);
-    EXPECT_EQ(std::string(definition->activeLabel), "XX_" + std::string(EH_LABEL_LENGTH - 4, 'N'));
+    EXPECT_EQ(std::string(definition->eventName), observation->getEventName());
+    EXPECT_EQ(std::string(definition->activeLabel), observation->getEventStartLabel());
+    EXPECT_EQ(std::string(definition->inactiveLabel), "XX_" + std::string(EH_LABEL_LENGTH - 7, 'N') + "_EO");
+}
+
+// Every experiment is asked, also after an earlier one refused a name.
+TEST_F(ExperimentDefinitionTest, TheReaderGeneratesEventDefinitionsOfEveryExperimentWhenAllowed)
+{
+    InsertEvent(1, "XX_TAKEN");
+    reader_->setAllowEventDefGeneration(true);
+    ASSERT_TRUE(reader_->addObservationEntry(EventObservation("TAKEN")));
+    ASSERT_TRUE(reader_->addObservationEntry(EventObservation("FREE", "OTHER")));
+
+    reader_->setAllowEventDefGeneration(false);
+    EXPECT_TRUE(reader_->generateObsEventDefs());
+    EXPECT_EQ(EHGetNrOfEventDefs(), 1);
+
+    reader_->setAllowEventDefGeneration(true);
+    EXPECT_FALSE(reader_->generateObsEventDefs());
+    EXPECT_EQ(printed_.lines(), std::vector<std::string>{
+                                    "EventHandler: Error: Duplicate event - observation cannot create event named XX_TAKEN"});
+    ASSERT_NE(EHGetEventDefByLabel("XX_FREE"), nullptr);
+    EXPECT_EQ(EHGetEventDefByLabel("XX_FREE")->eventId, 90000);
+}
+
+TEST_F(ExperimentDefinitionTest, ResetForgetsDefinitionsSwitchesAndLevelOnly)
+{
+    AddActivity("EXP", "ACT");
+    reader_->setAllowEventDefGeneration(true);
+    reader_->setAllowEventGeneration(true);
+    reader_->setEnablePlugins(false);
+    reader_->setDefaultEventCount(5);
+    reader_->expansionLevel = 3;
+    reader_->definitionDirectory = "DIR";
+    reader_->definitionFileName = "FILE";
+
+    reader_->reset();
+    EXPECT_EQ(reader_->getExperiment(0u), nullptr);
+    EXPECT_EQ(reader_->getExperiment("EXP"), nullptr);
+    EXPECT_FALSE(reader_->getAllowEventDefGeneration());
+    EXPECT_FALSE(reader_->getAllowEventGeneration());
+    EXPECT_EQ(reader_->expansionLevel, 0u);
+    EXPECT_EQ(reader_->definitionDirectory, "");
+    EXPECT_EQ(reader_->definitionFileName, "");
+    EXPECT_FALSE(reader_->getEnablePlugins());
+    EXPECT_EQ(reader_->getDefaultEventCount(), 5u);
+    EXPECT_EQ(quorngCrossCheckActivity, &QUORNG_CrossCheckActivity);
 }
 
 TEST_F(ExperimentDefinitionTest, ResetOfObservationEventCounters)
