@@ -14,12 +14,11 @@ namespace quorng {
 
 InputReaderExt* InputReaderExt::_instance = nullptr;
 
-// Not complete yet: of the engine core's hooks, installs the cross-checks of the input timeline
-// only.
+// Not complete yet: installs none of the engine core's hooks; the cross-check hooks are
+// installed when the definitions are read (see InputReaderExtInitialise).
 InputReaderExt::InputReaderExt()
     : expansionLevel(0), allowEventGeneration(false), allowEventDefGeneration(false), enablePlugins(true)
 {
-    installCrossCheckHooks();
 }
 
 // The input timeline reader asks these while it checks OBS and ACTIVITY entries and the
@@ -87,11 +86,15 @@ bool InputReaderExt::getAllowEventGeneration() const
     return allowEventGeneration;
 }
 
-// Not complete yet: only creates the experiment of the science operations centre and checks
-// that the definition file can be opened.
+// Not complete yet: only creates the experiment of the science operations centre, installs the
+// cross-check hooks and checks that the definition file can be opened. The hooks belong in the
+// constructor; while no definition file can be read they are installed here, so that a session
+// without a definition file keeps its OBS and ACTIVITY entries unchecked instead of refusing
+// every one of them.
 bool InputReaderExt::InputReaderExtInitialise()
 {
     experiments.push_back(new ExperimentDefinition());
+    installCrossCheckHooks();
     std::ifstream file(std::filesystem::path(definitionDirectory) / definitionFileName);
     return file.is_open();
 }

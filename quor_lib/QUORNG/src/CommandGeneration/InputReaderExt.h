@@ -18,8 +18,8 @@ class TimelineEntryInstance;
 
 // The process-wide object of the command-generation layer. Not complete yet: it keeps the
 // definition file's location, its switches and the experiment definitions, installs the
-// cross-check hooks of the input timeline reader, reads no definitions, and its timeline holds
-// no instance.
+// cross-check hooks of the input timeline reader when it is asked to read the definitions,
+// reads no definitions, and its timeline holds no instance.
 class InputReaderExt : public IExperimentList {
 public:
     // The process-wide object, created on the first call and again after it was deleted.
