@@ -1,6 +1,6 @@
 // Benchmark of a whole instrument-simulation session through the library's exported functions:
 // a generated scenario (20 instruments behind the five platform experiments, a ground-station
-// pass and a science segment every day, every instrument switched on and off once a day) is
+// pass and a science segment every day, every instrument switched on and off by its actions once a day) is
 // opened, run at a 60 s step, its output segment timeline and log written, and closed. Profiles
 // hold only changes and the executor touches only what is due, so the time per simulated step
 // should not grow with the length of the run: a month's equals a year's.
@@ -47,6 +47,9 @@ void writeDescription(const std::filesystem::path& folder)
         edf << "\nExperiment: INST" << index << " \"instrument\"\nNr_of_modes: 2\nMode: OFF\nNominal_power: 0 [W]\n"
             << "Mode: ON\nNominal_power: " << 1 + index << " [W]\nNominal_data_rate: " << 1 + index
             << " [kbits/sec]\n";
+        // Timeline mode updates are ignored at the module-state detail level: actions switch.
+        edf << "Nr_of_actions: 2\nAction: I" << index << "_ON\nAction_type: MODELLING\nUpdate_when_ready: MODE ON\n"
+            << "Action: I" << index << "_OFF\nAction_type: MODELLING\nUpdate_when_ready: MODE OFF\n";
     }
 }
 
@@ -63,8 +66,10 @@ void writeTimelines(const std::filesystem::path& folder, int days)
         const std::string date = dayText(day);
         itl << date << "_01:00:00 SCI_SEGMENT OBS_START SEG_" << day << "\n";
         for (int index = 0; index < kInstruments; ++index) {
-            itl << date << "_02:" << (10 + index) << ":00 INST" << index << " ON\n";
-            itl << date << "_20:" << (10 + index) << ":00 INST" << index << " OFF\n";
+            itl << date << "_02:" << (10 + index) << ":00 INST" << index << " * I" << index << "_ON\n";
+        }
+        for (int index = 0; index < kInstruments; ++index) {
+            itl << date << "_20:" << (10 + index) << ":00 INST" << index << " * I" << index << "_OFF\n";
         }
         itl << date << "_23:00:00 SCI_SEGMENT OBS_END SEG_" << day << "\n";
     }
@@ -127,4 +132,4 @@ void runSession(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(runSession)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond);
+BENCHMARK(runSession)->Arg(30)->Arg(120)->Arg(365)->Unit(benchmark::kMillisecond);

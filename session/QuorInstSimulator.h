@@ -108,6 +108,17 @@ public:
 
     const std::vector<payload_s>& getPayloads() const;
 
+    // Runs without a caller in the library. simulateTimeline steps the prepared engine over the
+    // operations timeline at the simulator's own steps; executeTimelinePro makes a whole run at
+    // one-second steps without the event handler, its messages in the output directory's
+    // "run_messages.txt" (0, or -1 when the executor aborted); extractDownlinkTimeline writes
+    // the states of the link actions to "KAB_LINK_states.csv" and "XB_LINK_states.csv" there.
+    int simulateTimeline();
+    int executeTimelinePro();
+    int extractDownlinkTimeline();
+    // One "time,state,code" line per link action of the list with a known state.
+    void writeDownlinkTraces(const std::vector<quorng::ITimelineInstance*>& actions) const;
+
     double getOpsTimelineStartTime() override;
     double getOpsTimelineEndTime() override;
     double getEvtTimelineStartTime() override;
@@ -127,7 +138,13 @@ private:
 
     void prepareExecutor(const AbsTime& start);
     void initOutputWriters();
+    void openOutputWriters();
     int makeInitialPass();
+    void fireShellSignal();
+    void prepareProRun(FILE* messages);
+    int makeProStep(bool initialPass);
+    void finishProRun(FILE* messages);
+    std::string outputFilePath(const std::string& name) const;
     void advanceTo(double time, bool initialPass);
     void storePowerValues();
     int exitGracefully();

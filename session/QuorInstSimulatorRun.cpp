@@ -106,6 +106,11 @@ void QuorInstSimulator::initOutputWriters()
         core.setGenerateOutputFiles(false);
         return;
     }
+    openOutputWriters();
+}
+
+void QuorInstSimulator::openOutputWriters()
+{
     if (!outputDirectory.empty()) {
         OutputWriterSetOutputDir(outputDirectory.c_str());
         CRExecDirectoryDefined = 1;
@@ -169,9 +174,7 @@ int QuorInstSimulator::makeInitialPass()
     ConfigReaderTimeStep();
     TimelineExecutorTimeStep();
     core.simulationTimeStep();
-    quorng::QUORValue signalValue;
-    signalValue.setString(SHELL_SIGNAL_VALUE);
-    pluginApi->triggerSignal(quorng::TT_SHELL_SIGNAL, signalValue);
+    fireShellSignal();
     if (outputWritersOn) {
         OutputWriterTimeStep();
     }
@@ -181,6 +184,13 @@ int QuorInstSimulator::makeInitialPass()
     }
     TimelineExecutorTimeStepResetChanges();
     return 0;
+}
+
+void QuorInstSimulator::fireShellSignal()
+{
+    quorng::QUORValue signalValue;
+    signalValue.setString(SHELL_SIGNAL_VALUE);
+    pluginApi->triggerSignal(quorng::TT_SHELL_SIGNAL, signalValue);
 }
 
 void QuorInstSimulator::advanceTo(double time, bool initialPass)
