@@ -246,6 +246,9 @@ typedef struct IRObservationDef_t {
 typedef struct IRActivityDef_t {
     char experiment[IR_LABEL_LENGTH];
     char activity[IR_LABEL_LENGTH];
+    int32_t activityNumber;              // 0 when read; no reader sets it
+    char activityText[IR_LABEL_LENGTH];  // empty when read; no reader sets it
+    int32_t expanded;                    // set by the command-generation layer
     int32_t hasParamReplace;
     int32_t nrOfParameters;
     DRParameterCall_t** parameter;

@@ -1,30 +1,51 @@
 #include "InputReaderExt.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "ActivityDefinition.h"
 #include "ExperimentDefinition.h"
+#include "IRCrossCheckerExt.h"
 #include "ObservationDefinition.h"
+#include "QUORGlobal.h"
 
 namespace quorng {
 
 InputReaderExt* InputReaderExt::_instance = nullptr;
 
-// Not complete yet: installs none of the engine core's command-generation hooks.
+// Not complete yet: installs none of the engine core's hooks; the cross-check hooks are
+// installed when the definitions are read (see InputReaderExtInitialise).
 InputReaderExt::InputReaderExt()
     : expansionLevel(0), allowEventGeneration(false), allowEventDefGeneration(false), enablePlugins(true)
 {
 }
 
+// The input timeline reader asks these while it checks OBS and ACTIVITY entries and the
+// parameter values of definition timelines.
+void InputReaderExt::installCrossCheckHooks()
+{
+    quorngCheckActivityParameter = QUORNG_CheckActivityParameter;
+    quorngCheckObservationParameter = QUORNG_CheckObservationParameter;
+    quorngCrossCheckObservation = QUORNG_CrossCheckObservation;
+    quorngCrossCheckActivity = QUORNG_CrossCheckActivity;
+    quorngGetActivityParameter = QUORNG_GetActivityParameter;
+}
+
 InputReaderExt::~InputReaderExt()
+{
+    deleteExperiments();
+    if (_instance == this) {
+        _instance = nullptr;
+    }
+}
+
+void InputReaderExt::deleteExperiments()
 {
     for (ExperimentDefinition* experiment : experiments) {
         delete experiment;
     }
-    if (_instance == this) {
-        _instance = nullptr;
-    }
+    experiments.clear();
 }
 
 InputReaderExt* InputReaderExt::Instance()
@@ -65,9 +86,15 @@ bool InputReaderExt::getAllowEventGeneration() const
     return allowEventGeneration;
 }
 
-// Not complete yet: only checks that the definition file can be opened.
+// Not complete yet: only creates the experiment of the science operations centre, installs the
+// cross-check hooks and checks that the definition file can be opened. The hooks belong in the
+// constructor; while no definition file can be read they are installed here, so that a session
+// without a definition file keeps its OBS and ACTIVITY entries unchecked instead of refusing
+// every one of them.
 bool InputReaderExt::InputReaderExtInitialise()
 {
+    experiments.push_back(new ExperimentDefinition());
+    installCrossCheckHooks();
     std::ifstream file(std::filesystem::path(definitionDirectory) / definitionFileName);
     return file.is_open();
 }
@@ -75,6 +102,18 @@ bool InputReaderExt::InputReaderExtInitialise()
 // Not complete yet: there are no instances to forget.
 void InputReaderExt::resetInstances()
 {
+}
+
+// Not complete yet: there is no definition file reader to delete.
+void InputReaderExt::reset()
+{
+    allowEventGeneration = false;
+    allowEventDefGeneration = false;
+    expansionLevel = 0;
+    definitionDirectory.clear();
+    definitionFileName.clear();
+    deleteExperiments();
+    resetInstances();
 }
 
 // Not complete yet: the engine core's timeline is left as read.
@@ -93,17 +132,17 @@ std::vector<ITimelineInstance*> InputReaderExt::getInstances(TimelineInstanceTyp
     return {};
 }
 
-ExperimentDefinition* InputReaderExt::getExperiment(const char* label)
+ExperimentDefinition* InputReaderExt::getExperiment(const char* label) const
 {
     for (ExperimentDefinition* experiment : experiments) {
-        if (label != nullptr && experiment->getExperimentLabel() == label) {
+        if (label != nullptr && std::strcmp(experiment->getExperimentLabel(), label) == 0) {
             return experiment;
         }
     }
     return nullptr;
 }
 
-ExperimentDefinition* InputReaderExt::getExperiment(unsigned index)
+ExperimentDefinition* InputReaderExt::getExperiment(unsigned index) const
 {
     return index < experiments.size() ? experiments[index] : nullptr;
 }
@@ -146,6 +185,19 @@ bool InputReaderExt::addExpTimelinePlugin(const std::string&, const std::string&
 bool InputReaderExt::addExpPTRPlugin(const std::string&, const std::string&)
 {
     return true;
+}
+
+// Every experiment is asked, also after one of them refused.
+bool InputReaderExt::generateObsEventDefs()
+{
+    if (!allowEventDefGeneration) {
+        return true;
+    }
+    bool result = true;
+    for (ExperimentDefinition* experiment : experiments) {
+        result = experiment->generateEventDefinitions() && result;
+    }
+    return result;
 }
 
 void InputReaderExt::setDefaultEventCount(uint64_t count)

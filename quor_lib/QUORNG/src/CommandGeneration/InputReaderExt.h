@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "IExperimentList.h"
 #include "ITimelineInstance.h"
 
 namespace quorng {
@@ -16,13 +17,14 @@ class ObservationDefinition;
 class TimelineEntryInstance;
 
 // The process-wide object of the command-generation layer. Not complete yet: it keeps the
-// definition file's location and its switches, reads no definitions, installs no hook, and its
-// timeline holds no instance.
-class InputReaderExt {
+// definition file's location, its switches and the experiment definitions, installs the
+// cross-check hooks of the input timeline reader when it is asked to read the definitions,
+// reads no definitions, and its timeline holds no instance.
+class InputReaderExt : public IExperimentList {
 public:
     // The process-wide object, created on the first call and again after it was deleted.
     static InputReaderExt* Instance();
-    virtual ~InputReaderExt();
+    ~InputReaderExt() override;
 
     InputReaderExt(const InputReaderExt&) = delete;
     InputReaderExt& operator=(const InputReaderExt&) = delete;
@@ -38,6 +40,9 @@ public:
     // be opened.
     bool InputReaderExtInitialise();
     void resetInstances();
+    // Forgets the definitions, the file's location, the two generation switches and the
+    // expansion level; plug-in switch and default event count stay.
+    void reset();
     void expand();
     // Hands each observation's resource envelope to the process-wide resource baseline.
     void generateResources();
@@ -45,10 +50,9 @@ public:
     std::vector<ITimelineInstance*> getInstances(TimelineInstanceType_e type) const;
 
     // Experiment definitions and experiment plug-in calls.
-    // The first experiment whose label equals label exactly, or null.
-    ExperimentDefinition* getExperiment(const char* label);
+    ExperimentDefinition* getExperiment(const char* label) const override;
     // The experiment at index, or null outside the list.
-    ExperimentDefinition* getExperiment(unsigned index);
+    ExperimentDefinition* getExperiment(unsigned index) const;
     // Adds the definition to its experiment, creating the experiment when it is new; false when
     // the experiment already has a definition of that label.
     bool addObservationEntry(ObservationDefinition* definition);
@@ -59,6 +63,9 @@ public:
     bool addModificationTimelinePlugin(const std::string& functionName);
     bool addExpTimelinePlugin(const std::string& experiment, const std::string& functionName);
     bool addExpPTRPlugin(const std::string& experiment, const std::string& functionName);
+    // While event definitions may be generated, the event definitions of every experiment's
+    // observations; false when one experiment refused one. True at once otherwise.
+    bool generateObsEventDefs();
     void setDefaultEventCount(uint64_t count);
     uint64_t getDefaultEventCount() const;
     // Runs an experiment plug-in's timeline function for the instance being expanded.
@@ -77,6 +84,8 @@ private:
     InputReaderExt();
 
     static InputReaderExt* _instance;
+    static void installCrossCheckHooks();
+    void deleteExperiments();
 
     ExperimentDefinition* experimentFor(const std::string& label);
 

@@ -11,6 +11,7 @@
 #include "IRRecordMemory.h"
 #include "QUORStringUtils.h"
 #include "TimelineEntryDefinition.h"
+#include "TimelineEntryInstance.h"
 
 // Timeline reference date 1000 s, bounds 0 to 500 s after it; event reference date 5000 s.
 class CGTimelineTest : public IRTest {
@@ -60,6 +61,21 @@ inline DRParameterCall_t* CGNewCall(const char* name, const char* valueText)
         QUORStringCopy(call->value->text, sizeof(call->value->text), valueText);
     }
     return call;
+}
+
+// The calls as name=value texts, "-" for a call without a value.
+inline std::vector<std::string> CGCallTexts(DRParameterCall_t* const* calls, int count)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; i++) {
+        texts.push_back(std::string(calls[i]->name) + "=" + (calls[i]->hasValue ? calls[i]->value->text : "-"));
+    }
+    return texts;
+}
+
+inline std::vector<std::string> ParameterTexts(quorng::TimelineEntryInstance& instance)
+{
+    return CGCallTexts(instance.getInstanceParameters(), instance.getNrOfInstanceParameters());
 }
 
 // Gives the definition parameters named by names, each valued "default <name>".

@@ -247,7 +247,7 @@ TEST_F(ObservationDefinitionTest, ExperimentsCollectDefinitionsOncePerLabel)
     ASSERT_NE(core->getExperiment("EXP"), nullptr);
     EXPECT_EQ(core->getExperiment("EXP")->getObservationDefinition("OBS"), first);
     EXPECT_EQ(core->getExperiment("exp"), nullptr);
-    EXPECT_EQ(core->getExperiment(1u)->getExperimentLabel(), "OTHER");
+    EXPECT_STREQ(core->getExperiment(1u)->getExperimentLabel(), "OTHER");
     EXPECT_EQ(core->getExperiment(2u), nullptr);
 }
 

@@ -1,20 +1,20 @@
 // Shared set-up of the observation definition and instance tests: the command-generation core
-// object is deleted after each test together with the experiment definitions it holds.
+// object is deleted after each test together with the experiment definitions it holds, and the
+// hooks it installed are cleared.
 #ifndef OBSERVATION_TEST_SUPPORT_H
 #define OBSERVATION_TEST_SUPPORT_H
 
 #include <cstdlib>
 #include <string>
 
-#include "CGTestSupport.h"
-#include "InputReaderExt.h"
+#include "CGDefinitionTestSupport.h"
 #include "ObservationDefinition.h"
 
 class ObservationTest : public CGTimelineTest {
 protected:
     void TearDown() override
     {
-        delete quorng::InputReaderExt::Instance();
+        CGResetDefinitions();
         CGTimelineTest::TearDown();
     }
 

@@ -43,16 +43,6 @@ private:
     double m_duration;
 };
 
-std::vector<std::string> ParameterTexts(TimelineEntryInstance& instance)
-{
-    std::vector<std::string> texts;
-    for (int i = 0; i < instance.getNrOfInstanceParameters(); i++) {
-        const DRParameterCall_t* call = instance.getInstanceParameters()[i];
-        texts.push_back(std::string(call->name) + "=" + (call->hasValue ? call->value->text : "-"));
-    }
-    return texts;
-}
-
 class TimelineEntryInstanceTest : public CGTimelineTest {
 protected:
     // An instance of a copy of entry; the entry itself is freed.
