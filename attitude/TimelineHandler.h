@@ -181,6 +181,12 @@ public:
     void resetObsSliceNumber() { m_sliceNumber = 1; }
     void setSliceNumber(int number) { m_sliceNumber = number; }
 
+    // Writes the timeline (a whole document in timeline mode, else the block elements) and
+    // hands out its text, valid until the next write; refused while the timeline may not be
+    // written. Success ends a partial write.
+    bool writeTimeline(bool timelineMode, const char*& text, bool writeMtpMapping, bool writeRelativeTime,
+                       bool isTopLevel, const std::vector<TimelineDefinitions::PtrSegment_s>& segments);
+
     // Read by the timeline writer.
     const std::vector<std::string>& getWriterReferencesList() const { return m_referencesList; }
     const std::vector<std::string>& getWriterInputFilesList() const { return m_inputFilesList; }
@@ -227,6 +233,24 @@ public:
 
     // Passes a new percentage to the handler; true when the handler asks to stop.
     static bool reportProgress(ProgressHandlerIF* handler, int percent, int& last);
+
+    // Resolution: gives every open time a value, puts slew entries where a slew is needed,
+    // fills large gaps with the default block (merged with equal neighbours when asked) and
+    // marks nadir slews; only a complete walk clears needs resolving. What it changed stays
+    // when a later step fails.
+    bool resolveTimelineBlocks(ProgressHandlerIF* progress);
+    // One Warning for every time of all (ascending) that used (ascending) does not hold.
+    void checkIgnoredEvents(std::vector<double> all, std::vector<double> used, const std::string& eventName);
+
+    // Initialisation of a checked timeline: resolution when needed, flip and WOL slots at the
+    // times of the event table when insertSlots, attitude profiles of every entry and slew,
+    // and outside strict mode the constraint checks that need the profiles.
+    bool initTimeline(bool fullAttitude, ProgressHandlerIF* progress, bool insertSlots);
+    // Slots centred on the flip event times, resp. starting at the WOL event times, given to
+    // the definitions the entries hold; false when a slot was invalid (it is skipped).
+    bool insertFlipTimeSlots(std::vector<double> times);
+    bool insertWolTimeSlots(std::vector<double> times);
+    bool genAttitudeProfileList(bool fullAttitude, ProgressHandlerIF* progress);
 
 private:
     // The settings of loadSettings, in reading order.
@@ -358,6 +382,43 @@ private:
     bool markPointingParts(int index);
     bool markProfilesOutsidePointingParts(int index, bool beforePart);
 
+    // The resolution walk (resolveTimelineBlocks): its state, the pointing entry in hand and
+    // how the walk goes on after it.
+    struct ResolveWalk_s;
+    struct ResolveEntry_s;
+    enum ResolveStep_e { RESOLVE_FAILED, RESOLVE_GO_ON, RESOLVE_TAKE_CURRENT, RESOLVE_AGAIN };
+    bool startResolveWalk(ResolveWalk_s& walk);
+    PointingBlock& walkEntry(int index);
+    void makeEndOfTimelineEntry();
+    bool resolveSlewEntry(ResolveWalk_s& walk) const;
+    ResolveStep_e resolvePointingEntry(ResolveWalk_s& walk, ResolveEntry_s& current);
+    bool readResolveEntry(ResolveEntry_s& current);
+    ResolveStep_e placeAgainstPrevious(ResolveWalk_s& walk, ResolveEntry_s& current);
+    ResolveStep_e fillGapWithDefault(ResolveWalk_s& walk, ResolveEntry_s& current);
+    bool sizeSlewBeforeDefault(ResolveWalk_s& walk, ResolveEntry_s& current, BlockDefinition& copy, double& slew);
+    bool sizeSlewAfterDefault(ResolveWalk_s& walk, ResolveEntry_s& current, BlockDefinition& copy, double& slew);
+    ResolveStep_e mergeWithDefault(ResolveWalk_s& walk, ResolveEntry_s& current, BlockDefinition& copy,
+                                   double slewBefore, double slewAfter);
+    ResolveStep_e insertDefaultBlock(ResolveWalk_s& walk, const ResolveEntry_s& current,
+                                     std::unique_ptr<BlockDefinition> copy, double slewBefore, double slewAfter);
+    ResolveStep_e resolveGapWithoutFill(ResolveWalk_s& walk, ResolveEntry_s& current);
+    bool sizeOpenGapSlew(ResolveWalk_s& walk, ResolveEntry_s& current, double minimum);
+    void markNadirSlew(ResolveWalk_s& walk, PointingBlock& slew, double previousEnd, double currentStart) const;
+    void takeAsPrevious(ResolveWalk_s& walk, const ResolveEntry_s& current) const;
+    bool reportWalkProgress(ResolveWalk_s& walk, int index) const;
+
+    // The initialisation (initTimeline): the slots of one kind, the walk of the profile
+    // generation and the slew before a block.
+    bool insertTimeSlots(std::vector<double> times, const std::string& kind, double duration, double lead);
+    bool giveSlotsToDefinition(const std::string& kind, BlockDefinition* definition, double entryStart,
+                               const std::vector<double>& relativeStarts, double duration);
+    struct ProfileWalk_s;
+    bool generateEntryProfiles(ProfileWalk_s& walk, int index);
+    bool appendSlewBefore(ProfileWalk_s& walk, int index, BlockDefinition* definition);
+    bool checkSlewWithYDirections(ProfileWalk_s& walk, int index, BlockDefinition* definition,
+                                  AttitudeProfileList::AttitudeProfileData_s& record);
+    void setEntryRow(int index, int first, int count);
+
     // The block definition of an entry, resolved through the block handler; null on failure.
     BlockDefinition* resolveEntry(const PointingBlock& entry) const;
     void dropEntriesOutside(double start, double end);
@@ -442,8 +503,12 @@ private:
     std::vector<int> m_vstpPosErrFirst;
     std::vector<int> m_vstpPosErrCount;
 
-    // The entry that fills the gap after the last entry, made by the resolution.
+    // The entry that fills the gap after the last entry, made by the resolution, with its own
+    // copy of the default block; the copies of the default block that the resolution put into
+    // the gaps (the entries do not own their definitions).
     std::unique_ptr<PointingBlock> m_endOfTimelineEntry;
+    std::unique_ptr<BlockDefinition> m_endOfTimelineBlock;
+    std::vector<std::unique_ptr<BlockDefinition>> m_defaultBlockCopies;
 
     std::string m_definitionsFileName;
     std::string m_timelineFileName;

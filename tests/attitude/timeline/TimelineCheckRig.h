@@ -32,6 +32,9 @@ struct TimelineHandlerTestAccess {
         handler.m_profilesGenerated = true;
     }
 
+    // Marks the timeline as needing a resolution, as the entry-sequence check does.
+    static void markNeedsResolving(TimelineHandler& handler) { handler.m_needsResolving = true; }
+
     // Makes the profile row of an entry claim more profiles than the list holds.
     static void overstateProfiles(TimelineHandler& handler, int entry, int count)
     {
