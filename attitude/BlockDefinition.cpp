@@ -207,6 +207,7 @@ void BlockDefinition::copyData(const BlockDefinition& other)
     m_captureTime = other.m_captureTime;
     m_captureTimeIsAbsolute = other.m_captureTimeIsAbsolute;
     m_captureBlock = other.m_captureBlock;
+    m_capturePlaceholder = other.m_capturePlaceholder;
     m_captureRefTime = other.m_captureRefTime;
     m_gsepSunPointing = other.m_gsepSunPointing;
     m_gsepEcliptic = other.m_gsepEcliptic;

@@ -434,6 +434,9 @@ public:
     // Links the block whose attitude a CAPTURE block takes over (not owned, not copied);
     // null only clears the link. No resolving, no invalidation.
     bool setCaptureBlockDef(BlockDefinition* block, const ReferenceTime_s* refTimes);
+    // Links a block that only names the captured block until the timeline is resolved, and
+    // keeps it alive as long as this block or a copy of it lives; a refused one is released.
+    bool setCaptureBlockPlaceholder(std::shared_ptr<BlockDefinition> placeholder, const ReferenceTime_s* refTimes);
     // Drops the link, whatever the pointing mode; no message.
     void resetCaptureBlockDef();
 
@@ -891,6 +894,8 @@ private:
     bool m_captureTimeIsAbsolute;
     // Not owned: shared by every copy of the capturing block.
     BlockDefinition* m_captureBlock;
+    // The placeholder of a capture block read from a document, shared by the block's copies.
+    std::shared_ptr<BlockDefinition> m_capturePlaceholder;
     ReferenceTime_s m_captureRefTime;
     bool m_gsepSunPointing;
     bool m_gsepEcliptic;

@@ -458,9 +458,21 @@ bool BlockDefinition::setCaptureBlockDef(BlockDefinition* block, const Reference
     return true;
 }
 
+bool BlockDefinition::setCaptureBlockPlaceholder(std::shared_ptr<BlockDefinition> placeholder,
+                                                 const ReferenceTime_s* refTimes)
+{
+    m_capturePlaceholder.reset();
+    if (!setCaptureBlockDef(placeholder.get(), refTimes)) {
+        return false;
+    }
+    m_capturePlaceholder = std::move(placeholder);
+    return true;
+}
+
 void BlockDefinition::resetCaptureBlockDef()
 {
     m_captureBlock = nullptr;
+    m_capturePlaceholder.reset();
     m_captureRefTime = ReferenceTime_s();
 }
 

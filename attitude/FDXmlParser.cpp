@@ -1,11 +1,15 @@
 #include "FDXmlParser.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include <rapidxml.hpp>
 
 #include "ExtEventTimeline.h"
 #include "ModuleRegistryIF.h"
+#include "StringUtils.h"
 
 namespace orvo {
 
@@ -57,6 +61,68 @@ void FDXmlParser::cleanup()
 {
     mtpMetadataList.clear();
     posErrMetadataList.clear();
+}
+
+std::string FDXmlParser::definitionsContext(ParseType_e parseType)
+{
+    switch (parseType) {
+    case FIXED_DEFINITIONS:
+        return "When parsing fixed definitions";
+    case USER_DEFINITIONS:
+        return "When parsing user definitions";
+    default:
+        return "When parsing definitions";
+    }
+}
+
+std::string FDXmlParser::pointingDocumentContext(ParseType_e parseType)
+{
+    switch (parseType) {
+    case PREDEFINED_BLOCKS:
+        return "When parsing predefined pointing blocks";
+    case TIMELINE_BLOCKS:
+        return "When parsing timeline pointing blocks";
+    default:
+        return "When parsing pointing blocks";
+    }
+}
+
+std::string FDXmlParser::blockContext(ParseType_e parseType)
+{
+    switch (parseType) {
+    case PREDEFINED_BLOCKS:
+        return "When parsing predefined block";
+    case TIMELINE_BLOCKS:
+        return "When parsing timeline block";
+    default:
+        return "When parsing block";
+    }
+}
+
+int FDXmlParser::mtpNumber(const std::string& name, bool caseSensitive)
+{
+    if (name.size() != 7 || !StringUtils::equals(name.substr(0, 3), "MTP", caseSensitive) || name[3] != '_') {
+        return -1;
+    }
+    int number = 0;
+    for (std::size_t i = 4; i < 7; i++) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
+            return -1;
+        }
+        number = number * 10 + (name[i] - '0');
+    }
+    return number;
+}
+
+bool FDXmlParser::isReadableIncludeFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        return true;
+    }
+    return std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) <= MAX_INCLUDE_FILE_SIZE &&
+           !error;
 }
 
 FDXmlParser* FDXmlParser::topParser()

@@ -32,6 +32,9 @@ public:
         PO_PTR_DOCUMENT = 1,
     };
 
+    // Included timeline files larger than this are refused.
+    static constexpr unsigned long long MAX_INCLUDE_FILE_SIZE = 256ULL * 1024 * 1024;
+
     // The parent is null for a top parser; a nested parser must not outlive it.
     FDXmlParser(const ModuleRegistryIF* registry, FDXmlParser* parent);
     virtual ~FDXmlParser();
@@ -80,7 +83,27 @@ public:
     bool parseRelativeTimeNode(const XmlNode* node, double& time) const;
 
 protected:
+    // The readers that the mission dialect parsers share work on the parser's state.
+    friend class DialectReader;
+    friend class DialectTimelineReader;
+    friend class DialectBlockReader;
+    friend class DialectAttitudeReader;
+    friend class DialectPointingModeReader;
+
     FDXmlParser* topParser();
+
+    // The context messages of a definitions document, a pointing document and a block
+    // element of the parse type.
+    static std::string definitionsContext(ParseType_e parseType);
+    static std::string pointingDocumentContext(ParseType_e parseType);
+    static std::string blockContext(ParseType_e parseType);
+    // The number of a segment name "MTP_nnn" ("MTP" under the case rule), or -1 for a name
+    // of another form.
+    static int mtpNumber(const std::string& name, bool caseSensitive);
+    // An included file is read whole: it must be a regular file of at most
+    // MAX_INCLUDE_FILE_SIZE. A file that does not exist passes, to be reported as one that
+    // cannot be loaded.
+    static bool isReadableIncludeFile(const std::string& path);
 
     // Shared readers of a block's planning properties and metadata, for the dialects to call
     // in their own order. The error flag is the caller's: a reader sets it after reporting a

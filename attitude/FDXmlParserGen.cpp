@@ -1,125 +1,80 @@
 #include "FDXmlParserGen.h"
 
+#include <functional>
 #include <memory>
 
-#include <rapidxml.hpp>
-
-#include "BlockHandler.h"
-#include "DirectionDefinition.h"
-#include "FDXmlDocument.h"
-#include "PositionDefinition.h"
-#include "StringUtils.h"
-#include "SurfaceDefinition.h"
+#include "DialectBlockReader.h"
+#include "DialectTimelineReader.h"
 
 namespace orvo {
 
 namespace {
 
-std::string documentContext(FDXmlHandler::ParseType_e parseType)
-{
-    switch (parseType) {
-    case FDXmlHandler::FIXED_DEFINITIONS:
-        return "When parsing fixed definitions";
-    case FDXmlHandler::USER_DEFINITIONS:
-        return "When parsing user definitions";
-    default:
-        return "When parsing definitions";
-    }
-}
-
-bool hasName(const FDXmlHandler::XmlNode* node, const char* name, bool caseSensitive)
-{
-    return StringUtils::equals(std::string(node->name(), node->name_size()), name, caseSensitive);
-}
+// The generic documents: a mandatory header with file names, named segments that must open
+// a VSTP, GSEP blocks, absolute block times and slews without content.
+const DialectRules_s GENERIC_RULES = {
+    /* headerMandatory */ true,
+    /* headerFileNames */ true,
+    /* headerPlanning */ false,
+    /* checksIcdVersion */ false,
+    /* segmentNamesMandatory */ true,
+    /* maxSegmentIncludes */ 2,
+    /* fddfFileFromInclude */ false,
+    /* closesPreviousSegment */ false,
+    /* missingVstp */ DialectRules_s::MV_ERROR,
+    /* gsepBlocks */ true,
+    /* obsTimelinePlanning */ false,
+    /* absoluteBlockTimesOnly */ true,
+    /* readsSlewContent */ false,
+};
 
 } // namespace
 
 FDXmlParserGen::FDXmlParserGen(const ModuleRegistryIF* registry, FDXmlParser* parent)
-    : FDXmlParser(registry, parent),
-      parseOption(PO_BLOCK_LIST),
-      isSlewBlock(false),
-      blockStartTime(0.0),
-      vstpAllowed(false),
-      planningAllowed(false),
-      maintenanceBlock(false),
-      positionErrorAllowed(false),
-      hgaRequestAllowed(false),
-      powerOptimised(false),
-      derivedPhaseAngle(false),
-      basicAttitude(false),
-      hasCompositeRefTime(false),
-      compositeRefTime(0.0),
-      hasPhaseAngleRefTime(false),
-      phaseAngleRefTime(0.0),
-      hasDerPhaAngRefTime(false),
-      derPhaAngRefTime(0.0),
-      mtpMetadataAvailable(false),
-      newVstpFound(false)
+    : FDXmlParser(registry, parent), m_reader(*this, blockState, GENERIC_RULES, m_hooks)
 {
     setMessagePrefix("FDXmlParser");
     cleanup();
+
+    using namespace std::placeholders;
+    m_hooks.parseBlockDef = std::bind(&FDXmlParserGen::parseBlockDef, this, _1, _2);
+    m_hooks.parsePRMNode = std::bind(&FDXmlParserGen::parsePRMNode, this, _1);
+    m_hooks.parseAttitude = std::bind(&FDXmlParserGen::parseAttitude, this, _1, _2);
+    m_hooks.parseMetadata = std::bind(&FDXmlParserGen::parseMetadata, this, _1, _2);
+    m_hooks.parsePointingMode = std::bind(&FDXmlParserGen::parsePointingMode, this, _1, _2);
+    m_hooks.parsePhaseAngle = std::bind(&FDXmlParserGen::parsePhaseAngle, this, _1, _2);
+    m_hooks.parseOffsetAngles = std::bind(&FDXmlParserGen::parseOffsetAngles, this, _1, _2);
+    m_hooks.createIncludeParser = [this] { return std::make_unique<FDXmlParserGen>(this->registry, this); };
+    m_hooks.extEventTimeline = nullptr;
 }
 
 FDXmlParserGen::~FDXmlParserGen() { cleanup(); }
 
 void FDXmlParserGen::cleanup() { FDXmlParser::cleanup(); }
 
-template <class T, class Reader>
-bool FDXmlParserGen::readDefinition(const XmlNode* node, Reader reader)
-{
-    auto definition = std::make_unique<T>(registry);
-    definition->setFileAndLineTrace(traceFile(), traceLine(node, false));
-    if (!(this->*reader)(node, *definition)) {
-        return false;
-    }
-    blockHandler->addItem(std::move(definition));
-    return true;
-}
-
 bool FDXmlParserGen::parsePDFMData(const char* text, ParseType_e parseType)
 {
-    cleanup();
-    nestedDefinition = false;
-    this->parseType = parseType;
-    const std::string context = documentContext(parseType);
-    if (text == nullptr || text[0] == '\0') {
-        return true;
-    }
-    FDXmlDocument document(*this);
-    if (!document.parse(text, parseType, "PDFM parse error: ", context)) {
-        return false;
-    }
-    bool failed = false;
-    const XmlNode* documentNode = document.getDocumentNode();
-    const SubDef_s rootDefs[] = {{"definition", ST_MANDATORY}};
-    if (!checkNode(documentNode, 0, nullptr, 1, rootDefs, DT_NONE)) {
-        reportInfo(context, 0.0);
-        failed = true;
-    }
-    const XmlNode* definition = findElement(documentNode, "definition");
-    if (definition == nullptr) {
-        return false;
-    }
-    const SubDef_s elementDefs[] = {{"orbit", ST_MULTIPLE}, {"dirVector", ST_MULTIPLE}, {"surface", ST_MULTIPLE}};
-    if (!checkNode(definition, 0, nullptr, 3, elementDefs, DT_NONE)) {
-        reportInfo(context, 0.0);
-        failed = true;
-    }
-    for (const XmlNode* child = definition->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (child->type() != rapidxml::node_element) {
-            continue;
-        }
-        bool read = true;
-        if (hasName(child, "orbit", caseSensitiveElementNames)) {
-            read = readDefinition<PositionDefinition>(child, &FDXmlParserGen::parsePositionDef);
-        } else if (hasName(child, "dirVector", caseSensitiveElementNames)) {
-            read = readDefinition<DirectionDefinition>(child, &FDXmlParserGen::parseDirectionDef);
-        } else if (hasName(child, "surface", caseSensitiveElementNames)) {
-            read = readDefinition<SurfaceDefinition>(child, &FDXmlParserGen::parseSurfaceDef);
-        }
-        failed = failed || !read;
-    }
-    return !failed;
+    return m_reader.parsePDFMData(text, parseType);
+}
+
+bool FDXmlParserGen::parsePTRData(const char* text, ParseType_e parseType, ParseOption_e option)
+{
+    return m_reader.parsePTRData(text, parseType, option);
+}
+
+bool FDXmlParserGen::parseSingleBlock(const char* text, BlockDefinition& block)
+{
+    return m_reader.parseSingleBlock(text, block);
+}
+
+bool FDXmlParserGen::parsePRMNode(const XmlNode* prm)
+{
+    return DialectTimelineReader(*this, m_reader, GENERIC_RULES, m_hooks).read(prm);
+}
+
+bool FDXmlParserGen::parseBlockDef(const XmlNode* node, BlockDefinition& block)
+{
+    return DialectBlockReader(*this, blockState, GENERIC_RULES, m_hooks, node, block).read();
 }
 
 bool FDXmlParserGen::readContentReference(const XmlNode* node, const std::string& kind, const XmlAttribute*& reference,

@@ -1,6 +1,8 @@
 #ifndef ORVO_FD_XML_PARSER_GEN_H
 #define ORVO_FD_XML_PARSER_GEN_H
 
+#include "DialectBlockState.h"
+#include "DialectReader.h"
 #include "FDXmlParser.h"
 
 namespace orvo {
@@ -10,10 +12,11 @@ class FDXmlDocument;
 class ModuleRegistryIF;
 class PointingBlock;
 
-// The generic pointing-request parser: the generator's default parser and the one that the
-// mission dialects mirror. It reads definitions documents and predefined blocks into the block
-// handler, pointing timelines into the timeline handler (their blocks' definitions into the
-// block handler), and keeps the state that the block readers share while one block is read.
+// The generic pointing-request parser: the generator's default parser. It reads definitions
+// documents and predefined blocks into the block handler, pointing timelines into the timeline
+// handler (their blocks' definitions into the block handler). Its documents, timelines and
+// blocks are read by the readers that the mission dialects share, under the generic rules;
+// the content of a block (attitude, phase angle, offsets, metadata) by its own readers.
 class FDXmlParserGen : public FDXmlParser {
 public:
     // The parent is null for a top parser; a nested parser reads an included timeline file.
@@ -43,9 +46,6 @@ public:
     static constexpr double TIME_ZERO_MARGIN = 0.001;
     static constexpr double SLEW_ZERO_MARGIN = 0.001;
 
-    // Included timeline files larger than this are refused.
-    static constexpr unsigned long long MAX_INCLUDE_FILE_SIZE = 256ULL * 1024 * 1024;
-
 protected:
     // A block element into the definition, setting the block parse state: its name, its kind
     // by the ref attribute (OBS, GSEP, SLEW or the name of a predefined block), its GSEP
@@ -53,13 +53,6 @@ protected:
     // then its evaluation. Every problem of the block is reported in one pass where possible;
     // true when the block is complete and valid (a slew block is neither timed nor evaluated).
     bool parseBlockDef(const XmlNode* node, BlockDefinition& block);
-    // A block of a timeline into a timeline entry: a slew entry without definition, or an
-    // entry holding the definition (handed to the block handler) with its input times and
-    // absolute reference times. A block that opens a VSTP times it and closes the one before.
-    // Problems set the document's error flag; false when the block cannot be queried and the
-    // document read must end at once. Yields the entry's start and end, 0 for a slew or a
-    // block that failed.
-    bool readTimelineBlock(const XmlNode* node, const std::string& context, bool& error, double& start, double& end);
     // The "prm" element of a timeline document: header, segments with their planning
     // periods, includes and timeline blocks. True when no error was found.
     bool parsePRMNode(const XmlNode* prm);
@@ -82,32 +75,10 @@ protected:
     // Fixed offset angles or a raster, scan or custom offset pattern.
     bool parseOffsetAngles(const XmlNode* offsetAngles, BlockDefinition& block);
 
-    // The block parse state, overwritten for every block read. Absolute times in seconds.
-    ParseOption_e parseOption;
-    bool isSlewBlock;
-    double blockStartTime;
-    bool vstpAllowed;
-    bool planningAllowed;
-    bool maintenanceBlock;
-    bool positionErrorAllowed;
-    bool hgaRequestAllowed;
-    bool powerOptimised;
-    bool derivedPhaseAngle;
-    bool basicAttitude;
-    bool hasCompositeRefTime;
-    double compositeRefTime;
-    bool hasPhaseAngleRefTime;
-    double phaseAngleRefTime;
-    bool hasDerPhaAngRefTime;
-    double derPhaAngRefTime;
-    bool mtpMetadataAvailable;
-    bool newVstpFound;
+    // The block parse state, overwritten for every block read.
+    DialectBlockState_s blockState;
 
 private:
-    // The working state of one block element being read.
-    class BlockReader;
-    // The working state of the prm element of one timeline document being read.
-    class TimelineReader;
     // The working state of one phase angle, resp. offset element, being read.
     class PhaseAngleReader;
     class OffsetAnglesReader;
@@ -123,28 +94,8 @@ private:
     bool readContentReference(const XmlNode* node, const std::string& kind, const XmlAttribute*& reference,
                               std::string& value) const;
 
-    // The start of every read of a pointing document: the lists emptied, the parse type and
-    // option set, the text parsed into the document unless it is empty (nothing to read).
-    enum DocumentStart_e { DS_EMPTY, DS_PARSED, DS_FAILED };
-    DocumentStart_e startPointingDocument(const char* text, ParseType_e parseType, ParseOption_e option,
-                                          const std::string& context, FDXmlDocument& document);
-    // The root blocks of a document read in block mode, each handed to the block handler.
-    bool readBlockList(const XmlNode* root, const std::string& context);
-    // The root blocks of a document read as timeline entries; false when the read must end
-    // at once, with the document's error flag telling whether the blocks read failed.
-    bool readTimelineBlockList(const XmlNode* root, const std::string& context, bool& error);
-    // One absolute reference time of a timeline entry: recorded by the block's readers, or
-    // the block's relative one after its start; false when the block cannot be queried.
-    struct ReferenceTimeDef_s;
-    bool readReferenceTime(BlockDefinition& block, const ReferenceTimeDef_s& def, double start,
-                           const std::string& context, bool& error, double& time);
-    // Appends the entry to the timeline; false when it is refused or no timeline handler is
-    // registered.
-    bool appendTimelineEntry(PointingBlock& entry);
-
-    // Reads one child of the definition element into a new definition of type T and hands it
-    // to the block handler; false, the definition dropped, when it cannot be read.
-    template <class T, class Reader> bool readDefinition(const XmlNode* node, Reader reader);
+    DialectHooks_s m_hooks;
+    DialectReader m_reader;
 };
 
 } // namespace orvo

@@ -186,7 +186,7 @@ private:
 
 std::string FDXmlParserGen::AttitudeReader::context() const
 {
-    if (m_parser.basicAttitude) {
+    if (m_parser.blockState.basicAttitude) {
         return "When parsing block basic attitude";
     }
     switch (m_parser.parseType) {
@@ -211,7 +211,7 @@ bool FDXmlParserGen::AttitudeReader::read()
         m_parser.reportInfo(contextText, 0.0);
         return false;
     }
-    m_derivedLevel = m_parser.derivedPhaseAngle && !m_parser.basicAttitude;
+    m_derivedLevel = m_parser.blockState.derivedAttitude && !m_parser.blockState.basicAttitude;
     const XmlNode* boresight = m_parser.findElement(m_node, "boresight");
     const XmlNode* phaseAngle = m_parser.findElement(m_node, "phaseAngle");
     const XmlNode* offsetRefAxis = m_parser.findElement(m_node, "offsetRefAxis");
@@ -229,7 +229,7 @@ bool FDXmlParserGen::AttitudeReader::read()
         info("When parsing offset angles");
         m_failed = true;
     }
-    if (m_parser.powerOptimised || m_derivedLevel) {
+    if (m_parser.blockState.powerOptimisedDerived || m_derivedLevel) {
         m_block.rationalisePhaseAngles();
     }
     if (m_failed) {
@@ -268,7 +268,7 @@ void FDXmlParserGen::AttitudeReader::readPhaseAngle(const XmlNode* phaseAngle, b
         m_failed = true;
     }
     // A power-optimised or basic attitude takes a nominal phase angle only with offsets.
-    if ((m_parser.powerOptimised || m_parser.basicAttitude) && !withOffsetAngles) {
+    if ((m_parser.blockState.powerOptimisedDerived || m_parser.blockState.basicAttitude) && !withOffsetAngles) {
         m_parser.reportWarning("Redundant nominal phase angle provided", m_parser.traceFile(),
                                m_parser.traceLine(phaseAngle, false));
         info("No offset angles have been defined");
@@ -340,18 +340,18 @@ bool FDXmlParserGen::PointingModeReader::readMode()
 
 void FDXmlParserGen::PointingModeReader::applyValueRules()
 {
-    const bool basic = m_parser.basicAttitude;
+    const bool basic = m_parser.blockState.basicAttitude;
     if (m_powerOptimisedRef) {
         if (basic) {
             error("Power optimised derived phase angle not allowed");
             info("When parsing basic attitude pointing parameters");
         } else {
-            m_parser.powerOptimised = true;
+            m_parser.blockState.powerOptimisedDerived = true;
         }
     } else if (m_mode->mode == BlockDefinition::CAPTURE && basic) {
         error("Capture pointing not allowed in basic attitude");
     } else if (m_mode->mode == BlockDefinition::UNDEFINED) {
-        m_parser.derivedPhaseAngle = true;
+        m_parser.blockState.derivedAttitude = true;
         if (basic) {
             error("Derived phase angle not allowed in basic attitude");
         }
@@ -466,12 +466,12 @@ bool FDXmlParserGen::PointingModeReader::buildVelocityDirection(DirectionDefinit
 bool FDXmlParserGen::PointingModeReader::readBasicAttitude()
 {
     const XmlNode* basic = m_parser.findElement(m_node, "attitude");
-    if (basic == nullptr || m_parser.basicAttitude) {
+    if (basic == nullptr || m_parser.blockState.basicAttitude) {
         return true;
     }
-    m_parser.basicAttitude = true;
+    m_parser.blockState.basicAttitude = true;
     const bool read = m_parser.parseAttitude(basic, m_block);
-    m_parser.basicAttitude = false;
+    m_parser.blockState.basicAttitude = false;
     if (!read) {
         info("When parsing basic attitude parameter");
     }

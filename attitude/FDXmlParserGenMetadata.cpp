@@ -73,7 +73,7 @@ bool FDXmlParserGen::parsePlanning(const XmlNode* planning, BlockDefinition& blo
                                     {"intSlewDurationAfter", ST_OPTIONAL},
                                     {"borderSlewDurationAfter", ST_OPTIONAL}};
     bool error = !checkNode(planning, 4, attributeDefs, 4, elementDefs, DT_NONE);
-    if (!isPlanningNodeAllowed(planningAllowed, parseType, planning)) {
+    if (!isPlanningNodeAllowed(blockState.planningAllowed, parseType, planning)) {
         error = true;
     }
     if (!setIsMaintenanceBlock(planning, block, error)) {
@@ -171,7 +171,7 @@ bool FDXmlParserGen::MetadataReader::read()
     if (planning != nullptr && !m_parser.parsePlanning(planning, m_block)) {
         m_failed = true;
     }
-    if (!m_parser.setMaintBlockNumber(m_node, m_block, m_context, m_parser.maintenanceBlock, m_failed)) {
+    if (!m_parser.setMaintBlockNumber(m_node, m_block, m_context, m_parser.blockState.refIsMaintenanceBlock, m_failed)) {
         return false;
     }
     const XmlNode* positionError = child("positionError");
@@ -197,7 +197,7 @@ bool FDXmlParserGen::MetadataReader::readVstpNumber()
         error("VSTP number " + std::to_string(number) + " out of range", m_parser.traceLine(vstpNumber, true));
         info("Value shall be between 1 and 999");
     }
-    if (!m_parser.vstpAllowed) {
+    if (!m_parser.blockState.vstpAllowed) {
         const bool predefined = m_parser.parseType == PREDEFINED_BLOCKS;
         error(predefined ? "VSTP number not allowed on predefined block" : "VSTP number not allowed on block",
               m_parser.traceLine(vstpNumber, false));
@@ -205,7 +205,7 @@ bool FDXmlParserGen::MetadataReader::readVstpNumber()
             info("Only allowed on timeline blocks");
         }
     }
-    if (!m_parser.mtpMetadataAvailable) {
+    if (!m_parser.blockState.timelineMode) {
         return true;
     }
     std::vector<MTPMetadata_s>* periods = m_parser.getMTPMetadataPtr();
@@ -219,7 +219,7 @@ bool FDXmlParserGen::MetadataReader::readVstpNumber()
         vstp.number = number;
     }
     periods->back().vstps.push_back(vstp);
-    m_parser.newVstpFound = true;
+    m_parser.blockState.blockOpenedVstp = true;
     return true;
 }
 
@@ -239,7 +239,7 @@ void FDXmlParserGen::MetadataReader::readPositionError(const XmlNode* positionEr
         offsets[i] = readOffsets(positionError, OFFSET_LISTS[i], epochs);
     }
     checkPlacement(positionError);
-    if (m_parser.mtpMetadataAvailable && !m_failed) {
+    if (m_parser.blockState.timelineMode && !m_failed) {
         storePositionErrors(positionError, epochs, offsets);
     }
 }
@@ -248,11 +248,11 @@ void FDXmlParserGen::MetadataReader::readEpochs(const XmlNode* positionError, Ep
 {
     const XmlNode* epoch = m_parser.findElement(positionError, "epoch");
     const std::vector<PositionError_s>* stored = m_parser.getPosErrMetadataPtr();
-    const double blockStart = m_parser.blockStartTime;
+    const double blockStart = m_parser.blockState.blockStartTime;
     if (epoch == nullptr) {
         epochs.count = 1;
         epochs.times.reset(new double[1]{blockStart});
-        if (!m_parser.mtpMetadataAvailable) {
+        if (!m_parser.blockState.timelineMode) {
             return;
         }
         const int line = m_parser.traceLine(positionError, false);
@@ -270,7 +270,7 @@ void FDXmlParserGen::MetadataReader::readEpochs(const XmlNode* positionError, Ep
         epochs.count = 0;
         return;
     }
-    if (m_parser.mtpMetadataAvailable) {
+    if (m_parser.blockState.timelineMode) {
         checkEpochList(epochs, m_parser.traceLine(epoch, true));
     }
 }
@@ -278,7 +278,7 @@ void FDXmlParserGen::MetadataReader::readEpochs(const XmlNode* positionError, Ep
 void FDXmlParserGen::MetadataReader::checkEpochList(const Epochs_s& epochs, int line)
 {
     const std::vector<PositionError_s>* stored = m_parser.getPosErrMetadataPtr();
-    const double blockStart = m_parser.blockStartTime;
+    const double blockStart = m_parser.blockState.blockStartTime;
     if (blockStart != 0.0 && epochs.times[0] < blockStart) {
         error("Invalid epoch time(s) defined before block start time", line);
     }
@@ -320,7 +320,7 @@ std::unique_ptr<double[]> FDXmlParserGen::MetadataReader::readOffsets(const XmlN
 void FDXmlParserGen::MetadataReader::checkPlacement(const XmlNode* positionError)
 {
     const int line = m_parser.traceLine(positionError, false);
-    if (!m_parser.positionErrorAllowed) {
+    if (!m_parser.blockState.positionErrorAllowed) {
         const bool predefined = m_parser.parseType == PREDEFINED_BLOCKS;
         error(predefined ? "Position error not allowed on predefined block" : "Position error not allowed on block",
               line);
@@ -328,13 +328,13 @@ void FDXmlParserGen::MetadataReader::checkPlacement(const XmlNode* positionError
             info("Only allowed on timeline blocks");
         }
     }
-    if (!m_parser.mtpMetadataAvailable) {
+    if (!m_parser.blockState.timelineMode) {
         return;
     }
-    if (!m_parser.newVstpFound) {
+    if (!m_parser.blockState.blockOpenedVstp) {
         warning("Position error expected on the first block of the VSTP", line);
     }
-    if (!m_parser.maintenanceBlock) {
+    if (!m_parser.blockState.refIsMaintenanceBlock) {
         warning("Position error expected on maintenance block", line);
     }
 }
@@ -377,7 +377,7 @@ bool FDXmlParserGen::MetadataReader::readHgaRequest()
             error("Unknown HGA request " + text, m_parser.traceLine(hgaRequest, true));
         }
     }
-    if (!m_parser.hgaRequestAllowed) {
+    if (!m_parser.blockState.hgaRequestAllowed) {
         error("HGA request not allowed on block", m_parser.traceLine(hgaRequest, false));
         return true;
     }

@@ -350,7 +350,7 @@ bool FDXmlParserGen::OffsetAnglesReader::readStartTime(const XmlNode* node)
         info(START_TIME_CONTEXT);
         return false;
     }
-    if (m_parser.parseOption == PO_PTR_DOCUMENT) {
+    if (m_parser.blockState.parseOption == PO_PTR_DOCUMENT) {
         m_parser.reportTraced("Relative composite start time not allowed", m_parser.traceLine(node, false));
         info("When parsing startTime parameter in timeline mode");
         return false;
@@ -369,10 +369,10 @@ bool FDXmlParserGen::OffsetAnglesReader::readAbsoluteStartTime(const XmlNode* no
         info(START_TIME_CONTEXT);
         return false;
     }
-    const double blockStart = m_parser.blockStartTime;
-    if (m_parser.parseOption == PO_PTR_DOCUMENT) {
-        m_parser.hasCompositeRefTime = true;
-        m_parser.compositeRefTime = absolute;
+    const double blockStart = m_parser.blockState.blockStartTime;
+    if (m_parser.blockState.parseOption == PO_PTR_DOCUMENT) {
+        m_parser.blockState.compositeRefGiven = true;
+        m_parser.blockState.compositeRefTime = absolute;
     } else if (blockStart == 0.0) {
         refuse(node, "Absolute composite start time cannot be used");
         info("Block start time is not available here");

@@ -70,7 +70,7 @@ public:
         : m_parser(parser),
           m_node(node),
           m_block(block),
-          m_derived(parser.derivedPhaseAngle && !parser.basicAttitude),
+          m_derived(parser.blockState.derivedAttitude && !parser.blockState.basicAttitude),
           m_spacecraftAxis(parser.registry),
           m_inertialAxis(parser.registry)
     {
@@ -229,8 +229,8 @@ bool FDXmlParserGen::PhaseAngleReader::readRelativeTime(const XmlNode* node, con
         info(texts.context);
         return false;
     }
-    const double blockStart = m_parser.blockStartTime;
-    const bool timeline = m_parser.parseOption == PO_PTR_DOCUMENT;
+    const double blockStart = m_parser.blockState.blockStartTime;
+    const bool timeline = m_parser.blockState.parseOption == PO_PTR_DOCUMENT;
     const int line = m_parser.traceLine(node, true);
     if (!timeline && blockStart == 0.0) {
         m_parser.reportTraced(texts.refused, line);
@@ -259,8 +259,10 @@ bool FDXmlParserGen::PhaseAngleReader::callSetter()
         return m_derived ? b.setDerPhaAngPowOpt(m_yDir, m_angle, BlockDefinition::YDIR_FIXED, false)
                          : b.setPhaseAnglePowOpt(m_yDir, m_angle, BlockDefinition::YDIR_FIXED, false);
     case ALIGN_KIND:
-        return m_derived ? b.setDerPhaAngAlignAxis(m_spacecraftAxis, m_inertialAxis, 0.0, false)
-                         : b.setPhaseAngleAlignAxis(m_spacecraftAxis, m_inertialAxis, 0.0, false);
+        // The element gives no align angle: the form without one leaves it out of the input,
+        // so the block writes back the element as it was read.
+        return m_derived ? b.setDerPhaAngAlignAxis(m_spacecraftAxis, m_inertialAxis, false)
+                         : b.setPhaseAngleAlignAxis(m_spacecraftAxis, m_inertialAxis, false);
     case FIXED_POWER_OPTIMISED_KIND:
         return m_derived ? b.setDerPhaAngFixedPowOpt(m_refTime, m_deltaTime, false)
                          : b.setPhaseAngleFixedPowOpt(m_refTime, m_deltaTime, false);
@@ -276,11 +278,11 @@ void FDXmlParserGen::PhaseAngleReader::recordAbsoluteTime()
         return;
     }
     if (m_derived) {
-        m_parser.hasDerPhaAngRefTime = true;
-        m_parser.derPhaAngRefTime = m_absoluteTime;
+        m_parser.blockState.derPhaseAngleRefGiven = true;
+        m_parser.blockState.derPhaseAngleRefTime = m_absoluteTime;
     } else {
-        m_parser.hasPhaseAngleRefTime = true;
-        m_parser.phaseAngleRefTime = m_absoluteTime;
+        m_parser.blockState.phaseAngleRefGiven = true;
+        m_parser.blockState.phaseAngleRefTime = m_absoluteTime;
     }
 }
 

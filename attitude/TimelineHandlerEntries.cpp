@@ -1,6 +1,9 @@
 // The timeline handler's list of entries and its time ranges: appending and inserting
 // entries, the slews between them, deleting entries and cutting the list to a range.
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "TimelineHandler.h"
 
@@ -38,6 +41,36 @@ bool isSlew(const PointingBlock& entry) { return entry.getBlockReference() == Bl
 BlockDefinition* ownDefinition(const PointingBlock& entry)
 {
     return entry.getBlockReference() == BlockReference::BY_DEFINITION ? entry.getReferenceBlockDefinition() : nullptr;
+}
+
+// Puts a new plain slew entry before each entry at the given ascending positions. The list
+// grows in place, moving every entry once, so that long timelines need no second copy.
+void insertSlewsBefore(std::vector<PointingBlock>& entries, const std::vector<size_t>& positions)
+{
+    if (positions.empty()) {
+        return;
+    }
+    const PointingBlock slew(0.0, 0.0);
+    size_t read = entries.size();
+    entries.resize(read + positions.size(), slew);
+    size_t write = entries.size();
+    for (size_t k = positions.size(); k-- > 0;) {
+        while (read > positions[k]) {
+            entries[--write] = std::move(entries[--read]);
+        }
+        entries[--write] = slew;
+    }
+}
+
+// Removes the entries the predicate selects, keeping the order of the others, in one pass; the
+// predicate sees every entry once, in list order. True when an entry was removed.
+template <class Predicate>
+bool eraseEntriesWhere(std::vector<PointingBlock>& entries, Predicate selects)
+{
+    const auto kept = std::remove_if(entries.begin(), entries.end(), selects);
+    const bool removed = kept != entries.end();
+    entries.erase(kept, entries.end());
+    return removed;
 }
 
 } // namespace
@@ -291,13 +324,11 @@ void TimelineHandler::reportBlockData(const std::string& lead, const PointingBlo
 
 bool TimelineHandler::updateTimelineBlocks()
 {
-    std::vector<PointingBlock> rebuilt;
-    rebuilt.reserve(m_entries.size() * 2);
+    std::vector<size_t> slewPositions;
     bool previousSlewLike = false;
     for (size_t i = 0; i < m_entries.size(); i++) {
         const PointingBlock& entry = m_entries[i];
         if (isSlew(entry)) {
-            rebuilt.push_back(entry);
             continue;
         }
         BlockDefinition* definition = resolveEntry(entry);
@@ -317,22 +348,18 @@ bool TimelineHandler::updateTimelineBlocks()
         }
         const bool slewLike = hasInternalSlews || behavesLikeSlew;
         if (i > 0 && !slewLike && !previousSlewLike && !isSlew(m_entries[i - 1])) {
-            rebuilt.emplace_back(0.0, 0.0);
+            slewPositions.push_back(i);
         }
-        rebuilt.push_back(entry);
         previousSlewLike = slewLike;
     }
-    m_entries.swap(rebuilt);
+    insertSlewsBefore(m_entries, slewPositions);
     return true;
 }
 
 bool TimelineHandler::deleteSlewBlocks()
 {
-    for (size_t i = m_entries.size(); i-- > 0;) {
-        if (isSlew(m_entries[i])) {
-            m_entries.erase(m_entries.begin() + static_cast<long>(i));
-            m_timelineChecked = false;
-        }
+    if (eraseEntriesWhere(m_entries, isSlew)) {
+        m_timelineChecked = false;
     }
     return true;
 }
@@ -340,24 +367,22 @@ bool TimelineHandler::deleteSlewBlocks()
 bool TimelineHandler::deleteObservationBlocks()
 {
     bool allIdentified = true;
-    for (size_t i = m_entries.size(); i-- > 0;) {
-        const PointingBlock& entry = m_entries[i];
-        bool remove = entry.getBlockReference() == BlockReference::BY_INDEX;
-        if (entry.getBlockReference() == BlockReference::BY_DEFINITION) {
-            const BlockDefinition* definition = entry.getReferenceBlockDefinition();
-            if (definition == nullptr) {
-                reportErrorMessages("Impossible to identify pointining block type",
-                                    "Block definition is missing in the pointing block");
-                allIdentified = false;
-                continue;
-            }
-            std::string name;
-            remove = !definition->getReferenceName(name) && !definition->getCurrentName(name);
+    const auto isObservation = [this, &allIdentified](const PointingBlock& entry) {
+        if (entry.getBlockReference() != BlockReference::BY_DEFINITION) {
+            return entry.getBlockReference() == BlockReference::BY_INDEX;
         }
-        if (remove) {
-            m_entries.erase(m_entries.begin() + static_cast<long>(i));
-            m_timelineChecked = false;
+        const BlockDefinition* definition = entry.getReferenceBlockDefinition();
+        if (definition == nullptr) {
+            reportErrorMessages("Impossible to identify pointining block type",
+                                "Block definition is missing in the pointing block");
+            allIdentified = false;
+            return false;
         }
+        std::string name;
+        return !definition->getReferenceName(name) && !definition->getCurrentName(name);
+    };
+    if (eraseEntriesWhere(m_entries, isObservation)) {
+        m_timelineChecked = false;
     }
     return allIdentified;
 }

@@ -1,4 +1,5 @@
-// The attitude generator's pointing documents: the input read by the generic parser as
+// The attitude generator's pointing documents: the input read by the generic parser and by
+// the Plover, Tern and Heron dialect parsers as
 // predefined blocks, as a timeline (a "prm" document with segments and includes, or a bare
 // block list read as timeline entries), as timeline blocks in block mode and as a single block
 // (the millisecond settings of times follow from its size). Each block element is read with
@@ -13,10 +14,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AttitudeReadingModules.h"
 #include "BlockDefinition.h"
 #include "FDXmlParserGen.h"
+#include "FDXmlParserHeron.h"
+#include "FDXmlParserPlover.h"
+#include "FDXmlParserTern.h"
 #include "FuzzSupport.h"
 #include "TimelineHandler.h"
 
@@ -34,6 +39,7 @@ const char *const FIXED_DEFINITIONS =
 struct TimelineReading : quorfuzz::AttitudeReadingModules {
     std::unique_ptr<orvo::TimelineHandler> timeline;
     std::unique_ptr<orvo::FDXmlParserGen> parser;
+    std::vector<std::unique_ptr<FDXmlParser>> dialects;
 
     TimelineReading()
     {
@@ -41,8 +47,27 @@ struct TimelineReading : quorfuzz::AttitudeReadingModules {
         registry.registerUnit(timeline.get());
         parser = std::make_unique<orvo::FDXmlParserGen>(&registry, nullptr);
         parser->setBaseDirectory(quorfuzz::scratchFolder());
+        dialects.push_back(std::make_unique<orvo::FDXmlParserPlover>(&registry, nullptr));
+        dialects.push_back(std::make_unique<orvo::FDXmlParserTern>(&registry, nullptr));
+        dialects.push_back(std::make_unique<orvo::FDXmlParserHeron>(&registry, nullptr));
+        for (const std::unique_ptr<FDXmlParser>& dialect : dialects) {
+            dialect->setBaseDirectory(quorfuzz::scratchFolder());
+            dialect->setCheckPtrIcdVersion(true);
+        }
     }
 };
+
+// The documents of the input as one parser reads them.
+void readDocuments(FDXmlParser& parser, const orvo::ModuleRegistryIF* registry, const std::string& text)
+{
+    parser.parsePDFMData(FIXED_DEFINITIONS, FDXmlHandler::FIXED_DEFINITIONS);
+    parser.parsePTRData(text.c_str(), FDXmlHandler::PREDEFINED_BLOCKS, FDXmlParser::PO_BLOCK_LIST);
+    parser.parsePTRData(text.c_str(), FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_PTR_DOCUMENT);
+    parser.parsePTRData(text.c_str(), FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_BLOCK_LIST);
+    orvo::BlockDefinition block(registry);
+    parser.parseSingleBlock(text.c_str(), block);
+    parser.cleanup();
+}
 
 TimelineReading &reading()
 {
@@ -58,14 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     quorfuzz::configureTimesFromSize(*modules.parser, size);
     quorfuzz::writeScratchFile("include.xml", data, size);
     const std::string text(reinterpret_cast<const char *>(data), size);
-    modules.parser->parsePDFMData(FIXED_DEFINITIONS, FDXmlHandler::FIXED_DEFINITIONS);
-    modules.parser->parsePTRData(text.c_str(), FDXmlHandler::PREDEFINED_BLOCKS, FDXmlParser::PO_BLOCK_LIST);
-    modules.parser->parsePTRData(text.c_str(), FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_PTR_DOCUMENT);
-    modules.parser->parsePTRData(text.c_str(), FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_BLOCK_LIST);
-    orvo::BlockDefinition block(&modules.registry);
-    modules.parser->parseSingleBlock(text.c_str(), block);
+    readDocuments(*modules.parser, &modules.registry, text);
+    for (const std::unique_ptr<FDXmlParser>& dialect : modules.dialects) {
+        quorfuzz::configureTimesFromSize(*dialect, size);
+        readDocuments(*dialect, &modules.registry, text);
+    }
 
-    modules.parser->cleanup();
     modules.timeline->cleanup(false, false);
     modules.blocks->cleanup(false);
     modules.messages->resetMessageBuffer();

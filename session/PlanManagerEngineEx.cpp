@@ -1,8 +1,15 @@
 #include "PlanManagerEngineEx.h"
 
+#include <cmath>
 #include <filesystem>
+#include <iomanip>
+#include <sstream>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "InputReaderExt.h"
+#include "TimeUtils.h"
 
 namespace {
 
@@ -19,10 +26,47 @@ void chooseFile(const std::string& argument, const std::filesystem::path& config
     fileName = chosen.filename().string();
 }
 
+// The segment parameter whose value names an instrument's target; "NONE" names none.
+const char NO_TARGET[] = "NONE";
+
+// Width of the instrument column of the text summary.
+const int INSTRUMENT_COLUMN_WIDTH = 6;
+
+// A time as YYYY-MM-DDThh:mm:ss without milliseconds and without the trailing Z.
+std::string runTimeText(double seconds)
+{
+    std::string text;
+    orvo::TimeUtils::formatAbsoluteTime(seconds, text, orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU);
+    return text;
+}
+
+// A time step that ends the main loop: positive and finite.
+bool isUsableTimeStep(double timeStep)
+{
+    return std::isfinite(timeStep) && timeStep > 0.0;
+}
+
+// The segment's parameter named after the instrument, empty when missing.
+std::string segmentTarget(const QuorInstSimulator::timelineInstance_s& segment, const std::string& instrument)
+{
+    const auto found = segment.parameters.find(instrument);
+    return found != segment.parameters.end() ? found->second : std::string();
+}
+
+// One resource object of a segment, with its summary line.
+struct resourceLine_s {
+    const char* category;
+    const char* jsonUnit;
+    const char* textUnit;
+};
+
+const resourceLine_s DATA_RATE_LINE = {"DATA_RATE", "bps", " bits/s"};
+const resourceLine_s POWER_LINE = {"POWER", "W", " w"};
+
 }  // namespace
 
 PlanManagerEngineEx::PlanManagerEngineEx(ReportHandler* reportHandler)
-    : ReportHelper("SKIFF", reportHandler), appConfiguration(nullptr), instSimulator(nullptr)
+    : ReportHelper("SKIFF", reportHandler), appConfiguration(nullptr), instSimulator(nullptr), timelineExecuted(false)
 {
 }
 
@@ -85,15 +129,139 @@ int PlanManagerEngineEx::loadInstrumentTimelines(std::string eventFile, std::str
     return 0;
 }
 
-// Not complete yet: the run is not stepped.
 int PlanManagerEngineEx::executeInstTimeline()
 {
+    if (instSimulator == nullptr || appConfiguration == nullptr) {
+        return -1;
+    }
+    if (timelineExecuted) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Timeline already executed in this session");
+        return -1;
+    }
+    timelineExecuted = true;
+    logMessage(MessageInstance::SEVERITY_INFO, "Starting Simulation");
+    const double start = instSimulator->getOpsTimelineStartTime();
+    const double end = instSimulator->getOpsTimelineEndTime();
+    const AppConfiguration::simulationConfiguration_s& settings =
+        appConfiguration->sessionConfiguration.simulationConfiguration;
+    logRunSettings(start, end, settings.timeStep, settings.outputTimeStep);
+    // A step that is not positive and finite would never reach the end.
+    if (!isUsableTimeStep(settings.timeStep)) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
+        return 0;
+    }
+
+    instSimulator->initTimelineExecution(settings.outputTimeStep, settings.timeStep, AbsTime(start));
+    instSimulator->initOuputProfiles();
+    for (double time = start; end >= time; time += settings.timeStep) {
+        instSimulator->setExecEnvData(true, 0.0, 0.0);
+        instSimulator->executeTimelineTimeStep(time);
+    }
+    instSimulator->terminateTimelineExecution();
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Finished");
     return 0;
 }
 
-// Not complete yet: nothing is written.
-void PlanManagerEngineEx::exportJsonTimeline(std::ostream&, std::ostream&)
+void PlanManagerEngineEx::logRunSettings(double start, double end, double timeStep, double outputTimeStep)
 {
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(end));
+    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", timeStep));
+    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", outputTimeStep));
+}
+
+bool PlanManagerEngineEx::isTimelineExecuted() const
+{
+    return timelineExecuted;
+}
+
+int PlanManagerEngineEx::exportJsonTimeline(std::ostream& jsonStream, std::ostream& textStream)
+{
+    const AppConfiguration::source_s source =
+        appConfiguration != nullptr ? appConfiguration->sessionConfiguration.source : AppConfiguration::source_s();
+    nlohmann::json document = nlohmann::json::object();
+    document["description"] = source.description;
+    document["is_public"] = true;
+    document["mnemonic"] = source.mnemonic;
+    document["name"] = source.name;
+    document["segment_timeline"] = nlohmann::json::array();
+    document["trajectory"] = source.trajectory;
+    if (instSimulator != nullptr) {
+        for (const QuorInstSimulator::timelineInstance_s& segment : instSimulator->getSegments()) {
+            document["segment_timeline"].push_back(exportSegment(segment, textStream));
+        }
+    }
+    jsonStream << document.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    return 0;
+}
+
+nlohmann::json PlanManagerEngineEx::exportSegment(const QuorInstSimulator::timelineInstance_s& segment,
+                                                  std::ostream& textStream) const
+{
+    const std::string startText = segment.start.toDisplayText();
+    const std::string endText = segment.end.toDisplayText();
+    textStream << startText << " - " << endText << " " << segment.instanceLabel << std::endl;
+
+    nlohmann::json object = nlohmann::json::object();
+    object["end"] = endText;
+    object["instrument_overwritten"] = true;
+    object["instrument_resources"] = nlohmann::json::array();
+    object["overwritten"] = false;
+    object["segment_definition"] = segment.instanceLabel;
+    object["start"] = startText;
+    object["timeline"] = "PRIME";
+
+    const std::vector<QuorInstSimulator::payload_s>& payloads = instSimulator->getPayloads();
+    std::size_t targetWidth = 0;
+    for (const QuorInstSimulator::payload_s& payload : payloads) {
+        targetWidth = std::max(targetWidth, segmentTarget(segment, payload.name).size());
+    }
+    for (const QuorInstSimulator::payload_s& payload : payloads) {
+        const std::string target = segmentTarget(segment, payload.name);
+        const resourceLine_s* lines[] = {&DATA_RATE_LINE, &POWER_LINE};
+        for (std::size_t profile = 0; profile < payload.profiles.size() && profile < 2; ++profile) {
+            const std::map<AbsTime, double>& values = payload.profiles[profile].values;
+            if (values.empty()) {
+                continue;
+            }
+            const double average = getAvgDataRate(segment.start, segment.end, values);
+            object["instrument_resources"].push_back({{"category", lines[profile]->category},
+                                                      {"instrument", payload.name},
+                                                      {"target", target == NO_TARGET ? std::string() : target},
+                                                      {"unit", lines[profile]->jsonUnit},
+                                                      {"value", average}});
+            std::ostringstream line;
+            line << "  " << std::left << std::setw(INSTRUMENT_COLUMN_WIDTH) << payload.name << " "
+                 << std::setw(static_cast<int>(targetWidth)) << target << " " << average << lines[profile]->textUnit;
+            textStream << line.str() << std::endl;
+        }
+    }
+    return object;
+}
+
+double PlanManagerEngineEx::getAvgDataRate(const AbsTime& start, const AbsTime& end,
+                                           const std::map<AbsTime, double>& values)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::vector<std::pair<double, double>> samples;
+    auto after = values.upper_bound(start);
+    if (after != values.begin()) {
+        samples.emplace_back(start.getSeconds(), std::prev(after)->second);
+    }
+    for (; after != values.end() && after->first <= end; ++after) {
+        samples.emplace_back(after->first.getSeconds(), after->second);
+    }
+    if (samples.empty()) {
+        return 0.0;
+    }
+    double sum = 0.0;
+    for (std::size_t index = 1; index < samples.size(); ++index) {
+        sum += (samples[index].first - samples[index - 1].first) * samples[index - 1].second;
+    }
+    sum += (end.getSeconds() - samples.back().first) * samples.back().second;
+    return sum / (end.getSeconds() - start.getSeconds());
 }
 
 AppConfiguration* PlanManagerEngineEx::getAppConfiguration() const

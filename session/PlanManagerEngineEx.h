@@ -1,9 +1,11 @@
 #ifndef PLAN_MANAGER_ENGINE_EX_H
 #define PLAN_MANAGER_ENGINE_EX_H
 
+#include <map>
 #include <ostream>
 #include <string>
 
+#include "AbsTime.h"
 #include "AppConfiguration.h"
 #include "QuorInstSimulator.h"
 #include "ReportHelper.h"
@@ -32,19 +34,29 @@ public:
     // the files of the session configuration), expands the command-generation timeline and
     // collects the segments; -1 when the events cannot be loaded.
     int loadInstrumentTimelines(std::string eventFile, std::string timelineFile);
-    // Steps the planning engine over the loaded operations timeline; 0.
+    // Steps the planning engine over the loaded operations timeline at the configured time
+    // step; 0, or -1 without a simulator or when a run was made before in this session.
     int executeInstTimeline();
-    // Writes the output segment timeline as JSON and as a text summary.
-    void exportJsonTimeline(std::ostream& jsonStream, std::ostream& textStream);
+    // Whether this session made its run already.
+    bool isTimelineExecuted() const;
+    // Writes the output segment timeline as JSON and as a text summary; 0.
+    int exportJsonTimeline(std::ostream& jsonStream, std::ostream& textStream);
+    // The time-weighted average over [start, end] of a profile whose every value holds from its
+    // time until the next one's; time before the first value counts as 0.
+    static double getAvgDataRate(const AbsTime& start, const AbsTime& end, const std::map<AbsTime, double>& values);
 
     AppConfiguration* getAppConfiguration() const;
     QuorInstSimulator* getInstSimulator() const;
 
 private:
     void releaseInstSimulator();
+    void logRunSettings(double start, double end, double timeStep, double outputTimeStep);
+    // Writes one segment's summary lines and answers its JSON object.
+    nlohmann::json exportSegment(const QuorInstSimulator::timelineInstance_s& segment, std::ostream& textStream) const;
 
     AppConfiguration* appConfiguration;
     QuorInstSimulator* instSimulator;
+    bool timelineExecuted;
 };
 
 #endif

@@ -65,7 +65,9 @@ QuorInstSimulator::QuorInstSimulator(ReportHandler* reportHandler)
       commandGeneration(nullptr),
       pluginApi(quorng::PluginApiImpl::Instance()),
       appConfiguration(nullptr),
-      eventDefinitionsLoaded(false)
+      eventDefinitionsLoaded(false),
+      powerValues(),
+      runPrepared(false)
 {
 }
 
@@ -376,7 +378,7 @@ FILE* QuorInstSimulator::getMessageStream() const
 // Returns the engine core's modules that this object loaded to their state at load, closes its
 // message stream and deletes the process-wide objects it took; each is released once, so that a
 // later call (or the destructor) finds nothing left to release.
-void QuorInstSimulator::releaseEngine()
+void QuorInstSimulator::executionCleanup()
 {
     TimelineExecutorCleanup();
     if (eventsLoaded || eventDefinitionsLoaded) {
@@ -391,10 +393,16 @@ void QuorInstSimulator::releaseEngine()
     if (configLoaded) {
         ConfigReaderCleanup();
     }
-    QUORUnitUtilsCleanup();
     closeMessageStream();
     releaseProcessWideObjects();
     resetFlags();
+    runPrepared = false;
+}
+
+void QuorInstSimulator::releaseEngine()
+{
+    executionCleanup();
+    QUORUnitUtilsCleanup();
 }
 
 // The readers forget the stream before it is closed, so that none writes to a closed file.

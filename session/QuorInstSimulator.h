@@ -45,6 +45,29 @@ public:
         std::map<std::string, std::string> parameters;
     };
 
+    // One output profile: the value from each time on ("DataRate" in bits per second, "Power"
+    // in watts); only the times at which the value changed are held.
+    struct profileEntity_s {
+        std::string name;
+        std::map<AbsTime, double> values;
+    };
+
+    // The output profiles of one experiment: first "DataRate", then "Power".
+    struct payload_s {
+        std::string name;
+        std::vector<profileEntity_s> profiles;
+    };
+
+    // The power models' values after the last step.
+    struct powerModelValues_t {
+        double batteryDoD;
+        double solarPanelPower;
+        double solarPanelAvailablePower;
+        double solarPanelAngle;
+        double solarFlux;
+        double solarPanelArea;
+    };
+
     explicit QuorInstSimulator(ReportHandler* reportHandler);
     ~QuorInstSimulator();
 
@@ -70,6 +93,21 @@ public:
     int reportMessage(const std::string& text);
     void resetFlags();
 
+    // The run: initTimelineExecution, initOuputProfiles, then executeTimelineTimeStep once per
+    // step time (after setExecEnvData), then terminateTimelineExecution.
+    int initTimelineExecution(double outputTimeStepSeconds, double timeStepSeconds, const AbsTime& start);
+    int initOuputProfiles();
+    int setExecEnvData(bool enabled, double sunAspectAngle, double solarFlux);
+    int executeTimelineTimeStep(double time);
+    int initDownlinkData(double time);
+    int getDownlinkValues(double time);
+    const powerModelValues_t* getPowerValues() const;
+    int terminateTimelineExecution();
+    // Releases every engine module and process-wide object still held, once each.
+    void executionCleanup();
+
+    const std::vector<payload_s>& getPayloads() const;
+
     double getOpsTimelineStartTime() override;
     double getOpsTimelineEndTime() override;
     double getEvtTimelineStartTime() override;
@@ -81,6 +119,20 @@ public:
     FILE* getMessageStream() const;
 
 private:
+    // The last values written into an experiment's profiles.
+    struct lastValues_s {
+        double dataRate;
+        double power;
+    };
+
+    void prepareExecutor(const AbsTime& start);
+    void initOutputWriters();
+    int makeInitialPass();
+    void advanceTo(double time, bool initialPass);
+    void storePowerValues();
+    int exitGracefully();
+    bool isSampled(int32_t experimentIndex) const;
+    void sampleExperiments(double time, bool recordAll);
     void releaseEngine();
     void closeMessageStream();
     void releaseProcessWideObjects();
@@ -113,6 +165,11 @@ private:
     std::vector<timelineInstance_s> segments;
     // The event definitions were read, so the event handler is cleaned up even without events.
     bool eventDefinitionsLoaded;
+    std::vector<payload_s> payloads;
+    std::vector<lastValues_s> lastValues;
+    powerModelValues_t powerValues;
+    // A run was prepared and not yet finished or released.
+    bool runPrepared;
 };
 
 #endif

@@ -103,6 +103,15 @@ const char* answerNoSession()
     return buildAnswer(false, log);
 }
 
+// Opens the file for writing, truncated; one that cannot be opened is reported.
+void openOutputFile(std::ofstream& stream, const std::string& path)
+{
+    stream.open(path, std::ios::out | std::ios::trunc);
+    if (!stream.is_open()) {
+        BoundaryLog("SKIFF", logger).logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open output file: " + path);
+    }
+}
+
 bool scenarioRootExists(const std::string& scenarioRoot)
 {
     std::error_code statusError;
@@ -167,7 +176,12 @@ const char* sgi_executeTimeline(void)
         if (!sessionIsOpen()) {
             return answerNoSession();
         }
-        success = plm->loadInstrumentTimelines("", "") >= 0 && plm->executeInstTimeline() >= 0;
+        // The timeline is loaded and run once per session.
+        if (plm->isTimelineExecuted()) {
+            success = plm->executeInstTimeline() >= 0;
+        } else {
+            success = plm->loadInstrumentTimelines("", "") >= 0 && plm->executeInstTimeline() >= 0;
+        }
     } catch (const std::exception& exception) {
         reportException(exception.what());
     } catch (...) {
@@ -176,7 +190,8 @@ const char* sgi_executeTimeline(void)
     return buildAnswer(success);
 }
 
-// Files that cannot be opened receive nothing; the answer is success all the same.
+// Files that cannot be opened receive nothing and are named in the log; the answer is success
+// all the same.
 const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath)
 {
     bool success = false;
@@ -184,8 +199,10 @@ const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFi
         if (!sessionIsOpen()) {
             return answerNoSession();
         }
-        std::ofstream jsonStream(textOf(jsonFilePath), std::ios::out | std::ios::trunc);
-        std::ofstream textStream(textOf(textFilePath), std::ios::out | std::ios::trunc);
+        std::ofstream jsonStream;
+        std::ofstream textStream;
+        openOutputFile(jsonStream, textOf(jsonFilePath));
+        openOutputFile(textStream, textOf(textFilePath));
         plm->exportJsonTimeline(jsonStream, textStream);
         success = true;
     } catch (const std::exception& exception) {

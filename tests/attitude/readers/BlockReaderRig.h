@@ -35,33 +35,34 @@ public:
     using FDXmlParserGen::setMaintBlockNumber;
 
     // The block parse state that the block element reader would set.
-    ParseOption_e& option() { return parseOption; }
-    double& startTime() { return blockStartTime; }
-    bool& planning() { return planningAllowed; }
-    bool& vstp() { return vstpAllowed; }
-    bool& maintenance() { return maintenanceBlock; }
-    bool& positionError() { return positionErrorAllowed; }
-    bool& hgaRequest() { return hgaRequestAllowed; }
-    bool& mtpMetadata() { return mtpMetadataAvailable; }
-    bool& vstpFound() { return newVstpFound; }
-    bool& powerOptimisedFlag() { return powerOptimised; }
-    bool& derivedFlag() { return derivedPhaseAngle; }
-    bool& basicFlag() { return basicAttitude; }
+    ParseOption_e& option() { return blockState.parseOption; }
+    double& startTime() { return blockState.blockStartTime; }
+    bool& planning() { return blockState.planningAllowed; }
+    bool& vstp() { return blockState.vstpAllowed; }
+    bool& maintenance() { return blockState.refIsMaintenanceBlock; }
+    bool& positionError() { return blockState.positionErrorAllowed; }
+    bool& hgaRequest() { return blockState.hgaRequestAllowed; }
+    bool& mtpMetadata() { return blockState.timelineMode; }
+    bool& vstpFound() { return blockState.blockOpenedVstp; }
+    bool& powerOptimisedFlag() { return blockState.powerOptimisedDerived; }
+    bool& derivedFlag() { return blockState.derivedAttitude; }
+    bool& basicFlag() { return blockState.basicAttitude; }
 
     // As the timeline reader does before each block.
     void clearRecordedTimes()
     {
-        hasCompositeRefTime = false;
-        hasPhaseAngleRefTime = false;
-        hasDerPhaAngRefTime = false;
+        blockState.compositeRefGiven = false;
+        blockState.phaseAngleRefGiven = false;
+        blockState.derPhaseAngleRefGiven = false;
     }
 
     // The recorded absolute reference times: composite, nominal and derived phase angle; each
     // -1 when not recorded.
     std::vector<double> recordedTimes() const
     {
-        return {hasCompositeRefTime ? compositeRefTime : -1.0, hasPhaseAngleRefTime ? phaseAngleRefTime : -1.0,
-                hasDerPhaAngRefTime ? derPhaAngRefTime : -1.0};
+        const orvo::DialectBlockState_s& s = blockState;
+        return {s.compositeRefGiven ? s.compositeRefTime : -1.0, s.phaseAngleRefGiven ? s.phaseAngleRefTime : -1.0,
+                s.derPhaseAngleRefGiven ? s.derPhaseAngleRefTime : -1.0};
     }
 };
 

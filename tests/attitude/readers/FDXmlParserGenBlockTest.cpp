@@ -214,7 +214,11 @@ TEST_F(FDXmlParserGenBlockTest, ATimelineAttitudeReplacesThatOfAReferenceAllowin
 TEST_F(FDXmlParserGenBlockTest, SingleBlocksAreOneResolvedBlockOutsideTheTimeline)
 {
     BlockDefinition block(rig.registry());
-    EXPECT_TRUE(rig.parser->parseSingleBlock("", block));
+    // An empty text holds no block: a failure, not a success that sets nothing.
+    EXPECT_FALSE(rig.parser->parseSingleBlock("", block));
+    EXPECT_EQ(rig.takeMessages(),
+              std::vector<std::string>({error(TIMELINE, 0, "Mandatory element <block> not defined as root element"),
+                                        parserInfo("When parsing single pointing block")}));
     EXPECT_FALSE(
         rig.parser->parseSingleBlock(("<block ref='OBS'>" + TRACK + "</block><block ref='OBS'/>").c_str(), block));
     EXPECT_EQ(rig.takeMessages().front(), error(TIMELINE, 1, "Duplicate element <block> defined as root element"));

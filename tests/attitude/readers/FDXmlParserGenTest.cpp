@@ -33,15 +33,18 @@ public:
 
     std::vector<bool> flags() const
     {
-        return {isSlewBlock,          vstpAllowed,         planningAllowed,      maintenanceBlock, positionErrorAllowed,
-                hgaRequestAllowed,    powerOptimised,      derivedPhaseAngle,    basicAttitude,    hasCompositeRefTime,
-                hasPhaseAngleRefTime, hasDerPhaAngRefTime, mtpMetadataAvailable, newVstpFound};
+        const orvo::DialectBlockState_s& s = blockState;
+        return {s.isSlewBlock,       s.vstpAllowed,        s.planningAllowed,       s.refIsMaintenanceBlock,
+                s.positionErrorAllowed, s.hgaRequestAllowed, s.powerOptimisedDerived, s.derivedAttitude,
+                s.basicAttitude,     s.compositeRefGiven,  s.phaseAngleRefGiven,    s.derPhaseAngleRefGiven,
+                s.timelineMode,      s.blockOpenedVstp};
     }
     std::vector<double> times() const
     {
-        return {blockStartTime, compositeRefTime, phaseAngleRefTime, derPhaAngRefTime};
+        return {blockState.blockStartTime, blockState.compositeRefTime, blockState.phaseAngleRefTime,
+                blockState.derPhaseAngleRefTime};
     }
-    ParseOption_e option() const { return parseOption; }
+    ParseOption_e option() const { return blockState.parseOption; }
 };
 
 // What a definitions document leaves in the block handler.

@@ -12,8 +12,7 @@ namespace {
 
 // Blocks as the generic writer writes them are read back by the generic reader into blocks
 // that the writer writes with the same text. Left out: a maintenance number on an observation
-// block, which the reader refuses, and an align phase angle, whose azimuth the reader marks
-// given (0), so that the writer adds an "azi" element that the reader does not take.
+// block, which the reader refuses.
 class GenericBlockRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,6 +88,28 @@ TEST_F(GenericBlockRoundTripTest, WrittenBlocksReadBackToTheSameText)
         "         <xAngle units=\"deg\"> 2 </xAngle>\n"
         "         <yAngle units=\"deg\"> -3.5 </yAngle>\n"
         "      </offsetAngles>\n"
+        "   </attitude>\n"
+        "</block>\n",
+        "<block ref=\"OBS\">\n"
+        "   <attitude ref=\"inertial\">\n"
+        "      <boresight ref=\"SC_Z\" />\n"
+        "      <phaseAngle ref=\"align\">\n"
+        "         <SCAxis frame=\"SC\">\n"
+        "            <x> 0 </x>\n"
+        "            <y> 1 </y>\n"
+        "            <z> 0 </z>\n"
+        "         </SCAxis>\n"
+        "         <inertialAxis frame=\"EME2000\">\n"
+        "            <x> 0 </x>\n"
+        "            <y> 0 </y>\n"
+        "            <z> 1 </z>\n"
+        "         </inertialAxis>\n"
+        "      </phaseAngle>\n"
+        "      <target frame=\"EME2000\">\n"
+        "         <x> 1 </x>\n"
+        "         <y> 0 </y>\n"
+        "         <z> 0 </z>\n"
+        "      </target>\n"
         "   </attitude>\n"
         "</block>\n",
     };

@@ -194,6 +194,28 @@ TEST_F(TimelineEntryListTest, SlewsAreInsertedBetweenPointingEntries)
     EXPECT_TRUE(takeMessages().empty());
 }
 
+TEST_F(TimelineEntryListTest, SlewsAreInsertedBeforeEveryFollowingPointingEntry)
+{
+    predefine("OBS");
+    appendEntries({{0.0, 0.0}, {100.0, 200.0}, {300.0, 400.0}, {500.0, 600.0}, {0.0, 0.0}, {700.0, 800.0},
+                   {900.0, 1000.0}});
+    EXPECT_TRUE(handler->updateTimelineBlocks());
+    EXPECT_EQ(entryTimes(), (Times{{0.0, 0.0},
+                                   {100.0, 200.0},
+                                   {0.0, 0.0},
+                                   {300.0, 400.0},
+                                   {0.0, 0.0},
+                                   {500.0, 600.0},
+                                   {0.0, 0.0},
+                                   {700.0, 800.0},
+                                   {0.0, 0.0},
+                                   {900.0, 1000.0}}));
+    for (int i : {2, 4, 8}) {
+        EXPECT_EQ(handler->getPointingBlock(i).getBlockReference(), orvo::BlockReference::SLEW) << i;
+    }
+    EXPECT_EQ(handler->getPointingBlock(7).getReferenceBlockName(), std::string("OBS"));
+}
+
 TEST_F(TimelineEntryListTest, UnresolvedEntryLeavesTheListUnchanged)
 {
     predefine("OBS");

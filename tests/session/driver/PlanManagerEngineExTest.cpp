@@ -9,6 +9,7 @@
 #include "InputReader.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
+#include "SessionEngine.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
 
@@ -19,12 +20,7 @@ class PlanManagerEngineExTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine = std::make_unique<PlanManagerEngineEx>(&log);
-        auto* configuration = new AppConfiguration(log);
-        configuration->rootPath = scenario.root();
-        ASSERT_EQ(configuration->readFromJsonFile(scenario.path("session.json")), 0);
-        EXPECT_EQ(engine->initConfigInterface(configuration), 0);
-        ASSERT_EQ(engine->initInstSimulator(), 0);
+        engine = openEngine(log, scenario);
         log.getErrorJson();
     }
 

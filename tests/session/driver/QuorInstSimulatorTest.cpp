@@ -10,52 +10,16 @@
 #include "CRFileReader.h"
 #include "DescriptionReader.h"
 #include "EventHandler.h"
+#include "FakeObservation.h"
 #include "InputReader.h"
 #include "InputReaderExt.h"
 #include "MHErrorHandler.h"
-#include "QUORValue.h"
 #include "QuorInstSimulator.h"
 #include "ReportHandler.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
-#include "TimelineEntryInstance.h"
 
 namespace {
-
-// An observation instance of the command-generation timeline with fixed answers.
-class FakeObservation : public quorng::TimelineEntryInstance {
-public:
-    FakeObservation(std::string experiment, std::string instance, double time, double duration)
-        : TimelineEntryInstance(TIMELINE_INSTANCE_OBSERVATION), experiment_(std::move(experiment)), instance_(std::move(instance)), time_(time), duration_(duration)
-    {
-    }
-
-    void addParameter(const std::string& name, const char* text)
-    {
-        values_.push_back(std::make_unique<quorng::QUORValue>());
-        values_.back()->setString(text);
-        parameters_[name] = values_.back().get();
-    }
-
-    quorng::QUORValue* getParameter(const char* name) const override
-    {
-        auto found = parameters_.find(name);
-        return found == parameters_.end() ? nullptr : found->second;
-    }
-    std::map<std::string, quorng::QUORValue*> getParameters() const override { return parameters_; }
-    double getExecutionTime() const override { return time_; }
-    double getDuration() const override { return duration_; }
-    const char* getExperimentLabel() const override { return experiment_.c_str(); }
-    const char* getInstanceLabel() const override { return instance_.c_str(); }
-
-private:
-    std::string experiment_;
-    std::string instance_;
-    double time_;
-    double duration_;
-    std::vector<std::unique_ptr<quorng::QUORValue>> values_;
-    std::map<std::string, quorng::QUORValue*> parameters_;
-};
 
 class QuorInstSimulatorTest : public ::testing::Test {
 protected:

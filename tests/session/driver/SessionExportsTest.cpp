@@ -131,12 +131,16 @@ TEST_F(SessionExportsTest, RunLoadsTheConfiguredFiles)
     ASSERT_TRUE(init()["isSuccessfull"]);
     json run = json::parse(sgi_executeTimeline());
     EXPECT_TRUE(run["isSuccessfull"]);
-    EXPECT_EQ(texts(run, "INFO"),
-              (std::vector<std::string>{"Load Event File: \"input_events.evf\"", "Load Timeline File: \"segment.itl\""}));
+    const std::vector<std::string> infos = texts(run, "INFO");
+    ASSERT_EQ(infos.size(), 8u);
+    EXPECT_EQ(infos[0], "Load Event File: \"input_events.evf\"");
+    EXPECT_EQ(infos[1], "Load Timeline File: \"segment.itl\"");
+    EXPECT_EQ(infos[2], "Starting Simulation");
     json written = json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
                                                        scenario.path("NO_DIR/segments.txt").c_str()));
     EXPECT_TRUE(written["isSuccessfull"]);
-    EXPECT_TRUE(written["log"].empty());
+    EXPECT_EQ(texts(written, "ERROR"),
+              std::vector<std::string>{"Cannot open output file: " + scenario.path("NO_DIR/segments.txt")});
 
     scenario.write("TIMELINE/input_events.evf", "Ref_date: 31-Dec-2029_12:00:00\nStart_time: 0_00:00:00\n"
                                                 "End_time: 1_00:00:00\n0_13:00:00 NO_SUCH_STATE (COUNT = 1)\n");

@@ -36,18 +36,7 @@ double TEComputedOperand(int32_t isNumber, double number, const int32_t* valueSe
     if (valueSet == nullptr || !*valueSet || value == nullptr) {
         TEReportInternalError(unsetCode);
     }
-    switch (value->type) {
-    case DR_VALUE_BOOLEAN:
-    case DR_VALUE_ENUMERATION:
-    case DR_VALUE_UNSIGNED:
-    case DR_VALUE_INTEGER:
-    case DR_VALUE_REAL:
-    case DR_VALUE_DATE:
-    case DR_VALUE_TIME:
-        return TEParamValueNumber(value);
-    default:
-        TEReportInternalError(typeCode);
-    }
+    return TENumericParamValue(value, typeCode);
 }
 
 double TEApplyOperator(int32_t op, double first, double second)
@@ -349,6 +338,22 @@ int TERoundToSigned(double r)
         return -2147483647 - 1;
     }
     return static_cast<int>(std::lround(r));
+}
+
+double TENumericParamValue(const DRParamValue_t* value, int32_t typeCode)
+{
+    switch (value->type) {
+    case DR_VALUE_BOOLEAN:
+    case DR_VALUE_ENUMERATION:
+    case DR_VALUE_UNSIGNED:
+    case DR_VALUE_INTEGER:
+    case DR_VALUE_REAL:
+    case DR_VALUE_DATE:
+    case DR_VALUE_TIME:
+        return TEParamValueNumber(value);
+    default:
+        TEReportInternalError(typeCode);
+    }
 }
 
 double TEParamValueNumber(const DRParamValue_t* value)

@@ -15,6 +15,9 @@ unsigned int TERoundToUnsigned(double r);
 int TERoundToSigned(double r);
 // The number of a value read by its type: unsigned (1 to 3), signed (4), else the real field.
 double TEParamValueNumber(const DRParamValue_t* value);
+// The number a value of a numeric type holds; a value of another type is the internal error
+// typeCode.
+double TENumericParamValue(const DRParamValue_t* value, int32_t typeCode);
 // Sets every parameter's current value; a set slot of values (null: none) overrides.
 void TESetActionParamValues(TEAction_t* action, const TECallValue_t* values);
 void TESetActionVariables(TEAction_t* action);

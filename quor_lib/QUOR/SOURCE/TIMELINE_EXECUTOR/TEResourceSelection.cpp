@@ -124,18 +124,7 @@ double TEStateParamNumber(int32_t paramIndex, int32_t errorCode)
         TEReportInternalError(errorCode);
     }
     const DRParamValue_t* value = &TEStateParam[paramIndex]->value;
-    switch (value->type) {
-    case DR_VALUE_BOOLEAN:
-    case DR_VALUE_ENUMERATION:
-    case DR_VALUE_UNSIGNED:
-    case DR_VALUE_INTEGER:
-    case DR_VALUE_REAL:
-    case DR_VALUE_DATE:
-    case DR_VALUE_TIME:
-        return TEParamValueNumber(value);
-    default:
-        TEReportInternalError(errorCode);
-    }
+    return TENumericParamValue(value, errorCode);
 }
 
 int32_t TEGetExperimentIndex(const TEExperiment_t* experiment)

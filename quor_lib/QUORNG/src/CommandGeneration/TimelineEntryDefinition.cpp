@@ -101,6 +101,11 @@ void TimelineEntryDefinition::resetUserDefinedMinDuration()
     m_userDefinedMinSet = false;
 }
 
+bool TimelineEntryDefinition::hasUserDefinedMinDuration() const
+{
+    return m_userDefinedMinSet;
+}
+
 void TimelineEntryDefinition::setMaximumDuration(const double& duration)
 {
     m_maximumDuration = duration;

@@ -42,6 +42,7 @@ public:
     void setMinimumDuration(const double& duration);
     void setUserDefinedMinDuration(const double& duration);
     void resetUserDefinedMinDuration();
+    bool hasUserDefinedMinDuration() const;
     // -1 means no maximum.
     void setMaximumDuration(const double& duration);
     const double& getMaximumDuration() const;

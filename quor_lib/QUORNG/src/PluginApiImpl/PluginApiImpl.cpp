@@ -11,4 +11,19 @@ PluginApiImpl* PluginApiImpl::Instance()
     return &instance;
 }
 
+// Not complete yet: no simulation plug-in is loaded to notify.
+void PluginApiImpl::notifySimulationStart()
+{
+}
+
+// Not complete yet: no simulation plug-in is loaded to notify.
+void PluginApiImpl::notifySimulationEnd()
+{
+}
+
+// Not complete yet: no trigger is registered to fire.
+void PluginApiImpl::triggerSignal(TriggerType_t, QUORValue&)
+{
+}
+
 }  // namespace quorng

@@ -1,6 +1,9 @@
 #ifndef QUORNG_PLUGIN_API_IMPL_H
 #define QUORNG_PLUGIN_API_IMPL_H
 
+#include "IPluginApi.h"
+#include "QUORValue.h"
+
 namespace quorng {
 
 // The process-wide plug-in API. Not complete yet: only the process-wide object exists; its
@@ -12,6 +15,13 @@ public:
 
     PluginApiImpl(const PluginApiImpl&) = delete;
     PluginApiImpl& operator=(const PluginApiImpl&) = delete;
+
+    // Start and end notices of a run to every loaded simulation plug-in; a plug-in's
+    // abort_simulation is passed on.
+    void notifySimulationStart();
+    void notifySimulationEnd();
+    // Fires the triggers registered for the type (12: the shell signal) with the value.
+    void triggerSignal(TriggerType_t type, QUORValue& value);
 
 private:
     PluginApiImpl();

@@ -2,7 +2,7 @@
 
 namespace quorng {
 
-QUORNGCore::QUORNGCore() : initialised(false)
+QUORNGCore::QUORNGCore() : initialised(false), generateOutputFiles(false)
 {
 }
 
@@ -17,6 +17,26 @@ bool QUORNGCore::isInitialised() const
 void QUORNGCore::init()
 {
     initialised = true;
+}
+
+void QUORNGCore::setGenerateOutputFiles(bool generate)
+{
+    generateOutputFiles = generate;
+}
+
+// Not complete yet: the layer has no run objects or output writers to create.
+void QUORNGCore::initialiseSimulation()
+{
+}
+
+// Not complete yet: the layer has no run objects to step.
+void QUORNGCore::simulationTimeStep()
+{
+}
+
+// Not complete yet: the layer has no run to end.
+void QUORNGCore::finaliseSimulation()
+{
 }
 
 }  // namespace quorng

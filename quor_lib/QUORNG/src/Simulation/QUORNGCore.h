@@ -18,9 +18,18 @@ public:
     // Once per session, after the planning-engine configuration is read and before the timeline
     // executor is initialised.
     void init();
+    // Whether the layer's run objects write their output files.
+    void setGenerateOutputFiles(bool generate);
+    // Creates the layer's run objects and output writers; once per run, after the executor.
+    void initialiseSimulation();
+    // One step of the layer, after the executor's step.
+    void simulationTimeStep();
+    // Ends the run of the layer.
+    void finaliseSimulation();
 
 private:
     bool initialised;
+    bool generateOutputFiles;
 };
 
 }  // namespace quorng
