@@ -198,6 +198,8 @@ void TimelineHandler::resetAttitudeProfiles()
     m_profileBlockDefs.clear();
     m_entryFirstProfile.clear();
     m_entryNrOfProfiles.clear();
+    m_stepEntry = nullptr;
+    m_stepDefinition = nullptr;
     m_profilesGenerated = false;
     m_fullProfiles = false;
 }

@@ -252,6 +252,33 @@ public:
     bool insertWolTimeSlots(std::vector<double> times);
     bool genAttitudeProfileList(bool fullAttitude, ProgressHandlerIF* progress);
 
+    // The state at one time of the initialised timeline: the attitude of the profile that
+    // covers it (or of the entry's definition for a profile made without attitude), the
+    // equipment data, the solar-array rotation, with type not CT_NO_CHECKS the constraint
+    // checks, and the settling flag. The first reported failure sets the runtime error, which
+    // silences the reports of later failures; continuous false restarts the sign continuity
+    // of the quaternion.
+    bool updateTimeline(double time, TimelineDefinitions::CheckType_e type, TimelineDefinitions::AttitudeData_s& data,
+                        bool continuous);
+    // Fills the seven solar-array fields for the attitude; without a Sun direction the
+    // optimal rotation and the Sun angles are 0 and the optimal rotation is not valid.
+    void updateSolarArraysParams(double* quaternion, double time, TimelineDefinitions::AttitudeData_s& data);
+    // The Sun seen from the spacecraft in the attitude's axes, not normalised; false (with an
+    // Info) when either position cannot be had.
+    bool getsunDir(double (*attitudeMatrix)[3], double time, double* sunDirection);
+    // The solar-array rotation about the rotation axis from the zero direction towards the
+    // unit Sun direction, limited to [minAngle, maxAngle] (radians); the quaternion and the
+    // time are not used. Always true.
+    static bool calcSolarAraysRotAngle(double* quaternion, const double* sunDirection, double* zeroDirection,
+                                       double* rotationAxis, double maxAngle, double minAngle, double time,
+                                       double fixedAngle, bool isFixed, double& saRotAngle, double& saOptRotAngle,
+                                       double& saSunOptAngle, double& saSunAngle, bool& isSAOptRotValid);
+
+    // Diagnostic text dumps: the header, planning periods and position-error offsets; the
+    // flags and the entries.
+    void dumpTimelineMetadata(std::ostream& os) const;
+    void dumpTimelineVector(std::ostream& os) const;
+
 private:
     // The settings of loadSettings, in reading order.
     struct TimelineSettings_s {
@@ -419,6 +446,21 @@ private:
                                   AttitudeProfileList::AttitudeProfileData_s& record);
     void setEntryRow(int index, int first, int count);
 
+    // One step of updateTimeline: the failure rule (reported only while the runtime error is
+    // clear, the report setting it), the checks before the profile is found, the attitude of
+    // profile k, the equipment, the constraint checks and the settling intervals.
+    bool failStep(MessageDefinitions::MessageSeverity_e severity, const char* text, const char* info = nullptr);
+    bool checkStepTime(double time);
+    bool prepareStepChecks(TimelineDefinitions::CheckType_e type);
+    bool computeStepAttitude(double time, int k, TimelineDefinitions::AttitudeData_s& data);
+    bool updateEquipment(double time, int k, TimelineDefinitions::AttitudeData_s& data);
+    void checkStepConstraints(TimelineDefinitions::CheckType_e type, TimelineDefinitions::AttitudeData_s& data);
+    bool inSettling(double time, int k) const;
+    // The entry dump's lines of one entry's block definition and times.
+    void dumpEntry(std::ostream& os, const PointingBlock& entry) const;
+    static void dumpEntryFlags(std::ostream& os, const PointingBlock& entry, BlockDefinition* definition,
+                               const BlockDefinition::ReferenceTime_s& referenceTimes);
+
     // The block definition of an entry, resolved through the block handler; null on failure.
     BlockDefinition* resolveEntry(const PointingBlock& entry) const;
     void dropEntriesOutside(double start, double end);
@@ -488,6 +530,9 @@ private:
     std::vector<int> m_entryFirstProfile;
     std::vector<int> m_entryNrOfProfiles;
     double m_lastAttitude[4] = {0.0, 0.0, 0.0, 1.0};
+    // The entry and the definition of the profile of the current step (none for a slew).
+    PointingBlock* m_stepEntry = nullptr;
+    BlockDefinition* m_stepDefinition = nullptr;
 
     // The planning-period mapping: the index of every MTP in which an entry starts, with its
     // first and last entry; the VSTP number and the VSTP position (in the order of the MTPs
