@@ -267,10 +267,10 @@ public:
     // Info) when either position cannot be had.
     bool getsunDir(double (*attitudeMatrix)[3], double time, double* sunDirection);
     // The solar-array rotation about the rotation axis from the zero direction towards the
-    // unit Sun direction, limited to [minAngle, maxAngle] (radians); the quaternion and the
-    // time are not used. Always true.
-    static bool calcSolarAraysRotAngle(double* quaternion, const double* sunDirection, double* zeroDirection,
-                                       double* rotationAxis, double maxAngle, double minAngle, double time,
+    // unit Sun direction, limited to [minAngle, maxAngle] (radians); with the Sun along the
+    // axis the optimal rotation is 0. The quaternion and the time are not used. Always true.
+    static bool calcSolarAraysRotAngle(const double* quaternion, const double* sunDirection,
+                                       const double* zeroDirection, const double* rotationAxis, double maxAngle, double minAngle, double time,
                                        double fixedAngle, bool isFixed, double& saRotAngle, double& saOptRotAngle,
                                        double& saSunOptAngle, double& saSunAngle, bool& isSAOptRotValid);
 

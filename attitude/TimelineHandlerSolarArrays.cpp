@@ -11,6 +11,9 @@ namespace orvo {
 
 namespace {
 
+// A projection shorter than this has no direction.
+const double MIN_PROJECTION = 1e-12;
+
 double clampedAsin(double value) { return std::asin(std::clamp(value, -1.0, 1.0)); }
 
 } // namespace
@@ -66,19 +69,24 @@ bool TimelineHandler::getsunDir(double (*attitudeMatrix)[3], double time, double
     return true;
 }
 
-bool TimelineHandler::calcSolarAraysRotAngle(double*, const double* sunDirection, double* zeroDirection,
-                                             double* rotationAxis, double maxAngle, double minAngle, double,
+bool TimelineHandler::calcSolarAraysRotAngle(const double*, const double* sunDirection, const double* zeroDirection,
+                                             const double* rotationAxis, double maxAngle, double minAngle, double,
                                              double fixedAngle, bool isFixed, double& saRotAngle,
                                              double& saOptRotAngle, double& saSunOptAngle, double& saSunAngle,
                                              bool& isSAOptRotValid)
 {
     double normal[3];
     MathUtils::projVecToPlane(sunDirection, rotationAxis, normal);
-    MathUtils::normaliseVector(normal);
-    double turn[3];
-    MathUtils::crossProduct(zeroDirection, normal, turn);
-    const double angle = std::acos(std::clamp(MathUtils::dotProduct(zeroDirection, normal), -1.0, 1.0));
-    saOptRotAngle = MathUtils::dotProduct(turn, rotationAxis) > 0.0 ? angle : -angle;
+    if (MathUtils::normaliseVector(normal) < MIN_PROJECTION) {
+        // The Sun along the axis: every rotation sees it alike, the zero rotation is kept.
+        MathUtils::copyVect(zeroDirection, normal);
+        saOptRotAngle = 0.0;
+    } else {
+        double turn[3];
+        MathUtils::crossProduct(zeroDirection, normal, turn);
+        const double angle = std::acos(std::clamp(MathUtils::dotProduct(zeroDirection, normal), -1.0, 1.0));
+        saOptRotAngle = MathUtils::dotProduct(turn, rotationAxis) > 0.0 ? angle : -angle;
+    }
     isSAOptRotValid = true;
     if (saOptRotAngle > maxAngle || saOptRotAngle < minAngle) {
         saOptRotAngle = saOptRotAngle > maxAngle ? maxAngle : minAngle;

@@ -9,6 +9,7 @@
 
 #include "AttitudeHandler.h"
 #include "ConstraintParameters.h"
+#include "EvenTimelineBlocks.h"
 #include "PointingBlock.h"
 #include "PointingRig.h"
 #include "SlewEstimator.h"
@@ -52,26 +53,8 @@ struct StepScenario {
         built = rig.environmentHandler.initialise(PointingRig::START_TIME, end + BLOCK_STEP) &&
                 attitude->loadSettings() && attitude->notifyEnvironmentInitialised() && handler->loadSettings() &&
                 handler->configureConstraintChecks() && handler->notifyEnvironmentInitialised() &&
-                appendBlocks(count) && handler->checkTimeline(false);
+                appendEvenBlocks(*handler, count, FIRST_START, BLOCK_STEP) && handler->checkTimeline(false);
         rig.services.messages->resetMessageBuffer();
-    }
-
-    bool appendBlocks(int count)
-    {
-        for (int i = 0; i < count; i++) {
-            if (i > 0) {
-                orvo::PointingBlock slew(0.0, 0.0);
-                if (!handler->appendPointingBlock(slew)) {
-                    return false;
-                }
-            }
-            const double start = FIRST_START + BLOCK_STEP * i;
-            orvo::PointingBlock entry("OBS", start, start + 50.0, nullptr);
-            if (!handler->appendPointingBlock(entry)) {
-                return false;
-            }
-        }
-        return true;
     }
 };
 

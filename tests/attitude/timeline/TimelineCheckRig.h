@@ -41,6 +41,7 @@ struct TimelineHandlerTestAccess {
         double start;
         double end;
         std::vector<double> quaternion;
+        AttitudeProfileList::CheckingStatus_e status = AttitudeProfileList::NOT_CHECKED;
     };
 
     // Lays the profiles as the initialisation would, every one on the handler's first entry
@@ -55,6 +56,7 @@ struct TimelineHandlerTestAccess {
                 AttitudeProfileList::createProfileData(p.start, p.end, false, p.subType);
             data.profileType = p.type;
             data.compositeIndex = p.compositeIndex;
+            data.checkingStatus = p.status;
             if (!p.quaternion.empty()) {
                 data.profile.setAttitudeProfile(p.start, p.end,
                                                 AttitudeValue(p.start, p.quaternion.data(), nullptr, nullptr));

@@ -244,7 +244,8 @@ TEST_F(TimelineUpdateTest, KindAndErrorFollowTheProfile)
     const std::vector<double> q = {0.0, 0.0, 0.0, 1.0};
     Access::layStepProfiles(*handler, {{P::TIMELINE_ENTRY_PART, P::INTERNAL_SLEW, 0, S, S + 10, q},
                                        {P::TIMELINE_ENTRY_PART, P::COMPOSITE_BORDER_SLEW, 2, S + 10, S + 20, q},
-                                       {P::SLEW, P::SLEW_ESTIMATE, 0, S + 20, S + 30, q}});
+                                       {P::SLEW, P::SLEW_ESTIMATE, 0, S + 20, S + 30, q},
+                                       {P::TIMELINE_ENTRY_PART, P::POINTING, 0, S + 30, S + 40, q, P::VIOLATED}});
     AttitudeData_s data;
     ASSERT_TRUE(step(S + 5, data));
     EXPECT_EQ(data.profileKind, 1);
@@ -254,6 +255,9 @@ TEST_F(TimelineUpdateTest, KindAndErrorFollowTheProfile)
     EXPECT_FALSE(data.inError);
     ASSERT_TRUE(step(S + 25, data));
     EXPECT_EQ(data.profileKind, 0);
+    EXPECT_FALSE(data.inError);
+    ASSERT_TRUE(step(S + 35, data));
+    EXPECT_TRUE(data.inError);
 }
 
 // The zero direction +X and the axis +Z, the Sun in the X-Y plane at the given angle.
@@ -280,8 +284,8 @@ TEST(TimelineSolarArraysTest, RotationTurnsTowardsTheSunWithinItsLimits)
         {pi / 6, pi, -pi, true, 0.5, pi / 6, pi / 2, fixedSun, true},
     };
     for (const SolarCase& c : cases) {
-        double zero[3] = {1.0, 0.0, 0.0};
-        double axis[3] = {0.0, 0.0, 1.0};
+        const double zero[3] = {1.0, 0.0, 0.0};
+        const double axis[3] = {0.0, 0.0, 1.0};
         const double sun[3] = {std::cos(c.sunAngle), std::sin(c.sunAngle), 0.0};
         double rot = 9.0;
         double opt = 9.0;
@@ -297,6 +301,24 @@ TEST(TimelineSolarArraysTest, RotationTurnsTowardsTheSunWithinItsLimits)
         EXPECT_NEAR(sunAngle, c.sunAngle2, 1e-7);
         EXPECT_EQ(valid, c.valid);
     }
+}
+
+TEST(TimelineSolarArraysTest, SunAlongTheAxisKeepsTheZeroRotation)
+{
+    const double zero[3] = {1.0, 0.0, 0.0};
+    const double axis[3] = {0.0, 0.0, 1.0};
+    const double sun[3] = {0.0, 0.0, 1.0};
+    double rot = 9.0;
+    double opt = 9.0;
+    double sunOpt = 9.0;
+    double sunAngle = 9.0;
+    bool valid = false;
+    EXPECT_TRUE(orvo::TimelineHandler::calcSolarAraysRotAngle(nullptr, sun, zero, axis, 1.0, -1.0, 0.0, 0.0, false,
+                                                              rot, opt, sunOpt, sunAngle, valid));
+    EXPECT_EQ(opt, 0.0);
+    EXPECT_EQ(rot, 0.0);
+    EXPECT_EQ(sunOpt, 0.0);
+    EXPECT_TRUE(valid);
 }
 
 TEST_F(TimelineUpdateTest, FixedRotationOfTheBlockIsAppliedAndSlewsFixNone)
