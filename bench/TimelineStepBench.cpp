@@ -39,6 +39,9 @@ struct StepScenario {
         parameters.setDouble(PID_AC_SLEWDURATIONMIN, 10.0);
         parameters.setDouble(PID_AG_PROFILETIMESTEP, 10.0);
         parameters.setDouble(PID_SE_ACCURACY, 1.0);
+        parameters.setDouble(PID_AC_CHECKTIMESTEP, 10.0);
+        parameters.setDouble(PID_AC_WOLDURATION, 600.0);
+        parameters.setDouble(PID_AC_FLIPDURATION, 600.0);
         auto definition = rig.plainBlock();
         definition->setCurrentName("OBS");
         rig.blockHandler->addItem(std::move(definition));
