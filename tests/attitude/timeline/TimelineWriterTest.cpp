@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "FDXmlParserGen.h"
 #include "OutputDefinitions.h"
 #include "TimelineCheckRig.h"
 #include "TimelineWriter.h"
@@ -242,6 +243,55 @@ TEST_F(TimelineWriterTest, BlockListOutsideTimelineMode)
     EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<!-- Block (1) -->\n", 0), 0u);
     EXPECT_EQ(written.find("Pointing Timeline Header"), std::string::npos);
     EXPECT_EQ(handler->getSliceNumber(), 1);
+}
+
+// Reads the document into the emptied timeline, checks and maps it and writes it back.
+class TimelineRoundTripTest : public TimelineWriterTest {
+protected:
+    std::string readAndWrite(const std::string& document)
+    {
+        handler->cleanup(false, false);
+        orvo::FDXmlParserGen parser(registry(), nullptr);
+        EXPECT_TRUE(parser.parsePTRData(document.c_str(), orvo::FDXmlHandler::TIMELINE_BLOCKS,
+                                        orvo::FDXmlParser::PO_PTR_DOCUMENT))
+            << testing::PrintToString(takeMessages());
+        EXPECT_TRUE(handler->checkTimeline(false)) << testing::PrintToString(takeMessages());
+        EXPECT_TRUE(handler->createMtpMapping());
+        handler->setEOLType(orvo::OutputDefinitions::EOL_LF);
+        const char* text = nullptr;
+        EXPECT_TRUE(handler->writeTimeline(true, text, false, false, false, {}))
+            << testing::PrintToString(takeMessages());
+        return text == nullptr ? "" : masked(text);
+    }
+};
+
+TEST_F(TimelineRoundTripTest, WrittenTimelineReadsBackToTheSameTimeline)
+{
+    const std::string inertial = "<attitude ref='inertial'>"
+                                 "<boresight frame='SC'><x>0</x><y>0</y><z>1</z></boresight>"
+                                 "<target frame='EME2000'><x>1</x><y>0</y><z>0</z></target>"
+                                 "<phaseAngle ref='powerOptimised'><yDir>false</yDir></phaseAngle></attitude>";
+    const std::string document = "<prm><header><comment>round &amp; trip</comment></header><body>"
+                                 "<segment name='MTP_001'><metadata><include href='FDDF.xml'/></metadata><data><timeline frame='SC'>"
+                                 "<block ref='OBS'><startTime>2000-01-01T14:46:40</startTime>"
+                                 "<endTime>2000-01-01T14:55:00</endTime>" +
+                                 inertial +
+                                 "<metadata><vstpNumber>1</vstpNumber></metadata></block><block ref='SLEW'/>"
+                                 "<block ref='OBS'><startTime>2000-01-01T15:03:20</startTime>"
+                                 "<endTime>2000-01-01T15:20:00</endTime>" +
+                                 inertial + "</block></timeline></data></segment></body></prm>";
+    const std::string written = readAndWrite(document);
+    const auto times = entryTimes();
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_EQ(times[0], std::make_pair(S, S + 500));
+    EXPECT_EQ(handler->getPointingBlock(1).getBlockReference(), orvo::BlockReference::SLEW);
+    EXPECT_NE(written.find("round &amp; trip"), std::string::npos) << written;
+    EXPECT_NE(written.find("<target frame=\"EME2000\">"), std::string::npos) << written;
+
+    EXPECT_EQ(readAndWrite(written), written);
+    EXPECT_EQ(entryTimes(), times);
+    ASSERT_EQ(handler->getPlanningMetadata().size(), 1u);
+    EXPECT_EQ(handler->getPlanningMetadata()[0].number, 1);
 }
 
 } // namespace
