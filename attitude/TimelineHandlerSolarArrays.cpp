@@ -24,9 +24,12 @@ void TimelineHandler::updateSolarArraysParams(double* quaternion, double time, T
     data.saFixRotAngle = 0.0;
     const PointingBlock* entry = data.pointingBlock;
     if (entry != nullptr && entry->getBlockReference() != BlockReference::SLEW) {
-        // An entry that names its block takes the definition its profiles were made from.
-        const BlockDefinition* definition =
-            entry->getBlockDefinition() != nullptr ? entry->getBlockDefinition() : m_stepDefinition;
+        // An entry that names its block takes the definition the current step's profile was
+        // made from.
+        const BlockDefinition* definition = entry->getBlockDefinition();
+        if (definition == nullptr && entry == m_stepEntry) {
+            definition = m_stepDefinition;
+        }
         if (definition != nullptr) {
             data.isSArotFixed = definition->getSArotAngleIsFixed();
             data.saFixRotAngle = data.isSArotFixed ? definition->getSArotAngle() : 0.0;

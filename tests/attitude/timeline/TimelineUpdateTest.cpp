@@ -62,6 +62,17 @@ protected:
     }
 };
 
+TEST(TimelineAttitudeRecordTest, NewRecordIsZero)
+{
+    const AttitudeData_s data;
+    EXPECT_EQ(data.pointingBlock, nullptr);
+    EXPECT_EQ(std::vector<double>(data.quaternion, data.quaternion + 4), std::vector<double>(4, 0.0));
+    EXPECT_EQ(data.bodyRateNorm + data.bodyAccelNorm + data.saRotAngle + data.saOptRotAngle + data.saSunAngle, 0.0);
+    EXPECT_FALSE(data.isSArotFixed || data.isSAOptRotValid || data.inError || data.inSettling || data.hgaTracking);
+    EXPECT_EQ(data.profileKind + data.compositeIndex, 0);
+    EXPECT_EQ(data.mgaCaseStatus[2].azimuth, 0.0);
+}
+
 TEST_F(TimelineUpdateTest, StepBeforeInitialisationIsReportedOnce)
 {
     AttitudeData_s data;
@@ -360,6 +371,21 @@ TEST_F(TimelineUpdateTest, FixedRotationOfTheBlockIsAppliedAndSlewsFixNone)
     EXPECT_EQ(data.saFixRotAngle, 0.0);
     EXPECT_EQ(data.saRotAngle, optimal.saOptRotAngle);
     EXPECT_EQ(takeMessages(), Texts{});
+}
+
+TEST_F(TimelineUpdateTest, EntryNamingItsBlockTakesTheFixedRotationOfThatBlock)
+{
+    auto fixed = block();
+    fixed->setSArotAngle(0.5);
+    addNamed("FIX", *fixed);
+    orvo::PointingBlock named("FIX", S, S + 500, nullptr);
+    ASSERT_TRUE(handler->appendPointingBlock(named));
+    Access::layStepProfiles(*handler, {{AttitudeProfileList::TIMELINE_ENTRY_PART, AttitudeProfileList::POINTING, 0, S,
+                                        S + 500, {0.0, 0.0, 0.0, 1.0}}});
+    AttitudeData_s data;
+    ASSERT_TRUE(step(S + 50, data)) << testing::PrintToString(takeMessages());
+    EXPECT_TRUE(data.isSArotFixed);
+    EXPECT_EQ(data.saRotAngle, 0.5);
 }
 
 TEST_F(TimelineUpdateTest, WithoutTheSunOnlyTheFixedRotationRemains)
