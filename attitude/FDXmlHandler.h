@@ -233,6 +233,9 @@ protected:
 
     // An Error with the input's file name and the line.
     void reportTraced(const std::string& text, int line) const;
+    // The text and "units" of a value element as parseRealValue reads them, for readers that
+    // check the element by a schema of their own.
+    bool readRealValue(const XmlNode* node, UnitType_e unitType, double& value) const;
     // The whole text, which may hold NUL bytes, equals the keyword.
     static bool isKeyword(const std::string& text, const char* keyword, bool caseSensitive);
 

@@ -291,9 +291,11 @@ bool FDXmlHandler::unitFactor(const XmlNode* node, UnitType_e unitType, const ch
 
 bool FDXmlHandler::parseRealValue(const XmlNode* node, UnitType_e unitType, double& value) const
 {
-    if (!checkValueNode(node, true)) {
-        return false;
-    }
+    return checkValueNode(node, true) && readRealValue(node, unitType, value);
+}
+
+bool FDXmlHandler::readRealValue(const XmlNode* node, UnitType_e unitType, double& value) const
+{
     const std::string text = textOf(node);
     const int line = traceLine(node, true);
     if (!isSingleValue(text, "Invalid real value ", line)) {

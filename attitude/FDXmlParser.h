@@ -89,8 +89,16 @@ protected:
     friend class DialectBlockReader;
     friend class DialectAttitudeReader;
     friend class DialectPointingModeReader;
+    friend class DialectPhaseAngleReader;
+    friend class DialectOffsetAnglesReader;
 
     FDXmlParser* topParser();
+
+    // The ref attribute of a block content element and its text. False when it is absent or
+    // cannot be read, after "Missing reference attribute in <kind> element" or the reader's
+    // messages, each followed by "Cannot parse <kind> without a valid reference".
+    bool readContentReference(const XmlNode* node, const std::string& kind, const XmlAttribute*& reference,
+                              std::string& value) const;
 
     // The context messages of a definitions document, a pointing document and a block
     // element of the parse type.

@@ -77,21 +77,4 @@ bool FDXmlParserGen::parseBlockDef(const XmlNode* node, BlockDefinition& block)
     return DialectBlockReader(*this, blockState, GENERIC_RULES, m_hooks, node, block).read();
 }
 
-bool FDXmlParserGen::readContentReference(const XmlNode* node, const std::string& kind, const XmlAttribute*& reference,
-                                          std::string& value) const
-{
-    const std::string failure = "Cannot parse " + kind + " without a valid reference";
-    reference = findAttribute(node, "ref");
-    if (reference == nullptr) {
-        reportTraced("Missing reference attribute in " + kind + " element", traceLine(node, false));
-        reportInfo(failure, 0.0);
-        return false;
-    }
-    if (!parseString(reference, value)) {
-        reportInfo(failure, 0.0);
-        return false;
-    }
-    return true;
-}
-
 } // namespace orvo

@@ -42,10 +42,6 @@ public:
     // Empties the planning-period and position-error lists.
     void cleanup();
 
-    // Times below this margin, in seconds, count as zero in offset patterns.
-    static constexpr double TIME_ZERO_MARGIN = 0.001;
-    static constexpr double SLEW_ZERO_MARGIN = 0.001;
-
 protected:
     // A block element into the definition, setting the block parse state: its name, its kind
     // by the ref attribute (OBS, GSEP, SLEW or the name of a predefined block), its GSEP
@@ -79,20 +75,11 @@ protected:
     DialectBlockState_s blockState;
 
 private:
-    // The working state of one phase angle, resp. offset element, being read.
-    class PhaseAngleReader;
-    class OffsetAnglesReader;
     // The working state of one metadata element being read.
     class MetadataReader;
     // The working state of one attitude element, resp. its pointing mode, being read.
     class AttitudeReader;
     class PointingModeReader;
-
-    // The ref attribute of a block content element and its text. False when it is absent or
-    // cannot be read, after "Missing reference attribute in <kind> element" or the reader's
-    // messages, each followed by "Cannot parse <kind> without a valid reference".
-    bool readContentReference(const XmlNode* node, const std::string& kind, const XmlAttribute*& reference,
-                              std::string& value) const;
 
     DialectHooks_s m_hooks;
     DialectReader m_reader;

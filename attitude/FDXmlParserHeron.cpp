@@ -98,15 +98,6 @@ bool FDXmlParserHeron::parsePointingMode(const XmlNode* attitude, BlockDefinitio
     return DialectPointingModeReader(*this, blockState, m_hooks, nullptr, attitude, definition).read();
 }
 
-// Not complete yet: phase angles are read by a later change; every one is refused.
-bool FDXmlParserHeron::parsePhaseAngle(const XmlNode*, BlockDefinition&) { return false; }
-
-// Not complete yet: derived phase angles are read by a later change; every one is refused.
-bool FDXmlParserHeron::parseDerPhaseAngle(const XmlNode*, BlockDefinition&) { return false; }
-
-// Not complete yet: offset angles are read by a later change; every one is refused.
-bool FDXmlParserHeron::parseOffsetAngles(const XmlNode*, BlockDefinition&) { return false; }
-
 // Not complete yet: block metadata is read by a later change; every one is refused.
 bool FDXmlParserHeron::parseMetadata(const XmlNode*, BlockDefinition&) { return false; }
 

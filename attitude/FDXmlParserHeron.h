@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "BlockDefinition.h"
 #include "DialectBlockState.h"
 #include "DialectReader.h"
 #include "FDXmlParser.h"
 
 namespace orvo {
 
-class BlockDefinition;
 class ExtEventTimeline;
 class ModuleRegistryIF;
 
@@ -35,8 +35,15 @@ protected:
     bool parseBlockDef(const XmlNode* block, BlockDefinition& definition);
     bool parseAttitude(const XmlNode* attitude, BlockDefinition& definition);
     bool parsePointingMode(const XmlNode* attitude, BlockDefinition& definition);
+    // The phase angles and offsets of an attitude.
+    // The nominal phase angle, or the derived one inside a derived-phase-angle attitude.
     bool parsePhaseAngle(const XmlNode* phaseAngle, BlockDefinition& definition);
+    // The derived phase angle: power optimised only; a failed element leaves the block as it was.
     bool parseDerPhaseAngle(const XmlNode* derPhaseAngle, BlockDefinition& definition);
+    // "true" or "false" with an optional "auto" choice; the caller sets both outputs before,
+    // and each is written only when its part of the element is valid.
+    bool parseYDirNode(const XmlNode* yDir, bool& yDirFlag, BlockDefinition::YDirComputationType_e& computation);
+    // Fixed offsets or a raster, scan or custom pattern, whose start is a block time.
     bool parseOffsetAngles(const XmlNode* offsetAngles, BlockDefinition& definition);
     bool parseMetadata(const XmlNode* metadata, BlockDefinition& definition);
 

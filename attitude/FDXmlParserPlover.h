@@ -45,7 +45,12 @@ protected:
     bool parseBlockDef(const XmlNode* block, BlockDefinition& definition);
     bool parseAttitude(const XmlNode* attitude, BlockDefinition& definition);
     bool parsePointingMode(const XmlNode* attitude, BlockDefinition& definition);
+    // The phase angles and offsets of an attitude.
+    // The nominal phase angle, or the derived one inside a derived-phase-angle attitude;
+    // reference times are absolute time texts.
     bool parsePhaseAngle(const XmlNode* phaseAngle, BlockDefinition& definition);
+    // Fixed offsets or a raster, scan or custom pattern, whose start is a duration in block
+    // lists and an absolute time text in timelines.
     bool parseOffsetAngles(const XmlNode* offsetAngles, BlockDefinition& definition);
     bool parseMetadata(const XmlNode* metadata, BlockDefinition& definition);
 

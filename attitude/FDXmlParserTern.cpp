@@ -136,10 +136,6 @@ bool FDXmlParserTern::parseNadirSlewBlock(const XmlNode* block, BlockReference::
     return checked;
 }
 
-// Not complete yet: the Tern pointing modes are read by a later change; every attitude is
-// refused.
-bool FDXmlParserTern::parsePointingMode(const XmlNode*, BlockDefinition&) { return false; }
-
 // Not complete yet: block metadata is read by a later change; every one is refused.
 bool FDXmlParserTern::parseMetadata(const XmlNode*, BlockDefinition&) { return false; }
 

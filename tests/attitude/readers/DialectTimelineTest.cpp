@@ -69,6 +69,16 @@ template <class P> std::vector<Period> periods(const DialectReaderRig<P>& rig)
     return result;
 }
 
+// The kind of offsets of a predefined block of the rig.
+template <class P>
+orvo::BlockDefinition::OffsetType_e offsetKind(DialectReaderRig<P>& rig, const std::string& name)
+{
+    orvo::BlockDefinition::OffsetType_e type = orvo::BlockDefinition::NONE;
+    orvo::BlockDefinition* block = rig.blockHandler->getBlockDefinition(name);
+    EXPECT_TRUE(block != nullptr && block->getOffsetType(type)) << name;
+    return type;
+}
+
 } // namespace
 
 TEST(DialectTimelineFixtures, HeronReadsItsSegmentsTheirIncludesAndSlews)
@@ -76,7 +86,9 @@ TEST(DialectTimelineFixtures, HeronReadsItsSegmentsTheirIncludesAndSlews)
     DialectReaderRig<orvo::FDXmlParserHeron> rig;
     ASSERT_TRUE(rig.ready);
     rig.parser->setBaseDirectory(dialectFixture("heron"));
-    ASSERT_TRUE(rig.readFixture("heron/predefined.xml", PREDEFINED, FDXmlParser::PO_BLOCK_LIST));
+    ASSERT_TRUE(rig.readFixture("heron/predefined.xml", PREDEFINED, FDXmlParser::PO_BLOCK_LIST))
+        << testing::PrintToString(rig.messages());
+    EXPECT_EQ(offsetKind(rig, "RASTER_TRACK"), orvo::BlockDefinition::RASTER);
     EXPECT_FALSE(rig.readFixture("heron/timeline.xml", TIMELINE, DOCUMENT));
 
     EXPECT_EQ(rig.takeMessages(), Texts({"E heron/timeline.xml:52 BlockDefinition: Cannot resolve block definition "
@@ -114,7 +126,9 @@ TEST(DialectTimelineFixtures, PloverNeedsAVstpInEverySegment)
     DialectReaderRig<orvo::FDXmlParserPlover> rig;
     ASSERT_TRUE(rig.ready);
     rig.parser->setBaseDirectory(dialectFixture("plover"));
-    ASSERT_TRUE(rig.readFixture("plover/predefined.xml", PREDEFINED, FDXmlParser::PO_BLOCK_LIST));
+    ASSERT_TRUE(rig.readFixture("plover/predefined.xml", PREDEFINED, FDXmlParser::PO_BLOCK_LIST))
+        << testing::PrintToString(rig.messages());
+    EXPECT_EQ(offsetKind(rig, "CUSTOM_INERTIAL"), orvo::BlockDefinition::CUSTOM);
     EXPECT_FALSE(rig.readFixture("plover/timeline.xml", TIMELINE, DOCUMENT));
 
     EXPECT_EQ(rig.takeMessages(),
@@ -136,9 +150,12 @@ TEST(DialectTimelineFixtures, TernClosesSegmentsAndGivesThemDefaultVstps)
 {
     DialectReaderRig<orvo::FDXmlParserTern> rig;
     ASSERT_TRUE(rig.ready);
-    rig.addPredefinedBlock("GSEP");
-    rig.addPredefinedBlock("SCIENCE");
+    const auto flipDuration = AttitudeServices::doubleValue(orvo::ConfigDefinitions::PID_AC_FLIPDURATION, 60.0);
+    ASSERT_TRUE(rig.services.config->setParameterValue(&flipDuration));
     rig.parser->setBaseDirectory(dialectFixture("tern"));
+    ASSERT_TRUE(rig.readFixture("tern/predefined.xml", PREDEFINED, FDXmlParser::PO_BLOCK_LIST))
+        << testing::PrintToString(rig.messages());
+    EXPECT_EQ(offsetKind(rig, "GSEP"), orvo::BlockDefinition::RASTER);
     EXPECT_TRUE(rig.readFixture("tern/timeline.xml", TIMELINE, DOCUMENT)) << testing::PrintToString(rig.messages());
 
     EXPECT_EQ(rig.takeMessages(), Texts());
