@@ -82,8 +82,6 @@ private:
     // The working state of one phase angle, resp. offset element, being read.
     class PhaseAngleReader;
     class OffsetAnglesReader;
-    // The working state of one metadata element being read.
-    class MetadataReader;
     // The working state of one attitude element, resp. its pointing mode, being read.
     class AttitudeReader;
     class PointingModeReader;

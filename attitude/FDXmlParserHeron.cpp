@@ -107,7 +107,4 @@ bool FDXmlParserHeron::parseDerPhaseAngle(const XmlNode*, BlockDefinition&) { re
 // Not complete yet: offset angles are read by a later change; every one is refused.
 bool FDXmlParserHeron::parseOffsetAngles(const XmlNode*, BlockDefinition&) { return false; }
 
-// Not complete yet: block metadata is read by a later change; every one is refused.
-bool FDXmlParserHeron::parseMetadata(const XmlNode*, BlockDefinition&) { return false; }
-
 } // namespace orvo

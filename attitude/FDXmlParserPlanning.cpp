@@ -36,6 +36,41 @@ bool FDXmlParser::isPlanningNodeAllowed(bool allowed, ParseType_e parseType, con
     return false;
 }
 
+bool FDXmlParser::parseGenericPlanning(const XmlNode* planning, BlockDefinition& block, bool allowed) const
+{
+    const SubDef_s attributeDefs[] = {{"isMaintenance", ST_MANDATORY},
+                                      {"hasInternalSlews", ST_MANDATORY},
+                                      {"allowAttitude", ST_MANDATORY},
+                                      {"allowHgaRequest", ST_MANDATORY}};
+    const SubDef_s elementDefs[] = {{"borderSlewDurationBefore", ST_OPTIONAL},
+                                    {"intSlewDurationBefore", ST_OPTIONAL},
+                                    {"intSlewDurationAfter", ST_OPTIONAL},
+                                    {"borderSlewDurationAfter", ST_OPTIONAL}};
+    bool error = !checkNode(planning, 4, attributeDefs, 4, elementDefs, DT_NONE);
+    if (!isPlanningNodeAllowed(allowed, parseType, planning)) {
+        error = true;
+    }
+    if (!setIsMaintenanceBlock(planning, block, error)) {
+        return false;
+    }
+    const XmlAttribute* hasInternalSlews = findAttribute(planning, "hasInternalSlews");
+    if (hasInternalSlews != nullptr && !storeInternalSlews(planning, hasInternalSlews, block, error)) {
+        return false;
+    }
+    if (!storeBlockFlag(planning, "allowAttitude", &BlockDefinition::setAllowAttitude, block, error)) {
+        return false;
+    }
+    const XmlAttribute* allowHgaRequest = findAttribute(planning, "allowHgaRequest");
+    if (allowHgaRequest == nullptr) {
+        return !error;
+    }
+    bool value = false;
+    if (!parseBoolean(allowHgaRequest, value) || error) {
+        return false;
+    }
+    return block.setAllowHGARequest(value);
+}
+
 bool FDXmlParser::storeBlockFlag(const XmlNode* node, const char* attributeName, bool (BlockDefinition::*setter)(bool),
                                  BlockDefinition& block, bool& error) const
 {

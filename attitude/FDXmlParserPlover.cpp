@@ -135,9 +135,6 @@ bool FDXmlParserPlover::parsePhaseAngle(const XmlNode*, BlockDefinition&) { retu
 // Not complete yet: offset angles are read by a later change; every one is refused.
 bool FDXmlParserPlover::parseOffsetAngles(const XmlNode*, BlockDefinition&) { return false; }
 
-// Not complete yet: block metadata is read by a later change; every one is refused.
-bool FDXmlParserPlover::parseMetadata(const XmlNode*, BlockDefinition&) { return false; }
-
 // Not complete yet: the defaults are set by a later change; none is set so far.
 bool FDXmlParserPlover::setDefaultBoresight(BlockDefinition&) { return true; }
 bool FDXmlParserPlover::setDefaultPhaseAngle(BlockDefinition&) { return true; }

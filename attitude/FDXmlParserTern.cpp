@@ -140,7 +140,4 @@ bool FDXmlParserTern::parseNadirSlewBlock(const XmlNode* block, BlockReference::
 // refused.
 bool FDXmlParserTern::parsePointingMode(const XmlNode*, BlockDefinition&) { return false; }
 
-// Not complete yet: block metadata is read by a later change; every one is refused.
-bool FDXmlParserTern::parseMetadata(const XmlNode*, BlockDefinition&) { return false; }
-
 } // namespace orvo
