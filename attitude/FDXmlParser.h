@@ -116,6 +116,8 @@ protected:
     // and the slew durations, with the schema checked in every document. True when nothing
     // was found and everything was stored.
     bool parseGenericPlanning(const XmlNode* planning, BlockDefinition& block, bool allowed) const;
+    // The schema entries of the four slew durations of a planning element, each at most once.
+    static std::vector<SubDef_s> slewDurationDefs();
     // Answers allowed; when it is false, reports why the planning element stands where it may not.
     bool isPlanningNodeAllowed(bool allowed, ParseType_e parseType, const XmlNode* planning) const;
     // The attributes isMaintenance, hasInternalSlews (with the four slew durations of its

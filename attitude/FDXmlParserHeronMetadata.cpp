@@ -1,6 +1,9 @@
 // The Heron parser's readers of a block's metadata and planning properties.
 #include "FDXmlParserHeron.h"
 
+#include <string>
+#include <vector>
+
 #include <rapidxml.hpp>
 
 #include "BlockDefinition.h"
@@ -38,17 +41,14 @@ bool FDXmlParserHeron::parsePlanning(const XmlNode* planning, BlockDefinition& d
     const SubDef_s attributeDefs[] = {{"isMaintenance", ST_MANDATORY},   {"hasInternalSlews", ST_MANDATORY},
                                       {"allowAttitude", ST_MANDATORY},   {"allowHgaRequest", ST_MANDATORY},
                                       {"resetWheelMomentum", ST_OPTIONAL}};
-    const SubDef_s elementDefs[] = {{"borderSlewDurationBefore", ST_OPTIONAL},
-                                    {"intSlewDurationBefore", ST_OPTIONAL},
-                                    {"intSlewDurationAfter", ST_OPTIONAL},
-                                    {"borderSlewDurationAfter", ST_OPTIONAL},
-                                    {"source", ST_OPTIONAL}};
+    std::vector<SubDef_s> elementDefs = slewDurationDefs();
+    elementDefs.push_back({"source", ST_OPTIONAL});
     // The block writer writes planning elements of a "source" alone, also on timeline entries
     // that may carry no planning, so timelines skip the schema and a "source" turns the
     // schema and permission findings into messages only. Findings of the attributes still
     // fail the element.
     bool structureError =
-        parseType != TIMELINE_BLOCKS && !checkNode(planning, 5, attributeDefs, 5, elementDefs, DT_NONE);
+        parseType != TIMELINE_BLOCKS && !checkNode(planning, 5, attributeDefs, 5, elementDefs.data(), DT_NONE);
     if (!isPlanningNodeAllowed(blockState.planningAllowed, parseType, planning)) {
         structureError = true;
     }
@@ -71,17 +71,12 @@ bool FDXmlParserHeron::parsePlanning(const XmlNode* planning, BlockDefinition& d
 
 bool FDXmlParserHeron::setResetWheelMomentum(const XmlNode* planning, BlockDefinition& definition, bool& error)
 {
-    const XmlAttribute* attribute = findAttribute(planning, "resetWheelMomentum");
-    if (attribute == nullptr) {
-        return true;
-    }
-    bool value = false;
-    if (!parseBoolean(attribute, value)) {
-        error = true;
-        return true;
-    }
-    // Stored whatever was found before.
-    return definition.setAllowResetWheelMomentum(value);
+    // Stored whatever was found before: the attribute's own findings only hold it back.
+    bool found = false;
+    const bool stored =
+        storeBlockFlag(planning, "resetWheelMomentum", &BlockDefinition::setAllowResetWheelMomentum, definition, found);
+    error = error || found;
+    return stored;
 }
 
 bool FDXmlParserHeron::parseBlockMetadata(const XmlNode* source, BlockDefinition& definition, bool& error)

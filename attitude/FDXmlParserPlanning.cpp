@@ -24,6 +24,15 @@ const SlewDuration_s SLEW_DURATIONS[4] = {
 
 } // namespace
 
+std::vector<FDXmlHandler::SubDef_s> FDXmlParser::slewDurationDefs()
+{
+    std::vector<SubDef_s> defs;
+    for (const SlewDuration_s& slew : SLEW_DURATIONS) {
+        defs.push_back({slew.name, ST_OPTIONAL});
+    }
+    return defs;
+}
+
 bool FDXmlParser::isPlanningNodeAllowed(bool allowed, ParseType_e parseType, const XmlNode* planning) const
 {
     if (allowed) {
@@ -42,11 +51,8 @@ bool FDXmlParser::parseGenericPlanning(const XmlNode* planning, BlockDefinition&
                                       {"hasInternalSlews", ST_MANDATORY},
                                       {"allowAttitude", ST_MANDATORY},
                                       {"allowHgaRequest", ST_MANDATORY}};
-    const SubDef_s elementDefs[] = {{"borderSlewDurationBefore", ST_OPTIONAL},
-                                    {"intSlewDurationBefore", ST_OPTIONAL},
-                                    {"intSlewDurationAfter", ST_OPTIONAL},
-                                    {"borderSlewDurationAfter", ST_OPTIONAL}};
-    bool error = !checkNode(planning, 4, attributeDefs, 4, elementDefs, DT_NONE);
+    const std::vector<SubDef_s> elementDefs = slewDurationDefs();
+    bool error = !checkNode(planning, 4, attributeDefs, 4, elementDefs.data(), DT_NONE);
     if (!isPlanningNodeAllowed(allowed, parseType, planning)) {
         error = true;
     }

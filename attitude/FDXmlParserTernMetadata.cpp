@@ -40,11 +40,8 @@ bool FDXmlParserTern::parsePlanning(const XmlNode* planning, BlockDefinition& de
     const SubDef_s attributeDefs[] = {{"isMaintenance", ST_MANDATORY},   {"behaveLikeSlew", ST_OPTIONAL},
                                       {"hasInternalSlews", ST_OPTIONAL}, {"allowAttitude", ST_OPTIONAL},
                                       {"allowHgaRequest", ST_MANDATORY}};
-    const SubDef_s elementDefs[] = {{"borderSlewDurationBefore", ST_OPTIONAL},
-                                    {"intSlewDurationBefore", ST_OPTIONAL},
-                                    {"intSlewDurationAfter", ST_OPTIONAL},
-                                    {"borderSlewDurationAfter", ST_OPTIONAL}};
-    bool error = !checkNode(planning, 5, attributeDefs, 4, elementDefs, DT_NONE);
+    const std::vector<SubDef_s> elementDefs = slewDurationDefs();
+    bool error = !checkNode(planning, 5, attributeDefs, 4, elementDefs.data(), DT_NONE);
     if (!isPlanningNodeAllowed(blockState.planningAllowed, parseType, planning)) {
         error = true;
     }
@@ -59,17 +56,12 @@ bool FDXmlParserTern::parsePlanning(const XmlNode* planning, BlockDefinition& de
 
 bool FDXmlParserTern::setBehaveLikeSlew(const XmlNode* planning, BlockDefinition& definition, bool& error)
 {
-    const XmlAttribute* attribute = findAttribute(planning, "behaveLikeSlew");
-    if (attribute == nullptr) {
-        return true;
-    }
-    bool value = false;
-    if (!parseBoolean(attribute, value)) {
-        error = true;
-        return true;
-    }
-    // Stored whatever was found before.
-    return definition.setMustBehaveLikeSlew(value);
+    // Stored whatever was found before: the attribute's own findings only hold it back.
+    bool found = false;
+    const bool stored =
+        storeBlockFlag(planning, "behaveLikeSlew", &BlockDefinition::setMustBehaveLikeSlew, definition, found);
+    error = error || found;
+    return stored;
 }
 
 bool FDXmlParserTern::readWolTimes(const XmlNode* wolTimes, BlockDefinition& definition)

@@ -7,13 +7,23 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "BlockDefinition.h"
 #include "ConfigHandler.h"
+#include "DefinitionReaderRig.h"
 #include "DialectReaderRig.h"
 #include "FDXmlDocument.h"
+
+using Texts = std::vector<std::string>;
+
+// The kinds of input of the metadata read, and the Infos that end a failed read.
+const orvo::FDXmlHandler::ParseType_e PREDEFINED = orvo::FDXmlHandler::PREDEFINED_BLOCKS;
+const orvo::FDXmlHandler::ParseType_e TIMELINE = orvo::FDXmlHandler::TIMELINE_BLOCKS;
+const std::string PREDEFINED_CONTEXT = parserInfo("When parsing predefined block metadata");
+const std::string TIMELINE_CONTEXT = parserInfo("When parsing timeline block metadata");
 
 template <class P> struct MetadataProbe : P {
     MetadataProbe(const orvo::ModuleRegistryIF* registry, orvo::FDXmlParser* parent) : P(registry, parent) {}

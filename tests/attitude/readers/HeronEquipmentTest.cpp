@@ -8,13 +8,8 @@
 #include "FDXmlParserHeron.h"
 
 using orvo::ConfigDefinitions::ParameterValue_s;
-using orvo::FDXmlHandler;
-using Texts = std::vector<std::string>;
 
 namespace {
-
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const std::string CONTEXT = parserInfo("When parsing predefined block metadata");
 
 std::string error(int line, const std::string& text) { return parserError(PREDEFINED, line, text); }
 
@@ -103,33 +98,34 @@ TEST_F(HeronEquipment, WheelMomentumTargetsKeepTheValuesThatPassTheirChecks)
         {"limits and letter case", {wheel("1", "0", "nms"), wheel("4", "10")}, {}, {0.0, -1.0, -1.0, 10.0, 0.0}},
         {"wheel defined twice",
          {wheel("2", "5"), wheel("2", "6")},
-         {error(3, "Wheel number already defined: 2"), CONTEXT},
+         {error(3, "Wheel number already defined: 2"), PREDEFINED_CONTEXT},
          {-1.0, 5.0, -1.0, -1.0, 0.0}},
         {"wheel number out of range",
          {wheel("5", "5"), wheel("0", "5")},
          {error(2, "Invalid wheel number attribute value, must be in range 1 to 4"),
-          error(3, "Invalid wheel number attribute value, must be in range 1 to 4"), CONTEXT},
+          error(3, "Invalid wheel number attribute value, must be in range 1 to 4"), PREDEFINED_CONTEXT},
          {}},
         {"wrong unit",
          {wheel("1", "5", "Nm"), wheel("3", "7")},
-         {error(2, "Invalid wheel unit attribute value: Nm, must be Nms"), CONTEXT},
+         {error(2, "Invalid wheel unit attribute value: Nm, must be Nms"), PREDEFINED_CONTEXT},
          {-1.0, -1.0, 7.0, -1.0, 0.0}},
         {"value out of range",
          {wheel("3", "11")},
-         {error(2, "Invalid wheel node value: 11, must be in range 0 to 10"), CONTEXT},
+         {error(2, "Invalid wheel node value: 11, must be in range 0 to 10"), PREDEFINED_CONTEXT},
          {}},
         {"value no number",
          {wheel("3", "fast")},
-         {error(2, "Invalid real value fast"), parserInfo("When parsing wheel node value"), CONTEXT},
+         {error(2, "Invalid real value fast"), parserInfo("When parsing wheel node value"), PREDEFINED_CONTEXT},
          {}},
         {"assembly beside wheels",
          {wheel("1", "1"), assembly("3", "4", "0")},
-         {error(3, "wheelAssembly node not allowed if any wheel node has been defined"), CONTEXT},
+         {error(3, "wheelAssembly node not allowed if any wheel node has been defined"), PREDEFINED_CONTEXT},
          {1.0, -1.0, -1.0, -1.0, 0.0}},
         {"assembly at its maximum", {assembly("3", "4", "0")}, {}, {3.0, 4.0, 0.0, -1.0, 1.0}},
         {"nothing",
          {},
-         {error(1, "wheelAssembly node or wheel nodes are required inside the wheelMomentumTarget node"), CONTEXT},
+         {error(1, "wheelAssembly node or wheel nodes are required inside the wheelMomentumTarget node"),
+          PREDEFINED_CONTEXT},
          {}},
     };
     for (const TargetCase& test : cases) {
@@ -145,7 +141,8 @@ TEST_F(HeronEquipment, TheAssemblyNormIsCheckedAgainstItsMaximum)
     setMaxAssembly(4.9);
     EXPECT_FALSE(rig.read(target({assembly("3", "4", "0")}), PREDEFINED));
     EXPECT_EQ(rig.messages(),
-              (Texts{error(2, "Invalid wheelAssembly node vector norm value: 5, must be in range 0 to 4.9"), CONTEXT}));
+              (Texts{error(2, "Invalid wheelAssembly node vector norm value: 5, must be in range 0 to 4.9"),
+                     PREDEFINED_CONTEXT}));
     EXPECT_EQ(resetValues(), std::vector<double>{});
 }
 
@@ -153,7 +150,7 @@ TEST_F(HeronEquipment, ABlockThatAllowsNoResetTakesNoTarget)
 {
     EXPECT_TRUE(rig.block->setAllowResetWheelMomentum(false));
     EXPECT_FALSE(rig.read(target({wheel("2", "5")}), PREDEFINED));
-    EXPECT_EQ(rig.messages(), (Texts{error(1, "Node wheelMomentumTarget not allowed on block"), CONTEXT}));
+    EXPECT_EQ(rig.messages(), (Texts{error(1, "Node wheelMomentumTarget not allowed on block"), PREDEFINED_CONTEXT}));
     EXPECT_EQ(resetValues(), std::vector<double>{});
 }
 
@@ -170,7 +167,7 @@ TEST_F(HeronEquipment, SolarArrayAnglesAreKeptInRadiansWithinTheLimits)
                           "</solarArrays></metadata>",
                           PREDEFINED));
     EXPECT_EQ(rig.messages(), (Texts{error(2, "Angle must be between -90 and 90 degree"),
-                                     parserInfo("When parsing Solar Array fixedRotationAngle"), CONTEXT}));
+                                     parserInfo("When parsing Solar Array fixedRotationAngle"), PREDEFINED_CONTEXT}));
 }
 
 TEST_F(HeronEquipment, UndefinedLimitsAreFatalAndReadNothing)
@@ -178,12 +175,13 @@ TEST_F(HeronEquipment, UndefinedLimitsAreFatalAndReadNothing)
     rig.keepOnlyParameter(AttitudeServices::doubleValue(orvo::ConfigDefinitions::PID_AC_SA_ROT_MIN, -90.0));
     EXPECT_FALSE(rig.read(target({wheel("2", "5")}), PREDEFINED));
     EXPECT_EQ(rig.messages(),
-              (Texts{"F FDXmlParser: Cannot get configuration parameter AC_RW_WMM_MOMENTUMMIN", CONTEXT}));
+              (Texts{"F FDXmlParser: Cannot get configuration parameter AC_RW_WMM_MOMENTUMMIN", PREDEFINED_CONTEXT}));
     EXPECT_EQ(resetValues(), std::vector<double>{});
 
     EXPECT_FALSE(rig.read("<metadata><solarArrays><fixedRotationAngle units='deg'>0</fixedRotationAngle>"
                           "</solarArrays></metadata>",
                           PREDEFINED));
-    EXPECT_EQ(rig.messages(), (Texts{"F FDXmlParser: Cannot get configuration parameter PID_AC_SA_ROT_MAX", CONTEXT}));
+    EXPECT_EQ(rig.messages(),
+              (Texts{"F FDXmlParser: Cannot get configuration parameter PID_AC_SA_ROT_MAX", PREDEFINED_CONTEXT}));
     EXPECT_FALSE(rig.block->getSArotAngleIsFixed());
 }

@@ -8,16 +8,9 @@
 #include "FDXmlParserHeron.h"
 
 using orvo::BlockDefinition;
-using orvo::FDXmlHandler;
-using Texts = std::vector<std::string>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
-const std::string PREDEFINED_CONTEXT = parserInfo("When parsing predefined block metadata");
-const std::string TIMELINE_CONTEXT = parserInfo("When parsing timeline block metadata");
 const std::string SOURCE_CONTEXT = parserInfo("When parsing timeline block metadata source");
 
 const char* const FLAGS = "isMaintenance='false' hasInternalSlews='false' allowAttitude='true' allowHgaRequest='true'";

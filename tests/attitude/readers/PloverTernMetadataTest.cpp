@@ -8,17 +8,9 @@
 #include "FDXmlParserPlover.h"
 #include "FDXmlParserTern.h"
 
-using orvo::BlockDefinition;
 using orvo::FDXmlHandler;
-using Texts = std::vector<std::string>;
 
 namespace {
-
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
-const std::string PREDEFINED_CONTEXT = parserInfo("When parsing predefined block metadata");
-const std::string TIMELINE_CONTEXT = parserInfo("When parsing timeline block metadata");
 
 const double START = absolute("2030-01-01T01:00:00");
 
