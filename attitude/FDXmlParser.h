@@ -91,6 +91,7 @@ protected:
     friend class DialectPointingModeReader;
     friend class DialectPhaseAngleReader;
     friend class DialectOffsetAnglesReader;
+    friend class DialectMetadataReader;
 
     FDXmlParser* topParser();
 
@@ -119,6 +120,12 @@ protected:
     // absent item. The result is false only when the block refuses a value or cannot tell
     // whether it must behave like a slew; problems of the input answer true.
     //
+    // The planning element of the generic and Plover dialects: the four flags, all required,
+    // and the slew durations, with the schema checked in every document. True when nothing
+    // was found and everything was stored.
+    bool parseGenericPlanning(const XmlNode* planning, BlockDefinition& block, bool allowed) const;
+    // The schema entries of the four slew durations of a planning element, each at most once.
+    static std::vector<SubDef_s> slewDurationDefs();
     // Answers allowed; when it is false, reports why the planning element stands where it may not.
     bool isPlanningNodeAllowed(bool allowed, ParseType_e parseType, const XmlNode* planning) const;
     // The attributes isMaintenance, hasInternalSlews (with the four slew durations of its

@@ -75,8 +75,6 @@ protected:
     DialectBlockState_s blockState;
 
 private:
-    // The working state of one metadata element being read.
-    class MetadataReader;
     // The working state of one attitude element, resp. its pointing mode, being read.
     class AttitudeReader;
     class PointingModeReader;

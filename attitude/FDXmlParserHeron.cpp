@@ -98,7 +98,4 @@ bool FDXmlParserHeron::parsePointingMode(const XmlNode* attitude, BlockDefinitio
     return DialectPointingModeReader(*this, blockState, m_hooks, nullptr, attitude, definition).read();
 }
 
-// Not complete yet: block metadata is read by a later change; every one is refused.
-bool FDXmlParserHeron::parseMetadata(const XmlNode*, BlockDefinition&) { return false; }
-
 } // namespace orvo

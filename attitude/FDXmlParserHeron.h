@@ -47,11 +47,25 @@ protected:
     bool parseOffsetAngles(const XmlNode* offsetAngles, BlockDefinition& definition);
     bool parseMetadata(const XmlNode* metadata, BlockDefinition& definition);
 
+    // The metadata's planning element, its "source" of planning metadata and its
+    // "resetWheelMomentum" attribute, and the metadata's equipment requests: the reaction-wheel
+    // momenta to reset to and the fixed solar-array rotation angle.
+    bool parsePlanning(const XmlNode* planning, BlockDefinition& definition);
+    bool parseBlockMetadata(const XmlNode* source, BlockDefinition& definition, bool& error);
+    bool setResetWheelMomentum(const XmlNode* planning, BlockDefinition& definition, bool& error);
+    bool parseWheelMomentumTarget(const XmlNode* wheelMomentumTarget, BlockDefinition& definition);
+    // The element's "unit" attribute is "Nms"; false without a message when it is absent.
+    bool validWheelMomentumUnit(const XmlNode* node);
+    bool parseSolarArraysNode(const XmlNode* solarArrays, BlockDefinition& definition);
+
     // Not owned; the event table that event-relative block times refer to.
     ExtEventTimeline* extEventTimeline;
     DialectBlockState_s blockState;
 
 private:
+    // The working state of one wheelMomentumTarget element being read.
+    class WheelMomentumTargetReader;
+
     DialectHooks_s m_hooks;
     DialectReader m_reader;
 };

@@ -24,6 +24,15 @@ const SlewDuration_s SLEW_DURATIONS[4] = {
 
 } // namespace
 
+std::vector<FDXmlHandler::SubDef_s> FDXmlParser::slewDurationDefs()
+{
+    std::vector<SubDef_s> defs;
+    for (const SlewDuration_s& slew : SLEW_DURATIONS) {
+        defs.push_back({slew.name, ST_OPTIONAL});
+    }
+    return defs;
+}
+
 bool FDXmlParser::isPlanningNodeAllowed(bool allowed, ParseType_e parseType, const XmlNode* planning) const
 {
     if (allowed) {
@@ -34,6 +43,38 @@ bool FDXmlParser::isPlanningNodeAllowed(bool allowed, ParseType_e parseType, con
                  traceLine(planning, false));
     reportInfo(timeline ? "Only allowed on predefined blocks" : "Only allowed on OBS blocks", 0.0);
     return false;
+}
+
+bool FDXmlParser::parseGenericPlanning(const XmlNode* planning, BlockDefinition& block, bool allowed) const
+{
+    const SubDef_s attributeDefs[] = {{"isMaintenance", ST_MANDATORY},
+                                      {"hasInternalSlews", ST_MANDATORY},
+                                      {"allowAttitude", ST_MANDATORY},
+                                      {"allowHgaRequest", ST_MANDATORY}};
+    const std::vector<SubDef_s> elementDefs = slewDurationDefs();
+    bool error = !checkNode(planning, 4, attributeDefs, 4, elementDefs.data(), DT_NONE);
+    if (!isPlanningNodeAllowed(allowed, parseType, planning)) {
+        error = true;
+    }
+    if (!setIsMaintenanceBlock(planning, block, error)) {
+        return false;
+    }
+    const XmlAttribute* hasInternalSlews = findAttribute(planning, "hasInternalSlews");
+    if (hasInternalSlews != nullptr && !storeInternalSlews(planning, hasInternalSlews, block, error)) {
+        return false;
+    }
+    if (!storeBlockFlag(planning, "allowAttitude", &BlockDefinition::setAllowAttitude, block, error)) {
+        return false;
+    }
+    const XmlAttribute* allowHgaRequest = findAttribute(planning, "allowHgaRequest");
+    if (allowHgaRequest == nullptr) {
+        return !error;
+    }
+    bool value = false;
+    if (!parseBoolean(allowHgaRequest, value) || error) {
+        return false;
+    }
+    return block.setAllowHGARequest(value);
 }
 
 bool FDXmlParser::storeBlockFlag(const XmlNode* node, const char* attributeName, bool (BlockDefinition::*setter)(bool),

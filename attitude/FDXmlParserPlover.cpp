@@ -129,7 +129,4 @@ bool FDXmlParserPlover::getDefaultSurface(SurfaceDefinition& surface)
     return true;
 }
 
-// Not complete yet: block metadata is read by a later change; every one is refused.
-bool FDXmlParserPlover::parseMetadata(const XmlNode*, BlockDefinition&) { return false; }
-
 } // namespace orvo

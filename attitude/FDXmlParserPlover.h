@@ -54,6 +54,9 @@ protected:
     bool parseOffsetAngles(const XmlNode* offsetAngles, BlockDefinition& definition);
     bool parseMetadata(const XmlNode* metadata, BlockDefinition& definition);
 
+    // The planning element: the generic parser's four required flags and slew durations.
+    bool parsePlanning(const XmlNode* planning, BlockDefinition& definition);
+
     // The defaults of a block whose attitude leaves them out.
     bool setDefaultBoresight(BlockDefinition& definition);
     bool setDefaultPhaseAngle(BlockDefinition& definition);

@@ -136,7 +136,4 @@ bool FDXmlParserTern::parseNadirSlewBlock(const XmlNode* block, BlockReference::
     return checked;
 }
 
-// Not complete yet: block metadata is read by a later change; every one is refused.
-bool FDXmlParserTern::parseMetadata(const XmlNode*, BlockDefinition&) { return false; }
-
 } // namespace orvo

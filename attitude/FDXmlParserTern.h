@@ -88,6 +88,14 @@ protected:
 
     bool parseMetadata(const XmlNode* metadata, BlockDefinition& definition);
 
+    // The metadata's planning element with its "behaveLikeSlew" attribute, and the offsets
+    // from the block start of the wheel off-loading epochs of a "wolTimes" element.
+    bool parsePlanning(const XmlNode* planning, BlockDefinition& definition);
+    bool setBehaveLikeSlew(const XmlNode* planning, BlockDefinition& definition, bool& error);
+    bool parseWolTimesNode(const XmlNode* wolTimes, std::vector<double>& offsets);
+    // The wheel off-loading slots of the metadata, each of the configured duration.
+    bool readWolTimes(const XmlNode* wolTimes, BlockDefinition& definition);
+
     // Not owned; the event table that event-relative block times refer to.
     ExtEventTimeline* extEventTimeline;
     // The environment's ids of MARS, SUN and EARTH, looked up for every pointing document.

@@ -31,16 +31,23 @@ struct DialectReaderRig : ParserTimelineRig<P> {
 
     DialectReaderRig() : Rig(dialectFixture("definitions.xml")) {}
 
-    // Adds a complete predefined block of that name to the block handler: boresight +Z of
-    // the spacecraft, inertial target +X, a power-optimised phase angle and an HGA request;
-    // a maintenance block that allows no attitude when asked.
-    void addPredefinedBlock(const std::string& name, bool maintenance = false)
+    // A block that evaluates: boresight +Z of the spacecraft, inertial target +X, a
+    // power-optimised phase angle and an HGA request.
+    std::unique_ptr<orvo::BlockDefinition> completeBlock() const
     {
         auto block = std::make_unique<orvo::BlockDefinition>(registry());
         EXPECT_TRUE(block->setBoresight(cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::SC_FRAME), false));
         EXPECT_TRUE(block->setInertialPointing(cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::EME2000)));
         EXPECT_TRUE(block->setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true));
         EXPECT_TRUE(block->setHGARequest(orvo::BlockDefinition::HGA_TRACK, false));
+        return block;
+    }
+
+    // Adds a complete predefined block of that name to the block handler; a maintenance
+    // block that allows no attitude when asked.
+    void addPredefinedBlock(const std::string& name, bool maintenance = false)
+    {
+        std::unique_ptr<orvo::BlockDefinition> block = completeBlock();
         block->setCurrentName(name);
         block->setIsPredefined(true);
         if (maintenance) {
