@@ -1,10 +1,13 @@
 #ifndef ORVO_TIMELINE_DEFINITIONS_H
 #define ORVO_TIMELINE_DEFINITIONS_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace orvo {
+
+class PointingBlock;
 
 // Records that the pointing timeline readers fill, the timeline handler keeps and checks, and
 // the timeline writer writes back. Plain values: they own their texts and lists and have no
@@ -121,9 +124,31 @@ struct MgaCaseStatus_s {
     double lookAt[3] = {0.0, 0.0, 0.0};
 };
 
-// The attitude state of one simulation time as the equipment constraint handlers fill it.
-// Plain values: a fresh record is all zero and every flag false.
+// The attitude state of one simulation time: the attitude of the timeline, the solar-array
+// rotation and what the equipment constraint handlers fill. Plain values: a fresh record is
+// all zero, every flag false and no entry.
 struct AttitudeData_s {
+    // The timeline entry of the current attitude profile (the slew entry for a slew between
+    // two entries); not owned.
+    PointingBlock* pointingBlock = nullptr;
+    // Vector part first, scalar last; the body rate in degrees per second and the body
+    // acceleration in degrees per second squared, with their Euclidean norms.
+    double quaternion[4] = {0.0, 0.0, 0.0, 0.0};
+    double bodyRate[3] = {0.0, 0.0, 0.0};
+    double bodyRateNorm = 0.0;
+    double bodyAccel[3] = {0.0, 0.0, 0.0};
+    double bodyAccelNorm = 0.0;
+    // Solar arrays, in radians: the rotation the entry's block fixes (0 when none), the
+    // power-optimal rotation limited to the configured range and the rotation applied; the
+    // Sun elevation over the array plane at the optimal and at the applied rotation; whether
+    // the unlimited optimal rotation lies within the range.
+    double saFixRotAngle = 0.0;
+    double saOptRotAngle = 0.0;
+    double saRotAngle = 0.0;
+    bool isSArotFixed = false;
+    double saSunOptAngle = 0.0;
+    double saSunAngle = 0.0;
+    bool isSAOptRotValid = false;
     // High-gain antenna: angles in degrees, rates in degrees per second, accelerations in
     // degrees per second squared; the clamped angles are limited to the allowed ranges.
     double hgaElevation = 0.0;
@@ -142,6 +167,8 @@ struct AttitudeData_s {
     // Reaction wheels, in wheel order (N*m, N*m*s, rad/s). The wheel momentum values stay
     // zero when no wheel takes part in wheel momentum management.
     double rwWorstCaseTorque[4] = {0.0, 0.0, 0.0, 0.0};
+    // Always zero.
+    double rwReserved[4] = {0.0, 0.0, 0.0, 0.0};
     double rwExcursion[4] = {0.0, 0.0, 0.0, 0.0};
     double wmmGravityGradientTorque[3] = {0.0, 0.0, 0.0};
     double wmmBodyRate[3] = {0.0, 0.0, 0.0};
@@ -153,8 +180,15 @@ struct AttitudeData_s {
     bool wmmMomentumError[4] = {false, false, false, false};
     bool wmmAssemblyMomentumError = false;
     bool wmmTorqueError[4] = {false, false, false, false};
-    // A constraint handler answered a violation at this time.
+    // 2 on a slew part of the timeline, 1 on the other parts of an entry, 0 otherwise.
+    int32_t profileKind = 0;
+    // 1, 2, 3 ... on the sub-pointing slots of a composite block, 0 elsewhere.
+    int32_t compositeIndex = 0;
+    // The profile was found violated when the profiles were checked, or a constraint handler
+    // answered a violation at this time.
     bool inError = false;
+    // The time lies in a settling interval after or before a slew.
+    bool inSettling = false;
 };
 
 } // namespace TimelineDefinitions

@@ -151,6 +151,7 @@ void TimelineHandler::cleanup(bool keepEntries, bool keepDefaultBlock)
         m_startTime = 0.0;
         m_endTime = 0.0;
         m_entries.clear();
+        m_defaultBlockCopies.clear();
         resetHeaderMetadata();
         resetPlanningMetadata();
         resetPositionMetadata();
@@ -180,6 +181,7 @@ void TimelineHandler::cleanup(bool keepEntries, bool keepDefaultBlock)
     m_partialWrite = false;
     m_sliceNumber = 1;
     m_endOfTimelineEntry.reset();
+    m_endOfTimelineBlock.reset();
 }
 
 void TimelineHandler::resetConstraintFlags()
@@ -196,6 +198,8 @@ void TimelineHandler::resetAttitudeProfiles()
     m_profileBlockDefs.clear();
     m_entryFirstProfile.clear();
     m_entryNrOfProfiles.clear();
+    m_stepEntry = nullptr;
+    m_stepDefinition = nullptr;
     m_profilesGenerated = false;
     m_fullProfiles = false;
 }

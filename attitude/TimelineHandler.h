@@ -181,6 +181,12 @@ public:
     void resetObsSliceNumber() { m_sliceNumber = 1; }
     void setSliceNumber(int number) { m_sliceNumber = number; }
 
+    // Writes the timeline (a whole document in timeline mode, else the block elements) and
+    // hands out its text, valid until the next write; refused while the timeline may not be
+    // written. Success ends a partial write.
+    bool writeTimeline(bool timelineMode, const char*& text, bool writeMtpMapping, bool writeRelativeTime,
+                       bool isTopLevel, const std::vector<TimelineDefinitions::PtrSegment_s>& segments);
+
     // Read by the timeline writer.
     const std::vector<std::string>& getWriterReferencesList() const { return m_referencesList; }
     const std::vector<std::string>& getWriterInputFilesList() const { return m_inputFilesList; }
@@ -227,6 +233,51 @@ public:
 
     // Passes a new percentage to the handler; true when the handler asks to stop.
     static bool reportProgress(ProgressHandlerIF* handler, int percent, int& last);
+
+    // Resolution: gives every open time a value, puts slew entries where a slew is needed,
+    // fills large gaps with the default block (merged with equal neighbours when asked) and
+    // marks nadir slews; only a complete walk clears needs resolving. What it changed stays
+    // when a later step fails.
+    bool resolveTimelineBlocks(ProgressHandlerIF* progress);
+    // One Warning for every time of all (ascending) that used (ascending) does not hold.
+    void checkIgnoredEvents(std::vector<double> all, std::vector<double> used, const std::string& eventName);
+
+    // Initialisation of a checked timeline: resolution when needed, flip and WOL slots at the
+    // times of the event table when insertSlots, attitude profiles of every entry and slew,
+    // and outside strict mode the constraint checks that need the profiles.
+    bool initTimeline(bool fullAttitude, ProgressHandlerIF* progress, bool insertSlots);
+    // Slots centred on the flip event times, resp. starting at the WOL event times, given to
+    // the definitions the entries hold; false when a slot was invalid (it is skipped).
+    bool insertFlipTimeSlots(std::vector<double> times);
+    bool insertWolTimeSlots(std::vector<double> times);
+    bool genAttitudeProfileList(bool fullAttitude, ProgressHandlerIF* progress);
+
+    // The state at one time of the initialised timeline: the attitude of the profile that
+    // covers it (or of the entry's definition for a profile made without attitude), the
+    // equipment data, the solar-array rotation, with type not CT_NO_CHECKS the constraint
+    // checks, and the settling flag. The first reported failure sets the runtime error, which
+    // silences the reports of later failures; continuous false restarts the sign continuity
+    // of the quaternion.
+    bool updateTimeline(double time, TimelineDefinitions::CheckType_e type, TimelineDefinitions::AttitudeData_s& data,
+                        bool continuous);
+    // Fills the seven solar-array fields for the attitude; without a Sun direction the
+    // optimal rotation and the Sun angles are 0 and the optimal rotation is not valid.
+    void updateSolarArraysParams(double* quaternion, double time, TimelineDefinitions::AttitudeData_s& data);
+    // The Sun seen from the spacecraft in the attitude's axes, not normalised; false (with an
+    // Info) when either position cannot be had.
+    bool getsunDir(double (*attitudeMatrix)[3], double time, double* sunDirection);
+    // The solar-array rotation about the rotation axis from the zero direction towards the
+    // unit Sun direction, limited to [minAngle, maxAngle] (radians); with the Sun along the
+    // axis the optimal rotation is 0. The quaternion and the time are not used. Always true.
+    static bool calcSolarAraysRotAngle(const double* quaternion, const double* sunDirection,
+                                       const double* zeroDirection, const double* rotationAxis, double maxAngle, double minAngle, double time,
+                                       double fixedAngle, bool isFixed, double& saRotAngle, double& saOptRotAngle,
+                                       double& saSunOptAngle, double& saSunAngle, bool& isSAOptRotValid);
+
+    // Diagnostic text dumps: the header, planning periods and position-error offsets; the
+    // flags and the entries.
+    void dumpTimelineMetadata(std::ostream& os) const;
+    void dumpTimelineVector(std::ostream& os) const;
 
 private:
     // The settings of loadSettings, in reading order.
@@ -358,6 +409,58 @@ private:
     bool markPointingParts(int index);
     bool markProfilesOutsidePointingParts(int index, bool beforePart);
 
+    // The resolution walk (resolveTimelineBlocks): its state, the pointing entry in hand and
+    // how the walk goes on after it.
+    struct ResolveWalk_s;
+    struct ResolveEntry_s;
+    enum ResolveStep_e { RESOLVE_FAILED, RESOLVE_GO_ON, RESOLVE_TAKE_CURRENT, RESOLVE_AGAIN };
+    bool startResolveWalk(ResolveWalk_s& walk);
+    PointingBlock& walkEntry(int index);
+    void makeEndOfTimelineEntry();
+    bool resolveSlewEntry(ResolveWalk_s& walk) const;
+    ResolveStep_e resolvePointingEntry(ResolveWalk_s& walk, ResolveEntry_s& current);
+    bool readResolveEntry(ResolveEntry_s& current);
+    ResolveStep_e placeAgainstPrevious(ResolveWalk_s& walk, ResolveEntry_s& current);
+    ResolveStep_e fillGapWithDefault(ResolveWalk_s& walk, ResolveEntry_s& current);
+    bool sizeSlewBeforeDefault(ResolveWalk_s& walk, ResolveEntry_s& current, BlockDefinition& copy, double& slew);
+    bool sizeSlewAfterDefault(ResolveWalk_s& walk, ResolveEntry_s& current, BlockDefinition& copy, double& slew);
+    ResolveStep_e mergeWithDefault(ResolveWalk_s& walk, ResolveEntry_s& current, BlockDefinition& copy,
+                                   double slewBefore, double slewAfter);
+    ResolveStep_e insertDefaultBlock(ResolveWalk_s& walk, const ResolveEntry_s& current,
+                                     std::unique_ptr<BlockDefinition> copy, double slewBefore, double slewAfter);
+    ResolveStep_e resolveGapWithoutFill(ResolveWalk_s& walk, ResolveEntry_s& current);
+    bool sizeOpenGapSlew(ResolveWalk_s& walk, ResolveEntry_s& current, double minimum);
+    void markNadirSlew(ResolveWalk_s& walk, PointingBlock& slew, double previousEnd, double currentStart) const;
+    void takeAsPrevious(ResolveWalk_s& walk, const ResolveEntry_s& current) const;
+    bool reportWalkProgress(ResolveWalk_s& walk, int index) const;
+
+    // The initialisation (initTimeline): the slots of one kind, the walk of the profile
+    // generation and the slew before a block.
+    bool insertTimeSlots(std::vector<double> times, const std::string& kind, double duration, double lead);
+    bool giveSlotsToDefinition(const std::string& kind, BlockDefinition* definition, double entryStart,
+                               const std::vector<double>& relativeStarts, double duration);
+    struct ProfileWalk_s;
+    bool generateEntryProfiles(ProfileWalk_s& walk, int index);
+    bool appendSlewBefore(ProfileWalk_s& walk, int index, BlockDefinition* definition);
+    bool checkSlewWithYDirections(ProfileWalk_s& walk, int index, BlockDefinition* definition,
+                                  AttitudeProfileList::AttitudeProfileData_s& record);
+    void setEntryRow(int index, int first, int count);
+
+    // One step of updateTimeline: the failure rule (reported only while the runtime error is
+    // clear, the report setting it), the checks before the profile is found, the attitude of
+    // profile k, the equipment, the constraint checks and the settling intervals.
+    bool failStep(MessageDefinitions::MessageSeverity_e severity, const char* text, const char* info = nullptr);
+    bool checkStepTime(double time);
+    bool prepareStepChecks(TimelineDefinitions::CheckType_e type);
+    bool computeStepAttitude(double time, int k, TimelineDefinitions::AttitudeData_s& data);
+    bool updateEquipment(double time, int k, TimelineDefinitions::AttitudeData_s& data);
+    void checkStepConstraints(TimelineDefinitions::CheckType_e type, TimelineDefinitions::AttitudeData_s& data);
+    bool inSettling(double time, int k) const;
+    // The entry dump's lines of one entry's block definition and times.
+    void dumpEntry(std::ostream& os, const PointingBlock& entry) const;
+    static void dumpEntryFlags(std::ostream& os, const PointingBlock& entry, BlockDefinition* definition,
+                               const BlockDefinition::ReferenceTime_s& referenceTimes);
+
     // The block definition of an entry, resolved through the block handler; null on failure.
     BlockDefinition* resolveEntry(const PointingBlock& entry) const;
     void dropEntriesOutside(double start, double end);
@@ -427,6 +530,9 @@ private:
     std::vector<int> m_entryFirstProfile;
     std::vector<int> m_entryNrOfProfiles;
     double m_lastAttitude[4] = {0.0, 0.0, 0.0, 1.0};
+    // The entry and the definition of the profile of the current step (none for a slew).
+    PointingBlock* m_stepEntry = nullptr;
+    BlockDefinition* m_stepDefinition = nullptr;
 
     // The planning-period mapping: the index of every MTP in which an entry starts, with its
     // first and last entry; the VSTP number and the VSTP position (in the order of the MTPs
@@ -442,8 +548,12 @@ private:
     std::vector<int> m_vstpPosErrFirst;
     std::vector<int> m_vstpPosErrCount;
 
-    // The entry that fills the gap after the last entry, made by the resolution.
+    // The entry that fills the gap after the last entry, made by the resolution, with its own
+    // copy of the default block; the copies of the default block that the resolution put into
+    // the gaps (the entries do not own their definitions).
     std::unique_ptr<PointingBlock> m_endOfTimelineEntry;
+    std::unique_ptr<BlockDefinition> m_endOfTimelineBlock;
+    std::vector<std::unique_ptr<BlockDefinition>> m_defaultBlockCopies;
 
     std::string m_definitionsFileName;
     std::string m_timelineFileName;

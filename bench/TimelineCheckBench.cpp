@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ConstraintParameters.h"
+#include "EvenTimelineBlocks.h"
 #include "PointingBlock.h"
 #include "PointingRig.h"
 #include "TimelineHandler.h"
@@ -41,7 +42,7 @@ struct CheckScenario {
         definition->setCurrentName("OBS");
         rig.blockHandler->addItem(std::move(definition));
         handler = std::make_unique<orvo::TimelineHandler>(rig.registry());
-        built = handler->loadSettings() && appendBlocks(count);
+        built = handler->loadSettings() && appendEvenBlocks(*handler, count, FIRST_START, BLOCK_STEP);
         const double end = FIRST_START + BLOCK_STEP * count;
         std::vector<PositionError_s> offsets;
         for (int mtp = 0; FIRST_START + mtp * DAYS_PER_MTP * DAY < end; mtp++) {
@@ -59,24 +60,6 @@ struct CheckScenario {
         handler->setPlanningMetadata(mtps);
         handler->setPositionMetadata(offsets);
         rig.services.messages->resetMessageBuffer();
-    }
-
-    bool appendBlocks(int count)
-    {
-        for (int i = 0; i < count; i++) {
-            if (i > 0) {
-                orvo::PointingBlock slew(0.0, 0.0);
-                if (!handler->appendPointingBlock(slew)) {
-                    return false;
-                }
-            }
-            const double start = FIRST_START + BLOCK_STEP * i;
-            orvo::PointingBlock entry("OBS", start, start + 50.0, nullptr);
-            if (!handler->appendPointingBlock(entry)) {
-                return false;
-            }
-        }
-        return true;
     }
 };
 

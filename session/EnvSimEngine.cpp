@@ -1,10 +1,10 @@
 #include "EnvSimEngine.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "MathUtils.h"
 #include "SpiceUsr.h"
+#include "TimelineHandler.h"
 
 namespace {
 
@@ -16,12 +16,9 @@ const char* const NO_CORRECTION = "NONE";
 const double SOLAR_CONSTANT = 1366.0;
 const double KM_TO_AU = 6.6845871226706e-9;
 // Below this length the Sun's projection on the array plane has no direction.
-const double MIN_PROJECTION = 1e-12;
 // Room for the toolkit's messages and their terminating NUL.
 const int SHORT_MESSAGE_SIZE = 26;
 const int LONG_MESSAGE_SIZE = 1841;
-
-double clampedAsin(double value) { return std::asin(std::clamp(value, -1.0, 1.0)); }
 
 } // namespace
 
@@ -104,39 +101,13 @@ int EnvSimEngine::getSunPosSpcFrame(const AbsTime& time, double direction[3])
 }
 
 bool EnvSimEngine::calcSolarAraysRotAngle(const double sunDirection[3], const double zeroRotationNormal[3],
-                                          const double driveAxis[3], double maxRotation, double minRotation, double,
-                                          double fixedRotation, bool useFixedRotation, double& rotAngle,
-                                          double& optRotAngle, double& sunOptAngle, double& sunAngle,
-                                          bool& isOptValid)
+                                          const double driveAxis[3], double maxRotation, double minRotation,
+                                          double time, double fixedRotation, bool useFixedRotation,
+                                          double& rotAngle, double& optRotAngle, double& sunOptAngle,
+                                          double& sunAngle, bool& isOptValid)
 {
-    using orvo::MathUtils;
-    double arrayNormal[3];
-    MathUtils::projVecToPlane(sunDirection, driveAxis, arrayNormal);
-    if (MathUtils::normVector(arrayNormal) < MIN_PROJECTION) {
-        MathUtils::copyVect(zeroRotationNormal, arrayNormal);
-        optRotAngle = 0.0;
-    } else {
-        MathUtils::normaliseVector(arrayNormal);
-        const double cosine = std::clamp(MathUtils::dotProduct(zeroRotationNormal, arrayNormal), -1.0, 1.0);
-        double turn[3];
-        MathUtils::crossProduct(zeroRotationNormal, arrayNormal, turn);
-        optRotAngle = MathUtils::dotProduct(turn, driveAxis) > 0.0 ? std::acos(cosine) : -std::acos(cosine);
-    }
-
-    isOptValid = optRotAngle <= maxRotation && optRotAngle >= minRotation;
-    if (!isOptValid) {
-        optRotAngle = optRotAngle > maxRotation ? maxRotation : minRotation;
-        MathUtils::rotateVectorRad(zeroRotationNormal, driveAxis, optRotAngle, arrayNormal);
-    }
-    sunOptAngle = clampedAsin(MathUtils::dotProduct(sunDirection, arrayNormal));
-    sunAngle = sunOptAngle;
-
-    rotAngle = optRotAngle;
-    if (useFixedRotation) {
-        double fixedNormal[3];
-        rotAngle = fixedRotation;
-        MathUtils::rotateVectorRad(zeroRotationNormal, driveAxis, fixedRotation, fixedNormal);
-        sunAngle = clampedAsin(MathUtils::dotProduct(sunDirection, fixedNormal));
-    }
-    return true;
+    return orvo::TimelineHandler::calcSolarAraysRotAngle(nullptr, sunDirection, zeroRotationNormal, driveAxis,
+                                                         maxRotation, minRotation, time, fixedRotation,
+                                                         useFixedRotation, rotAngle, optRotAngle, sunOptAngle,
+                                                         sunAngle, isOptValid);
 }

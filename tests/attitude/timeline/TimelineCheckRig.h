@@ -32,6 +32,48 @@ struct TimelineHandlerTestAccess {
         handler.m_profilesGenerated = true;
     }
 
+    // One hand-made attitude profile of an initialised timeline: its type, sub-kind, composite
+    // index and span, with a constant quaternion, or none for a profile made without attitude.
+    struct StepProfile {
+        AttitudeProfileList::ProfileType_e type;
+        AttitudeProfileList::ProfileSubType_e subType;
+        int compositeIndex;
+        double start;
+        double end;
+        std::vector<double> quaternion;
+        AttitudeProfileList::CheckingStatus_e status = AttitudeProfileList::NOT_CHECKED;
+    };
+
+    // Lays the profiles as the initialisation would, every one on the handler's first entry
+    // (with its definition, none for slews), and marks the timeline initialised with full
+    // profiles.
+    static void layStepProfiles(TimelineHandler& handler, const std::vector<StepProfile>& profiles)
+    {
+        handler.resetAttitudeProfiles();
+        BlockDefinition* definition = handler.resolveEntry(handler.m_entries.at(0));
+        for (const StepProfile& p : profiles) {
+            AttitudeProfileList::AttitudeProfileData_s data =
+                AttitudeProfileList::createProfileData(p.start, p.end, false, p.subType);
+            data.profileType = p.type;
+            data.compositeIndex = p.compositeIndex;
+            data.checkingStatus = p.status;
+            if (!p.quaternion.empty()) {
+                data.profile.setAttitudeProfile(p.start, p.end,
+                                                AttitudeValue(p.start, p.quaternion.data(), nullptr, nullptr));
+            }
+            EXPECT_TRUE(handler.m_attitudeProfiles.append(data)) << p.start;
+            handler.m_profileEntryIndex.push_back(0);
+            handler.m_profileBlockDefs.push_back(p.type == AttitudeProfileList::SLEW ? nullptr : definition);
+        }
+        handler.m_profilesGenerated = true;
+        handler.m_fullProfiles = true;
+        handler.m_timelineChecked = true;
+        handler.m_initialised = true;
+    }
+
+    // Marks the timeline as needing a resolution, as the entry-sequence check does.
+    static void markNeedsResolving(TimelineHandler& handler) { handler.m_needsResolving = true; }
+
     // Makes the profile row of an entry claim more profiles than the list holds.
     static void overstateProfiles(TimelineHandler& handler, int entry, int count)
     {
