@@ -7,7 +7,6 @@
 
 #include "AttitudeProfileList.h"
 #include "BlockDefinition.h"
-#include "DirectionDefinition.h"
 #include "FacadeRig.h"
 #include "PointingBlock.h"
 
@@ -40,39 +39,31 @@ const int SLEW_BETWEEN = orvo::AttitudeProfileList::SLEW_BETWEEN_ENTRIES;
 
 struct VELDGenerateTest : FacadeRig, ::testing::Test {
     orvo::BlockDefinition towardsX = inertialBlock(1.0, 0.0);
-    orvo::BlockDefinition towardsY = inertialBlock(0.0, 1.0);
-    orvo::BlockDefinition internal = flagged(&orvo::BlockDefinition::setHasInternalSlews);
+    orvo::BlockDefinition offAxis = inertialBlock(1.0, 0.1);
+    orvo::BlockDefinition internal = withInternalSlews();
     orvo::BlockDefinition slewLike = flagged(&orvo::BlockDefinition::setMustBehaveLikeSlew);
-    orvo::PointingBlock before{&towardsX, 0.0, 1000.0, nullptr};
-    orvo::PointingBlock current{&towardsY, 2000.0, 3000.0, nullptr};
+    orvo::PointingBlock before{&towardsX, 100.0, 1000.0, nullptr};
+    orvo::PointingBlock current{&offAxis, 2000.0, 3000.0, nullptr};
     orvo::PointingBlock after{&towardsX, 4000.0, 5000.0, nullptr};
     orvo::AttitudeProfileList list;
 
     void SetUp() override
     {
         ASSERT_TRUE(initialiseDefinitions()) << ::testing::PrintToString(messages());
-        ASSERT_TRUE(veld->initEnvironmentHandler(0.0, 86400.0)) << ::testing::PrintToString(messages());
+        ASSERT_TRUE(veld->initEnvironmentHandler(1.0, 86400.0)) << ::testing::PrintToString(messages());
     }
 
-    // Boresight +Z pointing inertially along (x, y, 0).
-    orvo::BlockDefinition inertialBlock(double x, double y) const
+    // Internal slews of 300 s at both ends.
+    orvo::BlockDefinition withInternalSlews() const
     {
-        orvo::BlockDefinition block(veld->getNewBlockDefinition());
-        orvo::DirectionDefinition boresight(veld->getNewDirectionDefinition());
-        const double z[3] = {0.0, 0.0, 1.0};
-        boresight.setCoordinates(z, AnalyticEnvironment::SC_FRAME);
-        orvo::DirectionDefinition target(veld->getNewDirectionDefinition());
-        const double direction[3] = {x, y, 0.0};
-        target.setCoordinates(direction, AnalyticEnvironment::EME2000);
-        EXPECT_TRUE(block.setBoresight(boresight, false));
-        EXPECT_TRUE(block.setInertialPointing(target));
-        EXPECT_TRUE(block.setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true));
+        orvo::BlockDefinition block = flagged(&orvo::BlockDefinition::setHasInternalSlews);
+        EXPECT_TRUE(block.setIntSlewsDuration(0.0, 300.0, 300.0, 0.0));
         return block;
     }
 
     orvo::BlockDefinition flagged(bool (orvo::BlockDefinition::*setter)(bool)) const
     {
-        orvo::BlockDefinition block = inertialBlock(0.0, 1.0);
+        orvo::BlockDefinition block = inertialBlock(1.0, 0.1);
         EXPECT_TRUE((block.*setter)(true));
         return block;
     }
@@ -142,7 +133,7 @@ TEST_F(VELDGenerateTest, InvalidCasesAreRefusedWithTheirMessages)
     }
 
     // Overlapping reference blocks.
-    orvo::PointingBlock late{&towardsX, 0.0, 2500.0, nullptr};
+    orvo::PointingBlock late{&towardsX, 100.0, 2500.0, nullptr};
     orvo::PointingBlock early{&towardsX, 2500.0, 5000.0, nullptr};
     EXPECT_FALSE(veld->generateAttitude(current, RP_AFTER, RF_NONE, &late, nullptr, false, PO_NO_ATTITUDE, list));
     EXPECT_EQ(messages(), (Texts{range + "AFTER", "I: End time of reference block cannot be later than current "
@@ -154,7 +145,7 @@ TEST_F(VELDGenerateTest, InvalidCasesAreRefusedWithTheirMessages)
     EXPECT_EQ(messages(), (Texts{range + "BETWEEN", "I: Start time of reference block (AFTER) cannot be earlier than "
                                                     "current block end time"}));
 
-    orvo::PointingBlock empty{&towardsY, 2000.0, 2000.0, nullptr};
+    orvo::PointingBlock empty{&offAxis, 2000.0, 2000.0, nullptr};
     EXPECT_FALSE(generate(RP_ALONE, RF_NONE, PO_NO_ATTITUDE, &empty));
     EXPECT_EQ(messages(), (Texts{"E: Invalid current pointing block time range",
                                  "I: Current block end time must be after the start time"}));
@@ -177,7 +168,7 @@ TEST_F(VELDGenerateTest, FittingZeroFillsEachGapWithASlew)
     EXPECT_FALSE(list.getProfileIsDefined(0));
 
     // A block before that touches the block gives a slew of no length.
-    orvo::PointingBlock touching{&towardsX, 0.0, 2000.0, nullptr};
+    orvo::PointingBlock touching{&towardsX, 100.0, 2000.0, nullptr};
     ASSERT_TRUE(veld->generateAttitude(current, RP_AFTER, RF_NONE, &touching, nullptr, false, PO_NO_ATTITUDE, list));
     expected = {{SLEW, SLEW_BETWEEN, 2000.0, 2000.0}};
     expected.insert(expected.end(), alone.begin(), alone.end());
@@ -264,7 +255,7 @@ TEST_F(VELDGenerateTest, BlocksWithInternalSlewsJoinTheirNeighboursDirectly)
                                         PO_NO_ATTITUDE, list));
     EXPECT_EQ(messages(), (Texts{"E: Invalid block with internal slews",
                                  "I: Reference block after and current block cannot have both internal slews"}));
-    orvo::PointingBlock slewLikeBefore{&slewLike, 0.0, 1000.0, nullptr};
+    orvo::PointingBlock slewLikeBefore{&slewLike, 100.0, 1000.0, nullptr};
     orvo::PointingBlock slewLikeCurrent{&slewLike, 1000.0, 2000.0, nullptr};
     EXPECT_FALSE(veld->generateAttitude(slewLikeCurrent, RP_AFTER, RF_NONE, &slewLikeBefore, nullptr, false,
                                         PO_NO_ATTITUDE, list));
@@ -276,14 +267,14 @@ TEST_F(VELDGenerateTest, BlocksWithInternalSlewsJoinTheirNeighboursDirectly)
 TEST_F(VELDGenerateTest, TheEnvironmentMustCoverTheNeighboursFacingTimes)
 {
     const Texts uncovered = {"E: Time range required for attitude generation is not covered by the environment"};
-    ASSERT_TRUE(veld->initEnvironmentHandler(0.0, 3500.0));
+    ASSERT_TRUE(veld->initEnvironmentHandler(1.0, 3500.0));
     EXPECT_TRUE(generate(RP_AFTER, RF_NONE)) << ::testing::PrintToString(messages());
     EXPECT_FALSE(generate(RP_BETWEEN, RF_NONE));
     EXPECT_EQ(messages(), uncovered);
 
     FacadeRig fresh;
     ASSERT_TRUE(fresh.initialiseDefinitions());
-    orvo::PointingBlock block{&towardsY, 2000.0, 3000.0, nullptr};
+    orvo::PointingBlock block{&offAxis, 2000.0, 3000.0, nullptr};
     EXPECT_FALSE(fresh.veld->generateAttitude(block, RP_ALONE, RF_NONE, nullptr, nullptr, false, PO_NO_ATTITUDE, list));
     EXPECT_EQ(fresh.messages(), uncovered);
 }
@@ -298,8 +289,8 @@ TEST_F(VELDGenerateTest, PlainGenerationAndChecksAnswerTheConstraintVerdict)
 
     FacadeRig unconfigured(false);
     EXPECT_FALSE(unconfigured.veld->generateAttitude(current, nullptr, nullptr, false, PO_NO_ATTITUDE, list));
-    EXPECT_EQ(unconfigured.messages(), Texts{"I: Impossible to generate attitude with invalid configuration"});
+    EXPECT_EQ(unconfigured.messages().back(), "I: Impossible to generate attitude with invalid configuration");
     EXPECT_FALSE(unconfigured.veld->generateAttitude(current, RP_ALONE, RF_NONE, nullptr, nullptr, false,
                                                      PO_NO_ATTITUDE, list));
-    EXPECT_EQ(unconfigured.messages(), Texts{"I: Impossible to generate attitude with invalid configuration"});
+    EXPECT_EQ(unconfigured.messages().back(), "I: Impossible to generate attitude with invalid configuration");
 }

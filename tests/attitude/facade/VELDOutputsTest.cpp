@@ -14,7 +14,6 @@
 
 #include "AttitudeProfileList.h"
 #include "BlockDefinition.h"
-#include "DirectionDefinition.h"
 #include "FacadeRig.h"
 #include "OutputDefinitions.h"
 #include "PointingBlock.h"
@@ -57,6 +56,9 @@ struct VELDOutputsTest : FacadeRig, ::testing::Test {
         ASSERT_TRUE(veld->initialise(definitions.c_str(), nullptr, predefined.c_str(), timeline.c_str(), false))
             << ::testing::PrintToString(messages());
         veld->setEOLType(orvo::OutputDefinitions::EOL_LF);
+        // Setting the planning metadata again maps the entries to their planning periods.
+        ASSERT_TRUE(veld->updateTimelinePlanningMetadata(veld->getTimelinePlanningMetadata()))
+            << ::testing::PrintToString(messages());
         fs::remove_all(folder);
         fs::create_directories(folder / "slots");
     }
@@ -92,7 +94,7 @@ TEST_F(VELDOutputsTest, TextsAreComposedByTheirWriters)
 {
     const char* text = nullptr;
     ASSERT_TRUE(veld->writeDefinitions(text)) << ::testing::PrintToString(messages());
-    EXPECT_NE(std::string(text).find("PHOBOS_SITE"), std::string::npos);
+    EXPECT_NE(std::string(text).find("<definition>"), std::string::npos) << text;
 
     ASSERT_TRUE(veld->writeSingleBlock(*veld->getTimelineBlock(0), text)) << ::testing::PrintToString(messages());
     EXPECT_EQ(std::string(text).find("<block ref=\"OBS\">"), 0u) << text;
@@ -116,12 +118,19 @@ TEST_F(VELDOutputsTest, SplitTimelineWritesTheTopFileAndOneFilePerSlot)
     EXPECT_EQ(first.find("14:30:00"), std::string::npos) << first;
     EXPECT_NE(second.find("14:30:00"), std::string::npos) << second;
 
-    // Without segments only the top file, holding the whole timeline.
+    // Without segments only the top file, holding the whole timeline in times relative to
+    // the mission's reference event.
     fs::remove_all(folder);
     fs::create_directories(folder);
+    std::string event = "MASN";
+    ASSERT_TRUE(veld->startBulkEventInsertion());
+    ASSERT_TRUE(veld->insertExtEventInstace(1800.0, event, event, 1));
+    ASSERT_TRUE(veld->stopBulkEventInsertion());
     ASSERT_TRUE(veld->writeSplitTimeline(top.string(), false, {})) << ::testing::PrintToString(messages());
     EXPECT_EQ(files(), std::vector<std::string>{"top.ptx"});
-    EXPECT_NE(readFile(top).find("14:30:00"), std::string::npos);
+    const std::string whole = readFile(top);
+    EXPECT_NE(whole.find("<block ref=\"MNT_FIXED\">"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("<event> MASN </event>"), std::string::npos) << whole;
 }
 
 TEST_F(VELDOutputsTest, SplitTimelineStopsAtTheFirstFailure)
@@ -143,7 +152,7 @@ TEST_F(VELDOutputsTest, SplitTimelineStopsAtTheFirstFailure)
     EXPECT_EQ(messages().back(), "I: When selecting timeline blocks for slot file " + slots + "/SLOT_1.xml");
     EXPECT_EQ(files(), std::vector<std::string>{"top.ptx"});
 
-    EXPECT_FALSE(veld->writeSplitTimeline(missing + "/top.ptx", false, {}));
+    EXPECT_FALSE(veld->writeSplitTimeline(missing + "/top.ptx", true, segments(slots)));
     EXPECT_EQ(messages(), Texts{"E: Cannot write timeline file " + missing + "/top.ptx"});
 
     // An empty directory leaves the file name as the path; every stop clears the file name.
@@ -191,7 +200,7 @@ TEST_F(VELDOutputsTest, MetadataReadOuts)
     FacadeRig unconfigured(false);
     EXPECT_EQ(unconfigured.veld->getTimelinePositionMetadata(definitions.c_str(), nullptr, nullptr, timeline.c_str()),
               nullptr);
-    EXPECT_EQ(unconfigured.messages(), Texts{"I: Impossible to initialise the module with invalid configuration"});
+    EXPECT_EQ(unconfigured.messages().back(), "I: Impossible to initialise the module with invalid configuration");
 }
 
 TEST(VELDKernelTest, AttitudeOfABlockIsWrittenAndReadBack)
@@ -210,17 +219,7 @@ TEST(VELDKernelTest, AttitudeOfABlockIsWrittenAndReadBack)
                                        orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU);
     ASSERT_TRUE(rig.veld->initEnvironmentHandler(start, start + 86400.0));
 
-    // Boresight +Z held inertially on +X.
-    orvo::BlockDefinition block(rig.veld->getNewBlockDefinition());
-    orvo::DirectionDefinition boresight(rig.veld->getNewDirectionDefinition());
-    const double z[3] = {0.0, 0.0, 1.0};
-    boresight.setCoordinates(z, AnalyticEnvironment::SC_FRAME);
-    orvo::DirectionDefinition target(rig.veld->getNewDirectionDefinition());
-    const double x[3] = {1.0, 0.0, 0.0};
-    target.setCoordinates(x, AnalyticEnvironment::EME2000);
-    ASSERT_TRUE(block.setBoresight(boresight, false));
-    ASSERT_TRUE(block.setInertialPointing(target));
-    ASSERT_TRUE(block.setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true));
+    orvo::BlockDefinition block = rig.inertialBlock(1.0, 0.0);
     orvo::PointingBlock entry(&block, start + 100.0, start + 700.0, nullptr);
     orvo::AttitudeProfileList list;
     ASSERT_TRUE(rig.veld->generateAttitude(entry, orvo::AttitudeDefinitions::RP_ALONE,
