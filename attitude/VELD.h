@@ -275,10 +275,9 @@ private:
     bool closeGapBefore(Placement_s& placement) const;
     bool closeGapAfter(Placement_s& placement) const;
     bool checkEnvironmentCover(const Placement_s& placement) const;
-    void addSlewBefore(PointingBlock& block, Placement_s& placement, AttitudeDefinitions::ProfileOption_e option,
-                       AttitudeProfileList& slew);
-    void addSlewAfter(PointingBlock& block, Placement_s& placement, AttitudeDefinitions::ProfileOption_e option,
-                      AttitudeProfileList& slew);
+    // Sizes (when the fitting moves the block) and computes the slew before or after the block.
+    void addSlew(PointingBlock& block, Placement_s& placement, bool isBefore,
+                 AttitudeDefinitions::ProfileOption_e option, AttitudeProfileList& slew);
     bool writeSlotFiles(const std::vector<TimelineDefinitions::PtrSegment_s>& segments) const;
     bool writeTextFile(const std::string& path, const char* text) const;
 

@@ -79,6 +79,21 @@ struct VELD::Placement_s {
         start = time - (end - start);
         end = time;
     }
+    // Moves the block to the sized slew's end (slew before) or start (slew after) as the
+    // fitting says: sliding keeps the duration, adjusting moves one side.
+    void fitToSlew(bool isBefore, double time)
+    {
+        using namespace AttitudeDefinitions;
+        if (isBefore && fitting == RF_SLIDE_BEFORE) {
+            slideToStart(time);
+        } else if (isBefore && (fitting == RF_ADJUST_START || fitting == RF_ADJUST_BOTH)) {
+            start = time;
+        } else if (!isBefore && fitting == RF_SLIDE_AFTER) {
+            slideToEnd(time);
+        } else if (!isBefore && (fitting == RF_ADJUST_END || fitting == RF_ADJUST_BOTH)) {
+            end = time;
+        }
+    }
     // A block of the current definition at the placed times.
     PointingBlock currentBlock() const
     {
@@ -102,10 +117,10 @@ bool VELD::generateAttitude(PointingBlock& block, RelPosition_e position, RelFit
         AttitudeProfileList own;
         AttitudeProfileList slewAfter;
         if (placement.slewBefore) {
-            addSlewBefore(block, placement, option, slewBefore);
+            addSlew(block, placement, true, option, slewBefore);
         }
         if (placement.slewAfter) {
-            addSlewAfter(block, placement, option, slewAfter);
+            addSlew(block, placement, false, option, slewAfter);
         }
         if (!m_attitudeHandler->generateAttitude(placement.currentBlock(), placement.before, placement.after, option,
                                                  own)) {
@@ -371,53 +386,31 @@ bool VELD::checkEnvironmentCover(const Placement_s& placement) const
     return true;
 }
 
-void VELD::addSlewBefore(PointingBlock& block, Placement_s& placement, ProfileOption_e option,
-                         AttitudeProfileList& slew)
+void VELD::addSlew(PointingBlock& block, Placement_s& placement, bool isBefore, ProfileOption_e option,
+                   AttitudeProfileList& slew)
 {
-    double slewStart = placement.beforeEnd;
-    double slewEnd = placement.start;
+    // The slew before runs from the end of the block before to the block's start; the slew
+    // after from the block's end to the start of the block after.
+    double slewStart = isBefore ? placement.beforeEnd : placement.end;
+    double slewEnd = isBefore ? placement.start : placement.afterStart;
     if (placement.fitting != AttitudeDefinitions::RF_NONE) {
-        if (!m_timelineHandler->getMinValidSlew(*placement.before, block, AttitudeHandler::SLEW_AT_PREVIOUS_END,
-                                                placement.fitting == AttitudeDefinitions::RF_SLIDE_BEFORE, slewStart,
-                                                slewEnd)) {
-            placement.failed = !failWith("During slew end time estimation before current block");
+        const RelFitting_e slide = isBefore ? AttitudeDefinitions::RF_SLIDE_BEFORE : AttitudeDefinitions::RF_SLIDE_AFTER;
+        if (!m_timelineHandler->getMinValidSlew(
+                isBefore ? *placement.before : block, isBefore ? block : *placement.after,
+                isBefore ? AttitudeHandler::SLEW_AT_PREVIOUS_END : AttitudeHandler::SLEW_AT_NEXT_START,
+                placement.fitting == slide, slewStart, slewEnd)) {
+            placement.failed = !failWith(isBefore ? "During slew end time estimation before current block"
+                                                  : "During slew start time estimation after current block");
         }
-        if (placement.fitting == AttitudeDefinitions::RF_SLIDE_BEFORE) {
-            placement.slideToStart(slewEnd);
-        } else if (placement.fitting == AttitudeDefinitions::RF_ADJUST_START ||
-                   placement.fitting == AttitudeDefinitions::RF_ADJUST_BOTH) {
-            placement.start = slewEnd;
-        }
+        placement.fitToSlew(isBefore, isBefore ? slewEnd : slewStart);
     }
     AttitudeProfileList::AttitudeProfileData_s entry = slewEntry(slewStart, slewEnd);
-    if (asksForProfiles(option) && !m_slewEstimator->estimateSlew(*placement.before, placement.currentBlock(),
-                                                                  entry.profile, BlockReference::NORMAL_SLEW)) {
-        placement.failed = !failWith("During slew computation before current block");
-    }
-    slew.append(entry);
-}
-
-void VELD::addSlewAfter(PointingBlock& block, Placement_s& placement, ProfileOption_e option, AttitudeProfileList& slew)
-{
-    double slewStart = placement.end;
-    double slewEnd = placement.afterStart;
-    if (placement.fitting != AttitudeDefinitions::RF_NONE) {
-        if (!m_timelineHandler->getMinValidSlew(block, *placement.after, AttitudeHandler::SLEW_AT_NEXT_START,
-                                                placement.fitting == AttitudeDefinitions::RF_SLIDE_AFTER, slewStart,
-                                                slewEnd)) {
-            placement.failed = !failWith("During slew start time estimation after current block");
-        }
-        if (placement.fitting == AttitudeDefinitions::RF_SLIDE_AFTER) {
-            placement.slideToEnd(slewStart);
-        } else if (placement.fitting == AttitudeDefinitions::RF_ADJUST_END ||
-                   placement.fitting == AttitudeDefinitions::RF_ADJUST_BOTH) {
-            placement.end = slewStart;
-        }
-    }
-    AttitudeProfileList::AttitudeProfileData_s entry = slewEntry(slewStart, slewEnd);
-    if (asksForProfiles(option) && !m_slewEstimator->estimateSlew(placement.currentBlock(), *placement.after,
-                                                                  entry.profile, BlockReference::NORMAL_SLEW)) {
-        placement.failed = !failWith("During slew computation after current block");
+    const PointingBlock current = placement.currentBlock();
+    if (asksForProfiles(option) &&
+        !m_slewEstimator->estimateSlew(isBefore ? *placement.before : current, isBefore ? current : *placement.after,
+                                       entry.profile, BlockReference::NORMAL_SLEW)) {
+        placement.failed = !failWith(isBefore ? "During slew computation before current block"
+                                              : "During slew computation after current block");
     }
     slew.append(entry);
 }
