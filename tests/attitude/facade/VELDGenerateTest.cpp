@@ -294,3 +294,19 @@ TEST_F(VELDGenerateTest, PlainGenerationAndChecksAnswerTheConstraintVerdict)
                                                      PO_NO_ATTITUDE, list));
     EXPECT_EQ(unconfigured.messages().back(), "I: Impossible to generate attitude with invalid configuration");
 }
+
+TEST_F(VELDGenerateTest, AViolatedConstraintFailsWithTheListComplete)
+{
+    // A body rate limit that every slew exceeds.
+    const auto rate = AttitudeServices::doubleValue(orvo::ConfigDefinitions::PID_AC_SCANGVELMAX, 1e-4);
+    ASSERT_TRUE(veld->setParameterValue(&rate));
+    ASSERT_TRUE(initialiseDefinitions()) << ::testing::PrintToString(messages());
+    ASSERT_TRUE(veld->initEnvironmentHandler(1.0, 86400.0));
+    EXPECT_FALSE(veld->generateAttitude(current, RP_BETWEEN, RF_NONE, &before, &after, true, PO_ALL_ATTITUDE, list));
+    EXPECT_EQ(messages().front().substr(0, 3), "E: ");
+    ASSERT_GE(list.getNrOfProfiles(), 3);
+    EXPECT_EQ(list.getProfileStartTime(0), 1000.0);
+    EXPECT_EQ(list.getProfileEndTime(list.getNrOfProfiles() - 1), 4000.0);
+    EXPECT_EQ(list.getProfileCheckingStatus(0), orvo::AttitudeProfileList::VIOLATED);
+    EXPECT_FALSE(veld->checkAttitude(list));
+}
