@@ -157,6 +157,12 @@ public:
     void setTimelinePositionMetadata(const std::vector<TimelineDefinitions::PositionError_s>& metadata);
     void resetTimelinePositionMetadata();
     bool checkTimeline(bool checkConstraints);
+    // Resolves the checked timeline, inserts the flip and wheel off-loading slots when asked and
+    // generates its attitude profiles (full ones when fullProfiles); the progress may be null.
+    bool initTimeline(bool fullProfiles, ProgressHandlerIF* progress, bool insertSlots);
+    // The attitude data of the initialised timeline at the time.
+    bool updateTimeline(double time, TimelineDefinitions::CheckType_e checkType,
+                        TimelineDefinitions::AttitudeData_s& data);
     bool getTimelineNeedsResolving() const;
     bool getTimelineRuntimeError() const;
     bool getTimelineIsInitialised(bool& fullProfiles) const;
