@@ -157,6 +157,12 @@ public:
     void setTimelinePositionMetadata(const std::vector<TimelineDefinitions::PositionError_s>& metadata);
     void resetTimelinePositionMetadata();
     bool checkTimeline(bool checkConstraints);
+    // Resolves the checked timeline, inserts the flip and wheel off-loading slots when asked and
+    // generates its attitude profiles (full ones when fullProfiles); the progress may be null.
+    bool initTimeline(bool fullProfiles, ProgressHandlerIF* progress, bool insertSlots);
+    // The attitude data of the initialised timeline at the time.
+    bool updateTimeline(double time, TimelineDefinitions::CheckType_e checkType,
+                        TimelineDefinitions::AttitudeData_s& data);
     bool getTimelineNeedsResolving() const;
     bool getTimelineRuntimeError() const;
     bool getTimelineIsInitialised(bool& fullProfiles) const;
@@ -203,6 +209,34 @@ public:
     bool getScheduleTimeRange(double& start, double& end);
     const std::vector<ScheduleDefinitions::AttitudeBlock_s>& getAttitudeBlockVector() const;
 
+    // The attitude of one block outside the timeline: placed after, before or between its
+    // reference blocks, with the slews that join them (slew before, own entries, slew after),
+    // or given its neighbours without slews. The caller's blocks are not changed.
+    bool generateAttitude(PointingBlock& block, AttitudeDefinitions::RelPosition_e position,
+                          AttitudeDefinitions::RelFitting_e fitting, PointingBlock* before, PointingBlock* after,
+                          bool check, AttitudeDefinitions::ProfileOption_e option, AttitudeProfileList& list);
+    bool generateAttitude(PointingBlock& block, PointingBlock* before, PointingBlock* after, bool check,
+                          AttitudeDefinitions::ProfileOption_e option, AttitudeProfileList& list);
+    // True when the check ran and no equipment constraint was violated.
+    bool checkAttitude(AttitudeProfileList& list);
+
+    // Outputs. A text stays valid until the next call of the writer that composed it.
+    bool writeDefinitions(const char*& text) const;
+    bool writeSingleBlock(const PointingBlock& block, const char*& text) const;
+    bool writeTimeline(bool timelineMode, const char*& text, bool relativeTime) const;
+    // A top-level file at path (including one file per slot when asked) and one file per slot
+    // at its directory (the slot's name) joined by "/" to its file name.
+    bool writeSplitTimeline(std::string path, bool includeSlots,
+                            std::vector<TimelineDefinitions::PtrSegment_s> segments) const;
+    // Type-5 segments into an open kernel; start and end 0 stand for the list's own span.
+    bool writeAttitudeToSPICE(const AttitudeProfileList& list, int handle, int frameId, double sclkRate,
+                              double samplingTime, bool withRates, double start, double end);
+    bool writeTimelineToSPICE(int handle, int frameId, double sclkRate, double samplingTime, bool withRates);
+    // Replaces the definitions and the timeline by those given; null on failure.
+    const std::vector<TimelineDefinitions::PositionError_s>* getTimelinePositionMetadata(
+        const char* fixedDefinitions, const char* userDefinitions, const char* predefinedBlocks, const char* timeline);
+    std::vector<TimelineDefinitions::MTPMetadata_s> getTimelinePlanningMetadata() const;
+
     // The message buffer, read without emptying it.
     int getMessageStatus() const;
     int getTotalNrOfMessages() const;
@@ -235,6 +269,23 @@ private:
                           const char* context) const;
     bool readBlockInfo(BlockDefinition& definition, AttitudeDefinitions::BlockInfo_s& info) const;
     static std::string& eventNameBuffer();
+    struct Placement_s;
+    // Reports the Error and, when given, the Info; answers false.
+    bool refuseWith(const char* error, const char* info) const;
+    bool checkProfileConstraints(AttitudeProfileList& list);
+    bool placeRelativeBlock(PointingBlock& block, PointingBlock* before, PointingBlock* after,
+                            Placement_s& placement) const;
+    bool checkRelativePosition(Placement_s& placement, PointingBlock* before, PointingBlock* after) const;
+    bool readReferenceBlocks(Placement_s& placement) const;
+    bool fitBlockToNeighbours(Placement_s& placement) const;
+    bool closeGapBefore(Placement_s& placement) const;
+    bool closeGapAfter(Placement_s& placement) const;
+    bool checkEnvironmentCover(const Placement_s& placement) const;
+    // Sizes (when the fitting moves the block) and computes the slew before or after the block.
+    void addSlew(PointingBlock& block, Placement_s& placement, bool isBefore,
+                 AttitudeDefinitions::ProfileOption_e option, AttitudeProfileList& slew);
+    bool writeSlotFiles(const std::vector<TimelineDefinitions::PtrSegment_s>& segments) const;
+    bool writeTextFile(const std::string& path, const char* text) const;
 
     ConfigDefinitions::Mission_e m_mission = ConfigDefinitions::MISSION_GENERIC;
     std::unique_ptr<ModuleRegistry> m_registry;

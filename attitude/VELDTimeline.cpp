@@ -147,6 +147,23 @@ bool VELD::checkTimeline(bool checkConstraints)
     });
 }
 
+bool VELD::initTimeline(bool fullProfiles, ProgressHandlerIF* progress, bool insertSlots)
+{
+    resetMessages();
+    return guarded("initTimeline", false, [&]() {
+        return checkConfiguration("Impossible to initialise the module with invalid configuration") &&
+               m_timelineHandler->initTimeline(fullProfiles, progress, insertSlots);
+    });
+}
+
+bool VELD::updateTimeline(double time, TimelineDefinitions::CheckType_e checkType,
+                          TimelineDefinitions::AttitudeData_s& data)
+{
+    resetMessages();
+    return guarded("updateTimeline", false,
+                   [&]() { return m_timelineHandler->updateTimeline(time, checkType, data, true); });
+}
+
 bool VELD::getTimelineNeedsResolving() const
 {
     resetMessages();

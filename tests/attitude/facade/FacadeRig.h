@@ -12,6 +12,7 @@
 #include "AnalyticEnvironment.h"
 #include "AttitudeServices.h"
 #include "BlockDefinition.h"
+#include "DirectionDefinition.h"
 #include "ExtensionFileText.h"
 #include "VELD.h"
 #include "VeldConfig.h"
@@ -63,6 +64,23 @@ struct FacadeRig {
 
     // Fixed definitions and predefined blocks, without a timeline.
     bool initialiseDefinitions() { return veld->initialise(definitions.c_str(), nullptr, predefined.c_str()); }
+
+    // A complete block bound to the facade: boresight +Z held inertially along (x, y, 0).
+    orvo::BlockDefinition inertialBlock(double x, double y) const
+    {
+        orvo::BlockDefinition block(veld->getNewBlockDefinition());
+        orvo::DirectionDefinition boresight(veld->getNewDirectionDefinition());
+        const double z[3] = {0.0, 0.0, 1.0};
+        boresight.setCoordinates(z, AnalyticEnvironment::SC_FRAME);
+        orvo::DirectionDefinition target(veld->getNewDirectionDefinition());
+        const double direction[3] = {x, y, 0.0};
+        target.setCoordinates(direction, AnalyticEnvironment::EME2000);
+        EXPECT_TRUE(block.setBoresight(boresight, false));
+        EXPECT_TRUE(block.setInertialPointing(target));
+        EXPECT_TRUE(block.setPhaseAnglePowOpt(true, 90.0, orvo::BlockDefinition::YDIR_FIXED, true));
+        EXPECT_TRUE(block.setHGARequest(orvo::BlockDefinition::HGA_TRACK, true));
+        return block;
+    }
 
     // The buffered messages, each led by the first letter of its severity and ": ".
     Texts messages() const

@@ -242,3 +242,23 @@ TEST_F(VELDOperationsTest, BulkEventsServeRelativeBlockTimes)
     EXPECT_FALSE(veld->loadTimeline(relative.c_str(), false));
     EXPECT_EQ(messages().back(), "I: During timeline blocks parsing");
 }
+
+// A checked timeline is initialised with full profiles and gives its attitude at a time inside
+// it; outside the timeline the update fails.
+TEST_F(VELDOperationsTest, InitialisedTimelineGivesTheAttitudeInside)
+{
+    ASSERT_TRUE(veld->checkTimeline(false)) << ::testing::PrintToString(messages());
+    ASSERT_TRUE(veld->initTimeline(true, nullptr, false)) << ::testing::PrintToString(messages());
+    bool full = false;
+    EXPECT_TRUE(veld->getTimelineIsInitialised(full));
+    EXPECT_TRUE(full);
+    orvo::TimelineDefinitions::AttitudeData_s data{};
+    ASSERT_TRUE(veld->updateTimeline(5400.0, orvo::TimelineDefinitions::CT_NO_CHECKS, data))
+        << ::testing::PrintToString(messages());
+    double norm = 0.0;
+    for (double component : data.quaternion) {
+        norm += component * component;
+    }
+    EXPECT_NEAR(norm, 1.0, 1e-12);
+    EXPECT_FALSE(veld->updateTimeline(100000.0, orvo::TimelineDefinitions::CT_NO_CHECKS, data));
+}
