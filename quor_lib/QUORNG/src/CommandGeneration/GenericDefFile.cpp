@@ -1,6 +1,8 @@
 #include "GenericDefFile.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "IRErrorHandler.h"
 #include "IRFileReader.h"
@@ -25,6 +27,16 @@ void releaseChainPath(void* block)
 // The definition files being read, by canonical path, so that a file including itself (under
 // any name or through a link) is refused and includes cannot nest without bound.
 QUOROpenFileChain_t openDefinitionFiles = {IRAllocateMemory, releaseChainPath, {}, 0};
+
+// Opens a file for binary input; a name too long for the traces, or a directory (whose reading
+// would throw), stays closed.
+void openForReading(std::ifstream& input, const std::string& path)
+{
+    std::error_code ignored;
+    if (path.size() < QUOR_MAX_FILENAME_LENGTH && !std::filesystem::is_directory(path, ignored)) {
+        input.open(path, std::ios::binary);
+    }
+}
 
 std::string joinPath(const std::string& directory, const std::string& fileName)
 {
@@ -55,9 +67,7 @@ GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std:
 {
     const std::string path = joinPath(directory, fileName);
     std::ifstream input;
-    if (path.size() < QUOR_MAX_FILENAME_LENGTH) {
-        input.open(path, std::ios::binary);
-    }
+    openForReading(input, path);
     if (!input.is_open()) {
         IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, ("Could not open file: " + path).c_str());
         return nullptr;
@@ -84,10 +94,7 @@ GenericDefFile::GenericDefFile(const std::string& fileName, const std::string& d
       averageAllowed(false),
       flowAllowed(false)
 {
-    const std::string path = getFullFileName();
-    if (path.size() < QUOR_MAX_FILENAME_LENGTH) {
-        inputStream.open(path, std::ios::binary);
-    }
+    openForReading(inputStream, getFullFileName());
     IRPushTraceFile(fileName.c_str());
     addKeyword<GenericDefFile, &GenericDefFile::processInclude>("Include:", this);
     addKeyword<GenericDefFile, &GenericDefFile::processFileTypeKeyword>("FileType:", this);

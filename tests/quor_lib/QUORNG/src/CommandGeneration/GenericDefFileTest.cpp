@@ -6,6 +6,7 @@
 #include "../../../QUOR/SOURCE/INPUT_READER/IRTestSupport.h"
 #include "CGTestSupport.h"
 #include "ScratchDirectory.h"
+#include "InputReaderExt.h"
 #include "Utils.h"
 
 using quorng::GenericDefFile;
@@ -99,13 +100,38 @@ TEST_F(GenericDefFileTest, GenericReaderRefusesOtherKeywordsAndListsItsOwn)
                                                         "Invalid keyword found: TimelineEnd:\n" + KEYWORD_LIST}));
 }
 
+// The command-generation object reads its definition file with these readers; the plug-in
+// keywords have no effect while plug-ins are disabled.
+TEST_F(GenericDefFileTest, PluginKeywordsThroughTheCommandGenerationObject)
+{
+    writeFile("plugins.def", "LoadLibrary: lib\nLoadExpLibrary: EXP  lib\nModifyTimelineFunc: function\n"
+                             "ModifyTimelineFunc:\n");
+    quorng::InputReaderExt* extension = quorng::InputReaderExt::Instance();
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        extension->definitionDirectory = scratch.path();
+        extension->definitionFileName = "plugins.def";
+        IRResetErrorBuffer();
+        extension->setEnablePlugins(enabled);
+        EXPECT_FALSE(extension->InputReaderExtInitialise());
+        std::vector<std::string> expected{"No plugin function was specified"};
+        if (enabled) {
+            expected.insert(expected.begin(), "Could not find plugin function function");
+        }
+        EXPECT_EQ(messageTexts(), expected);
+        extension->reset();
+    }
+}
+
 TEST_F(GenericDefFileTest, MissingFilesAndIncludesAreErrors)
 {
     EXPECT_EQ(GenericDefFile::openFile("absent.def", scratch.path()), nullptr);
+    EXPECT_EQ(GenericDefFile::openFile("", scratch.path()), nullptr);
     readGeneric("includer.def", "Include:\nInclude: absent.def\nInclude: " + std::string(700, 'a') + "\n");
     const std::string path = scratch.path() + "/absent.def";
     EXPECT_EQ(messageTexts(),
-              (std::vector<std::string>{"Could not open file: " + path, "Missing filename in Include:",
+              (std::vector<std::string>{"Could not open file: " + path, "Could not open file: " + scratch.path() + "/",
+                                        "Missing filename in Include:",
                                         "Could not open file: " + path, "Could not open Include: absent.def",
                                         "Could not open file: " + scratch.path() + "/" + std::string(700, 'a'),
                                         "Could not open Include: " + std::string(700, 'a')}));
