@@ -16,9 +16,6 @@ namespace quorng {
 
 namespace {
 
-const char* const BLANKS = " \t";
-const char* const WHITE_SPACE = " \t\n\r";
-
 void releaseChainPath(void* block)
 {
     IRFreeSafeMemory(&block);
@@ -48,12 +45,12 @@ std::string fileTypeOf(std::istream& input)
 {
     std::string line;
     while (Utils::safeGetline(input, line)) {
-        if (Utils::lineIsComment(line, BLANKS)) {
+        if (Utils::lineIsComment(line, GenericDefFile::BLANKS)) {
             continue;
         }
         const size_t found = line.find("FileType:");
         if (found != std::string::npos) {
-            return Utils::trim(line.substr(found + std::strlen("FileType:")), WHITE_SPACE);
+            return Utils::trim(line.substr(found + std::strlen("FileType:")), GenericDefFile::WHITE_SPACE);
         }
     }
     return "";

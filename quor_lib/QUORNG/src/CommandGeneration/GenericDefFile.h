@@ -43,6 +43,10 @@ struct Delegate {
 
 class GenericDefFile {
 public:
+    // The blanks of comment lines, and the characters trimmed off lines and items.
+    static constexpr const char* BLANKS = " \t";
+    static constexpr const char* WHITE_SPACE = " \t\n\r";
+
     // A new reader for directory/fileName of the kind its first "FileType:" line names; null
     // after an Error when the file cannot be opened. The caller owns the reader.
     static GenericDefFile* openFile(const std::string& fileName, const std::string& directory);

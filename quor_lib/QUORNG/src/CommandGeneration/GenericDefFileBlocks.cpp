@@ -13,9 +13,6 @@ namespace quorng {
 
 namespace {
 
-const char* const BLANKS = " \t";
-const char* const WHITE_SPACE = " \t\n\r";
-
 bool endsWithBackslash(const std::string& text)
 {
     return !text.empty() && text.back() == '\\';
@@ -25,7 +22,7 @@ bool endsWithBackslash(const std::string& text)
 std::string withoutComment(const std::string& text)
 {
     const size_t comment = text.find('#');
-    return comment == std::string::npos ? text : Utils::trim(text.substr(0, comment), WHITE_SPACE);
+    return comment == std::string::npos ? text : Utils::trim(text.substr(0, comment), GenericDefFile::WHITE_SPACE);
 }
 
 // Reads up to delimiter (or the end) and trims.
@@ -33,7 +30,7 @@ std::string readPart(std::istringstream& input, char delimiter)
 {
     std::string part;
     std::getline(input, part, delimiter);
-    return Utils::trim(part, WHITE_SPACE);
+    return Utils::trim(part, GenericDefFile::WHITE_SPACE);
 }
 
 }  // namespace

@@ -12,9 +12,6 @@ namespace quorng {
 
 namespace {
 
-const char* const BLANKS = " \t";
-const char* const WHITE_SPACE = " \t\n\r";
-
 bool readsAsTime(const std::string& token, double& seconds)
 {
     QUORTimeType_t type;
@@ -26,7 +23,7 @@ bool readsAsTime(const std::string& token, double& seconds)
 std::string unitOf(const std::string& token)
 {
     const std::string inside = token.substr(token.find('[') + 1);
-    return Utils::trim(inside.substr(0, inside.find(']')), WHITE_SPACE);
+    return Utils::trim(inside.substr(0, inside.find(']')), GenericDefFile::WHITE_SPACE);
 }
 
 }  // namespace
