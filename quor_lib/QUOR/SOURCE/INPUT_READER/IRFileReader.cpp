@@ -276,6 +276,16 @@ void IRSetTraceStackLineNumber(int32_t line)
     }
 }
 
+void IRPushTraceFile(const char* fileName)
+{
+    QUORFileReaderPushFile(&IRReader, fileName);
+}
+
+void IRPopTraceFile(void)
+{
+    QUORFileReaderPopFile(&IRReader);
+}
+
 void IRResetLoadedFiles(void)
 {
     QUORFileReaderResetLoadedFiles(&IRReader);

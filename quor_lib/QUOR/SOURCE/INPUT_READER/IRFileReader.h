@@ -45,6 +45,10 @@ void IRGetHierarchyTraceMessage(char* buffer, size_t bufferSize);
 void IRSetExplicitLineNumber(int32_t line);
 // Sets the current line of the innermost open file.
 void IRSetTraceStackLineNumber(int32_t line);
+// Pushes a file that another reader reads (a definition file) as the innermost open file of
+// the traces, and pops it again.
+void IRPushTraceFile(const char* fileName);
+void IRPopTraceFile(void);
 
 // The files read since the last reset, in order of opening; an index out of range answers null.
 void IRResetLoadedFiles(void);

@@ -1,11 +1,11 @@
 #include "InputReaderExt.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "ActivityDefinition.h"
 #include "ExperimentDefinition.h"
+#include "GenericDefFile.h"
+#include "IRErrorHandler.h"
 #include "IRCrossCheckerExt.h"
 #include "ObservationDefinition.h"
 #include "QUORGlobal.h"
@@ -34,6 +34,7 @@ void InputReaderExt::installCrossCheckHooks()
 
 InputReaderExt::~InputReaderExt()
 {
+    deleteDefinitionFile();
     deleteExperiments();
     if (_instance == this) {
         _instance = nullptr;
@@ -95,8 +96,22 @@ bool InputReaderExt::InputReaderExtInitialise()
 {
     experiments.push_back(new ExperimentDefinition());
     installCrossCheckHooks();
-    std::ifstream file(std::filesystem::path(definitionDirectory) / definitionFileName);
-    return file.is_open();
+    deleteDefinitionFile();
+    definitionFile = GenericDefFile::openFile(definitionFileName, definitionDirectory);
+    if (definitionFile == nullptr) {
+        return false;
+    }
+    const bool read = definitionFile->process();
+    for (ExperimentDefinition* experiment : experiments) {
+        experiment->computeMinimumDurations();
+    }
+    return read && IRGetErrorSeverity() < QUOR_WARNING;
+}
+
+void InputReaderExt::deleteDefinitionFile()
+{
+    delete definitionFile;
+    definitionFile = nullptr;
 }
 
 // Not complete yet: there are no instances to forget.
@@ -104,9 +119,9 @@ void InputReaderExt::resetInstances()
 {
 }
 
-// Not complete yet: there is no definition file reader to delete.
 void InputReaderExt::reset()
 {
+    deleteDefinitionFile();
     allowEventGeneration = false;
     allowEventDefGeneration = false;
     expansionLevel = 0;

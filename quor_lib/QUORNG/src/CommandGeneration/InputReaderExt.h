@@ -12,6 +12,7 @@ namespace quorng {
 
 class ActivityDefinition;
 class ExperimentDefinition;
+class GenericDefFile;
 class ITimeline;
 class ObservationDefinition;
 class TimelineEntryInstance;
@@ -19,7 +20,7 @@ class TimelineEntryInstance;
 // The process-wide object of the command-generation layer. Not complete yet: it keeps the
 // definition file's location, its switches and the experiment definitions, installs the
 // cross-check hooks of the input timeline reader when it is asked to read the definitions,
-// reads no definitions, and its timeline holds no instance.
+// reads the definition file with the generic reader, and its timeline holds no instance.
 class InputReaderExt : public IExperimentList {
 public:
     // The process-wide object, created on the first call and again after it was deleted.
@@ -36,8 +37,8 @@ public:
     void setAllowEventGeneration(bool allow);
     bool getAllowEventGeneration() const;
 
-    // Reads the definition file of definitionDirectory/definitionFileName; false when it cannot
-    // be opened.
+    // Reads the definition file of definitionDirectory/definitionFileName and keeps its reader;
+    // false when it cannot be opened or its reading gave a Warning or worse.
     bool InputReaderExtInitialise();
     void resetInstances();
     // Forgets the definitions, the file's location, the two generation switches and the
@@ -88,6 +89,10 @@ private:
     void deleteExperiments();
 
     ExperimentDefinition* experimentFor(const std::string& label);
+
+    // The reader of the definition file, kept with its included readers until the reset.
+    GenericDefFile* definitionFile = nullptr;
+    void deleteDefinitionFile();
 
     std::vector<ExperimentDefinition*> experiments;
     uint64_t defaultEventCount = 0;

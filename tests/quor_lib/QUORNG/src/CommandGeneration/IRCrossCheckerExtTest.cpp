@@ -123,6 +123,7 @@ protected:
         activity->setExperiment("EXP");
         CGSetParameters(*activity, {"COUNT"});
         quorng::InputReaderExt::Instance()->InputReaderExtInitialise();
+        IRResetErrorBuffer();  // there is no definition file to open
         quorng::InputReaderExt::Instance()->addActivityEntry(activity);
         activity_ = activity;
     }

@@ -1,0 +1,323 @@
+#include "GenericDefFile.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "IRErrorHandler.h"
+#include "IRFileReader.h"
+#include "IRRecordMemory.h"
+#include "InputReaderExt.h"
+#include "QUORGlobal.h"
+#include "QUOROpenFileChain.h"
+#include "Utils.h"
+
+namespace quorng {
+
+namespace {
+
+void releaseChainPath(void* block)
+{
+    IRFreeSafeMemory(&block);
+}
+
+// The definition files being read, by canonical path, so that a file including itself (under
+// any name or through a link) is refused and includes cannot nest without bound.
+QUOROpenFileChain_t openDefinitionFiles = {IRAllocateMemory, releaseChainPath, {}, 0};
+
+// Opens a file for binary input; a name too long for the traces, or a directory (whose reading
+// would throw), stays closed.
+void openForReading(std::ifstream& input, const std::string& path)
+{
+    std::error_code ignored;
+    if (path.size() < QUOR_MAX_FILENAME_LENGTH && !std::filesystem::is_directory(path, ignored)) {
+        input.open(path, std::ios::binary);
+    }
+}
+
+std::string joinPath(const std::string& directory, const std::string& fileName)
+{
+    return directory + "/" + fileName;
+}
+
+// The text of the first "FileType:" line of the stream, trimmed; empty without one.
+std::string fileTypeOf(std::istream& input)
+{
+    std::string line;
+    while (Utils::safeGetline(input, line)) {
+        if (Utils::lineIsComment(line, GenericDefFile::BLANKS)) {
+            continue;
+        }
+        const size_t found = line.find("FileType:");
+        if (found != std::string::npos) {
+            return Utils::trim(line.substr(found + std::strlen("FileType:")), GenericDefFile::WHITE_SPACE);
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+// Not complete yet: the observation and activity readers are not built, so every kind of file
+// is read by the generic reader.
+GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std::string& directory)
+{
+    const std::string path = joinPath(directory, fileName);
+    std::ifstream input;
+    openForReading(input, path);
+    if (!input.is_open()) {
+        IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, ("Could not open file: " + path).c_str());
+        return nullptr;
+    }
+    fileTypeOf(input);
+    return new GenericDefFile(fileName, directory);
+}
+
+void GenericDefFile::resetOpenFiles()
+{
+    QUOROpenFileChainReset(&openDefinitionFiles);
+}
+
+GenericDefFile::GenericDefFile(const std::string& fileName, const std::string& directory)
+    : fileName(fileName),
+      directory(directory),
+      fileLevel(),
+      traced(true),
+      nextLinePosition(0),
+      lineStartPosition(0),
+      lineCounter(0),
+      pendingCalls(nullptr),
+      nrOfPendingCalls(0),
+      averageAllowed(false),
+      flowAllowed(false)
+{
+    openForReading(inputStream, getFullFileName());
+    IRPushTraceFile(fileName.c_str());
+    addKeyword<GenericDefFile, &GenericDefFile::processInclude>("Include:", this);
+    addKeyword<GenericDefFile, &GenericDefFile::processFileTypeKeyword>("FileType:", this);
+    addKeyword<GenericDefFile, &GenericDefFile::processLoadLibrary>("LoadLibrary:", this);
+    addKeyword<GenericDefFile, &GenericDefFile::processLoadExpLibrary>("LoadExpLibrary:", this);
+    addKeyword<GenericDefFile, &GenericDefFile::processModifyTimelineFuncKeyword>("ModifyTimelineFunc:", this);
+    // The file level of embedded timelines: a timed level of a timeline body whose relative
+    // times stay relative, with no time window and no pointing requests.
+    fileLevel.includeType = IR_INCLUDE_TIMED;
+    fileLevel.fileType = IR_FILE_ITL;
+    fileLevel.fileState = IR_STATE_BODY;
+    fileLevel.hasRefDate = 1;
+}
+
+GenericDefFile::~GenericDefFile()
+{
+    for (auto& keyword : keywords) {
+        delete keyword.second;
+    }
+    for (GenericDefFile* reader : includedReaders) {
+        delete reader;
+    }
+    popTrace();
+}
+
+// A reader whose file did not open, or that was never processed, leaves the trace stack too.
+void GenericDefFile::popTrace()
+{
+    if (traced) {
+        IRPopTraceFile();
+        traced = false;
+    }
+}
+
+bool GenericDefFile::process()
+{
+    if (!inputStream.is_open()) {
+        popTrace();
+        return false;
+    }
+    const bool topLevel = openDefinitionFiles.nrOfFiles == 0 &&
+                          QUOROpenFileChainEnter(&openDefinitionFiles, directory.c_str(), fileName.c_str()) ==
+                              QUOR_CHAIN_ENTERED;
+    inputStream.clear();
+    nextLinePosition = 0;
+    lineStartPosition = 0;
+    lineCounter = 0;
+    inputStream.seekg(0);
+    std::string line;
+    while (Utils::safeGetline(inputStream, line)) {
+        lineStartPosition = nextLinePosition;
+        nextLinePosition = inputStream.tellg();
+        lineCounter++;
+        IRSetTraceStackLineNumber(lineCounter);
+        if (!Utils::lineIsComment(line, BLANKS)) {
+            dispatch(line);
+        }
+    }
+    if (topLevel) {
+        QUOROpenFileChainLeave(&openDefinitionFiles);
+    }
+    popTrace();
+    return true;
+}
+
+// Runs the handler of the first keyword, in byte order, that the line holds, with the stream
+// standing after the keyword.
+void GenericDefFile::dispatch(const std::string& line)
+{
+    for (const auto& keyword : keywords) {
+        if (line.find(keyword.first) != std::string::npos) {
+            inputStream.clear();
+            inputStream.seekg(lineStartPosition + static_cast<std::streamoff>(keyword.first.size()));
+            (*keyword.second)();
+            inputStream.clear();
+            inputStream.seekg(nextLinePosition);
+            return;
+        }
+    }
+    std::ostringstream message;
+    message << "Invalid keyword found: " << line << "\n" << "Valid Keywords for this filetype are: " << "\n";
+    listKeywords(message);
+    reportError(message);
+}
+
+std::string GenericDefFile::readKeywordItems()
+{
+    std::string rest;
+    Utils::safeGetline(inputStream, rest);
+    return Utils::trim(rest, WHITE_SPACE);
+}
+
+bool GenericDefFile::readBlockLine(std::string& line)
+{
+    if (!Utils::safeGetline(inputStream, line)) {
+        return false;
+    }
+    lineCounter++;
+    return true;
+}
+
+void GenericDefFile::markEndOfBlock()
+{
+    if (inputStream.eof()) {
+        // The block ran to the end of the file: the reader's loop ends there too.
+        inputStream.clear();
+        inputStream.seekg(0, std::ios::end);
+    }
+    nextLinePosition = inputStream.tellg();
+}
+
+void GenericDefFile::processInclude()
+{
+    const std::string name = readKeywordItems();
+    if (name.empty()) {
+        std::ostringstream message;
+        message << "Missing filename in Include:";
+        reportError(message);
+        return;
+    }
+    switch (QUOROpenFileChainEnter(&openDefinitionFiles, directory.c_str(), name.c_str())) {
+    case QUOR_CHAIN_RECURSIVE: {
+        std::ostringstream message;
+        message << "Recursive include of file " << name;
+        reportError(message);
+        return;
+    }
+    case QUOR_CHAIN_TOO_DEEP: {
+        std::ostringstream message;
+        message << "Too many include levels for file " << name;
+        reportError(message);
+        IRReportError(QUOR_INFO, QUOR_TRACE_NONE, "Include files can be nested at most 64 deep");
+        return;
+    }
+    default:
+        includeFile(name);
+        QUOROpenFileChainLeave(&openDefinitionFiles);
+    }
+}
+
+void GenericDefFile::includeFile(const std::string& name)
+{
+    GenericDefFile* included = openFile(name, directory);
+    if (included == nullptr) {
+        std::ostringstream message;
+        message << "Could not open Include: " << name;
+        reportError(message);
+        return;
+    }
+    includedReaders.push_back(included);
+    included->process();
+    inputStream.clear();
+    inputStream.seekg(nextLinePosition);
+}
+
+void GenericDefFile::processFileTypeKeyword()
+{
+}
+
+void GenericDefFile::processLoadLibrary()
+{
+    const std::string name = readKeywordItems();
+    InputReaderExt* extension = InputReaderExt::Instance();
+    if (extension->getEnablePlugins()) {
+        extension->addLibrary(name);
+    }
+}
+
+void GenericDefFile::processLoadExpLibrary()
+{
+    std::vector<std::string> words;
+    Utils::splitString(readKeywordItems(), words, " ");
+    InputReaderExt* extension = InputReaderExt::Instance();
+    if (words.size() == 2 && extension->getEnablePlugins()) {
+        extension->addExpLibrary(words[0], words[1]);
+    }
+}
+
+void GenericDefFile::processModifyTimelineFuncKeyword()
+{
+    const std::string name = readKeywordItems();
+    std::ostringstream message;
+    InputReaderExt* extension = InputReaderExt::Instance();
+    if (name.empty()) {
+        message << "No plugin function was specified";
+    } else if (extension->getEnablePlugins() && !extension->addModificationTimelinePlugin(name)) {
+        message << "Could not find plugin function " << name;
+    } else {
+        return;
+    }
+    reportError(message);
+}
+
+void GenericDefFile::reportError(const std::ostringstream& message)
+{
+    report(QUOR_ERROR, message);
+}
+
+void GenericDefFile::reportFatal(const std::ostringstream& message)
+{
+    report(QUOR_FATAL, message);
+}
+
+void GenericDefFile::report(int32_t severity, const std::ostringstream& message)
+{
+    IRSetTraceStackLineNumber(lineCounter);
+    IRReportError(severity, QUOR_TRACE_HIERARCHY, message.str().c_str());
+}
+
+void GenericDefFile::listKeywords(std::ostringstream& list) const
+{
+    int number = 0;
+    for (const auto& keyword : keywords) {
+        list << number++ << ".  " << keyword.first << "\n";
+    }
+}
+
+std::string GenericDefFile::getFullFileName() const
+{
+    return joinPath(directory, fileName);
+}
+
+void GenericDefFile::forgetPendingParameterCalls()
+{
+    pendingCalls = nullptr;
+    nrOfPendingCalls = 0;
+}
+
+}  // namespace quorng
