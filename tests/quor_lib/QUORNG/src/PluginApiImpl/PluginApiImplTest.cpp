@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -161,6 +162,53 @@ TEST_F(PluginApiImplTest, AnUnknownStoreLeavesEveryStoreAloneAndAnswersFalse)
     unsigned priority = 0;
     EXPECT_FALSE(api_->getDataStorePriority("NOEXP", "S", priority));
     EXPECT_EQ(logger_.messages.back(), "3 Invalid experiment NOEXP requested for getting data store priority");
+}
+
+TEST_F(PluginApiImplTest, InputOutputAndUpdateRegistrationsCheckTheirTargets)
+{
+    using namespace quorng;
+    const unsigned modeTrigger = api_->registerExternalTrigger(nullptr, TT_MODE_ENTRY, "A", "EXP", 0.0);
+    const unsigned stopTrigger = api_->registerExternalTrigger(nullptr, TT_ACTION_STOP, "ACT", "EXP", 0.0);
+    struct Case {
+        std::function<void()> call;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_MODE, DT_STRING, "NOEXP", "", 1); },
+         "Attempt to register an input parameter to an experiment that doesnt exist: NOEXP"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ACTION_PARAMETER, DT_UINT, "EXP", "COUNT", 1); },
+         "Attempt to register an action parameter to a non-action trigger: COUNT"},
+        {[&] { api_->registerExternalInputParameter(0, IPT_ACTION_PARAMETER, DT_UINT, "EXP", "COUNT", 1); },
+         "Attempt to register an action parameter to a non-action trigger: COUNT"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_MEMORY, DT_INT, "EXP", "", 1); },
+         "Memory parameter requested non-double type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ENVIRONMENT, DT_DOUBLE, "EXP", "SUN", 1); },
+         "Attempt to register a environment parameter when no environment loaded"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_MODULE_STATE, DT_STRING, "EXP", "M9", 1); },
+         "Attempt to register an input parameter to a module that doesn't exist: M9"},
+        {[&] { api_->registerExternalOutputValue(modeTrigger, "EXP", RT_DATA_VOLUME, RL_MODE, "", ""); },
+         "Attempt to register an Output value for data volume with a non-action resource level"},
+        {[&] { api_->registerExternalOutputValue(modeTrigger, "EXP", RT_POWER, RL_ACTION, "", ""); },
+         "Attempt to register an Output value at an action level with a non-action trigger"},
+        {[&] { api_->registerExternalOutputValue(modeTrigger, "EXP", RT_POWER, RL_MODE, "", "SCI"); },
+         "Attempt to register an Output value for power with a data flow defined"},
+        {[&] { api_->registerExternalOutputUpdate(stopTrigger, OU_ACTION_DURATION, "EXP", ""); },
+         "Trigger used for Update Action Duration is of invalid type TT_ACTION_STOP"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_ACTION_DURATION, "EXP", ""); },
+         "Trigger used for Update Action Duration is not of type TT_ACTION_START"},
+        {[&] { api_->registerExternalOutputUpdate(99, OU_MODE, "EXP", ""); },
+         "No pointer to return from registerExternalOutputUpdate"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_LOCAL_MEMORY, "NOEXP", ""); },
+         "Experiment: NOEXP does not have local memory to update"},
+    };
+    for (const Case& refused : cases) {
+        EXPECT_EQ(Refusal(refused.call), refused.message);
+    }
+    // A text input always holds 40 characters; an index above the count leaves it unattached.
+    std::unique_ptr<QUORValue> loose(api_->registerExternalInputParameter(99, IPT_MODE, DT_STRING, "EXP", "", 5));
+    EXPECT_EQ(loose->getSize(), 40u);
+    EXPECT_FALSE(api_->addExistingInputParam(1, nullptr));
+    EXPECT_TRUE(api_->addExistingInputParam(modeTrigger, loose.release()));
 }
 
 }  // namespace
