@@ -40,6 +40,13 @@ const char* textOf(const char* text)
     refuse(format.c_str(), parameter);
 }
 
+void requireType(DataType_t type, DataType_t needed, const char* kindName, const char* label)
+{
+    if (type != needed) {
+        refuseParameterType(kindName, label);
+    }
+}
+
 // A parameter's described engineering type against the requested type (1, unsigned, is never
 // accepted).
 void checkDescribedType(const DRParameter_s& parameter, DataType_t type, const char* label)
@@ -48,19 +55,13 @@ void checkDescribedType(const DRParameter_s& parameter, DataType_t type, const c
     case DR_ENG_UINT:
         refuseParameterType("uint", label);
     case DR_ENG_INT:
-        if (type != DT_INT) {
-            refuseParameterType("int", label);
-        }
+        requireType(type, DT_INT, "int", label);
         break;
     case DR_ENG_REAL:
-        if (type != DT_DOUBLE) {
-            refuseParameterType("double/real", label);
-        }
+        requireType(type, DT_DOUBLE, "double/real", label);
         break;
     case DR_ENG_TEXT:
-        if (type != DT_STRING) {
-            refuseParameterType("octet/string/text", label);
-        }
+        requireType(type, DT_STRING, "octet/string/text", label);
         break;
     default:
         break;
@@ -72,32 +73,22 @@ void checkValueType(const DRParamValue_t& value, DataType_t type, const char* la
 {
     switch (value.type) {
     case DR_VALUE_BOOLEAN:
-        if (type != DT_BOOL) {
-            refuseParameterType("bool", label);
-        }
+        requireType(type, DT_BOOL, "bool", label);
         break;
     case DR_VALUE_ENUMERATION:
     case DR_VALUE_UNSIGNED:
-        if (type != DT_UINT) {
-            refuseParameterType("uint", label);
-        }
+        requireType(type, DT_UINT, "uint", label);
         break;
     case DR_VALUE_INTEGER:
-        if (type != DT_INT) {
-            refuseParameterType("int", label);
-        }
+        requireType(type, DT_INT, "int", label);
         break;
     case DR_VALUE_REAL:
-        if (type != DT_DOUBLE) {
-            refuseParameterType("double/real", label);
-        }
+        requireType(type, DT_DOUBLE, "double/real", label);
         break;
     case DR_VALUE_OCTET_STRING:
     case DR_VALUE_STRING:
     case DR_VALUE_TEXT:
-        if (type != DT_STRING) {
-            refuseParameterType("octet/string/text", label);
-        }
+        requireType(type, DT_STRING, "octet/string/text", label);
         break;
     default:
         break;
