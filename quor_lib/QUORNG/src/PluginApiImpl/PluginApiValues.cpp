@@ -282,7 +282,8 @@ void PluginApiImpl::checkActionParameter(unsigned index, DataType_t type, const 
         }
     }
     if (call == nullptr) {
-        refuse("Attempt to register an action parameter which isnt in the action parameter list: %s", label);
+        refuse("Attempt to register an action parameter which could not be found in the action parameter list: %s",
+               label);
     }
     if (call->hasValue != 0 && call->value != nullptr) {
         checkValueType(*call->value, type, label);
