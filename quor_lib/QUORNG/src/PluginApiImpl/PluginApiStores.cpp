@@ -221,7 +221,8 @@ bool PluginApiImpl::setVCFileTransferListStore(const char* experiment, const cha
     }
     const bool updated = found->updateDataStore(dataStore, value);
     if (!updated) {
-        logMessage(*this, "Virtual Channel %s has a round robin list, cannot add/modify data store %s for file transfer",
+        logMessage(*this,
+                   "Virtual Channel %s has a round robin list, cannot add/modify data store %s for file transfer",
                    channel, store);
     }
     return updated;
@@ -237,7 +238,8 @@ bool PluginApiImpl::setVCDataStorePriority(const char* experiment, const char* c
     }
     const bool added = found->addDataStore(dataStore, static_cast<int>(priority));
     if (!added) {
-        logMessage(*this, "Virtual Channel %s has a file transfer list, cannot add/modify data store %s for round robin",
+        logMessage(*this,
+                   "Virtual Channel %s has a file transfer list, cannot add/modify data store %s for round robin",
                    channel, store);
     }
     return added;

@@ -35,8 +35,8 @@ const char* textOf(const char* text)
 
 [[noreturn]] void refuseParameterType(const char* kindName, const char* parameter)
 {
-    const std::string format = std::string("User error, type mismatch - to register an action parameter %s which has ") +
-                               kindName + " type";
+    const std::string format =
+        std::string("User error, type mismatch - to register an action parameter %s which has ") + kindName + " type";
     refuse(format.c_str(), parameter);
 }
 
