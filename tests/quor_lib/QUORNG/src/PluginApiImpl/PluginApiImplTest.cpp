@@ -215,4 +215,29 @@ TEST_F(PluginApiImplTest, InputOutputAndUpdateRegistrationsCheckTheirTargets)
     EXPECT_TRUE(api_->addExistingInputParam(modeTrigger, loose.release()));
 }
 
+TEST_F(PluginApiImplTest, SettingAFillGrowsTheLastPacketOrTakesFromTheOldestFirst)
+{
+    TEDataStore_t* store = Experiment()->dataStores[0];
+    double fill = 3.0;
+    EXPECT_FALSE(api_->setDataStoreFillState("EXP", "ssmm", fill));
+    ASSERT_EQ(store->nrOfDataBlocks, 1);
+    EXPECT_DOUBLE_EQ(store->dataBlocks[0]->volume, 3.0);
+    EXPECT_DOUBLE_EQ(store->fill, 3.0);
+    fill = 5.0;
+    api_->setDataStoreFillState("EXP", "SSMM", fill);
+    ASSERT_EQ(store->nrOfDataBlocks, 1);
+    EXPECT_DOUBLE_EQ(store->dataBlocks[0]->volume, 5.0);
+    fill = 0.0;
+    api_->setDataStoreFillState("EXP", "SSMM", fill);
+    EXPECT_DOUBLE_EQ(store->dataBlocks[0]->volume, 0.0);
+    EXPECT_EQ(store->currentBlock, -1);
+    double read = -1.0;
+    EXPECT_TRUE(api_->getDataStoreFillState("EXP", "SSMM", read));
+    EXPECT_DOUBLE_EQ(read, 0.0);
+    EXPECT_TRUE(api_->setDataStorePriority("EXP", "SSMM", 7));
+    unsigned priority = 0;
+    EXPECT_TRUE(api_->getDataStorePriority("EXP", "ssmm", priority));
+    EXPECT_EQ(priority, 7u);
+}
+
 }  // namespace
