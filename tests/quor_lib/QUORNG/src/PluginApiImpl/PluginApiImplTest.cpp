@@ -116,6 +116,11 @@ TEST_F(PluginApiImplTest, AbortsOfStartEndAndCallbackCarryTheirContext)
     Load("simabortend");
     EXPECT_EQ(Refusal([this] { api_->notifySimulationEnd(); }),
               "Simulation aborted during simulation end function. Reason: end refused");
+    PluginApiImpl::resetInstance();
+    api_ = PluginApiImpl::Instance();
+    Load("simabortcall");
+    EXPECT_EQ(Refusal([] { QUORNG_PluginAPI(Mode("A")->startTriggerId, Mode("A")); }),
+              "Simulation aborted during the execution of simabortcall for experiment EXP. Reason: callback refused");
 }
 
 TEST_F(PluginApiImplTest, ModeTransitionLookups)
