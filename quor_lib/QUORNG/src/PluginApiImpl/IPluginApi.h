@@ -6,7 +6,10 @@
 #define QUORNG_I_PLUGIN_API_H
 
 #include <cstdint>
+#include <map>
+#include <string>
 
+#include "ILogger.h"
 #include "QUORValue.h"
 
 namespace quorng {
@@ -82,6 +85,70 @@ protected:
 
 // A trigger function of a plug-in: called with the trigger's index; its result is not used.
 typedef uint32_t (IPlugin::*TriggerCallback_t)(uint32_t);
+
+// What the simulation offers a plug-in: registration of triggers and of the inputs, outputs and
+// updates attached to them (by trigger index, 1-based), times, data stores and virtual
+// channels, logging and the end of the run.
+class IPluginApi {
+public:
+    virtual ~IPluginApi() {}
+    virtual unsigned registerCyclicTrigger(TriggerCallback_t callback, TriggerType_t type, const char* label,
+                                           double period, double delay) = 0;
+    virtual unsigned registerTrigger(TriggerCallback_t callback, TriggerType_t type, const char* label,
+                                     double delay) = 0;
+    virtual unsigned registerEventCountTrigger(TriggerCallback_t callback, TriggerType_t type, const char* label,
+                                               unsigned count, double delay) = 0;
+    virtual unsigned registerExternalCyclicTrigger(TriggerCallback_t callback, TriggerType_t type, const char* label,
+                                                   const char* experiment, double period, double delay) = 0;
+    virtual unsigned registerExternalTrigger(TriggerCallback_t callback, TriggerType_t type, const char* label,
+                                             const char* experiment, double delay) = 0;
+    virtual QUORValue* registerInputParameter(const unsigned& index, InputParmType_t kind, DataType_t type,
+                                              const char* label, unsigned size) = 0;
+    virtual QUORValue* registerExternalInputParameter(const unsigned& index, InputParmType_t kind, DataType_t type,
+                                                      const char* experiment, const char* label, unsigned size) = 0;
+    virtual bool addExistingInputParam(unsigned index, QUORValue* value) = 0;
+    virtual QUORValue* registerOutputValue(const unsigned& index, ResourceType_t resource, ResourceLevel_t level,
+                                           const char* module, const char* dataFlow) = 0;
+    virtual QUORValue* registerExternalOutputValue(const unsigned& index, const char* experiment,
+                                                   ResourceType_t resource, ResourceLevel_t level, const char* module,
+                                                   const char* dataFlow) = 0;
+    virtual QUORValue* registerOutputUpdate(const unsigned& index, OutputUpdate_t kind, const char* label) = 0;
+    virtual QUORValue* registerExternalOutputUpdate(const unsigned& index, OutputUpdate_t kind, const char* experiment,
+                                                    const char* label) = 0;
+    virtual double getSimTime() const = 0;
+    virtual double getAbsoluteTimeJ2000() const = 0;
+    virtual bool getOrbitTimingJ2000(int orbit, double* start, double* end) const = 0;
+    virtual int getCurrentOrbitNumber() const = 0;
+    virtual bool setDataStorePriority(const char* experiment, const char* store, unsigned priority) = 0;
+    virtual bool setVCDataStorePriority(const char* experiment, const char* channel, const char* store,
+                                        const unsigned& priority) = 0;
+    virtual bool setVCFileTransferListStore(const char* experiment, const char* channel, const char* store,
+                                            const double& value) = 0;
+    virtual bool removeVCDataStore(const char* experiment, const char* channel, const char* store) = 0;
+    virtual bool setVirtualChannelEnableStatus(const char* experiment, const char* channel, const bool& enabled) = 0;
+    virtual bool getDataStorePriority(const char* experiment, const char* store, unsigned& priority) = 0;
+    virtual bool getDataStoreFillState(const char* experiment, const char* store, double& fill) = 0;
+    virtual bool getDataStoreAccumState(const char* experiment, const char* store, double& accumulated) = 0;
+    virtual bool setDataStoreFillState(const char* experiment, const char* store, double& fill) = 0;
+    virtual void deactivateTrigger(const unsigned& id) = 0;
+    virtual void deactivateConstraintForcing(const unsigned& index, QUORValue* constraint) = 0;
+    virtual void log(LogLevel_t level, const char* text) = 0;
+    virtual void log(LogLevel_t level, const std::string& text) = 0;
+    virtual void logDebug(const char* text) = 0;
+    virtual void logDebug(const std::string& text) = 0;
+    virtual void logInfo(const char* text) = 0;
+    virtual void logInfo(const std::string& text) = 0;
+    virtual void logWarning(const char* text) = 0;
+    virtual void logWarning(const std::string& text) = 0;
+    virtual void logError(const char* text) = 0;
+    virtual void logError(const std::string& text) = 0;
+    virtual void logFatal(const char* text) = 0;
+    virtual void logFatal(const std::string& text) = 0;
+    virtual QUORValue* getSPInitialValue(const char* experiment, const char* parameter, DataType_t type) = 0;
+    virtual QUORValue* getQUORConfigValue(const char* name) = 0;
+    virtual std::map<std::string, std::string> getPluginParameters() const = 0;
+    [[noreturn]] virtual void abortSimulation(const std::string& reason) = 0;
+};
 
 // Receives signals that no engine-core record carries (the shell's first step, a virtual
 // channel's first downlink); the value carries a text.

@@ -1,6 +1,6 @@
 // Shared set-up of the plug-in value and trigger tests: an executor initialised from an
 // in-memory description of the experiment EXP (modes A and B, module M1 with states ON and OFF,
-// the data flow SCI, the state parameters LEVEL and NAME, the action ACT with the parameter
+// the data flow SCI, the data store SSMM, the state parameters LEVEL and NAME, the action ACT with the parameter
 // COUNT), with the executor's messages captured and its clock at 1000 s.
 #ifndef PLUGIN_VALUE_RIG_H
 #define PLUGIN_VALUE_RIG_H
@@ -32,6 +32,7 @@ protected:
         TEDescribeParameter(experiment, "NAME", TETextValue("FIRST"))->rawType = DR_RAW_STRING;
         TEDescribeParameter(experiment, "COUNT")->rawType = DR_RAW_UINT;
         TEDescribeActionParam(DRAddAction(experiment, "ACT"), "COUNT", TEUnsignedValue(7));
+        TEDescribeDataStore(experiment, "SSMM")->memorySize = 100.0;
         Describe();
         TECurrentDateTime = 1000.0;
         TimelineExecutorInitialise();

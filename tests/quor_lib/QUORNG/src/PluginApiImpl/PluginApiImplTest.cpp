@@ -1,0 +1,248 @@
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PluginApiImpl.h"
+#include "PluginValueRig.h"
+#include "QUORValueImpl.h"
+#include "abort_simulation.h"
+
+using quorng::PluginApiImpl;
+
+namespace {
+
+// Keeps every message that the plug-ins log once registration is closed.
+class RecordingLogger : public quorng::ILogger {
+public:
+    void log(quorng::LogLevel_t level, const char* text, int, double) override
+    {
+        messages.push_back(std::to_string(level) + " " + text);
+    }
+    std::vector<std::string> messages;
+};
+
+class PluginApiImplTest : public PluginValueRig {
+protected:
+    void SetUp() override
+    {
+        PluginValueRig::SetUp();
+        PluginApiImpl::resetInstance();
+        api_ = PluginApiImpl::Instance();
+    }
+
+    void TearDown() override
+    {
+        PluginApiImpl::resetInstance();
+        TEEndOfTimelinePluginId = -1;
+        PluginValueRig::TearDown();
+    }
+
+    // Names the simulation plug-in library of the experiment and loads it.
+    void Load(const char* library)
+    {
+        QUORStringCopy(DRGetExperimentL("EXP")->library, DR_LABEL_LENGTH, library);
+        api_->initialiseLibraries();
+    }
+
+    PluginApiImpl* api_ = nullptr;
+    RecordingLogger logger_;
+};
+
+TEST_F(PluginApiImplTest, ConstructionInstallsTheHooksAndTheResetClearsThem)
+{
+    EXPECT_NE(QUORNG_PluginAPI, nullptr);
+    EXPECT_NE(QUORNG_DeactivationPtr, nullptr);
+    ASSERT_NE(quorngFunctionPtr, nullptr);
+    EXPECT_EQ(quorngFunctionPtr(2), 1);
+    EXPECT_EQ(quorngFunctionPtr(3), 1);
+    EXPECT_EQ(quorngFunctionPtr(5), 0);
+    PluginApiImpl::resetInstance();
+    EXPECT_EQ(QUORNG_PluginAPI, nullptr);
+    EXPECT_EQ(QUORNG_DeactivationPtr, nullptr);
+    EXPECT_EQ(quorngFunctionPtr, nullptr);
+}
+
+TEST_F(PluginApiImplTest, ALoadedPluginRegistersOnTheModeAndFiresThroughTheHook)
+{
+    Load("simgood");
+    api_->attachExtLogger(&logger_);
+    const unsigned id = Mode("A")->startTriggerId;
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(QUORNG_PluginAPI(id, Mode("A")), 1);
+    EXPECT_EQ(logger_.messages, std::vector<std::string>{"1 fired 1"});
+    // Registration is closed once the libraries are loaded.
+    EXPECT_EQ(api_->registerTrigger(nullptr, quorng::TT_MODE_ENTRY, "B", 0.0), 0u);
+    EXPECT_EQ(Mode("B")->startTriggerId, 0u);
+    EXPECT_EQ(QUORNG_PluginAPI(id + 100, nullptr), 1);
+    EXPECT_EQ(logger_.messages.size(), 1u);
+}
+
+TEST_F(PluginApiImplTest, LoadFailuresGiveTheirMessages)
+{
+    struct Case {
+        const char* library;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"simnosuchlibrary", "Could not load library simnosuchlibrary"},
+        {"simnull", "Could not create libraryPtr in library simnull"},
+        {"simr17", "Invalid API Version v1.0.0r17 used to compile library in experiment simr17, expected v1.0.0r16"},
+        {"simabortinit", "Simulation aborted during the initialization of simabortinit. Reason: initialise refused"},
+    };
+    for (const Case& failure : cases) {
+        PluginApiImpl::resetInstance();
+        api_ = PluginApiImpl::Instance();
+        EXPECT_EQ(Refusal([this, &failure] { Load(failure.library); }), failure.message) << failure.library;
+    }
+}
+
+TEST_F(PluginApiImplTest, ALibraryWithoutAFactoryIsSkipped)
+{
+    Load("simnocreate");
+    EXPECT_EQ(Mode("A")->startTriggerId, 0u);
+    EXPECT_EQ(api_->registerTrigger(nullptr, quorng::TT_SHELL_SIGNAL, "x", 0.0), 0u);
+}
+
+TEST_F(PluginApiImplTest, AbortsOfStartEndAndCallbackCarryTheirContext)
+{
+    Load("simabortstart");
+    EXPECT_THROW(api_->notifySimulationStart(), quorng::abort_simulation);
+    EXPECT_EQ(Refusal([this] { api_->notifySimulationStart(); }),
+              "Simulation aborted during simulation start function. Reason: start refused");
+    PluginApiImpl::resetInstance();
+    api_ = PluginApiImpl::Instance();
+    Load("simabortend");
+    EXPECT_EQ(Refusal([this] { api_->notifySimulationEnd(); }),
+              "Simulation aborted during simulation end function. Reason: end refused");
+    PluginApiImpl::resetInstance();
+    api_ = PluginApiImpl::Instance();
+    Load("simabortcall");
+    EXPECT_EQ(Refusal([] { QUORNG_PluginAPI(Mode("A")->startTriggerId, Mode("A")); }),
+              "Simulation aborted during the execution of simabortcall for experiment EXP. Reason: callback refused");
+}
+
+TEST_F(PluginApiImplTest, ModeTransitionLookups)
+{
+    // Registration is open until the libraries are loaded; no plug-in is current here, so
+    // nothing is fired.
+    EXPECT_EQ(Refusal([this] { api_->registerExternalTrigger(nullptr, quorng::TT_MODE_TRANSITION, "A Z", "EXP", 0); }),
+              "Could not find mode Z in experiment EXP");
+    EXPECT_EQ(api_->registerExternalTrigger(nullptr, quorng::TT_MODE_TRANSITION, "Y Z", "EXP", 0.0), 0u);
+    EXPECT_EQ(api_->registerExternalCyclicTrigger(nullptr, quorng::TT_MODE_TRANSITION, "A B", "EXP", 5.0, 0.0), 1u);
+    EXPECT_STREQ(Mode("A")->transitionTarget, "B");
+    EXPECT_EQ(Mode("A")->transitionTriggerId, Mode("B")->deactivationTriggerId);
+    EXPECT_EQ(api_->registerExternalTrigger(nullptr, static_cast<quorng::TriggerType_t>(15), "A", "EXP", 0.0), 0u);
+    EXPECT_EQ(Refusal([this] { api_->registerExternalTrigger(nullptr, quorng::TT_ACTION_START, "NOPE", "EXP", 0); }),
+              "Could not find action NOPE in experiment EXP");
+}
+
+TEST_F(PluginApiImplTest, TwoRegistrationsOnOneModeShareTheId)
+{
+    EXPECT_EQ(api_->registerExternalTrigger(nullptr, quorng::TT_MODE_ENTRY, "A", "EXP", 0.0), 1u);
+    EXPECT_EQ(api_->registerExternalTrigger(nullptr, quorng::TT_MODE_ENTRY, "A", "EXP", 0.0), 2u);
+    EXPECT_EQ(Mode("A")->startTriggerId, 1u);
+    EXPECT_EQ(Mode("A")->deactivationTriggerId, 0u);
+    EXPECT_EQ(api_->registerExternalTrigger(nullptr, quorng::TT_END_OF_TIMELINE, "end", "EXP", 0.0), 3u);
+    EXPECT_EQ(TEEndOfTimelinePluginId, 2);
+}
+
+TEST_F(PluginApiImplTest, ConfigurationValues)
+{
+    std::unique_ptr<quorng::QUORValue> directory(api_->getQUORConfigValue("ExecutionDir"));
+    EXPECT_STREQ(directory->getString(), "");
+    EXPECT_EQ(Refusal([this] { delete api_->getQUORConfigValue("Other"); }),
+              "Plugin developer error - QUOR Config Value Other not valid");
+}
+
+TEST_F(PluginApiImplTest, AnUnknownStoreLeavesEveryStoreAloneAndAnswersFalse)
+{
+    api_->attachExtLogger(&logger_);
+    Load("simnocreate");
+    double fill = 5.0;
+    EXPECT_FALSE(api_->setDataStoreFillState("EXP", "NOSTORE", fill));
+    EXPECT_EQ(logger_.messages,
+              std::vector<std::string>{"3 Invalid data store NOSTORE requested for setting data store memory state"});
+    unsigned priority = 0;
+    EXPECT_FALSE(api_->getDataStorePriority("NOEXP", "S", priority));
+    EXPECT_EQ(logger_.messages.back(), "3 Invalid experiment NOEXP requested for getting data store priority");
+}
+
+TEST_F(PluginApiImplTest, InputOutputAndUpdateRegistrationsCheckTheirTargets)
+{
+    using namespace quorng;
+    const unsigned modeTrigger = api_->registerExternalTrigger(nullptr, TT_MODE_ENTRY, "A", "EXP", 0.0);
+    const unsigned stopTrigger = api_->registerExternalTrigger(nullptr, TT_ACTION_STOP, "ACT", "EXP", 0.0);
+    struct Case {
+        std::function<void()> call;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_MODE, DT_STRING, "NOEXP", "", 1); },
+         "Attempt to register an input parameter to an experiment that doesnt exist: NOEXP"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ACTION_PARAMETER, DT_UINT, "EXP", "COUNT", 1); },
+         "Attempt to register an action parameter to a non-action trigger: COUNT"},
+        {[&] { api_->registerExternalInputParameter(0, IPT_ACTION_PARAMETER, DT_UINT, "EXP", "COUNT", 1); },
+         "Attempt to register an action parameter to a non-action trigger: COUNT"},
+        {[&] { api_->registerExternalInputParameter(stopTrigger, IPT_ACTION_PARAMETER, DT_UINT, "EXP", "NONE", 1); },
+         "Attempt to register an action parameter which could not be found in the action parameter list: NONE"},
+        {[&] { api_->registerExternalInputParameter(stopTrigger, IPT_ACTION_PARAMETER, DT_INT, "EXP", "COUNT", 1); },
+         "User error, type mismatch - to register an action parameter COUNT which has uint type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_MEMORY, DT_INT, "EXP", "", 1); },
+         "Memory parameter requested non-double type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ENVIRONMENT, DT_DOUBLE, "EXP", "SUN", 1); },
+         "Attempt to register a environment parameter when no environment loaded"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_MODULE_STATE, DT_STRING, "EXP", "M9", 1); },
+         "Attempt to register an input parameter to a module that doesn't exist: M9"},
+        {[&] { api_->registerExternalOutputValue(modeTrigger, "EXP", RT_DATA_VOLUME, RL_MODE, "", ""); },
+         "Attempt to register an Output value for data volume with a non-action resource level"},
+        {[&] { api_->registerExternalOutputValue(modeTrigger, "EXP", RT_POWER, RL_ACTION, "", ""); },
+         "Attempt to register an Output value at an action level with a non-action trigger"},
+        {[&] { api_->registerExternalOutputValue(modeTrigger, "EXP", RT_POWER, RL_MODE, "", "SCI"); },
+         "Attempt to register an Output value for power with a data flow defined"},
+        {[&] { api_->registerExternalOutputUpdate(stopTrigger, OU_ACTION_DURATION, "EXP", ""); },
+         "Trigger used for Update Action Duration is of invalid type TT_ACTION_STOP"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_ACTION_DURATION, "EXP", ""); },
+         "Trigger used for Update Action Duration is not of type TT_ACTION_START"},
+        {[&] { api_->registerExternalOutputUpdate(99, OU_MODE, "EXP", ""); },
+         "No pointer to return from registerExternalOutputUpdate"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_LOCAL_MEMORY, "NOEXP", ""); },
+         "Experiment: NOEXP does not have local memory to update"},
+    };
+    for (const Case& refused : cases) {
+        EXPECT_EQ(Refusal(refused.call), refused.message);
+    }
+    // A text input always holds 40 characters; an index above the count leaves it unattached.
+    std::unique_ptr<QUORValue> loose(api_->registerExternalInputParameter(99, IPT_MODE, DT_STRING, "EXP", "", 5));
+    EXPECT_EQ(loose->getSize(), 40u);
+    EXPECT_FALSE(api_->addExistingInputParam(1, nullptr));
+    EXPECT_TRUE(api_->addExistingInputParam(modeTrigger, loose.release()));
+}
+
+TEST_F(PluginApiImplTest, SettingAFillGrowsTheLastPacketOrTakesFromTheOldestFirst)
+{
+    TEDataStore_t* store = Experiment()->dataStores[0];
+    double fill = 3.0;
+    EXPECT_FALSE(api_->setDataStoreFillState("EXP", "ssmm", fill));
+    ASSERT_EQ(store->nrOfDataBlocks, 1);
+    EXPECT_DOUBLE_EQ(store->dataBlocks[0]->volume, 3.0);
+    EXPECT_DOUBLE_EQ(store->fill, 3.0);
+    fill = 5.0;
+    api_->setDataStoreFillState("EXP", "SSMM", fill);
+    ASSERT_EQ(store->nrOfDataBlocks, 1);
+    EXPECT_DOUBLE_EQ(store->dataBlocks[0]->volume, 5.0);
+    fill = 0.0;
+    api_->setDataStoreFillState("EXP", "SSMM", fill);
+    EXPECT_DOUBLE_EQ(store->dataBlocks[0]->volume, 0.0);
+    EXPECT_EQ(store->currentBlock, -1);
+    double read = -1.0;
+    EXPECT_TRUE(api_->getDataStoreFillState("EXP", "SSMM", read));
+    EXPECT_DOUBLE_EQ(read, 0.0);
+    EXPECT_TRUE(api_->setDataStorePriority("EXP", "SSMM", 7));
+    unsigned priority = 0;
+    EXPECT_TRUE(api_->getDataStorePriority("EXP", "ssmm", priority));
+    EXPECT_EQ(priority, 7u);
+}
+
+}  // namespace
