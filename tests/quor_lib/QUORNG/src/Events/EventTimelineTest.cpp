@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EventTimelineRig.h"
+#include "OWEventFileWriter.h"
 
 using eventrig::LIST_END;
 using eventrig::LIST_START;
@@ -156,6 +157,49 @@ TEST_F(EventTimelineTest, PairingStopsAtAnEndWithoutTheKeyAndClosesTheOpenWindow
     EXPECT_EQ(Spans(timeline_.getTimeWindowVector(list)), (WindowSpans{{REF_DATE + 10, LIST_END}}));
     EXPECT_EQ(ehtest::BufferedMessages(),
               (ehtest::Lines{"Error: Cannot create event property MISSING in event WIN: Property is not defined in the event"}));
+}
+
+// What the registered XML writer saw of the event handler when it was called.
+struct ExportSeen {
+    std::string fileName;
+    int nrOfEvents = -1;
+    double refDate = 0.0;
+    int targets = 0;
+};
+ExportSeen gSeen;
+
+int RecordExport(const OWEVFSettings_t*, FILE*, const char* fileName, double)
+{
+    gSeen = {fileName, EHNrOfOutputEvents, EHOutputRefDate,
+             EHGlobalEventTarget + EHFixedEventTarget + EHPTBEventTarget + EHQUOREventTarget};
+    return 0;
+}
+
+TEST_F(EventTimelineTest, ExportingWritesTheInputEventsAndRestoresEveryChangedSetting)
+{
+    DefineEvents();
+    Add("WIN", 10, 1);
+    Add("WIN", 20, 0);
+    EventHandlerSetBaseDir(ehtest::ScratchDir().c_str());
+    EventHandlerSetOutFileName("kept.evf");
+    OWRegisterEVFXMLWriter(RecordExport);
+    EHOutputRefDate = 7.0;
+    EHPTBEventTarget = 1;
+    gSeen = {};
+
+    timeline_.exportInputEventsToFile("exported.evf");
+    OWDeregisterEVFXMLWriter();
+
+    EXPECT_NE(gSeen.fileName.find("exported.evf"), std::string::npos) << gSeen.fileName;
+    EXPECT_EQ(gSeen.nrOfEvents, 2);
+    EXPECT_EQ(gSeen.refDate, REF_DATE);
+    EXPECT_EQ(gSeen.targets, 4);
+    EXPECT_EQ(EHNrOfOutputEvents, 0);
+    EXPECT_EQ(EHOutputRefDate, 7.0);
+    EXPECT_EQ(OWEVFUseXMLFormat, 0);
+    EXPECT_EQ(EHPTBEventTarget + EHGlobalEventTarget + EHFixedEventTarget + EHQUOREventTarget, 1);
+    EXPECT_STREQ(EventHandlerGetOutFileName(0), "kept.evf");
+    OWResetEVFSettings();
 }
 
 }  // namespace
