@@ -14,6 +14,14 @@ namespace {
 
 typedef IComGenPlugin* (*CreateComGenPlugin_t)();
 
+// Plug-ins refused for their interface version: built against another layout, not even their
+// destructor can be trusted, so they are kept, unused, for the rest of the process.
+void KeepRefusedPlugin(IComGenPlugin* plugin)
+{
+    static auto* refused = new std::vector<IComGenPlugin*>();
+    refused->push_back(plugin);
+}
+
 }  // namespace
 
 ComGenPluginApi::ComGenPluginApi() : currentPlugin(nullptr), timeline(nullptr), environment(nullptr) {}
@@ -50,8 +58,7 @@ bool ComGenPluginApi::addCallbackLibrary(const std::string& name)
     }
     const int version = plugin->getApiVersion();
     if (version != COM_GEN_PLUGIN_API_VERSION) {
-        // The refused plug-in is left alone: it was built against another layout, so not even
-        // its destructor can be trusted.
+        KeepRefusedPlugin(plugin);
         logError("Invalid API Version " + LibraryLoader::versionText(static_cast<uint32_t>(version)) +
                  " used to compile library" + name + ", expected  " +
                  LibraryLoader::versionText(COM_GEN_PLUGIN_API_VERSION));
