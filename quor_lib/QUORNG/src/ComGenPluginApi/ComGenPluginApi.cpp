@@ -158,7 +158,7 @@ void ComGenPluginApi::clearCurrent()
     timeline = nullptr;
 }
 
-std::map<std::string, std::string> ComGenPluginApi::retrievePluginParameters() const
+std::map<std::string, std::string> ComGenPluginApi::retrievePluginParameters()
 {
     std::map<std::string, std::string> parameters;
     for (int32_t i = 0; i < IRGetNrOfPluginParameters(); i++) {
