@@ -7,20 +7,13 @@
 
 #include "InputReader.h"
 #include "LibraryLoader.h"
+#include "PluginKeeper.h"
 
 namespace quorng {
 
 namespace {
 
 typedef IComGenPlugin* (*CreateComGenPlugin_t)();
-
-// Plug-ins refused for their interface version: built against another layout, not even their
-// destructor can be trusted, so they are kept, unused, for the rest of the process.
-void KeepRefusedPlugin(IComGenPlugin* plugin)
-{
-    static auto* refused = new std::vector<IComGenPlugin*>();
-    refused->push_back(plugin);
-}
 
 }  // namespace
 
@@ -58,7 +51,7 @@ bool ComGenPluginApi::addCallbackLibrary(const std::string& name)
     }
     const int version = plugin->getApiVersion();
     if (version != COM_GEN_PLUGIN_API_VERSION) {
-        KeepRefusedPlugin(plugin);
+        KeepPluginForTheProcess(plugin);
         logError("Invalid API Version " + LibraryLoader::versionText(static_cast<uint32_t>(version)) +
                  " used to compile library" + name + ", expected  " +
                  LibraryLoader::versionText(COM_GEN_PLUGIN_API_VERSION));

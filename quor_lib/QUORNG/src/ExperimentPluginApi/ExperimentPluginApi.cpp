@@ -8,6 +8,7 @@
 #include "ExpTimelineEntry.h"
 #include "ExperimentParameter.h"
 #include "LibraryLoader.h"
+#include "PluginKeeper.h"
 #include "TimelineEntryInstance.h"
 #include "abort_simulation.h"
 
@@ -16,14 +17,6 @@ namespace quorng {
 namespace {
 
 typedef IExperimentPlugin* (*CreateExperimentPlugin_t)();
-
-// Plug-ins are never deleted (their libraries may still use them, and one refused for its
-// interface version cannot be trusted to destroy itself): they are kept for the process.
-void KeepForTheProcess(IExperimentPlugin* plugin)
-{
-    static auto* refused = new std::vector<IExperimentPlugin*>();
-    refused->push_back(plugin);
-}
 
 }  // namespace
 
@@ -35,7 +28,7 @@ ExperimentPluginApi::ExperimentPluginApi()
 ExperimentPluginApi::~ExperimentPluginApi()
 {
     for (IExperimentPlugin* plugin : plugins) {
-        KeepForTheProcess(plugin);
+        KeepPluginForTheProcess(plugin);
     }
 }
 
@@ -78,7 +71,7 @@ bool ExperimentPluginApi::loadLibrary(const std::string& experiment, const std::
     }
     const uint32_t version = plugin->getApiVersion();
     if (version != EXPERIMENT_PLUGIN_API_VERSION) {
-        KeepForTheProcess(plugin);
+        KeepPluginForTheProcess(plugin);
         logger.logError("Invalid API Version " + LibraryLoader::versionText(version) + " used to compile library" +
                         library + ", expected  " + LibraryLoader::versionText(EXPERIMENT_PLUGIN_API_VERSION));
         return false;
@@ -91,26 +84,27 @@ bool ExperimentPluginApi::loadLibrary(const std::string& experiment, const std::
     return true;
 }
 
-bool ExperimentPluginApi::registerPluginTimelineFunction(const std::string& name, ExpTimelineFunction_t function)
+template <typename Call, typename Function>
+bool ExperimentPluginApi::registerFunction(std::map<Key, Call>& registry, const char* kind, const std::string& name,
+                                           Function function)
 {
     const Key key = generateKey(currentExperiment, name);
-    if (timelineFunctions.count(key) != 0) {
-        logger.logError("Plugin Timeline function " + name + " has already been registered");
+    if (registry.count(key) != 0) {
+        logger.logError(std::string("Plugin ") + kind + " function " + name + " has already been registered");
         return false;
     }
-    timelineFunctions[key] = {currentPlugin, name, function};
+    registry[key] = {currentPlugin, name, function};
     return true;
+}
+
+bool ExperimentPluginApi::registerPluginTimelineFunction(const std::string& name, ExpTimelineFunction_t function)
+{
+    return registerFunction(timelineFunctions, "Timeline", name, function);
 }
 
 bool ExperimentPluginApi::registerPluginPTRFunction(const std::string& name, ExpPTRFunction_t function)
 {
-    const Key key = generateKey(currentExperiment, name);
-    if (ptrFunctions.count(key) != 0) {
-        logger.logError("Plugin PTR function " + name + " has already been registered");
-        return false;
-    }
-    ptrFunctions[key] = {currentPlugin, name, function};
-    return true;
+    return registerFunction(ptrFunctions, "PTR", name, function);
 }
 
 bool ExperimentPluginApi::isTimelineFunctionRegistered(const std::string& experiment,

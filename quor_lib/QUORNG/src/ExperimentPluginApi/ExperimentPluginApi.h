@@ -73,6 +73,9 @@ public:
     [[noreturn]] void abortSimulation(const std::string& reason) override;
 
 private:
+    template <typename Call, typename Function>
+    bool registerFunction(std::map<Key, Call>& registry, const char* kind, const std::string& name, Function function);
+
     std::map<Key, TimelineCall> timelineFunctions;
     std::map<Key, PTRCall> ptrFunctions;
     ITimeline* currentTimeline;
