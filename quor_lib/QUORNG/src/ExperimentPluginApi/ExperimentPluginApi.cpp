@@ -118,22 +118,29 @@ bool ExperimentPluginApi::isPTRFunctionRegistered(const std::string& experiment,
     return ptrFunctions.count(generateKey(experiment, function)) != 0;
 }
 
-bool ExperimentPluginApi::callTimelineCallbacks(const std::string& experiment, const std::string& function,
-                                                TimelineEntryInstance* instance, ITimeline* timeline)
+template <typename Call, typename Result>
+Result ExperimentPluginApi::callFunction(const std::map<Key, Call>& registry, const std::string& experiment,
+                                         const std::string& function, const char* kind, Result failed)
 {
-    currentInstance = instance;
-    currentTimeline = timeline;
     try {
-        const TimelineCall& call = timelineFunctions.at(generateKey(experiment, function));
+        const Call& call = registry.at(generateKey(experiment, function));
         return (call.plugin->*call.function)();
     } catch (const abort_simulation& aborted) {
         const std::string text = "Simulation aborted in plugin " + function + " execution: " + aborted.what();
         logger.logError(text);
         throw abort_simulation(text);
     } catch (const std::exception& failure) {
-        logger.logError("Critical Failure during plugin " + function + " timeline execution: " + failure.what());
-        return false;
+        logger.logError("Critical Failure during plugin " + function + " " + kind + " execution: " + failure.what());
+        return failed;
     }
+}
+
+bool ExperimentPluginApi::callTimelineCallbacks(const std::string& experiment, const std::string& function,
+                                                TimelineEntryInstance* instance, ITimeline* timeline)
+{
+    currentInstance = instance;
+    currentTimeline = timeline;
+    return callFunction(timelineFunctions, experiment, function, "timeline", false);
 }
 
 std::string ExperimentPluginApi::callPTRCallbacks(const std::string& experiment, const std::string& function,
@@ -141,17 +148,7 @@ std::string ExperimentPluginApi::callPTRCallbacks(const std::string& experiment,
 {
     currentInstance = instance;
     currentTimeline = nullptr;
-    try {
-        const PTRCall& call = ptrFunctions.at(generateKey(experiment, function));
-        return (call.plugin->*call.function)();
-    } catch (const abort_simulation& aborted) {
-        const std::string text = "Simulation aborted in plugin " + function + " execution: " + aborted.what();
-        logger.logError(text);
-        throw abort_simulation(text);
-    } catch (const std::exception& failure) {
-        logger.logError("Critical Failure during plugin " + function + " PTR execution: " + failure.what());
-        return "";
-    }
+    return callFunction(ptrFunctions, experiment, function, "PTR", std::string());
 }
 
 void ExperimentPluginApi::finaliseExperimentPlugins()

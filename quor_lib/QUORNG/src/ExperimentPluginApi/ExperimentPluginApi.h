@@ -75,6 +75,11 @@ public:
 private:
     template <typename Call, typename Function>
     bool registerFunction(std::map<Key, Call>& registry, const char* kind, const std::string& name, Function function);
+    // Runs a registered function; a failure is logged and answers failed, an abort is passed on
+    // with the function's name added.
+    template <typename Call, typename Result>
+    Result callFunction(const std::map<Key, Call>& registry, const std::string& experiment, const std::string& function,
+                        const char* kind, Result failed);
 
     std::map<Key, TimelineCall> timelineFunctions;
     std::map<Key, PTRCall> ptrFunctions;
