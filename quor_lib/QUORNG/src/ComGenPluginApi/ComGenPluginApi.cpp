@@ -178,16 +178,16 @@ void ComGenPluginApi::log(LogLevel_t level, const char* text) const
 void ComGenPluginApi::log(LogLevel_t level, const std::string& text) const
 {
     switch (level) {
-    case LOG_INFO:
+    case LOG_LEVEL_INFO:
         logInfo(text);
         break;
-    case LOG_WARNING:
+    case LOG_LEVEL_WARNING:
         logWarning(text);
         break;
-    case LOG_ERROR:
+    case LOG_LEVEL_ERROR:
         logError(text);
         break;
-    case LOG_FATAL:
+    case LOG_LEVEL_FATAL:
         logFatal(text);
         break;
     default:

@@ -93,15 +93,15 @@ TEST_F(ComGenPluginApiTest, FunctionsRunOnTheTimelineOfTheDispatch)
 
 TEST_F(ComGenPluginApiTest, LogLevelsOneToFourReachTheReader)
 {
-    api_.log(quorng::LOG_DEBUG, "debug");
-    api_.log(quorng::LOG_INFO, "info");
-    api_.log(quorng::LOG_WARNING, std::string("warning"));
-    api_.log(quorng::LOG_ERROR, "error %s");
+    api_.log(quorng::LOG_LEVEL_DEBUG, "debug");
+    api_.log(quorng::LOG_LEVEL_INFO, "info");
+    api_.log(quorng::LOG_LEVEL_WARNING, std::string("warning"));
+    api_.log(quorng::LOG_LEVEL_ERROR, "error %s");
     api_.log(static_cast<quorng::LogLevel_t>(7), "unknown");
-    api_.log(quorng::LOG_INFO, static_cast<const char*>(nullptr));
+    api_.log(quorng::LOG_LEVEL_INFO, static_cast<const char*>(nullptr));
     EXPECT_EQ(TakeMessages(),
               (Messages{{QUOR_INFO, 0, "info"}, {QUOR_WARNING, 0, "warning"}, {QUOR_ERROR, 0, "error %s"}}));
-    EXPECT_EXIT(api_.log(quorng::LOG_FATAL, "gave up"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(api_.log(quorng::LOG_LEVEL_FATAL, "gave up"), ::testing::ExitedWithCode(1), "");
 }
 
 // An environment that knows one parameter and throws for any other.
