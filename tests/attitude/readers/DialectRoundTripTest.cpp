@@ -64,7 +64,7 @@ template <class P> std::vector<std::vector<double>> planningFacts(const DialectR
 template <class P> struct RoundTripRig : DialectReaderRig<P> {
     using Rig = DialectReaderRig<P>;
 
-    RoundTripRig(const std::string& dialect, Mission mission)
+    RoundTripRig(const std::string& dialect, Mission mission, bool metadataBlocks)
     {
         EXPECT_TRUE(Rig::ready);
         EXPECT_TRUE(Rig::services.config->setMissionID(mission));
@@ -75,6 +75,10 @@ template <class P> struct RoundTripRig : DialectReaderRig<P> {
         EXPECT_TRUE(Rig::readFixture(dialect + "/predefined.xml", FDXmlHandler::PREDEFINED_BLOCKS,
                                      FDXmlParser::PO_BLOCK_LIST))
             << testing::PrintToString(Rig::messages());
+        if (metadataBlocks) {
+            Rig::addPredefinedBlock("SCIENCE");
+            Rig::addPredefinedBlock("MAINTENANCE", true);
+        }
         Rig::takeMessages();
     }
 
@@ -85,6 +89,7 @@ template <class P> struct RoundTripRig : DialectReaderRig<P> {
     Texts writeEntries(bool relative)
     {
         Texts texts;
+        Rig::timeline->createMtpMapping();
         for (int i = 0; i < Rig::timeline->getNrOfPointingBlocks(); i++) {
             const char* text = nullptr;
             const bool written = Rig::blockHandler->writeSingleBlock(
@@ -136,16 +141,18 @@ std::string wrapInTimeline(const Texts& blocks, const std::vector<Segment>& segm
 template <class P>
 void expectRoundTrip(const std::string& dialect, Mission mission, const std::string& timelineFile,
                      const std::vector<Segment>& segments, bool relative, std::size_t comparedPeriods,
-                     const Texts& rereadMessages = {}, bool fractions = false)
+                     const Texts& rereadMessages = {}, bool fractions = false, bool metadataBlocks = false)
 {
     SCOPED_TRACE(dialect);
-    RoundTripRig<P> first(dialect, mission);
+    RoundTripRig<P> first(dialect, mission, metadataBlocks);
     first.readFixture(dialect + "/" + timelineFile, FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_PTR_DOCUMENT);
     first.takeMessages();
     const Texts written = first.writeEntries(relative);
+    EXPECT_EQ(written.size(), static_cast<std::size_t>(first.timeline->getNrOfPointingBlocks()));
+    EXPECT_GT(written.size(), 2u);
     const std::string document = wrapInTimeline(written, segments);
 
-    RoundTripRig<P> second(dialect, mission);
+    RoundTripRig<P> second(dialect, mission, metadataBlocks);
     EXPECT_EQ(second.readTimeline(document), rereadMessages.empty()) << document;
     EXPECT_EQ(second.takeMessages(), rereadMessages) << document;
     EXPECT_EQ(second.entries(), first.entries(true));
@@ -157,7 +164,9 @@ void expectRoundTrip(const std::string& dialect, Mission mission, const std::str
             value = fractions ? std::round(value) : value;
         }
     }
-    EXPECT_EQ(planningFacts(second), firstPeriods);
+    std::vector<std::vector<double>> secondPeriods = planningFacts(second);
+    secondPeriods.resize(std::min(secondPeriods.size(), comparedPeriods));
+    EXPECT_EQ(secondPeriods, firstPeriods);
     EXPECT_EQ(second.writeEntries(relative), written);
 }
 
@@ -193,4 +202,15 @@ TEST(DialectRoundTrip, PloverTimelineReadsBackAsItWasRead)
         {"E written.xml:2 FDXmlParser: No VSTP number found in current segment",
          parserInfo("At least first block in segment requires a VSTP number"),
          parserInfo("When parsing segment timeline node")});
+}
+
+// VSTP numbers, position errors, maintenance numbers and comments come back; the included
+// segment's out-of-range VSTP number was refused, so only the first segment is compared.
+TEST(DialectRoundTrip, HeronMetadataTimelineKeepsItsVstpsAndPositionErrors)
+{
+    expectRoundTrip<orvo::FDXmlParserHeron>("heron", orvo::ConfigDefinitions::MISSION_HERON, "metadata_timeline.xml",
+                                            {{segmentOpening("MTP_020", "FDDF_020.xml"), 3},
+                                             {segmentOpening("MTP_021", "FDDF_021.xml"), 2}},
+                                            false, 1, {}, false,
+                                            true);
 }
