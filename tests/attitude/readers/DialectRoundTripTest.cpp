@@ -1,0 +1,216 @@
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BlockReaderRig.h"
+#include "BlockHandler.h"
+#include "ConfigHandler.h"
+#include "DialectReaderRig.h"
+#include "FDXmlParserHeron.h"
+#include "FDXmlParserPlover.h"
+#include "FDXmlParserTern.h"
+#include "OutputDefinitions.h"
+
+using orvo::FDXmlHandler;
+using orvo::FDXmlParser;
+using Mission = orvo::ConfigDefinitions::Mission_e;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+// One segment of a timeline the test writes: its opening lines up to the timeline element and
+// the number of entries it holds.
+struct Segment {
+    std::string opening;
+    int entries;
+};
+
+std::string segmentOpening(const std::string& name, const std::string& fddf)
+{
+    return "<segment name=\"" + name + "\"><metadata><include href=\"" + fddf +
+           "\"/></metadata><data><timeline frame=\"SC\">\n";
+}
+
+// What the round trip compares of one entry: its block, slew kind, times and reference times.
+std::vector<double> entryFacts(const orvo::PointingBlock& entry)
+{
+    double start = 0.0;
+    double end = 0.0;
+    orvo::BlockDefinition::ReferenceTime_s refs;
+    entry.getTimeRange(&start, &end, &refs);
+    const bool slew = entry.getBlockReference() == orvo::BlockReference::SLEW;
+    return {static_cast<double>(entry.getBlockReference()), slew ? static_cast<double>(entry.getSlewType()) : -1.0,
+            start, end, refs.targetRefTime, refs.compositeRefTime, refs.phaseAngleRefTime, refs.derPhaAngRefTime};
+}
+
+// The planning records in brief: number, span, FDDF file and each VSTP's number and span.
+template <class P> std::vector<std::vector<double>> planningFacts(const DialectReaderRig<P>& rig)
+{
+    std::vector<std::vector<double>> facts;
+    for (const auto& record : rig.timeline->getPlanningMetadata()) {
+        facts.push_back({static_cast<double>(record.number), record.startTime, record.endTime,
+                         static_cast<double>(record.fddfFileName.size())});
+        for (const auto& vstp : record.vstps) {
+            facts.back().insert(facts.back().end(), {static_cast<double>(vstp.number), vstp.startTime, vstp.endTime});
+        }
+    }
+    return facts;
+}
+
+// A dialect rig with the dialect's predefined blocks read, writing in the dialect's mission.
+template <class P> struct RoundTripRig : DialectReaderRig<P> {
+    using Rig = DialectReaderRig<P>;
+
+    RoundTripRig(const std::string& dialect, Mission mission, bool metadataBlocks)
+    {
+        EXPECT_TRUE(Rig::ready);
+        EXPECT_TRUE(Rig::services.config->setMissionID(mission));
+        // Flip blocks of the fixtures need a flip duration.
+        const auto flipDuration = AttitudeServices::doubleValue(orvo::ConfigDefinitions::PID_AC_FLIPDURATION, 60.0);
+        EXPECT_TRUE(Rig::services.config->setParameterValue(&flipDuration));
+        Rig::parser->setBaseDirectory(dialectFixture(dialect));
+        EXPECT_TRUE(Rig::readFixture(dialect + "/predefined.xml", FDXmlHandler::PREDEFINED_BLOCKS,
+                                     FDXmlParser::PO_BLOCK_LIST))
+            << testing::PrintToString(Rig::messages());
+        if (metadataBlocks) {
+            Rig::addPredefinedBlock("SCIENCE");
+            Rig::addPredefinedBlock("MAINTENANCE", true);
+        }
+        Rig::takeMessages();
+    }
+
+    ~RoundTripRig() { orvo::OutputDefinitions::currentEOLType = orvo::OutputDefinitions::EOL_PLATFORM; }
+
+    // Every entry written with its VSTP number and position errors; an entry that fails to
+    // write gives its messages in place of its text.
+    Texts writeEntries(bool relative)
+    {
+        Texts texts;
+        Rig::timeline->createMtpMapping();
+        for (int i = 0; i < Rig::timeline->getNrOfPointingBlocks(); i++) {
+            const char* text = nullptr;
+            const bool written = Rig::blockHandler->writeSingleBlock(
+                Rig::timeline->getPointingBlock(i), text, "  ", Rig::timeline->getVstpNumber(i), relative,
+                Rig::timeline->getBlockPositionError(i));
+            texts.push_back(written ? std::string(text) : testing::PrintToString(Rig::takeMessages()));
+        }
+        return texts;
+    }
+
+    // The entries' facts; times rounded to whole seconds when asked, as the writer writes them.
+    std::vector<std::vector<double>> entries(bool wholeSeconds = false) const
+    {
+        std::vector<std::vector<double>> facts;
+        for (int i = 0; i < Rig::timeline->getNrOfPointingBlocks(); i++) {
+            facts.push_back(entryFacts(Rig::timeline->getPointingBlock(i)));
+            for (std::size_t time = 2; wholeSeconds && time < facts.back().size(); time++) {
+                facts.back()[time] = std::round(facts.back()[time]);
+            }
+        }
+        return facts;
+    }
+
+    // Reads the text as a timeline document.
+    bool readTimeline(const std::string& text)
+    {
+        Rig::parser->setFileTraceData("", "", "", "written.xml");
+        return Rig::parser->parsePTRData(text.c_str(), FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_PTR_DOCUMENT);
+    }
+};
+
+// The written entries wrapped in a timeline document of the segments.
+std::string wrapInTimeline(const Texts& blocks, const std::vector<Segment>& segments)
+{
+    std::string text = "<prm><header><ICDversion>1.6</ICDversion></header><body>\n";
+    std::size_t next = 0;
+    for (const Segment& segment : segments) {
+        text += segment.opening;
+        for (int i = 0; i < segment.entries && next < blocks.size(); i++) {
+            text += blocks[next++];
+        }
+        text += "</timeline></data></segment>\n";
+    }
+    return text + "</body></prm>\n";
+}
+
+// Reads the fixture timeline, writes its entries, reads the written timeline in a fresh rig
+// and writes it again: the same entries and planning records, the same text.
+template <class P>
+void expectRoundTrip(const std::string& dialect, Mission mission, const std::string& timelineFile,
+                     const std::vector<Segment>& segments, bool relative, std::size_t comparedPeriods,
+                     const Texts& rereadMessages = {}, bool fractions = false, bool metadataBlocks = false)
+{
+    SCOPED_TRACE(dialect);
+    RoundTripRig<P> first(dialect, mission, metadataBlocks);
+    first.readFixture(dialect + "/" + timelineFile, FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_PTR_DOCUMENT);
+    first.takeMessages();
+    const Texts written = first.writeEntries(relative);
+    EXPECT_EQ(written.size(), static_cast<std::size_t>(first.timeline->getNrOfPointingBlocks()));
+    EXPECT_GT(written.size(), 2u);
+    const std::string document = wrapInTimeline(written, segments);
+
+    RoundTripRig<P> second(dialect, mission, metadataBlocks);
+    EXPECT_EQ(second.readTimeline(document), rereadMessages.empty()) << document;
+    EXPECT_EQ(second.takeMessages(), rereadMessages) << document;
+    EXPECT_EQ(second.entries(), first.entries(true));
+    EXPECT_EQ(second.entries() == first.entries(), !fractions);
+    std::vector<std::vector<double>> firstPeriods = planningFacts(first);
+    firstPeriods.resize(std::min(firstPeriods.size(), comparedPeriods));
+    for (std::vector<double>& period : firstPeriods) {
+        for (double& value : period) {
+            value = fractions ? std::round(value) : value;
+        }
+    }
+    std::vector<std::vector<double>> secondPeriods = planningFacts(second);
+    secondPeriods.resize(std::min(secondPeriods.size(), comparedPeriods));
+    EXPECT_EQ(secondPeriods, firstPeriods);
+    EXPECT_EQ(second.writeEntries(relative), written);
+}
+
+} // namespace
+
+// The first block starts half a second into its minute; the time is written in whole seconds, and
+// so its planning period and VSTP start there too.
+TEST(DialectRoundTrip, TernTimelineReadsBackAsItWasRead)
+{
+    expectRoundTrip<orvo::FDXmlParserTern>("tern", orvo::ConfigDefinitions::MISSION_TERN, "timeline.xml",
+                                           {{segmentOpening("MTP_012", "FDDF_012.xml"), 4},
+                                            {segmentOpening("MTP_013", "FDDF_013.xml"), 3},
+                                            {segmentOpening("MTP_014", "FDDF_014.xml"), 2}},
+                                           false, 3, {}, true);
+}
+
+// The nadir slew of the last segment is not read, so only the first two segments come back.
+TEST(DialectRoundTrip, HeronTimelineReadsBackAsItWasRead)
+{
+    expectRoundTrip<orvo::FDXmlParserHeron>("heron", orvo::ConfigDefinitions::MISSION_HERON, "timeline.xml",
+                                            {{segmentOpening("mtp_012", "FDDF_012.xml"), 5},
+                                             {"<segment><data><timeline frame=\"SC\">\n", 3}},
+                                            false, 2);
+}
+
+// The fixture names no VSTP, which the dialect needs in every segment: the written timeline is
+// refused as the fixture was, with the same entries and no completed planning record.
+TEST(DialectRoundTrip, PloverTimelineReadsBackAsItWasRead)
+{
+    expectRoundTrip<orvo::FDXmlParserPlover>(
+        "plover", orvo::ConfigDefinitions::MISSION_PLOVER, "timeline.xml",
+        {{segmentOpening("MTP_012", "FDDF_012.xml"), 5}, {segmentOpening("MTP_013", "FDDF_013.xml"), 3}}, false, 2,
+        {"E written.xml:2 FDXmlParser: No VSTP number found in current segment",
+         parserInfo("At least first block in segment requires a VSTP number"),
+         parserInfo("When parsing segment timeline node")});
+}
+
+// VSTP numbers, position errors, maintenance numbers and comments come back; the included
+// segment's out-of-range VSTP number was refused, so only the first segment is compared.
+TEST(DialectRoundTrip, HeronMetadataTimelineKeepsItsVstpsAndPositionErrors)
+{
+    expectRoundTrip<orvo::FDXmlParserHeron>("heron", orvo::ConfigDefinitions::MISSION_HERON, "metadata_timeline.xml",
+                                            {{segmentOpening("MTP_020", "FDDF_020.xml"), 3},
+                                             {segmentOpening("MTP_021", "FDDF_021.xml"), 2}},
+                                            false, 1, {}, false,
+                                            true);
+}
