@@ -333,7 +333,7 @@ bool DialectMetadataReader::readHgaRequest()
     } else {
         for (const HgaKeyword_s& keyword : HGA_KEYWORDS) {
             if (request == BlockDefinition::HGA_UNDEFINED &&
-                FDXmlHandler::isKeyword(text, keyword.text, m_parser.caseSensitiveElementValues)) {
+                FDXmlParser::isKeyword(text, keyword.text, m_parser.caseSensitiveElementValues)) {
                 request = keyword.request;
             }
         }
