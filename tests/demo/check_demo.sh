@@ -23,13 +23,11 @@ expect_line '    "mnemonic": "DEMO",' "$segments"
 expect_line '    "trajectory": "DEMO_TRAJECTORY"' "$segments"
 
 # The instruments follow their switching actions and the X-band dump covers the pass (04:00 to
-# 06:00 after the events' reference date); the power rows hold each experiment's nominal power.
+# 06:00 after the events' reference date); the power rows hold each experiment's nominal power
+# and their total (5 W mass memory, 40 W X-band, 2 W magnetometer at 04:10).
 modes=$(cat "$QUOR_BUILD_DIR/demo/scenario/OUTPUT/modes.out")
 expect_line "01-Mar-2031_01:00:00            NOMINAL         PLANNED         NOMINAL        DISABLED        DISABLED              ON              ON              ON" "$modes"
 expect_line "01-Mar-2031_04:00:00            NOMINAL         PLANNED         NOMINAL        DUMP_HGA        DISABLED             OFF             OFF              ON" "$modes"
 expect_line "01-Mar-2031_06:00:00            NOMINAL         PLANNED         NOMINAL        DISABLED        DISABLED             OFF             OFF              ON" "$modes"
 power=$(cat "$QUOR_BUILD_DIR/demo/scenario/OUTPUT/power_avg.out")
-if ! grep -qE '^01-Mar-2031_04:10:00 +[0-9.]+ +0\.000 +0\.000 +5\.000 +40\.000 +0\.000 +0\.000 +0\.000 +2\.000$' <<<"$power"; then
-    echo "missing power row at 04:10 (SSMM 5 W, X-band 40 W, MAG 2 W)" >&2
-    exit 1
-fi
+expect_line "01-Mar-2031_04:10:00       47.000           0.000           0.000           5.000          40.000           0.000           0.000           0.000           2.000" "$power"
