@@ -45,13 +45,6 @@ bool isSettlingCause(AttitudeProfileList::ProfileSubType_e subType)
            subType == AttitudeProfileList::INTERNAL_SLEW_BORDER || subType == AttitudeProfileList::INTERNAL_SLEW;
 }
 
-void copyVector(const double* source, int count, double* destination)
-{
-    for (int i = 0; i < count; i++) {
-        destination[i] = source[i];
-    }
-}
-
 } // namespace
 
 bool TimelineHandler::updateTimeline(double time, CheckType_e type, AttitudeData_s& data, bool continuous)
@@ -146,11 +139,11 @@ bool TimelineHandler::computeStepAttitude(double time, int k, AttitudeData_s& da
         if (!value.getValueDefined()) {
             return failStep(MessageDefinitions::MS_FATAL, "Could not get attitude from timeline attitude profile list");
         }
-        copyVector(value.getQuaternion(), 4, data.quaternion);
+        MathUtils::copyVect4(value.getQuaternion(), data.quaternion);
         MathUtils::smoothQuat(m_lastAttitude, data.quaternion);
-        copyVector(data.quaternion, 4, m_lastAttitude);
-        copyVector(value.getBodyRate(), 3, data.bodyRate);
-        copyVector(value.getBodyAccel(), 3, data.bodyAccel);
+        MathUtils::copyVect4(data.quaternion, m_lastAttitude);
+        MathUtils::copyVect(value.getBodyRate(), data.bodyRate);
+        MathUtils::copyVect(value.getBodyAccel(), data.bodyAccel);
     } else if (isDefinitionPart(profile->profileSubType)) {
         if (m_stepDefinition == nullptr || m_stepEntry == nullptr) {
             return failStep(MessageDefinitions::MS_FATAL, "Could not get block definition for attitude computation");
@@ -162,7 +155,7 @@ bool TimelineHandler::computeStepAttitude(double time, int k, AttitudeData_s& da
         if (!m_stepDefinition->getAttitudeInert(time, quaternion, referenceTimes, range)) {
             return failStep(MessageDefinitions::MS_FATAL, "Could not compute attitude from block definition");
         }
-        copyVector(quaternion, 4, data.quaternion);
+        MathUtils::copyVect4(quaternion, data.quaternion);
         MathUtils::nullVect(data.bodyRate);
         MathUtils::nullVect(data.bodyAccel);
     } else {
