@@ -233,6 +233,10 @@ public:
 
     // Passes a new percentage to the handler; true when the handler asks to stop.
     static bool reportProgress(ProgressHandlerIF* handler, int percent, int& last);
+    // Whether a Y-direction computation of that type takes the slew before, resp. after, its
+    // block into account.
+    static bool usesSlewBefore(BlockDefinition::YDirComputationType_e type);
+    static bool usesSlewAfter(BlockDefinition::YDirComputationType_e type);
 
     // Resolution: gives every open time a value, puts slew entries where a slew is needed,
     // fills large gaps with the default block (merged with equal neighbours when asked) and

@@ -47,19 +47,15 @@ struct TimelineHandler::PassBlock_s {
     double referenceStart = 0.0;
 };
 
-namespace {
-
-bool usesSlewBefore(BlockDefinition::YDirComputationType_e type)
+bool TimelineHandler::usesSlewBefore(BlockDefinition::YDirComputationType_e type)
 {
     return type == BlockDefinition::YDIR_MAX_PTR_DURATION || type == BlockDefinition::YDIR_MIN_SLEW_BEFORE;
 }
 
-bool usesSlewAfter(BlockDefinition::YDirComputationType_e type)
+bool TimelineHandler::usesSlewAfter(BlockDefinition::YDirComputationType_e type)
 {
     return type == BlockDefinition::YDIR_MAX_PTR_DURATION || type == BlockDefinition::YDIR_MIN_SLEW_AFTER;
 }
-
-} // namespace
 
 bool TimelineHandler::checkTimeline(bool strictMode)
 {

@@ -16,16 +16,6 @@ namespace {
 const char* const FLIP_SLOT = "FLIP";
 const char* const WOL_SLOT = "WOL";
 
-bool takesPartBefore(BlockDefinition::YDirComputationType_e type)
-{
-    return type == BlockDefinition::YDIR_MAX_PTR_DURATION || type == BlockDefinition::YDIR_MIN_SLEW_AFTER;
-}
-
-bool takesPartAfter(BlockDefinition::YDirComputationType_e type)
-{
-    return type == BlockDefinition::YDIR_MAX_PTR_DURATION || type == BlockDefinition::YDIR_MIN_SLEW_BEFORE;
-}
-
 } // namespace
 
 // The state of the profile generation: the last block that got attitude, the slew waiting
@@ -279,9 +269,9 @@ bool TimelineHandler::checkSlewWithYDirections(ProfileWalk_s& walk, int index, B
             "When getting YDir computation type of current block while generating attitude profile list.", 0.0);
         return false;
     }
-    const bool currentTakesPart = takesPartAfter(currentType);
+    const bool currentTakesPart = usesSlewBefore(currentType);
     BlockDefinition* automatic =
-        currentTakesPart ? definition : takesPartBefore(previousType) ? walk.previousDefinition : nullptr;
+        currentTakesPart ? definition : usesSlewAfter(previousType) ? walk.previousDefinition : nullptr;
     const bool maxPointing =
         previousType == BlockDefinition::YDIR_MAX_PTR_DURATION || currentType == BlockDefinition::YDIR_MAX_PTR_DURATION;
     if (maxPointing) {

@@ -33,7 +33,7 @@ bool isDefinitionPart(AttitudeProfileList::ProfileSubType_e subType)
            subType == AttitudeProfileList::COMPOSITE_BORDER_SLEW;
 }
 
-bool isPointingPart(AttitudeProfileList::ProfileSubType_e subType)
+bool isPointingOrBorder(AttitudeProfileList::ProfileSubType_e subType)
 {
     return subType == AttitudeProfileList::POINTING || subType == AttitudeProfileList::COMPOSITE_BORDER_POINTING;
 }
@@ -132,10 +132,10 @@ bool TimelineHandler::prepareStepChecks(CheckType_e type)
 
 bool TimelineHandler::computeStepAttitude(double time, int k, AttitudeData_s& data)
 {
-    const ProfileData* profile = m_attitudeProfiles.getProfileData(k);
+    ProfileData* profile = m_attitudeProfiles.getProfileData(k);
     if (profile->profile.getProfileDefined()) {
-        const AttitudeValue value =
-            m_attitudeProfiles.getAttitudeValue(time, AttitudeProfile::ATTITUDE_RATE_AND_ACCEL);
+        // The row k holds the time already: its profile is asked directly.
+        const AttitudeValue value = profile->profile.getAttitudeValue(time, AttitudeProfile::ATTITUDE_RATE_AND_ACCEL);
         if (!value.getValueDefined()) {
             return failStep(MessageDefinitions::MS_FATAL, "Could not get attitude from timeline attitude profile list");
         }
@@ -221,7 +221,7 @@ bool TimelineHandler::inSettling(double time, int k) const
     }
     const ProfileData* before = m_attitudeProfiles.getProfileData(k - 1);
     const ProfileData* after = m_attitudeProfiles.getProfileData(k + 1);
-    if (isPointingPart(current->profileSubType)) {
+    if (isPointingOrBorder(current->profileSubType)) {
         if (before != nullptr && isSettlingCause(before->profileSubType) &&
             time < current->startTime + m_constraints.settlingTimeBefore) {
             return true;
