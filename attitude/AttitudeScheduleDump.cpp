@@ -1,22 +1,11 @@
 #include <string>
 
 #include "AttitudeSchedule.h"
-#include "TimeUtils.h"
+#include "DumpUtils.h"
 
 namespace orvo {
 
 namespace {
-
-const char* flagText(bool flag) { return flag ? "TRUE" : "FALSE"; }
-
-std::string timeText(double time)
-{
-    std::string text;
-    if (!TimeUtils::formatAbsoluteTime(time, text, TimeUtils::NO_USE_MSECS, TimeUtils::NO_USE_ZULU)) {
-        return "<invalid>";
-    }
-    return text;
-}
 
 // "Found 2 attitude blocks", "Found 1 attitude block".
 std::string countText(const std::string& lead, std::size_t count, const std::string& noun)
@@ -37,13 +26,13 @@ const char* const ATTITUDE_REQUIREMENT_LABELS[] = {"NONE", "PRIME", "RIDER"};
 
 void AttitudeSchedule::dumpAttitudeSchedule(std::ostream& out) const
 {
-    out << "Attitude Schedule is loaded  = " << flagText(scheduleLoaded) << std::endl;
-    out << "Attitude Schedule has errors = " << flagText(scheduleHasErrors) << std::endl;
+    DumpUtils::writeFlag(out, "", "Attitude Schedule is loaded  = ", scheduleLoaded);
+    DumpUtils::writeFlag(out, "", "Attitude Schedule has errors = ", scheduleHasErrors);
     if (overallStartTime != 0.0) {
-        out << "Overall start time = " << timeText(overallStartTime) << std::endl;
+        DumpUtils::writeAbsoluteTime(out, "", "Overall start time = ", overallStartTime);
     }
     if (overallEndTime != 0.0) {
-        out << "Overall end time   = " << timeText(overallEndTime) << std::endl;
+        DumpUtils::writeAbsoluteTime(out, "", "Overall end time   = ", overallEndTime);
     }
     if (attitudeBlocks.empty()) {
         out << "No attitude blocks found" << std::endl;
@@ -53,9 +42,9 @@ void AttitudeSchedule::dumpAttitudeSchedule(std::ostream& out) const
     for (std::size_t i = 0; i < attitudeBlocks.size(); i++) {
         const ScheduleDefinitions::AttitudeBlock_s& block = attitudeBlocks[i];
         out << "Attitude block: " << i + 1 << " (index = " << i << ")" << std::endl;
-        out << "   Block start time = " << timeText(block.startTime) << std::endl;
-        out << "   Block end time   = " << timeText(block.endTime) << std::endl;
-        out << "   Attitude valid   = " << flagText(block.valid) << std::endl;
+        DumpUtils::writeAbsoluteTime(out, "", "   Block start time = ", block.startTime);
+        DumpUtils::writeAbsoluteTime(out, "", "   Block end time   = ", block.endTime);
+        DumpUtils::writeFlag(out, "", "   Attitude valid   = ", block.valid);
         if (block.observationBlocks.empty()) {
             out << "   No observation blocks found" << std::endl;
             continue;
@@ -85,12 +74,12 @@ void AttitudeSchedule::dumpObservationBlock(std::ostream& out, const ScheduleDef
     }
     out << "      Scheduling priority  = " << observation.schedulingPriority << std::endl;
     out << "      Scheduling iteration = " << observation.schedulingIteration << std::endl;
-    out << "      Block start time     = " << timeText(observation.startTime) << std::endl;
-    out << "      Block end time       = " << timeText(observation.endTime) << std::endl;
+    DumpUtils::writeAbsoluteTime(out, "", "      Block start time     = ", observation.startTime);
+    DumpUtils::writeAbsoluteTime(out, "", "      Block end time       = ", observation.endTime);
     if (observation.referenceTime != 0.0) {
-        out << "      Reference time       = " << timeText(observation.referenceTime) << std::endl;
+        DumpUtils::writeAbsoluteTime(out, "", "      Reference time       = ", observation.referenceTime);
     }
-    out << "      Observation valid    = " << flagText(observation.valid) << std::endl;
+    DumpUtils::writeFlag(out, "", "      Observation valid    = ", observation.valid);
 }
 
 } // namespace orvo

@@ -25,6 +25,20 @@ const char* const TE_MEMORY_GROUP = "MEMORY";
 const char* const TE_POWER_GROUP = "POWER";
 const char* const TE_OBDH_GROUP = "OBDH";
 
+// A power flag raised (with its severity) or cleared (with the recovery severity) since the
+// last step; the previous state follows it.
+void TEReportPowerFlagChange(int32_t flag, int32_t* previous, const char* text, int32_t severity,
+                             int32_t recoverySeverity)
+{
+    if (flag && *previous == 0) {
+        TEReportConflict(TE_SPACECRAFT, "POWER_OVERDRAW", text, TE_POWER_GROUP, severity, 0);
+        *previous = 1;
+    } else if (!flag && *previous == 1) {
+        TEReportConflict(TE_SPACECRAFT, "POWER_OVERDRAW", text, TE_POWER_GROUP, recoverySeverity, 1);
+        *previous = 0;
+    }
+}
+
 // "Lost <volume> [<unit>] of <what>", the volume in the experiment's memory output unit.
 void TEReportLost(const TEExperiment_t* experiment, const char* type, double lost, const char* what)
 {
@@ -42,13 +56,20 @@ void TEOpenFullPeriod(TEDataStore_t* store)
     store->inFullPeriod = 1;
 }
 
+// The full or recovered conflict of a store; its text is made only when it is reported.
+void TEReportDataStoreFull(const TEExperiment_t* experiment, const TEDataStore_t* store, int32_t severity,
+                           int32_t recovered)
+{
+    char fullText[TE_CONFLICT_TEXT_LENGTH];
+    snprintf(fullText, sizeof(fullText), "Data store for exp %s full", store->drDataStore->label);
+    TEReportConflict(experiment->label, "DATA_STORE_FULL", fullText, TE_MEMORY_GROUP, severity, recovered);
+}
+
 // Caps the store at its capacity with the excess lost, raising and recovering its full state.
 void TECheckDataStore(const TEExperiment_t* experiment, TEDataStore_t* store)
 {
     const double capacity = store->drDataStore->memorySize;
     const int32_t reported = !store->drDataStore->selective;
-    char fullText[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(fullText, sizeof(fullText), "Data store for exp %s full", store->drDataStore->label);
     if (store->fill < 0.0) {
         store->fill = 0.0;
     }
@@ -57,7 +78,7 @@ void TECheckDataStore(const TEExperiment_t* experiment, TEDataStore_t* store)
         store->lostVolume = store->fill - capacity;
         store->fill = capacity;
         if (reported) {
-            TEReportConflict(experiment->label, "DATA_STORE_FULL", fullText, TE_MEMORY_GROUP, TE_CONFLICT_ERROR, 0);
+            TEReportDataStoreFull(experiment, store, TE_CONFLICT_ERROR, 0);
             if (!store->inFullPeriod) {
                 TEOpenFullPeriod(store);
             }
@@ -68,7 +89,7 @@ void TECheckDataStore(const TEExperiment_t* experiment, TEDataStore_t* store)
     }
     if (store->full && store->fill < capacity - store->packetSize / TEBytesPerMegaByte) {
         if (reported) {
-            TEReportConflict(experiment->label, "DATA_STORE_FULL", fullText, TE_MEMORY_GROUP, TE_CONFLICT_INFO, 1);
+            TEReportDataStoreFull(experiment, store, TE_CONFLICT_INFO, 1);
             if (store->lostVolume > 0.0) {
                 char what[TE_CONFLICT_TEXT_LENGTH];
                 snprintf(what, sizeof(what), "data store %s memory", store->drDataStore->label);
@@ -175,14 +196,8 @@ void TECheckPowerModel(void)
         quorng_PowerModel_update(TEDeltaTime, &TETotalResources.power, &TEAvailablePower, &overdraw, &battOverdraw,
                                  &dodSoft, &dodHard);
     }
-    if (overdraw && !TEPreviousPowerOverdraw) {
-        TEReportConflict(TE_SPACECRAFT, "POWER_OVERDRAW", "Total power overdraw", TE_POWER_GROUP, TE_CONFLICT_ERROR,
-                         0);
-        TEPreviousPowerOverdraw = 1;
-    } else if (!overdraw && TEPreviousPowerOverdraw) {
-        TEReportConflict(TE_SPACECRAFT, "POWER_OVERDRAW", "Total power overdraw", TE_POWER_GROUP, TE_CONFLICT_INFO, 1);
-        TEPreviousPowerOverdraw = 0;
-    }
+    TEReportPowerFlagChange(overdraw, &TEPreviousPowerOverdraw, "Total power overdraw", TE_CONFLICT_ERROR,
+                            TE_CONFLICT_INFO);
     if (TEPPowerFromBattOverdrawConflictSeverity != 0) {
         TEPowerModelConflictReport(battOverdraw, &TEPreviousPowerFromBattOverdraw, "Power from Battery Overdraw",
                                    TEPPowerFromBattOverdrawConflictSeverity);
@@ -199,13 +214,14 @@ void TECheckBusLevel(const TEDataBus_t* bus, double level, const char* type, con
     if (level <= 0.0) {
         return;
     }
+    const int32_t raised = bus->rate > level && level >= bus->previousRate;
+    const int32_t recovered = bus->rate <= level && level < bus->previousRate;
+    if (!raised && !recovered) {
+        return;
+    }
     char text[TE_CONFLICT_TEXT_LENGTH];
     snprintf(text, sizeof(text), format, bus->label);
-    if (bus->rate > level && level >= bus->previousRate) {
-        TEReportConflict(TE_SPACECRAFT, type, text, TE_OBDH_GROUP, severity, 0);
-    } else if (bus->rate <= level && level < bus->previousRate) {
-        TEReportConflict(TE_SPACECRAFT, type, text, TE_OBDH_GROUP, TE_CONFLICT_INFO, 1);
-    }
+    TEReportConflict(TE_SPACECRAFT, type, text, TE_OBDH_GROUP, raised ? severity : TE_CONFLICT_INFO, recovered);
 }
 
 void TECheckDataBuses(void)
@@ -247,13 +263,7 @@ void TECloseFullPeriod(TEDataStore_t* store)
 
 void TEPowerModelConflictReport(int32_t flag, int32_t* previous, const char* text, int32_t severity)
 {
-    if (flag && *previous == 0) {
-        TEReportConflict(TE_SPACECRAFT, "POWER_OVERDRAW", text, TE_POWER_GROUP, severity, 0);
-        *previous = 1;
-    } else if (!flag && *previous == 1) {
-        TEReportConflict(TE_SPACECRAFT, "POWER_OVERDRAW", text, TE_POWER_GROUP, severity, 1);
-        *previous = 0;
-    }
+    TEReportPowerFlagChange(flag, previous, text, severity, severity);
 }
 
 void TEUpdateResourcesReport(void)

@@ -7,6 +7,7 @@
 
 #include "CRResources.h"
 #include "ComGenPluginApi.h"
+#include "ConfigReader.h"
 #include "DescriptionReader.h"
 #include "EHEventLists.h"
 #include "EventHandler.h"
@@ -17,9 +18,6 @@
 namespace quorng {
 
 namespace {
-
-const int DOWNLINK_RATE_RESOURCE = 1;
-const int REAL_SETTING = 3;
 
 std::string TextOf(const char* text)
 {
@@ -254,8 +252,8 @@ bool ComGenPluginApi::getDownlinkValueAtTime(const char* experiment, const char*
         }
     }
     CRSettingValue_t setting{};
-    if (!CRGetResourceValueAtTime(DOWNLINK_RATE_RESOURCE, record, &setting, time) ||
-        setting.valueType != REAL_SETTING) {
+    if (!CRGetResourceValueAtTime(DOWNLINK_RATE, record, &setting, time) ||
+        setting.valueType != CR_VALUE_REAL) {
         return false;
     }
     value = setting.realValue;

@@ -314,10 +314,4 @@ std::string GenericDefFile::getFullFileName() const
     return joinPath(directory, fileName);
 }
 
-void GenericDefFile::forgetPendingParameterCalls()
-{
-    pendingCalls = nullptr;
-    nrOfPendingCalls = 0;
-}
-
 }  // namespace quorng

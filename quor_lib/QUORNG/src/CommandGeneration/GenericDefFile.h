@@ -103,8 +103,6 @@ protected:
     // The reader goes on after the last line the block read (at the end of the file when the
     // block ran into it).
     void markEndOfBlock();
-    // Drops the pending calls from the reader without freeing them.
-    void forgetPendingParameterCalls();
 
     std::string fileName;
     std::string directory;
@@ -130,6 +128,10 @@ private:
     void includeFile(const std::string& name);
     void readTimelineLines(IRComponentList_t* components, IRKeywordLine_t* items);
     void appendParameterCall(const std::string& line);
+    // A line continued on the next one ends in a backslash.
+    static bool endsWithBackslash(const std::string& text);
+    // The text before the first "#", trimmed; the whole text when it holds none.
+    static std::string withoutComment(const std::string& text);
     bool gatherProfileText(std::string& text);
     bool readProfilePairs(const std::string& text);
 };

@@ -11,19 +11,18 @@
 
 namespace quorng {
 
-namespace {
-
-bool endsWithBackslash(const std::string& text)
+bool GenericDefFile::endsWithBackslash(const std::string& text)
 {
     return !text.empty() && text.back() == '\\';
 }
 
-// The text before the first "#", trimmed; the whole text when it holds none.
-std::string withoutComment(const std::string& text)
+std::string GenericDefFile::withoutComment(const std::string& text)
 {
     const size_t comment = text.find('#');
-    return comment == std::string::npos ? text : Utils::trim(text.substr(0, comment), GenericDefFile::WHITE_SPACE);
+    return comment == std::string::npos ? text : Utils::trim(text.substr(0, comment), WHITE_SPACE);
 }
+
+namespace {
 
 // Reads up to delimiter (or the end) and trims.
 std::string readPart(std::istringstream& input, char delimiter)

@@ -70,8 +70,8 @@ bool GenericDefFile::gatherProfileText(std::string& text)
         if (Utils::lineIsComment(line, BLANKS)) {
             continue;
         }
-        line = Utils::trim(line.substr(0, line.find('#')), WHITE_SPACE);
-        const bool continued = !line.empty() && line.back() == '\\';
+        line = withoutComment(line);
+        const bool continued = endsWithBackslash(line);
         if (continued) {
             line = Utils::trim(line.substr(0, line.size() - 1), WHITE_SPACE);
         }

@@ -1,6 +1,5 @@
 // Data-store and virtual-channel operations of the plug-in API: priorities and fills of the
 // executor's stores, and the channels of the extension core's downlink devices.
-#include <strings.h>
 
 #include "AbstractDataStore.h"
 #include "DownlinkDevice.h"
@@ -37,12 +36,9 @@ TEDataStore_t* PluginApiImpl::findDataStore(const char* experiment, const char* 
         logMessage(*this, format.c_str(), experiment);
         return nullptr;
     }
-    TEExperiment_t* record = TEExperiment[index];
-    for (int32_t position = 0; position < record->nrOfDataStores; ++position) {
-        TEDataStore_t* candidate = record->dataStores[position];
-        if (strcasecmp(candidate->drDataStore->label, store) == 0) {
-            return candidate;
-        }
+    const int32_t position = TEGetDataStoreByName(index, store);
+    if (position >= 0) {
+        return TEExperiment[index]->dataStores[position];
     }
     const std::string format = std::string("Invalid data store %s requested for ") + operation;
     logMessage(*this, format.c_str(), store);

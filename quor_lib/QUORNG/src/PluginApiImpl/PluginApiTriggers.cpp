@@ -1,12 +1,12 @@
 // Trigger registration of the plug-in API: finding the engine-core record that a registration
 // names, sharing or drawing its trigger id, and creating the trigger.
-#include <strings.h>
 
 #include <sstream>
 #include <stdexcept>
 
 #include "DescriptionReader.h"
 #include "PluginApiImpl.h"
+#include "PluginApiRefusal.h"
 #include "QUORGlobal.h"
 #include "QUORStringUtils.h"
 #include "TimelineExecutor.h"
@@ -29,18 +29,6 @@ std::vector<std::string> splitWords(const char* label)
 const char* wordAt(const std::vector<std::string>& words, size_t index)
 {
     return index < words.size() ? words[index].c_str() : "";
-}
-
-[[noreturn]] void refuse(const char* format, const char* first, const char* second, const char* third = "")
-{
-    char text[512];
-    snprintf(text, sizeof(text), format, first, second, third);
-    throw std::runtime_error(text);
-}
-
-bool sameIgnoringCase(const char* first, const char* second)
-{
-    return strcasecmp(first, second) == 0;
 }
 
 }  // namespace
@@ -68,7 +56,7 @@ unsigned PluginApiImpl::registerEventCountTrigger(TriggerCallback_t callback, Tr
 {
     const unsigned index = registerTrigger(callback, type, label, delay);
     if (type != TT_EVENT_ACTIVE && type != TT_EVENT_INACTIVE) {
-        refuse("Attempt to register an event count to trigger that is not an event active/inactive: %s",
+        PluginApiRefuse("Attempt to register an event count to trigger that is not an event active/inactive: %s",
                label != nullptr ? label : "", "");
     }
     if (index != 0) {
@@ -146,7 +134,7 @@ void PluginApiImpl::resolveActionTarget(TriggerType_t type, const char* label, c
 {
     DRAction_t* action = DRGetActionL(experiment, label);
     if (action == nullptr) {
-        refuse("Could not find action %s in experiment %s", label, experiment);
+        PluginApiRefuse("Could not find action %s in experiment %s", label, experiment);
     }
     target.slot = type == TT_ACTION_START ? &action->startTriggerId : &action->endTriggerId;
     target.cyclicSlot = type == TT_ACTION_START ? &action->deactivationTriggerId : nullptr;
@@ -159,7 +147,7 @@ bool PluginApiImpl::resolveModeTarget(TriggerType_t type, const std::vector<std:
     DRMode_t* mode = DRGetModeL(experiment, wordAt(words, 0));
     if (type != TT_MODE_TRANSITION) {
         if (mode == nullptr) {
-            refuse("Could not find mode %s in experiment %s", wordAt(words, 0), experiment);
+            PluginApiRefuse("Could not find mode %s in experiment %s", wordAt(words, 0), experiment);
         }
         target.slot = type == TT_MODE_ENTRY ? &mode->startTriggerId : &mode->endTriggerId;
         target.cyclicSlot = &mode->deactivationTriggerId;
@@ -170,7 +158,7 @@ bool PluginApiImpl::resolveModeTarget(TriggerType_t type, const std::vector<std:
         return false;
     }
     if (mode == nullptr || entered == nullptr) {
-        refuse("Could not find mode %s in experiment %s", wordAt(words, mode == nullptr ? 0 : 1), experiment);
+        PluginApiRefuse("Could not find mode %s in experiment %s", wordAt(words, mode == nullptr ? 0 : 1), experiment);
     }
     target.slot = &mode->transitionTriggerId;
     target.transitionTarget = mode->transitionTarget;
@@ -185,7 +173,7 @@ bool PluginApiImpl::resolveModuleStateTarget(TriggerType_t type, const std::vect
     const char* module = wordAt(words, 0);
     target.secondName = module;
     if (DRGetModuleL(experiment, module) == nullptr) {
-        refuse("When registering Module State Trigger, could not find module %s in experiment %s", module,
+        PluginApiRefuse("When registering Module State Trigger, could not find module %s in experiment %s", module,
                experiment);
     }
     const char* stateMessage =
@@ -194,7 +182,7 @@ bool PluginApiImpl::resolveModuleStateTarget(TriggerType_t type, const std::vect
     DRModuleState_t* state = DRGetModuleStateL(experiment, module, wordAt(words, 1));
     if (type != TT_MS_TRANSITION) {
         if (state == nullptr) {
-            refuse(stateMessage, wordAt(words, 1), module, experiment);
+            PluginApiRefuse(stateMessage, wordAt(words, 1), module, experiment);
         }
         target.slot = type == TT_MS_ENTRY ? &state->startTriggerId : &state->endTriggerId;
         target.cyclicSlot = &state->deactivationTriggerId;
@@ -205,7 +193,7 @@ bool PluginApiImpl::resolveModuleStateTarget(TriggerType_t type, const std::vect
         return false;
     }
     if (state == nullptr || entered == nullptr) {
-        refuse(stateMessage, wordAt(words, state == nullptr ? 1 : 2), module, experiment);
+        PluginApiRefuse(stateMessage, wordAt(words, state == nullptr ? 1 : 2), module, experiment);
     }
     target.slot = &state->transitionTriggerId;
     target.transitionTarget = state->transitionTarget;
@@ -219,7 +207,7 @@ void PluginApiImpl::resolveConstraintTarget(TriggerType_t type, const char* labe
 {
     DRConstraint_t* constraint = DRGetConstraintL(experiment, label);
     if (constraint == nullptr) {
-        refuse("Could not find constraint trigger %s in experiment %s", label, experiment);
+        PluginApiRefuse("Could not find constraint trigger %s in experiment %s", label, experiment);
     }
     target.slot = type == TT_CONSTRAINT_VIOLATED ? &constraint->violationTriggerId : &constraint->recoveryTriggerId;
     target.cyclicSlot = type == TT_CONSTRAINT_VIOLATED ? &constraint->deactivationTriggerId : nullptr;
@@ -234,20 +222,20 @@ void PluginApiImpl::resolveEventTarget(TriggerType_t type, const std::vector<std
     EHStateItem_s* found = nullptr;
     for (int index = 0; index < EHNrOfEventStates && found == nullptr; ++index) {
         EHStateItem_s* state = EHEventStateList[index];
-        if (sameIgnoringCase(state->eventDef->eventName, name) &&
-            (!stateLevel || (sameIgnoringCase(state->experimentLabel, experiment) &&
-                             sameIgnoringCase(state->itemLabel, wordAt(words, 1))))) {
+        if (QUORCompareLabels(state->eventDef->eventName, name) &&
+            (!stateLevel || (QUORCompareLabels(state->experimentLabel, experiment) &&
+                             QUORCompareLabels(state->itemLabel, wordAt(words, 1))))) {
             found = state;
         }
     }
     for (int index = 0; index < EHNrOfEventStates && found == nullptr; ++index) {
         EHStateItem_s* state = EHEventStateList[index];
-        const bool namesInactive = sameIgnoringCase(state->eventDef->inactiveLabel, name);
-        if (!namesInactive && !sameIgnoringCase(state->eventDef->activeLabel, name)) {
+        const bool namesInactive = QUORCompareLabels(state->eventDef->inactiveLabel, name);
+        if (!namesInactive && !QUORCompareLabels(state->eventDef->activeLabel, name)) {
             continue;
         }
-        if (stateLevel && !(sameIgnoringCase(state->experimentLabel, experiment) &&
-                            sameIgnoringCase(state->itemLabel, wordAt(words, 1)))) {
+        if (stateLevel && !(QUORCompareLabels(state->experimentLabel, experiment) &&
+                            QUORCompareLabels(state->itemLabel, wordAt(words, 1)))) {
             break;
         }
         if (namesInactive && type == TT_EVENT_ACTIVE) {
@@ -258,7 +246,7 @@ void PluginApiImpl::resolveEventTarget(TriggerType_t type, const std::vector<std
         found = state;
     }
     if (found == nullptr) {
-        refuse("Could not find event definition %s in experiment %s", name, experiment);
+        PluginApiRefuse("Could not find event definition %s in experiment %s", name, experiment);
     }
     target.eventState = found;
     EHEventDef_t* definition = found->eventDef;
@@ -275,14 +263,14 @@ void PluginApiImpl::resolveChannelTarget(const std::string& label, const char* e
 {
     DRExperiment_t* described = DRGetExperimentL(experiment);
     if (described == nullptr) {
-        refuse("Could not find experiment %s", experiment, "");
+        PluginApiRefuse("Could not find experiment %s", experiment, "");
     }
     bool known = false;
     for (int index = 0; index < described->nrOfVirtualChannels && !known; ++index) {
-        known = sameIgnoringCase(described->virtualChannel[index]->label, label.c_str());
+        known = QUORCompareLabels(described->virtualChannel[index]->label, label.c_str());
     }
     if (!known) {
-        refuse("Could not find virtual channel %s in experiment %s", label.c_str(), experiment);
+        PluginApiRefuse("Could not find virtual channel %s in experiment %s", label.c_str(), experiment);
     }
     target.isChannel = true;
     target.channel = label;
@@ -298,7 +286,7 @@ unsigned PluginApiImpl::existingId(const TriggerTarget& target) const
     }
     unsigned id = 0;
     for (const std::pair<unsigned, std::string>& entry : m_channelTriggers) {
-        if (target.isChannel && sameIgnoringCase(entry.second.c_str(), target.channel.c_str())) {
+        if (target.isChannel && QUORCompareLabels(entry.second.c_str(), target.channel.c_str())) {
             id = entry.first;
         }
     }

@@ -1,6 +1,5 @@
 // Inputs, outputs and updates that plug-ins attach to their triggers, the initial value of a
 // state parameter, the configuration values and the plug-in parameters.
-#include <strings.h>
 
 #include <cstring>
 
@@ -12,6 +11,8 @@
 #include "InputReader.h"
 #include "OutputWriter.h"
 #include "PluginApiImpl.h"
+#include "PluginApiRefusal.h"
+#include "QUORStringUtils.h"
 #include "QUORValueImpl.h"
 
 namespace quorng {
@@ -20,13 +21,6 @@ namespace {
 
 // Text sizes that every string input gets, whatever size is asked.
 const unsigned STRING_INPUT_SIZE = 40;
-
-[[noreturn]] void refuse(const char* format, const char* first = "", const char* second = "")
-{
-    char text[512];
-    snprintf(text, sizeof(text), format, first, second);
-    throw std::runtime_error(text);
-}
 
 const char* textOf(const char* text)
 {
@@ -37,7 +31,7 @@ const char* textOf(const char* text)
 {
     const std::string format =
         std::string("User error, type mismatch - to register an action parameter %s which has ") + kindName + " type";
-    refuse(format.c_str(), parameter);
+    PluginApiRefuse(format.c_str(), parameter);
 }
 
 void requireType(DataType_t type, DataType_t needed, const char* kindName, const char* label)
@@ -109,7 +103,7 @@ DRParameter_s* findStateParameter(const DRExperiment_t& experiment, const char* 
 {
     for (int index = 0; index < experiment.nrOfParameters; ++index) {
         DRParameter_s* parameter = experiment.parameter[index];
-        if (parameter->stateParameter != 0 && strcasecmp(parameter->label, label) == 0) {
+        if (parameter->stateParameter != 0 && QUORCompareLabels(parameter->label, label)) {
             return parameter;
         }
     }
@@ -124,7 +118,7 @@ EHStateItem_s* findEventState(const char* label, const char* experiment)
     stream >> name >> item;
     for (int index = 0; index < EHNrOfEventStates; ++index) {
         EHStateItem_s* state = EHEventStateList[index];
-        if (strcasecmp(state->eventDef->eventName, name.c_str()) == 0 &&
+        if (QUORCompareLabels(state->eventDef->eventName, name.c_str()) &&
             (item.empty() || (strcmp(state->experimentLabel, experiment) == 0 && item == state->itemLabel))) {
             return state;
         }
@@ -185,10 +179,10 @@ QUORValue* PluginApiImpl::registerExternalInputParameter(const unsigned& index, 
     label = textOf(label);
     const DRExperiment_t* described = DRGetExperimentL(experiment);
     if (described == nullptr) {
-        refuse("Attempt to register an input parameter to an experiment that doesnt exist: %s", experiment);
+        PluginApiRefuse("Attempt to register an input parameter to an experiment that doesnt exist: %s", experiment);
     }
     if (kind > IPT_ACCUMULATED_MEMORY) {
-        refuse("No pointer to return from registerExternalInputParameter/registerInputParameter");
+        PluginApiRefuse("No pointer to return from registerExternalInputParameter/registerInputParameter");
     }
     EHStateItem_s* eventState = nullptr;
     checkInputRequirement(index, kind, type, *described, label, size, eventState);
@@ -219,7 +213,7 @@ void PluginApiImpl::checkInputRequirement(unsigned index, InputParmType_t kind, 
     const char* message = "";
     const DataType_t fixed = fixedType(kind, message);
     if (fixed != DT_ANY && type != fixed && kind != IPT_ENVIRONMENT) {
-        refuse(message);
+        PluginApiRefuse(message);
     }
     switch (kind) {
     case IPT_ACTION_PARAMETER:
@@ -228,25 +222,25 @@ void PluginApiImpl::checkInputRequirement(unsigned index, InputParmType_t kind, 
     case IPT_STATE_PARAMETER: {
         const DRParameter_s* parameter = findStateParameter(experiment, label);
         if (parameter == nullptr) {
-            refuse("Attempt to register a state parameter which either doesn't exist or does not match: %s", label);
+            PluginApiRefuse("Attempt to register a state parameter which either doesn't exist or does not match: %s", label);
         }
         checkDescribedType(*parameter, type, label);
         break;
     }
     case IPT_MODE:
         if (experiment.nrOfModes <= 0) {
-            refuse("Attempt to register the mode as an input when experiment %s has no modes", experiment.label);
+            PluginApiRefuse("Attempt to register the mode as an input when experiment %s has no modes", experiment.label);
         }
         break;
     case IPT_MODULE_STATE:
         if (DRGetModuleL(experiment.label, label) == nullptr) {
-            refuse("Attempt to register an input parameter to a module that doesn't exist: %s", label);
+            PluginApiRefuse("Attempt to register an input parameter to a module that doesn't exist: %s", label);
         }
         break;
     case IPT_EVENT:
         eventState = findEventState(label, experiment.label);
         if (eventState == nullptr) {
-            refuse("Attempt to register an event parameter which cannot be found: %s", label);
+            PluginApiRefuse("Attempt to register an event parameter which cannot be found: %s", label);
         }
         break;
     case IPT_ENVIRONMENT:
@@ -254,12 +248,12 @@ void PluginApiImpl::checkInputRequirement(unsigned index, InputParmType_t kind, 
         break;
     case IPT_CONSTRAINT:
         if (DRGetConstraintL(experiment.label, label) == nullptr) {
-            refuse("Could not find input constraint %s in experiment %s", label, experiment.label);
+            PluginApiRefuse("Could not find input constraint %s in experiment %s", label, experiment.label);
         }
         break;
     case IPT_ACTION_STATUS:
         if (DRGetActionL(experiment.label, label) == nullptr) {
-            refuse("Attempt to register an action status for action that doesnt exist: %s", label);
+            PluginApiRefuse("Attempt to register an action status for action that doesnt exist: %s", label);
         }
         break;
     default:
@@ -271,7 +265,7 @@ void PluginApiImpl::checkActionParameter(unsigned index, DataType_t type, const 
 {
     const Trigger* trigger = triggerAt(index);
     if (trigger == nullptr || (trigger->getType() != TT_ACTION_START && trigger->getType() != TT_ACTION_STOP)) {
-        refuse("Attempt to register an action parameter to a non-action trigger: %s", label);
+        PluginApiRefuse("Attempt to register an action parameter to a non-action trigger: %s", label);
     }
     const DRAction_t* action = DRGetActionL(experiment, trigger->getSecondName());
     const DRParameterCall_t* call = nullptr;
@@ -282,7 +276,7 @@ void PluginApiImpl::checkActionParameter(unsigned index, DataType_t type, const 
         }
     }
     if (call == nullptr) {
-        refuse("Attempt to register an action parameter which could not be found in the action parameter list: %s",
+        PluginApiRefuse("Attempt to register an action parameter which could not be found in the action parameter list: %s",
                label);
     }
     if (call->hasValue != 0 && call->value != nullptr) {
@@ -298,11 +292,11 @@ void PluginApiImpl::checkActionParameter(unsigned index, DataType_t type, const 
 void PluginApiImpl::checkEnvironment(DataType_t type, const char* label, unsigned size)
 {
     if (m_environment == nullptr) {
-        refuse("Attempt to register a environment parameter when no environment loaded");
+        PluginApiRefuse("Attempt to register a environment parameter when no environment loaded");
     }
     const int id = m_environment->getParameterId(label);
     if (id < 1) {
-        refuse("Could not find environment parameter %s", label);
+        PluginApiRefuse("Could not find environment parameter %s", label);
     }
     const unsigned known = m_environment->getParameterSize(id);
     if (known != size) {
@@ -312,7 +306,7 @@ void PluginApiImpl::checkEnvironment(DataType_t type, const char* label, unsigne
         throw std::runtime_error(text);
     }
     if (type != DT_DOUBLE) {
-        refuse("Environment parameter %s requested non-double type", label);
+        PluginApiRefuse("Environment parameter %s requested non-double type", label);
     }
 }
 
@@ -340,7 +334,7 @@ QUORValue* PluginApiImpl::registerOutputValue(const unsigned& index, ResourceTyp
                             : registerExternalOutputValue(index, m_currentExperiment.c_str(), resource, level, module,
                                                           dataFlow);
     if (output == nullptr) {
-        refuse("No pointer to return from registerOutputValue");
+        PluginApiRefuse("No pointer to return from registerOutputValue");
     }
     return output;
 }
@@ -351,18 +345,18 @@ QUORValue* PluginApiImpl::registerExternalOutputValue(const unsigned& index, con
 {
     experiment = textOf(experiment);
     if (DRGetExperimentL(experiment) == nullptr) {
-        refuse("Invalid experiment %s", experiment);
+        PluginApiRefuse("Invalid experiment %s", experiment);
     }
     if (resource == RT_DATA_VOLUME && level != RL_ACTION) {
-        refuse("Attempt to register an Output value for data volume with a non-action resource level");
+        PluginApiRefuse("Attempt to register an Output value for data volume with a non-action resource level");
     }
     const Trigger* trigger = triggerAt(index);
     if (level == RL_ACTION &&
         (trigger == nullptr || (trigger->getType() != TT_ACTION_START && trigger->getType() != TT_ACTION_STOP))) {
-        refuse("Attempt to register an Output value at an action level with a non-action trigger");
+        PluginApiRefuse("Attempt to register an Output value at an action level with a non-action trigger");
     }
     if (resource == RT_POWER && textOf(dataFlow)[0] != '\0') {
-        refuse("Attempt to register an Output value for power with a data flow defined");
+        PluginApiRefuse("Attempt to register an Output value for power with a data flow defined");
     }
     auto output = std::make_unique<QUOROutput>(DT_DOUBLE, 1, resource, level, experiment, textOf(module),
                                                textOf(dataFlow));
@@ -379,7 +373,7 @@ QUORValue* PluginApiImpl::registerOutputUpdate(const unsigned& index, OutputUpda
         m_registrationClosed ? nullptr
                              : registerExternalOutputUpdate(index, kind, m_currentExperiment.c_str(), label);
     if (update == nullptr) {
-        refuse("No pointer to return from registerOuputUpdate");
+        PluginApiRefuse("No pointer to return from registerOuputUpdate");
     }
     return update;
 }
@@ -389,7 +383,7 @@ QUORValue* PluginApiImpl::registerExternalOutputUpdate(const unsigned& index, Ou
 {
     Trigger* trigger = triggerAt(index);
     if (m_registrationClosed || kind > OU_DATA_RATE || trigger == nullptr) {
-        refuse("No pointer to return from registerExternalOutputUpdate");
+        PluginApiRefuse("No pointer to return from registerExternalOutputUpdate");
     }
     experiment = textOf(experiment);
     label = textOf(label);
@@ -406,30 +400,30 @@ void PluginApiImpl::checkUpdateRequirement(const Trigger& trigger, OutputUpdate_
     switch (kind) {
     case OU_MODULE_STATE:
         if (DRGetModuleL(experiment, label) == nullptr) {
-            refuse("Attempt to register an invalid Module label for state updates: %s", label);
+            PluginApiRefuse("Attempt to register an invalid Module label for state updates: %s", label);
         }
         break;
     case OU_CONSTRAINT:
         if (DRGetConstraintL(experiment, label) == nullptr) {
-            refuse("Attempt to register an invalid constraint label: %s", label);
+            PluginApiRefuse("Attempt to register an invalid constraint label: %s", label);
         }
         break;
     case OU_STATE_PARAMETER:
         if (described == nullptr || findStateParameter(*described, label) == nullptr) {
-            refuse("Attempt to register an invalid state parameter with label: %s", label);
+            PluginApiRefuse("Attempt to register an invalid state parameter with label: %s", label);
         }
         break;
     case OU_LOCAL_MEMORY:
         if (described == nullptr || described->localMemory <= 0.0) {
-            refuse("Experiment: %s does not have local memory to update", experiment);
+            PluginApiRefuse("Experiment: %s does not have local memory to update", experiment);
         }
         break;
     case OU_ACTION_DURATION:
         if (trigger.getType() == TT_ACTION_STOP) {
-            refuse("Trigger used for Update Action Duration is of invalid type TT_ACTION_STOP");
+            PluginApiRefuse("Trigger used for Update Action Duration is of invalid type TT_ACTION_STOP");
         }
         if (trigger.getType() != TT_ACTION_START) {
-            refuse("Trigger used for Update Action Duration is not of type TT_ACTION_START");
+            PluginApiRefuse("Trigger used for Update Action Duration is not of type TT_ACTION_START");
         }
         break;
     default:
@@ -442,11 +436,11 @@ QUORValue* PluginApiImpl::getSPInitialValue(const char* experiment, const char* 
     experiment = textOf(experiment);
     parameter = textOf(parameter);
     if (m_registrationClosed) {
-        refuse("Attempt to get state parameter %s value after initialisation ", parameter);
+        PluginApiRefuse("Attempt to get state parameter %s value after initialisation ", parameter);
     }
     const DRExperiment_t* described = DRGetExperimentL(experiment);
     if (described == nullptr) {
-        refuse("Attempt to register an input parameter to an experiment that doesnt exist: %s", experiment);
+        PluginApiRefuse("Attempt to register an input parameter to an experiment that doesnt exist: %s", experiment);
     }
     const DRParameter_s* found = findStateParameter(*described, parameter);
     if (found == nullptr) {
@@ -477,7 +471,7 @@ QUORValue* PluginApiImpl::getQUORConfigValue(const char* name)
     name = textOf(name);
     const bool outputDir = strcmp(name, "OutputDir") == 0;
     if (!outputDir && strcmp(name, "ExecutionDir") != 0) {
-        refuse("Plugin developer error - QUOR Config Value %s not valid", name);
+        PluginApiRefuse("Plugin developer error - QUOR Config Value %s not valid", name);
     }
     auto value = std::make_unique<QUORValueImpl>(DT_STRING, 1);
     value->setString("");
