@@ -233,21 +233,15 @@ int32_t TEIsDownlinkExperiment(const TEExperiment_t* experiment)
 static void TEAccountDownlinkPass(void)
 {
     TEPass_t* pass = TEPassOngoing ? &TEPasses[TENrOfPasses] : nullptr;
-    int32_t entry = 0;
-    for (int32_t i = 0; pass != nullptr && i < TENrOfExperiments; i++) {
-        TEExperiment_t* experiment = TEExperiment[i];
-        if (experiment->drExperiment == nullptr || !TEIsDownlinkExperiment(experiment)) {
-            continue;
-        }
-        if (entry < pass->nrOfExperiments) {
-            const double capacity = TEDeltaTime * experiment->dataRate.average / TEBitsPerMegaByte;
-            const double used = experiment->accumulatedMemory - experiment->previousAccumulatedMemory;
-            TEPassExperiment_t* figures = &pass->experiments[entry];
-            figures->capacity += capacity;
-            figures->used += used;
-            figures->unused += capacity - used;
-        }
-        entry++;
+    // The open pass lists its downlink experiments with their indices.
+    for (int32_t entry = 0; pass != nullptr && entry < pass->nrOfExperiments; entry++) {
+        TEPassExperiment_t* figures = &pass->experiments[entry];
+        const TEExperiment_t* experiment = TEExperiment[figures->experimentIndex];
+        const double capacity = TEDeltaTime * experiment->dataRate.average / TEBitsPerMegaByte;
+        const double used = experiment->accumulatedMemory - experiment->previousAccumulatedMemory;
+        figures->capacity += capacity;
+        figures->used += used;
+        figures->unused += capacity - used;
     }
     for (int32_t i = 0; i < TENrOfExperiments; i++) {
         TEExperiment[i]->previousAccumulatedMemory = TEExperiment[i]->accumulatedMemory;
