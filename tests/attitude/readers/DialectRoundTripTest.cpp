@@ -262,3 +262,55 @@ TEST(DialectRoundTrip, EventRelativeTimelinesReadBackAsTheyWereRead)
                                             {segmentOpening("MTP_014", "FDDF_014.xml"), 2}},
                                            true, 3, {}, true);
 }
+
+namespace {
+
+// One OBS entry of an hour read from the dialect's timeline text and written back.
+template <class P>
+std::string rewriteObservation(const std::string& dialect, Mission mission, const std::string& attitude)
+{
+    RoundTripRig<P> rig(dialect, mission, false);
+    const std::string vstp = mission == orvo::ConfigDefinitions::MISSION_TERN ? "<stpNumber>001</stpNumber>"
+                                                                              : "<vstpNumber>1</vstpNumber>";
+    const std::string document =
+        "<prm><header><ICDversion>1.6</ICDversion></header><body><segment name='MTP_001'><metadata>"
+        "<include href='FDDF_001.xml'/></metadata><data><timeline frame='SC'><block ref='OBS'>"
+        "<startTime>2030-01-01T00:00:00</startTime><endTime>2030-01-01T01:00:00</endTime>"
+        + attitude + "<metadata>" + vstp + "</metadata></block></timeline></data></segment></body></prm>";
+    EXPECT_TRUE(rig.readTimeline(document)) << testing::PrintToString(rig.takeMessages());
+    const Texts written = rig.writeEntries(false);
+    EXPECT_EQ(written.size(), 1u);
+    return written.empty() ? std::string() : written.front();
+}
+
+const char* const INERTIAL_HEAD = "<attitude ref='inertial'><boresight frame='SC'><x>0</x><y>0</y><z>1</z></boresight>"
+                                  "<target frame='EME2000'><x>1</x><y>0</y><z>0</z></target>";
+
+} // namespace
+
+// What the writers cannot say: Heron's automatic Y direction comes back as the fixed one it
+// stood for, Tern's fixed roll as plain Sun tracking, and a value's digits beyond the ninth
+// are rounded away.
+TEST(DialectRoundTrip, WritersDropWhatTheirDialectCannotSay)
+{
+    const std::string heron = rewriteObservation<orvo::FDXmlParserHeron>(
+        "heron", orvo::ConfigDefinitions::MISSION_HERON,
+        std::string(INERTIAL_HEAD)
+            + "<phaseAngle ref='powerOptimised'><yDir auto='min_slew_after'>false</yDir></phaseAngle></attitude>");
+    EXPECT_NE(heron.find("<yDir> false </yDir>"), std::string::npos) << heron;
+    EXPECT_EQ(heron.find("auto"), std::string::npos) << heron;
+
+    const std::string tern = rewriteObservation<orvo::FDXmlParserTern>(
+        "tern", orvo::ConfigDefinitions::MISSION_TERN,
+        "<attitude ref='sunTrackingFixRoll'><boresight frame='SC'><x>0</x><y>0</y><z>1</z></boresight>"
+        "<fixRoll><azi units='deg'>10</azi><minHeight/></fixRoll></attitude>");
+    EXPECT_NE(tern.find("sunTracking"), std::string::npos) << tern;
+    EXPECT_EQ(tern.find("fixRoll"), std::string::npos) << tern;
+
+    const std::string digits = rewriteObservation<orvo::FDXmlParserHeron>(
+        "heron", orvo::ConfigDefinitions::MISSION_HERON,
+        std::string(INERTIAL_HEAD)
+            + "<phaseAngle ref='powerOptimised'><yDir>true</yDir><angle units='deg'>80.123456789123</angle>"
+              "</phaseAngle></attitude>");
+    EXPECT_NE(digits.find("> 80.1234568 <"), std::string::npos) << digits;
+}
