@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,10 +10,12 @@
 #include "BlockHandler.h"
 #include "ConfigHandler.h"
 #include "DialectReaderRig.h"
+#include "ExtEventTimeline.h"
 #include "FDXmlParserHeron.h"
 #include "FDXmlParserPlover.h"
 #include "FDXmlParserTern.h"
 #include "OutputDefinitions.h"
+#include "TimeUtils.h"
 
 using orvo::FDXmlHandler;
 using orvo::FDXmlParser;
@@ -66,6 +69,11 @@ template <class P> struct RoundTripRig : DialectReaderRig<P> {
 
     RoundTripRig(const std::string& dialect, Mission mission, bool metadataBlocks)
     {
+        // The parser takes the event table at its construction: one made after the table is
+        // registered reads event-relative times.
+        Rig::services.registry.registerUnit(&events);
+        addEvents();
+        Rig::parser = std::make_unique<P>(Rig::registry(), nullptr);
         EXPECT_TRUE(Rig::ready);
         EXPECT_TRUE(Rig::services.config->setMissionID(mission));
         // Flip blocks of the fixtures need a flip duration.
@@ -83,6 +91,29 @@ template <class P> struct RoundTripRig : DialectReaderRig<P> {
     }
 
     ~RoundTripRig() { orvo::OutputDefinitions::currentEOLType = orvo::OutputDefinitions::EOL_PLATFORM; }
+
+    // The occurrences relative times are written against: "A84F" (the Heron writer's event) an
+    // hour before the fixtures' first block and again inside their second hour, "MASN" (the Tern
+    // writer's) two hours before.
+    void addEvents()
+    {
+        struct Occurrence {
+            const char* time;
+            const char* name;
+            int count;
+        };
+        ASSERT_TRUE(events.startBulkEventInsertion());
+        for (const Occurrence& o : {Occurrence{"2029-12-31T23:00:00", "A84F", 1},
+                                    Occurrence{"2030-01-01T01:10:00", "A84F", 2},
+                                    Occurrence{"2029-12-31T22:00:00", "MASN", 1}}) {
+            double time = 0.0;
+            ASSERT_TRUE(orvo::TimeUtils::parseAbsoluteTime(o.time, time, orvo::TimeUtils::PARSE_MSECS,
+                                                           orvo::TimeUtils::USE_MSECS, orvo::TimeUtils::NO_USE_ZULU));
+            std::string name = o.name;
+            ASSERT_TRUE(events.inserBulktEvent(time, name, name, o.count));
+        }
+        ASSERT_TRUE(events.stopBulkEventInsertion());
+    }
 
     // Every entry written with its VSTP number and position errors; an entry that fails to
     // write gives its messages in place of its text.
@@ -112,6 +143,8 @@ template <class P> struct RoundTripRig : DialectReaderRig<P> {
         }
         return facts;
     }
+
+    orvo::ExtEventTimeline events;
 
     // Reads the text as a timeline document.
     bool readTimeline(const std::string& text)
@@ -213,4 +246,71 @@ TEST(DialectRoundTrip, HeronMetadataTimelineKeepsItsVstpsAndPositionErrors)
                                              {segmentOpening("MTP_021", "FDDF_021.xml"), 2}},
                                             false, 1, {}, false,
                                             true);
+}
+
+// Written relative to the nearest occurrence of the dialect's event, the entries read back at
+// the same times.
+TEST(DialectRoundTrip, EventRelativeTimelinesReadBackAsTheyWereRead)
+{
+    expectRoundTrip<orvo::FDXmlParserHeron>("heron", orvo::ConfigDefinitions::MISSION_HERON, "timeline.xml",
+                                            {{segmentOpening("mtp_012", "FDDF_012.xml"), 5},
+                                             {"<segment><data><timeline frame=\"SC\">\n", 3}},
+                                            true, 2);
+    expectRoundTrip<orvo::FDXmlParserTern>("tern", orvo::ConfigDefinitions::MISSION_TERN, "timeline.xml",
+                                           {{segmentOpening("MTP_012", "FDDF_012.xml"), 4},
+                                            {segmentOpening("MTP_013", "FDDF_013.xml"), 3},
+                                            {segmentOpening("MTP_014", "FDDF_014.xml"), 2}},
+                                           true, 3, {}, true);
+}
+
+namespace {
+
+// One OBS entry of an hour read from the dialect's timeline text and written back.
+template <class P>
+std::string rewriteObservation(const std::string& dialect, Mission mission, const std::string& attitude)
+{
+    RoundTripRig<P> rig(dialect, mission, false);
+    const std::string vstp = mission == orvo::ConfigDefinitions::MISSION_TERN ? "<stpNumber>001</stpNumber>"
+                                                                              : "<vstpNumber>1</vstpNumber>";
+    const std::string document =
+        "<prm><header><ICDversion>1.6</ICDversion></header><body><segment name='MTP_001'><metadata>"
+        "<include href='FDDF_001.xml'/></metadata><data><timeline frame='SC'><block ref='OBS'>"
+        "<startTime>2030-01-01T00:00:00</startTime><endTime>2030-01-01T01:00:00</endTime>"
+        + attitude + "<metadata>" + vstp + "</metadata></block></timeline></data></segment></body></prm>";
+    EXPECT_TRUE(rig.readTimeline(document)) << testing::PrintToString(rig.takeMessages());
+    const Texts written = rig.writeEntries(false);
+    EXPECT_EQ(written.size(), 1u);
+    return written.empty() ? std::string() : written.front();
+}
+
+const char* const INERTIAL_HEAD = "<attitude ref='inertial'><boresight frame='SC'><x>0</x><y>0</y><z>1</z></boresight>"
+                                  "<target frame='EME2000'><x>1</x><y>0</y><z>0</z></target>";
+
+} // namespace
+
+// What the writers cannot say: Heron's automatic Y direction comes back as the fixed one it
+// stood for, Tern's fixed roll as plain Sun tracking, and a value's digits beyond the ninth
+// are rounded away.
+TEST(DialectRoundTrip, WritersDropWhatTheirDialectCannotSay)
+{
+    const std::string heron = rewriteObservation<orvo::FDXmlParserHeron>(
+        "heron", orvo::ConfigDefinitions::MISSION_HERON,
+        std::string(INERTIAL_HEAD)
+            + "<phaseAngle ref='powerOptimised'><yDir auto='min_slew_after'>false</yDir></phaseAngle></attitude>");
+    EXPECT_NE(heron.find("<yDir> false </yDir>"), std::string::npos) << heron;
+    EXPECT_EQ(heron.find("auto"), std::string::npos) << heron;
+
+    const std::string tern = rewriteObservation<orvo::FDXmlParserTern>(
+        "tern", orvo::ConfigDefinitions::MISSION_TERN,
+        "<attitude ref='sunTrackingFixRoll'><boresight frame='SC'><x>0</x><y>0</y><z>1</z></boresight>"
+        "<fixRoll><azi units='deg'>10</azi><minHeight/></fixRoll></attitude>");
+    EXPECT_NE(tern.find("sunTracking"), std::string::npos) << tern;
+    EXPECT_EQ(tern.find("fixRoll"), std::string::npos) << tern;
+
+    const std::string digits = rewriteObservation<orvo::FDXmlParserHeron>(
+        "heron", orvo::ConfigDefinitions::MISSION_HERON,
+        std::string(INERTIAL_HEAD)
+            + "<phaseAngle ref='powerOptimised'><yDir>true</yDir><angle units='deg'>80.123456789123</angle>"
+              "</phaseAngle></attitude>");
+    EXPECT_NE(digits.find("> 80.1234568 <"), std::string::npos) << digits;
 }
