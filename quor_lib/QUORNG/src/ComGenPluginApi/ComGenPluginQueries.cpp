@@ -66,7 +66,7 @@ EHStateItem_s* FindState(const char* label, int& active)
 
 // A new one-element value holding the parameter's default; null without a default, or for one
 // whose content its value type cannot hold (a default the description's checks left untyped).
-QUORValue* newDefaultValue(const DRParameter_s* parameter)
+QUORValue* NewDefaultValue(const DRParameter_s* parameter)
 {
     if (!parameter->hasDefault || parameter->defaultValue == nullptr) {
         return nullptr;
@@ -233,7 +233,7 @@ QUORValue* ComGenPluginApi::getStateParameter(const char* experiment, const char
             continue;
         }
         matched = true;
-        QUORValue* value = newDefaultValue(candidate);
+        QUORValue* value = NewDefaultValue(candidate);
         if (value == nullptr) {
             logError("State parameter " + parameterText + " does not have a default value");
             continue;
