@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <locale>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "CRResources.h"
 #include "ComGenPluginApi.h"
@@ -60,6 +62,22 @@ EHStateItem_s* FindState(const char* label, int& active)
         return nullptr;
     }
     return EventHandlerGetEventState(label, "", "", &active);
+}
+
+// A new one-element value holding the parameter's default; null without a default, or for one
+// whose content its value type cannot hold (a default the description's checks left untyped).
+QUORValue* NewDefaultValue(const DRParameter_s* parameter)
+{
+    if (!parameter->hasDefault || parameter->defaultValue == nullptr) {
+        return nullptr;
+    }
+    auto value = std::make_unique<QUORValueImpl>(QUORValueImpl::getDataType(parameter->defaultValue->type), 1);
+    try {
+        QUORValueImpl::setDataValue(value.get(), parameter->defaultValue);
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+    return value.release();
 }
 
 }  // namespace
@@ -215,12 +233,11 @@ QUORValue* ComGenPluginApi::getStateParameter(const char* experiment, const char
             continue;
         }
         matched = true;
-        if (!candidate->hasDefault || candidate->defaultValue == nullptr) {
+        QUORValue* value = NewDefaultValue(candidate);
+        if (value == nullptr) {
             logError("State parameter " + parameterText + " does not have a default value");
             continue;
         }
-        auto* value = new QUORValueImpl(QUORValueImpl::getDataType(candidate->defaultValue->type), 1);
-        QUORValueImpl::setDataValue(value, candidate->defaultValue);
         stateValues.push_back(value);
         answer = value;
     }

@@ -41,7 +41,8 @@ TEST_F(ComGenPluginApiTest, LibrariesLoadOnceAndRegisterTheirFunctions)
     ASSERT_TRUE(api_.addCallbackLibrary("quorcgpluginb"));
     EXPECT_EQ(TakeMessages(), (Messages{{QUOR_ERROR, 0, "Plugin function adjust has already been registered"},
                                         {QUOR_ERROR, 0, "Plugin function fail has already been registered"},
-                                        {QUOR_ERROR, 0, "Plugin function stop has already been registered"}}));
+                                        {QUOR_ERROR, 0, "Plugin function stop has already been registered"},
+                                        {QUOR_ERROR, 0, "Plugin function fatal has already been registered"}}));
     EXPECT_EQ(api_.getPluginName(0), "quorcgplugin");
     EXPECT_EQ(api_.getPluginName(1), "quorcgpluginb");
     EXPECT_EQ(api_.getPluginName(2), "");
@@ -52,7 +53,7 @@ TEST_F(ComGenPluginApiTest, LibrariesLoadOnceAndRegisterTheirFunctions)
     EXPECT_FALSE(api_.getPluginFunc("STOP", number));
     EXPECT_EQ(number, 2ul);
     EXPECT_EQ(api_.getFunctionName(0), "adjust");
-    EXPECT_EQ(api_.getFunctionName(3), "");
+    EXPECT_EQ(api_.getFunctionName(4), "");
 }
 
 TEST_F(ComGenPluginApiTest, RefusedLibrariesAreReportedAndNotInitialised)
@@ -86,9 +87,19 @@ TEST_F(ComGenPluginApiTest, FunctionsRunOnTheTimelineOfTheDispatch)
     EXPECT_TRUE(api_.executePluginFunc(adjust, quorng::CO_TIMELINE_MODIFICATION, nullptr));
     EXPECT_FALSE(api_.executePluginFunc(stop, quorng::CO_TIMELINE_MODIFICATION, nullptr));
     EXPECT_FALSE(api_.executePluginFunc(fail, quorng::CO_TIMELINE_MODIFICATION, nullptr));
-    EXPECT_FALSE(api_.executePluginFunc(3, quorng::CO_TIMELINE_MODIFICATION, nullptr));
+    EXPECT_FALSE(api_.executePluginFunc(4, quorng::CO_TIMELINE_MODIFICATION, nullptr));
     EXPECT_EQ(TakeMessages(), (Messages{{QUOR_INFO, 0, "adjusting the timeline"},
                                         {QUOR_ERROR, 0, "Critical Failure during plugin fail execution: x"}}));
+}
+
+// A fatal message of a plug-in ends the process through the input timeline reader.
+TEST_F(ComGenPluginApiTest, AFatalMessageOfAPluginEndsTheProcess)
+{
+    ASSERT_TRUE(api_.addCallbackLibrary("quorcgplugin"));
+    unsigned long fatal = 0;
+    ASSERT_TRUE(api_.getPluginFunc("fatal", fatal));
+    EXPECT_EXIT(api_.executePluginFunc(fatal, quorng::CO_TIMELINE_MODIFICATION, nullptr), ::testing::ExitedWithCode(1),
+                "");
 }
 
 TEST_F(ComGenPluginApiTest, LogLevelsOneToFourReachTheReader)

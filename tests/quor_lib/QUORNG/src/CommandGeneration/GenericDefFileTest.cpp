@@ -123,6 +123,39 @@ TEST_F(GenericDefFileTest, PluginKeywordsThroughTheCommandGenerationObject)
     }
 }
 
+// A line is the line of the first keyword in byte order that it holds anywhere, and that
+// keyword's handler reads on from the line's start plus the keyword's length.
+TEST_F(GenericDefFileTest, ALineOfTwoKeywordsRunsTheFirstInByteOrder)
+{
+    writeFile("inner.def", "Bad line\n");
+    struct Case {
+        const char* line;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"Include: inner.def FileType:", {}},
+        {"ModifyTimelineFunc: Include:",
+         {"Could not open file: " + scratch.path() + "/melineFunc: Include:",
+          "Could not open Include: melineFunc: Include:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        IRResetErrorBuffer();
+        readGeneric("two_keywords.def", std::string(c.line) + "\n");
+        EXPECT_EQ(messageTexts(), c.messages);
+    }
+}
+
+// Only a line of exactly two words names an experiment and its library; others are left
+// without a message, and reading goes on with the next line.
+TEST_F(GenericDefFileTest, LoadExpLibraryLinesOfOtherWordCountsAreIgnored)
+{
+    quorng::InputReaderExt::Instance()->setEnablePlugins(true);
+    readGeneric("exp_library.def", "LoadExpLibrary: EXP lib extra\nLoadExpLibrary: EXP\nLoadExpLibrary:\nWrong\n");
+    ASSERT_EQ(messageTexts(), (std::vector<std::string>{"Invalid keyword found: Wrong\n" + KEYWORD_LIST}));
+    EXPECT_NE(std::string(IRErrorMessage[0].fileTrace).find("exp_library.def at line 4"), std::string::npos);
+}
+
 TEST_F(GenericDefFileTest, MissingFilesAndIncludesAreErrors)
 {
     EXPECT_EQ(GenericDefFile::openFile("absent.def", scratch.path()), nullptr);

@@ -97,6 +97,40 @@ TEST_F(EventTimelineTest, AStateLabelOfAnUninitialisedTimelineCreatesNothing)
     EXPECT_EQ(EHNrOfInputEvents, 0);
 }
 
+// Labels known only as POR labels are indexed for definitions read from the definition file;
+// definitions added at run time (as the rig's are) have their engine labels indexed only, so
+// there a POR label names no state and nothing can be created for it.
+TEST_F(EventTimelineTest, AnEventOfPORLabelsOnlyIsCreatedByNameAndByPORLabel)
+{
+    ehtest::WriteFile(ehtest::ScratchDir() + "/events.por.def",
+                      "31 POR - - PO1 PO0 FALSE - 0 FIXED CONTINUOUS INACTIVE\n");
+    EHSetDefDirectory(ehtest::ScratchDir().c_str());
+    EHSetDefFile("events.por.def");
+    EHInitialiseEventDefs();
+    ASSERT_EQ(EHGetNrOfEventDefs(), 1);
+    EHInitStateList();
+    timeline_.initialise();
+
+    EventInstance* byName = timeline_.createInstance("POR", true, REF_DATE + 10.0);
+    ASSERT_NE(byName, nullptr);
+    EXPECT_STREQ(byName->getEventStateString(), "PO1");
+    EventInstance* byLabel = timeline_.createInstance("PO0", false, REF_DATE + 20.0);
+    ASSERT_NE(byLabel, nullptr);
+    EXPECT_STREQ(byLabel->getEventStateString(), "PO0");
+    EXPECT_EQ(timeline_.createInstance("PO0", true, REF_DATE), nullptr);
+    EXPECT_EQ(Times(timeline_.getInstances("POR")), (std::vector<double>{10.0, 20.0}));
+    EXPECT_EQ(Times(timeline_.getInstances("PO1")), (std::vector<double>{10.0}));
+
+    timeline_.clearEventInstances();
+    CleanupModule();
+    SetEventList();
+    DefineEvents();
+    timeline_.initialise();
+    EXPECT_EQ(timeline_.createInstance("POR", true, REF_DATE), nullptr);
+    EXPECT_EQ(timeline_.createInstance("PO1", true, REF_DATE), nullptr);
+    EXPECT_EQ(EHNrOfInputEvents, 0);
+}
+
 // Occurrences (event, time, state, count) and the windows that pairing them gives.
 struct PairingCase {
     const char* name;
