@@ -75,9 +75,11 @@ TEST_F(PluginApiImplTest, ALibraryWithoutAFactoryIsSkipped)
 TEST_F(PluginApiImplTest, AbortsOfStartEndAndCallbackCarryTheirContext)
 {
     Load("simabortstart");
+    api_->attachExtLogger(&logger_);
     EXPECT_THROW(api_->notifySimulationStart(), quorng::abort_simulation);
     EXPECT_EQ(Refusal([this] { api_->notifySimulationStart(); }),
               "Simulation aborted during simulation start function. Reason: start refused");
+    EXPECT_EQ(logger_.messages.back(), "3 Simulation aborted during simulation start function. Reason: start refused");
     PluginApiImpl::resetInstance();
     api_ = PluginApiImpl::Instance();
     Load("simabortend");
@@ -139,6 +141,8 @@ TEST_F(PluginApiImplTest, AnUnknownStoreLeavesEveryStoreAloneAndAnswersFalse)
 TEST_F(PluginApiImplTest, InputOutputAndUpdateRegistrationsCheckTheirTargets)
 {
     using namespace quorng;
+    DRAddExperiment("BARE");
+    Describe();
     const unsigned modeTrigger = api_->registerExternalTrigger(nullptr, TT_MODE_ENTRY, "A", "EXP", 0.0);
     const unsigned stopTrigger = api_->registerExternalTrigger(nullptr, TT_ACTION_STOP, "ACT", "EXP", 0.0);
     struct Case {
@@ -176,6 +180,42 @@ TEST_F(PluginApiImplTest, InputOutputAndUpdateRegistrationsCheckTheirTargets)
          "No pointer to return from registerExternalOutputUpdate"},
         {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_LOCAL_MEMORY, "NOEXP", ""); },
          "Experiment: NOEXP does not have local memory to update"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, static_cast<InputParmType_t>(15), DT_INT, "EXP", "", 1); },
+         "No pointer to return from registerExternalInputParameter/registerInputParameter"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_STATE_PARAMETER, DT_INT, "EXP", "COUNT", 1); },
+         "Attempt to register a state parameter which either doesn't exist or does not match: COUNT"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_MODE, DT_STRING, "BARE", "", 1); },
+         "Attempt to register the mode as an input when experiment BARE has no modes"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_CONSTRAINT, DT_BOOL, "EXP", "C9", 1); },
+         "Could not find input constraint C9 in experiment EXP"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ACTION_STATUS, DT_BOOL, "EXP", "NOACT", 1); },
+         "Attempt to register an action status for action that doesnt exist: NOACT"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ACTION_STATUS, DT_INT, "EXP", "ACT", 1); },
+         "action status parameter requested non-bool type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_POWER, DT_INT, "EXP", "", 1); },
+         "Last power parameter requested non-double type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_DATARATE_UPLOAD, DT_INT, "EXP", "", 1); },
+         "Last datarate upload parameter requested non-double type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_DATARATE_DOWNLOAD, DT_INT, "EXP", "", 1); },
+         "Last datarate download parameter requested non-double type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_MTL_TOTAL, DT_DOUBLE, "EXP", "", 1); },
+         "Last MTL Total requested did not have a UINT data type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_MTL_PERIOD, DT_DOUBLE, "EXP", "", 1); },
+         "Last MTL Period requested did not have a UINT data type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ACCUMULATED_MEMORY, DT_UINT, "EXP", "", 1); },
+         "Accumulated memory parameter requested non-double type"},
+        {[&] { api_->registerExternalOutputValue(modeTrigger, "NOEXP", RT_POWER, RL_MODE, "", ""); },
+         "Invalid experiment NOEXP"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_MODULE_STATE, "EXP", "M9"); },
+         "Attempt to register an invalid Module label for state updates: M9"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_CONSTRAINT, "EXP", "C9"); },
+         "Attempt to register an invalid constraint label: C9"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_STATE_PARAMETER, "EXP", "COUNT"); },
+         "Attempt to register an invalid state parameter with label: COUNT"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_LOCAL_MEMORY, "EXP", ""); },
+         "Experiment: EXP does not have local memory to update"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, static_cast<OutputUpdate_t>(7), "EXP", ""); },
+         "No pointer to return from registerExternalOutputUpdate"},
     };
     for (const Case& refused : cases) {
         EXPECT_EQ(Refusal(refused.call), refused.message);
@@ -184,7 +224,19 @@ TEST_F(PluginApiImplTest, InputOutputAndUpdateRegistrationsCheckTheirTargets)
     std::unique_ptr<QUORValue> loose(api_->registerExternalInputParameter(99, IPT_MODE, DT_STRING, "EXP", "", 5));
     EXPECT_EQ(loose->getSize(), 40u);
     EXPECT_FALSE(api_->addExistingInputParam(1, nullptr));
+    EXPECT_FALSE(api_->addExistingInputParam(99, loose.get()));
     EXPECT_TRUE(api_->addExistingInputParam(modeTrigger, loose.release()));
+    EXPECT_EQ(Refusal([this] { api_->deactivateConstraintForcing(0, nullptr); }), "") << "no trigger: nothing";
+
+    // Once registration is closed, outputs and updates are refused; inputs are still taken.
+    api_->initialiseLibraries();
+    EXPECT_EQ(Refusal([&] { api_->registerOutputValue(modeTrigger, RT_POWER, RL_MODE, "", ""); }),
+              "No pointer to return from registerOutputValue");
+    EXPECT_EQ(Refusal([&] { api_->registerOutputUpdate(modeTrigger, OU_MODE, ""); }),
+              "No pointer to return from registerOuputUpdate");
+    EXPECT_EQ(Refusal([&] { api_->registerExternalOutputUpdate(modeTrigger, OU_MODE, "EXP", ""); }),
+              "No pointer to return from registerExternalOutputUpdate");
+    EXPECT_NE(api_->registerExternalInputParameter(modeTrigger, IPT_MEMORY, DT_DOUBLE, "EXP", "", 1), nullptr);
 }
 
 TEST_F(PluginApiImplTest, SettingAFillGrowsTheLastPacketOrTakesFromTheOldestFirst)
