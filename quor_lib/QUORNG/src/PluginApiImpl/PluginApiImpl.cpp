@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "CRPlanningPeriods.h"
@@ -118,18 +119,41 @@ void PluginApiImpl::loadLibrary(const DRExperiment_t& experiment)
                                  " used to compile library in experiment " + library + ", expected " +
                                  LibraryLoader::versionText(REQUIRED_API_VERSION));
     }
-    m_currentExperiment = experiment.label;
+    initialisePlugin(std::move(plugin), experiment.label, library);
+}
+
+void PluginApiImpl::initialisePlugin(std::unique_ptr<IPlugin> plugin, const std::string& experiment,
+                                     const std::string& library)
+{
+    m_currentExperiment = experiment;
     m_currentLibrary = library;
     m_currentPlugin = plugin.get();
+    const size_t triggersBefore = m_triggers.size();
     try {
         plugin->initialise(this);
     } catch (const abort_simulation& aborted) {
         const std::string text =
             "Simulation aborted during the initialization of " + library + ". Reason: " + aborted.what();
         logError(text);
+        discardTriggersFrom(triggersBefore);
         throw abort_simulation(text);
+    } catch (...) {
+        discardTriggersFrom(triggersBefore);
+        throw;
     }
+    m_currentPlugin = nullptr;
     m_plugins.push_back(std::move(plugin));
+}
+
+// The plug-in that failed its initialise is deleted with the exception: its triggers go with it,
+// so that no engine-core id can fire into it.
+void PluginApiImpl::discardTriggersFrom(size_t count)
+{
+    m_currentPlugin = nullptr;
+    for (auto entry = m_idTable.begin(); entry != m_idTable.end();) {
+        entry = entry->second > count ? m_idTable.erase(entry) : std::next(entry);
+    }
+    m_triggers.resize(count);
 }
 
 void PluginApiImpl::notifySimulationStart()

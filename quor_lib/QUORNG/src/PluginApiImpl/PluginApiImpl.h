@@ -40,6 +40,11 @@ public:
     // Loads and initialises the simulation plug-in of every experiment that names a library,
     // then closes registration; std::runtime_error on a load failure.
     void initialiseLibraries();
+    // Initialises a plug-in that the host made itself (as initialiseLibraries does for each one it
+    // loads) while its experiment and library name are current, then keeps it with the loaded
+    // ones. A failing initialise leaves none of the plug-in's triggers behind.
+    void initialisePlugin(std::unique_ptr<IPlugin> plugin, const std::string& experiment,
+                          const std::string& library);
     // Start and end notices of a run to every loaded simulation plug-in; a plug-in's
     // abort_simulation is logged and passed on with its context.
     void notifySimulationStart();
@@ -163,6 +168,7 @@ private:
     void addFillToPackets(TEDataStore_t& store, double difference);
     static void removeFillFromPackets(TEDataStore_t& store, double difference);
     void loadLibrary(const DRExperiment_t& experiment);
+    void discardTriggersFrom(size_t count);
     // The trigger of an index, null for 0 or an index above the count.
     Trigger* triggerAt(unsigned index) const;
 

@@ -129,6 +129,13 @@ bool Trigger::updateInputs(void* record)
 
 bool Trigger::callPlugin()
 {
+    // A registration made while no plug-in was being initialised has nothing to call.
+    if (m_plugin == nullptr || m_callback == nullptr) {
+        const std::string text = "Trigger " + std::to_string(m_index) + " of experiment " + m_experiment +
+                                 " has no plug-in function to call";
+        abortRun("%s", text.c_str());
+        return false;
+    }
     try {
         (m_plugin->*m_callback)(m_index);
     } catch (const abort_simulation& abort) {

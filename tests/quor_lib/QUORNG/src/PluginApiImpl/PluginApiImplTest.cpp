@@ -1,54 +1,21 @@
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "PluginApiImpl.h"
-#include "PluginValueRig.h"
+#include "PluginApiRig.h"
+#include "QUORInput.h"
 #include "QUORValueImpl.h"
+#include "TestEnvironment.h"
 #include "abort_simulation.h"
 
 using quorng::PluginApiImpl;
 
 namespace {
 
-// Keeps every message that the plug-ins log once registration is closed.
-class RecordingLogger : public quorng::ILogger {
-public:
-    void log(quorng::LogLevel_t level, const char* text, int, double) override
-    {
-        messages.push_back(std::to_string(level) + " " + text);
-    }
-    std::vector<std::string> messages;
-};
-
-class PluginApiImplTest : public PluginValueRig {
-protected:
-    void SetUp() override
-    {
-        PluginValueRig::SetUp();
-        PluginApiImpl::resetInstance();
-        api_ = PluginApiImpl::Instance();
-    }
-
-    void TearDown() override
-    {
-        PluginApiImpl::resetInstance();
-        TEEndOfTimelinePluginId = -1;
-        PluginValueRig::TearDown();
-    }
-
-    // Names the simulation plug-in library of the experiment and loads it.
-    void Load(const char* library)
-    {
-        QUORStringCopy(DRGetExperimentL("EXP")->library, DR_LABEL_LENGTH, library);
-        api_->initialiseLibraries();
-    }
-
-    PluginApiImpl* api_ = nullptr;
-    RecordingLogger logger_;
-};
+using PluginApiImplTest = PluginApiRig;
 
 TEST_F(PluginApiImplTest, ConstructionInstallsTheHooksAndTheResetClearsThem)
 {
@@ -108,9 +75,11 @@ TEST_F(PluginApiImplTest, ALibraryWithoutAFactoryIsSkipped)
 TEST_F(PluginApiImplTest, AbortsOfStartEndAndCallbackCarryTheirContext)
 {
     Load("simabortstart");
+    api_->attachExtLogger(&logger_);
     EXPECT_THROW(api_->notifySimulationStart(), quorng::abort_simulation);
     EXPECT_EQ(Refusal([this] { api_->notifySimulationStart(); }),
               "Simulation aborted during simulation start function. Reason: start refused");
+    EXPECT_EQ(logger_.messages.back(), "3 Simulation aborted during simulation start function. Reason: start refused");
     PluginApiImpl::resetInstance();
     api_ = PluginApiImpl::Instance();
     Load("simabortend");
@@ -172,6 +141,8 @@ TEST_F(PluginApiImplTest, AnUnknownStoreLeavesEveryStoreAloneAndAnswersFalse)
 TEST_F(PluginApiImplTest, InputOutputAndUpdateRegistrationsCheckTheirTargets)
 {
     using namespace quorng;
+    DRAddExperiment("BARE");
+    Describe();
     const unsigned modeTrigger = api_->registerExternalTrigger(nullptr, TT_MODE_ENTRY, "A", "EXP", 0.0);
     const unsigned stopTrigger = api_->registerExternalTrigger(nullptr, TT_ACTION_STOP, "ACT", "EXP", 0.0);
     struct Case {
@@ -209,6 +180,42 @@ TEST_F(PluginApiImplTest, InputOutputAndUpdateRegistrationsCheckTheirTargets)
          "No pointer to return from registerExternalOutputUpdate"},
         {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_LOCAL_MEMORY, "NOEXP", ""); },
          "Experiment: NOEXP does not have local memory to update"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, static_cast<InputParmType_t>(15), DT_INT, "EXP", "", 1); },
+         "No pointer to return from registerExternalInputParameter/registerInputParameter"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_STATE_PARAMETER, DT_INT, "EXP", "COUNT", 1); },
+         "Attempt to register a state parameter which either doesn't exist or does not match: COUNT"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_MODE, DT_STRING, "BARE", "", 1); },
+         "Attempt to register the mode as an input when experiment BARE has no modes"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_CONSTRAINT, DT_BOOL, "EXP", "C9", 1); },
+         "Could not find input constraint C9 in experiment EXP"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ACTION_STATUS, DT_BOOL, "EXP", "NOACT", 1); },
+         "Attempt to register an action status for action that doesnt exist: NOACT"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ACTION_STATUS, DT_INT, "EXP", "ACT", 1); },
+         "action status parameter requested non-bool type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_POWER, DT_INT, "EXP", "", 1); },
+         "Last power parameter requested non-double type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_DATARATE_UPLOAD, DT_INT, "EXP", "", 1); },
+         "Last datarate upload parameter requested non-double type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_DATARATE_DOWNLOAD, DT_INT, "EXP", "", 1); },
+         "Last datarate download parameter requested non-double type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_MTL_TOTAL, DT_DOUBLE, "EXP", "", 1); },
+         "Last MTL Total requested did not have a UINT data type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_LAST_MTL_PERIOD, DT_DOUBLE, "EXP", "", 1); },
+         "Last MTL Period requested did not have a UINT data type"},
+        {[&] { api_->registerExternalInputParameter(modeTrigger, IPT_ACCUMULATED_MEMORY, DT_UINT, "EXP", "", 1); },
+         "Accumulated memory parameter requested non-double type"},
+        {[&] { api_->registerExternalOutputValue(modeTrigger, "NOEXP", RT_POWER, RL_MODE, "", ""); },
+         "Invalid experiment NOEXP"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_MODULE_STATE, "EXP", "M9"); },
+         "Attempt to register an invalid Module label for state updates: M9"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_CONSTRAINT, "EXP", "C9"); },
+         "Attempt to register an invalid constraint label: C9"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_STATE_PARAMETER, "EXP", "COUNT"); },
+         "Attempt to register an invalid state parameter with label: COUNT"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, OU_LOCAL_MEMORY, "EXP", ""); },
+         "Experiment: EXP does not have local memory to update"},
+        {[&] { api_->registerExternalOutputUpdate(modeTrigger, static_cast<OutputUpdate_t>(7), "EXP", ""); },
+         "No pointer to return from registerExternalOutputUpdate"},
     };
     for (const Case& refused : cases) {
         EXPECT_EQ(Refusal(refused.call), refused.message);
@@ -217,7 +224,19 @@ TEST_F(PluginApiImplTest, InputOutputAndUpdateRegistrationsCheckTheirTargets)
     std::unique_ptr<QUORValue> loose(api_->registerExternalInputParameter(99, IPT_MODE, DT_STRING, "EXP", "", 5));
     EXPECT_EQ(loose->getSize(), 40u);
     EXPECT_FALSE(api_->addExistingInputParam(1, nullptr));
+    EXPECT_FALSE(api_->addExistingInputParam(99, loose.get()));
     EXPECT_TRUE(api_->addExistingInputParam(modeTrigger, loose.release()));
+    EXPECT_EQ(Refusal([this] { api_->deactivateConstraintForcing(0, nullptr); }), "") << "no trigger: nothing";
+
+    // Once registration is closed, outputs and updates are refused; inputs are still taken.
+    api_->initialiseLibraries();
+    EXPECT_EQ(Refusal([&] { api_->registerOutputValue(modeTrigger, RT_POWER, RL_MODE, "", ""); }),
+              "No pointer to return from registerOutputValue");
+    EXPECT_EQ(Refusal([&] { api_->registerOutputUpdate(modeTrigger, OU_MODE, ""); }),
+              "No pointer to return from registerOuputUpdate");
+    EXPECT_EQ(Refusal([&] { api_->registerExternalOutputUpdate(modeTrigger, OU_MODE, "EXP", ""); }),
+              "No pointer to return from registerExternalOutputUpdate");
+    EXPECT_NE(api_->registerExternalInputParameter(modeTrigger, IPT_MEMORY, DT_DOUBLE, "EXP", "", 1), nullptr);
 }
 
 TEST_F(PluginApiImplTest, SettingAFillGrowsTheLastPacketOrTakesFromTheOldestFirst)
@@ -243,6 +262,113 @@ TEST_F(PluginApiImplTest, SettingAFillGrowsTheLastPacketOrTakesFromTheOldestFirs
     unsigned priority = 0;
     EXPECT_TRUE(api_->getDataStorePriority("EXP", "ssmm", priority));
     EXPECT_EQ(priority, 7u);
+}
+
+TEST_F(PluginApiImplTest, TwoExperimentsNamingOneLibraryGetAPluginEach)
+{
+    DRAddMode(DRAddExperiment("EXP2"), "A");
+    Describe();
+    QUORStringCopy(DRGetExperimentL("EXP2")->library, DR_LABEL_LENGTH, "simgood");
+    Load("simgood");
+    api_->attachExtLogger(&logger_);
+    // Each plug-in registered on the mode of the experiment current during its initialise.
+    const unsigned first = DRGetModeL("EXP", "A")->startTriggerId;
+    const unsigned second = DRGetModeL("EXP2", "A")->startTriggerId;
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    QUORNG_PluginAPI(second, DRGetModeL("EXP2", "A"));
+    QUORNG_PluginAPI(first, DRGetModeL("EXP", "A"));
+    EXPECT_EQ(logger_.messages, (std::vector<std::string>{"1 fired 2", "1 fired 1"}));
+}
+
+TEST_F(PluginApiImplTest, StateParameterInitialValuesFollowTheDescribedType)
+{
+    using namespace quorng;
+    DRExperiment_t* experiment = DRGetExperimentL("EXP");
+    TEDescribeParameter(experiment, "GAIN", TESignedValue(-4))->engType = DR_ENG_INT;
+    DRParamValue_t* ratio = TETextValue("2.5");
+    ratio->type = DR_VALUE_REAL;
+    ratio->realValue = 2.5;
+    TEDescribeParameter(experiment, "RATIO", ratio)->engType = DR_ENG_REAL;
+    DRGetParameterL("EXP", "NAME", nullptr)->engType = DR_ENG_TEXT;
+    DRGetParameterL("EXP", "LEVEL", nullptr)->engType = DR_ENG_UINT;
+
+    EXPECT_EQ(api_->getSPInitialValue("EXP", "gain", DT_INT)->getInt(0), -4);
+    EXPECT_EQ(api_->getSPInitialValue("EXP", "RATIO", DT_DOUBLE)->getDouble(0), 2.5);
+    EXPECT_STREQ(api_->getSPInitialValue("EXP", "NAME", DT_STRING)->getString(), "FIRST");
+    EXPECT_EQ(api_->getSPInitialValue("EXP", "NOPE", DT_INT), nullptr);
+    EXPECT_EQ(api_->getSPInitialValue("EXP", "COUNT", DT_INT), nullptr) << "not a state parameter";
+    const std::vector<std::pair<std::function<void()>, std::string>> refusals = {
+        {[this] { api_->getSPInitialValue("EXP", "GAIN", DT_DOUBLE); },
+         "User error, type mismatch - to register an action parameter GAIN which has int type"},
+        {[this] { api_->getSPInitialValue("EXP", "LEVEL", DT_UINT); },
+         "User error, type mismatch - to register an action parameter LEVEL which has uint type"},
+        {[this] { api_->getSPInitialValue("EXP", "NAME", DT_INT); },
+         "User error, type mismatch - to register an action parameter NAME which has octet/string/text type"},
+        {[this] { api_->getSPInitialValue("NOEXP", "GAIN", DT_INT); },
+         "Attempt to register an input parameter to an experiment that doesnt exist: NOEXP"},
+    };
+    for (const auto& refused : refusals) {
+        EXPECT_EQ(Refusal(refused.first), refused.second);
+    }
+    api_->initialiseLibraries();
+    EXPECT_EQ(Refusal([this] { api_->getSPInitialValue("EXP", "GAIN", DT_INT); }),
+              "Attempt to get state parameter GAIN value after initialisation ");
+}
+
+TEST_F(PluginApiImplTest, PluginParametersAreReadAfreshWithTheLaterPairWinning)
+{
+    EXPECT_TRUE(api_->getPluginParameters().empty());
+    IRAddPluginParameter("mode", "fast");
+    IRAddPluginParameter("gain", "2");
+    IRAddPluginParameter("mode", "slow");
+    const std::map<std::string, std::string> expected = {{"gain", "2"}, {"mode", "slow"}};
+    EXPECT_EQ(api_->getPluginParameters(), expected);
+}
+
+TEST_F(PluginApiImplTest, EnvironmentInputsNeedAProviderThatKnowsTheNameAndItsSize)
+{
+    using namespace quorng;
+    TestEnvironment environment;
+    api_->registerEnvironment(&environment);
+    const std::vector<std::pair<std::function<void()>, std::string>> refusals = {
+        {[this] { api_->registerExternalInputParameter(0, IPT_ENVIRONMENT, DT_DOUBLE, "EXP", "MOON", 3); },
+         "Could not find environment parameter MOON"},
+        {[this] { api_->registerExternalInputParameter(0, IPT_ENVIRONMENT, DT_DOUBLE, "EXP", "SUN", 1); },
+         "Environment parameter SUN has size 3, developer requested size 1"},
+        {[this] { api_->registerExternalInputParameter(0, IPT_ENVIRONMENT, DT_INT, "EXP", "SUN", 3); },
+         "Environment parameter SUN requested non-double type"},
+    };
+    for (const auto& refused : refusals) {
+        EXPECT_EQ(Refusal(refused.first), refused.second);
+    }
+    std::unique_ptr<QUORValue> sun(api_->registerExternalInputParameter(0, IPT_ENVIRONMENT, DT_DOUBLE, "EXP", "SUN", 3));
+    auto* input = dynamic_cast<QUORInput*>(sun.get());
+    ASSERT_NE(input, nullptr);
+    input->update(nullptr);
+    EXPECT_EQ(input->getDouble(1), 2.0) << "bound to the provider";
+}
+
+TEST_F(PluginApiImplTest, EventInputsAreBoundToTheEventStateOfTheNameAndItem)
+{
+    using namespace quorng;
+    EventStates events;
+    events.eclipseState.state = 1;
+    events.fov2.state = 1;
+    std::unique_ptr<QUORValue> eclipse(api_->registerExternalInputParameter(0, IPT_EVENT, DT_STRING, "EXP", "eclipse", 1));
+    std::unique_ptr<QUORValue> fov1(api_->registerExternalInputParameter(0, IPT_EVENT, DT_BOOL, "EXP", "PASS", 1));
+    std::unique_ptr<QUORValue> fov2(api_->registerExternalInputParameter(0, IPT_EVENT, DT_BOOL, "EXP", "PASS FOV2", 1));
+    for (QUORValue* value : {eclipse.get(), fov1.get(), fov2.get()}) {
+        dynamic_cast<QUORInput*>(value)->update(nullptr);
+    }
+    EXPECT_STREQ(eclipse->getString(), "UMBRA_IN");
+    EXPECT_FALSE(fov1->getBool(0)) << "the first state of the definition";
+    EXPECT_TRUE(fov2->getBool(0));
+    EXPECT_EQ(Refusal([this] { api_->registerExternalInputParameter(0, IPT_EVENT, DT_BOOL, "EXP", "PASS FOV9", 1); }),
+              "Attempt to register an event parameter which cannot be found: PASS FOV9");
+    EXPECT_EQ(Refusal([this] { api_->registerExternalInputParameter(0, IPT_EVENT, DT_DOUBLE, "EXP", "PASS", 1); }),
+              "Event Input requested with non-boolean or string type");
 }
 
 }  // namespace

@@ -3,25 +3,12 @@
 
 #include "PluginValueRig.h"
 #include "QUORInput.h"
+#include "TestEnvironment.h"
 #include "TEConstraintHandler.h"
 
 using quorng::QUORInput;
 
 namespace {
-
-// An environment provider with one parameter "SUN" (identifier 4) of three values.
-class TestEnvironment : public quorng::IEnv {
-public:
-    int getParameterId(const char* name) override { return std::string(name) == "SUN" ? 4 : 0; }
-    void getParameterValues(int, double* values) override
-    {
-        values[0] = 1.0;
-        values[1] = 2.0;
-        values[2] = 3.0;
-    }
-    unsigned getParameterSize(int) override { return 3; }
-    bool getParameterAtTime(const char*, double, double*) override { return false; }
-};
 
 using QUORInputTest = PluginValueRig;
 

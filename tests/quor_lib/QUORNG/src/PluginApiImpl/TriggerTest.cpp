@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PluginValueRig.h"
+#include "RecordingPlugin.h"
 #include "Trigger.h"
 #include "abort_simulation.h"
 
@@ -15,31 +16,6 @@ namespace {
 
 using Times = std::vector<double>;
 using Text = std::vector<std::string>;
-
-// A plug-in whose trigger function records the date-time of each call and then runs what the
-// test asks of it.
-class RecordingPlugin : public quorng::IPlugin {
-public:
-    void simulationStart() override {}
-    void simulationEnd() override {}
-    uint32_t getApiVersion() override { return 0x01000010; }
-
-    uint32_t onTrigger(uint32_t index)
-    {
-        indices.push_back(index);
-        callTimes.push_back(TECurrentDateTime);
-        if (work) {
-            work();
-        }
-        return 0;
-    }
-
-    std::vector<uint32_t> indices;
-    Times callTimes;
-    std::function<void()> work;
-};
-
-const quorng::TriggerCallback_t ON_TRIGGER = static_cast<quorng::TriggerCallback_t>(&RecordingPlugin::onTrigger);
 
 class TriggerTest : public PluginValueRig {
 protected:
