@@ -268,10 +268,11 @@ void DialectTimelineReader::readTimelineFrame(const XmlNode* timeline)
 bool DialectTimelineReader::readTimelineBlocks(const XmlNode* timeline, TimeSpan_s& span)
 {
     bool first = true;
+    const std::string context = TIMELINE_CONTEXT;
     for (const XmlNode* block = m_parser.findElement(timeline, "block"); block != nullptr;
          block = m_parser.findNextElement(block, "block")) {
         DialectReader::Entry_s entry;
-        if (!m_reader.readTimelineEntry(block, TIMELINE_CONTEXT, m_failed, entry)) {
+        if (!m_reader.readTimelineEntry(block, context, m_failed, entry)) {
             return false;
         }
         if (first && entry.timed && m_rules.closesPreviousSegment) {

@@ -18,7 +18,18 @@ const char* const DEFAULT_TRACE_NAMES[FDXmlHandler::NR_OF_PARSE_TYPES] = {
     "<timeline blocks>",   "<event definitions>", "<attitude schedule>",
 };
 
-bool isLineEnd(char byte) { return byte == '\n' || byte == '\r'; }
+// The line ends that begin in text[from, to). A CR LF pair ends one line, at its carriage
+// return: a position on its line feed already lies on the next line.
+int countLineEnds(const char* text, std::size_t from, std::size_t to)
+{
+    int count = 0;
+    for (std::size_t i = from; i < to; i++) {
+        if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+            count++;
+        }
+    }
+    return count;
+}
 
 // The index of the first table entry of that name, or -1.
 int findDef(const std::string& name, int nrOfDefs, const FDXmlHandler::SubDef_s* defs, bool caseSensitive)
@@ -37,6 +48,16 @@ bool occursOnce(FDXmlHandler::SubType_e type)
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Where a checked node is, as its messages say: the root text for the document node, else the
+// lead followed by the element's name and ">".
+std::string placeOf(const FDXmlHandler::XmlNode* node, const char* asRoot, const char* inElementLead)
+{
+    if (node->type() == rapidxml::node_document) {
+        return asRoot;
+    }
+    return inElementLead + std::string(node->name(), node->name_size()) + ">";
+}
 
 // The kind of a child node that no schema allows, as messages name it.
 const char* nodeKindName(const FDXmlHandler::XmlNode* node)
@@ -102,7 +123,12 @@ const std::string& FDXmlHandler::traceFile() const
     const int kind = static_cast<int>(parseType);
     if (kind >= 0 && kind < NR_OF_PARSE_TYPES) {
         const FileTrace_s& trace = fileTraceData[kind];
-        name = trace.set ? trace.name : DEFAULT_TRACE_NAMES[kind];
+        // Assigned in place, so that the name's storage is reused from call to call.
+        if (trace.set) {
+            name = trace.name;
+        } else {
+            name = DEFAULT_TRACE_NAMES[kind];
+        }
     }
     return name;
 }
@@ -115,38 +141,20 @@ int FDXmlHandler::getLineNumber(const char* position) const
         return 0;
     }
     const std::size_t offset = static_cast<std::size_t>(position - xmlWorkCopy);
-    if (lineCacheValid && lineCacheOffset == offset) {
-        return lineCacheLine;
+    if (!lineCacheValid) {
+        lineCacheLine = 1;
+        lineCacheOffset = 0;
+        lineCacheValid = true;
     }
-    // Count the line ends between the start point and the position, walking backwards.
-    const bool fromCache = lineCacheValid && lineCacheOffset < offset;
-    const std::size_t start = fromCache ? lineCacheOffset : 0;
-    int line = fromCache ? lineCacheLine : 1;
-    std::size_t lineStart = start;
-    bool lineStartFound = false;
-    for (std::size_t i = offset; i > start;) {
-        --i;
-        if (!isLineEnd(xmlText[i])) {
-            continue;
-        }
-        if (!lineStartFound) {
-            lineStart = i + 1;
-            lineStartFound = true;
-        }
-        line++;
-        if (xmlText[i] == '\n' && i > start && xmlText[i - 1] == '\r') {
-            --i;
-        }
+    // Lines are counted from the last position looked up, forwards or backwards, so that a
+    // reader walking the document reads each byte of it about once.
+    if (offset >= lineCacheOffset) {
+        lineCacheLine += countLineEnds(xmlText, lineCacheOffset, offset);
+    } else {
+        lineCacheLine -= countLineEnds(xmlText, offset, lineCacheOffset);
     }
-    // A position on the line feed of a CR LF pair lies on the line after the carriage return;
-    // the line feed belongs to that line end, so the cached line starts after it.
-    if (lineStart < xmlTextLength && lineStart > 0 && xmlText[lineStart] == '\n' && xmlText[lineStart - 1] == '\r') {
-        lineStart++;
-    }
-    lineCacheLine = line;
-    lineCacheOffset = lineStart;
-    lineCacheValid = true;
-    return line;
+    lineCacheOffset = offset;
+    return lineCacheLine;
 }
 
 int FDXmlHandler::lineOf(const char* name, std::size_t nameSize, const char* value, std::size_t valueSize,
@@ -186,15 +194,15 @@ void FDXmlHandler::reportTraced(const std::string& text, int line) const { repor
 bool FDXmlHandler::checkNode(const XmlNode* node, int nrOfAttributes, const SubDef_s* attributeDefs, int nrOfElements,
                              const SubDef_s* elementDefs, DataType_e dataType) const
 {
-    const bool isDocument = node->type() == rapidxml::node_document;
-    const std::string name(node->name(), node->name_size());
-    const std::string foundIn = isDocument ? " defined as root element" : " found in element <" + name + ">";
-    const std::string foundInParent =
-        isDocument ? " defined as root element" : " found in parent element <" + name + ">";
-    const std::string allowedIn = isDocument ? " allowed as root element" : " allowed in element <" + name + ">";
-    const std::string allowedInParent =
-        isDocument ? " allowed as root element" : " allowed in parent element <" + name + ">";
-    const int nodeLine = traceLine(node, false);
+    // The places the messages name are made only when something is reported.
+    const auto foundIn = [node] { return placeOf(node, " defined as root element", " found in element <"); };
+    const auto foundInParent = [node] {
+        return placeOf(node, " defined as root element", " found in parent element <");
+    };
+    const auto allowedIn = [node] { return placeOf(node, " allowed as root element", " allowed in element <"); };
+    const auto allowedInParent = [node] {
+        return placeOf(node, " allowed as root element", " allowed in parent element <");
+    };
     bool valid = true;
     auto report = [&](const std::string& text, int line) {
         reportTraced(text, line);
@@ -207,17 +215,17 @@ bool FDXmlHandler::checkNode(const XmlNode* node, int nrOfAttributes, const SubD
         const std::string attributeName(attribute->name(), attribute->name_size());
         const int index = findDef(attributeName, nrOfAttributes, attributeDefs, caseSensitiveAttributeNames);
         if (index < 0) {
-            report("Unknown attribute " + quoted(attributeName) + foundIn, traceLine(attribute, false));
+            report("Unknown attribute " + quoted(attributeName) + foundIn(), traceLine(attribute, false));
             continue;
         }
         if (occursOnce(attributeDefs[index].type) && attributeCounts[index] == 1) {
-            report("Duplicate attribute " + quoted(attributeName) + foundIn, traceLine(attribute, false));
+            report("Duplicate attribute " + quoted(attributeName) + foundIn(), traceLine(attribute, false));
         }
         attributeCounts[index]++;
     }
     for (int i = 0; i < nrOfAttributes; i++) {
         if (attributeDefs[i].type == ST_MANDATORY && attributeCounts[i] == 0) {
-            report("Mandatory attribute " + quoted(attributeDefs[i].name) + " not" + foundIn, nodeLine);
+            report("Mandatory attribute " + quoted(attributeDefs[i].name) + " not" + foundIn(), traceLine(node, false));
         }
     }
 
@@ -226,11 +234,11 @@ bool FDXmlHandler::checkNode(const XmlNode* node, int nrOfAttributes, const SubD
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
         switch (child->type()) {
         case rapidxml::node_data: {
-            const std::string text(child->value(), child->value_size());
+            const auto text = [child] { return quoted(std::string(child->value(), child->value_size())); };
             if (dataType == DT_NONE && nrOfTexts == 0) {
-                report("Data " + quoted(text) + " not" + allowedIn, traceLine(child, true));
+                report("Data " + text() + " not" + allowedIn(), traceLine(child, true));
             } else if (dataType == DT_SINGLE && nrOfTexts == 1) {
-                report("Multiple data " + quoted(text) + " not" + allowedInParent, traceLine(child, true));
+                report("Multiple data " + text() + " not" + allowedInParent(), traceLine(child, true));
             }
             nrOfTexts++;
             break;
@@ -241,26 +249,26 @@ bool FDXmlHandler::checkNode(const XmlNode* node, int nrOfAttributes, const SubD
             const std::string childName(child->name(), child->name_size());
             const int index = findDef(childName, nrOfElements, elementDefs, caseSensitiveElementNames);
             if (index < 0) {
-                report("Unknown element <" + childName + ">" + foundInParent, traceLine(child, false));
+                report("Unknown element <" + childName + ">" + foundInParent(), traceLine(child, false));
                 break;
             }
             if (occursOnce(elementDefs[index].type) && elementCounts[index] == 1) {
-                report("Duplicate element <" + childName + ">" + foundInParent, traceLine(child, false));
+                report("Duplicate element <" + childName + ">" + foundInParent(), traceLine(child, false));
             }
             elementCounts[index]++;
             break;
         }
         default:
-            report(std::string("Invalid ") + nodeKindName(child) + " node" + foundInParent, traceLine(child, false));
+            report(std::string("Invalid ") + nodeKindName(child) + " node" + foundInParent(), traceLine(child, false));
             break;
         }
     }
     if ((dataType == DT_SINGLE || dataType == DT_MULTIPLE) && nrOfTexts == 0) {
-        report("Mandatory data not" + foundIn, nodeLine);
+        report("Mandatory data not" + foundIn(), traceLine(node, false));
     }
     for (int i = 0; i < nrOfElements; i++) {
         if (elementDefs[i].type == ST_MANDATORY && elementCounts[i] == 0) {
-            report("Mandatory element <" + elementDefs[i].name + "> not" + foundInParent, nodeLine);
+            report("Mandatory element <" + elementDefs[i].name + "> not" + foundInParent(), traceLine(node, false));
         }
     }
     return valid;

@@ -221,7 +221,7 @@ protected:
     char* xmlWorkCopy;
     // The length of both, terminator excluded.
     std::size_t xmlTextLength;
-    // The line and line start of the last position looked up.
+    // The offset in the copy of the last position looked up, and its line.
     mutable bool lineCacheValid;
     mutable int lineCacheLine;
     mutable std::size_t lineCacheOffset;
@@ -276,7 +276,7 @@ private:
                bool valueFirst) const;
 
     // False, after "<lead><text>" and an Info, when the text holds a blank.
-    bool isSingleValue(const std::string& text, const std::string& lead, int line) const;
+    bool isSingleValue(const std::string& text, const char* lead, int line) const;
     // False, after its messages ending with the context Info, for an empty attribute value.
     bool hasAttributeValue(const XmlAttribute* attribute, const char* context) const;
     bool parseBooleanText(const std::string& text, bool caseSensitive, int line, bool& value) const;

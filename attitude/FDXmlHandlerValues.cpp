@@ -138,7 +138,7 @@ bool FDXmlHandler::convertToUnit(UnitType_e unitType, const std::string& unitNam
     return false;
 }
 
-bool FDXmlHandler::isSingleValue(const std::string& text, const std::string& lead, int line) const
+bool FDXmlHandler::isSingleValue(const std::string& text, const char* lead, int line) const
 {
     if (!hasBlank(text)) {
         return true;
@@ -166,7 +166,7 @@ bool FDXmlHandler::checkValueNode(const XmlNode* node, bool withUnits) const
 
 bool FDXmlHandler::parseBooleanText(const std::string& text, bool caseSensitive, int line, bool& value) const
 {
-    const std::string lead = "Invalid boolean value ";
+    const char* const lead = "Invalid boolean value ";
     if (!isSingleValue(text, lead, line)) {
         return false;
     }
@@ -196,7 +196,7 @@ bool FDXmlHandler::parseBoolean(const XmlNode* node, bool& value) const
 
 bool FDXmlHandler::parseIntegerText(const std::string& text, int line, int& value) const
 {
-    const std::string lead = "Invalid integer value ";
+    const char* const lead = "Invalid integer value ";
     if (!isSingleValue(text, lead, line)) {
         return false;
     }

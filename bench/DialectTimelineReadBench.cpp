@@ -1,7 +1,8 @@
 // Reading of generated Heron timeline documents (FDXmlParserHeron::parsePTRData) into the
 // timeline handler, over the analytic environment of the pointing rig: one nameless segment of
 // N entries alternating between a GSEP block (30 minutes, pointed axis +Z of the spacecraft)
-// and a SLEW. Items are entries read; the cost should grow linearly with N.
+// and a SLEW, written one element a line. Items are entries read; the cost should grow
+// linearly with N.
 #include "FDXmlParserHeron.h"
 #include "PointingRig.h"
 #include "TimeUtils.h"
@@ -21,27 +22,36 @@ const double FIRST_START = 946728000.0; // 2030-01-01T00:00:00
 const double BLOCK_SPACING = 3600.0;
 const double BLOCK_DURATION = 1800.0;
 
-// The entry of that index: even indexes GSEP, odd ones SLEW.
+// The entry of that index, one element a line as timelines are written: even indexes GSEP,
+// odd ones SLEW.
 std::string generatedBlock(int index)
 {
     if (index % 2 == 1) {
-        return "<block ref='SLEW'/>\n";
+        return "      <block ref='SLEW'/>\n";
     }
     const double start = FIRST_START + index / 2 * BLOCK_SPACING;
-    return "<block ref='GSEP'><startTime>" + orvo::TimeUtils::absoluteTimeToStr(start) + "</startTime><endTime>" +
-           orvo::TimeUtils::absoluteTimeToStr(start + BLOCK_DURATION) +
-           "</endTime><pointedAxis frame='SC'><x>0</x><y>0</y><z>1</z></pointedAxis><sunPointing>true</sunPointing>"
-           "<ecliptic>false</ecliptic><north>true</north></block>\n";
+    return "      <block ref='GSEP'>\n"
+           "        <startTime>" + orvo::TimeUtils::absoluteTimeToStr(start) + "</startTime>\n"
+           "        <endTime>" + orvo::TimeUtils::absoluteTimeToStr(start + BLOCK_DURATION) + "</endTime>\n"
+           "        <pointedAxis frame='SC'>\n"
+           "          <x>0</x>\n"
+           "          <y>0</y>\n"
+           "          <z>1</z>\n"
+           "        </pointedAxis>\n"
+           "        <sunPointing>true</sunPointing>\n"
+           "        <ecliptic>false</ecliptic>\n"
+           "        <north>true</north>\n"
+           "      </block>\n";
 }
 
 std::string timelineDocument(int entries)
 {
-    std::string text = "<prm><header><ICDversion>1.6</ICDversion></header><body><segment><data>"
-                       "<timeline frame='SC'>\n";
+    std::string text = "<prm>\n<header><ICDversion>1.6</ICDversion></header>\n<body>\n<segment>\n<data>\n"
+                       "    <timeline frame='SC'>\n";
     for (int index = 0; index < entries; index++) {
         text += generatedBlock(index);
     }
-    return text + "</timeline></data></segment></body></prm>";
+    return text + "    </timeline>\n</data>\n</segment>\n</body>\n</prm>\n";
 }
 
 void BM_ReadHeronTimeline(benchmark::State& state)
@@ -57,15 +67,27 @@ void BM_ReadHeronTimeline(benchmark::State& state)
         return;
     }
     const std::string document = timelineDocument(entries);
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto readDocument = [&] {
+        return parser.parsePTRData(document.c_str(), FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_PTR_DOCUMENT) &&
+               timeline->getNrOfPointingBlocks() == entries;
+    };
+    const auto clearTimeline = [&] {
         timeline->cleanup(false, false);
         rig.blockHandler->cleanup(true);
         rig.services.messages->resetMessageBuffer();
+    };
+    // One untimed read first, so that every timed read, whatever the number of iterations,
+    // finds the memory it needs already held by the allocator instead of faulting in fresh
+    // pages: otherwise only sizes run once (the largest) would pay for first touches.
+    if (!readDocument()) {
+        state.SkipWithError("the generated timeline does not read");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearTimeline();
         state.ResumeTiming();
-        const bool read = parser.parsePTRData(document.c_str(), FDXmlHandler::TIMELINE_BLOCKS,
-                                              FDXmlParser::PO_PTR_DOCUMENT);
-        if (!read || timeline->getNrOfPointingBlocks() != entries) {
+        if (!readDocument()) {
             state.SkipWithError("the generated timeline does not read");
             return;
         }

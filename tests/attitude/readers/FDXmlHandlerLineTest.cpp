@@ -83,6 +83,50 @@ TEST(FDXmlHandlerLineTest, PositionsInsideALineEndCountLikeTheirLine)
     EXPECT_EQ(rig.handler.getLineNumber(nullptr), 0);
 }
 
+// The line of every offset of the text, walking it once: a line ends at a lone CR, at a lone
+// LF, and at the CR of a CR LF pair, whose LF lies on the next line.
+std::vector<int> linesByOffset(const std::string& text)
+{
+    std::vector<int> lines;
+    int line = 1;
+    for (std::size_t i = 0; i <= text.size(); i++) {
+        lines.push_back(line);
+        const bool crlf = i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n';
+        if (crlf) {
+            lines.push_back(++line);
+            i++;
+        } else if (i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
+            line++;
+        }
+    }
+    return lines;
+}
+
+TEST(FDXmlHandlerLineTest, LookupsInAnyOrderGiveTheLineOfEveryOffset)
+{
+    const std::string text = "<a>\r\n<b/>\r\r\n\n<c\nx='1'/>\n\r<d/>\r\n\r\n<e/>\r</a>\n";
+    const std::vector<int> expected = linesByOffset(text);
+    ASSERT_EQ(expected.size(), text.size() + 1);
+    const std::size_t count = expected.size();
+    std::vector<std::size_t> forwards;
+    std::vector<std::size_t> backwards;
+    std::vector<std::size_t> jumping;
+    for (std::size_t i = 0; i < count; i++) {
+        forwards.push_back(i);
+        backwards.push_back(count - 1 - i);
+        // 7 and the count share no factor, so this visits every offset once, out of order.
+        jumping.push_back(i * 7 % count);
+    }
+    ASSERT_NE(count % 7, 0u);
+    for (const std::vector<std::size_t>& order : {forwards, backwards, jumping}) {
+        XmlReaderRig<OpenHandler> rig;
+        ASSERT_TRUE(rig.load(text));
+        for (std::size_t offset : order) {
+            EXPECT_EQ(rig.handler.getLineNumber(rig.handler.workCopy() + offset), expected[offset]) << offset;
+        }
+    }
+}
+
 TEST(FDXmlHandlerLineTest, NamesAndValuesAreTracedToTheirOwnLines)
 {
     XmlReaderRig<OpenHandler> rig;
