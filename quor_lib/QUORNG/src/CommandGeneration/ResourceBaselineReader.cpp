@@ -176,32 +176,31 @@ int ResourceBaselineReader::addConsumer(ObservationResources* observation)
     return 0;
 }
 
-void ResourceBaselineReader::sortLists()
+void ResourceBaselineReader::forEachExperiment(void (ExperimentResources::*operation)())
 {
     for (const std::unique_ptr<ExperimentResources>& resources : experimentResources) {
-        resources->sortLists();
+        (resources.get()->*operation)();
     }
+}
+
+void ResourceBaselineReader::sortLists()
+{
+    forEachExperiment(&ExperimentResources::sortLists);
 }
 
 void ResourceBaselineReader::reset()
 {
-    for (const std::unique_ptr<ExperimentResources>& resources : experimentResources) {
-        resources->resetResources();
-    }
+    forEachExperiment(&ExperimentResources::resetResources);
 }
 
 void ResourceBaselineReader::updateActiveList()
 {
-    for (const std::unique_ptr<ExperimentResources>& resources : experimentResources) {
-        resources->updateActiveList();
-    }
+    forEachExperiment(&ExperimentResources::updateActiveList);
 }
 
 void ResourceBaselineReader::updateInactiveList()
 {
-    for (const std::unique_ptr<ExperimentResources>& resources : experimentResources) {
-        resources->updateInactiveList();
-    }
+    forEachExperiment(&ExperimentResources::updateInactiveList);
 }
 
 const std::vector<std::unique_ptr<ExperimentResources>>& ResourceBaselineReader::getExperimentResources() const

@@ -72,6 +72,8 @@ private:
     static void readResourceBaselineHook(FILE* file, int32_t fileKind);
     // The experiment's resources for a run-time experiment index, or null outside the map.
     ExperimentResources* mappedExperiment(int experiment) const;
+    // Calls the operation of every experiment's resources, in order.
+    void forEachExperiment(void (ExperimentResources::*operation)());
     void buildExperimentMap();
 
     // File reading.
