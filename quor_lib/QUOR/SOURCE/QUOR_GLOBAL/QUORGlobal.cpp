@@ -34,6 +34,8 @@ QUORBaselineUpdateHook_t quorngUpdateResourceBaseline = nullptr;
 QUORExpPowerResourceHook_t quorngGetExpPowerResource = nullptr;
 QUORExpDataRateResourceHook_t quorngGetExpDataRateResource = nullptr;
 QUORExpDataVolumeResourceHook_t quorngGetExpDataVolumeResource = nullptr;
+QUORExpBaselineCheckHook_t quorngCheckExpResourceBaseline = nullptr;
+QUORModuleBaselineCheckHook_t quorngCheckModuleResourceBaseline = nullptr;
 // End of the executor's hooks.
 
 // Hooks of the extension layer called by the report writers.

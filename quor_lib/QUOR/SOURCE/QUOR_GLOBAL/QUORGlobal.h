@@ -145,6 +145,12 @@ extern QUORBaselineUpdateHook_t quorngUpdateResourceBaseline;
 extern QUORExpPowerResourceHook_t quorngGetExpPowerResource;
 extern QUORExpDataRateResourceHook_t quorngGetExpDataRateResource;
 extern QUORExpDataVolumeResourceHook_t quorngGetExpDataVolumeResource;
+// Checks of an experiment's (a module's) use against the resource baseline over a time window;
+// nothing calls them.
+typedef void (*QUORExpBaselineCheckHook_t)(int experiment, double start, double end);
+typedef void (*QUORModuleBaselineCheckHook_t)(int experiment, int module, double start, double end);
+extern QUORExpBaselineCheckHook_t quorngCheckExpResourceBaseline;
+extern QUORModuleBaselineCheckHook_t quorngCheckModuleResourceBaseline;
 // ---- End of the executor's hooks ----
 
 // ---- Hooks of the extension layer called by the report writers ----

@@ -1,0 +1,154 @@
+#include "ResourceBaselineGenerator.h"
+
+#include <cstring>
+#include <fstream>
+#include <locale>
+
+#include "ConfigReader.h"
+#include "ExperimentResources.h"
+#include "InputReader.h"
+#include "InputReaderExt.h"
+#include "MHErrorHandler.h"
+#include "QUORMemoryUtils.h"
+#include "QUORStringUtils.h"
+#include "QUORTimeUtils.h"
+#include "ResourceBaselineReader.h"
+
+namespace quorng {
+
+namespace {
+
+const int RBF_TEMPLATE = 13;
+const char* const RBF_TEMPLATE_NAME = "CP_EXP_RBF";
+
+bool isGiven(const char* text)
+{
+    return text != nullptr && text[0] != '\0';
+}
+
+// A text of the mission-database reader's memory with a bounded copy of text.
+char* newText(int32_t size, const std::string& text)
+{
+    char* copy = static_cast<char*>(MHAllocateMemory(size, __FILE__, __LINE__));
+    QUORStringCopy(copy, static_cast<size_t>(size), text.c_str());
+    return copy;
+}
+
+}  // namespace
+
+int ResourceBaselineGenerator::writeBaselineFile(char* directory, char* subDirectory, int yyy, int zzz, int aaa,
+                                                 int bbb, double windowStart, double windowEnd, int m, char V, char P,
+                                                 int q, int tt, char U, char* experiment, void* files,
+                                                 int* nrOfFiles)
+{
+    if (CRGenerateModelling == 0) {
+        return 1;
+    }
+    InputReaderExt::Instance()->generateResources();
+    const FileNameFields fields = {yyy, zzz, aaa, bbb, m, V, P, q, tt, U};
+    for (const std::unique_ptr<ExperimentResources>& resources :
+         ResourceBaselineReader::Instance()->getExperimentResources()) {
+        if ((experiment != nullptr && resources->getExperimentLabel() != experiment) ||
+            resources->getConsumers().empty()) {
+            continue;
+        }
+        if (!writeExperimentFile(*resources, directory, subDirectory, fields, windowStart, windowEnd, files,
+                                 nrOfFiles)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+bool ResourceBaselineGenerator::writeExperimentFile(const ExperimentResources& resources, const char* directory,
+                                                    const char* subDirectory, const FileNameFields& fields,
+                                                    double windowStart, double windowEnd, void* files,
+                                                    int* nrOfFiles)
+{
+    if (!CRFileTemplateDefined(RBF_TEMPLATE)) {
+        MHReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "File template %s not defined in CFG file", RBF_TEMPLATE_NAME);
+        return false;
+    }
+    const std::string& label = resources.getExperimentLabel();
+    char fileName[CR_TEMPLATE_LENGTH];
+    if (!CRGetFileNameString(RBF_TEMPLATE, fields.aaa, fields.bbb, 0, fields.m, 0, fields.P, fields.q, fields.tt,
+                             fields.U, fields.V, label.c_str(), fields.yyy, fields.zzz, fileName)) {
+        MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Could not convert file template %s (%s)",
+                             RBF_TEMPLATE_NAME, fileName);
+        return false;
+    }
+    std::stringstream text;
+    text.imbue(std::locale::classic());
+    char dateText[QUOR_TIME_TEXT_SIZE];
+    QUORFormatDateValue(QUOR_ITL_FORMAT, 1, 1, dateText, IRGetTimelineRefDate());
+    text << "Ref_date: " << dateText << '\n';
+    int written = 0;
+    for (const std::unique_ptr<ObservationResources>& observation : resources.getConsumers()) {
+        if (label == observation->getExperimentLabel() && observation->getStartTime() >= windowStart &&
+            observation->getEndTime() <= windowEnd) {
+            written += writeResourceEntry(text, observation.get());
+        }
+    }
+    if (written == 0) {
+        return true;
+    }
+    const std::string relativeName = isGiven(subDirectory) ? std::string(subDirectory) + "/" + fileName : fileName;
+    const std::string path = isGiven(directory) ? std::string(directory) + "/" + relativeName : relativeName;
+    std::ofstream file(path, std::ios::out | std::ios::trunc);
+    if (!file.is_open()) {
+        MHReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Could not create file %s", path.c_str());
+        return false;
+    }
+    appendFileRecord(label, relativeName, files, nrOfFiles);
+    file << text.str();
+    return true;
+}
+
+void ResourceBaselineGenerator::appendFileRecord(const std::string& experiment, const std::string& fileName,
+                                                 void* files, int* nrOfFiles)
+{
+    ResourceBaselineFile_t*** list = static_cast<ResourceBaselineFile_t***>(files);
+    *list = static_cast<ResourceBaselineFile_t**>(
+        MHReallocateMemory(*list, *nrOfFiles, sizeof(ResourceBaselineFile_t*), __FILE__, __LINE__));
+    ResourceBaselineFile_t* record =
+        static_cast<ResourceBaselineFile_t*>(MHAllocateMemory(sizeof(ResourceBaselineFile_t), __FILE__, __LINE__));
+    record->flag = 1;
+    record->experiment = newText(QUOR_MAX_LABEL_LENGTH, experiment);
+    record->fileName = newText(CR_TEMPLATE_LENGTH, fileName);
+    record->number = 0;
+    (*list)[*nrOfFiles] = record;
+    (*nrOfFiles)++;
+}
+
+int ResourceBaselineGenerator::writeResourceEntry(std::stringstream& text, ObservationResources* observation)
+{
+    text << "Observation_Name: " << observation->getObservationName() << '\n';
+    text << "Observation_Experiment: " << observation->getExperimentLabel() << '\n';
+    writeRelativeTime(text, "Observation_Start: ", observation->getStartTime());
+    const struct {
+        const char* keyword;
+        ResourceEnvelope* envelope;
+    } envelopes[] = {{"Observation_DataRate: ", observation->getDataRateEnvelope()},
+                     {"Observation_DataVolume: ", observation->getDataVolumeEnvelope()},
+                     {"Observation_Power: ", observation->getPowerEnvelope()}};
+    for (const auto& item : envelopes) {
+        if (item.envelope != nullptr) {
+            text << item.keyword;
+            item.envelope->writeToFile(text);
+            text << '\n';
+        }
+    }
+    writeRelativeTime(text, "Observation_End: ", observation->getEndTime());
+    text << '\n';
+    return 1;
+}
+
+// keyword and the date-time relative to the timeline reference date, as an ITL time.
+void ResourceBaselineGenerator::writeRelativeTime(std::stringstream& text, const char* keyword, double dateTime)
+{
+    char timeText[QUOR_TIME_TEXT_SIZE];
+    QUORFormatTimeValue(QUOR_ITL_FORMAT, 1, 1, timeText, dateTime - IRGetTimelineRefDate());
+    text << keyword << timeText << '\n';
+}
+
+}  // namespace quorng
