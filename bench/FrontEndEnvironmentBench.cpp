@@ -3,7 +3,6 @@
 // environment's objects over the timeline's range. Run over 6 h and 24 h, so that the cost
 // per hour of timeline can be compared.
 #include "HeronKit.h"
-#include "ReportHandler.h"
 #include "SpiceUsr.h"
 #include "VeldConfig.h"
 #include "VeldInterface.h"
@@ -26,14 +25,13 @@ void frontEndEnvironment(benchmark::State& state)
     }
     HeronKit::load();
     const double span = static_cast<double>(state.range(0)) * SECONDS_PER_HOUR;
-    ReportHandler log(0);
     VeldConfig config("Heron", "JUPITER", "TilletIF");
     bool ok = true;
     for (auto _ : state) {
-        VeldInterface wrapper(&config, &log);
+        // Without a session log nothing is printed per iteration.
+        VeldInterface wrapper(&config, nullptr);
         ok = wrapper.getSlewEstimator() != nullptr && ok;
         ok = wrapper.initTimeline(TIMELINE_START, TIMELINE_START + span) == 0 && ok;
-        log.getErrorJson();
     }
     state.counters["hours"] = static_cast<double>(state.range(0));
     if (!ok) {

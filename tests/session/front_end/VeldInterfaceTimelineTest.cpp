@@ -130,6 +130,15 @@ TEST_F(VeldInterfaceTimelineTest, SlewEngineAnswersTheSlewAfterTheBlockBefore)
     EXPECT_EQ(slewStart.getSeconds(), start + 1800.0);
     EXPECT_GT(slewEnd.getSeconds(), slewStart.getSeconds());
     EXPECT_DOUBLE_EQ(duration, slewEnd.getSeconds() - slewStart.getSeconds());
+
+    // Placed before the block after, the slew ends where that block starts.
+    ASSERT_EQ(engine->setCurrentBlock(SUN_BLOCK, start + 1800.0, start + 10800.0), 0);
+    ASSERT_EQ(engine->setBlockAfter(POLE_BLOCK, start + 18000.0, start + 21600.0), 0);
+    engine->setBlockPos(SlewEstimationEngine::RP_BEFORE);
+    engine->setSlewType(SlewEstimationEngine::RF_ADJUST_END);
+    ASSERT_EQ(engine->calculateSlew(slewStart, slewEnd, duration), 0);
+    EXPECT_EQ(slewEnd.getSeconds(), start + 18000.0);
+    EXPECT_LT(slewStart.getSeconds(), slewEnd.getSeconds());
     EXPECT_TRUE(loggedMessages().empty());
 }
 
