@@ -1,0 +1,208 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "AttitudeProfileList.h"
+#include "AttitudeValue.h"
+#include "MathUtils.h"
+#include "SpiceUsr.h"
+#include "TimeUtils.h"
+#include "VeldInterface.h"
+
+namespace {
+
+// Nominal spacecraft clock rate of the kernels: 2^-16 s per tick.
+const double SCLK_RATE = 1.0 / 65536.0;
+// A spacecraft's CK frame identifier is its NAIF code times this.
+const int32_t FRAME_ID_FACTOR = 1000;
+// The Wren window starts this long after the profiles and its initial conditions as long
+// again later; its attitude is sampled at this step.
+const double WREN_OFFSET = 1.0;
+const double WREN_STEP = 1.0;
+const int SHORT_MESSAGE_SIZE = 26;
+
+// The directory and the file name joined by a single "/".
+std::string kernelPath(const std::string& directory, const std::string& fileName)
+{
+    std::string path = directory;
+    while (!path.empty() && path.back() == '/') {
+        path.pop_back();
+    }
+    return path + "/" + fileName;
+}
+
+std::string millisecondTime(double time)
+{
+    std::string text;
+    orvo::TimeUtils::formatAbsoluteTime(time, text, orvo::TimeUtils::USE_MSECS, orvo::TimeUtils::NO_USE_ZULU);
+    return text;
+}
+
+// The quaternion at t, its sign made to follow the previous sample when there is one.
+void sampleQuaternion(orvo::AttitudeProfileList& profiles, double t, const double* previous, double q[4])
+{
+    const orvo::AttitudeValue value =
+        profiles.getAttitudeValue(t, orvo::AttitudeProfile::ATTITUDE_RATE_AND_ACCEL);
+    std::copy(value.getQuaternion(), value.getQuaternion() + 4, q);
+    if (previous != nullptr) {
+        orvo::MathUtils::smoothQuat(previous, q);
+    }
+}
+
+} // namespace
+
+bool VeldInterface::openKernel(const std::string& directory, const std::string& fileName, int& handle)
+{
+    const std::string path = kernelPath(directory, fileName);
+    SpiceInt kernelHandle = 0;
+    ckopn_c(path.c_str(), fileName.c_str(), 0, &kernelHandle);
+    if (failed_c()) {
+        char shortMessage[SHORT_MESSAGE_SIZE] = "";
+        getmsg_c("SHORT", sizeof shortMessage, shortMessage);
+        logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open SPICE kernel file: " + path);
+        logMessage(MessageInstance::SEVERITY_INFO, shortMessage);
+        reset_c();
+        return false;
+    }
+    handle = static_cast<int>(kernelHandle);
+    return true;
+}
+
+int VeldInterface::generateSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
+                                   double samplingStep)
+{
+    int handle = 0;
+    if (!openKernel(directory, fileName, handle)) {
+        return -1;
+    }
+    const bool written = m_generator.writeTimelineToSPICE(handle, frameId, SCLK_RATE, samplingStep, true);
+    if (!written) {
+        printMessages();
+    }
+    ckcls_c(handle);
+    return written ? 0 : -1;
+}
+
+int VeldInterface::writeAttitudeToCK(const orvo::AttitudeProfileList& list, const std::string& directory,
+                                     const std::string& fileName, const std::string& spacecraftName,
+                                     double samplingStep)
+{
+    SpiceInt spacecraftCode = 0;
+    SpiceBoolean found = SPICEFALSE;
+    bodn2c_c(spacecraftName.c_str(), &spacecraftCode, &found);
+    if (failed_c() || found != SPICETRUE) {
+        reset_c();
+        logMessage(MessageInstance::SEVERITY_ERROR, "Spacecraft name not known to SPICE: " + spacecraftName);
+        return -1;
+    }
+    int handle = 0;
+    if (!openKernel(directory, fileName, handle)) {
+        return -1;
+    }
+    const bool written = m_generator.writeAttitudeToSPICE(list, handle, spacecraftCode * FRAME_ID_FACTOR, SCLK_RATE,
+                                                          samplingStep, true, 0.0, 0.0);
+    ckcls_c(handle);
+    return written ? 0 : -1;
+}
+
+int VeldInterface::writeAttitudeToTxt(const std::string& filePath, double samplingStep, bool smoothing)
+{
+    if (!std::isfinite(samplingStep) || samplingStep <= 0.0) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Invalid attitude sampling step");
+        return -1;
+    }
+    orvo::AttitudeProfileList profiles = m_generator.getTimelineAttitudeProfiles();
+    double start = 0.0;
+    double end = 0.0;
+    profiles.getStartTime(start);
+    profiles.getEndTime(end);
+    std::FILE* file = std::fopen(filePath.c_str(), "w");
+    if (file == nullptr) {
+        return -1;
+    }
+    fmt::print(file, "time,qx,qy,qz,qw\n");
+    double previous[4] = {0.0, 0.0, 0.0, 0.0};
+    bool hasPrevious = false;
+    for (long step = 0; start + step * samplingStep < end; ++step) {
+        const double t = start + step * samplingStep;
+        double q[4];
+        sampleQuaternion(profiles, t, smoothing && hasPrevious ? previous : nullptr, q);
+        fmt::print(file, "{},{:17.15F},{:17.15F},{:17.15F},{:17.15F}\n", orvo::TimeUtils::absoluteTimeToStr(t), q[0],
+                   q[1], q[2], q[3]);
+        std::copy(q, q + 4, previous);
+        hasPrevious = true;
+    }
+    std::fclose(file);
+    return 0;
+}
+
+int VeldInterface::writeWrenInputs(const std::string& scenarioFilePath, const std::string& attitudeFilePath)
+{
+    orvo::AttitudeProfileList profiles = m_generator.getTimelineAttitudeProfiles();
+    double start = 0.0;
+    double end = 0.0;
+    profiles.getStartTime(start);
+    profiles.getEndTime(end);
+    start += WREN_OFFSET;
+
+    std::FILE* scenario = std::fopen(scenarioFilePath.c_str(), "w");
+    if (scenario == nullptr) {
+        return -1;
+    }
+    const orvo::AttitudeValue initial =
+        profiles.getAttitudeValue(start + WREN_OFFSET, orvo::AttitudeProfile::ATTITUDE_RATE_AND_ACCEL);
+    const double* rate = initial.getBodyRate();
+    double dcm[3][3];
+    q2dcm(initial.getQuaternion(), dcm);
+    fmt::print(scenario, "% Simulation epoch\n");
+    fmt::print(scenario, "% Scenario start date = {} end date = '{}'\n", millisecondTime(start), millisecondTime(end));
+    fmt::print(scenario, "refDate = '{}'; \n", orvo::TimeUtils::absoluteTimeToStr(start + (end - start) / 2.0));
+    fmt::print(scenario, "tSimu = {};\n", end - start);
+    fmt::print(scenario, "\n");
+    fmt::print(scenario, "% Initial conditions\n");
+    fmt::print(scenario, "InitialRate     = [{:17.15F}, {:17.15F}, {:17.15F}];  % Initial Angular Rate\n", rate[0],
+               rate[1], rate[2]);
+    fmt::print(scenario, "InitialAttitude = [{:.16E}    {:.16E}    {:.16E};...\n", dcm[0][0], dcm[0][1], dcm[0][2]);
+    fmt::print(scenario, "                   {:.16E}    {:.16E}    {:.16E};...\n", dcm[1][0], dcm[1][1], dcm[1][2]);
+    fmt::print(scenario, "                   {:.16E}    {:.16E}    {:.16E}];\n", dcm[2][0], dcm[2][1], dcm[2][2]);
+    fmt::print(scenario, "InitialRW_Rates = [0 0 0 0];  % RW initial rates\n");
+    std::fclose(scenario);
+
+    std::FILE* attitude = std::fopen(attitudeFilePath.c_str(), "w");
+    if (attitude == nullptr) {
+        return -1;
+    }
+    fmt::print(attitude, "Time Absolute_Quaternion_Value Absolute_Quaternion_Axis_1 Absolute_Quaternion_Axis_2 "
+                         "Absolute_Quaternion_Axis_3\n");
+    double previous[4] = {0.0, 0.0, 0.0, 0.0};
+    for (long step = 0; start + step * WREN_STEP <= end; ++step) {
+        const double t = start + step * WREN_STEP;
+        double q[4];
+        sampleQuaternion(profiles, t, step > 0 ? previous : nullptr, q);
+        fmt::print(attitude, "{} {:17.15F} {:17.15F} {:17.15F} {:17.15F}\n", orvo::TimeUtils::absoluteTimeToStr(t),
+                   q[3], q[0], q[1], q[2]);
+        std::copy(q, q + 4, previous);
+    }
+    std::fclose(attitude);
+    return 0;
+}
+
+int VeldInterface::q2dcm(const double quaternion[4], double dcm[3][3])
+{
+    const double q0 = quaternion[0];
+    const double q1 = quaternion[1];
+    const double q2 = quaternion[2];
+    const double q3 = quaternion[3];
+    dcm[0][0] = q0 * q0 - q1 * q1 - q2 * q2 + q3 * q3;
+    dcm[0][1] = 2.0 * (q0 * q1 + q2 * q3);
+    dcm[0][2] = 2.0 * (q0 * q2 - q1 * q3);
+    dcm[1][0] = 2.0 * (q0 * q1 - q2 * q3);
+    dcm[1][1] = -q0 * q0 + q1 * q1 - q2 * q2 + q3 * q3;
+    dcm[1][2] = 2.0 * (q1 * q2 + q0 * q3);
+    dcm[2][0] = 2.0 * (q0 * q2 + q1 * q3);
+    dcm[2][1] = 2.0 * (q1 * q2 - q0 * q3);
+    dcm[2][2] = -q0 * q0 - q1 * q1 + q2 * q2 + q3 * q3;
+    return 0;
+}
