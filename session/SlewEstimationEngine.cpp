@@ -13,8 +13,6 @@ namespace {
 // The engine prints the generator's messages from Warning up, the line number after a blank.
 const int QUIET_STATUS = 2;
 const char* const LINE_LABEL = " ";
-// Reading a block text fails from this status up.
-const int ERROR_STATUS = 4;
 
 } // namespace
 
@@ -45,7 +43,7 @@ int SlewEstimationEngine::pointingBlockFromString(const std::string& blockText, 
 {
     auto definition = std::make_unique<orvo::BlockDefinition>(m_generator->getNewBlockDefinition());
     m_generator->getBlockFromDefinition(blockText.c_str(), *definition, true);
-    if (reportError(0.0, &std::cout) >= ERROR_STATUS) {
+    if (reportError(0.0, &std::cout) >= orvo::MessageDefinitions::MS_ERROR) {
         return -1;
     }
     slot.block = std::make_unique<orvo::PointingBlock>(definition.get(), start, end, nullptr);

@@ -1,5 +1,6 @@
 #include "VeldInterface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -17,8 +18,6 @@ namespace {
 // The wrapper prints the generator's messages from Info up, the line number after " LINE: ".
 const int QUIET_STATUS = 1;
 const char* const LINE_LABEL = " LINE: ";
-// Initialisation fails from this status up.
-const int ERROR_STATUS = 4;
 
 } // namespace
 
@@ -58,14 +57,14 @@ int VeldInterface::setup()
     m_config->getEnvironmentSetup(environmentSetup, objectNames, frameNames, referenceObject, referenceFrame);
     m_generator.setEnvironmentSetup(environmentSetup, m_environment.get());
     m_environment->setEnvironmentSetup(environmentSetup, objectNames, frameNames, referenceObject, referenceFrame);
-    const int environmentStatus = reportError(0.0, &std::cout);
+    const int environmentStatus = printMessages();
 
     m_generator.setMissionSpecific(m_config->getMissionID());
     int count = 0;
     const orvo::ConfigDefinitions::ParameterValue_s* values = nullptr;
     m_config->getConfigParameters(count, values);
     m_generator.setParameterValues(count, values);
-    const int parameterStatus = reportError(0.0, &std::cout);
+    const int parameterStatus = printMessages();
 
     m_generator.setRelTimeEventName("TEST");
     return std::max(environmentStatus, parameterStatus);
@@ -81,7 +80,7 @@ int VeldInterface::initialize(const std::string& fixedDefinitionsFile, const std
         return -1;
     }
     m_generator.initialise(fixedDefinitions, nullptr, predefinedBlocks, nullptr, true);
-    return reportError(0.0, &std::cout) >= ERROR_STATUS ? -1 : 0;
+    return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
 }
 
 int VeldInterface::initialiseEvents(const std::string& eventDefinitionsFile)
@@ -91,17 +90,19 @@ int VeldInterface::initialiseEvents(const std::string& eventDefinitionsFile)
         return -1;
     }
     m_generator.initialiseEvents(definitions);
-    if (reportError(0.0, &std::cout) >= ERROR_STATUS) {
+    if (printMessages() >= orvo::MessageDefinitions::MS_ERROR) {
         return -1;
     }
     m_generator.initEventStates();
-    return reportError(0.0, &std::cout) >= ERROR_STATUS ? -1 : 0;
+    return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
 }
 
 int VeldInterface::reportError(double referenceTime, std::ostream* out)
 {
     return printGeneratorMessages(m_generator, referenceTime, out, QUIET_STATUS, LINE_LABEL);
 }
+
+int VeldInterface::printMessages() { return reportError(0.0, &std::cout); }
 
 char* VeldInterface::loadTextFromFile(std::string path)
 {

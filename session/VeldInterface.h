@@ -103,6 +103,9 @@ public:
     static int q2dcm(const double quaternion[4], double dcm[3][3]);
 
 private:
+    // Prints the generator's messages on standard output without a reference time; answers
+    // the message status.
+    int printMessages();
     // Reads a named input file into a text the wrapper keeps; false, after the reading
     // message, when the file cannot be read. An empty path gives the empty text.
     bool readInputText(const std::string& path, const char*& text);

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include <fmt/format.h>
 
@@ -80,7 +79,7 @@ int VeldInterface::generateSpiceCK(const std::string& directory, const std::stri
     }
     const bool written = m_generator.writeTimelineToSPICE(handle, frameId, SCLK_RATE, samplingStep, true);
     if (!written) {
-        reportError(0.0, &std::cout);
+        printMessages();
     }
     ckcls_c(handle);
     return written ? 0 : -1;

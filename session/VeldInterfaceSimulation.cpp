@@ -1,6 +1,8 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -75,6 +77,25 @@ struct EnergySums_s {
 std::string energyText(double block, double total)
 {
     return fmt::format("{:f} Wh ({:f} Wh)", block / SECONDS_PER_HOUR, total / SECONDS_PER_HOUR);
+}
+
+// The energy lines of a block that ended at t, with the warning when the loaded attitude
+// made noticeably more energy than the timeline's.
+std::vector<std::pair<int32_t, std::string>> blockEnergyMessages(int32_t blockKind, double blockStart, double t,
+                                                                 const EnergySums_s& energies)
+{
+    std::vector<std::pair<int32_t, std::string>> messages = {
+        {MessageInstance::SEVERITY_INFO, std::string(" TOTAL ENERGY for ") + blockKindName(blockKind) +
+                                             " block from " + zuluTime(blockStart) + " to " + zuluTime(t)},
+        {MessageInstance::SEVERITY_INFO,
+         " Attitude from actual PTR: " + energyText(energies.timelineBlock, energies.timelineTotal)},
+        {MessageInstance::SEVERITY_INFO,
+         " Attitude from loaded CK:  " + energyText(energies.kernelBlock, energies.kernelTotal)}};
+    if (energies.kernelBlock - energies.timelineBlock > ENERGY_MARGIN) {
+        messages.emplace_back(MessageInstance::SEVERITY_WARNING,
+                              " The provided pointing is generating less power than the loaded attitude from the CK ");
+    }
+    return messages;
 }
 
 void writeCsvLine(std::ofstream& file, double time, const orvo::TimelineDefinitions::AttitudeData_s& data)
@@ -157,15 +178,8 @@ int VeldInterface::simulateTimeline(bool writeFile, std::string filePath)
         const double kernelPower = kernelArray.availablePower();
 
         if (data.pointingBlock != currentBlock) {
-            logMessage(MessageInstance::SEVERITY_INFO, std::string(" TOTAL ENERGY for ") + blockKindName(currentKind) +
-                                                           " block from " + zuluTime(blockStart) + " to " + zuluTime(t));
-            logMessage(MessageInstance::SEVERITY_INFO,
-                       " Attitude from actual PTR: " + energyText(energies.timelineBlock, energies.timelineTotal));
-            logMessage(MessageInstance::SEVERITY_INFO,
-                       " Attitude from loaded CK:  " + energyText(energies.kernelBlock, energies.kernelTotal));
-            if (energies.kernelBlock - energies.timelineBlock > ENERGY_MARGIN) {
-                logMessage(MessageInstance::SEVERITY_WARNING,
-                           " The provided pointing is generating less power than the loaded attitude from the CK ");
+            for (const auto& [severity, text] : blockEnergyMessages(currentKind, blockStart, t, energies)) {
+                logMessage(severity, text);
             }
             currentBlock = data.pointingBlock;
             currentKind = data.profileKind;
@@ -179,18 +193,16 @@ int VeldInterface::simulateTimeline(bool writeFile, std::string filePath)
         energies.kernelTotal += kernelPower;
 
         m_generator.updateEventStates(t, attitudeValueOf(t, data));
+        bool state = illuminated;
         if (followIllumination) {
-            bool state = false;
             double value = 0.0;
             m_generator.computeEventState(ILLUMINATION_EVENT, t, state, value);
-            reportError(t, &std::cout);
-            if (state != illuminated) {
-                logMessage(MessageInstance::SEVERITY_WARNING,
-                           std::string(" +X Panel Illumination ") + (state ? "Start" : "End"), time);
-                illuminated = state;
-            }
-        } else {
-            reportError(t, &std::cout);
+        }
+        reportError(t, &std::cout);
+        if (state != illuminated) {
+            logMessage(MessageInstance::SEVERITY_WARNING,
+                       std::string(" +X Panel Illumination ") + (state ? "Start" : "End"), time);
+            illuminated = state;
         }
         if (writeFile) {
             writeCsvLine(file, t, data);

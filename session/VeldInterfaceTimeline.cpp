@@ -1,12 +1,10 @@
-#include <iostream>
+#include <algorithm>
 
 #include "BlockDefinition.h"
 #include "PointingBlock.h"
 #include "VeldInterface.h"
 
 namespace {
-
-const int ERROR_STATUS = 4;
 
 // The one planning period (number 1) of a timeline built or checked by the wrapper.
 std::vector<orvo::TimelineDefinitions::MTPMetadata_s> onePlanningPeriod(double start, double end)
@@ -42,25 +40,25 @@ int VeldInterface::setDefaultBlock(std::string blockText)
 int VeldInterface::insertTimelineBlock(std::string blockText, double start, double end)
 {
     orvo::BlockDefinition& definition = newBlockDefinition(blockText);
-    if (reportError(0.0, &std::cout) >= ERROR_STATUS) {
+    if (printMessages() >= orvo::MessageDefinitions::MS_ERROR) {
         m_definitions.pop_back();
         return -1;
     }
     orvo::PointingBlock block(&definition, start, end, nullptr);
     m_generator.insertPointingBlock(block);
-    return reportError(0.0, &std::cout) >= ERROR_STATUS ? -1 : 0;
+    return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
 }
 
 int VeldInterface::checkTimeline(orvo::ProgressHandlerIF* progress)
 {
     logMessage(MessageInstance::SEVERITY_INFO, "Checking Attitude Timeline");
     m_generator.checkTimeline(false);
-    if (reportError(0.0, &std::cout) > 0) {
+    if (printMessages() > 0) {
         return -2;
     }
     logMessage(MessageInstance::SEVERITY_INFO, "Initializing Attitude Timeline");
     m_generator.initTimeline(true, progress, false);
-    if (reportError(0.0, &std::cout) > 0) {
+    if (printMessages() > 0) {
         return -3;
     }
     double start = 0.0;
@@ -79,17 +77,17 @@ int VeldInterface::loadTimeline(const std::string& timelineFile, orvo::ProgressH
         return -1;
     }
     m_generator.loadTimeline(timeline, false);
-    if (reportError(0.0, &std::cout) >= ERROR_STATUS) {
+    if (printMessages() >= orvo::MessageDefinitions::MS_ERROR) {
         return -1;
     }
     logMessage(MessageInstance::SEVERITY_INFO, "Checking Attitude Timeline");
     m_generator.checkTimeline(false);
-    if (reportError(0.0, &std::cout) >= ERROR_STATUS) {
+    if (printMessages() >= orvo::MessageDefinitions::MS_ERROR) {
         return -2;
     }
     logMessage(MessageInstance::SEVERITY_INFO, "Initializing Attitude Timeline");
     m_generator.initTimeline(true, progress, false);
-    return reportError(0.0, &std::cout) >= ERROR_STATUS ? -3 : 0;
+    return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -3 : 0;
 }
 
 int VeldInterface::loadTimeline(const std::string& timelineFile, const std::string&, const std::string&,
@@ -102,14 +100,14 @@ int VeldInterface::loadTimeline(const std::string& timelineFile, const std::stri
         return -1;
     }
     m_generator.loadTimeline(timeline, false);
-    int status = reportError(0.0, &std::cout);
+    int status = printMessages();
     logMessage(MessageInstance::SEVERITY_INFO, "Checking Timeline");
     m_generator.checkTimeline(false);
-    status = std::max(status, reportError(0.0, &std::cout));
+    status = std::max(status, printMessages());
     logMessage(MessageInstance::SEVERITY_INFO, "Initalizing Timeline");
     m_generator.initTimeline(true, progress, false);
-    status = std::max(status, reportError(0.0, &std::cout));
-    return status >= ERROR_STATUS ? -1 : 0;
+    status = std::max(status, printMessages());
+    return status >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
 }
 
 int VeldInterface::buildTimeline(std::string, const std::vector<std::string>&)
@@ -152,6 +150,6 @@ int VeldInterface::getTimelineAttProfileList(const orvo::AttitudeProfileList** l
 int VeldInterface::writeTimeline(const char*& text)
 {
     const bool written = m_generator.writeTimeline(true, text, false);
-    reportError(0.0, &std::cout);
+    printMessages();
     return written ? 1 : 0;
 }
