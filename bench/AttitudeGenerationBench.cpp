@@ -79,10 +79,10 @@ std::unique_ptr<AttitudeGenerationEngine> heronEngine(benchmark::State& state, R
         state.SkipWithError("Heron kit not available");
         return nullptr;
     }
-    const std::string fixtures = std::string(QUOR_SOURCE_DIR) + "/tests/session/front_end/data/heron/";
+    const std::string fixtures = std::string(QUOR_SOURCE_DIR) + "/tests/session/front_end/data/";
     auto engine = std::make_unique<AttitudeGenerationEngine>(log);
     QuietStdout quiet;
-    if (engine->init(fixtures + "definitions.xml", fixtures + "predefined.xml", "",
+    if (engine->init(fixtures + "heron_definitions.xml", fixtures + "heron_predefined.xml", "",
                      std::vector<std::filesystem::path>(kit.begin(), kit.end()), "TilletIF") != 0) {
         state.SkipWithError("Heron engine not initialised");
         return nullptr;

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string DATA_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/front_end/data/heron/";
+const std::string DATA_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/front_end/data/";
 
 // A segment timeline file of the segments, on 2015-03-03 (times without the date).
 std::string writeSegments(const std::string& fileName, std::vector<SegmentText> segments)
@@ -74,7 +74,7 @@ protected:
         const std::vector<std::string> kit = HeronKit::kernels(false);
         ASSERT_FALSE(kit.empty()) << realkernels::shortMessage();
         ::testing::internal::CaptureStdout();
-        const int answer = engine.init(DATA_DIR + "definitions.xml", DATA_DIR + "predefined.xml", "",
+        const int answer = engine.init(DATA_DIR + "heron_definitions.xml", DATA_DIR + "heron_predefined.xml", "",
                                        std::vector<fs::path>(kit.begin(), kit.end()), "TilletIF");
         const std::string printed = ::testing::internal::GetCapturedStdout();
         ASSERT_EQ(answer, 0) << printed;
@@ -196,7 +196,7 @@ TEST_F(AttitudeGenerationHeronTest, EachPairOfPoliciesPlacesItsSlew)
 
 TEST_F(AttitudeGenerationHeronTest, WorkedExampleInsertsEachBlockBetweenItsSlews)
 {
-    EXPECT_EQ(build(DATA_DIR + "segments.json"), 0) << generatorOutput;
+    EXPECT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
     const LogLines lines = logged();
     expectLines(lines,
                 joined({START_BANNER,
@@ -218,7 +218,7 @@ TEST_F(AttitudeGenerationHeronTest, WorkedExampleInsertsEachBlockBetweenItsSlews
 
 TEST_F(AttitudeGenerationHeronTest, AttitudeKernelHoldsTheTimelineAttitudeEverySecond)
 {
-    ASSERT_EQ(build(DATA_DIR + "segments.json"), 0) << generatorOutput;
+    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
     logged();
     const std::string folder = HeronKit::folder();
     ::testing::internal::CaptureStdout();
@@ -265,7 +265,7 @@ TEST_F(AttitudeGenerationHeronTest, OverwrittenKernelHoldsOnlyTheNewTimeline)
     const std::string folder = HeronKit::folder() + "overwrite";
     fs::create_directories(folder);
     const std::string kernel = folder + "/engine.bc";
-    ASSERT_EQ(build(DATA_DIR + "segments.json"), 0) << generatorOutput;
+    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
     ::testing::internal::GetCapturedStdout();
