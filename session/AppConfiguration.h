@@ -100,6 +100,9 @@ public:
     // or not positive.
     int readFromJsonFile(const std::string& fileName);
 
+    // Copies the first member named key into field when it is a string; false otherwise.
+    static bool parseElement(const rapidjson::Value& section, const char* key, std::string& field);
+
     sessionConfiguration_s sessionConfiguration;
     // Base of the joined file names; set by the holder before the file is read.
     std::filesystem::path rootPath;
@@ -117,7 +120,6 @@ private:
     void parseOutputFiles(const rapidjson::Value& section);
     bool checkTimeSteps();
 
-    static bool parseElement(const rapidjson::Value& section, const char* key, std::string& field);
     static void parseElement(const rapidjson::Value& section, const char* key, std::filesystem::path& field);
     // Reads the file name under key and makes it absolute below rootPath / baselineRelPath.
     void joinElement(const rapidjson::Value& section, const char* key, const std::filesystem::path& baselineRelPath,

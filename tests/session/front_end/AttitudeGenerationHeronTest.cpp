@@ -1,0 +1,333 @@
+// The attitude generation engine on the Heron kit: segment timelines built into the
+// generator, the slews of every pair of slew policies, the attitude kernel it writes and the
+// failures of its file operations.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AttitudeGenerationEngine.h"
+#include "DafFile.h"
+#include "LoggedLines.h"
+#include "PointingBlock.h"
+#include "SegmentTimelineText.h"
+#include "ToolkitState.h"
+#include "VeldInterface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string DATA_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/front_end/data/";
+
+// A segment timeline file of the segments, on 2015-03-03 (times without the date).
+std::string writeSegments(const std::string& fileName, std::vector<SegmentText> segments)
+{
+    for (SegmentText& segment : segments) {
+        segment.start = "2015-03-03T" + segment.start;
+        segment.end = "2015-03-03T" + segment.end;
+    }
+    const std::string path = HeronKit::folder() + fileName;
+    std::ofstream(path, std::ios::binary) << segmentTimelineText(segments);
+    return path;
+}
+
+AbsTime timeOf(const std::string& text)
+{
+    AbsTime time;
+    time.setFromText(text);
+    return time;
+}
+
+// True when the text matches the pattern, in which each "*" stands for any run of characters.
+bool matches(const std::string& text, const std::string& pattern)
+{
+    const std::size_t star = pattern.find('*');
+    if (star == std::string::npos) {
+        return text == pattern;
+    }
+    if (text.compare(0, star, pattern, 0, star) != 0) {
+        return false;
+    }
+    const std::string rest = pattern.substr(star + 1);
+    for (std::size_t from = star; from <= text.size(); from++) {
+        if (matches(text.substr(from), rest)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class AttitudeGenerationHeronTest : public ToolkitStateTest {
+protected:
+    AttitudeGenerationHeronTest() : log(0), engine(log) {}
+
+    void SetUp() override
+    {
+        ToolkitStateTest::SetUp();
+        if (!HeronKit::available()) {
+            GTEST_SKIP() << "the Heron kit needs the real kernels in " << QUOR_KERNELS_DIR;
+        }
+        const std::vector<std::string> kit = HeronKit::kernels(false);
+        ASSERT_FALSE(kit.empty()) << realkernels::shortMessage();
+        ::testing::internal::CaptureStdout();
+        const int answer = engine.init(DATA_DIR + "heron_definitions.xml", DATA_DIR + "heron_predefined.xml", "",
+                                       std::vector<fs::path>(kit.begin(), kit.end()), "TilletIF");
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(answer, 0) << printed;
+        takeModuleLines(log, "AGE");
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& kernel : loadedKernels) {
+            unload_c(kernel.c_str());
+        }
+        ToolkitStateTest::TearDown();
+    }
+
+    // Builds without filter, the generator's printing captured; the engine's lines.
+    int build(const std::string& segmentFile)
+    {
+        ::testing::internal::CaptureStdout();
+        const int answer = engine.buildTimeline(segmentFile, "", AbsTime(), AbsTime(), false, nullptr);
+        generatorOutput = ::testing::internal::GetCapturedStdout();
+        return answer;
+    }
+
+    LogLines logged() { return takeModuleLines(log, "AGE"); }
+
+    ReportHandler log;
+    AttitudeGenerationEngine engine;
+    std::vector<std::string> loadedKernels;
+    std::string generatorOutput;
+};
+
+const LogLines START_BANNER = {{"INFO", "************************************************************"},
+                               {"INFO", "***                START SLEW CALCULATION                ***"},
+                               {"INFO", "************************************************************"}};
+const LogLines END_BANNER = {{"INFO", "************************************************************"},
+                             {"INFO", "***                END SLEW CALCULATION                  ***"},
+                             {"INFO", "************************************************************"}};
+
+LogLines joined(std::initializer_list<LogLines> parts)
+{
+    LogLines lines;
+    for (const LogLines& part : parts) {
+        lines.insert(lines.end(), part.begin(), part.end());
+    }
+    return lines;
+}
+
+void expectLines(const LogLines& lines, const LogLines& patterns)
+{
+    ASSERT_EQ(lines.size(), patterns.size()) << ::testing::PrintToString(lines);
+    for (std::size_t index = 0; index < lines.size(); index++) {
+        EXPECT_EQ(lines[index].first, patterns[index].first) << index << " " << lines[index].second;
+        EXPECT_TRUE(matches(lines[index].second, patterns[index].second))
+            << lines[index].second << " does not match " << patterns[index].second;
+    }
+}
+
+TEST_F(AttitudeGenerationHeronTest, EmptySegmentTimelineEndsAfterTheStartBanner)
+{
+    EXPECT_EQ(build(writeSegments("empty.json", {})), -1);
+    expectLines(logged(), joined({START_BANNER, {{"ERROR", "Attitude Timeline is empty"}}}));
+}
+
+TEST_F(AttitudeGenerationHeronTest, SingleSegmentIsOneCheckedBlock)
+{
+    EXPECT_EQ(build(writeSegments("single.json", {{"ONLY", "10:00:00", "10:30:00", "KEEP_BLOCK", 0.0}})), 0)
+        << generatorOutput;
+    expectLines(logged(), joined({START_BANNER, END_BANNER,
+                                  {{"INFO", "Checking Attitude Timeline"}, {"INFO", "Initializing Attitude Timeline"}}}));
+    EXPECT_EQ(engine.getTimelineStartTime().getSeconds(), timeOf("2015-03-03T10:00:00").getSeconds());
+    EXPECT_EQ(engine.getTimelineEndTime().getSeconds(), timeOf("2015-03-03T10:30:00").getSeconds());
+}
+
+TEST_F(AttitudeGenerationHeronTest, EachPairOfPoliciesPlacesItsSlew)
+{
+    struct Case {
+        std::string first;
+        std::string second;
+        std::string secondStart;
+        int answer;
+        LogLines pairLines;
+    };
+    const std::string slewLine = "[SLEW 1 of 1] Calulating slew between blocks \"C\" and \"N\"";
+    const std::vector<Case> cases = {
+        {"KEEP_BLOCK", "KEEP_BLOCK", "10:20:30", -1,
+         {{"ERROR", "Fix gap below slew minimum duration"},
+          {"INFO", "Check the slew policy: current block is KEEP_BLOCK and next block is KEEP_BLOCK"},
+          {"INFO", "Gap duration is 30 while minimum slew duration allowed is 60"}}},
+        // Fixed ends 60 s apart are no blocking error; the generator's check wants more.
+        {"KEEP_END", "KEEP_START", "10:21:00", -2,
+         {{"INFO", "start at 2015-03-03T10:20:00Z end at 2015-03-03T10:21:00Z with duration 60s"}}},
+        {"KEEP_BLOCK", "KEEP_START", "10:30:00", 0,
+         {{"INFO", "start at 2015-03-03T10:20:00Z end at 2015-03-03T10:30:00Z with duration 600s"}}},
+        {"KEEP_BLOCK", "FLEXIBLE_BLOCK", "10:20:00", 0, {{"INFO", "start at 2015-03-03T10:20:00Z end at *"}}},
+        {"FLEXIBLE_BLOCK", "KEEP_START", "10:20:00", 0,
+         {{"INFO", "start at 2015-03-03T10:1* end at 2015-03-03T10:20:00Z with duration *"}}},
+        {"FLEXIBLE_BLOCK", "KEEP_END", "10:20:00", 0,
+         {{"INFO", "Incompatible open slew policies"},
+          {"INFO", "Check the slew policy: current block is FLEXIBLE_BLOCK and next block is KEEP_END"},
+          {"INFO", "start at 2015-03-03T10:20:00Z end at *"}}},
+        {"", "", "10:20:00", 0,
+         {{"INFO", "Incompatible open slew policies"},
+          {"INFO", "Check the slew policy: current block is NONE and next block is NONE"},
+          {"INFO", "start at 2015-03-03T10:20:00Z end at *"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " then " + c.second);
+        const std::string file = writeSegments("pair.json", {{"C", "10:00:00", "10:20:00", c.first, 0.0},
+                                                             {"N", c.secondStart, "10:40:00", c.second, 20.0}});
+        // -2: built, but the check failed.
+        EXPECT_EQ(build(file), c.answer == -2 ? -1 : c.answer) << generatorOutput;
+        const LogLines blocking = {{"ERROR", "Blocking errors found during slew calculation"},
+                                   {"INFO", "Correct the timeline before simulating it"}};
+        const LogLines checked = {{"INFO", "Checking Attitude Timeline"}, {"INFO", "Initializing Attitude Timeline"}};
+        const LogLines ending = c.answer == 0 ? checked : c.answer == -1 ? blocking : LogLines{checked.front()};
+        expectLines(logged(), joined({START_BANNER, {{"INFO", slewLine}}, c.pairLines, END_BANNER, ending}));
+    }
+}
+
+TEST_F(AttitudeGenerationHeronTest, WorkedExampleInsertsEachBlockBetweenItsSlews)
+{
+    EXPECT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
+    const LogLines lines = logged();
+    expectLines(lines,
+                joined({START_BANNER,
+                        {{"INFO", "[SLEW 1 of 2] Calulating slew between blocks \"A\" and \"B\""},
+                         {"INFO", "start at 2015-03-03T10:30:00Z end at 2015-03-03T10:* with duration *"},
+                         {"INFO", "[SLEW 2 of 2] Calulating slew between blocks \"B\" and \"C\""},
+                         {"INFO", "start at 2015-03-03T10:* end at 2015-03-03T11:00:00Z with duration *"}},
+                        END_BANNER,
+                        {{"INFO", "Checking Attitude Timeline"}, {"INFO", "Initializing Attitude Timeline"}}}));
+
+    // Inside each segment's block, away from the slews, the attitude is a pointing.
+    for (const char* inside : {"2015-03-03T10:15:00", "2015-03-03T10:45:00", "2015-03-03T11:15:00"}) {
+        orvo::TimelineDefinitions::AttitudeData_s data;
+        EXPECT_EQ(engine.simTimelineStep(timeOf(inside), data), 0);
+        ASSERT_NE(data.pointingBlock, nullptr) << inside;
+        EXPECT_NE(data.pointingBlock->getBlockReference(), orvo::BlockReference::SLEW) << inside;
+    }
+}
+
+TEST_F(AttitudeGenerationHeronTest, AttitudeKernelHoldsTheTimelineAttitudeEverySecond)
+{
+    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
+    logged();
+    const std::string folder = HeronKit::folder();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.wrtiteCKFromTimeline(folder.substr(0, folder.size() - 1), "engine.bc",
+                                          HeronKit::SPACECRAFT_FRAME_ID, 1.0),
+              0);
+    ::testing::internal::GetCapturedStdout();
+    const std::string kernel = folder + "engine.bc";
+    EXPECT_EQ(logged(), (LogLines{{"INFO", "Writing Attitude Spice CK File: " + kernel}}));
+
+    furnsh_c(kernel.c_str());
+    loadedKernels.push_back(kernel);
+    ASSERT_FALSE(failed_c()) << realkernels::shortMessage();
+    const double start = engine.getTimelineStartTime().getSeconds();
+    const double end = engine.getTimelineEndTime().getSeconds();
+    double largest = 0.0;
+    std::string failedAt;
+    // The generator prints its messages on every step.
+    ::testing::internal::CaptureStdout();
+    // The kernel's last sample lies before the timeline's end.
+    for (double t = start; t < end && failedAt.empty(); t += 1.0) {
+        orvo::TimelineDefinitions::AttitudeData_s data;
+        EXPECT_EQ(engine.simTimelineStep(AbsTime(t), data), 0);
+        double dcm[3][3];
+        VeldInterface::q2dcm(data.quaternion, dcm);
+        double rotation[3][3];
+        pxform_c("J2000", "HERON_SPACECRAFT", AbsTime(t).et(), rotation);
+        if (failed_c()) {
+            failedAt = AbsTime(t).toDisplayText() + " " + realkernels::shortMessage();
+        }
+        for (int row = 0; row < 3; row++) {
+            for (int column = 0; column < 3; column++) {
+                largest = std::max(largest, std::fabs(rotation[row][column] - dcm[column][row]));
+            }
+        }
+    }
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(failedAt, "");
+    EXPECT_LT(largest, 1e-6);
+}
+
+TEST_F(AttitudeGenerationHeronTest, OverwrittenKernelHoldsOnlyTheNewTimeline)
+{
+    const std::string folder = HeronKit::folder() + "overwrite";
+    fs::create_directories(folder);
+    const std::string kernel = folder + "/engine.bc";
+    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(build(writeSegments("later.json", {{"LATER", "11:40:00", "12:00:00", "KEEP_BLOCK", 20.0}})), 0)
+        << generatorOutput;
+    logged();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(logged(), (LogLines{{"INFO", "Writing Attitude Spice CK File: " + kernel},
+                                  {"WARNING", "CK file already exists"},
+                                  {"INFO", "Overwriting the file: " + kernel}}));
+
+    const auto file = spice::DafFile::open(kernel);
+    ASSERT_NE(file, nullptr) << realkernels::shortMessage();
+    ASSERT_FALSE(file->segments().empty());
+    const double laterStart = timeOf("2015-03-03T11:40:00").et();
+    const double laterEnd = timeOf("2015-03-03T12:00:00").et();
+    for (const spice::DafSegment& segment : file->segments()) {
+        double first = 0.0;
+        double last = 0.0;
+        sct2e_c(HeronKit::SPACECRAFT_ID, segment.doubles[0], &first);
+        sct2e_c(HeronKit::SPACECRAFT_ID, segment.doubles[1], &last);
+        EXPECT_GE(first, laterStart - 1.0);
+        EXPECT_LE(last, laterEnd + 1.0);
+    }
+}
+
+TEST_F(AttitudeGenerationHeronTest, FileOperationsRefuseMissingFoldersAndForeignEntries)
+{
+    const std::string folder = HeronKit::folder() + "entries";
+    fs::create_directories(folder + "/kernel.bc");
+    struct Case {
+        std::string directory;
+        std::string fileName;
+        LogLines lines;
+    };
+    const std::vector<Case> cases = {
+        {"", "engine.bc",
+         {{"INFO", "Writing Attitude Spice CK File: /engine.bc"},
+          {"ERROR", "Ck file path does't exist"},
+          {"INFO", "Cannot locate path: "}}},
+        {folder + "/missing", "engine.bc",
+         {{"INFO", "Writing Attitude Spice CK File: " + folder + "/missing/engine.bc"},
+          {"ERROR", "Ck file path does't exist"},
+          {"INFO", "Cannot locate path: " + folder + "/missing"}}},
+        {folder, "kernel.bc",
+         {{"INFO", "Writing Attitude Spice CK File: " + folder + "/kernel.bc"},
+          {"WARNING", "CK file already exists"},
+          {"ERROR", "Cannot overwrite the entry: " + folder + "/kernel.bc"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine.wrtiteCKFromTimeline(c.directory, c.fileName, HeronKit::SPACECRAFT_FRAME_ID, 1.0), -1);
+        EXPECT_EQ(logged(), c.lines);
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "/kernel.bc"));
+
+    EXPECT_EQ(engine.simulateTimeline("simulation.csv"), -1);
+    EXPECT_EQ(logged(), (LogLines{{"ERROR", "Output path does't exist"}, {"INFO", "Cannot locate path: "}}));
+    EXPECT_EQ(engine.loadTimeline(folder + "/timeline.xml", AbsTime(), AbsTime(), false, nullptr), -1);
+    EXPECT_EQ(logged(), (LogLines{{"ERROR", "XML PTR timeline file does't exist"},
+                                  {"INFO", "Cannot open file: " + folder + "/timeline.xml"}}));
+}
+
+} // namespace
