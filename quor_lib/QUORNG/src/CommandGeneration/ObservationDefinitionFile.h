@@ -92,6 +92,7 @@ private:
     void readDuration(const std::string& keyword, const std::string& label, bool maximum);
     void readObservationDelta(const std::string& keyword, const std::string& label, bool atEnd);
     void readSnippetDelta(const std::string& keyword, const std::string& label, bool atEnd);
+    bool readPointingBlock(const std::string& startKeyword, const std::string& endKeyword, std::string& text);
     void defineDefaultSnippet(ObsPTRSnippet::ObsPTRSnippetType_e type, const std::string& value);
     void addPtrList(const std::string& text);
     void storeComputedParameters(const std::string& text);
@@ -102,6 +103,8 @@ private:
     bool checkProfileFlow(const ProfileDefinition& profile);
     bool hasRateProfile(const ProfileDefinition& profile);
     bool hasPlainVolumeProfile(const ProfileDefinition& profile);
+    // kind is "rate" or "volume".
+    void reportProfileClash(const char* kind, const ProfileDefinition& profile);
 
     std::unique_ptr<ObservationDefinition> observation;
     std::set<std::string> deltaReferenceNames;

@@ -67,6 +67,14 @@ bool ObservationDefinitionFile::checkProfileFlow(const ProfileDefinition& profil
     return false;
 }
 
+void ObservationDefinitionFile::reportProfileClash(const char* kind, const ProfileDefinition& profile)
+{
+    std::ostringstream message;
+    message << "Data " << kind << " profile already found for "
+            << (profile.flow ? "data flow " + profile.label : std::string("default data flow"));
+    reportError(message);
+}
+
 // A second power envelope is not read: its lines go to the reader's loop.
 void ObservationDefinitionFile::processPowerEnvelopeKeyword()
 {
@@ -91,10 +99,7 @@ void ObservationDefinitionFile::processDataRateEnvelopeKeyword()
         return;
     }
     if (hasRateProfile(profile)) {
-        std::ostringstream message;
-        message << "Data rate profile already found for "
-                << (profile.flow ? "data flow " + profile.label : std::string("default data flow"));
-        reportError(message);
+        reportProfileClash("rate", profile);
         return;
     }
     observation->addDataRateProfileDefinition(profile);
@@ -108,10 +113,7 @@ void ObservationDefinitionFile::processDataVolumeEnvelopeKeyword()
         return;
     }
     if (profile.useAverages ? hasRateProfile(profile) : hasPlainVolumeProfile(profile)) {
-        std::ostringstream message;
-        message << "Data volume profile already found for "
-                << (profile.flow ? "data flow " + profile.label : std::string("default data flow"));
-        reportError(message);
+        reportProfileClash("volume", profile);
         return;
     }
     observation->addDataVolumeProfileDefinition(profile);

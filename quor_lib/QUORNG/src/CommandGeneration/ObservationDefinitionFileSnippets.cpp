@@ -67,18 +67,26 @@ bool ObservationDefinitionFile::advanceUntilKeyword(const std::string& endKeywor
     return found;
 }
 
-// A block whose end keyword never comes is dropped whole.
+// The block is read also when it may not define the snippets, so that its lines are never taken
+// for keywords; a block whose end keyword never comes is dropped whole. True when the block's
+// text is to be used.
+bool ObservationDefinitionFile::readPointingBlock(const std::string& startKeyword, const std::string& endKeyword,
+                                                  std::string& text)
+{
+    const bool ready = checkIfReadyToInsertPtrDefinitions(startKeyword);
+    if (!advanceUntilKeyword(endKeyword, text)) {
+        std::ostringstream message;
+        message << "Could not find " << endKeyword.substr(0, endKeyword.size() - 1) << " keyword whilst parsing PTR";
+        reportError(message);
+        return false;
+    }
+    return ready && !isBlank(text);
+}
+
 void ObservationDefinitionFile::processPTR_StartKeyword()
 {
-    const bool ready = checkIfReadyToInsertPtrDefinitions("PTR_Start:");
     std::string text;
-    if (!advanceUntilKeyword("PTR_End:", text)) {
-        std::ostringstream message;
-        message << "Could not find PTR_End keyword whilst parsing PTR";
-        reportError(message);
-        return;
-    }
-    if (ready && !isBlank(text)) {
+    if (readPointingBlock("PTR_Start:", "PTR_End:", text)) {
         defineDefaultSnippet(ObsPTRSnippet::PTR_TEXT, text);
     }
 }
@@ -106,15 +114,8 @@ void ObservationDefinitionFile::processPTR_EndKeyword()
 
 void ObservationDefinitionFile::processPTR_List_StartKeyword()
 {
-    const bool ready = checkIfReadyToInsertPtrDefinitions("PTR_List_Start:");
     std::string text;
-    if (!advanceUntilKeyword("PTR_List_End:", text)) {
-        std::ostringstream message;
-        message << "Could not find PTR_List_End keyword whilst parsing PTR";
-        reportError(message);
-        return;
-    }
-    if (ready && !isBlank(text)) {
+    if (readPointingBlock("PTR_List_Start:", "PTR_List_End:", text)) {
         addPtrList(text);
     }
 }

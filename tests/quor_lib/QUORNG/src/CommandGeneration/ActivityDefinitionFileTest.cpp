@@ -54,28 +54,15 @@ TEST_F(ActivityDefinitionFileTest, KeywordsAndTheirMessages)
     }
 }
 
-// Records, while the embedded timeline is handed over, whether the engine core compares its
-// parameter values with the activity's parameters.
-class RecordingActivityFile : public ActivityDefinitionFile {
-public:
-    explicit RecordingActivityFile(const std::string& name) : ActivityDefinitionFile(name, DefinitionScratchPath()) {}
-    void saveTimelineEntries() override
-    {
-        comparing.push_back(IRCompareWithActivity == 1 &&
-                            quorng::IRCrossCheckerExt::Instance()->CheckActivityParameter("LEVEL"));
-        ActivityDefinitionFile::saveTimelineEntries();
-    }
-    std::vector<bool> comparing;
-};
-
 // The refusal of a second timeline carries no trace; the timeline's lines then reach the loop.
 TEST_F(ActivityDefinitionFileTest, EmbeddedTimelinesCompareWithTheActivity)
 {
     IRSetCrossChecking(0);
-    std::ofstream(DefinitionScratchPath() + "/activity_timeline.def", std::ios::binary)
-        << ActivityFile("ActivityName: ACT\nExperiment: EXP\nParameters: LEVEL = 1\n"
-                        "TimelineStart: +00:00:10 EXP MODE_A\nTimelineEnd:\nTimelineStart:\nTimelineEnd:\n");
-    RecordingActivityFile reader("activity_timeline.def");
+    WriteScratchFile("activity_timeline.def", ActivityFile("ActivityName: ACT\nExperiment: EXP\nParameters: LEVEL = 1\n"
+                        "TimelineStart: +00:00:10 EXP MODE_A\nTimelineEnd:\nTimelineStart:\nTimelineEnd:\n"));
+    TimelineRecordingReader<ActivityDefinitionFile> reader("activity_timeline.def", [] {
+        return IRCompareWithActivity == 1 && quorng::IRCrossCheckerExt::Instance()->CheckActivityParameter("LEVEL");
+    });
     EXPECT_TRUE(reader.process());
     IRSetCrossChecking(1);
     EXPECT_EQ(IRBufferedMessages(), (std::vector<IRMessage>{{QUOR_ERROR, 0, "Activity ACT already has a timeline"},

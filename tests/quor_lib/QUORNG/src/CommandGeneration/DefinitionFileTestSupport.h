@@ -21,6 +21,11 @@ inline const std::string& DefinitionScratchPath()
     return path;
 }
 
+inline void WriteScratchFile(const std::string& name, const std::string& text)
+{
+    std::ofstream(DefinitionScratchPath() + "/" + name, std::ios::binary) << text;
+}
+
 inline std::string DefinitionDataPath()
 {
     return std::string(QUOR_TEST_DATA_DIR) + "/quor_lib/QUORNG/src/CommandGeneration/data";
@@ -31,7 +36,7 @@ public:
     // Writes the file into the scratch directory, reads it and answers the messages it gave.
     std::vector<std::string> ReadText(const std::string& name, const std::string& text)
     {
-        std::ofstream(DefinitionScratchPath() + "/" + name, std::ios::binary) << text;
+        WriteScratchFile(name, text);
         return ReadFrom(DefinitionScratchPath(), name);
     }
 
@@ -75,6 +80,25 @@ protected:
         quorng::ExperimentDefinition* found = quorng::InputReaderExt::Instance()->getExperiment(experiment);
         return found != nullptr ? found->getActivityDefinition(label) : nullptr;
     }
+};
+
+// A reader of a scratch file that records, while each embedded timeline is handed over, what
+// the probe answers (whether the engine core compares the entries with the definition read).
+template <class Reader>
+class TimelineRecordingReader : public Reader {
+public:
+    TimelineRecordingReader(const std::string& name, bool (*probe)()) : Reader(name, DefinitionScratchPath()), probe_(probe)
+    {
+    }
+    void saveTimelineEntries() override
+    {
+        comparing.push_back(probe_());
+        Reader::saveTimelineEntries();
+    }
+    std::vector<bool> comparing;
+
+private:
+    bool (*probe_)();
 };
 
 // The definition's parameters as name=value texts.

@@ -239,31 +239,16 @@ TEST_F(ObservationEnvelopesTest, DataRateAndVolumeEnvelopesPerFlow)
 
 namespace {
 
-// Records, while each embedded timeline is handed over, whether the engine core compares its
-// parameter values with the observation's parameters.
-class RecordingObservationFile : public ObservationDefinitionFile {
-public:
-    explicit RecordingObservationFile(const std::string& name) : ObservationDefinitionFile(name, DefinitionScratchPath())
-    {
-    }
-    void saveTimelineEntries() override
-    {
-        comparing.push_back(IRCompareWithObservation == 1 &&
-                            quorng::IRCrossCheckerExt::Instance()->CheckObservationParameter("LEVEL"));
-        ObservationDefinitionFile::saveTimelineEntries();
-    }
-    std::vector<bool> comparing;
-};
-
 // A second timeline of one observation is refused and its lines reach the reader's loop.
 TEST_F(ObservationDefinitionFileTest, EmbeddedTimelinesCompareWithTheObservation)
 {
     IRSetCrossChecking(0);
-    std::ofstream(DefinitionScratchPath() + "/timeline.def", std::ios::binary)
-        << ObservationFile("ObservationName: OBS\nExperiment: EXP\nParameters: LEVEL = 1\n"
+    WriteScratchFile("timeline.def", ObservationFile("ObservationName: OBS\nExperiment: EXP\nParameters: LEVEL = 1\n"
                            "TimelineStart:\n+00:00:10 EXP MODE_A\nTimelineEnd:\n"
-                           "TimelineStart:\nTimelineEnd:\n");
-    RecordingObservationFile reader("timeline.def");
+                           "TimelineStart:\nTimelineEnd:\n"));
+    TimelineRecordingReader<ObservationDefinitionFile> reader("timeline.def", [] {
+        return IRCompareWithObservation == 1 && quorng::IRCrossCheckerExt::Instance()->CheckObservationParameter("LEVEL");
+    });
     EXPECT_TRUE(reader.process());
     IRSetCrossChecking(1);
     EXPECT_EQ(MessageTexts(), (Texts{"Observation OBS already has a timeline\n",
