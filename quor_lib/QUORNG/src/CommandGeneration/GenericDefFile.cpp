@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ActivityDefinitionFile.h"
 #include "IRErrorHandler.h"
 #include "IRFileReader.h"
 #include "IRRecordMemory.h"
 #include "InputReaderExt.h"
+#include "ObservationDefinitionFile.h"
 #include "QUORGlobal.h"
 #include "QUOROpenFileChain.h"
+#include "TimelineEntryDefinition.h"
 #include "Utils.h"
 
 namespace quorng {
@@ -58,8 +61,7 @@ std::string fileTypeOf(std::istream& input)
 
 }  // namespace
 
-// Not complete yet: the observation and activity readers are not built, so every kind of file
-// is read by the generic reader.
+// The reader of the file's kind: observations, activities, or the frame's own keywords only.
 GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std::string& directory)
 {
     const std::string path = joinPath(directory, fileName);
@@ -69,7 +71,13 @@ GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std:
         IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, ("Could not open file: " + path).c_str());
         return nullptr;
     }
-    fileTypeOf(input);
+    const std::string kind = fileTypeOf(input);
+    if (kind == "OBSERVATION") {
+        return new ObservationDefinitionFile(fileName, directory);
+    }
+    if (kind == "ACTIVITY") {
+        return new ActivityDefinitionFile(fileName, directory);
+    }
     return new GenericDefFile(fileName, directory);
 }
 
@@ -128,8 +136,14 @@ void GenericDefFile::popTrace()
 
 bool GenericDefFile::process()
 {
+    const bool read = readLines();
+    popTrace();
+    return read;
+}
+
+bool GenericDefFile::readLines()
+{
     if (!inputStream.is_open()) {
-        popTrace();
         return false;
     }
     const bool topLevel = openDefinitionFiles.nrOfFiles == 0 &&
@@ -153,7 +167,6 @@ bool GenericDefFile::process()
     if (topLevel) {
         QUOROpenFileChainLeave(&openDefinitionFiles);
     }
-    popTrace();
     return true;
 }
 
@@ -283,6 +296,47 @@ void GenericDefFile::processModifyTimelineFuncKeyword()
         return;
     }
     reportError(message);
+}
+
+void GenericDefFile::givePendingCallsTo(TimelineEntryDefinition& definition)
+{
+    definition.setParameters(pendingCalls, nrOfPendingCalls);
+    pendingCalls = nullptr;
+    nrOfPendingCalls = 0;
+}
+
+void GenericDefFile::releasePendingCalls()
+{
+    Utils::cleanupParameterCall(pendingCalls, nrOfPendingCalls);
+    pendingCalls = nullptr;
+    nrOfPendingCalls = 0;
+}
+
+namespace {
+
+// Not complete yet: the command-generation object loads no experiment plug-in yet, so no
+// experiment has registered a function.
+bool isExpFunctionRegistered(const std::string&, const std::string&, bool)
+{
+    return false;
+}
+
+}  // namespace
+
+bool GenericDefFile::claimExperimentFunction(const std::string& experiment, const std::string& name, bool pointing)
+{
+    InputReaderExt* extension = InputReaderExt::Instance();
+    std::ostringstream message;
+    if (!isExpFunctionRegistered(experiment, name, pointing)) {
+        message << name << " not registered in " << experiment << " plugin";
+    } else if (!(pointing ? extension->addExpPTRPlugin(experiment, name)
+                          : extension->addExpTimelinePlugin(experiment, name))) {
+        message << name << " already registered for another observation";
+    } else {
+        return true;
+    }
+    reportError(message);
+    return false;
 }
 
 void GenericDefFile::reportError(const std::ostringstream& message)

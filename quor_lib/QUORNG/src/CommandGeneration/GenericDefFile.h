@@ -20,6 +20,8 @@
 
 namespace quorng {
 
+class TimelineEntryDefinition;
+
 // One entry of a keyword table: a reader and a function that runs one of its operations.
 struct Delegate {
     void* reader;
@@ -96,6 +98,12 @@ protected:
         entry = Delegate::create<Reader, operation>(reader);
     }
 
+    // The loop of process: every line of the file, with the trace entry left on the stack so
+    // that a subclass can still report with this file's name; false when the file is not open.
+    bool readLines();
+    // Takes this reader's entry off the trace stack (once).
+    void popTrace();
+
     // The rest of the current keyword line, trimmed.
     std::string readKeywordItems();
     // The next line of the block with the line counter raised; false at the end of the file.
@@ -103,6 +111,21 @@ protected:
     // The reader goes on after the last line the block read (at the end of the file when the
     // block ran into it).
     void markEndOfBlock();
+
+    // Hands the pending parameter calls to the definition, which owns them from then on, or
+    // releases them; either way the next parameter list starts empty.
+    void givePendingCallsTo(TimelineEntryDefinition& definition);
+    void releasePendingCalls();
+
+    // Claims the timeline (or, with pointing set, the pointing) function name of the experiment
+    // plug-in of experiment for a definition; false after an Error when no plug-in of that
+    // experiment registered it or the experiment claimed it already.
+    bool claimExperimentFunction(const std::string& experiment, const std::string& name, bool pointing);
+
+    // A line continued on the next one ends in a backslash.
+    static bool endsWithBackslash(const std::string& text);
+    // The text before the first "#", trimmed; the whole text when it holds none.
+    static std::string withoutComment(const std::string& text);
 
     std::string fileName;
     std::string directory;
@@ -124,14 +147,9 @@ protected:
 private:
     void report(int32_t severity, const std::ostringstream& message);
     void dispatch(const std::string& line);
-    void popTrace();
     void includeFile(const std::string& name);
     void readTimelineLines(IRComponentList_t* components, IRKeywordLine_t* items);
     void appendParameterCall(const std::string& line);
-    // A line continued on the next one ends in a backslash.
-    static bool endsWithBackslash(const std::string& text);
-    // The text before the first "#", trimmed; the whole text when it holds none.
-    static std::string withoutComment(const std::string& text);
     bool gatherProfileText(std::string& text);
     bool readProfilePairs(const std::string& text);
 };

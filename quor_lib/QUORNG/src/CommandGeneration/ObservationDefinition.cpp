@@ -129,6 +129,17 @@ const ObsPTRSnippet* ObservationDefinition::getObsPTRSnippet(const std::string& 
     return nullptr;
 }
 
+// The snippet found by the constant lookup, which the definition holds as its own.
+ObsPTRSnippet* ObservationDefinition::getObsPTRSnippet(const std::string& id)
+{
+    return const_cast<ObsPTRSnippet*>(static_cast<const ObservationDefinition*>(this)->getObsPTRSnippet(id));
+}
+
+std::string ObservationDefinition::getDefaultObsPTRSnippetId() const
+{
+    return m_defaultSnippetId;
+}
+
 int ObservationDefinition::getNrOfObsPTRSnippets() const
 {
     return static_cast<int>(m_snippets.size());

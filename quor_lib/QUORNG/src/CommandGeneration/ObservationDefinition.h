@@ -43,6 +43,8 @@ public:
     bool hasObsPTRSnippet(const std::string& id) const;
     // The first snippet with that id (exact comparison), or null.
     const ObsPTRSnippet* getObsPTRSnippet(const std::string& id) const;
+    ObsPTRSnippet* getObsPTRSnippet(const std::string& id);
+    std::string getDefaultObsPTRSnippetId() const;
     int getNrOfObsPTRSnippets() const;
     std::vector<ObsPTRSnippet> getObsPTRSnippets() const;
     void setWriteObsInPTRComments(bool write);

@@ -293,13 +293,13 @@ double ObservationInstance::getTime(const ObsPTRSnippet::DeltaPtrTime& delta, bo
 {
     const double start = getExecutionTime();
     const double end = start + getDuration();
-    switch (delta.kind) {
-    case 0:
-        return start + delta.delta;
-    case 1:
-        return start + (end - start) * 0.5 + delta.delta;
-    case 2:
-        return end + delta.delta;
+    switch (delta.reference) {
+    case ObsPTRSnippet::START:
+        return start + delta.offset;
+    case ObsPTRSnippet::CENTER:
+        return start + (end - start) * 0.5 + delta.offset;
+    case ObsPTRSnippet::END:
+        return end + delta.offset;
     default:
         return atStart ? start : end;
     }

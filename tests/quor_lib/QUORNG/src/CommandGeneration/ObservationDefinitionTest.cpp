@@ -59,9 +59,9 @@ TEST_F(ObservationDefinitionTest, DefaultsGettersSnippetsAndOwnership)
     definition.resetEventCount(0);
     EXPECT_EQ(definition.getEventCount(), 0u);
 
-    definition.addObsPTRSnippet(ObsPTRSnippet("A", "first", {}, {}));
-    definition.addObsPTRSnippet(ObsPTRSnippet("B", "second", {}, {}));
-    definition.addObsPTRSnippet(ObsPTRSnippet("A", "shadowed", {}, {}));
+    definition.addObsPTRSnippet(ObsPTRSnippet("A", ObsPTRSnippet::PTR_TEXT, "first"));
+    definition.addObsPTRSnippet(ObsPTRSnippet("B", ObsPTRSnippet::PTR_TEXT, "second"));
+    definition.addObsPTRSnippet(ObsPTRSnippet("A", ObsPTRSnippet::PTR_TEXT, "shadowed"));
     EXPECT_TRUE(definition.hasObsPTRSnippet("B"));
     EXPECT_FALSE(definition.hasObsPTRSnippet("b"));
     ASSERT_NE(definition.getObsPTRSnippet("A"), nullptr);

@@ -193,10 +193,14 @@ TEST_F(ObservationInstanceTest, PointingTimesAndTextFollowTheSnippet)
                                            {2, -3.0, true, start + 97.0},
                                            {7, 9.0, true, start},
                                            {7, 9.0, false, start + 100.0}}) {
-        EXPECT_EQ(instance->getTime({c.kind, c.delta}, c.atStart), c.expected) << c.kind;
+        const ObsPTRSnippet::DeltaPtrTime delta{static_cast<ObsPTRSnippet::DeltaReference>(c.kind), c.delta};
+        EXPECT_EQ(instance->getTime(delta, c.atStart), c.expected) << c.kind;
     }
 
-    definition->addObsPTRSnippet(ObsPTRSnippet("SNIP", "<block/>", {0, 10.0}, {2, -20.0}));
+    ObsPTRSnippet snippet("SNIP", ObsPTRSnippet::PTR_TEXT, "<block/>");
+    snippet.setPtrStartTimeDelta({ObsPTRSnippet::START, 10.0});
+    snippet.setPtrEndTimeDelta({ObsPTRSnippet::END, -20.0});
+    definition->addObsPTRSnippet(snippet);
     EXPECT_EQ(instance->getStartTime(), start + 10.0);
     EXPECT_EQ(instance->getEndTime(), start + 80.0);
     EXPECT_EQ(instance->getPTRText(), "<block/>");
