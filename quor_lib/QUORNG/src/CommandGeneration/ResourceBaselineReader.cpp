@@ -22,4 +22,16 @@ ResourceBaselineReader* ResourceBaselineReader::Instance()
     return _instance;
 }
 
+// Not complete yet: no experiment takes an observation.
+int ResourceBaselineReader::addConsumer(ObservationResources*)
+{
+    return 0;
+}
+
+// Not complete yet: there are no lists to sort.
+void ResourceBaselineReader::sortLists() {}
+
+// Not complete yet: there are no observations to forget.
+void ResourceBaselineReader::reset() {}
+
 }  // namespace quorng

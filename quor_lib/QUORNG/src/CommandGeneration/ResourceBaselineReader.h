@@ -3,6 +3,8 @@
 
 namespace quorng {
 
+class ObservationResources;
+
 // The process-wide resource baseline of the observations. Not complete yet: only the
 // process-wide object exists; it installs no hook and holds no observation.
 class ResourceBaselineReader {
@@ -13,6 +15,13 @@ public:
 
     ResourceBaselineReader(const ResourceBaselineReader&) = delete;
     ResourceBaselineReader& operator=(const ResourceBaselineReader&) = delete;
+
+    // Gives the observation to the experiment of its label: 1 when one takes it (and owns it),
+    // 0 when none does and the caller keeps it.
+    int addConsumer(ObservationResources* observation);
+    void sortLists();
+    // Forgets every observation handed over.
+    void reset();
 
 private:
     ResourceBaselineReader();

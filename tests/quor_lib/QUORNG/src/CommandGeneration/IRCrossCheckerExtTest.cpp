@@ -33,7 +33,7 @@ TEST_F(IRCrossCheckerExtTest, TheCommandGenerationObjectInstallsTheFiveHooks)
 {
     CGResetDefinitions();
     EXPECT_EQ(quorngCheckActivityParameter, nullptr);
-    quorng::InputReaderExt::Instance()->InputReaderExtInitialise();
+    quorng::InputReaderExt::Instance();
     EXPECT_EQ(quorngCheckActivityParameter, &QUORNG_CheckActivityParameter);
     EXPECT_EQ(quorngCheckObservationParameter, &QUORNG_CheckObservationParameter);
     EXPECT_EQ(quorngCrossCheckObservation, &QUORNG_CrossCheckObservation);
