@@ -48,15 +48,10 @@ InputReaderExt::InputReaderExt()
     QUORSetOutputFullJulian(fullJulian.boolValue != 0 ? 1 : 0);
 }
 
-// The cross-checks of the input timeline reader, the event services of the event handler, the
-// message forwarding and the two file writers offered to a host.
+// The event services of the event handler, the message forwarding and the two file writers
+// offered to a host. The cross-checks of the input timeline reader come with the definitions.
 void InputReaderExt::installHooks()
 {
-    quorngCheckActivityParameter = QUORNG_CheckActivityParameter;
-    quorngCheckObservationParameter = QUORNG_CheckObservationParameter;
-    quorngCrossCheckObservation = QUORNG_CrossCheckObservation;
-    quorngCrossCheckActivity = QUORNG_CrossCheckActivity;
-    quorngGetActivityParameter = QUORNG_GetActivityParameter;
     quorngWriteBaselineFile = ResourceBaselineGenerator::writeBaselineFile;
     quorngGenerateExternalEventDefs = QUORNG_GenerateExternalEventDefs;
     quorngGenerateExternalEvents = QUORNG_GenerateExternalEvents;
@@ -143,9 +138,23 @@ IExperimentPluginApi* InputReaderExt::getExperimentPlugin()
     return &experimentPlugin;
 }
 
+// The input timeline reader asks these while it checks OBS and ACTIVITY entries and the
+// parameter values of definition timelines. They are installed once definitions are read, so
+// that a session without a definition file keeps its OBS and ACTIVITY entries unchecked instead
+// of refusing every one of them.
+void InputReaderExt::installCrossCheckHooks()
+{
+    quorngCheckActivityParameter = QUORNG_CheckActivityParameter;
+    quorngCheckObservationParameter = QUORNG_CheckObservationParameter;
+    quorngCrossCheckObservation = QUORNG_CrossCheckObservation;
+    quorngCrossCheckActivity = QUORNG_CrossCheckActivity;
+    quorngGetActivityParameter = QUORNG_GetActivityParameter;
+}
+
 bool InputReaderExt::InputReaderExtInitialise()
 {
     experiments.push_back(new ExperimentDefinition());
+    installCrossCheckHooks();
     deleteDefinitionFile();
     definitionFile = GenericDefFile::openFile(definitionFileName, definitionDirectory);
     if (definitionFile == nullptr) {

@@ -151,6 +151,7 @@ private:
     static InputReaderExt* _instance;
 
     void installHooks();
+    static void installCrossCheckHooks();
     void deleteExperiments();
     void deleteDefinitionFile();
     void clearTimelines();

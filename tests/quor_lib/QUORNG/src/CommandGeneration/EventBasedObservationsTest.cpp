@@ -130,6 +130,8 @@ TEST_F(EventBasedObservationsTest, StartAndEndOccurrencesPairIntoWindows)
          {"Error: Resolving Observation Event : Could not resolve final OBS_END for Observation OBS and Event LOS"}},
         {{10, 20}, {5, 30}, {{10, 30}}, {}},
         {{10, 20}, {10, 20}, {{10, 10}, {20, 20}}, {}},
+        // Windows that only touch do not overlap.
+        {{10, 20}, {20, 30}, {{10, 20}, {20, 30}}, {}},
         // Occurrences just before the timeline start (5 s) are moved to it, earlier ones dropped.
         {{4.7}, {50}, {{5, 50}}, {}},
         {{4.4, 40}, {50}, {{40, 50}}, {}},
@@ -157,6 +159,25 @@ TEST_F(EventBasedObservationsTest, InsertedPairsCarryTheirEventReference)
     ASSERT_TRUE(reader_->resolveEventBasedObs());
     EHCompactList(0);
     EXPECT_EQ(Entries(), (ehtest::Lines{"10 AOS #1", "15 LOS #1", "20 AOS #2", "25 LOS #2"}));
+}
+
+// An end given as UTC plus the propagation delay, counted: the end times and the reference's
+// delta move by the delay.
+TEST_F(EventBasedObservationsTest, ThePropagationDelayShiftsTheEventTimes)
+{
+    EHPropDelayDefined = 1;
+    EHPropagationDelay = 3.0;
+    Occur("PASS", 10, 1);
+    Occur("PASS", 15, 0, 7);
+    Complete();
+    AddEventObservation("OBS", "AOS", "LOS");
+    IREventEntry_t* end = IRTimelineEntry[IRNrOfTimelineEntries - 1]->eventEntry;
+    end->timeRef = IR_TIME_REF_UTC_PLUS_PD;
+    end->resolveType = IR_RESOLVE_COUNTED;
+    end->count = 7;
+    ASSERT_TRUE(reader_->resolveEventBasedObs());
+    EHCompactList(0);
+    EXPECT_EQ(Entries(), (ehtest::Lines{"10 AOS #1", "18 LOS d3"}));
 }
 
 TEST_F(EventBasedObservationsTest, WindowsShorterThanTheMinimumOrOverlappingAreDropped)

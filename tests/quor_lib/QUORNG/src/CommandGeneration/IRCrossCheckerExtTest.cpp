@@ -32,8 +32,9 @@ protected:
 TEST_F(IRCrossCheckerExtTest, TheCommandGenerationObjectInstallsTheFiveHooks)
 {
     CGResetDefinitions();
-    EXPECT_EQ(quorngCheckActivityParameter, nullptr);
     quorng::InputReaderExt::Instance();
+    EXPECT_EQ(quorngCheckActivityParameter, nullptr);
+    quorng::InputReaderExt::Instance()->InputReaderExtInitialise();
     EXPECT_EQ(quorngCheckActivityParameter, &QUORNG_CheckActivityParameter);
     EXPECT_EQ(quorngCheckObservationParameter, &QUORNG_CheckObservationParameter);
     EXPECT_EQ(quorngCrossCheckObservation, &QUORNG_CrossCheckObservation);

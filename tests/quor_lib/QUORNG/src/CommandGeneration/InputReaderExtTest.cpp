@@ -61,6 +61,7 @@ protected:
     }
 };
 
+// The five cross-check hooks come with the reading of the definitions (see SetUp).
 TEST_F(InputReaderExtTest, TheConstructorInstallsItsHooksAndDestructionForgetsTheObject)
 {
     EXPECT_EQ(quorngCheckActivityParameter, &QUORNG_CheckActivityParameter);
@@ -120,7 +121,10 @@ TEST_F(InputReaderExtTest, ATimelineModificationFunctionThatStopsEndsTheSimulati
 {
     ASSERT_TRUE(reader_->addLibrary("quorcgplugin"));
     ASSERT_TRUE(reader_->addModificationTimelinePlugin("adjust"));
+    IRAddTimelineEntry(IR_TIME_PLAIN, IR_REQUEST_ACTION);
     reader_->modifyTimeline();
+    // The working timeline is gone: the plug-ins' queries find none.
+    EXPECT_TRUE(reader_->getCommandingPlugin()->getAllActions(-1.0e9, 1.0e9).empty());
     ASSERT_TRUE(reader_->addModificationTimelinePlugin("adjust"));
     ASSERT_TRUE(reader_->addModificationTimelinePlugin("stop"));
     try {
@@ -150,6 +154,9 @@ TEST_F(InputReaderExtTest, ExperimentPluginFunctionsRunOnlyWhilePluginsAreEnable
         EXPECT_STREQ(aborted.what(), "User exited the execution of 'insertAction' function for experiment: EXP");
     }
     EXPECT_EQ(LastReaderMessage(), "User exited the execution of 'insertAction' function for experiment: EXP");
+    // Clearing the timelines makes the interface forget the instance of its last call.
+    reader_->resetInstances();
+    EXPECT_EQ(reader_->getExperimentPlugin()->getInstanceLabel(), "");
 
     reader_->setEnablePlugins(false);
     EXPECT_NO_THROW(reader_->modifyExpTimeline("EXP", "insertAction", nullptr, nullptr));
