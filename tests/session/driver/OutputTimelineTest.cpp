@@ -103,19 +103,21 @@ protected:
     double start = 0.0;
 };
 
-// Without segments: the configuration's texts and an empty segment list; no summary.
-TEST_F(OutputTimelineTest, NoSegmentGivesAnEmptyList)
+// The observations of the timeline are its segments, after the configuration's texts.
+TEST_F(OutputTimelineTest, TheTimelinesObservationsAreItsSegments)
 {
     std::string json;
-    EXPECT_EQ(exportText(&json), "");
-    EXPECT_EQ(json, "{\n"
-                    "    \"description\": \"a hand-written scenario\",\n"
-                    "    \"is_public\": true,\n"
-                    "    \"mnemonic\": \"TST\",\n"
-                    "    \"name\": \"session test\",\n"
-                    "    \"segment_timeline\": [],\n"
-                    "    \"trajectory\": \"TRAJ_TEST\"\n"
-                    "}\n");
+    EXPECT_EQ(exportText(&json), "2030-01-01T00:00:00Z - 2030-01-01T06:00:00Z SEG_OBS_1\n"
+              "  DUST    0 bits/s\n"
+              "  DUST    0 w\n"
+              "2030-01-01T06:00:00Z - 2030-01-01T12:00:00Z SEG_OBS_2\n"
+              "  DUST    500 bits/s\n"
+              "  DUST    3 w\n");
+    const nlohmann::json document = nlohmann::json::parse(json);
+    EXPECT_EQ(document["mnemonic"], "TST");
+    ASSERT_EQ(document["segment_timeline"].size(), 2u);
+    EXPECT_EQ(document["segment_timeline"][1]["segment_definition"], "SEG_OBS_2");
+    EXPECT_EQ(document["segment_timeline"][1]["instrument_resources"][0]["value"], 500.0);
 }
 
 // Only instruments with filled profiles appear, data rate before power; "NONE" is an empty
@@ -134,6 +136,12 @@ TEST_F(OutputTimelineTest, SegmentsWithAveragesAndTargets)
 
     std::string json;
     EXPECT_EQ(exportText(&json),
+              "2030-01-01T00:00:00Z - 2030-01-01T06:00:00Z SEG_OBS_1\n"
+              "  DUST    0 bits/s\n"
+              "  DUST    0 w\n"
+              "2030-01-01T06:00:00Z - 2030-01-01T12:00:00Z SEG_OBS_2\n"
+              "  DUST    500 bits/s\n"
+              "  DUST    3 w\n"
               "2030-01-01T03:00:00Z - 2030-01-01T09:00:00Z SEG_EARLY\n"
               "  DUST   NONE    250 bits/s\n"
               "  DUST   NONE    1.5 w\n"
@@ -144,17 +152,18 @@ TEST_F(OutputTimelineTest, SegmentsWithAveragesAndTargets)
               "  DUST    0 bits/s\n"
               "  DUST    0 w\n");
     const nlohmann::json document = nlohmann::json::parse(json);
-    ASSERT_EQ(document["segment_timeline"].size(), 3u);
-    ASSERT_EQ(document["segment_timeline"][2]["instrument_resources"].size(), 2u);
-    const nlohmann::json& early = document["segment_timeline"][0];
+    // The timeline's own two observations come first.
+    ASSERT_EQ(document["segment_timeline"].size(), 5u);
+    ASSERT_EQ(document["segment_timeline"][4]["instrument_resources"].size(), 2u);
+    const nlohmann::json& early = document["segment_timeline"][2];
     EXPECT_EQ(early.dump(), "{\"end\":\"2030-01-01T09:00:00Z\",\"instrument_overwritten\":true,"
                             "\"instrument_resources\":[{\"category\":\"DATA_RATE\",\"instrument\":\"DUST\","
                             "\"target\":\"\",\"unit\":\"bps\",\"value\":250.0},{\"category\":\"POWER\","
                             "\"instrument\":\"DUST\",\"target\":\"\",\"unit\":\"W\",\"value\":1.5}],"
                             "\"overwritten\":false,\"segment_definition\":\"SEG_EARLY\","
                             "\"start\":\"2030-01-01T03:00:00Z\",\"timeline\":\"PRIME\"}");
-    EXPECT_EQ(document["segment_timeline"][1]["instrument_resources"][0]["target"], "IO");
-    EXPECT_EQ(document["segment_timeline"][2]["instrument_resources"][0]["target"], "");
+    EXPECT_EQ(document["segment_timeline"][3]["instrument_resources"][0]["target"], "IO");
+    EXPECT_EQ(document["segment_timeline"][4]["instrument_resources"][0]["target"], "");
     EXPECT_NE(json.find("\"value\": 500.0"), std::string::npos);
     EXPECT_NE(json.find("\"value\": 0.0"), std::string::npos);
 }
@@ -167,7 +176,7 @@ TEST_F(OutputTimelineTest, EmptySegmentWritesNull)
     std::string json;
     const std::string text = exportText(&json);
     EXPECT_NE(text.find("nan bits/s\n"), std::string::npos) << text;
-    const nlohmann::json resources = nlohmann::json::parse(json)["segment_timeline"][0]["instrument_resources"];
+    const nlohmann::json resources = nlohmann::json::parse(json)["segment_timeline"][2]["instrument_resources"];
     ASSERT_EQ(resources.size(), 2u);
     EXPECT_TRUE(resources[0]["value"].is_null());
 }
@@ -192,7 +201,8 @@ TEST_F(OutputTimelineSessionTest, WritesBothFilesAndReportsUnwritablePaths)
     EXPECT_TRUE(answer["isSuccessfull"]);
     EXPECT_TRUE(answer["log"].empty());
     EXPECT_EQ(nlohmann::json::parse(readFile(jsonPath))["mnemonic"], "TST");
-    EXPECT_EQ(readFile(textPath), "");
+    EXPECT_EQ(readFile(textPath), "2030-01-01T00:00:00Z - 2030-01-01T06:00:00Z SEG_OBS_1\n"
+                                  "2030-01-01T06:00:00Z - 2030-01-01T12:00:00Z SEG_OBS_2\n");
 
     const std::string missing = scenario.path("NO_DIR/segments.txt");
     answer = nlohmann::json::parse(sgi_writeOutputTimeline(nullptr, missing.c_str()));

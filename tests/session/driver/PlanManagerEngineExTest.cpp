@@ -51,7 +51,7 @@ TEST_F(PlanManagerEngineExTest, LoadsTheConfiguredFiles)
     EXPECT_EQ(simulator->getEvtTimelineEndTime(), seconds("2030-01-01T12:00:00"));
     EXPECT_EQ(IRNrOfTimelineEntries, 12);
     EXPECT_EQ(EHExecutionState, EH_STATE_INITIALISED);
-    EXPECT_TRUE(simulator->getSegments().empty());
+    EXPECT_EQ(simulator->getSegments().size(), 2u);  // the timeline's two observations
 }
 
 // An event file given as argument is used; when it cannot be read the timeline is not loaded

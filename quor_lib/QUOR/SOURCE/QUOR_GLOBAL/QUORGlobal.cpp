@@ -47,3 +47,7 @@ QUORNGOutputWritersHook_t quorngOutputWritersTimeStep = nullptr;
 QUORNGOutputWritersHook_t quorngOutputWritersFinish = nullptr;
 QUORNGOutputWritersHook_t quorngOutputWritersCleanup = nullptr;
 // End of the report writers' hooks.
+
+// File writers of the command-generation layer offered to a host.
+QUORWriteBaselineFileHook_t quorngWriteBaselineFile = nullptr;
+QUORGenerateEventFileHook_t quorngGenerateEventFile = nullptr;

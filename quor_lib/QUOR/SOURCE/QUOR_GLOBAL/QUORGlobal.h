@@ -171,4 +171,19 @@ extern QUORNGOutputWritersHook_t quorngOutputWritersFinish;
 extern QUORNGOutputWritersHook_t quorngOutputWritersCleanup;
 // ---- End of the report writers' hooks ----
 
+// ---- File writers of the command-generation layer offered to a host ----
+// Installed by the command-generation object; nothing in the engine core calls them. The first
+// writes the resource baseline files of a period (1 when finished), the second the observation
+// event files of a command period (1 when everything asked for was written).
+typedef int (*QUORWriteBaselineFileHook_t)(char* directory, char* subDirectory, int yyy, int zzz, int aaa, int bbb,
+                                           double windowStart, double windowEnd, int m, char V, char P, int q,
+                                           int tt, char U, char* experiment, void* files, int* nrOfFiles);
+extern QUORWriteBaselineFileHook_t quorngWriteBaselineFile;
+typedef unsigned char (*QUORGenerateEventFileHook_t)(const char* directory, const char* subDirectory, int mtp,
+                                                     int cp, int aaa, int bbb, double windowStart, double windowEnd,
+                                                     int m, char V, char P, int q, int tt, char U,
+                                                     const char* experiment, QUORBool_t writeMTPFile);
+extern QUORGenerateEventFileHook_t quorngGenerateEventFile;
+// ---- End of the file writers ----
+
 #endif

@@ -98,6 +98,19 @@ std::string ComGenPluginApi::getPluginName(unsigned long index) const
     return index < libraryNames.size() ? libraryNames[index] : "";
 }
 
+std::string ComGenPluginApi::getFunctionLibraryName(unsigned long number) const
+{
+    if (number >= functions.size()) {
+        return "";
+    }
+    for (size_t i = 0; i < plugins.size() && i < libraryNames.size(); i++) {
+        if (plugins[i] == functions[number].plugin) {
+            return libraryNames[i];
+        }
+    }
+    return "";
+}
+
 bool ComGenPluginApi::executePluginFunc(unsigned long number, CallbackOrigin_e origin, ITimeline* workingTimeline)
 {
     timeline = workingTimeline;

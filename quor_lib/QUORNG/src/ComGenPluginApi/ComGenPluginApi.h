@@ -36,6 +36,8 @@ public:
     bool getPluginFunc(const std::string& name, unsigned long& number) const;
     std::string getFunctionName(unsigned long number) const;
     std::string getPluginName(unsigned long index) const;
+    // The name of the library that registered the function of that number; empty when none did.
+    std::string getFunctionLibraryName(unsigned long number) const;
     bool executePluginFunc(unsigned long number, CallbackOrigin_e origin, ITimeline* workingTimeline);
     void initialiseEvents();
     void registerEnvironment(IEnv* provider);

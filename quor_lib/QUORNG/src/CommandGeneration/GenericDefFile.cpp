@@ -312,22 +312,13 @@ void GenericDefFile::releasePendingCalls()
     nrOfPendingCalls = 0;
 }
 
-namespace {
-
-// Not complete yet: the command-generation object loads no experiment plug-in yet, so no
-// experiment has registered a function.
-bool isExpFunctionRegistered(const std::string&, const std::string&, bool)
-{
-    return false;
-}
-
-}  // namespace
-
 bool GenericDefFile::claimExperimentFunction(const std::string& experiment, const std::string& name, bool pointing)
 {
     InputReaderExt* extension = InputReaderExt::Instance();
     std::ostringstream message;
-    if (!isExpFunctionRegistered(experiment, name, pointing)) {
+    const bool registered = pointing ? extension->isExpPTRPluginRegistered(experiment, name)
+                                     : extension->isExpTimelinePluginRegistered(experiment, name);
+    if (!registered) {
         message << name << " not registered in " << experiment << " plugin";
     } else if (!(pointing ? extension->addExpPTRPlugin(experiment, name)
                           : extension->addExpTimelinePlugin(experiment, name))) {

@@ -1,5 +1,5 @@
 // Shared set-up of the tests of definitions, activity instances and cross-check hooks: a fresh
-// command-generation object (with the SOC experiment and the cross-check hooks) per test, and definitions built in
+// command-generation object (with the SOC experiment and its hooks) per test, and definitions built in
 // memory and filed under it.
 #ifndef CG_DEFINITION_TEST_SUPPORT_H
 #define CG_DEFINITION_TEST_SUPPORT_H
@@ -15,8 +15,30 @@
 #include "ObservationDefinition.h"
 #include "QUORGlobal.h"
 
+// Clears the seventeen hooks that the command-generation object installs.
+inline void CGClearHooks()
+{
+    quorngCheckActivityParameter = nullptr;
+    quorngCheckObservationParameter = nullptr;
+    quorngCrossCheckObservation = nullptr;
+    quorngCrossCheckActivity = nullptr;
+    quorngGetActivityParameter = nullptr;
+    quorngWriteBaselineFile = nullptr;
+    quorngGenerateExternalEventDefs = nullptr;
+    quorngGenerateExternalEvents = nullptr;
+    quorngCheckEvents = nullptr;
+    quorngGenerateEventFile = nullptr;
+    quorngResolveEventBasedObs = nullptr;
+    quorngStoreEventBasedObs = nullptr;
+    quorngLogMsg = nullptr;
+    quorngOutputWritersInit = nullptr;
+    quorngOutputWritersTimeStep = nullptr;
+    quorngOutputWritersFinish = nullptr;
+    quorngOutputWritersCleanup = nullptr;
+}
+
 // Deletes the command-generation object with its definitions, forgets the definitions being
-// read and clears the cross-check hooks: the state at load.
+// read and clears the hooks: the state at load.
 inline void CGResetDefinitions()
 {
     delete quorng::InputReaderExt::Instance();
@@ -24,11 +46,7 @@ inline void CGResetDefinitions()
     checker->setActivity(nullptr);
     checker->setObservation(nullptr);
     checker->setExperiment(nullptr);
-    quorngCheckActivityParameter = nullptr;
-    quorngCheckObservationParameter = nullptr;
-    quorngCrossCheckObservation = nullptr;
-    quorngCrossCheckActivity = nullptr;
-    quorngGetActivityParameter = nullptr;
+    CGClearHooks();
 }
 
 class CGDefinitionTest : public CGTimelineTest {

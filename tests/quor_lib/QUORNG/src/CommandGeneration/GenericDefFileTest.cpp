@@ -116,7 +116,10 @@ TEST_F(GenericDefFileTest, PluginKeywordsThroughTheCommandGenerationObject)
         EXPECT_FALSE(extension->InputReaderExtInitialise());
         std::vector<std::string> expected{"No plugin function was specified"};
         if (enabled) {
-            expected.insert(expected.begin(), "Could not find plugin function function");
+            const std::string missing =
+                "Cannot open library liblib.so because: liblib.so: cannot open shared object file: No such file or "
+                "directory";
+            expected.insert(expected.begin(), {missing, missing, "Could not find plugin function function"});
         }
         EXPECT_EQ(messageTexts(), expected);
         extension->reset();

@@ -32,6 +32,7 @@ protected:
 TEST_F(IRCrossCheckerExtTest, TheCommandGenerationObjectInstallsTheFiveHooks)
 {
     CGResetDefinitions();
+    quorng::InputReaderExt::Instance();
     EXPECT_EQ(quorngCheckActivityParameter, nullptr);
     quorng::InputReaderExt::Instance()->InputReaderExtInitialise();
     EXPECT_EQ(quorngCheckActivityParameter, &QUORNG_CheckActivityParameter);
