@@ -242,4 +242,40 @@ TEST_F(TEExpTotalsTest, AFlowRateOnTheDefaultDataFlowAndItsOwnConflicts)
                                  "RESOURCE_VALUE Using modelling resource value"}));
 }
 
+TEST_F(TEExpTotalsTest, AModelledFlowRateSplitsOffItsAuxiliaryPartAndChecksItsLimit)
+{
+    DRFlowDefinition_t drFlow = {};
+    snprintf(drFlow.label, sizeof(drFlow.label), "SCI");
+    TEDataFlow_t flow = {};
+    flow.drFlow = &drFlow;
+    TEInitFlowData(&flow.flowData);
+    flow.flowData.kind = TE_FLOW_DIRECT;
+    flow.hasAux = 1;
+    TEInitFlowData(&flow.auxFlowData);
+    flow.auxFlowData.kind = TE_FLOW_OUT_OF_LOCAL;
+    flow.limitSource = TE_SOURCE_BASELINE;
+    for (int32_t i = 0; i < TE_NR_OF_SOURCES; i++) {
+        flow.sources[i] = experiment_.powerSources[i];
+    }
+    TEDataFlow_t* flows[] = {&flow};
+    experiment_.dataFlows = flows;
+    experiment_.nrOfDataFlows = 1;
+    described_.dataRateFactor = 2.0;
+    flow.baseline = {1, 10.0, 0};
+    flow.modelled = {1, 6.0, 0};
+    flow.auxModelled = {1, 2.0, 0};
+    EXPECT_EQ(Step(), (Conflicts{"FLOW_DR_LIMIT Flow SCI data rate modelling exceeds baseline",
+                                 "LIMIT_VALUE Limit (baseline) value 10 [bits/sec]"}));
+    EXPECT_EQ(flow.auxSplit, 1);
+    ASSERT_EQ(experiment_.nrOfFlowMaps, 2);
+    EXPECT_EQ(experiment_.flowMaps[0]->rate, 8.0);
+    EXPECT_EQ(experiment_.flowMaps[1]->rate, 4.0);
+    EXPECT_EQ(experiment_.dataRate.average, 12.0);
+    flow.profile.current = {1, 4.0, 0};  // a profile rate is not split
+    EXPECT_EQ(Step(), (Conflicts{"FLOW_DR_LIMIT+ Flow SCI data rate profile exceeds baseline",
+                                 "MAXIMUM_VALUE+ Maximum (profile) value 12 [bits/sec]"}));
+    EXPECT_EQ(flow.auxSplit, 0);
+    EXPECT_EQ(experiment_.dataRate.average, 8.0);
+}
+
 }  // namespace
