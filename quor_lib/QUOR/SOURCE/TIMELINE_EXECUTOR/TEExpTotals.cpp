@@ -145,17 +145,9 @@ static void TEComputeFlowTotal(TEExperiment_t* experiment, TEDataFlow_t* flow, d
     snprintf(name, sizeof(name), "flow %s", flow->drFlow->label);
     char title[TE_CONFLICT_TEXT_LENGTH];
     snprintf(title, sizeof(title), "Flow %s", flow->drFlow->label);
-    const TERateFigure figure = {"FLOW",
-                                 name,
-                                 title,
-                                 candidates,
-                                 flow->sources,
-                                 flow->flowData.kind == TE_FLOW_UNMAPPED,
-                                 0,
-                                 &flow->source,
-                                 &flow->value,
-                                 &flow->invalid,
-                                 {flow->limitSource, &flow->limitExceeded, &flow->maxTime, &flow->maxValue}};
+    const TERateFigure figure = {
+        "FLOW", name, title, candidates, flow->sources, flow->flowData.kind == TE_FLOW_UNMAPPED, 0, &flow->source,
+        &flow->value, &flow->invalid, {flow->limitSource, &flow->limitExceeded, &flow->maxTime, &flow->maxValue}};
     double value = 0.0;
     const int32_t taken = TESelectRateFigure(experiment, &figure, &value);
     flow->auxSplit = flow->source == TE_SOURCE_MODELLING && flow->hasAux && flow->auxModelled.defined;

@@ -45,6 +45,23 @@ protected:
         }
     }
 
+    // Makes flow_ ("SCI", on a route of the kind, no limit, the experiment's source order) the
+    // experiment's one data flow.
+    TEDataFlow_t& AddFlow(int32_t kind)
+    {
+        snprintf(drFlow_.label, sizeof(drFlow_.label), "SCI");
+        flow_.drFlow = &drFlow_;
+        TEInitFlowData(&flow_.flowData);
+        flow_.flowData.kind = kind;
+        flow_.limitSource = TE_SOURCE_NONE;
+        for (int32_t i = 0; i < TE_NR_OF_SOURCES; i++) {
+            flow_.sources[i] = experiment_.powerSources[i];
+        }
+        experiment_.dataFlows = flows_;
+        experiment_.nrOfDataFlows = 1;
+        return flow_;
+    }
+
     // One step of totals after a modelling that left the figures at 0.
     std::vector<std::string> Step()
     {
@@ -63,6 +80,9 @@ protected:
 
     DRExperiment_t described_ = {};
     TEExperiment_t experiment_ = {};
+    DRFlowDefinition_t drFlow_ = {};
+    TEDataFlow_t flow_ = {};
+    TEDataFlow_t* flows_[1] = {&flow_};
 };
 
 using Conflicts = std::vector<std::string>;
@@ -201,19 +221,7 @@ TEST_F(TEExpTotalsTest, TheDefaultRateIsCheckedAndBookedByItsRoute)
 
 TEST_F(TEExpTotalsTest, AFlowRateOnTheDefaultDataFlowAndItsOwnConflicts)
 {
-    DRFlowDefinition_t drFlow = {};
-    snprintf(drFlow.label, sizeof(drFlow.label), "SCI");
-    TEDataFlow_t flow = {};
-    flow.drFlow = &drFlow;
-    flow.flowData.kind = TE_FLOW_UNMAPPED;
-    flow.flowData.pidNumber = -1;
-    flow.limitSource = TE_SOURCE_NONE;
-    for (int32_t i = 0; i < TE_NR_OF_SOURCES; i++) {
-        flow.sources[i] = experiment_.powerSources[i];
-    }
-    TEDataFlow_t* flows[] = {&flow};
-    experiment_.dataFlows = flows;
-    experiment_.nrOfDataFlows = 1;
+    TEDataFlow_t& flow = AddFlow(TE_FLOW_UNMAPPED);
     experiment_.defaultFlowIndex = 0;
     flow.modelled = {1, -3.0, 0};
     EXPECT_EQ(Step(), (Conflicts{"FLOW_DR_NEGATIVE Negative data rate -3 in flow SCI",
@@ -244,22 +252,11 @@ TEST_F(TEExpTotalsTest, AFlowRateOnTheDefaultDataFlowAndItsOwnConflicts)
 
 TEST_F(TEExpTotalsTest, AModelledFlowRateSplitsOffItsAuxiliaryPartAndChecksItsLimit)
 {
-    DRFlowDefinition_t drFlow = {};
-    snprintf(drFlow.label, sizeof(drFlow.label), "SCI");
-    TEDataFlow_t flow = {};
-    flow.drFlow = &drFlow;
-    TEInitFlowData(&flow.flowData);
-    flow.flowData.kind = TE_FLOW_DIRECT;
+    TEDataFlow_t& flow = AddFlow(TE_FLOW_DIRECT);
     flow.hasAux = 1;
     TEInitFlowData(&flow.auxFlowData);
     flow.auxFlowData.kind = TE_FLOW_OUT_OF_LOCAL;
     flow.limitSource = TE_SOURCE_BASELINE;
-    for (int32_t i = 0; i < TE_NR_OF_SOURCES; i++) {
-        flow.sources[i] = experiment_.powerSources[i];
-    }
-    TEDataFlow_t* flows[] = {&flow};
-    experiment_.dataFlows = flows;
-    experiment_.nrOfDataFlows = 1;
     described_.dataRateFactor = 2.0;
     flow.baseline = {1, 10.0, 0};
     flow.modelled = {1, 6.0, 0};
