@@ -141,31 +141,17 @@ static void TEComputeFlowTotal(TEExperiment_t* experiment, TEDataFlow_t* flow, d
     }
     TEStateValue* candidates[TE_NR_OF_SOURCES] = {&flow->envelope, &flow->baseline, &flow->profile.current,
                                                   &modelled};
+    char name[TE_CONFLICT_TEXT_LENGTH];
+    snprintf(name, sizeof(name), "flow %s", flow->drFlow->label);
+    char title[TE_CONFLICT_TEXT_LENGTH];
+    snprintf(title, sizeof(title), "Flow %s", flow->drFlow->label);
+    const TERateFigure figure = {
+        "FLOW", name, title, candidates, flow->sources, flow->flowData.kind == TE_FLOW_UNMAPPED, 0, &flow->source,
+        &flow->value, &flow->invalid, {flow->limitSource, &flow->limitExceeded, &flow->maxTime, &flow->maxValue}};
     double value = 0.0;
-    flow->source = TESelectSourceValue(candidates, flow->sources, &value);
+    const int32_t taken = TESelectRateFigure(experiment, &figure, &value);
     flow->auxSplit = flow->source == TE_SOURCE_MODELLING && flow->hasAux && flow->auxModelled.defined;
-    const char* label = flow->drFlow->label;
-    char invalidText[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(invalidText, sizeof(invalidText), "Invalid data rate in flow %s", label);
-    int32_t taken = 0;
-    if (flow->source == TE_SOURCE_NONE) {
-        TECheckStateValue(&flow->value, 0, 0.0);
-        TERecoverInvalidFigure(experiment, "FLOW_DR_INVALID", invalidText, &flow->invalid);
-    } else if (value < 0.0) {
-        char number[QUOR_REAL_TEXT_LENGTH];
-        QUORFormatGeneralValue(number, value);
-        char text[TE_CONFLICT_TEXT_LENGTH];
-        snprintf(text, sizeof(text), "Negative data rate %s in flow %s", number, label);
-        TEReportInvalidFigure(experiment, "FLOW_DR_NEGATIVE", text, flow->source, &flow->invalid);
-        TECheckStateValue(&flow->value, 0, 0.0);
-    } else if (value > 0.0 && flow->flowData.kind == TE_FLOW_UNMAPPED) {
-        char text[TE_CONFLICT_TEXT_LENGTH];
-        snprintf(text, sizeof(text), "Unmapped data rate in flow %s", label);
-        TEReportInvalidFigure(experiment, "FLOW_DR_UNMAPPED", text, flow->source, &flow->invalid);
-        TECheckStateValue(&flow->value, 0, 0.0);
-    } else {
-        TERecoverInvalidFigure(experiment, "FLOW_DR_INVALID", invalidText, &flow->invalid);
-        TECheckStateValue(&flow->value, 1, value);
+    if (taken) {
         const double factor = TEExpDataRateFactor(experiment);
         value *= factor;
         const double auxiliary = flow->auxSplit ? factor * flow->auxModelled.value : 0.0;
@@ -176,15 +162,8 @@ static void TEComputeFlowTotal(TEExperiment_t* experiment, TEDataFlow_t* flow, d
         if (auxiliary != 0.0) {
             TEAddFlowPart(experiment, flow, &flow->auxFlowData, auxiliary, 1);
         }
-        taken = 1;
     }
-    char text[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(text, sizeof(text), "Flow %s data rate %s exceeds %s", label, TE_SOURCE_TEXT[flow->source],
-             TE_SOURCE_TEXT[flow->limitSource]);
-    const TELimitText limitText = {"FLOW_DR_LIMIT", text, "DATA_FLOW", "bits/sec", 0};
-    const TEFigureLimit limit = {flow->limitSource, &flow->limitExceeded, &flow->maxTime, &flow->maxValue};
-    TEStateValue* limitValue = flow->limitSource < TE_NR_OF_SOURCES ? candidates[flow->limitSource] : nullptr;
-    TECheckFigureLimit(experiment, &limitText, &limit, limitValue, taken, value, flow->source);
+    TECheckRateLimit(experiment, &figure, taken, value);
 }
 
 void TEComputeExpTotals(TEExperiment_t* experiment, int32_t restore)

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "InputReader.h"
-#include "QUORStringUtils.h"
 #include "TEDataFlowHandler.h"
 #include "TEErrorHandler.h"
 #include "TEResourceSelection.h"
@@ -41,42 +40,19 @@ static void TEComputePIDTotal(TEExperiment_t* experiment, TEPID_t* pid)
 {
     TEStateValue* candidates[TE_NR_OF_SOURCES] = {&pid->envelope, &pid->baseline, &pid->profile.current,
                                                   &pid->modelled};
+    char name[TE_CONFLICT_TEXT_LENGTH];
+    snprintf(name, sizeof(name), "PID %d", pid->pid);
+    // The modelled rate is the flow maps' through the PID, so it is mapped wherever it is booked.
+    const TERateFigure figure = {
+        "PID", name, name, candidates, pid->sources, pid->flowData.kind == TE_FLOW_UNMAPPED, 1, &pid->source,
+        &pid->value, &pid->invalid, {pid->limitSource, &pid->limitExceeded, &pid->maxTime, &pid->maxValue}};
     double value = 0.0;
-    pid->source = TESelectSourceValue(candidates, pid->sources, &value);
-    char invalidText[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(invalidText, sizeof(invalidText), "Invalid data rate in PID %d", pid->pid);
-    int32_t taken = 0;
-    if (pid->source == TE_SOURCE_NONE) {
-        TECheckStateValue(&pid->value, 0, 0.0);
-        TERecoverInvalidFigure(experiment, "PID_DR_INVALID", invalidText, &pid->invalid);
-    } else if (value < 0.0) {
-        char number[QUOR_REAL_TEXT_LENGTH];
-        QUORFormatGeneralValue(number, value);
-        char text[TE_CONFLICT_TEXT_LENGTH];
-        snprintf(text, sizeof(text), "Negative data rate %s in PID %d", number, pid->pid);
-        TEReportInvalidFigure(experiment, "PID_DR_NEGATIVE", text, pid->source, &pid->invalid);
-        TECheckStateValue(&pid->value, 0, 0.0);
-    } else if (value > 0.0 && pid->flowData.kind == TE_FLOW_UNMAPPED && pid->source != TE_SOURCE_MODELLING) {
-        char text[TE_CONFLICT_TEXT_LENGTH];
-        snprintf(text, sizeof(text), "Unmapped data rate in PID %d", pid->pid);
-        TEReportInvalidFigure(experiment, "PID_DR_UNMAPPED", text, pid->source, &pid->invalid);
-        TECheckStateValue(&pid->value, 0, 0.0);
-    } else {
-        TERecoverInvalidFigure(experiment, "PID_DR_INVALID", invalidText, &pid->invalid);
-        TECheckStateValue(&pid->value, 1, value);
-        if (value != 0.0) {
-            value *= TEExpDataRateFactor(experiment);
-            TEAddPIDRate(experiment, pid, value);
-        }
-        taken = 1;
+    const int32_t taken = TESelectRateFigure(experiment, &figure, &value);
+    if (taken && value != 0.0) {
+        value *= TEExpDataRateFactor(experiment);
+        TEAddPIDRate(experiment, pid, value);
     }
-    char text[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(text, sizeof(text), "PID %d data rate %s exceeds %s", pid->pid, TE_SOURCE_TEXT[pid->source],
-             TE_SOURCE_TEXT[pid->limitSource]);
-    const TELimitText limitText = {"PID_DR_LIMIT", text, "DATA_FLOW", "bits/sec", 0};
-    const TEFigureLimit limit = {pid->limitSource, &pid->limitExceeded, &pid->maxTime, &pid->maxValue};
-    TEStateValue* limitValue = pid->limitSource < TE_NR_OF_SOURCES ? candidates[pid->limitSource] : nullptr;
-    TECheckFigureLimit(experiment, &limitText, &limit, limitValue, taken, value, pid->source);
+    TECheckRateLimit(experiment, &figure, taken, value);
 }
 
 void TEComputePIDTotals(int32_t experimentIndex, int32_t restore)

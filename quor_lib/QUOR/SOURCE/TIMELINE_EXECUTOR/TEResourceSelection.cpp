@@ -118,6 +118,64 @@ void TECheckFigureLimit(const TEExperiment_t* experiment, const TELimitText* tex
     }
 }
 
+// "<prefix>_DR_<kind>".
+static void TERateFigureType(char* type, size_t size, const TERateFigure* figure, const char* kind)
+{
+    snprintf(type, size, "%s_DR_%s", figure->typePrefix, kind);
+}
+
+int32_t TESelectRateFigure(const TEExperiment_t* experiment, const TERateFigure* figure, double* value)
+{
+    *value = 0.0;
+    *figure->source = TESelectSourceValue(figure->candidates, figure->order, value);
+    char invalidType[TE_CONFLICT_LABEL_LENGTH];
+    TERateFigureType(invalidType, sizeof(invalidType), figure, "INVALID");
+    char invalidText[TE_CONFLICT_TEXT_LENGTH];
+    snprintf(invalidText, sizeof(invalidText), "Invalid data rate in %s", figure->name);
+    const int32_t source = *figure->source;
+    if (source == TE_SOURCE_NONE) {
+        TECheckStateValue(figure->value, 0, 0.0);
+        TERecoverInvalidFigure(experiment, invalidType, invalidText, figure->invalid);
+        return 0;
+    }
+    char type[TE_CONFLICT_LABEL_LENGTH];
+    char text[TE_CONFLICT_TEXT_LENGTH];
+    if (*value < 0.0) {
+        char number[QUOR_REAL_TEXT_LENGTH];
+        QUORFormatGeneralValue(number, *value);
+        TERateFigureType(type, sizeof(type), figure, "NEGATIVE");
+        snprintf(text, sizeof(text), "Negative data rate %s in %s", number, figure->name);
+        TEReportInvalidFigure(experiment, type, text, source, figure->invalid);
+        TECheckStateValue(figure->value, 0, 0.0);
+        return 0;
+    }
+    const int32_t unmappedAllowed = figure->modelledMayBeUnmapped && source == TE_SOURCE_MODELLING;
+    if (*value > 0.0 && figure->unmapped && !unmappedAllowed) {
+        TERateFigureType(type, sizeof(type), figure, "UNMAPPED");
+        snprintf(text, sizeof(text), "Unmapped data rate in %s", figure->name);
+        TEReportInvalidFigure(experiment, type, text, source, figure->invalid);
+        TECheckStateValue(figure->value, 0, 0.0);
+        return 0;
+    }
+    TERecoverInvalidFigure(experiment, invalidType, invalidText, figure->invalid);
+    TECheckStateValue(figure->value, 1, *value);
+    return 1;
+}
+
+void TECheckRateLimit(const TEExperiment_t* experiment, const TERateFigure* figure, int32_t taken, double value)
+{
+    char type[TE_CONFLICT_LABEL_LENGTH];
+    TERateFigureType(type, sizeof(type), figure, "LIMIT");
+    char text[TE_CONFLICT_TEXT_LENGTH];
+    snprintf(text, sizeof(text), "%s data rate %s exceeds %s", figure->title, TE_SOURCE_TEXT[*figure->source],
+             TE_SOURCE_TEXT[figure->limit.limitSource]);
+    const TELimitText limitText = {type, text, TE_DATA_FLOW_GROUP, "bits/sec", 0};
+    const int32_t limitSource = figure->limit.limitSource;
+    const TEStateValue* limitValue =
+        limitSource >= 0 && limitSource < TE_NR_OF_SOURCES ? figure->candidates[limitSource] : nullptr;
+    TECheckFigureLimit(experiment, &limitText, &figure->limit, limitValue, taken, value, *figure->source);
+}
+
 double TEStateParamNumber(int32_t paramIndex, int32_t errorCode)
 {
     if (paramIndex < 0 || paramIndex >= TENrOfStateParams) {

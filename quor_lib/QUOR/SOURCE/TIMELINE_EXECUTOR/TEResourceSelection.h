@@ -51,6 +51,30 @@ typedef struct TELimitText {
 void TECheckFigureLimit(const TEExperiment_t* experiment, const TELimitText* text, const TEFigureLimit* limit,
                         const TEStateValue* limitValue, int32_t taken, double value, int32_t source);
 
+// One data-rate figure of a data flow or a PID: its names in the conflicts, its candidates and
+// the state it keeps between steps.
+typedef struct TERateFigure {
+    const char* typePrefix;           // "FLOW" gives FLOW_DR_INVALID, FLOW_DR_NEGATIVE, ...
+    const char* name;                 // inside a text: "flow <label>", "PID <number>"
+    const char* title;                // heading a text: "Flow <label>", "PID <number>"
+    TEStateValue* const* candidates;  // indexed by source, may be null
+    const int32_t* order;             // the sources in the order they are tried
+    int32_t unmapped;                 // its route is unmapped
+    int32_t modelledMayBeUnmapped;    // a modelled rate is taken even on an unmapped route
+    int32_t* source;
+    TEStateValue* value;
+    int32_t* invalid;
+    TEFigureLimit limit;
+} TERateFigure;
+
+// Selects the figure's source and value, then raises or recovers its invalid-figure conflict: no
+// defined value, a negative value, or a positive value on an unmapped route. Answers 1 when the
+// value is taken (*value holds it, unscaled), else 0 with the figure's value undefined.
+int32_t TESelectRateFigure(const TEExperiment_t* experiment, const TERateFigure* figure, double* value);
+
+// The limit check of the figure (TECheckFigureLimit) for its taken, scaled value.
+void TECheckRateLimit(const TEExperiment_t* experiment, const TERateFigure* figure, int32_t taken, double value);
+
 // Adds an average carried on a route not through a PID to the experiment's figures: routes to a
 // housekeeping store count only when the default route leads to one too (and then on the upload
 // side); others go to the download side when the experiment has a local memory and, where

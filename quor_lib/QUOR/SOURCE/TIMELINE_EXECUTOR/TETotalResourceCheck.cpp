@@ -65,6 +65,24 @@ void TEReportDataStoreFull(const TEExperiment_t* experiment, const TEDataStore_t
     TEReportConflict(experiment->label, "DATA_STORE_FULL", fullText, TE_MEMORY_GROUP, severity, recovered);
 }
 
+// Caps a fill (MB) at its capacity. It becomes full once it passes the capacity by a bit, the
+// excess then lost; while full, every excess is added to the loss. Answers 1 when it has just
+// become full.
+int32_t TECapFill(double capacity, double* fill, int32_t* full, double* lost)
+{
+    if (!*full && *fill >= capacity + 1.0 / TEBitsPerMegaByte) {
+        *full = 1;
+        *lost = *fill - capacity;
+        *fill = capacity;
+        return 1;
+    }
+    if (*full && *fill > capacity) {
+        *lost += *fill - capacity;
+        *fill = capacity;
+    }
+    return 0;
+}
+
 // Caps the store at its capacity with the excess lost, raising and recovering its full state.
 void TECheckDataStore(const TEExperiment_t* experiment, TEDataStore_t* store)
 {
@@ -73,19 +91,11 @@ void TECheckDataStore(const TEExperiment_t* experiment, TEDataStore_t* store)
     if (store->fill < 0.0) {
         store->fill = 0.0;
     }
-    if (!store->full && store->fill >= capacity + 1.0 / TEBitsPerMegaByte) {
-        store->full = 1;
-        store->lostVolume = store->fill - capacity;
-        store->fill = capacity;
-        if (reported) {
-            TEReportDataStoreFull(experiment, store, TE_CONFLICT_ERROR, 0);
-            if (!store->inFullPeriod) {
-                TEOpenFullPeriod(store);
-            }
+    if (TECapFill(capacity, &store->fill, &store->full, &store->lostVolume) && reported) {
+        TEReportDataStoreFull(experiment, store, TE_CONFLICT_ERROR, 0);
+        if (!store->inFullPeriod) {
+            TEOpenFullPeriod(store);
         }
-    } else if (store->full && store->fill > capacity) {
-        store->lostVolume += store->fill - capacity;
-        store->fill = capacity;
     }
     if (store->full && store->fill < capacity - store->packetSize / TEBytesPerMegaByte) {
         if (reported) {
@@ -126,15 +136,9 @@ void TECheckLocalMemory(TEExperiment_t* experiment)
     if (capacity <= 0.0) {
         return;
     }
-    if (!experiment->memoryFull && experiment->memory >= capacity + 1.0 / TEBitsPerMegaByte) {
-        experiment->memoryFull = 1;
-        experiment->lostMemory = experiment->memory - capacity;
-        experiment->memory = capacity;
+    if (TECapFill(capacity, &experiment->memory, &experiment->memoryFull, &experiment->lostMemory)) {
         TEReportConflict(experiment->label, "MEMORY_FULL", "Local memory full", TE_MEMORY_GROUP, TE_CONFLICT_ERROR,
                          0);
-    } else if (experiment->memoryFull && experiment->memory > capacity) {
-        experiment->lostMemory += experiment->memory - capacity;
-        experiment->memory = capacity;
     }
     if (experiment->memoryFull && experiment->memory < capacity) {
         TEReportConflict(experiment->label, "MEMORY_FULL", "Local memory full", TE_MEMORY_GROUP, TE_CONFLICT_INFO, 1);

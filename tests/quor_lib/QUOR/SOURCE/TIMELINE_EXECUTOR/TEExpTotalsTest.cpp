@@ -45,6 +45,23 @@ protected:
         }
     }
 
+    // Makes flow_ ("SCI", on a route of the kind, no limit, the experiment's source order) the
+    // experiment's one data flow.
+    TEDataFlow_t& AddFlow(int32_t kind)
+    {
+        snprintf(drFlow_.label, sizeof(drFlow_.label), "SCI");
+        flow_.drFlow = &drFlow_;
+        TEInitFlowData(&flow_.flowData);
+        flow_.flowData.kind = kind;
+        flow_.limitSource = TE_SOURCE_NONE;
+        for (int32_t i = 0; i < TE_NR_OF_SOURCES; i++) {
+            flow_.sources[i] = experiment_.powerSources[i];
+        }
+        experiment_.dataFlows = flows_;
+        experiment_.nrOfDataFlows = 1;
+        return flow_;
+    }
+
     // One step of totals after a modelling that left the figures at 0.
     std::vector<std::string> Step()
     {
@@ -63,6 +80,9 @@ protected:
 
     DRExperiment_t described_ = {};
     TEExperiment_t experiment_ = {};
+    DRFlowDefinition_t drFlow_ = {};
+    TEDataFlow_t flow_ = {};
+    TEDataFlow_t* flows_[1] = {&flow_};
 };
 
 using Conflicts = std::vector<std::string>;
@@ -201,19 +221,7 @@ TEST_F(TEExpTotalsTest, TheDefaultRateIsCheckedAndBookedByItsRoute)
 
 TEST_F(TEExpTotalsTest, AFlowRateOnTheDefaultDataFlowAndItsOwnConflicts)
 {
-    DRFlowDefinition_t drFlow = {};
-    snprintf(drFlow.label, sizeof(drFlow.label), "SCI");
-    TEDataFlow_t flow = {};
-    flow.drFlow = &drFlow;
-    flow.flowData.kind = TE_FLOW_UNMAPPED;
-    flow.flowData.pidNumber = -1;
-    flow.limitSource = TE_SOURCE_NONE;
-    for (int32_t i = 0; i < TE_NR_OF_SOURCES; i++) {
-        flow.sources[i] = experiment_.powerSources[i];
-    }
-    TEDataFlow_t* flows[] = {&flow};
-    experiment_.dataFlows = flows;
-    experiment_.nrOfDataFlows = 1;
+    TEDataFlow_t& flow = AddFlow(TE_FLOW_UNMAPPED);
     experiment_.defaultFlowIndex = 0;
     flow.modelled = {1, -3.0, 0};
     EXPECT_EQ(Step(), (Conflicts{"FLOW_DR_NEGATIVE Negative data rate -3 in flow SCI",
@@ -240,6 +248,31 @@ TEST_F(TEExpTotalsTest, AFlowRateOnTheDefaultDataFlowAndItsOwnConflicts)
     flow.modelled = {0, 0.0, 0};
     EXPECT_EQ(Step(), (Conflicts{"FLOW_DR_UNMAPPED Unmapped data rate in flow SCI",
                                  "RESOURCE_VALUE Using modelling resource value"}));
+}
+
+TEST_F(TEExpTotalsTest, AModelledFlowRateSplitsOffItsAuxiliaryPartAndChecksItsLimit)
+{
+    TEDataFlow_t& flow = AddFlow(TE_FLOW_DIRECT);
+    flow.hasAux = 1;
+    TEInitFlowData(&flow.auxFlowData);
+    flow.auxFlowData.kind = TE_FLOW_OUT_OF_LOCAL;
+    flow.limitSource = TE_SOURCE_BASELINE;
+    described_.dataRateFactor = 2.0;
+    flow.baseline = {1, 10.0, 0};
+    flow.modelled = {1, 6.0, 0};
+    flow.auxModelled = {1, 2.0, 0};
+    EXPECT_EQ(Step(), (Conflicts{"FLOW_DR_LIMIT Flow SCI data rate modelling exceeds baseline",
+                                 "LIMIT_VALUE Limit (baseline) value 10 [bits/sec]"}));
+    EXPECT_EQ(flow.auxSplit, 1);
+    ASSERT_EQ(experiment_.nrOfFlowMaps, 2);
+    EXPECT_EQ(experiment_.flowMaps[0]->rate, 8.0);
+    EXPECT_EQ(experiment_.flowMaps[1]->rate, 4.0);
+    EXPECT_EQ(experiment_.dataRate.average, 12.0);
+    flow.profile.current = {1, 4.0, 0};  // a profile rate is not split
+    EXPECT_EQ(Step(), (Conflicts{"FLOW_DR_LIMIT+ Flow SCI data rate profile exceeds baseline",
+                                 "MAXIMUM_VALUE+ Maximum (profile) value 12 [bits/sec]"}));
+    EXPECT_EQ(flow.auxSplit, 0);
+    EXPECT_EQ(experiment_.dataRate.average, 8.0);
 }
 
 }  // namespace

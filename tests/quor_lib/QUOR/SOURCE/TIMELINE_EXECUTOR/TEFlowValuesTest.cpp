@@ -358,4 +358,20 @@ TEST_F(TEPIDTotalsTest, APositiveRateOnAnUnmappedRouteIsAConflictUnlessModelled)
                                    "RESOURCE_VALUE Using profile resource value"}));
 }
 
+TEST_F(TEPIDTotalsTest, ARateAboveItsLimitIsReportedOnceAndRecoveredWithItsMaximum)
+{
+    second_.limitSource = TE_SOURCE_BASELINE;
+    second_.baseline = {1, 10.0, 0};
+    second_.profile.current = {1, 20.0, 0};
+    EXPECT_EQ(Totals(), (Conflicts{"PID_DR_LIMIT PID 9 data rate profile exceeds baseline",
+                                   "LIMIT_VALUE Limit (baseline) value 10 [bits/sec]"}));
+    second_.profile.current.value = 30.0;
+    EXPECT_EQ(Totals(), Conflicts{});
+    EXPECT_EQ(second_.maxValue, 30.0);
+    second_.profile.current.defined = 0;
+    EXPECT_EQ(Totals(), (Conflicts{"PID_DR_LIMIT+ PID 9 data rate none exceeds baseline",
+                                   "MAXIMUM_VALUE+ Maximum (none) value 30 [bits/sec]"}));
+    EXPECT_EQ(second_.limitExceeded, 0);
+}
+
 }  // namespace
