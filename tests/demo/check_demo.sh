@@ -31,3 +31,13 @@ expect_line "01-Mar-2031_04:00:00            NOMINAL         PLANNED         NOM
 expect_line "01-Mar-2031_06:00:00            NOMINAL         PLANNED         NOMINAL        DISABLED        DISABLED             OFF             OFF              ON" "$modes"
 power=$(cat "$QUOR_BUILD_DIR/demo/scenario/OUTPUT/power_avg.out")
 expect_line "01-Mar-2031_04:10:00       47.000           0.000           0.000           5.000          40.000           0.000           0.000           0.000           2.000" "$power"
+
+# Segment averages worked out by hand: in APPROACH (00:00-04:00) the camera runs 2 of 4 hours
+# (40 kbits/s, 12 W), the spectrometer 3 (8 kbits/s, 6 W), the magnetometer 3 (500 bits/s, 2 W);
+# the targets are the segment's parameters named after the instruments.
+summary=$(cat "$QUOR_BUILD_DIR/demo/output/segment_timeline.txt")
+expect_line "2031-03-01T00:00:00Z - 2031-03-01T04:00:00Z APPROACH" "$summary"
+expect_line "  CAM    EUROPA 20000 bits/s" "$summary"
+expect_line "  SPEC   EUROPA 4.5 w" "$summary"
+expect_line "  MAG    NONE   375 bits/s" "$summary"
+expect_line "  MAG    NONE 2 w" "$summary"
