@@ -262,3 +262,18 @@ TEST_F(ObservationDefinitionFileTest, EmbeddedTimelinesCompareWithTheObservation
 }
 
 }  // namespace
+
+// Functions the experiment's plug-in library registered are taken by the observation; the
+// library is loaded by the file's own "LoadExpLibrary:" line.
+TEST_F(ObservationDefinitionFileTest, RegisteredPluginFunctionsAreTaken)
+{
+    quorng::InputReaderExt::Instance()->setEnablePlugins(true);
+    EXPECT_EQ(ReadText("plugins.def", ObservationFile("LoadExpLibrary: EXP quorexpplugin\n"
+                                                      "ObservationName: OBS\nExperiment: EXP\n"
+                                                      "PluginTimeline: insertAction\nPluginPTR: pointing\n")),
+              std::vector<std::string>());
+    ObservationDefinition* observation = Observation("EXP", "OBS");
+    ASSERT_NE(observation, nullptr);
+    EXPECT_EQ(observation->getTimelinePlugin(), "insertAction");
+    EXPECT_EQ(observation->getPTRPlugin(), "pointing");
+}
