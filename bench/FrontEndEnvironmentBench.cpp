@@ -2,8 +2,7 @@
 // environment, mission dialect, parameter table) followed by initTimeline, which samples the
 // environment's objects over the timeline's range. Run over 6 h and 24 h, so that the cost
 // per hour of timeline can be compared.
-#include "HeronKit.h"
-#include "SpiceUsr.h"
+#include "HeronKitBench.h"
 #include "VeldConfig.h"
 #include "VeldInterface.h"
 
@@ -17,13 +16,9 @@ const double SECONDS_PER_HOUR = 3600.0;
 
 void frontEndEnvironment(benchmark::State& state)
 {
-    char action[] = "RETURN";
-    erract_c("SET", sizeof action, action);
-    if (HeronKit::kernels().empty()) {
-        state.SkipWithError("Heron kit not available");
+    if (!loadHeronKitFor(state)) {
         return;
     }
-    HeronKit::load();
     const double span = static_cast<double>(state.range(0)) * SECONDS_PER_HOUR;
     VeldConfig config("Heron", "JUPITER", "TilletIF");
     bool ok = true;

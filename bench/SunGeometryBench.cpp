@@ -3,9 +3,8 @@
 // day per iteration; sunGeometryHour walks the hour that starts at the given hour of the
 // day, so that the cost per call can be compared along the day.
 #include "EnvSimEngine.h"
-#include "HeronKit.h"
+#include "HeronKitBench.h"
 #include "ReportHandler.h"
-#include "SpiceUsr.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,13 +32,9 @@ bool walk(EnvSimEngine& engine, int first, int count)
 
 void runWalk(benchmark::State& state, int first, int count)
 {
-    char action[] = "RETURN";
-    erract_c("SET", sizeof action, action);
-    if (HeronKit::kernels().empty()) {
-        state.SkipWithError("Heron kit not available");
+    if (!loadHeronKitFor(state)) {
         return;
     }
-    HeronKit::load();
     ReportHandler log(0);
     EnvSimEngine engine(&log);
     bool ok = true;
