@@ -41,3 +41,14 @@ expect_line "  CAM    EUROPA 20000 bits/s" "$summary"
 expect_line "  SPEC   EUROPA 4.5 w" "$summary"
 expect_line "  MAG    NONE   375 bits/s" "$summary"
 expect_line "  MAG    NONE 2 w" "$summary"
+
+# The fill of the instruments' store DS_SCI after the pass, worked out by hand. A row shows the
+# store at the end of the 60 s step that starts at its time, so the 07:00 row holds the data up to
+# 07:01. In: camera 40000 bits/s x 7200 s (00:30-02:30) = 36,000,000 bytes; spectrometer 8000
+# bits/s x 10800 s (01:00-04:00) = 10,800,000 bytes; magnetometer 500 bits/s x 21660 s
+# (01:00-07:01) = 1,353,750 bytes. Out: the X-band dump at 20000 bits/s x 7200 s (04:00-06:00) =
+# 18,000,000 bytes. Fill 48,153,750 - 18,000,000 = 30,153,750 bytes / 1,048,576 = 28.76 Mbyte
+# (mass memory and store), downlinked 18,000,000 / 1,048,576 = 17.17 Mbyte; the instruments'
+# columns hold their accumulated data (34.33, 10.30 and 1.29 Mbyte), the X-band device's rate is 0.
+rates=$(cat "$QUOR_BUILD_DIR/demo/scenario/OUTPUT/data_rate_avg.out")
+expect_line "01-Mar-2031_07:00:00         0       0    0.00    0.00         0       0    0.00    0.00     28.76   17.17     28.76   17.17         0   17.17         0       0    0.00    0.00         0       0    0.00   34.33         0       0    0.00   10.30       500       0    0.00    1.29" "$rates"
