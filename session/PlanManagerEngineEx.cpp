@@ -26,6 +26,9 @@ void chooseFile(const std::string& argument, const std::filesystem::path& config
     fileName = chosen.filename().string();
 }
 
+// The configuration type of the joint simulation's attitude front end.
+const char ATTITUDE_CONFIGURATION_TYPE[] = "TilletIF";
+
 // The segment parameter whose value names an instrument's target; "NONE" names none.
 const char NO_TARGET[] = "NONE";
 
@@ -66,7 +69,8 @@ const resourceLine_s POWER_LINE = {"POWER", "W", " w"};
 }  // namespace
 
 PlanManagerEngineEx::PlanManagerEngineEx(ReportHandler* reportHandler)
-    : ReportHelper("SKIFF", reportHandler), appConfiguration(nullptr), instSimulator(nullptr), timelineExecuted(false)
+    : ReportHelper("SKIFF", reportHandler), appConfiguration(nullptr), instSimulator(nullptr),
+      attGenEngine(nullptr), envSimEngine(nullptr), timelineExecuted(false)
 {
 }
 
@@ -75,6 +79,7 @@ PlanManagerEngineEx::~PlanManagerEngineEx()
     delete appConfiguration;
     appConfiguration = nullptr;
     releaseInstSimulator();
+    releaseAttitudeEngines();
 }
 
 int PlanManagerEngineEx::initConfigInterface(AppConfiguration* configuration)
@@ -103,6 +108,37 @@ int PlanManagerEngineEx::initInstSimulator()
     instSimulator = new QuorInstSimulator(m_reportHandler);
     instSimulator->setAppConfiguration(appConfiguration);
     return instSimulator->initSim() < 0 ? -1 : 0;
+}
+
+int PlanManagerEngineEx::initSimulator()
+{
+    const int sum = initEnvSimEngine() + initAttGenEngine() + initInstSimulator();
+    return sum < 0 ? -1 : 0;
+}
+
+int PlanManagerEngineEx::initAttGenEngine()
+{
+    delete attGenEngine;
+    attGenEngine = appConfiguration != nullptr ? new AttitudeGenerationEngine(*m_reportHandler, *appConfiguration)
+                                               : new AttitudeGenerationEngine(*m_reportHandler);
+    attGenEngine->init(ATTITUDE_CONFIGURATION_TYPE);
+    return 0;
+}
+
+int PlanManagerEngineEx::initEnvSimEngine()
+{
+    delete envSimEngine;
+    envSimEngine = new EnvSimEngine(m_reportHandler);
+    return 0;
+}
+
+bool PlanManagerEngineEx::isSimulatorInitialised()
+{
+    if (appConfiguration == nullptr || instSimulator == nullptr || attGenEngine == nullptr || envSimEngine == nullptr) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Simulator not initialised");
+        return false;
+    }
+    return true;
 }
 
 int PlanManagerEngineEx::loadInstrumentTimelines(std::string eventFile, std::string timelineFile)
@@ -272,6 +308,24 @@ AppConfiguration* PlanManagerEngineEx::getAppConfiguration() const
 QuorInstSimulator* PlanManagerEngineEx::getInstSimulator() const
 {
     return instSimulator;
+}
+
+AttitudeGenerationEngine* PlanManagerEngineEx::getAttGenEngine() const
+{
+    return attGenEngine;
+}
+
+EnvSimEngine* PlanManagerEngineEx::getEnvSimEngine() const
+{
+    return envSimEngine;
+}
+
+void PlanManagerEngineEx::releaseAttitudeEngines()
+{
+    delete attGenEngine;
+    attGenEngine = nullptr;
+    delete envSimEngine;
+    envSimEngine = nullptr;
 }
 
 void PlanManagerEngineEx::releaseInstSimulator()

@@ -7,16 +7,19 @@
 
 #include "AbsTime.h"
 #include "AppConfiguration.h"
+#include "AttitudeGenerationEngine.h"
+#include "EnvSimEngine.h"
 #include "QuorInstSimulator.h"
 #include "ReportHelper.h"
 
-// The session orchestrator (module "SKIFF"): owns the session configuration and the
-// instrument simulator, creates and initialises the simulator and loads the event file and the
-// input timeline through it.
+// The session orchestrator (module "SKIFF"): owns the session configuration, the instrument
+// simulator, the attitude front end and the Sun-geometry engine; creates and initialises them,
+// loads the event file and the input timeline through the simulator.
 class PlanManagerEngineEx : public ReportHelper {
 public:
     explicit PlanManagerEngineEx(ReportHandler* reportHandler);
-    // Deletes the session configuration, then the instrument simulator.
+    // Deletes the session configuration, the instrument simulator, the attitude front end and
+    // the Sun-geometry engine, in this order.
     ~PlanManagerEngineEx();
 
     PlanManagerEngineEx(const PlanManagerEngineEx&) = delete;
@@ -30,6 +33,15 @@ public:
     // Creates the instrument simulator on the session configuration and initialises it; -1 when
     // the initialisation fails. A simulator held before is released first.
     int initInstSimulator();
+    // Creates the Sun-geometry engine, the attitude front end and the instrument simulator in
+    // this order; -1 exactly when the simulator's initialisation fails.
+    int initSimulator();
+    // Creates the attitude front end on the session configuration and initialises it for the
+    // configuration type "TilletIF"; 0 whatever the initialisation answered. One held before is
+    // released first.
+    int initAttGenEngine();
+    // Creates the Sun-geometry engine; 0. One held before is released first.
+    int initEnvSimEngine();
     // Loads the event file and the input timeline (arguments of two characters or fewer name
     // the files of the session configuration), expands the command-generation timeline and
     // collects the segments; -1 when the events cannot be loaded.
@@ -47,15 +59,23 @@ public:
 
     AppConfiguration* getAppConfiguration() const;
     QuorInstSimulator* getInstSimulator() const;
+    AttitudeGenerationEngine* getAttGenEngine() const;
+    EnvSimEngine* getEnvSimEngine() const;
 
 private:
     void releaseInstSimulator();
+    void releaseAttitudeEngines();
+    // Whether the configuration and the three engines exist; logs the ERROR
+    // "Simulator not initialised" when one is missing.
+    bool isSimulatorInitialised();
     void logRunSettings(double start, double end, double timeStep, double outputTimeStep);
     // Writes one segment's summary lines and answers its JSON object.
     nlohmann::json exportSegment(const QuorInstSimulator::timelineInstance_s& segment, std::ostream& textStream) const;
 
     AppConfiguration* appConfiguration;
     QuorInstSimulator* instSimulator;
+    AttitudeGenerationEngine* attGenEngine;
+    EnvSimEngine* envSimEngine;
     bool timelineExecuted;
 };
 

@@ -95,4 +95,21 @@ TEST_F(PlanManagerEngineExTest, ConfigurationByPath)
     EXPECT_EQ(engine->loadInstrumentTimelines("", ""), -1);
 }
 
+// The joint simulation's engines exist after initSimulator even when the scenario configures
+// no attitude generator: the front end's failure is logged and not passed on.
+TEST_F(PlanManagerEngineExTest, InitSimulatorCreatesTheThreeEngines)
+{
+    EXPECT_EQ(engine->getAttGenEngine(), nullptr);
+    EXPECT_EQ(engine->getEnvSimEngine(), nullptr);
+    EXPECT_EQ(engine->initSimulator(), 0);
+    EXPECT_NE(engine->getAttGenEngine(), nullptr);
+    EXPECT_NE(engine->getEnvSimEngine(), nullptr);
+    EXPECT_NE(engine->getInstSimulator(), nullptr);
+    const std::vector<std::string> texts = logged();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "AGE INFO Attitude Generation Module initialization started");
+    // A second call replaces the engines without leaking the first ones.
+    EXPECT_EQ(engine->initSimulator(), 0);
+}
+
 }  // namespace
