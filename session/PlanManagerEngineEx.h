@@ -57,6 +57,13 @@ public:
     // time until the next one's; time before the first value counts as 0.
     static double getAvgDataRate(const AbsTime& start, const AbsTime& end, const std::map<AbsTime, double>& values);
 
+    // Loads the event file and the input timeline into the planning engine, a pointing timeline
+    // into the attitude front end (the XML one when its file exists, else one built from the
+    // JSON segment timeline), writes the pointing timeline as XML and as an attitude kernel,
+    // warns when the attitude timeline does not cover the operations timeline and expands the
+    // command-generation timeline. 0; -1 only before initSimulator.
+    int loadTimelines(orvo::ProgressHandlerIF* progress);
+
     AppConfiguration* getAppConfiguration() const;
     QuorInstSimulator* getInstSimulator() const;
     AttitudeGenerationEngine* getAttGenEngine() const;
@@ -68,6 +75,12 @@ private:
     // Whether the configuration and the three engines exist; logs the ERROR
     // "Simulator not initialised" when one is missing.
     bool isSimulatorInitialised();
+    void loadPointingTimeline(orvo::ProgressHandlerIF* progress);
+    // Writes the front end's pointing timeline to the configured XML and kernel files.
+    void writePointingOutputs();
+    // Logs "{kind}: \"{path}\" generated", or the ERROR "... not generated".
+    void logOutcome(bool written, const char* kind, const std::string& path);
+    void logCoverageWarnings();
     void logRunSettings(double start, double end, double timeStep, double outputTimeStep);
     // Writes one segment's summary lines and answers its JSON object.
     nlohmann::json exportSegment(const QuorInstSimulator::timelineInstance_s& segment, std::ostream& textStream) const;

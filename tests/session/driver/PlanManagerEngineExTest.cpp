@@ -112,4 +112,24 @@ TEST_F(PlanManagerEngineExTest, InitSimulatorCreatesTheThreeEngines)
     EXPECT_EQ(engine->initSimulator(), 0);
 }
 
+// The joint road's operations before initSimulator log an error and answer -1.
+TEST_F(PlanManagerEngineExTest, JointOperationsNeedInitSimulator)
+{
+    EXPECT_EQ(engine->loadTimelines(nullptr), -1);
+    EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF ERROR Simulator not initialised"}));
+    EXPECT_EQ(IRNrOfTimelineEntries, 0);
+}
+
+// Without pointing timeline files the planning engine is loaded all the same, nothing is
+// written and the missing attitude timeline is reported.
+TEST_F(PlanManagerEngineExTest, LoadTimelinesWithoutPointingTimeline)
+{
+    ASSERT_EQ(engine->initSimulator(), 0);
+    logged();
+    EXPECT_EQ(engine->loadTimelines(nullptr), 0);
+    EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF WARNING Attitude Timeline ends before Operations Timeline"}));
+    EXPECT_EQ(IRNrOfTimelineEntries, 12);
+    EXPECT_EQ(engine->getInstSimulator()->getOpsTimelineEndTime(), seconds("2030-01-01T12:00:00"));
+}
+
 }  // namespace
