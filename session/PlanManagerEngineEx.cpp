@@ -35,20 +35,6 @@ const char NO_TARGET[] = "NONE";
 // Width of the instrument column of the text summary.
 const int INSTRUMENT_COLUMN_WIDTH = 6;
 
-// A time as YYYY-MM-DDThh:mm:ss without milliseconds and without the trailing Z.
-std::string runTimeText(double seconds)
-{
-    std::string text;
-    orvo::TimeUtils::formatAbsoluteTime(seconds, text, orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU);
-    return text;
-}
-
-// A time step that ends the main loop: positive and finite.
-bool isUsableTimeStep(double timeStep)
-{
-    return std::isfinite(timeStep) && timeStep > 0.0;
-}
-
 // The segment's parameter named after the instrument, empty when missing.
 std::string segmentTarget(const QuorInstSimulator::timelineInstance_s& segment, const std::string& instrument)
 {
@@ -204,6 +190,18 @@ void PlanManagerEngineEx::logRunSettings(double start, double end, double timeSt
     logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(end));
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", timeStep));
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", outputTimeStep));
+}
+
+std::string PlanManagerEngineEx::runTimeText(double seconds)
+{
+    std::string text;
+    orvo::TimeUtils::formatAbsoluteTime(seconds, text, orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU);
+    return text;
+}
+
+bool PlanManagerEngineEx::isUsableTimeStep(double timeStep)
+{
+    return std::isfinite(timeStep) && timeStep > 0.0;
 }
 
 bool PlanManagerEngineEx::isTimelineExecuted() const

@@ -1,6 +1,7 @@
 #ifndef PLAN_MANAGER_ENGINE_EX_H
 #define PLAN_MANAGER_ENGINE_EX_H
 
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -64,12 +65,32 @@ public:
     // command-generation timeline. 0; -1 only before initSimulator.
     int loadTimelines(orvo::ProgressHandlerIF* progress);
 
+    // The joint simulation over the overlap of the attitude and operations timelines, with the
+    // simulation data file when configured; 0, or -1 before initSimulator.
+    int executeTimeline();
+    // The joint simulation over the whole operations timeline, without data file; 0, or -1
+    // before initSimulator.
+    int executePTR();
+    // Appends one row of the simulation data file; 0.
+    int writeOutputFile(std::ofstream& file, const std::string& timeText, double solarFlux,
+                        const QuorInstSimulator::powerModelValues_t* powerValues,
+                        const orvo::TimelineDefinitions::AttitudeData_s& record);
+
     AppConfiguration* getAppConfiguration() const;
     QuorInstSimulator* getInstSimulator() const;
     AttitudeGenerationEngine* getAttGenEngine() const;
     EnvSimEngine* getEnvSimEngine() const;
 
 private:
+    // A time as YYYY-MM-DDThh:mm:ss without milliseconds and without the trailing Z.
+    static std::string runTimeText(double seconds);
+    // A time step that ends a simulation loop: positive and finite.
+    static bool isUsableTimeStep(double timeStep);
+    // One joint step at the time: the attitude when the time lies strictly inside the attitude
+    // timeline, the solar flux, the power models' data and the planning engine's step.
+    void runJointStep(double time, orvo::TimelineDefinitions::AttitudeData_s& record, double& solarFlux);
+    // Logs "Simulation time {} at {} %" when the percentage differs from the last one.
+    void logProgress(double time, double start, double end, const std::string& timeText, int& lastPercentage);
     void releaseInstSimulator();
     void releaseAttitudeEngines();
     // Whether the configuration and the three engines exist; logs the ERROR

@@ -129,4 +129,54 @@ TEST_F(PlanManagerEngineExHeronTest, UnwritableOutputsAreReportedAsNotGenerated)
     EXPECT_EQ(load(), (LogLines{{"WARNING", "Attitude Timeline starts after Operations Timeline"}}));
 }
 
+// Splits a text into its lines (without their line feeds).
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t feed = text.find('\n'); feed != std::string::npos; feed = text.find('\n', from)) {
+        lines.push_back(text.substr(from, feed - from));
+        from = feed + 1;
+    }
+    return lines;
+}
+
+// The joint run covers the overlap 14:00 to 20:00; the steps at the attitude timeline's ends
+// get no attitude, those inside a unit quaternion.
+TEST_F(PlanManagerEngineExHeronTest, ExecuteTimelineWritesTheSimulationDataFile)
+{
+    AppConfiguration::sessionConfiguration_s& session = engine->getAppConfiguration()->sessionConfiguration;
+    session.simulationConfiguration.timeStep = 1800.0;
+    session.simulationConfiguration.outputTimeStep = 1800.0;
+    session.outputFiles.simDataFilePath = folder / "simulation.csv";
+    load();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(engine->executeTimeline(), 0);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const LogLines lines = takeModuleLines(log, "SKIFF");
+    ASSERT_EQ(lines.size(), 18u) << printed;
+    EXPECT_EQ(lines[1], (std::pair<std::string, std::string>{"INFO", "Simulation Start Time 2015-03-02T14:00:00"}));
+    EXPECT_EQ(lines[2], (std::pair<std::string, std::string>{"INFO", "Simulation End Time 2015-03-02T20:00:00"}));
+    EXPECT_EQ(lines[3], (std::pair<std::string, std::string>{"INFO", "Simulation Time Step 1800s"}));
+    EXPECT_EQ(lines[5], (std::pair<std::string, std::string>{"INFO", "Simulation time 2015-03-02T14:30:00 at 8 %"}));
+    EXPECT_EQ(lines[16], (std::pair<std::string, std::string>{"INFO", "Simulation time 2015-03-02T20:00:00 at 100 %"}));
+    EXPECT_EQ(lines[17], (std::pair<std::string, std::string>{"INFO", "Simulation Finished"}));
+
+    const std::vector<std::string> rows = linesOf(readFile(session.outputFiles.simDataFilePath));
+    ASSERT_EQ(rows.size(), 14u);
+    EXPECT_EQ(rows[0], "time,solarFluxAtSpc,isSArotFixed[bool],isSAOptRotValid[bool],saFixRotAngle[deg],"
+                       "saOptRotAngle[deg],saRotAngle[deg],saSunOptAngle[deg],saSunAngle[deg],"
+                       "solarPanelsGeneratedPower[w],quorAvailablePower[w],qs,qx,qy,qz");
+    for (const std::size_t index : {std::size_t(1), std::size_t(13)}) {
+        const std::string& row = rows[index];
+        const std::size_t flux = row.find(',', 20);
+        EXPECT_EQ(row.substr(0, 20), index == 1 ? "2015-03-02T14:00:00," : "2015-03-02T20:00:00,");
+        EXPECT_EQ(row.substr(flux), ",FALSE,FALSE,0,0,0,0,0,0,0,0,0,0,0 ") << row;
+    }
+    // Inside the timeline the optimal rotation is valid; whole angles print without decimals.
+    EXPECT_NE(rows[7].find("2015-03-02T17:00:00,"), std::string::npos);
+    EXPECT_NE(rows[7].find(",FALSE,TRUE,0,"), std::string::npos) << rows[7];
+    EXPECT_NE(rows[7].find(",90,90,"), std::string::npos) << rows[7];
+}
+
 }  // namespace

@@ -1,0 +1,117 @@
+#include "PlanManagerEngineEx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include <fmt/format.h>
+
+namespace {
+
+// Degrees per radian.
+const double DEGREES_PER_RADIAN = 57.29577951308232;
+
+const char DATA_FILE_HEADER[] =
+    "time,solarFluxAtSpc,isSArotFixed[bool],isSAOptRotValid[bool],saFixRotAngle[deg],saOptRotAngle[deg],"
+    "saRotAngle[deg],saSunOptAngle[deg],saSunAngle[deg],solarPanelsGeneratedPower[w],quorAvailablePower[w],"
+    "qs,qx,qy,qz";
+
+const char* flagText(bool flag)
+{
+    return flag ? "TRUE" : "FALSE";
+}
+
+// The run's progress in whole percent, toward zero; a period of zero length is complete.
+int progressPercentage(double time, double start, double end)
+{
+    return end > start ? static_cast<int>((time - start) / (end - start) * 100.0) : 100;
+}
+
+}  // namespace
+
+int PlanManagerEngineEx::executeTimeline()
+{
+    if (!isSimulatorInitialised()) {
+        return -1;
+    }
+    logMessage(MessageInstance::SEVERITY_INFO, "Starting Simulation");
+    const double start = std::max(attGenEngine->getTimelineStartTime().getSeconds(), instSimulator->getOpsTimelineStartTime());
+    const double end = std::min(attGenEngine->getTimelineEndTime().getSeconds(), instSimulator->getOpsTimelineEndTime());
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(end));
+    const AppConfiguration::simulationConfiguration_s& settings =
+        appConfiguration->sessionConfiguration.simulationConfiguration;
+    // A step that is not positive and finite would never reach the end.
+    if (!isUsableTimeStep(settings.timeStep)) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
+        return 0;
+    }
+    instSimulator->initTimelineExecution(settings.outputTimeStep, settings.timeStep, AbsTime(start));
+    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", settings.timeStep));
+    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", settings.outputTimeStep));
+
+    const std::filesystem::path& dataPath = appConfiguration->sessionConfiguration.outputFiles.simDataFilePath;
+    const bool withDataFile = dataPath.has_filename();
+    std::ofstream dataFile;
+    if (withDataFile) {
+        dataFile.open(dataPath, std::ios::trunc);
+        dataFile << DATA_FILE_HEADER << '\n' << std::flush;
+    }
+    instSimulator->initOuputProfiles();
+    int lastPercentage = 0;
+    for (double time = start; time <= end; time += settings.timeStep) {
+        orvo::TimelineDefinitions::AttitudeData_s record;
+        double solarFlux = 0.0;
+        runJointStep(time, record, solarFlux);
+        const std::string timeText = runTimeText(time);
+        if (withDataFile) {
+            writeOutputFile(dataFile, timeText, solarFlux, instSimulator->getPowerValues(), record);
+        }
+        logProgress(time, start, end, timeText, lastPercentage);
+    }
+    instSimulator->terminateTimelineExecution();
+    if (withDataFile) {
+        dataFile.close();
+    }
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Finished");
+    return 0;
+}
+
+void PlanManagerEngineEx::runJointStep(double time, orvo::TimelineDefinitions::AttitudeData_s& record,
+                                       double& solarFlux)
+{
+    const AbsTime stepTime(time);
+    double sunElevation = 0.0;
+    if (attGenEngine->getTimelineStartTime() < stepTime && stepTime < attGenEngine->getTimelineEndTime()) {
+        attGenEngine->simTimelineStep(stepTime, record);
+        sunElevation = record.saSunAngle;
+    }
+    solarFlux = envSimEngine->getSolarFluxAtSpc(stepTime);
+    instSimulator->setExecEnvData(true, sunElevation, solarFlux);
+    instSimulator->executeTimelineTimeStep(time);
+}
+
+void PlanManagerEngineEx::logProgress(double time, double start, double end, const std::string& timeText,
+                                      int& lastPercentage)
+{
+    const int percentage = progressPercentage(time, start, end);
+    if (percentage != lastPercentage) {
+        logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation time {} at {} %", timeText, percentage));
+        lastPercentage = percentage;
+    }
+}
+
+int PlanManagerEngineEx::writeOutputFile(std::ofstream& file, const std::string& timeText, double solarFlux,
+                                         const QuorInstSimulator::powerModelValues_t* powerValues,
+                                         const orvo::TimelineDefinitions::AttitudeData_s& record)
+{
+    const double availablePower = powerValues != nullptr ? powerValues->solarPanelAvailablePower : 0.0;
+    const double panelPower = powerValues != nullptr ? powerValues->solarPanelPower : 0.0;
+    file << fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{} \n", timeText, solarFlux,
+                        flagText(record.isSArotFixed), flagText(record.isSAOptRotValid),
+                        record.saFixRotAngle * DEGREES_PER_RADIAN, record.saOptRotAngle * DEGREES_PER_RADIAN,
+                        record.saRotAngle * DEGREES_PER_RADIAN, record.saSunOptAngle * DEGREES_PER_RADIAN,
+                        record.saSunAngle * DEGREES_PER_RADIAN, availablePower, panelPower, record.quaternion[3],
+                        record.quaternion[0], record.quaternion[1], record.quaternion[2]);
+    return 0;
+}
