@@ -77,6 +77,39 @@ int PlanManagerEngineEx::executeTimeline()
     return 0;
 }
 
+int PlanManagerEngineEx::executePTR()
+{
+    if (!isSimulatorInitialised()) {
+        return -1;
+    }
+    const AppConfiguration::simulationConfiguration_s& settings =
+        appConfiguration->sessionConfiguration.simulationConfiguration;
+    const double start = instSimulator->getOpsTimelineStartTime();
+    logMessage(MessageInstance::SEVERITY_INFO, "Starting Simulation");
+    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", settings.timeStep));
+    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", settings.outputTimeStep));
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(instSimulator->getOpsTimelineEndTime()));
+    if (!isUsableTimeStep(settings.timeStep)) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
+        return 0;
+    }
+    instSimulator->initTimelineExecution(settings.outputTimeStep, settings.timeStep, AbsTime(start));
+    int lastPercentage = 0;
+    // The end is asked again before every step; the progress is that of the next step time.
+    for (double time = start; time <= instSimulator->getOpsTimelineEndTime();) {
+        orvo::TimelineDefinitions::AttitudeData_s record;
+        double solarFlux = 0.0;
+        runJointStep(time, record, solarFlux);
+        const double next = time + settings.timeStep;
+        logProgress(next, start, instSimulator->getOpsTimelineEndTime(), runTimeText(time), lastPercentage);
+        time = next;
+    }
+    instSimulator->terminateTimelineExecution();
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Finished");
+    return 0;
+}
+
 void PlanManagerEngineEx::runJointStep(double time, orvo::TimelineDefinitions::AttitudeData_s& record,
                                        double& solarFlux)
 {

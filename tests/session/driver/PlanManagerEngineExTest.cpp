@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,8 +117,15 @@ TEST_F(PlanManagerEngineExTest, InitSimulatorCreatesTheThreeEngines)
 // The joint road's operations before initSimulator log an error and answer -1.
 TEST_F(PlanManagerEngineExTest, JointOperationsNeedInitSimulator)
 {
-    EXPECT_EQ(engine->loadTimelines(nullptr), -1);
-    EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF ERROR Simulator not initialised"}));
+    const std::vector<std::function<int()>> operations = {
+        [&] { return engine->loadTimelines(nullptr); },
+        [&] { return engine->executeTimeline(); },
+        [&] { return engine->executePTR(); },
+    };
+    for (std::size_t index = 0; index < operations.size(); index++) {
+        EXPECT_EQ(operations[index](), -1) << index;
+        EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF ERROR Simulator not initialised"})) << index;
+    }
     EXPECT_EQ(IRNrOfTimelineEntries, 0);
 }
 
@@ -130,6 +139,47 @@ TEST_F(PlanManagerEngineExTest, LoadTimelinesWithoutPointingTimeline)
     EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF WARNING Attitude Timeline ends before Operations Timeline"}));
     EXPECT_EQ(IRNrOfTimelineEntries, 12);
     EXPECT_EQ(engine->getInstSimulator()->getOpsTimelineEndTime(), seconds("2030-01-01T12:00:00"));
+}
+
+// executePTR runs the whole operations timeline; its progress is that of the next step time,
+// so the last step reports beyond 100 %. Without kernels the Sun geometry fails once, logged
+// by its engine, and the run goes on.
+TEST_F(PlanManagerEngineExTest, ExecutePtrRunsTheOperationsTimeline)
+{
+    ASSERT_EQ(engine->initSimulator(), 0);
+    engine->getAppConfiguration()->sessionConfiguration.simulationConfiguration.timeStep = 14400.0;
+    ASSERT_EQ(engine->loadTimelines(nullptr), 0);
+    logged();
+    EXPECT_EQ(engine->executePTR(), 0);
+    EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF INFO Starting Simulation",
+                                                  "SKIFF INFO Simulation Time Step 14400s",
+                                                  "SKIFF INFO Simulation Output Time Step 60s",
+                                                  "SKIFF INFO Simulation Start Time 2030-01-01T00:00:00",
+                                                  "SKIFF INFO Simulation End Time 2030-01-01T12:00:00",
+                                                  "SKIFF ERROR SPICE error in Sun geometry: SPICE(KERNELVARNOTFOUND)",
+                                                  "SKIFF INFO The leapseconds variables DELTET/DELTA_T_A, DELTET/K, "
+                                                  "DELTET/EB, DELTET/M, DELTET/DELTA_AT could not be found in the "
+                                                  "kernel pool.",
+                                                  "SKIFF INFO Simulation time 2030-01-01T00:00:00 at 33 %",
+                                                  "SKIFF INFO Simulation time 2030-01-01T04:00:00 at 66 %",
+                                                  "SKIFF INFO Simulation time 2030-01-01T08:00:00 at 100 %",
+                                                  "SKIFF INFO Simulation time 2030-01-01T12:00:00 at 133 %",
+                                                  "SKIFF INFO Simulation Finished"}));
+}
+
+// A time step that would never reach the end stops both joint runs before they start.
+TEST_F(PlanManagerEngineExTest, UnusableTimeStepStopsTheJointRuns)
+{
+    ASSERT_EQ(engine->initSimulator(), 0);
+    ASSERT_EQ(engine->loadTimelines(nullptr), 0);
+    for (const double step : {0.0, -60.0, std::nan("")}) {
+        engine->getAppConfiguration()->sessionConfiguration.simulationConfiguration.timeStep = step;
+        logged();
+        EXPECT_EQ(engine->executeTimeline(), 0) << step;
+        EXPECT_EQ(logged().back(), "SKIFF ERROR timeStep missing or not positive") << step;
+        EXPECT_EQ(engine->executePTR(), 0) << step;
+        EXPECT_EQ(logged().back(), "SKIFF ERROR timeStep missing or not positive") << step;
+    }
 }
 
 }  // namespace
