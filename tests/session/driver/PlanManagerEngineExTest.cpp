@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,29 @@ TEST_F(PlanManagerEngineExTest, ExecutePtrRunsTheOperationsTimeline)
                                                   "SKIFF INFO Simulation time 2030-01-01T08:00:00 at 100 %",
                                                   "SKIFF INFO Simulation time 2030-01-01T12:00:00 at 133 %",
                                                   "SKIFF INFO Simulation Finished"}));
+}
+
+// Without an attitude timeline the overlap is empty: the run makes no step and the data file
+// holds its header only.
+TEST_F(PlanManagerEngineExTest, ExecuteTimelineWithoutOverlapWritesTheHeaderOnly)
+{
+    ASSERT_EQ(engine->initSimulator(), 0);
+    engine->getAppConfiguration()->sessionConfiguration.outputFiles.simDataFilePath = scenario.path("OUTPUT/sim.csv");
+    ASSERT_EQ(engine->loadTimelines(nullptr), 0);
+    logged();
+    EXPECT_EQ(engine->executeTimeline(), 0);
+    const std::vector<std::string> texts = logged();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "SKIFF INFO Starting Simulation");
+    EXPECT_EQ(texts.back(), "SKIFF INFO Simulation Finished");
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find("Simulation time "), std::string::npos) << text;
+    }
+    std::ifstream file(scenario.path("OUTPUT/sim.csv"), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "time,solarFluxAtSpc,isSArotFixed[bool],isSAOptRotValid[bool],saFixRotAngle[deg],"
+                       "saOptRotAngle[deg],saRotAngle[deg],saSunOptAngle[deg],saSunAngle[deg],"
+                       "solarPanelsGeneratedPower[w],quorAvailablePower[w],qs,qx,qy,qz\n");
 }
 
 // A time step that would never reach the end stops both joint runs before they start.
