@@ -35,8 +35,10 @@ int PlanManagerEngineEx::executeTimeline()
         return -1;
     }
     logMessage(MessageInstance::SEVERITY_INFO, "Starting Simulation");
-    const double start = std::max(attGenEngine->getTimelineStartTime().getSeconds(), instSimulator->getOpsTimelineStartTime());
-    const double end = std::min(attGenEngine->getTimelineEndTime().getSeconds(), instSimulator->getOpsTimelineEndTime());
+    const double start =
+        std::max(attGenEngine->getTimelineStartTime().getSeconds(), instSimulator->getOpsTimelineStartTime());
+    const double end =
+        std::min(attGenEngine->getTimelineEndTime().getSeconds(), instSimulator->getOpsTimelineEndTime());
     logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
     logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(end));
     const AppConfiguration::simulationConfiguration_s& settings =
@@ -89,7 +91,8 @@ int PlanManagerEngineEx::executePTR()
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", settings.timeStep));
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", settings.outputTimeStep));
     logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
-    logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(instSimulator->getOpsTimelineEndTime()));
+    logMessage(MessageInstance::SEVERITY_INFO,
+               "Simulation End Time " + runTimeText(instSimulator->getOpsTimelineEndTime()));
     if (!isUsableTimeStep(settings.timeStep)) {
         logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
         return 0;
