@@ -129,6 +129,18 @@ TEST_F(PlanManagerEngineExHeronTest, UnwritableOutputsAreReportedAsNotGenerated)
     EXPECT_EQ(load(), (LogLines{{"WARNING", "Attitude Timeline starts after Operations Timeline"}}));
 }
 
+// A broken pointing timeline is reported by the front end; the loading goes on and answers 0,
+// and no attitude output is written.
+TEST_F(PlanManagerEngineExHeronTest, BrokenPointingTimelineLeavesTheRunWithoutAttitude)
+{
+    std::ofstream(folder / "broken.ptx") << "<prm><body>not a timeline";
+    engine->getAppConfiguration()->sessionConfiguration.inputFiles.xmlPtrPath = folder / "broken.ptx";
+    EXPECT_EQ(load(), (LogLines{{"WARNING", "Attitude Timeline ends before Operations Timeline"}}));
+    EXPECT_NE(generatorOutput.find("PTR parse error"), std::string::npos) << generatorOutput;
+    EXPECT_FALSE(fs::exists(folder / "ptr.xml"));
+    EXPECT_FALSE(fs::exists(folder / "attitude.bc"));
+}
+
 // Splits a text into its lines (without their line feeds).
 std::vector<std::string> linesOf(const std::string& text)
 {
