@@ -147,13 +147,6 @@ void TEReceiveData(TEDataStore_t* target, double volume)
     TEUpdateDSLatency(target, 1);
 }
 
-int32_t TELatencyModelled(void)
-{
-    CRSettingValue_t value = {};
-    CRGetSetting(COMPUTE_DS_LATENCY, &value);
-    return value.boolValue;
-}
-
 }  // namespace
 
 void TETransferData(int32_t experimentIndex, int32_t sourceStore, int32_t targetStore, double startTime,
@@ -165,7 +158,7 @@ void TETransferData(int32_t experimentIndex, int32_t sourceStore, int32_t target
     TESaveCurrentLocalMemoryValues();
     TEAppendRequest(source, target, startTime, endTime, volume);
     const double limit = volume > 0.0 ? volume / TEBytesPerMegaByte : std::numeric_limits<double>::infinity();
-    if (!TELatencyModelled()) {
+    if (!CRGetQUORBooleanSetting(COMPUTE_DS_LATENCY)) {
         const double moved = std::max(0.0, std::min(limit, source->fill));
         TEShrinkFill(source, moved);
         source->accumulated += moved;
