@@ -17,14 +17,10 @@
 
 namespace {
 
-const double TE_NEGLIGIBLE_VOLUME = 1e-12;  // MB
-
 void TEShrinkFill(TEDataStore_t* store, double amount)
 {
     store->fill -= amount;
-    if (std::abs(store->fill) < TE_NEGLIGIBLE_VOLUME) {
-        store->fill = 0.0;
-    }
+    TEDropNegligible(&store->fill);
 }
 
 void TEAppendRequest(TEDataStore_t* source, TEDataStore_t* target, double startTime, double endTime, double volume)

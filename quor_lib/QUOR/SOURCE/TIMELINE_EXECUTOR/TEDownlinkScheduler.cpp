@@ -9,8 +9,6 @@
 
 namespace {
 
-const double TE_NEGLIGIBLE_VOLUME = 1e-12;  // MB
-
 int32_t TEHasPendingLatencyData(const TEDataStore_t* store)
 {
     return store->hasNewData && !store->emptied;
@@ -162,9 +160,7 @@ void TETakeFromStore(const TEDownlinkStep* step, TEDataStore_t* store, double am
 {
     const double c = step->compression;
     store->fill -= amount;
-    if (std::abs(store->fill) < TE_NEGLIGIBLE_VOLUME) {
-        store->fill = 0.0;
-    }
+    TEDropNegligible(&store->fill);
     store->accumulated += amount;
     step->downlinker->accumulatedMemory += amount / c;
     if (step->route->viaBus && step->rate > 0.0 && step->givenVolume > 0.0) {

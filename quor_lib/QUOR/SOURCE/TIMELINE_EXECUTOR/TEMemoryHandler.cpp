@@ -19,16 +19,8 @@ int32_t TENrOfDataStoreChanges = 0;
 
 namespace {
 
-const double TE_NEGLIGIBLE_VOLUME = 1e-12;  // MB
 const char* const TE_DATA_FLOW_GROUP = "DATA_FLOW";
 const int32_t TE_MEMORY_OUTPUT = 2;
-
-void TEDropNegligible(double* volume)
-{
-    if (std::abs(*volume) < TE_NEGLIGIBLE_VOLUME) {
-        *volume = 0.0;
-    }
-}
 
 void TEAddTo(double* counter, double amount)
 {
