@@ -117,9 +117,17 @@ int VeldConfig::loadSpiceKernerls(std::vector<std::filesystem::path> kernels)
 
 char* VeldConfig::loadTextFromFile(const std::filesystem::path& path)
 {
+    char* text = readTextFile(path);
+    if (text == nullptr) {
+        std::cout << "Error in reading the file: " << path.string() << std::endl;
+    }
+    return text;
+}
+
+char* VeldConfig::readTextFile(const std::filesystem::path& path)
+{
     std::string content;
     if (!path.empty() && !orvo::FileUtils::readFileBytes(path.string(), content)) {
-        std::cout << "Error in reading the file: " << path.string() << std::endl;
         return nullptr;
     }
     char* text = new char[content.size() + 1];

@@ -58,6 +58,8 @@ public:
     // gives the empty text. Null, after "Error in reading the file: " and the path on
     // standard output, when the file cannot be read.
     static char* loadTextFromFile(const std::filesystem::path& path);
+    // The same without the message.
+    static char* readTextFile(const std::filesystem::path& path);
 
 private:
     void initMissionMap();

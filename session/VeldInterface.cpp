@@ -1,11 +1,9 @@
 #include "VeldInterface.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 
 #include "BlockDefinition.h"
-#include "FileUtils.h"
 #include "GeneratorMessagePrinter.h"
 #include "SPICEEnvironment.h"
 #include "SPICEWrapper.h"
@@ -106,14 +104,10 @@ int VeldInterface::printMessages() { return reportError(0.0, &std::cout); }
 
 char* VeldInterface::loadTextFromFile(std::string path)
 {
-    std::string content;
-    if (!path.empty() && !orvo::FileUtils::readFileBytes(path, content)) {
+    char* text = VeldConfig::readTextFile(path);
+    if (text == nullptr) {
         logMessage(MessageInstance::SEVERITY_INFO, "Error in reading file: \"" + path + "\"");
-        return nullptr;
     }
-    char* text = new char[content.size() + 1];
-    std::memcpy(text, content.data(), content.size());
-    text[content.size()] = '\0';
     return text;
 }
 

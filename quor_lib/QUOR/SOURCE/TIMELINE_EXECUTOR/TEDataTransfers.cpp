@@ -17,14 +17,10 @@
 
 namespace {
 
-const double TE_NEGLIGIBLE_VOLUME = 1e-12;  // MB
-
 void TEShrinkFill(TEDataStore_t* store, double amount)
 {
     store->fill -= amount;
-    if (std::abs(store->fill) < TE_NEGLIGIBLE_VOLUME) {
-        store->fill = 0.0;
-    }
+    TEDropNegligible(&store->fill);
 }
 
 void TEAppendRequest(TEDataStore_t* source, TEDataStore_t* target, double startTime, double endTime, double volume)
@@ -147,13 +143,6 @@ void TEReceiveData(TEDataStore_t* target, double volume)
     TEUpdateDSLatency(target, 1);
 }
 
-int32_t TELatencyModelled(void)
-{
-    CRSettingValue_t value = {};
-    CRGetSetting(COMPUTE_DS_LATENCY, &value);
-    return value.boolValue;
-}
-
 }  // namespace
 
 void TETransferData(int32_t experimentIndex, int32_t sourceStore, int32_t targetStore, double startTime,
@@ -165,7 +154,7 @@ void TETransferData(int32_t experimentIndex, int32_t sourceStore, int32_t target
     TESaveCurrentLocalMemoryValues();
     TEAppendRequest(source, target, startTime, endTime, volume);
     const double limit = volume > 0.0 ? volume / TEBytesPerMegaByte : std::numeric_limits<double>::infinity();
-    if (!TELatencyModelled()) {
+    if (!CRGetQUORBooleanSetting(COMPUTE_DS_LATENCY)) {
         const double moved = std::max(0.0, std::min(limit, source->fill));
         TEShrinkFill(source, moved);
         source->accumulated += moved;

@@ -9,15 +9,6 @@
 
 namespace {
 
-const double TE_NEGLIGIBLE_VOLUME = 1e-12;  // MB
-
-int32_t TEIsOn(int32_t setting)
-{
-    CRSettingValue_t value = {};
-    CRGetSetting(setting, &value);
-    return value.boolValue;
-}
-
 int32_t TEHasPendingLatencyData(const TEDataStore_t* store)
 {
     return store->hasNewData && !store->emptied;
@@ -169,9 +160,7 @@ void TETakeFromStore(const TEDownlinkStep* step, TEDataStore_t* store, double am
 {
     const double c = step->compression;
     store->fill -= amount;
-    if (std::abs(store->fill) < TE_NEGLIGIBLE_VOLUME) {
-        store->fill = 0.0;
-    }
+    TEDropNegligible(&store->fill);
     store->accumulated += amount;
     step->downlinker->accumulatedMemory += amount / c;
     if (step->route->viaBus && step->rate > 0.0 && step->givenVolume > 0.0) {
@@ -185,7 +174,7 @@ void TETakeFromStore(const TEDownlinkStep* step, TEDataStore_t* store, double am
 void TEDownlinkByPriority(const TEDownlinkStep* step, double volume)
 {
     TEExperiment_t* source = step->source;
-    const int32_t dumpEntirePackets = TEIsOn(DUMP_ENTIRE_PACKETS);
+    const int32_t dumpEntirePackets = CRGetQUORBooleanSetting(DUMP_ENTIRE_PACKETS);
     while (volume > TE_NEGLIGIBLE_VOLUME) {
         if (source->packetInProgress) {
             volume = TEPayPacket(source, volume);
@@ -210,7 +199,7 @@ namespace {
 // disables the list until an action enables it again).
 int32_t TENextFTSEntry(TEExperiment_t* source)
 {
-    const int32_t singleShot = TEIsOn(SINGLE_SHOT_FTS);
+    const int32_t singleShot = CRGetQUORBooleanSetting(SINGLE_SHOT_FTS);
     for (int32_t k = 0; k < source->nrOfFTS; k++) {
         int32_t index = source->ftsLastIndex + k;
         if (index >= source->nrOfFTS) {

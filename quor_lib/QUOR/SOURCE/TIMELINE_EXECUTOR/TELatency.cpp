@@ -8,13 +8,13 @@
 #include "ConfigReader.h"
 #include "InputReader.h"
 #include "TEErrorHandler.h"
+#include "TEMemoryHandler.h"
 #include "TERecordMemory.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 
 namespace {
 
-const double TE_NEGLIGIBLE_VOLUME = 1e-12;  // MB
 const double TE_RATE_TOLERANCE = 1e-6;      // bits/s
 
 enum { TE_LATENCY_FIRST_DATA = 0, TE_LATENCY_LAST_DATA = 1, TE_LATENCY_ALL_DATA = 2, TE_LATENCY_USE_AVERAGE = 3 };

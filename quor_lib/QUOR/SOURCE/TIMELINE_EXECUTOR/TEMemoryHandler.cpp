@@ -19,23 +19,8 @@ int32_t TENrOfDataStoreChanges = 0;
 
 namespace {
 
-const double TE_NEGLIGIBLE_VOLUME = 1e-12;  // MB
 const char* const TE_DATA_FLOW_GROUP = "DATA_FLOW";
 const int32_t TE_MEMORY_OUTPUT = 2;
-
-int32_t TEIsOn(int32_t setting)
-{
-    CRSettingValue_t value = {};
-    CRGetSetting(setting, &value);
-    return value.boolValue;
-}
-
-void TEDropNegligible(double* volume)
-{
-    if (std::abs(*volume) < TE_NEGLIGIBLE_VOLUME) {
-        *volume = 0.0;
-    }
-}
 
 void TEAddTo(double* counter, double amount)
 {
@@ -503,7 +488,7 @@ void TEUpdateDataStore(double volume, const char* experiment, const char* store,
     const double oldFill = dataStore->fill;
     dataStore->fill = std::min(std::max(dataStore->fill + volume, 0.0), dataStore->drDataStore->memorySize);
     dataStore->accumulated = std::max(dataStore->accumulated + accumulated, 0.0);
-    if (TEIsOn(COMPUTE_DS_LATENCY)) {
+    if (CRGetQUORBooleanSetting(COMPUTE_DS_LATENCY)) {
         dataStore->fillAtStart = oldFill;
         dataStore->fillAfterInput = dataStore->fill;
         dataStore->hasNewData = !dataStore->drDataStore->selective;
@@ -547,7 +532,7 @@ const CROutputFormat_t* TEMemoryOutputFormat(const TEExperiment_t* experiment)
 
 void TECheckFTSDataVolumes(TEExperiment_t* experiment)
 {
-    const int32_t singleShot = TEIsOn(SINGLE_SHOT_FTS);
+    const int32_t singleShot = CRGetQUORBooleanSetting(SINGLE_SHOT_FTS);
     for (int32_t i = 0; i < experiment->nrOfFTS; i++) {
         TEFTS_t* entry = experiment->fts[i];
         entry->requestVolume = entry->volume;
@@ -569,7 +554,7 @@ void TECheckFTSDataVolumes(TEExperiment_t* experiment)
 
 void TEUpdateDataValues(int32_t slot, int32_t flag)
 {
-    if (!TEIsOn(COMPUTE_DS_LATENCY)) {
+    if (!CRGetQUORBooleanSetting(COMPUTE_DS_LATENCY)) {
         return;
     }
     for (int32_t i = 0; i < TENrOfExperiments; i++) {

@@ -5,9 +5,21 @@
 #ifndef TE_MEMORY_HANDLER_H
 #define TE_MEMORY_HANDLER_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "TEDataFlowHandler.h"
+
+// Volumes (MB) below this are rounding left-overs of the step's sums and count as nothing.
+const double TE_NEGLIGIBLE_VOLUME = 1e-12;
+
+// Sets a volume that is only a rounding left-over to zero.
+inline void TEDropNegligible(double* volume)
+{
+    if (std::abs(*volume) < TE_NEGLIGIBLE_VOLUME) {
+        *volume = 0.0;
+    }
+}
 
 struct CROutputFormat_t;
 struct TEExperiment_t;

@@ -124,18 +124,27 @@ static void TERateFigureType(char* type, size_t size, const TERateFigure* figure
     snprintf(type, size, "%s_DR_%s", figure->typePrefix, kind);
 }
 
+// Recovers the figure's invalid-figure conflict; its texts are made only when it was raised.
+static void TERecoverRateFigure(const TEExperiment_t* experiment, const TERateFigure* figure)
+{
+    if (!*figure->invalid) {
+        return;
+    }
+    char type[TE_CONFLICT_LABEL_LENGTH];
+    TERateFigureType(type, sizeof(type), figure, "INVALID");
+    char text[TE_CONFLICT_TEXT_LENGTH];
+    snprintf(text, sizeof(text), "Invalid data rate in %s", figure->name);
+    TERecoverInvalidFigure(experiment, type, text, figure->invalid);
+}
+
 int32_t TESelectRateFigure(const TEExperiment_t* experiment, const TERateFigure* figure, double* value)
 {
     *value = 0.0;
     *figure->source = TESelectSourceValue(figure->candidates, figure->order, value);
-    char invalidType[TE_CONFLICT_LABEL_LENGTH];
-    TERateFigureType(invalidType, sizeof(invalidType), figure, "INVALID");
-    char invalidText[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(invalidText, sizeof(invalidText), "Invalid data rate in %s", figure->name);
     const int32_t source = *figure->source;
     if (source == TE_SOURCE_NONE) {
         TECheckStateValue(figure->value, 0, 0.0);
-        TERecoverInvalidFigure(experiment, invalidType, invalidText, figure->invalid);
+        TERecoverRateFigure(experiment, figure);
         return 0;
     }
     char type[TE_CONFLICT_LABEL_LENGTH];
@@ -157,22 +166,27 @@ int32_t TESelectRateFigure(const TEExperiment_t* experiment, const TERateFigure*
         TECheckStateValue(figure->value, 0, 0.0);
         return 0;
     }
-    TERecoverInvalidFigure(experiment, invalidType, invalidText, figure->invalid);
+    TERecoverRateFigure(experiment, figure);
     TECheckStateValue(figure->value, 1, *value);
     return 1;
 }
 
 void TECheckRateLimit(const TEExperiment_t* experiment, const TERateFigure* figure, int32_t taken, double value)
 {
+    const int32_t limitSource = figure->limit.limitSource;
+    const TEStateValue* limitValue =
+        limitSource >= 0 && limitSource < TE_NR_OF_SOURCES ? figure->candidates[limitSource] : nullptr;
+    // Nothing to raise or recover: the texts are not needed.
+    if (!*figure->limit.exceeded &&
+        (!taken || limitValue == nullptr || !limitValue->defined || !TEExceedsLimit(value, limitValue->value, 0))) {
+        return;
+    }
     char type[TE_CONFLICT_LABEL_LENGTH];
     TERateFigureType(type, sizeof(type), figure, "LIMIT");
     char text[TE_CONFLICT_TEXT_LENGTH];
     snprintf(text, sizeof(text), "%s data rate %s exceeds %s", figure->title, TE_SOURCE_TEXT[*figure->source],
              TE_SOURCE_TEXT[figure->limit.limitSource]);
     const TELimitText limitText = {type, text, TE_DATA_FLOW_GROUP, "bits/sec", 0};
-    const int32_t limitSource = figure->limit.limitSource;
-    const TEStateValue* limitValue =
-        limitSource >= 0 && limitSource < TE_NR_OF_SOURCES ? figure->candidates[limitSource] : nullptr;
     TECheckFigureLimit(experiment, &limitText, &figure->limit, limitValue, taken, value, *figure->source);
 }
 

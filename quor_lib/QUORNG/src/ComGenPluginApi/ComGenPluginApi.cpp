@@ -8,6 +8,7 @@
 #include "InputReader.h"
 #include "LibraryLoader.h"
 #include "PluginKeeper.h"
+#include "PluginParameters.h"
 
 namespace quorng {
 
@@ -164,21 +165,9 @@ void ComGenPluginApi::clearCurrent()
     timeline = nullptr;
 }
 
-std::map<std::string, std::string> ComGenPluginApi::retrievePluginParameters()
-{
-    std::map<std::string, std::string> parameters;
-    for (int32_t i = 0; i < IRGetNrOfPluginParameters(); i++) {
-        const IRPluginParameter_t* parameter = IRGetPluginParameter(i);
-        if (parameter != nullptr) {
-            parameters[parameter->name] = parameter->value;
-        }
-    }
-    return parameters;
-}
-
 std::map<std::string, std::string> ComGenPluginApi::getPluginParameters() const
 {
-    return retrievePluginParameters();
+    return readPluginParameters();
 }
 
 void ComGenPluginApi::log(LogLevel_t level, const char* text) const

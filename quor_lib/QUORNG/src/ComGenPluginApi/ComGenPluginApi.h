@@ -44,8 +44,6 @@ public:
     void reset();
     // Forgets the working timeline, so that calls outside a dispatch find nothing.
     void clearCurrent();
-    // The input timeline's plug-in parameters, the last value of a name kept.
-    static std::map<std::string, std::string> retrievePluginParameters();
 
     // The plug-in interface.
     bool registerPluginFunction(const char* name, ComGenPluginFunction_t function) override;

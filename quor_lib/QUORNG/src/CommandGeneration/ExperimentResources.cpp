@@ -63,7 +63,6 @@ void ExperimentResources::updateActiveList()
             return;
         }
         observation->setEnded(false);
-        finished.push_back(observation);
         activeCursor = activeList.erase(activeCursor);
     }
 }
@@ -130,7 +129,6 @@ void ExperimentResources::resetResources()
 {
     activeList.clear();
     pendingList.clear();
-    finished.clear();
     consumers.clear();
     activeCursor = activeList.begin();
     pendingCursor = 0;

@@ -32,7 +32,7 @@ public:
     int addConsumer(ObservationResources* observation);
     // Sorts the pending list by start time (stable) and puts both cursors on the first entries.
     void sortLists();
-    // Moves observations whose end has passed to the finished ones; flags those ending now.
+    // Drops observations whose end has passed from the active list; flags those ending now.
     void updateActiveList();
     // Moves observations whose start has come to the active list, kept ordered by end time.
     void updateInactiveList();
@@ -58,7 +58,6 @@ private:
     ActiveList activeList;
     // Entries before the pending cursor have left the list.
     std::vector<ObservationResources*> pendingList;
-    std::vector<ObservationResources*> finished;
     std::string experimentLabel;
     ActiveList::iterator activeCursor;
     std::size_t pendingCursor = 0;

@@ -194,7 +194,6 @@ void InputReaderExt::resetInstances()
 
 void InputReaderExt::reset()
 {
-    resourcesGenerated = false;
     allowEventGeneration = false;
     allowEventDefGeneration = false;
     expansionLevel = 0;
@@ -203,7 +202,6 @@ void InputReaderExt::reset()
     deleteDefinitionFile();
     deleteExperiments();
     resetInstances();
-    ResourceBaselineReader::Instance()->reset();
 }
 
 void InputReaderExt::expand()

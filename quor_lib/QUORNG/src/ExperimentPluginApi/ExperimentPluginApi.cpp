@@ -4,11 +4,11 @@
 
 #include <stdexcept>
 
-#include "ComGenPluginApi.h"
 #include "ExpTimelineEntry.h"
 #include "ExperimentParameter.h"
 #include "LibraryLoader.h"
 #include "PluginKeeper.h"
+#include "PluginParameters.h"
 #include "TimelineEntryInstance.h"
 #include "abort_simulation.h"
 
@@ -241,7 +241,7 @@ IExpTimelineEntry* ExperimentPluginApi::insertTimelineEntry(ExpTimelineEntryType
 
 std::map<std::string, std::string> ExperimentPluginApi::getPluginParameters() const
 {
-    return ComGenPluginApi::retrievePluginParameters();
+    return readPluginParameters();
 }
 
 void ExperimentPluginApi::abortSimulation(const std::string& reason)

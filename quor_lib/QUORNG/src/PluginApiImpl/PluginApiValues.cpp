@@ -11,6 +11,7 @@
 #include "InputReader.h"
 #include "OutputWriter.h"
 #include "PluginApiImpl.h"
+#include "PluginParameters.h"
 #include "PluginApiRefusal.h"
 #include "QUORStringUtils.h"
 #include "QUORValueImpl.h"
@@ -485,15 +486,7 @@ QUORValue* PluginApiImpl::getQUORConfigValue(const char* name)
 
 std::map<std::string, std::string> PluginApiImpl::getPluginParameters() const
 {
-    std::map<std::string, std::string> parameters;
-    const int32_t count = IRGetNrOfPluginParameters();
-    for (int32_t index = 0; index < count; ++index) {
-        const IRPluginParameter_t* pair = IRGetPluginParameter(index);
-        if (pair != nullptr) {
-            parameters[pair->name] = pair->value;
-        }
-    }
-    return parameters;
+    return readPluginParameters();
 }
 
 }  // namespace quorng
