@@ -55,37 +55,8 @@ const resourceLine_s POWER_LINE = {"POWER", "W", " w"};
 }  // namespace
 
 PlanManagerEngineEx::PlanManagerEngineEx(ReportHandler* reportHandler)
-    : ReportHelper("SKIFF", reportHandler), appConfiguration(nullptr), instSimulator(nullptr),
-      attGenEngine(nullptr), envSimEngine(nullptr), timelineExecuted(false)
+    : SessionOrchestrator(reportHandler), timelineExecuted(false)
 {
-}
-
-PlanManagerEngineEx::~PlanManagerEngineEx()
-{
-    delete appConfiguration;
-    appConfiguration = nullptr;
-    releaseInstSimulator();
-    releaseAttitudeEngines();
-}
-
-int PlanManagerEngineEx::initConfigInterface(AppConfiguration* configuration)
-{
-    if (configuration != appConfiguration) {
-        delete appConfiguration;
-        appConfiguration = configuration;
-    }
-    // The simulator reads the configuration it was given; it follows the replacement.
-    if (instSimulator != nullptr) {
-        instSimulator->setAppConfiguration(appConfiguration);
-    }
-    return 0;
-}
-
-int PlanManagerEngineEx::initConfigInterface(const std::string& configurationFile)
-{
-    auto* configuration = new AppConfiguration(*m_reportHandler);
-    configuration->readFromJsonFile(configurationFile);
-    return initConfigInterface(configuration);
 }
 
 int PlanManagerEngineEx::initInstSimulator()
@@ -116,15 +87,6 @@ int PlanManagerEngineEx::initEnvSimEngine()
     delete envSimEngine;
     envSimEngine = new EnvSimEngine(m_reportHandler);
     return 0;
-}
-
-bool PlanManagerEngineEx::isSimulatorInitialised()
-{
-    if (appConfiguration == nullptr || instSimulator == nullptr || attGenEngine == nullptr || envSimEngine == nullptr) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "Simulator not initialised");
-        return false;
-    }
-    return true;
 }
 
 int PlanManagerEngineEx::loadInstrumentTimelines(std::string eventFile, std::string timelineFile)
@@ -167,9 +129,7 @@ int PlanManagerEngineEx::executeInstTimeline()
     const AppConfiguration::simulationConfiguration_s& settings =
         appConfiguration->sessionConfiguration.simulationConfiguration;
     logRunSettings(start, end, settings.timeStep, settings.outputTimeStep);
-    // A step that is not positive and finite would never reach the end.
-    if (!isUsableTimeStep(settings.timeStep)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
+    if (!checkTimeStep()) {
         return 0;
     }
 
@@ -190,18 +150,6 @@ void PlanManagerEngineEx::logRunSettings(double start, double end, double timeSt
     logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(end));
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", timeStep));
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", outputTimeStep));
-}
-
-std::string PlanManagerEngineEx::runTimeText(double seconds)
-{
-    std::string text;
-    orvo::TimeUtils::formatAbsoluteTime(seconds, text, orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU);
-    return text;
-}
-
-bool PlanManagerEngineEx::isUsableTimeStep(double timeStep)
-{
-    return std::isfinite(timeStep) && timeStep > 0.0;
 }
 
 bool PlanManagerEngineEx::isTimelineExecuted() const
@@ -296,38 +244,4 @@ double PlanManagerEngineEx::getAvgDataRate(const AbsTime& start, const AbsTime& 
     }
     sum += (end.getSeconds() - samples.back().first) * samples.back().second;
     return sum / (end.getSeconds() - start.getSeconds());
-}
-
-AppConfiguration* PlanManagerEngineEx::getAppConfiguration() const
-{
-    return appConfiguration;
-}
-
-QuorInstSimulator* PlanManagerEngineEx::getInstSimulator() const
-{
-    return instSimulator;
-}
-
-AttitudeGenerationEngine* PlanManagerEngineEx::getAttGenEngine() const
-{
-    return attGenEngine;
-}
-
-EnvSimEngine* PlanManagerEngineEx::getEnvSimEngine() const
-{
-    return envSimEngine;
-}
-
-void PlanManagerEngineEx::releaseAttitudeEngines()
-{
-    delete attGenEngine;
-    attGenEngine = nullptr;
-    delete envSimEngine;
-    envSimEngine = nullptr;
-}
-
-void PlanManagerEngineEx::releaseInstSimulator()
-{
-    delete instSimulator;
-    instSimulator = nullptr;
 }

@@ -1,36 +1,20 @@
 #ifndef PLAN_MANAGER_ENGINE_EX_H
 #define PLAN_MANAGER_ENGINE_EX_H
 
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
 
-#include "AbsTime.h"
-#include "AppConfiguration.h"
-#include "AttitudeGenerationEngine.h"
-#include "EnvSimEngine.h"
-#include "QuorInstSimulator.h"
-#include "ReportHelper.h"
+#include "SessionOrchestrator.h"
 
-// The session orchestrator (module "SKIFF"): owns the session configuration, the instrument
-// simulator, the attitude front end and the Sun-geometry engine; creates and initialises them,
-// loads the event file and the input timeline through the simulator.
-class PlanManagerEngineEx : public ReportHelper {
+// The session orchestrator (module "SKIFF") behind the exported functions: creates and
+// initialises its engines, loads the event file and the input timeline through the simulator,
+// runs the instrument simulation alone or jointly with the attitude and the Sun geometry, and
+// exports the output segment timeline.
+class PlanManagerEngineEx : public SessionOrchestrator {
 public:
     explicit PlanManagerEngineEx(ReportHandler* reportHandler);
-    // Deletes the session configuration, the instrument simulator, the attitude front end and
-    // the Sun-geometry engine, in this order.
-    ~PlanManagerEngineEx();
 
-    PlanManagerEngineEx(const PlanManagerEngineEx&) = delete;
-    PlanManagerEngineEx& operator=(const PlanManagerEngineEx&) = delete;
-
-    // Takes ownership of a read configuration; one held before is released.
-    int initConfigInterface(AppConfiguration* configuration);
-    // Reads the configuration file into a new configuration of its own (the reading result is
-    // not passed on) and takes it.
-    int initConfigInterface(const std::string& configurationFile);
     // Creates the instrument simulator on the session configuration and initialises it; -1 when
     // the initialisation fails. A simulator held before is released first.
     int initInstSimulator();
@@ -60,56 +44,21 @@ public:
 
     // Loads the event file and the input timeline into the planning engine, a pointing timeline
     // into the attitude front end (the XML one when its file exists, else one built from the
-    // JSON segment timeline), writes the pointing timeline as XML and as an attitude kernel,
-    // warns when the attitude timeline does not cover the operations timeline and expands the
-    // command-generation timeline. 0; -1 only before initSimulator.
+    // JSON segment timeline), writes the pointing timeline as XML and as an attitude kernel in
+    // the frame of the spacecraft "HERON", warns when the attitude timeline does not cover the
+    // operations timeline and expands the command-generation timeline. 0; -1 only before
+    // initSimulator.
     int loadTimelines(orvo::ProgressHandlerIF* progress);
-
-    // The joint simulation over the overlap of the attitude and operations timelines, with the
-    // simulation data file when configured; 0, or -1 before initSimulator.
+    // The joint simulation over the overlap of the attitude and operations timelines, the
+    // attitude only strictly inside its timeline, with the simulation data file when
+    // configured; 0, or -1 before initSimulator.
     int executeTimeline();
-    // The joint simulation over the whole operations timeline, without data file; 0, or -1
-    // before initSimulator.
-    int executePTR();
-    // Appends one row of the simulation data file; 0.
-    int writeOutputFile(std::ofstream& file, const std::string& timeText, double solarFlux,
-                        const QuorInstSimulator::powerModelValues_t* powerValues,
-                        const orvo::TimelineDefinitions::AttitudeData_s& record);
-
-    AppConfiguration* getAppConfiguration() const;
-    QuorInstSimulator* getInstSimulator() const;
-    AttitudeGenerationEngine* getAttGenEngine() const;
-    EnvSimEngine* getEnvSimEngine() const;
 
 private:
-    // A time as YYYY-MM-DDThh:mm:ss without milliseconds and without the trailing Z.
-    static std::string runTimeText(double seconds);
-    // A time step that ends a simulation loop: positive and finite.
-    static bool isUsableTimeStep(double timeStep);
-    // One joint step at the time: the attitude when the time lies strictly inside the attitude
-    // timeline, the solar flux, the power models' data and the planning engine's step.
-    void runJointStep(double time, orvo::TimelineDefinitions::AttitudeData_s& record, double& solarFlux);
-    // Logs "Simulation time {} at {} %" when the percentage differs from the last one.
-    void logProgress(double time, double start, double end, const std::string& timeText, int& lastPercentage);
-    void releaseInstSimulator();
-    void releaseAttitudeEngines();
-    // Whether the configuration and the three engines exist; logs the ERROR
-    // "Simulator not initialised" when one is missing.
-    bool isSimulatorInitialised();
-    void loadPointingTimeline(orvo::ProgressHandlerIF* progress);
-    // Writes the front end's pointing timeline to the configured XML and kernel files.
-    void writePointingOutputs();
-    // Logs "{kind}: \"{path}\" generated", or the ERROR "... not generated".
-    void logOutcome(bool written, const char* kind, const std::string& path);
-    void logCoverageWarnings();
     void logRunSettings(double start, double end, double timeStep, double outputTimeStep);
     // Writes one segment's summary lines and answers its JSON object.
     nlohmann::json exportSegment(const QuorInstSimulator::timelineInstance_s& segment, std::ostream& textStream) const;
 
-    AppConfiguration* appConfiguration;
-    QuorInstSimulator* instSimulator;
-    AttitudeGenerationEngine* attGenEngine;
-    EnvSimEngine* envSimEngine;
     bool timelineExecuted;
 };
 

@@ -1,8 +1,4 @@
-#include "PlanManagerEngineEx.h"
-
-#include <algorithm>
-#include <cmath>
-#include <fstream>
+#include "SessionOrchestrator.h"
 
 #include <fmt/format.h>
 
@@ -29,29 +25,20 @@ int progressPercentage(double time, double start, double end)
 
 }  // namespace
 
-int PlanManagerEngineEx::executeTimeline()
+bool SessionOrchestrator::startRun(double start)
 {
-    if (!isSimulatorInitialised()) {
-        return -1;
+    if (!checkTimeStep()) {
+        return false;
     }
-    logMessage(MessageInstance::SEVERITY_INFO, "Starting Simulation");
-    const double start =
-        std::max(attGenEngine->getTimelineStartTime().getSeconds(), instSimulator->getOpsTimelineStartTime());
-    const double end =
-        std::min(attGenEngine->getTimelineEndTime().getSeconds(), instSimulator->getOpsTimelineEndTime());
-    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
-    logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(end));
-    const AppConfiguration::simulationConfiguration_s& settings =
-        appConfiguration->sessionConfiguration.simulationConfiguration;
-    // A step that is not positive and finite would never reach the end.
-    if (!isUsableTimeStep(settings.timeStep)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
-        return 0;
-    }
+    const AppConfiguration::simulationConfiguration_s& settings = simulationSettings();
     instSimulator->initTimelineExecution(settings.outputTimeStep, settings.timeStep, AbsTime(start));
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", settings.timeStep));
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", settings.outputTimeStep));
+    return true;
+}
 
+void SessionOrchestrator::runJointSteps(double start, double end, AttitudeBounds bounds, bool prepareOutputProfiles)
+{
     const std::filesystem::path& dataPath = appConfiguration->sessionConfiguration.outputFiles.simDataFilePath;
     const bool withDataFile = dataPath.has_filename();
     std::ofstream dataFile;
@@ -59,12 +46,15 @@ int PlanManagerEngineEx::executeTimeline()
         dataFile.open(dataPath, std::ios::trunc);
         dataFile << DATA_FILE_HEADER << '\n' << std::flush;
     }
-    instSimulator->initOuputProfiles();
+    if (prepareOutputProfiles) {
+        instSimulator->initOuputProfiles();
+    }
+    const double timeStep = simulationSettings().timeStep;
     int lastPercentage = 0;
-    for (double time = start; time <= end; time += settings.timeStep) {
+    for (double time = start; time <= end; time += timeStep) {
         orvo::TimelineDefinitions::AttitudeData_s record;
         double solarFlux = 0.0;
-        runJointStep(time, record, solarFlux);
+        runJointStep(time, bounds, record, solarFlux);
         const std::string timeText = runTimeText(time);
         if (withDataFile) {
             writeOutputFile(dataFile, timeText, solarFlux, instSimulator->getPowerValues(), record);
@@ -76,16 +66,14 @@ int PlanManagerEngineEx::executeTimeline()
         dataFile.close();
     }
     logMessage(MessageInstance::SEVERITY_INFO, "Simulation Finished");
-    return 0;
 }
 
-int PlanManagerEngineEx::executePTR()
+int SessionOrchestrator::executePTR()
 {
     if (!isSimulatorInitialised()) {
         return -1;
     }
-    const AppConfiguration::simulationConfiguration_s& settings =
-        appConfiguration->sessionConfiguration.simulationConfiguration;
+    const AppConfiguration::simulationConfiguration_s& settings = simulationSettings();
     const double start = instSimulator->getOpsTimelineStartTime();
     logMessage(MessageInstance::SEVERITY_INFO, "Starting Simulation");
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", settings.timeStep));
@@ -93,8 +81,7 @@ int PlanManagerEngineEx::executePTR()
     logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
     logMessage(MessageInstance::SEVERITY_INFO,
                "Simulation End Time " + runTimeText(instSimulator->getOpsTimelineEndTime()));
-    if (!isUsableTimeStep(settings.timeStep)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
+    if (!checkTimeStep()) {
         return 0;
     }
     instSimulator->initTimelineExecution(settings.outputTimeStep, settings.timeStep, AbsTime(start));
@@ -103,7 +90,7 @@ int PlanManagerEngineEx::executePTR()
     for (double time = start; time <= instSimulator->getOpsTimelineEndTime();) {
         orvo::TimelineDefinitions::AttitudeData_s record;
         double solarFlux = 0.0;
-        runJointStep(time, record, solarFlux);
+        runJointStep(time, AttitudeBounds::EXCLUSIVE, record, solarFlux);
         const double next = time + settings.timeStep;
         logProgress(next, start, instSimulator->getOpsTimelineEndTime(), runTimeText(time), lastPercentage);
         time = next;
@@ -113,12 +100,17 @@ int PlanManagerEngineEx::executePTR()
     return 0;
 }
 
-void PlanManagerEngineEx::runJointStep(double time, orvo::TimelineDefinitions::AttitudeData_s& record,
-                                       double& solarFlux)
+void SessionOrchestrator::runJointStep(double time, AttitudeBounds bounds,
+                                       orvo::TimelineDefinitions::AttitudeData_s& record, double& solarFlux)
 {
     const AbsTime stepTime(time);
+    const AbsTime attitudeStart = attGenEngine->getTimelineStartTime();
+    const AbsTime attitudeEnd = attGenEngine->getTimelineEndTime();
+    const bool withAttitude = bounds == AttitudeBounds::INCLUSIVE
+                                  ? attitudeStart <= stepTime && stepTime <= attitudeEnd
+                                  : attitudeStart < stepTime && stepTime < attitudeEnd;
     double sunElevation = 0.0;
-    if (attGenEngine->getTimelineStartTime() < stepTime && stepTime < attGenEngine->getTimelineEndTime()) {
+    if (withAttitude) {
         attGenEngine->simTimelineStep(stepTime, record);
         sunElevation = record.saSunAngle;
     }
@@ -127,7 +119,7 @@ void PlanManagerEngineEx::runJointStep(double time, orvo::TimelineDefinitions::A
     instSimulator->executeTimelineTimeStep(time);
 }
 
-void PlanManagerEngineEx::logProgress(double time, double start, double end, const std::string& timeText,
+void SessionOrchestrator::logProgress(double time, double start, double end, const std::string& timeText,
                                       int& lastPercentage)
 {
     const int percentage = progressPercentage(time, start, end);
@@ -137,7 +129,7 @@ void PlanManagerEngineEx::logProgress(double time, double start, double end, con
     }
 }
 
-int PlanManagerEngineEx::writeOutputFile(std::ofstream& file, const std::string& timeText, double solarFlux,
+int SessionOrchestrator::writeOutputFile(std::ofstream& file, const std::string& timeText, double solarFlux,
                                          const QuorInstSimulator::powerModelValues_t* powerValues,
                                          const orvo::TimelineDefinitions::AttitudeData_s& record)
 {
