@@ -102,8 +102,24 @@ protected:
         return takeModuleLines(log, "SKIFF");
     }
 
+    // Loads, then runs the joint simulation at one step (seconds) for the simulation and the
+    // output, writing the simulation data file `dataFile`; the printing of the run.
+    std::string executeWithDataFile(double step)
+    {
+        AppConfiguration::sessionConfiguration_s& session = engine->getAppConfiguration()->sessionConfiguration;
+        session.simulationConfiguration.timeStep = step;
+        session.simulationConfiguration.outputTimeStep = step;
+        dataFile = folder / "simulation.csv";
+        session.outputFiles.simDataFilePath = dataFile;
+        load();
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(engine->executeTimeline(), 0);
+        return ::testing::internal::GetCapturedStdout();
+    }
+
     ReportHandler log{0};
     std::filesystem::path folder;
+    std::filesystem::path dataFile;
     std::unique_ptr<PlanManagerEngineEx> engine;
     std::string generatorOutput;
 };

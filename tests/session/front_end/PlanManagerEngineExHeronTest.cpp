@@ -69,14 +69,7 @@ TEST_F(PlanManagerEngineExHeronTest, BrokenPointingTimelineLeavesTheRunWithoutAt
 // get no attitude, those inside a unit quaternion.
 TEST_F(PlanManagerEngineExHeronTest, ExecuteTimelineWritesTheSimulationDataFile)
 {
-    AppConfiguration::sessionConfiguration_s& session = engine->getAppConfiguration()->sessionConfiguration;
-    session.simulationConfiguration.timeStep = 1800.0;
-    session.simulationConfiguration.outputTimeStep = 1800.0;
-    session.outputFiles.simDataFilePath = folder / "simulation.csv";
-    load();
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(engine->executeTimeline(), 0);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string printed = executeWithDataFile(1800.0);
     const LogLines lines = takeModuleLines(log, "SKIFF");
     ASSERT_EQ(lines.size(), 18u) << printed;
     EXPECT_EQ(lines[1], (std::pair<std::string, std::string>{"INFO", "Simulation Start Time 2015-03-02T14:00:00"}));
@@ -86,7 +79,7 @@ TEST_F(PlanManagerEngineExHeronTest, ExecuteTimelineWritesTheSimulationDataFile)
     EXPECT_EQ(lines[16], (std::pair<std::string, std::string>{"INFO", "Simulation time 2015-03-02T20:00:00 at 100 %"}));
     EXPECT_EQ(lines[17], (std::pair<std::string, std::string>{"INFO", "Simulation Finished"}));
 
-    const std::vector<std::string> rows = linesOf(readFile(session.outputFiles.simDataFilePath));
+    const std::vector<std::string> rows = linesOf(readFile(dataFile));
     ASSERT_EQ(rows.size(), 14u);
     EXPECT_EQ(rows[0], "time,solarFluxAtSpc,isSArotFixed[bool],isSAOptRotValid[bool],saFixRotAngle[deg],"
                        "saOptRotAngle[deg],saRotAngle[deg],saSunOptAngle[deg],saSunAngle[deg],"

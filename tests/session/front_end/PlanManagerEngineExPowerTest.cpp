@@ -83,15 +83,8 @@ ArrayPower simplifiedArrayPower(double flux, double elevationDegrees)
 // own flux and elevation, the available power in column 10 and the bus power in column 11.
 TEST_F(PlanManagerEngineExPowerTest, PowerColumnsFollowTheSimplifiedArrayModel)
 {
-    AppConfiguration::sessionConfiguration_s& session = engine->getAppConfiguration()->sessionConfiguration;
-    session.simulationConfiguration.timeStep = 1800.0;
-    session.simulationConfiguration.outputTimeStep = 1800.0;
-    session.outputFiles.simDataFilePath = folder / "simulation.csv";
-    load();
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(engine->executeTimeline(), 0);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    const std::vector<std::string> rows = linesOf(readFile(session.outputFiles.simDataFilePath));
+    const std::string printed = executeWithDataFile(1800.0);
+    const std::vector<std::string> rows = linesOf(readFile(dataFile));
     ASSERT_EQ(rows.size(), 14u) << printed;
 
     int facingRows = 0;
