@@ -1,95 +1,19 @@
 // The session orchestrator's joint road on the Heron kit: the instrument scenario of the
 // session suite moved into the kit's span, with the kit's pointing timeline fixtures.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "AppConfiguration.h"
 #include "DafFile.h"
-#include "LoggedLines.h"
-#include "PlanManagerEngineEx.h"
-#include "ReportHandler.h"
-#include "ToolkitState.h"
+#include "OrchestratorHeronRig.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string DATA_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/front_end/data/";
-const std::string SCENARIO_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/driver/data/scenario/";
-
-// An instrument timeline from 13:00 to 20:00 of the kit's first day, with no event.
-const char TIMELINE[] = "Version: 1\nRef_date: 2-Mar-2015\nStart_time: 2-Mar-2015_13:00:00\n"
-                        "End_time: 2-Mar-2015_20:00:00\n\n2-Mar-2015_13:10:00 CAMERA ON\n"
-                        "2-Mar-2015_19:00:00 CAMERA OFF\n";
-const char EVENTS[] = "Ref_date: 2-Mar-2015_12:00:00\nStart_time: 0_00:00:00\nEnd_time: 1_00:00:00\n\n"
-                      "0_02:00:00  AOS (COUNT = 1)\n";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-class PlanManagerEngineExHeronTest : public ToolkitStateTest {
-protected:
-    void SetUp() override
-    {
-        ToolkitStateTest::SetUp();
-        if (!HeronKit::available()) {
-            GTEST_SKIP() << "the Heron kit needs the real kernels in " << QUOR_KERNELS_DIR;
-        }
-        const std::vector<std::string> kit = HeronKit::kernels(false);
-        ASSERT_FALSE(kit.empty()) << realkernels::shortMessage();
-        folder = fs::path(HeronKit::folder()) / "orchestrator";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        std::ofstream(folder / "heron.itl") << TIMELINE;
-        std::ofstream(folder / "heron.evf") << EVENTS;
-
-        auto* configuration = new AppConfiguration(log);
-        configuration->rootPath = SCENARIO_DIR;
-        ASSERT_EQ(configuration->readFromJsonFile(SCENARIO_DIR + "session.json"), 0);
-        AppConfiguration::sessionConfiguration_s& session = configuration->sessionConfiguration;
-        for (const std::string& kernel : kit) {
-            session.atttitudeSimulationConfiguration.kernelsList.fileList.push_back({kernel, ""});
-        }
-        session.atttitudeSimulationConfiguration.userDefinitionFile = DATA_DIR + "heron_definitions.xml";
-        session.atttitudeSimulationConfiguration.predefinedBlockFile = DATA_DIR + "heron_predefined.xml";
-        session.inputFiles.segmentTimelineFilePath = folder / "heron.itl";
-        session.inputFiles.eventTimelineFilePath = folder / "heron.evf";
-        session.inputFiles.xmlPtrPath = DATA_DIR + "heron_three_blocks.ptx";
-        session.outputFiles.attitudeXmlPtr = folder / "ptr.xml";
-        session.outputFiles.ckAttitudeFilePath = folder / "attitude.bc";
-
-        engine = std::make_unique<PlanManagerEngineEx>(&log);
-        engine->initConfigInterface(configuration);
-        ::testing::internal::CaptureStdout();
-        const int answer = engine->initSimulator();
-        const std::string printed = ::testing::internal::GetCapturedStdout();
-        ASSERT_EQ(answer, 0) << printed;
-        takeModuleLines(log, "SKIFF");
-    }
-
-    // Loads with the generator's printing captured; the orchestrator's lines.
-    LogLines load()
-    {
-        ::testing::internal::CaptureStdout();
-        EXPECT_EQ(engine->loadTimelines(nullptr), 0);
-        generatorOutput = ::testing::internal::GetCapturedStdout();
-        return takeModuleLines(log, "SKIFF");
-    }
-
-    ReportHandler log{0};
-    fs::path folder;
-    std::unique_ptr<PlanManagerEngineEx> engine;
-    std::string generatorOutput;
-};
+class PlanManagerEngineExHeronTest : public OrchestratorHeronRig {};
 
 // The XML pointing timeline is loaded and written back as XML and as a kernel of the
 // spacecraft's frame; it ends before the instrument timeline.
@@ -141,30 +65,11 @@ TEST_F(PlanManagerEngineExHeronTest, BrokenPointingTimelineLeavesTheRunWithoutAt
     EXPECT_FALSE(fs::exists(folder / "attitude.bc"));
 }
 
-// Splits a text into its lines (without their line feeds).
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t feed = text.find('\n'); feed != std::string::npos; feed = text.find('\n', from)) {
-        lines.push_back(text.substr(from, feed - from));
-        from = feed + 1;
-    }
-    return lines;
-}
-
 // The joint run covers the overlap 14:00 to 20:00; the steps at the attitude timeline's ends
 // get no attitude, those inside a unit quaternion.
 TEST_F(PlanManagerEngineExHeronTest, ExecuteTimelineWritesTheSimulationDataFile)
 {
-    AppConfiguration::sessionConfiguration_s& session = engine->getAppConfiguration()->sessionConfiguration;
-    session.simulationConfiguration.timeStep = 1800.0;
-    session.simulationConfiguration.outputTimeStep = 1800.0;
-    session.outputFiles.simDataFilePath = folder / "simulation.csv";
-    load();
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(engine->executeTimeline(), 0);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string printed = executeWithDataFile(1800.0);
     const LogLines lines = takeModuleLines(log, "SKIFF");
     ASSERT_EQ(lines.size(), 18u) << printed;
     EXPECT_EQ(lines[1], (std::pair<std::string, std::string>{"INFO", "Simulation Start Time 2015-03-02T14:00:00"}));
@@ -174,7 +79,7 @@ TEST_F(PlanManagerEngineExHeronTest, ExecuteTimelineWritesTheSimulationDataFile)
     EXPECT_EQ(lines[16], (std::pair<std::string, std::string>{"INFO", "Simulation time 2015-03-02T20:00:00 at 100 %"}));
     EXPECT_EQ(lines[17], (std::pair<std::string, std::string>{"INFO", "Simulation Finished"}));
 
-    const std::vector<std::string> rows = linesOf(readFile(session.outputFiles.simDataFilePath));
+    const std::vector<std::string> rows = linesOf(readFile(dataFile));
     ASSERT_EQ(rows.size(), 14u);
     EXPECT_EQ(rows[0], "time,solarFluxAtSpc,isSArotFixed[bool],isSAOptRotValid[bool],saFixRotAngle[deg],"
                        "saOptRotAngle[deg],saRotAngle[deg],saSunOptAngle[deg],saSunAngle[deg],"
