@@ -46,7 +46,9 @@ inline std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-class OrchestratorHeronRig : public ToolkitStateTest {
+// The Heron kit loaded by the attitude front end's configuration, the instrument timeline and
+// event file written, and a session configuration on them for an orchestrator to take.
+class HeronSessionRig : public ToolkitStateTest {
 protected:
     void SetUp() override
     {
@@ -64,7 +66,7 @@ protected:
 
         const std::string scenario = scenarioDirectory();
         ASSERT_FALSE(scenario.empty());
-        auto* configuration = new AppConfiguration(log);
+        configuration = std::make_unique<AppConfiguration>(log);
         configuration->rootPath = scenario;
         ASSERT_EQ(configuration->readFromJsonFile(scenario + "session.json"), 0);
         AppConfiguration::sessionConfiguration_s& session = configuration->sessionConfiguration;
@@ -78,20 +80,37 @@ protected:
         session.inputFiles.xmlPtrPath = DATA_DIR + "heron_three_blocks.ptx";
         session.outputFiles.attitudeXmlPtr = folder / "ptr.xml";
         session.outputFiles.ckAttitudeFilePath = folder / "attitude.bc";
-
-        engine = std::make_unique<PlanManagerEngineEx>(&log);
-        engine->initConfigInterface(configuration);
-        ::testing::internal::CaptureStdout();
-        const int answer = engine->initSimulator();
-        const std::string printed = ::testing::internal::GetCapturedStdout();
-        ASSERT_EQ(answer, 0) << printed;
-        takeModuleLines(log, "SKIFF");
     }
 
     // The folder of the scenario the session reads (ending in a separator): the instrument
     // scenario of the session suite unless a test supplies its own. Called once `folder` holds
     // the instrument timeline and the event file, which a test may change here.
     virtual std::string scenarioDirectory() { return SCENARIO_DIR; }
+
+    ReportHandler log{0};
+    std::filesystem::path folder;
+    // Until an orchestrator takes it.
+    std::unique_ptr<AppConfiguration> configuration;
+};
+
+// The session orchestrator of the exported functions on the rig's configuration, its engines
+// created and initialised.
+class OrchestratorHeronRig : public HeronSessionRig {
+protected:
+    void SetUp() override
+    {
+        HeronSessionRig::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        engine = std::make_unique<PlanManagerEngineEx>(&log);
+        engine->initConfigInterface(configuration.release());
+        ::testing::internal::CaptureStdout();
+        const int answer = engine->initSimulator();
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(answer, 0) << printed;
+        takeModuleLines(log, "SKIFF");
+    }
 
     // Loads with the generator's printing captured; the orchestrator's lines.
     LogLines load()
@@ -117,8 +136,6 @@ protected:
         return ::testing::internal::GetCapturedStdout();
     }
 
-    ReportHandler log{0};
-    std::filesystem::path folder;
     std::filesystem::path dataFile;
     std::unique_ptr<PlanManagerEngineEx> engine;
     std::string generatorOutput;
