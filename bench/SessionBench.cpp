@@ -184,12 +184,6 @@ const int kSecondsPerHour = 3600;
 const int kJointRunOffset = 1800;
 const int kPassPeriodHours = 8;
 
-// The kit's start, 2015-03-02T12:00:00, on the timeline reader's calendar.
-std::time_t heronKitStart()
-{
-    return calendarSeconds(2015, 3, 2, 12);
-}
-
 // Time after the event file's reference date as the event reader writes it: "1_03:30:00".
 std::string eventOffsetText(int seconds)
 {
@@ -216,9 +210,10 @@ void writeJointSegments(const std::filesystem::path& file, int hours)
 // instrument is switched on and off by its actions. Timeline lines go in time order.
 void writeJointTimelines(const std::filesystem::path& folder, int hours)
 {
+    // The kit's first day on the timeline reader's calendar, and the run's start on that day.
     const std::time_t day = calendarSeconds(2015, 3, 2, 0);
-    const std::time_t start = heronKitStart() + kJointRunOffset;
-    const int runStart = static_cast<int>(start - day);
+    const int runStart = 12 * kSecondsPerHour + kJointRunOffset;
+    const std::time_t start = day + runStart;
     std::ofstream events(folder / "TIMELINE" / "bench.evf");
     events << "Ref_date: " << timelineTimeText(day, true) << "\nStart_time: 0_00:00:00\nEnd_time: 2_00:00:00\n\n";
     for (int pass = 0; pass * kPassPeriodHours + 5 < hours; ++pass) {
@@ -226,7 +221,9 @@ void writeJointTimelines(const std::filesystem::path& folder, int hours)
         events << eventOffsetText(aos) << " AOS (COUNT = " << pass + 1 << ")\n"
                << eventOffsetText(aos + 4 * kSecondsPerHour) << " LOS (COUNT = " << pass + 1 << ")\n";
     }
-    auto at = [start](int hour, int minute) { return timelineTimeText(start + hour * kSecondsPerHour + minute * 60, true); };
+    auto at = [start](int hour, int minute) {
+        return timelineTimeText(start + hour * kSecondsPerHour + minute * 60, true);
+    };
     std::ofstream itl(folder / "TIMELINE" / "bench.itl");
     itl << "Version: 1\nRef_date: " << timelineTimeText(day, false) << "\nStart_time: " << at(0, 0)
         << "\nEnd_time: " << at(hours, 0) << "\n\n";
@@ -320,6 +317,9 @@ void jointRun(benchmark::State& state)
     }
     session.reset();
     HeronKit::unload();
+    if (state.error_occurred()) {
+        return;
+    }
     const int steps = dataFileRows(folder / "OUTPUT" / "simulation.csv");
     if (steps <= 0) {
         state.SkipWithError("the joint run made no step");
