@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "AppConfiguration.h"
+#include "DafFile.h"
 #include "LoggedLines.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
@@ -44,6 +45,18 @@ inline std::vector<std::string> linesOf(const std::string& text)
         from = feed + 1;
     }
     return lines;
+}
+
+// Every segment of the attitude kernel holds the spacecraft's frame.
+inline void expectSpacecraftFrameKernel(const std::filesystem::path& kernel)
+{
+    const auto file = spice::DafFile::open(kernel.string());
+    ASSERT_NE(file, nullptr) << realkernels::shortMessage();
+    ASSERT_FALSE(file->segments().empty());
+    for (const spice::DafSegment& segment : file->segments()) {
+        ASSERT_FALSE(segment.integers.empty());
+        EXPECT_EQ(segment.integers[0], HeronKit::SPACECRAFT_FRAME_ID);
+    }
 }
 
 // The Heron kit loaded by the attitude front end's configuration, the instrument timeline and

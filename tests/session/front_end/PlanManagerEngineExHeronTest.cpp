@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "DafFile.h"
 #include "OrchestratorHeronRig.h"
 
 namespace fs = std::filesystem;
@@ -26,13 +25,7 @@ TEST_F(PlanManagerEngineExHeronTest, LoadsTheXmlPointingTimelineAndWritesItsOutp
         << generatorOutput;
     EXPECT_NE(readFile(folder / "ptr.xml").find("GSEP_POLE"), std::string::npos);
     ASSERT_TRUE(fs::is_regular_file(kernel));
-    const auto file = spice::DafFile::open(kernel);
-    ASSERT_NE(file, nullptr) << realkernels::shortMessage();
-    ASSERT_FALSE(file->segments().empty());
-    for (const spice::DafSegment& segment : file->segments()) {
-        ASSERT_FALSE(segment.integers.empty());
-        EXPECT_EQ(segment.integers[0], HeronKit::SPACECRAFT_FRAME_ID);
-    }
+    expectSpacecraftFrameKernel(kernel);
 }
 
 // Outputs that cannot be written are reported as not generated; outputs without a file name

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "DafFile.h"
 #include "OrchestratorHeronRig.h"
 #include "PlanManagerEngine.h"
 
@@ -97,6 +96,7 @@ TEST_F(PlanManagerEngineHeronTest, AttitudeFilesTakeTheCallersKernelParameters)
     const std::string kernel = (folder / "attitude.bc").string();
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(engine->writeAttittudeFiles({HeronKit::SPACECRAFT_FRAME_ID, 60}), 0);
+    expectSpacecraftFrameKernel(kernel);
     EXPECT_EQ(engine->writeAttittudeFiles({300, 1}), 0);
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(takeModuleLines(log, "SKIFF"), (LogLines{{"INFO", "XML PTR file: \"" + xml + "\" generated"},
@@ -104,21 +104,6 @@ TEST_F(PlanManagerEngineHeronTest, AttitudeFilesTakeTheCallersKernelParameters)
                                                        {"INFO", "XML PTR file: \"" + xml + "\" generated"},
                                                        {"ERROR", "CK file: \"" + kernel + "\" not generated"}}));
     EXPECT_NE(readFile(xml).find("GSEP_POLE"), std::string::npos);
-}
-
-TEST_F(PlanManagerEngineHeronTest, AttitudeKernelHoldsTheCallersFrame)
-{
-    load();
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(engine->writeAttittudeFiles({HeronKit::SPACECRAFT_FRAME_ID, 60}), 0);
-    ::testing::internal::GetCapturedStdout();
-    const auto file = spice::DafFile::open((folder / "attitude.bc").string());
-    ASSERT_NE(file, nullptr) << realkernels::shortMessage();
-    ASSERT_FALSE(file->segments().empty());
-    for (const spice::DafSegment& segment : file->segments()) {
-        ASSERT_FALSE(segment.integers.empty());
-        EXPECT_EQ(segment.integers[0], HeronKit::SPACECRAFT_FRAME_ID);
-    }
 }
 
 // The simulated period is the operations timeline narrowed to the attitude timeline; the
