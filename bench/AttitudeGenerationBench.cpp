@@ -3,21 +3,18 @@
 // generator with its check (attitudeTimelineBuild, segments per second), then sampled at
 // every second of the day (attitudeTimelineSample, samples per second). Arguments: the number
 // of segments.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include "AttitudeGenerationEngine.h"
 #include "BenchFolders.h"
 #include "HeronKit.h"
+#include "QuietStdout.h"
 #include "ReportHandler.h"
 #include "SegmentTimelineText.h"
 #include "SpiceUsr.h"
@@ -26,30 +23,6 @@ namespace {
 
 const char* const DAY_START = "2015-03-02T13:00:00";
 const int SECONDS_PER_DAY = 86400;
-
-// Standard output sent to /dev/null while it lives, so that the log's lines do not bury the
-// benchmark's report.
-class QuietStdout {
-public:
-    QuietStdout() : saved_(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietStdout()
-    {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_;
-};
 
 // The segment timeline of count equal KEEP_END segments over the day; its path.
 std::string segmentTimeline(int count)

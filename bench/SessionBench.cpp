@@ -1,17 +1,38 @@
-// Benchmark of a whole instrument-simulation session through the library's exported functions:
-// a generated scenario (20 instruments behind the five platform experiments, a ground-station
+// Benchmarks of whole sessions.
+//
+// runSession: an instrument-simulation session through the library's exported functions: a
+// generated scenario (20 instruments behind the five platform experiments, a ground-station
 // pass and a science segment every day, every instrument switched on and off by its actions once a day) is
 // opened, run at a 60 s step, its output segment timeline and log written, and closed. Profiles
 // hold only changes and the executor touches only what is due, so the time per simulated step
 // should not grow with the length of the run: a month's equals a year's.
+//
+// jointRun: the orchestrator's joint attitude and instrument run on the Heron kit at a 10 s
+// step, with its simulation data file: a segment timeline of hourly pointings and an
+// instrument timeline over the same hours, half the kit's span and nearly all of it. Only
+// executeTimeline is timed; each iteration sets up a fresh orchestrator with the clock paused.
+// The attitude sample, the solar flux and the planning-engine step of one time do not depend
+// on the length of the run, so the time per step should be flat.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "AbsTime.h"
+#include "AppConfiguration.h"
 #include "BenchFolders.h"
+#include "HeronKitBench.h"
+#include "PlanManagerEngineEx.h"
+#include "QuietStdout.h"
+#include "ReportHandler.h"
+#include "SegmentTimelineText.h"
 #include "SessionExports.h"
 
 namespace {
@@ -20,19 +41,39 @@ const int kInstruments = 20;
 const int kPlatformExperiments = 5;
 const double kTimeStep = 60.0;
 
+// Seconds since 1970 of a UTC calendar time.
+std::time_t calendarSeconds(int year, int month, int day, int hour)
+{
+    std::tm date = {};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    date.tm_hour = hour;
+    return timegm(&date);
+}
+
+// A calendar time as the timeline reader writes it: the date ("2-Mar-2015"), followed by
+// "_hh:mm:ss" when asked.
+std::string timelineTimeText(std::time_t seconds, bool withClock)
+{
+    std::tm date = {};
+    gmtime_r(&seconds, &date);
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::string text =
+        std::to_string(date.tm_mday) + "-" + months[date.tm_mon] + "-" + std::to_string(1900 + date.tm_year);
+    if (withClock) {
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "_%02d:%02d:%02d", date.tm_hour, date.tm_min, date.tm_sec);
+        text += clock;
+    }
+    return text;
+}
+
 // The date of the day after 1 January 2030, as the timeline reader writes dates.
 std::string dayText(int day)
 {
-    std::tm date = {};
-    date.tm_year = 130;
-    date.tm_mday = 1 + day;
-    const std::time_t seconds = timegm(&date);
-    std::tm normalised = {};
-    gmtime_r(&seconds, &normalised);
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return std::to_string(normalised.tm_mday) + "-" + months[normalised.tm_mon] + "-" +
-           std::to_string(1900 + normalised.tm_year);
+    return timelineTimeText(calendarSeconds(2030, 1, 1 + day, 0), false);
 }
 
 void writeDescription(const std::filesystem::path& folder)
@@ -75,13 +116,10 @@ void writeTimelines(const std::filesystem::path& folder, int days)
     }
 }
 
-// The scenario of the number of days, generated once per process.
-std::filesystem::path scenarioOf(int days)
+// The configuration, description and session file of a generated scenario; its timelines are
+// TIMELINE/bench.evf and TIMELINE/bench.itl.
+void writeScenario(const std::filesystem::path& folder)
 {
-    std::filesystem::path folder;
-    if (!BenchMakeFolder("quor_session_bench", days, &folder)) {
-        return folder;
-    }
     for (const char* sub : {"CONFIG", "EDF", "TIMELINE", "OUTPUT"}) {
         std::filesystem::create_directories(folder / sub);
     }
@@ -91,7 +129,6 @@ std::filesystem::path scenarioOf(int days)
     std::filesystem::copy_file(std::filesystem::path(QUOR_SOURCE_DIR) / "demo/scenario/CONFIG/events.def",
                                folder / "CONFIG" / "events.def");
     writeDescription(folder);
-    writeTimelines(folder, days);
     std::ofstream(folder / "session.json")
         << "{\"sessionConfiguration\": {\"sessionID\": \"bench\", \"version\": \"1.0\",\n"
            "\"source\": {\"segmentation_info\": {\"plan_id\": \"1\", \"mnemonic\": \"B\", \"name\": \"bench\",\n"
@@ -104,6 +141,16 @@ std::filesystem::path scenarioOf(int days)
            "\"eventTimelineFilePath\": \"bench.evf\"},\n"
            "\"outputFiles\": {\"baselineRelPath\": \"OUTPUT\", \"simOutputFilesPath\": \".\",\n"
            "\"runtimeErrorFilePath\": \"runtime_errors.log\"}}}\n";
+}
+
+// The scenario of the number of days, generated once per process.
+std::filesystem::path scenarioOf(int days)
+{
+    std::filesystem::path folder;
+    if (BenchMakeFolder("quor_session_bench", days, &folder)) {
+        writeScenario(folder);
+        writeTimelines(folder, days);
+    }
     return folder;
 }
 
@@ -130,6 +177,161 @@ void runSession(benchmark::State& state)
         benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The joint run on the Heron kit.
+const double kJointTimeStep = 10.0;
+const int kSecondsPerHour = 3600;
+// The run starts half an hour into the kit, whose span is 30 hours from 2015-03-02T12:00:00.
+const int kJointRunOffset = 1800;
+const int kPassPeriodHours = 8;
+
+// Time after the event file's reference date as the event reader writes it: "1_03:30:00".
+std::string eventOffsetText(int seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d_%02d:%02d:%02d", seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+// Segments of one hour each, alternating between two inertial pointings 20 degrees apart.
+void writeJointSegments(const std::filesystem::path& file, int hours)
+{
+    std::vector<SegmentText> segments;
+    for (int hour = 0; hour < hours; ++hour) {
+        const double start = HeronKit::START_ET + kJointRunOffset + hour * kSecondsPerHour;
+        segments.push_back({"S" + std::to_string(hour), AbsTime(start).toDisplayText(),
+                            AbsTime(start + kSecondsPerHour).toDisplayText(), "KEEP_END",
+                            hour % 2 == 0 ? 0.0 : 20.0});
+    }
+    std::ofstream(file) << segmentTimelineText(segments);
+}
+
+// A ground-station pass every eight hours and a science segment every hour, during which every
+// instrument is switched on and off by its actions. Timeline lines go in time order.
+void writeJointTimelines(const std::filesystem::path& folder, int hours)
+{
+    // The kit's first day on the timeline reader's calendar, and the run's start on that day.
+    const std::time_t day = calendarSeconds(2015, 3, 2, 0);
+    const int runStart = 12 * kSecondsPerHour + kJointRunOffset;
+    const std::time_t start = day + runStart;
+    std::ofstream events(folder / "TIMELINE" / "bench.evf");
+    events << "Ref_date: " << timelineTimeText(day, true) << "\nStart_time: 0_00:00:00\nEnd_time: 2_00:00:00\n\n";
+    for (int pass = 0; pass * kPassPeriodHours + 5 < hours; ++pass) {
+        const int aos = runStart + (pass * kPassPeriodHours + 1) * kSecondsPerHour;
+        events << eventOffsetText(aos) << " AOS (COUNT = " << pass + 1 << ")\n"
+               << eventOffsetText(aos + 4 * kSecondsPerHour) << " LOS (COUNT = " << pass + 1 << ")\n";
+    }
+    auto at = [start](int hour, int minute) {
+        return timelineTimeText(start + hour * kSecondsPerHour + minute * 60, true);
+    };
+    std::ofstream itl(folder / "TIMELINE" / "bench.itl");
+    itl << "Version: 1\nRef_date: " << timelineTimeText(day, false) << "\nStart_time: " << at(0, 0)
+        << "\nEnd_time: " << at(hours, 0) << "\n\n";
+    for (int hour = 0; hour < hours; ++hour) {
+        itl << at(hour, 1) << " SCI_SEGMENT OBS_START SEG_" << hour << "\n";
+        for (int index = 0; index < kInstruments; ++index) {
+            itl << at(hour, 5 + index) << " INST" << index << " * I" << index << "_ON\n";
+        }
+        for (int index = 0; index < kInstruments; ++index) {
+            itl << at(hour, 30 + index) << " INST" << index << " * I" << index << "_OFF\n";
+        }
+        itl << at(hour, 58) << " SCI_SEGMENT OBS_END SEG_" << hour << "\n";
+    }
+}
+
+// The scenario folder of the run length in hours, generated once per process.
+std::filesystem::path jointScenarioOf(int hours)
+{
+    std::filesystem::path folder;
+    if (BenchMakeFolder("quor_joint_bench", hours, &folder)) {
+        writeScenario(folder);
+        writeJointSegments(folder / "segments.json", hours);
+        writeJointTimelines(folder, hours);
+    }
+    return folder;
+}
+
+// One orchestrator with its log, the log outliving it.
+struct JointSession {
+    ReportHandler log{0};
+    std::unique_ptr<PlanManagerEngineEx> engine;
+};
+
+// The generated scenario with the Heron pointing definitions, the segment timeline and the
+// simulation data file, initialised and loaded; null when a step fails. The kit is loaded
+// already.
+std::unique_ptr<JointSession> jointSessionOf(const std::filesystem::path& folder)
+{
+    auto session = std::make_unique<JointSession>();
+    auto* configuration = new AppConfiguration(session->log);
+    session->engine = std::make_unique<PlanManagerEngineEx>(&session->log);
+    session->engine->initConfigInterface(configuration);
+    configuration->rootPath = folder;
+    if (configuration->readFromJsonFile((folder / "session.json").string()) != 0) {
+        return nullptr;
+    }
+    AppConfiguration::sessionConfiguration_s& settings = configuration->sessionConfiguration;
+    settings.simulationConfiguration.timeStep = kJointTimeStep;
+    const std::string fixtures = std::string(QUOR_SOURCE_DIR) + "/tests/session/front_end/data/";
+    settings.atttitudeSimulationConfiguration.userDefinitionFile = fixtures + "heron_definitions.xml";
+    settings.atttitudeSimulationConfiguration.predefinedBlockFile = fixtures + "heron_predefined.xml";
+    settings.inputFiles.jsonSegmentFilePath = folder / "segments.json";
+    settings.outputFiles.simDataFilePath = folder / "OUTPUT" / "simulation.csv";
+    if (session->engine->initSimulator() != 0 || session->engine->loadTimelines(nullptr) != 0) {
+        return nullptr;
+    }
+    return session;
+}
+
+// The rows of the simulation data file below its header: the steps of the run.
+int dataFileRows(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    int rows = -1;
+    while (std::getline(in, line)) {
+        ++rows;
+    }
+    return rows;
+}
+
+// Argument: the length of the run in hours.
+void jointRun(benchmark::State& state)
+{
+    if (!loadHeronKitFor(state)) {
+        return;
+    }
+    const std::filesystem::path folder = jointScenarioOf(static_cast<int>(state.range(0)));
+    QuietStdout quiet;
+    std::unique_ptr<JointSession> session;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.reset();
+        session = jointSessionOf(folder);
+        if (session == nullptr) {
+            state.SkipWithError("the joint session could not be set up");
+            break;
+        }
+        state.ResumeTiming();
+        session->engine->executeTimeline();
+    }
+    session.reset();
+    HeronKit::unload();
+    if (state.error_occurred()) {
+        return;
+    }
+    const int steps = dataFileRows(folder / "OUTPUT" / "simulation.csv");
+    if (steps <= 0) {
+        state.SkipWithError("the joint run made no step");
+        return;
+    }
+    state.counters["steps"] = steps;
+    state.counters["time_per_step"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(runSession)->Arg(30)->Arg(120)->Arg(365)->Unit(benchmark::kMillisecond);
+// Half the kit's span and nearly all of it.
+BENCHMARK(jointRun)->Arg(15)->Arg(29)->Unit(benchmark::kMillisecond);

@@ -26,25 +26,14 @@ void chooseFile(const std::string& argument, const std::filesystem::path& config
     fileName = chosen.filename().string();
 }
 
+// The configuration type of the joint simulation's attitude front end.
+const char ATTITUDE_CONFIGURATION_TYPE[] = "TilletIF";
+
 // The segment parameter whose value names an instrument's target; "NONE" names none.
 const char NO_TARGET[] = "NONE";
 
 // Width of the instrument column of the text summary.
 const int INSTRUMENT_COLUMN_WIDTH = 6;
-
-// A time as YYYY-MM-DDThh:mm:ss without milliseconds and without the trailing Z.
-std::string runTimeText(double seconds)
-{
-    std::string text;
-    orvo::TimeUtils::formatAbsoluteTime(seconds, text, orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU);
-    return text;
-}
-
-// A time step that ends the main loop: positive and finite.
-bool isUsableTimeStep(double timeStep)
-{
-    return std::isfinite(timeStep) && timeStep > 0.0;
-}
 
 // The segment's parameter named after the instrument, empty when missing.
 std::string segmentTarget(const QuorInstSimulator::timelineInstance_s& segment, const std::string& instrument)
@@ -66,35 +55,8 @@ const resourceLine_s POWER_LINE = {"POWER", "W", " w"};
 }  // namespace
 
 PlanManagerEngineEx::PlanManagerEngineEx(ReportHandler* reportHandler)
-    : ReportHelper("SKIFF", reportHandler), appConfiguration(nullptr), instSimulator(nullptr), timelineExecuted(false)
+    : SessionOrchestrator(reportHandler), timelineExecuted(false)
 {
-}
-
-PlanManagerEngineEx::~PlanManagerEngineEx()
-{
-    delete appConfiguration;
-    appConfiguration = nullptr;
-    releaseInstSimulator();
-}
-
-int PlanManagerEngineEx::initConfigInterface(AppConfiguration* configuration)
-{
-    if (configuration != appConfiguration) {
-        delete appConfiguration;
-        appConfiguration = configuration;
-    }
-    // The simulator reads the configuration it was given; it follows the replacement.
-    if (instSimulator != nullptr) {
-        instSimulator->setAppConfiguration(appConfiguration);
-    }
-    return 0;
-}
-
-int PlanManagerEngineEx::initConfigInterface(const std::string& configurationFile)
-{
-    auto* configuration = new AppConfiguration(*m_reportHandler);
-    configuration->readFromJsonFile(configurationFile);
-    return initConfigInterface(configuration);
 }
 
 int PlanManagerEngineEx::initInstSimulator()
@@ -103,6 +65,28 @@ int PlanManagerEngineEx::initInstSimulator()
     instSimulator = new QuorInstSimulator(m_reportHandler);
     instSimulator->setAppConfiguration(appConfiguration);
     return instSimulator->initSim() < 0 ? -1 : 0;
+}
+
+int PlanManagerEngineEx::initSimulator()
+{
+    const int sum = initEnvSimEngine() + initAttGenEngine() + initInstSimulator();
+    return sum < 0 ? -1 : 0;
+}
+
+int PlanManagerEngineEx::initAttGenEngine()
+{
+    delete attGenEngine;
+    attGenEngine = appConfiguration != nullptr ? new AttitudeGenerationEngine(*m_reportHandler, *appConfiguration)
+                                               : new AttitudeGenerationEngine(*m_reportHandler);
+    attGenEngine->init(ATTITUDE_CONFIGURATION_TYPE);
+    return 0;
+}
+
+int PlanManagerEngineEx::initEnvSimEngine()
+{
+    delete envSimEngine;
+    envSimEngine = new EnvSimEngine(m_reportHandler);
+    return 0;
 }
 
 int PlanManagerEngineEx::loadInstrumentTimelines(std::string eventFile, std::string timelineFile)
@@ -145,9 +129,7 @@ int PlanManagerEngineEx::executeInstTimeline()
     const AppConfiguration::simulationConfiguration_s& settings =
         appConfiguration->sessionConfiguration.simulationConfiguration;
     logRunSettings(start, end, settings.timeStep, settings.outputTimeStep);
-    // A step that is not positive and finite would never reach the end.
-    if (!isUsableTimeStep(settings.timeStep)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
+    if (!checkTimeStep()) {
         return 0;
     }
 
@@ -262,20 +244,4 @@ double PlanManagerEngineEx::getAvgDataRate(const AbsTime& start, const AbsTime& 
     }
     sum += (end.getSeconds() - samples.back().first) * samples.back().second;
     return sum / (end.getSeconds() - start.getSeconds());
-}
-
-AppConfiguration* PlanManagerEngineEx::getAppConfiguration() const
-{
-    return appConfiguration;
-}
-
-QuorInstSimulator* PlanManagerEngineEx::getInstSimulator() const
-{
-    return instSimulator;
-}
-
-void PlanManagerEngineEx::releaseInstSimulator()
-{
-    delete instSimulator;
-    instSimulator = nullptr;
 }

@@ -5,31 +5,28 @@
 #include <ostream>
 #include <string>
 
-#include "AbsTime.h"
-#include "AppConfiguration.h"
-#include "QuorInstSimulator.h"
-#include "ReportHelper.h"
+#include "SessionOrchestrator.h"
 
-// The session orchestrator (module "SKIFF"): owns the session configuration and the
-// instrument simulator, creates and initialises the simulator and loads the event file and the
-// input timeline through it.
-class PlanManagerEngineEx : public ReportHelper {
+// The session orchestrator (module "SKIFF") behind the exported functions: creates and
+// initialises its engines, loads the event file and the input timeline through the simulator,
+// runs the instrument simulation alone or jointly with the attitude and the Sun geometry, and
+// exports the output segment timeline.
+class PlanManagerEngineEx : public SessionOrchestrator {
 public:
     explicit PlanManagerEngineEx(ReportHandler* reportHandler);
-    // Deletes the session configuration, then the instrument simulator.
-    ~PlanManagerEngineEx();
 
-    PlanManagerEngineEx(const PlanManagerEngineEx&) = delete;
-    PlanManagerEngineEx& operator=(const PlanManagerEngineEx&) = delete;
-
-    // Takes ownership of a read configuration; one held before is released.
-    int initConfigInterface(AppConfiguration* configuration);
-    // Reads the configuration file into a new configuration of its own (the reading result is
-    // not passed on) and takes it.
-    int initConfigInterface(const std::string& configurationFile);
     // Creates the instrument simulator on the session configuration and initialises it; -1 when
     // the initialisation fails. A simulator held before is released first.
     int initInstSimulator();
+    // Creates the Sun-geometry engine, the attitude front end and the instrument simulator in
+    // this order; -1 exactly when the simulator's initialisation fails.
+    int initSimulator();
+    // Creates the attitude front end on the session configuration and initialises it for the
+    // configuration type "TilletIF"; 0 whatever the initialisation answered. One held before is
+    // released first.
+    int initAttGenEngine();
+    // Creates the Sun-geometry engine; 0. One held before is released first.
+    int initEnvSimEngine();
     // Loads the event file and the input timeline (arguments of two characters or fewer name
     // the files of the session configuration), expands the command-generation timeline and
     // collects the segments; -1 when the events cannot be loaded.
@@ -45,17 +42,23 @@ public:
     // time until the next one's; time before the first value counts as 0.
     static double getAvgDataRate(const AbsTime& start, const AbsTime& end, const std::map<AbsTime, double>& values);
 
-    AppConfiguration* getAppConfiguration() const;
-    QuorInstSimulator* getInstSimulator() const;
+    // Loads the event file and the input timeline into the planning engine, a pointing timeline
+    // into the attitude front end (the XML one when its file exists, else one built from the
+    // JSON segment timeline), writes the pointing timeline as XML and as an attitude kernel in
+    // the frame of the spacecraft "HERON", warns when the attitude timeline does not cover the
+    // operations timeline and expands the command-generation timeline. 0; -1 only before
+    // initSimulator.
+    int loadTimelines(orvo::ProgressHandlerIF* progress);
+    // The joint simulation over the overlap of the attitude and operations timelines, the
+    // attitude only strictly inside its timeline, with the simulation data file when
+    // configured; 0, or -1 before initSimulator.
+    int executeTimeline();
 
 private:
-    void releaseInstSimulator();
     void logRunSettings(double start, double end, double timeStep, double outputTimeStep);
     // Writes one segment's summary lines and answers its JSON object.
     nlohmann::json exportSegment(const QuorInstSimulator::timelineInstance_s& segment, std::ostream& textStream) const;
 
-    AppConfiguration* appConfiguration;
-    QuorInstSimulator* instSimulator;
     bool timelineExecuted;
 };
 

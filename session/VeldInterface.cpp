@@ -91,7 +91,7 @@ int VeldInterface::initialiseEvents(const std::string& eventDefinitionsFile)
     if (printMessages() >= orvo::MessageDefinitions::MS_ERROR) {
         return -1;
     }
-    m_generator.initEventStates();
+    m_eventStatesReady = m_generator.initEventStates();
     return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
 }
 

@@ -121,7 +121,9 @@ int VeldInterface::simTimelineStep(AbsTime time, orvo::TimelineDefinitions::Atti
 {
     const double t = time.getSeconds();
     m_generator.updateTimeline(t, orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS, data);
-    m_generator.updateEventStates(t, attitudeValueOf(t, data));
+    if (m_eventStatesReady) {
+        m_generator.updateEventStates(t, attitudeValueOf(t, data));
+    }
     reportError(t, &std::cout);
     return 0;
 }
@@ -192,7 +194,9 @@ int VeldInterface::simulateTimeline(bool writeFile, std::string filePath)
         energies.kernelBlock += kernelPower;
         energies.kernelTotal += kernelPower;
 
-        m_generator.updateEventStates(t, attitudeValueOf(t, data));
+        if (m_eventStatesReady) {
+            m_generator.updateEventStates(t, attitudeValueOf(t, data));
+        }
         bool state = illuminated;
         if (followIllumination) {
             double value = 0.0;

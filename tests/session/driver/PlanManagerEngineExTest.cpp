@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,6 +97,114 @@ TEST_F(PlanManagerEngineExTest, ConfigurationByPath)
                                                   "APPCONFIG INFO Cannot locate path: " +
                                                       scenario.path("missing.json")}));
     EXPECT_EQ(engine->loadInstrumentTimelines("", ""), -1);
+}
+
+// The joint simulation's engines exist after initSimulator even when the scenario configures
+// no attitude generator: the front end's failure is logged and not passed on.
+TEST_F(PlanManagerEngineExTest, InitSimulatorCreatesTheThreeEngines)
+{
+    EXPECT_EQ(engine->getAttGenEngine(), nullptr);
+    EXPECT_EQ(engine->getEnvSimEngine(), nullptr);
+    EXPECT_EQ(engine->initSimulator(), 0);
+    EXPECT_NE(engine->getAttGenEngine(), nullptr);
+    EXPECT_NE(engine->getEnvSimEngine(), nullptr);
+    EXPECT_NE(engine->getInstSimulator(), nullptr);
+    const std::vector<std::string> texts = logged();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "AGE INFO Attitude Generation Module initialization started");
+    // A second call replaces the engines without leaking the first ones.
+    EXPECT_EQ(engine->initSimulator(), 0);
+}
+
+// The joint road's operations before initSimulator log an error and answer -1.
+TEST_F(PlanManagerEngineExTest, JointOperationsNeedInitSimulator)
+{
+    const std::vector<std::function<int()>> operations = {
+        [&] { return engine->loadTimelines(nullptr); },
+        [&] { return engine->executeTimeline(); },
+        [&] { return engine->executePTR(); },
+    };
+    for (std::size_t index = 0; index < operations.size(); index++) {
+        EXPECT_EQ(operations[index](), -1) << index;
+        EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF ERROR Simulator not initialised"})) << index;
+    }
+    EXPECT_EQ(IRNrOfTimelineEntries, 0);
+}
+
+// Without pointing timeline files the planning engine is loaded all the same, nothing is
+// written and the missing attitude timeline is reported.
+TEST_F(PlanManagerEngineExTest, LoadTimelinesWithoutPointingTimeline)
+{
+    ASSERT_EQ(engine->initSimulator(), 0);
+    logged();
+    EXPECT_EQ(engine->loadTimelines(nullptr), 0);
+    EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF WARNING Attitude Timeline ends before Operations Timeline"}));
+    EXPECT_EQ(IRNrOfTimelineEntries, 12);
+    EXPECT_EQ(engine->getInstSimulator()->getOpsTimelineEndTime(), seconds("2030-01-01T12:00:00"));
+}
+
+// executePTR runs the whole operations timeline; its progress is that of the next step time,
+// so the last step reports beyond 100 %. Without kernels the Sun geometry fails once, logged
+// by its engine, and the run goes on.
+TEST_F(PlanManagerEngineExTest, ExecutePtrRunsTheOperationsTimeline)
+{
+    ASSERT_EQ(engine->initSimulator(), 0);
+    engine->getAppConfiguration()->sessionConfiguration.simulationConfiguration.timeStep = 14400.0;
+    ASSERT_EQ(engine->loadTimelines(nullptr), 0);
+    logged();
+    EXPECT_EQ(engine->executePTR(), 0);
+    EXPECT_EQ(logged(), (std::vector<std::string>{"SKIFF INFO Starting Simulation",
+                                                  "SKIFF INFO Simulation Time Step 14400s",
+                                                  "SKIFF INFO Simulation Output Time Step 60s",
+                                                  "SKIFF INFO Simulation Start Time 2030-01-01T00:00:00",
+                                                  "SKIFF INFO Simulation End Time 2030-01-01T12:00:00",
+                                                  "SKIFF ERROR SPICE error in Sun geometry: SPICE(KERNELVARNOTFOUND)",
+                                                  "SKIFF INFO The leapseconds variables DELTET/DELTA_T_A, DELTET/K, "
+                                                  "DELTET/EB, DELTET/M, DELTET/DELTA_AT could not be found in the "
+                                                  "kernel pool.",
+                                                  "SKIFF INFO Simulation time 2030-01-01T00:00:00 at 33 %",
+                                                  "SKIFF INFO Simulation time 2030-01-01T04:00:00 at 66 %",
+                                                  "SKIFF INFO Simulation time 2030-01-01T08:00:00 at 100 %",
+                                                  "SKIFF INFO Simulation time 2030-01-01T12:00:00 at 133 %",
+                                                  "SKIFF INFO Simulation Finished"}));
+}
+
+// Without an attitude timeline the overlap is empty: the run makes no step and the data file
+// holds its header only.
+TEST_F(PlanManagerEngineExTest, ExecuteTimelineWithoutOverlapWritesTheHeaderOnly)
+{
+    ASSERT_EQ(engine->initSimulator(), 0);
+    engine->getAppConfiguration()->sessionConfiguration.outputFiles.simDataFilePath = scenario.path("OUTPUT/sim.csv");
+    ASSERT_EQ(engine->loadTimelines(nullptr), 0);
+    logged();
+    EXPECT_EQ(engine->executeTimeline(), 0);
+    const std::vector<std::string> texts = logged();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "SKIFF INFO Starting Simulation");
+    EXPECT_EQ(texts.back(), "SKIFF INFO Simulation Finished");
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find("Simulation time "), std::string::npos) << text;
+    }
+    std::ifstream file(scenario.path("OUTPUT/sim.csv"), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "time,solarFluxAtSpc,isSArotFixed[bool],isSAOptRotValid[bool],saFixRotAngle[deg],"
+                       "saOptRotAngle[deg],saRotAngle[deg],saSunOptAngle[deg],saSunAngle[deg],"
+                       "solarPanelsGeneratedPower[w],quorAvailablePower[w],qs,qx,qy,qz\n");
+}
+
+// A time step that would never reach the end stops both joint runs before they start.
+TEST_F(PlanManagerEngineExTest, UnusableTimeStepStopsTheJointRuns)
+{
+    ASSERT_EQ(engine->initSimulator(), 0);
+    ASSERT_EQ(engine->loadTimelines(nullptr), 0);
+    for (const double step : {0.0, -60.0, std::nan("")}) {
+        engine->getAppConfiguration()->sessionConfiguration.simulationConfiguration.timeStep = step;
+        logged();
+        EXPECT_EQ(engine->executeTimeline(), 0) << step;
+        EXPECT_EQ(logged().back(), "SKIFF ERROR timeStep missing or not positive") << step;
+        EXPECT_EQ(engine->executePTR(), 0) << step;
+        EXPECT_EQ(logged().back(), "SKIFF ERROR timeStep missing or not positive") << step;
+    }
 }
 
 }  // namespace

@@ -207,10 +207,13 @@ TEST_F(AttitudeGenerationHeronTest, WorkedExampleInsertsEachBlockBetweenItsSlews
                         END_BANNER,
                         {{"INFO", "Checking Attitude Timeline"}, {"INFO", "Initializing Attitude Timeline"}}}));
 
-    // Inside each segment's block, away from the slews, the attitude is a pointing.
+    // Inside each segment's block, away from the slews, the attitude is a pointing. Without
+    // event definitions the steps leave the events alone and print nothing.
     for (const char* inside : {"2015-03-03T10:15:00", "2015-03-03T10:45:00", "2015-03-03T11:15:00"}) {
         orvo::TimelineDefinitions::AttitudeData_s data;
+        ::testing::internal::CaptureStdout();
         EXPECT_EQ(engine.simTimelineStep(timeOf(inside), data), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << inside;
         ASSERT_NE(data.pointingBlock, nullptr) << inside;
         EXPECT_NE(data.pointingBlock->getBlockReference(), orvo::BlockReference::SLEW) << inside;
     }

@@ -1,0 +1,122 @@
+#include "SessionOrchestrator.h"
+
+#include <cmath>
+#include <system_error>
+
+#include "TimeUtils.h"
+
+SessionOrchestrator::SessionOrchestrator(ReportHandler* reportHandler)
+    : ReportHelper("SKIFF", reportHandler), appConfiguration(nullptr), instSimulator(nullptr), attGenEngine(nullptr),
+      envSimEngine(nullptr)
+{
+}
+
+SessionOrchestrator::~SessionOrchestrator()
+{
+    delete appConfiguration;
+    appConfiguration = nullptr;
+    releaseInstSimulator();
+    releaseAttitudeEngines();
+}
+
+int SessionOrchestrator::initConfigInterface(AppConfiguration* configuration)
+{
+    if (configuration != appConfiguration) {
+        delete appConfiguration;
+        appConfiguration = configuration;
+    }
+    // The simulator reads the configuration it was given; it follows the replacement.
+    if (instSimulator != nullptr) {
+        instSimulator->setAppConfiguration(appConfiguration);
+    }
+    return 0;
+}
+
+int SessionOrchestrator::initConfigInterface(const std::string& configurationFile)
+{
+    auto* configuration = new AppConfiguration(*m_reportHandler);
+    configuration->readFromJsonFile(configurationFile);
+    return initConfigInterface(configuration);
+}
+
+bool SessionOrchestrator::isSimulatorInitialised()
+{
+    if (appConfiguration == nullptr || instSimulator == nullptr || attGenEngine == nullptr || envSimEngine == nullptr) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Simulator not initialised");
+        return false;
+    }
+    return true;
+}
+
+const AppConfiguration::simulationConfiguration_s& SessionOrchestrator::simulationSettings() const
+{
+    return appConfiguration->sessionConfiguration.simulationConfiguration;
+}
+
+std::string SessionOrchestrator::runTimeText(double seconds)
+{
+    std::string text;
+    orvo::TimeUtils::formatAbsoluteTime(seconds, text, orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::NO_USE_ZULU);
+    return text;
+}
+
+std::string SessionOrchestrator::zuluTimeText(double seconds)
+{
+    std::string text;
+    if (!orvo::TimeUtils::formatAbsoluteTime(seconds, text, orvo::TimeUtils::NO_USE_MSECS,
+                                             orvo::TimeUtils::USE_ZULU)) {
+        text.clear();
+    }
+    return text;
+}
+
+bool SessionOrchestrator::pathExists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool SessionOrchestrator::checkTimeStep()
+{
+    // A step that is not positive and finite would never reach the end.
+    const double timeStep = simulationSettings().timeStep;
+    if (std::isfinite(timeStep) && timeStep > 0.0) {
+        return true;
+    }
+    logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
+    return false;
+}
+
+AppConfiguration* SessionOrchestrator::getAppConfiguration() const
+{
+    return appConfiguration;
+}
+
+QuorInstSimulator* SessionOrchestrator::getInstSimulator() const
+{
+    return instSimulator;
+}
+
+AttitudeGenerationEngine* SessionOrchestrator::getAttGenEngine() const
+{
+    return attGenEngine;
+}
+
+EnvSimEngine* SessionOrchestrator::getEnvSimEngine() const
+{
+    return envSimEngine;
+}
+
+void SessionOrchestrator::releaseAttitudeEngines()
+{
+    delete attGenEngine;
+    attGenEngine = nullptr;
+    delete envSimEngine;
+    envSimEngine = nullptr;
+}
+
+void SessionOrchestrator::releaseInstSimulator()
+{
+    delete instSimulator;
+    instSimulator = nullptr;
+}
