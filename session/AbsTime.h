@@ -31,6 +31,9 @@ public:
         }
     }
 
+    // Marks the time as not valid, its value kept.
+    void markInvalid() { m_invalid = true; }
+
     // Reads YYYY-MM-DDThh:mm:ss[.mmm][Z] and keeps the text; a text that cannot be read
     // only sets the invalid flag, so the previous value and text stay.
     bool setFromText(const std::string& text);

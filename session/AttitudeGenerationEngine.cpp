@@ -27,6 +27,11 @@ AttitudeGenerationEngine::AttitudeGenerationEngine(ReportHandler& log)
 
 AttitudeGenerationEngine::~AttitudeGenerationEngine() = default;
 
+void AttitudeGenerationEngine::setAppConfiguration(AppConfiguration* configuration)
+{
+    m_appConfiguration = configuration;
+}
+
 int AttitudeGenerationEngine::init(std::string configurationType)
 {
     logMessage(MessageInstance::SEVERITY_INFO, "Attitude Generation Module initialization started");

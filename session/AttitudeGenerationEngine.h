@@ -43,6 +43,8 @@ public:
     // From the session configuration: kernels and definition files below the scenario root
     // and the section's base folders, made absolute. 0, or -1 on failure.
     int init(std::string configurationType);
+    // Reads its settings from another session configuration from now on (null: none).
+    void setAppConfiguration(AppConfiguration* configuration);
     // From explicit file names and kernel paths, used unchanged; an empty event definitions
     // file name skips the events. 0, or -1 on failure.
     int init(std::string definitionsFile, std::string predefinedBlocksFile, std::string eventDefinitionsFile,

@@ -30,11 +30,14 @@ PlanManagerEngine::PlanManagerEngine(ReportHandler& reportHandler) : SessionOrch
 
 int PlanManagerEngine::initSimulator(const std::string& configurationType)
 {
+    // Without a configuration nothing can be set up: the error is logged and no engine is made.
+    if (!hasConfiguration()) {
+        return 0;
+    }
     releaseInstSimulator();
     releaseAttitudeEngines();
     instSimulator = new QuorInstSimulator(m_reportHandler);
-    attGenEngine = appConfiguration != nullptr ? new AttitudeGenerationEngine(*m_reportHandler, *appConfiguration)
-                                               : new AttitudeGenerationEngine(*m_reportHandler);
+    attGenEngine = newAttitudeFrontEnd();
     envSimEngine = new EnvSimEngine(m_reportHandler);
     initAttGenEngine(configurationType);
     initInstSimulator();
@@ -62,7 +65,7 @@ int PlanManagerEngine::initInstSimulator()
 
 int PlanManagerEngine::validateConfiguration()
 {
-    if (!isSimulatorInitialised()) {
+    if (!hasConfiguration()) {
         return -1;
     }
     const AppConfiguration::simulationConfiguration_s& settings = simulationSettings();
@@ -128,9 +131,19 @@ int PlanManagerEngine::setSimulationBoundaryTime(AbsTime start, AbsTime end)
     }
     simulationStart = AbsTime(first);
     simulationEnd = AbsTime(last);
+    const std::string startText = periodLimitText(simulationStart);
     logMessage(MessageInstance::SEVERITY_INFO,
-               "Simulation Timeline Time Period " + zuluTimeText(first) + " - " + zuluTimeText(last));
+               "Simulation Timeline Time Period " + startText + " - " + periodLimitText(simulationEnd));
     return 0;
+}
+
+std::string PlanManagerEngine::periodLimitText(AbsTime& limit)
+{
+    const std::string text = zuluTimeText(limit.getSeconds());
+    if (text.empty()) {
+        limit.markInvalid();
+    }
+    return text;
 }
 
 int PlanManagerEngine::executeTimeline()

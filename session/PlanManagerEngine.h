@@ -1,6 +1,7 @@
 #ifndef PLAN_MANAGER_ENGINE_H
 #define PLAN_MANAGER_ENGINE_H
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -25,7 +26,8 @@ public:
 
     // Creates the instrument simulator, the attitude front end and the Sun-geometry engine
     // (releasing those held before) and initialises the front end for the configuration type
-    // and the simulator; 0 whatever the initialisations answered.
+    // and the simulator; 0 whatever the initialisations answered. Without a session
+    // configuration it logs an ERROR and makes nothing.
     int initSimulator(const std::string& configurationType);
     // Initialises the existing attitude front end for the configuration type; 0 whatever it
     // answered, -1 before initSimulator or without a session configuration.
@@ -34,7 +36,7 @@ public:
     // it answered, -1 before initSimulator or without a session configuration.
     int initInstSimulator();
     // -1, with an ERROR and the two steps, when the time step is bigger than the output time
-    // step or either is not a number; else 0.
+    // step or either is not a number, or without a session configuration; else 0.
     int validateConfiguration();
     // Loads the event file and the input timeline, expands the command-generation timeline,
     // then loads the XML pointing timeline or builds one from the JSON segment timeline (an
@@ -65,6 +67,9 @@ public:
 private:
     // Logs the banner and the operations, attitude and user time periods of a run.
     void logRunOpening();
+    // The limit of the simulated period as YYYY-MM-DDThh:mm:ssZ; a limit the formatter refuses
+    // is marked invalid and shows as the empty text.
+    static std::string periodLimitText(AbsTime& limit);
 
     AbsTime simulationStart;
     AbsTime simulationEnd;

@@ -76,8 +76,7 @@ int PlanManagerEngineEx::initSimulator()
 int PlanManagerEngineEx::initAttGenEngine()
 {
     delete attGenEngine;
-    attGenEngine = appConfiguration != nullptr ? new AttitudeGenerationEngine(*m_reportHandler, *appConfiguration)
-                                               : new AttitudeGenerationEngine(*m_reportHandler);
+    attGenEngine = newAttitudeFrontEnd();
     attGenEngine->init(ATTITUDE_CONFIGURATION_TYPE);
     return 0;
 }
@@ -128,7 +127,8 @@ int PlanManagerEngineEx::executeInstTimeline()
     const double end = instSimulator->getOpsTimelineEndTime();
     const AppConfiguration::simulationConfiguration_s& settings =
         appConfiguration->sessionConfiguration.simulationConfiguration;
-    logRunSettings(start, end, settings.timeStep, settings.outputTimeStep);
+    logRunPeriod(start, end);
+    logTimeSteps();
     if (!checkTimeStep()) {
         return 0;
     }
@@ -142,14 +142,6 @@ int PlanManagerEngineEx::executeInstTimeline()
     instSimulator->terminateTimelineExecution();
     logMessage(MessageInstance::SEVERITY_INFO, "Simulation Finished");
     return 0;
-}
-
-void PlanManagerEngineEx::logRunSettings(double start, double end, double timeStep, double outputTimeStep)
-{
-    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
-    logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(end));
-    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", timeStep));
-    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", outputTimeStep));
 }
 
 bool PlanManagerEngineEx::isTimelineExecuted() const

@@ -55,7 +55,6 @@ public:
     int executeTimeline();
 
 private:
-    void logRunSettings(double start, double end, double timeStep, double outputTimeStep);
     // Writes one segment's summary lines and answers its JSON object.
     nlohmann::json exportSegment(const QuorInstSimulator::timelineInstance_s& segment, std::ostream& textStream) const;
 

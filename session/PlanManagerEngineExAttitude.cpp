@@ -14,14 +14,21 @@ const int FRAME_ID_FACTOR = 1000;
 // Sampling time of the attitude kernel written after loading, seconds.
 const double KERNEL_SAMPLING_TIME = 1.0;
 
-// The spacecraft's attitude kernel frame identifier; none when its name has no NAIF code.
+// The spacecraft's attitude kernel frame identifier; none when its name has no NAIF code. A
+// toolkit error this lookup raises is cleared; one pending before is left to its owner.
 std::optional<int> spacecraftFrameId()
 {
+    if (failed_c()) {
+        return std::nullopt;
+    }
     SpiceInt code = 0;
     SpiceBoolean found = SPICEFALSE;
     bodn2c_c(SPACECRAFT_NAME, &code, &found);
-    if (failed_c() || found != SPICETRUE) {
+    if (failed_c()) {
         reset_c();
+        return std::nullopt;
+    }
+    if (found != SPICETRUE) {
         return std::nullopt;
     }
     return static_cast<int>(code) * FRAME_ID_FACTOR;
@@ -57,8 +64,7 @@ int PlanManagerEngineEx::executeTimeline()
         std::max(attGenEngine->getTimelineStartTime().getSeconds(), instSimulator->getOpsTimelineStartTime());
     const double end =
         std::min(attGenEngine->getTimelineEndTime().getSeconds(), instSimulator->getOpsTimelineEndTime());
-    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
-    logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(end));
+    logRunPeriod(start, end);
     if (startRun(start)) {
         runJointSteps(start, end, AttitudeBounds::EXCLUSIVE, true);
     }

@@ -25,9 +25,13 @@ int SessionOrchestrator::initConfigInterface(AppConfiguration* configuration)
         delete appConfiguration;
         appConfiguration = configuration;
     }
-    // The simulator reads the configuration it was given; it follows the replacement.
+    // The simulator and the attitude front end read the configuration they were given; both
+    // follow the replacement.
     if (instSimulator != nullptr) {
         instSimulator->setAppConfiguration(appConfiguration);
+    }
+    if (attGenEngine != nullptr) {
+        attGenEngine->setAppConfiguration(appConfiguration);
     }
     return 0;
 }
@@ -37,6 +41,21 @@ int SessionOrchestrator::initConfigInterface(const std::string& configurationFil
     auto* configuration = new AppConfiguration(*m_reportHandler);
     configuration->readFromJsonFile(configurationFile);
     return initConfigInterface(configuration);
+}
+
+AttitudeGenerationEngine* SessionOrchestrator::newAttitudeFrontEnd() const
+{
+    return appConfiguration != nullptr ? new AttitudeGenerationEngine(*m_reportHandler, *appConfiguration)
+                                       : new AttitudeGenerationEngine(*m_reportHandler);
+}
+
+bool SessionOrchestrator::hasConfiguration()
+{
+    if (appConfiguration == nullptr) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Session configuration not initialised");
+        return false;
+    }
+    return true;
 }
 
 bool SessionOrchestrator::isSimulatorInitialised()

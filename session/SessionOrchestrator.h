@@ -61,6 +61,11 @@ protected:
     static bool pathExists(const std::filesystem::path& path);
     const AppConfiguration::simulationConfiguration_s& simulationSettings() const;
 
+    // A new attitude front end on the session configuration, or without one when none is held.
+    AttitudeGenerationEngine* newAttitudeFrontEnd() const;
+    // Whether a session configuration is held; logs the ERROR
+    // "Session configuration not initialised" when not.
+    bool hasConfiguration();
     // Whether the configuration and the three engines exist; logs the ERROR
     // "Simulator not initialised" when one is missing.
     bool isSimulatorInitialised();
@@ -84,6 +89,10 @@ protected:
     // Warns when the attitude timeline starts after or ends before the operations timeline.
     void logCoverageWarnings();
 
+    // Logs "Simulation Start Time {}" and "Simulation End Time {}".
+    void logRunPeriod(double start, double end);
+    // Logs "Simulation Time Step {}s" and "Simulation Output Time Step {}s".
+    void logTimeSteps();
     // Checks the time step (ERROR and false when it cannot end a loop), starts the planning
     // engine's run at the start and logs the two time steps.
     bool startRun(double start);

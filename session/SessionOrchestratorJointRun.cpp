@@ -32,9 +32,21 @@ bool SessionOrchestrator::startRun(double start)
     }
     const AppConfiguration::simulationConfiguration_s& settings = simulationSettings();
     instSimulator->initTimelineExecution(settings.outputTimeStep, settings.timeStep, AbsTime(start));
+    logTimeSteps();
+    return true;
+}
+
+void SessionOrchestrator::logRunPeriod(double start, double end)
+{
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
+    logMessage(MessageInstance::SEVERITY_INFO, "Simulation End Time " + runTimeText(end));
+}
+
+void SessionOrchestrator::logTimeSteps()
+{
+    const AppConfiguration::simulationConfiguration_s& settings = simulationSettings();
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", settings.timeStep));
     logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", settings.outputTimeStep));
-    return true;
 }
 
 void SessionOrchestrator::runJointSteps(double start, double end, AttitudeBounds bounds, bool prepareOutputProfiles)
@@ -76,11 +88,8 @@ int SessionOrchestrator::executePTR()
     const AppConfiguration::simulationConfiguration_s& settings = simulationSettings();
     const double start = instSimulator->getOpsTimelineStartTime();
     logMessage(MessageInstance::SEVERITY_INFO, "Starting Simulation");
-    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Time Step {}s", settings.timeStep));
-    logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation Output Time Step {}s", settings.outputTimeStep));
-    logMessage(MessageInstance::SEVERITY_INFO, "Simulation Start Time " + runTimeText(start));
-    logMessage(MessageInstance::SEVERITY_INFO,
-               "Simulation End Time " + runTimeText(instSimulator->getOpsTimelineEndTime()));
+    logTimeSteps();
+    logRunPeriod(start, instSimulator->getOpsTimelineEndTime());
     if (!checkTimeStep()) {
         return 0;
     }

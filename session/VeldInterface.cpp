@@ -83,6 +83,7 @@ int VeldInterface::initialize(const std::string& fixedDefinitionsFile, const std
 
 int VeldInterface::initialiseEvents(const std::string& eventDefinitionsFile)
 {
+    m_eventStatesReady = false;
     const char* definitions = nullptr;
     if (!readInputText(eventDefinitionsFile, definitions)) {
         return -1;

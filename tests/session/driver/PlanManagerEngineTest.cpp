@@ -69,16 +69,21 @@ protected:
     std::unique_ptr<PlanManagerEngine> engine;
 };
 
-// Every operation of a fresh orchestrator logs an error and answers -1 instead of reaching for
-// engines it does not have; the wheel-momentum file is not made.
+// Without a session configuration nothing is set up; every operation of the orchestrator then
+// logs an error and answers -1 instead of reaching for engines it does not have, and the
+// wheel-momentum file is not made.
 TEST(PlanManagerEngineUninitialisedTest, OperationsNeedInitSimulator)
 {
     ReportHandler log{0};
     PlanManagerEngine engine(log);
+    EXPECT_EQ(engine.initSimulator("TilletIF"), 0);
+    EXPECT_EQ(engine.validateConfiguration(), -1);
+    EXPECT_EQ(takeLogged(log), (Texts{"SKIFF ERROR Session configuration not initialised",
+                                      "SKIFF ERROR Session configuration not initialised"}));
+    EXPECT_EQ(engine.getInstSimulator(), nullptr);
     const std::vector<std::function<int()>> operations = {
         [&] { return engine.initAttGenEngine("TilletIF"); },
         [&] { return engine.initInstSimulator(); },
-        [&] { return engine.validateConfiguration(); },
         [&] { return engine.loadTimelines(nullptr); },
         [&] { return engine.writeAttittudeFiles({-960000, 1}); },
         [&] { return engine.setSimulationBoundaryTime(AbsTime(0.0), AbsTime(60.0)); },
@@ -154,6 +159,31 @@ TEST_F(PlanManagerEngineTest, LoadTimelinesDecidesOnThePointingTimelineFiles)
         EXPECT_EQ(logged(), testCase.lines) << testCase.xml << testCase.json;
         EXPECT_EQ(IRNrOfTimelineEntries, 12);
     }
+}
+
+// A replaced session configuration is the one the engines read from then on.
+TEST_F(PlanManagerEngineTest, EnginesFollowAReplacedConfiguration)
+{
+    auto* replacement = new AppConfiguration(log);
+    replacement->rootPath = scenario.root();
+    ASSERT_EQ(replacement->readFromJsonFile(scenario.path("session.json")), 0);
+    replacement->sessionConfiguration.simulationConfiguration.timeStep = 120.0;
+    engine->initConfigInterface(replacement);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(engine->initAttGenEngine("TilletIF"), 0);
+    EXPECT_EQ(engine->initInstSimulator(), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(engine->validateConfiguration(), -1);
+    EXPECT_EQ(logged().at(1), "SKIFF INFO  \"simulationConfiguration.timeStep\" = 120s");
+}
+
+// A period limit that the formatter refuses is marked invalid and shows as the empty text.
+TEST_F(PlanManagerEngineTest, UnprintablePeriodLimitIsMarkedInvalid)
+{
+    EXPECT_EQ(engine->setSimulationBoundaryTime(AbsTime(1.0e12), AbsTime()), 0);
+    EXPECT_EQ(logged(), (Texts{"SKIFF INFO Simulation Timeline Time Period  - 2000-01-01T12:00:00Z"}));
+    EXPECT_TRUE(engine->getSimulationStart().isInvalid());
+    EXPECT_FALSE(engine->getSimulationEnd().isInvalid());
 }
 
 // A run disabled by the configuration logs only that it was skipped.
