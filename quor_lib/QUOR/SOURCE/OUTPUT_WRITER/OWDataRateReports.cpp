@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "DRDataflowLookups.h"
 #include "OWColumns.h"
 #include "OWResourceReports.h"
 #include "OWRowCache.h"
@@ -36,7 +37,7 @@ static int32_t OWExperimentKind(const TEExperiment_t* experiment)
     if (type == OW_MASS_MEMORY_FLOW) {
         return OW_MASS_MEMORY_EXPERIMENT;
     }
-    return type == 2 || type == 4 || type == 5 ? OW_ROUTED_EXPERIMENT : OW_PLAIN_EXPERIMENT;
+    return DRIsDownlinkFlow(type) ? OW_ROUTED_EXPERIMENT : OW_PLAIN_EXPERIMENT;
 }
 
 static int32_t OWMax(int32_t a, int32_t b)

@@ -6,6 +6,7 @@
 
 #include "ConfigReader.h"
 #include "DRDataHandler.h"
+#include "DRDataflowLookups.h"
 #include "EventHandler.h"
 #include "TEActionHandler.h"
 #include "TEDownlinkScheduler.h"
@@ -199,12 +200,6 @@ void TEMoveThirdPass(const TEMove* move, double givenVolume, double rate)
     }
 }
 
-int32_t TEIsDownlinkRoute(const TEFlowData* route)
-{
-    return route->flowType == DR_FLOW_FROM || route->flowType == DR_FLOW_FROM_DS ||
-           route->flowType == DR_FLOW_FROM_FTS;
-}
-
 }  // namespace
 
 void TEUpdateMemoryResources(TEExperiment_t* experiment, TEFlowData* route, int32_t pass, double* pidVolume,
@@ -228,7 +223,7 @@ void TEUpdateMemoryResources(TEExperiment_t* experiment, TEFlowData* route, int3
         TEMoveFirstPass(&move, volume);
     } else if (pass == 1) {
         TEMoveSecondPass(&move, pidVolume, flowVolume, volume, rate);
-    } else if (TEIsDownlinkRoute(route)) {
+    } else if (DRIsDownlinkFlow(route->flowType)) {
         TEMoveThirdPass(&move, volume, rate);
     }
 }
