@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ConfigReader.h"
+#include "DRDataHandler.h"
 #include "OWColumns.h"
 #include "OWReportFiles.h"
 #include "QUORMemoryUtils.h"
@@ -208,7 +209,7 @@ static std::vector<OWOverflowColumn_t> OWOverflowColumns(void)
     std::vector<OWOverflowColumn_t> columns;
     for (int32_t i = 0; i < TENrOfExperiments; i++) {
         const TEExperiment_t* experiment = TEExperiment[i];
-        if (experiment->drExperiment == nullptr || experiment->drExperiment->dataflowType != OW_MASS_MEMORY_FLOW) {
+        if (experiment->drExperiment == nullptr || experiment->drExperiment->dataflowType != DR_FLOW_MASS_MEMORY) {
             continue;
         }
         for (int32_t j = 0; j < experiment->nrOfDataStores; j++) {
