@@ -47,11 +47,7 @@ static std::string OWDateText(double dateTime)
 static std::string OWVolumeText(const CROutputFormat_t* format, double volume)
 {
     char text[OW_VALUE_TEXT_LENGTH];
-    double value = volume * format->factor;
-    if (value < OW_ZERO_LIMIT && value > -OW_ZERO_LIMIT) {
-        value = 0.0;
-    }
-    OWFormatValueWithParams(0, 0, format->accuracy, text, value);
+    OWFormatValueWithParams(CR_FORMAT_FP, 0, format->accuracy, text, OWScaleValue(format, volume));
     return text;
 }
 
