@@ -94,13 +94,16 @@ void OWFormatValueWithParams(int32_t layout, int32_t width, int32_t precision, c
     snprintf(text, OW_VALUE_TEXT_LENGTH, "%*s", width < OW_VALUE_TEXT_LENGTH ? width : OW_VALUE_TEXT_LENGTH - 1, digits);
 }
 
+double OWScaleValue(const CROutputFormat_t* format, double value)
+{
+    const double scaled = value * format->factor;
+    return fabs(scaled) < OW_ZERO_LIMIT ? 0.0 : scaled;
+}
+
 void OWFormatScaledValue(const CROutputFormat_t* format, int32_t width, char* text, double value)
 {
-    double scaled = value * format->factor;
-    if (fabs(scaled) < OW_ZERO_LIMIT) {
-        scaled = 0.0;
-    }
-    OWFormatValueWithParams(format->formatType, OWUseCSVFormat ? 0 : width, format->accuracy, text, scaled);
+    OWFormatValueWithParams(format->formatType, OWUseCSVFormat ? 0 : width, format->accuracy, text,
+                            OWScaleValue(format, value));
 }
 
 int32_t OWColumnWidth(const CROutputFormat_t* format, int32_t minimum)

@@ -46,6 +46,8 @@ void OWFormatStepTimes(void);
 // C locale into text (OW_VALUE_TEXT_LENGTH bytes); any other layout leaves text empty. A
 // negative precision counts as 6; one above OW_MAX_PRECISION as OW_MAX_PRECISION.
 void OWFormatValueWithParams(int32_t layout, int32_t width, int32_t precision, char* text, double value);
+// An internal value times the format's factor; 0 when the product is below OW_ZERO_LIMIT in size.
+double OWScaleValue(const CROutputFormat_t* format, double value);
 // An internal value scaled by the format's factor (0 below OW_ZERO_LIMIT) in the format's layout
 // and precision, with the width (0 in the comma-separated layout).
 void OWFormatScaledValue(const CROutputFormat_t* format, int32_t width, char* text, double value);

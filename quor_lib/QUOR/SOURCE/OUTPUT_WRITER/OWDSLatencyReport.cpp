@@ -6,6 +6,7 @@
 
 #include "ConfigReader.h"
 #include "DRDataHandler.h"
+#include "DRDataflowLookups.h"
 #include "DescriptionReader.h"
 #include "OWColumns.h"
 #include "OWLatencyCells.h"
@@ -42,8 +43,7 @@ static int32_t OWFlowType(const TEExperiment_t* experiment)
 // stores; -1 otherwise.
 static int32_t OWLatencyMassMemory(const TEExperiment_t* experiment)
 {
-    const int32_t type = OWFlowType(experiment);
-    if (type != DR_FLOW_FROM && type != DR_FLOW_FROM_DS && type != DR_FLOW_FROM_FTS) {
+    if (!DRIsDownlinkFlow(OWFlowType(experiment))) {
         return -1;
     }
     const char* target = experiment->drExperiment->dataflowTarget;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "DRDataHandler.h"
+#include "DRDataflowLookups.h"
 #include "OWColumns.h"
 #include "OWResourceReports.h"
 #include "OWRowCache.h"
@@ -33,10 +35,10 @@ typedef struct OWRateLine_t {
 static int32_t OWExperimentKind(const TEExperiment_t* experiment)
 {
     const int32_t type = experiment->drExperiment != nullptr ? experiment->drExperiment->dataflowType : 0;
-    if (type == OW_MASS_MEMORY_FLOW) {
+    if (type == DR_FLOW_MASS_MEMORY) {
         return OW_MASS_MEMORY_EXPERIMENT;
     }
-    return type == 2 || type == 4 || type == 5 ? OW_ROUTED_EXPERIMENT : OW_PLAIN_EXPERIMENT;
+    return DRIsDownlinkFlow(type) ? OW_ROUTED_EXPERIMENT : OW_PLAIN_EXPERIMENT;
 }
 
 static int32_t OWMax(int32_t a, int32_t b)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ConfigReader.h"
+#include "DRDataHandler.h"
 #include "OWColumns.h"
 #include "OWReportFiles.h"
 #include "QUORMemoryUtils.h"
@@ -46,11 +47,7 @@ static std::string OWDateText(double dateTime)
 static std::string OWVolumeText(const CROutputFormat_t* format, double volume)
 {
     char text[OW_VALUE_TEXT_LENGTH];
-    double value = volume * format->factor;
-    if (value < OW_ZERO_LIMIT && value > -OW_ZERO_LIMIT) {
-        value = 0.0;
-    }
-    OWFormatValueWithParams(0, 0, format->accuracy, text, value);
+    OWFormatValueWithParams(CR_FORMAT_FP, 0, format->accuracy, text, OWScaleValue(format, volume));
     return text;
 }
 
@@ -208,7 +205,7 @@ static std::vector<OWOverflowColumn_t> OWOverflowColumns(void)
     std::vector<OWOverflowColumn_t> columns;
     for (int32_t i = 0; i < TENrOfExperiments; i++) {
         const TEExperiment_t* experiment = TEExperiment[i];
-        if (experiment->drExperiment == nullptr || experiment->drExperiment->dataflowType != OW_MASS_MEMORY_FLOW) {
+        if (experiment->drExperiment == nullptr || experiment->drExperiment->dataflowType != DR_FLOW_MASS_MEMORY) {
             continue;
         }
         for (int32_t j = 0; j < experiment->nrOfDataStores; j++) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ConfigReader.h"
+#include "DRDataHandler.h"
 #include "OWColumns.h"
 #include "OWReportFiles.h"
 #include "OWRowCache.h"
@@ -171,7 +172,7 @@ void OWWriteDSTransfers(void)
 
 static int32_t OWIsMassMemory(const TEExperiment_t* experiment)
 {
-    return experiment->drExperiment != nullptr && experiment->drExperiment->dataflowType == OW_MASS_MEMORY_FLOW &&
+    return experiment->drExperiment != nullptr && experiment->drExperiment->dataflowType == DR_FLOW_MASS_MEMORY &&
            experiment->nrOfDataStores > 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "DRDataHandler.h"
 #include "DescriptionReader.h"
 #include "InputReader.h"
 #include "OWActionLines.h"
@@ -208,7 +209,7 @@ static int32_t OWFindMassMemory(void)
 {
     for (int32_t i = 0; i < TENrOfExperiments; i++) {
         const DRExperiment_t* described = TEExperiment[i]->drExperiment;
-        if (described != nullptr && described->dataflowType == OW_MASS_MEMORY_FLOW) {
+        if (described != nullptr && described->dataflowType == DR_FLOW_MASS_MEMORY) {
             return 1;
         }
     }

@@ -65,8 +65,6 @@ extern const CROutputFormat_t** OWDataRateOutputFormat;
 extern const CROutputFormat_t** OWMemoryOutputFormat;
 extern const CROutputFormat_t** OWDSFillRateOutputFormat;
 extern const CROutputFormat_t** OWBusRateOutputFormat;
-// Data-flow type of a mass-memory experiment.
-#define OW_MASS_MEMORY_FLOW 6
 extern int32_t OWMassMemoryDefined;
 
 // Counters of the run.

@@ -134,13 +134,10 @@ TEMovedData TEMoveBlocks(TEDataStore_t* store, double startTime, double endTime,
 // The moved volume enters the target as new data of the step.
 void TEReceiveData(TEDataStore_t* target, double volume)
 {
-    target->fillAtStart = target->fill;
+    const double fillBefore = target->fill;
     target->fill += volume;
-    target->fillAfterInput = target->fill;
-    target->hasNewData = !target->drDataStore->selective;
-    target->emptied = 0;
     target->transferredVolume += volume;
-    TEUpdateDSLatency(target, 1);
+    TERecordStoreInput(target, fillBefore, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ConfigReader.h"
 #include "DRDataHandler.h"
+#include "DRDataflowLookups.h"
 #include "EventHandler.h"
 #include "TEActionHandler.h"
 #include "TEDownlinkScheduler.h"
@@ -199,12 +200,6 @@ void TEMoveThirdPass(const TEMove* move, double givenVolume, double rate)
     }
 }
 
-int32_t TEIsDownlinkRoute(const TEFlowData* route)
-{
-    return route->flowType == DR_FLOW_FROM || route->flowType == DR_FLOW_FROM_DS ||
-           route->flowType == DR_FLOW_FROM_FTS;
-}
-
 }  // namespace
 
 void TEUpdateMemoryResources(TEExperiment_t* experiment, TEFlowData* route, int32_t pass, double* pidVolume,
@@ -228,7 +223,7 @@ void TEUpdateMemoryResources(TEExperiment_t* experiment, TEFlowData* route, int3
         TEMoveFirstPass(&move, volume);
     } else if (pass == 1) {
         TEMoveSecondPass(&move, pidVolume, flowVolume, volume, rate);
-    } else if (TEIsDownlinkRoute(route)) {
+    } else if (DRIsDownlinkFlow(route->flowType)) {
         TEMoveThirdPass(&move, volume, rate);
     }
 }
@@ -467,6 +462,15 @@ void TEUpdateMemory(const char* experiment, double memory, double accumulatedMem
 
 namespace {
 
+// The store's fill after the step's input, which is new data to a non-selective store and leaves
+// it no longer emptied.
+void TEMarkStoreInput(TEDataStore_t* store)
+{
+    store->fillAfterInput = store->fill;
+    store->hasNewData = !store->drDataStore->selective;
+    store->emptied = 0;
+}
+
 TEDataStore_t* TERequireDataStore(const char* experiment, const char* store)
 {
     const int32_t index = TEGetExperimentID(experiment);
@@ -482,6 +486,13 @@ TEDataStore_t* TERequireDataStore(const char* experiment, const char* store)
 
 }  // namespace
 
+void TERecordStoreInput(TEDataStore_t* store, double fillBefore, int32_t immediate)
+{
+    store->fillAtStart = fillBefore;
+    TEMarkStoreInput(store);
+    TEUpdateDSLatency(store, immediate);
+}
+
 void TEUpdateDataStore(double volume, const char* experiment, const char* store, double accumulated)
 {
     TEDataStore_t* dataStore = TERequireDataStore(experiment, store);
@@ -489,11 +500,7 @@ void TEUpdateDataStore(double volume, const char* experiment, const char* store,
     dataStore->fill = std::min(std::max(dataStore->fill + volume, 0.0), dataStore->drDataStore->memorySize);
     dataStore->accumulated = std::max(dataStore->accumulated + accumulated, 0.0);
     if (CRGetQUORBooleanSetting(COMPUTE_DS_LATENCY)) {
-        dataStore->fillAtStart = oldFill;
-        dataStore->fillAfterInput = dataStore->fill;
-        dataStore->hasNewData = !dataStore->drDataStore->selective;
-        dataStore->emptied = 0;
-        TEUpdateDSLatency(dataStore, 0);
+        TERecordStoreInput(dataStore, oldFill, 0);
     }
 }
 
@@ -564,9 +571,7 @@ void TEUpdateDataValues(int32_t slot, int32_t flag)
             if (slot == 0) {
                 store->fillAtStart = store->fill;
             } else if (slot == 1) {
-                store->fillAfterInput = store->fill;
-                store->hasNewData = !store->drDataStore->selective;
-                store->emptied = 0;
+                TEMarkStoreInput(store);
             } else {
                 store->fillAtEnd = store->fill;
                 TEUpdateDSLatency(store, flag);

@@ -22,6 +22,7 @@ inline void TEDropNegligible(double* volume)
 }
 
 struct CROutputFormat_t;
+struct TEDataStore_t;
 struct TEExperiment_t;
 struct TEFTS_t;
 
@@ -49,6 +50,10 @@ void TEAddFlowDataVolume(int32_t experimentIndex, TEFlowData* route, TEDataFlow_
                          double volume, double compression);
 void TEUpdateMemory(const char* experiment, double memory, double accumulatedMemory);
 void TEUpdateDataStore(double volume, const char* experiment, const char* store, double accumulated);
+// Takes the latency snapshot of an input that has just raised the store's fill from fillBefore
+// (the fill before and after it, new data for a non-selective store), then updates its latency
+// (immediate as for TEUpdateDSLatency).
+void TERecordStoreInput(TEDataStore_t* store, double fillBefore, int32_t immediate);
 void TEUpdateDataStorePriority(const char* experiment, const char* store, int32_t priority);
 void TEInitFTSdataVolume(int32_t dataStoreID, double volume);
 void TEUpdateFTSDataVolume(double volume, TEFTS_t* entry);

@@ -2,6 +2,7 @@
 
 #include "CRResources.h"
 #include "DRDataHandler.h"
+#include "DRDataflowLookups.h"
 #include "ConfigReader.h"
 #include "InputReader.h"
 #include "QUORGlobal.h"
@@ -224,8 +225,7 @@ void TECheckExpResources(TEExperiment_t* experiment)
 
 int32_t TEIsDownlinkExperiment(const TEExperiment_t* experiment)
 {
-    const int32_t type = experiment->drExperiment->dataflowType;
-    return type == DR_FLOW_FROM || type == DR_FLOW_FROM_DS || type == DR_FLOW_FROM_FTS;
+    return DRIsDownlinkFlow(experiment->drExperiment->dataflowType);
 }
 
 // Books the step's downlink capacity and use of every downlink experiment into the open pass,
