@@ -1,7 +1,5 @@
 #include "ComGenPluginApi.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <exception>
 
@@ -11,12 +9,6 @@
 #include "PluginParameters.h"
 
 namespace quorng {
-
-namespace {
-
-typedef IComGenPlugin* (*CreateComGenPlugin_t)();
-
-}  // namespace
 
 ComGenPluginApi::ComGenPluginApi() : currentPlugin(nullptr), timeline(nullptr), environment(nullptr) {}
 
@@ -40,7 +32,7 @@ bool ComGenPluginApi::addCallbackLibrary(const std::string& name)
     if (handle == nullptr) {
         return false;
     }
-    auto create = reinterpret_cast<CreateComGenPlugin_t>(dlsym(handle, "createCGPlugin"));
+    auto create = LibraryLoader::findFactory<IComGenPlugin>(handle, "createCGPlugin");
     if (create == nullptr) {
         logError("Could not create library instance " + name + " missing a CREATE_CG_LIBRARY macro");
         return false;
@@ -53,9 +45,7 @@ bool ComGenPluginApi::addCallbackLibrary(const std::string& name)
     const int version = plugin->getApiVersion();
     if (version != COM_GEN_PLUGIN_API_VERSION) {
         KeepPluginForTheProcess(plugin);
-        logError("Invalid API Version " + LibraryLoader::versionText(static_cast<uint32_t>(version)) +
-                 " used to compile library" + name + ", expected  " +
-                 LibraryLoader::versionText(COM_GEN_PLUGIN_API_VERSION));
+        logError(LibraryLoader::versionRefusalText(static_cast<uint32_t>(version), COM_GEN_PLUGIN_API_VERSION, name));
         return false;
     }
     currentPlugin = plugin;

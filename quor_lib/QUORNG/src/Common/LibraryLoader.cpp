@@ -53,12 +53,23 @@ void LibraryLoader::unloadLibrary(const std::string& name)
     }
 }
 
+void* LibraryLoader::findSymbol(void* handle, const char* symbol)
+{
+    return dlsym(handle, symbol);
+}
+
 std::string LibraryLoader::versionText(uint32_t version)
 {
     char text[32];
     snprintf(text, sizeof(text), "v%d.%d.%dr%d", static_cast<int>(version >> 24), static_cast<int>((version >> 16) & 0xFF),
              static_cast<int>((version >> 8) & 0xFF), static_cast<int>(version & 0xFF));
     return text;
+}
+
+std::string LibraryLoader::versionRefusalText(uint32_t found, uint32_t expected, const std::string& library)
+{
+    return "Invalid API Version " + versionText(found) + " used to compile library" + library + ", expected  " +
+           versionText(expected);
 }
 
 }  // namespace quorng

@@ -1,7 +1,5 @@
 #include "ExperimentPluginApi.h"
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 
 #include "ExpTimelineEntry.h"
@@ -13,12 +11,6 @@
 #include "abort_simulation.h"
 
 namespace quorng {
-
-namespace {
-
-typedef IExperimentPlugin* (*CreateExperimentPlugin_t)();
-
-}  // namespace
 
 ExperimentPluginApi::ExperimentPluginApi()
     : currentTimeline(nullptr), currentInstance(nullptr), currentPlugin(nullptr)
@@ -59,7 +51,7 @@ bool ExperimentPluginApi::loadLibrary(const std::string& experiment, const std::
     if (handle == nullptr) {
         return false;
     }
-    auto create = reinterpret_cast<CreateExperimentPlugin_t>(dlsym(handle, "createExpPlugin"));
+    auto create = LibraryLoader::findFactory<IExperimentPlugin>(handle, "createExpPlugin");
     if (create == nullptr) {
         logger.logError("Could not create library instance " + library + ", missing a CREATE_LIBRARY macro");
         return false;
@@ -72,8 +64,7 @@ bool ExperimentPluginApi::loadLibrary(const std::string& experiment, const std::
     const uint32_t version = plugin->getApiVersion();
     if (version != EXPERIMENT_PLUGIN_API_VERSION) {
         KeepPluginForTheProcess(plugin);
-        logger.logError("Invalid API Version " + LibraryLoader::versionText(version) + " used to compile library" +
-                        library + ", expected  " + LibraryLoader::versionText(EXPERIMENT_PLUGIN_API_VERSION));
+        logger.logError(LibraryLoader::versionRefusalText(version, EXPERIMENT_PLUGIN_API_VERSION, library));
         return false;
     }
     currentPlugin = plugin;

@@ -1,7 +1,5 @@
 #include "PluginApiImpl.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -53,8 +51,6 @@ int stepHook(unsigned int code)
     return 0;
 }
 
-typedef IPlugin* (*PluginFactory_t)();
-
 }  // namespace
 
 PluginApiImpl::PluginApiImpl()
@@ -105,11 +101,11 @@ void PluginApiImpl::loadLibrary(const DRExperiment_t& experiment)
     if (handle == nullptr) {
         throw std::runtime_error("Could not load library " + library);
     }
-    void* symbol = dlsym(handle, "create");
-    if (symbol == nullptr) {
+    auto create = LibraryLoader::findFactory<IPlugin>(handle, "create");
+    if (create == nullptr) {
         return;
     }
-    std::unique_ptr<IPlugin> plugin(reinterpret_cast<PluginFactory_t>(symbol)());
+    std::unique_ptr<IPlugin> plugin(create());
     if (!plugin) {
         throw std::runtime_error("Could not create libraryPtr in library " + library);
     }

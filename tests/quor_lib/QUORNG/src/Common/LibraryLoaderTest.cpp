@@ -70,4 +70,20 @@ TEST_F(LibraryLoaderTest, ANameIsOpenedOnceAndForgottenWhenUnloaded)
     EXPECT_EQ(TakeMessages(), std::vector<IRMessage>{});
 }
 
+TEST_F(LibraryLoaderTest, AFactoryIsFoundByItsSymbolAndAMissingOneIsNull)
+{
+    if (!TestPluginOnSearchPath()) {
+        GTEST_SKIP() << "the test plug-in library is on the search path only when run through CTest";
+    }
+    LibraryLoader loader;
+    void* handle = loader.getLibraryHandle(TEST_PLUGIN);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(LibraryLoader::findFactory<quorng::IPlugin>(handle, "createCGPlugin"), nullptr);
+    quorng::PluginFactory<quorng::IPlugin> create = LibraryLoader::findFactory<quorng::IPlugin>(handle, "create");
+    ASSERT_NE(create, nullptr);
+    std::unique_ptr<quorng::IPlugin> plugin(create());
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->getApiVersion(), 0x01000010u);
+}
+
 }  // namespace
