@@ -48,6 +48,8 @@ bool ResourceEnvelope::getPointsReached(double elapsed, double stepLength, doubl
 {
     const bool positiveStep = stepLength > 0.0;
     const double stepStart = elapsed - stepLength;
+    // With the points in time order only one run of them can lie in the step; the test below
+    // still decides, so the same points are summed in the same order.
     int first = 0;
     int last = count;
     if (inTimeOrder) {
