@@ -8,6 +8,7 @@
 #include "DRDataHandler.h"
 #include "DescriptionReader.h"
 #include "ResourceBaselineReader.h"
+#include "ResourceEnvelope.h"
 #include "TimelineExecutor.h"
 
 namespace {
@@ -55,5 +56,32 @@ BENCHMARK(BM_ResourceBaselineAdvance)
     ->Args({100000, 100000})
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// Looking up one envelope of P points (one per 10 s) as an observation does at each step of one
+// second over its whole length: the value in force and the data-volume points reached. Items
+// are steps; the cost per item should grow at most with log P.
+void BM_ResourceBaselineEnvelopeLookup(benchmark::State& state)
+{
+    const int points = static_cast<int>(state.range(0));
+    quorng::ResourceEnvelope envelope;
+    for (int i = 0; i < points; i++) {
+        envelope.addPoint(10.0 * i, i % 7);
+    }
+    const int steps = 10 * points;
+    for (auto _ : state) {
+        double total = 0.0;
+        for (int step = 0; step < steps; step++) {
+            double reached = 0.0;
+            total += envelope.getValueAt(step);
+            if (envelope.getPointsReached(step, 1.0, &reached)) {
+                total += reached;
+            }
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * steps);
+}
+
+BENCHMARK(BM_ResourceBaselineEnvelopeLookup)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

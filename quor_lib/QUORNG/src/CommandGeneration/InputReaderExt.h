@@ -15,6 +15,7 @@
 
 #include "ComGenPluginApi.h"
 #include "ExperimentPluginApi.h"
+#include "GeneratedFile.h"
 #include "IExperimentList.h"
 #include "ITimelineInstance.h"
 #include "InputReader.h"
@@ -108,20 +109,6 @@ public:
     std::string createExpPTR(const std::string& experiment, const std::string& functionName,
                              TimelineEntryInstance* instance);
 
-    // The values that fill the fields of the event files' file-name templates.
-    struct EventFileNameValues {
-        int mtp;
-        int cp;
-        int aaa;
-        int bbb;
-        int m;
-        char V;
-        char P;
-        int q;
-        int tt;
-        char U;
-    };
-
     // Event-based observations and observation events.
     void storeEventBasedObs(IRTimelineEntry_t* start, IRTimelineEntry_t* end);
     // Pairs the event occurrences of every stored observation into windows and inserts a plain
@@ -171,7 +158,7 @@ private:
     void removeResolvedEntries();
     // Observation event files.
     std::string experimentEventLines(const char* experiment, double windowStart, double windowEnd) const;
-    bool writePlanningPeriodFile(const std::string& outputPrefix, const EventFileNameValues& values,
+    bool writePlanningPeriodFile(const std::string& outputPrefix, const GeneratedFile::NameValues& values,
                                  const char* experiment);
     bool addObservationEvent(ObservationDefinition& definition, const std::string& label, double time,
                              bool countUp);

@@ -3,13 +3,10 @@
 // mission-planning period a file that includes the command-period files. Names come from the
 // configuration's file-name templates; every failure is an Error of the mission-database
 // reader's messages.
-#include <fstream>
-#include <sstream>
-
 #include "ConfigReader.h"
 #include "ExperimentDefinition.h"
+#include "GeneratedFile.h"
 #include "InputReaderExt.h"
-#include "MHErrorHandler.h"
 #include "ObservationDefinition.h"
 #include "Utils.h"
 
@@ -22,49 +19,8 @@ constexpr int kExperimentTemplate = 14;
 constexpr int kExperimentCopyTemplate = 15;
 constexpr int kCommandPeriodTemplate = 16;
 constexpr int kPlanningPeriodTemplate = 19;
-constexpr int kTemplateEnumeration = 11;
 // Event times within a millisecond of the window count as inside it.
 constexpr double kWindowTolerance = 0.001;
-
-bool given(const char* text)
-{
-    return text != nullptr && text[0] != '\0';
-}
-
-void reportFileError(const char* format, const std::string& text)
-{
-    MHReportErrorString(QUOR_ERROR, 0, format, text.c_str());
-}
-
-// The file name of the template for the experiment; false after its Error.
-bool buildFileName(int fileTemplate, const InputReaderExt::EventFileNameValues& values, const char* experiment, std::string& name)
-{
-    const char* label = CRGetEnumerationLabel(kTemplateEnumeration, fileTemplate);
-    if (!CRFileTemplateDefined(fileTemplate)) {
-        reportFileError("File template %s not defined in CFG file", label);
-        return false;
-    }
-    char buffer[CR_TEMPLATE_LENGTH] = {};
-    const int built = CRGetFileNameString(fileTemplate, values.aaa, values.bbb, 0, values.m, 0, values.P, values.q,
-                                          values.tt, values.U, values.V, experiment, values.mtp, values.cp, buffer);
-    name = buffer;
-    if (!built) {
-        MHReportErrorString2(QUOR_ERROR, 0, "Could not convert file template %s (%s)", label, buffer);
-        return false;
-    }
-    return true;
-}
-
-bool writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary);
-    if (!file) {
-        reportFileError("Could not create file %s", path);
-        return false;
-    }
-    file << text;
-    return true;
-}
 
 std::string headerText(const char* kind, const std::string& name, double start, double end)
 {
@@ -97,9 +53,9 @@ bool InputReaderExt::generateEventFile(const char* directory, const char* subDir
     if (eventFileWindowEnd < 0.0 || eventFileWindowEnd < windowEnd) {
         eventFileWindowEnd = windowEnd;
     }
-    const EventFileNameValues values = {mtp, cp, aaa, bbb, m, V, P, q, tt, U};
-    const std::string outputPrefix = given(directory) ? std::string(directory) + "/" : std::string();
-    const std::string subPrefix = given(subDirectory) ? std::string(subDirectory) + "/" : std::string();
+    const GeneratedFile::NameValues values = {mtp, cp, aaa, bbb, m, V, P, q, tt, U};
+    const std::string outputPrefix = GeneratedFile::directoryPrefix(directory);
+    const std::string subPrefix = GeneratedFile::directoryPrefix(subDirectory);
     const std::string prefix = outputPrefix + subPrefix;
 
     std::string includes;
@@ -110,28 +66,28 @@ bool InputReaderExt::generateEventFile(const char* directory, const char* subDir
             continue;
         }
         std::string name;
-        if (!buildFileName(kExperimentTemplate, values, label, name)) {
+        if (!GeneratedFile::buildName(kExperimentTemplate, values, label, name)) {
             return false;
         }
         const std::string text = headerText("experiment", label, windowStart, windowEnd) +
                                  experimentEventLines(label, windowStart, windowEnd);
-        if (!writeFile(prefix + name, text)) {
+        if (!GeneratedFile::write(prefix + name, text)) {
             return false;
         }
         includes += includeLine(subPrefix + name);
         filesWritten++;
         if (CRFileTemplateDefined(kExperimentCopyTemplate)) {
             std::string copyName;
-            if (!buildFileName(kExperimentCopyTemplate, values, label, copyName) ||
-                !writeFile(prefix + copyName, text)) {
+            if (!GeneratedFile::buildName(kExperimentCopyTemplate, values, label, copyName) ||
+                !GeneratedFile::write(prefix + copyName, text)) {
                 return false;
             }
         }
     }
     if (filesWritten > 0) {
         std::string name;
-        if (!buildFileName(kCommandPeriodTemplate, values, experiment, name) ||
-            !writeFile(prefix + name, headerText("CP", std::to_string(cp), windowStart, windowEnd) + includes)) {
+        if (!GeneratedFile::buildName(kCommandPeriodTemplate, values, experiment, name) ||
+            !GeneratedFile::write(prefix + name, headerText("CP", std::to_string(cp), windowStart, windowEnd) + includes)) {
             return false;
         }
         generatedEventFiles.push_back(subPrefix + name);
@@ -174,19 +130,19 @@ std::string InputReaderExt::experimentEventLines(const char* experiment, double 
 
 // Includes every command-period file written since the last such file, over the widened window;
 // with none, only the window is forgotten.
-bool InputReaderExt::writePlanningPeriodFile(const std::string& outputPrefix, const EventFileNameValues& values,
+bool InputReaderExt::writePlanningPeriodFile(const std::string& outputPrefix, const GeneratedFile::NameValues& values,
                                              const char* experiment)
 {
     if (!generatedEventFiles.empty()) {
         std::string name;
-        if (!buildFileName(kPlanningPeriodTemplate, values, experiment, name)) {
+        if (!GeneratedFile::buildName(kPlanningPeriodTemplate, values, experiment, name)) {
             return false;
         }
         std::string text = headerText("MTP", std::to_string(values.mtp), eventFileWindowStart, eventFileWindowEnd);
         for (const std::string& file : generatedEventFiles) {
             text += includeLine(file);
         }
-        if (!writeFile(outputPrefix + name, text)) {
+        if (!GeneratedFile::write(outputPrefix + name, text)) {
             return false;
         }
         generatedEventFiles.clear();

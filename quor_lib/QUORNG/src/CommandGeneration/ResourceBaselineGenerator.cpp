@@ -19,12 +19,6 @@ namespace quorng {
 namespace {
 
 const int RBF_TEMPLATE = 13;
-const char* const RBF_TEMPLATE_NAME = "CP_EXP_RBF";
-
-bool isGiven(const char* text)
-{
-    return text != nullptr && text[0] != '\0';
-}
 
 // A text of the mission-database reader's memory with a bounded copy of text.
 char* newText(int32_t size, const std::string& text)
@@ -45,14 +39,14 @@ int ResourceBaselineGenerator::writeBaselineFile(char* directory, char* subDirec
         return 1;
     }
     InputReaderExt::Instance()->generateResources();
-    const FileNameFields fields = {yyy, zzz, aaa, bbb, m, V, P, q, tt, U};
+    const GeneratedFile::NameValues nameValues = {yyy, zzz, aaa, bbb, m, V, P, q, tt, U};
     for (const std::unique_ptr<ExperimentResources>& resources :
          ResourceBaselineReader::Instance()->getExperimentResources()) {
         if ((experiment != nullptr && resources->getExperimentLabel() != experiment) ||
             resources->getConsumers().empty()) {
             continue;
         }
-        if (!writeExperimentFile(*resources, directory, subDirectory, fields, windowStart, windowEnd, files,
+        if (!writeExperimentFile(*resources, directory, subDirectory, nameValues, windowStart, windowEnd, files,
                                  nrOfFiles)) {
             return 0;
         }
@@ -61,20 +55,14 @@ int ResourceBaselineGenerator::writeBaselineFile(char* directory, char* subDirec
 }
 
 bool ResourceBaselineGenerator::writeExperimentFile(const ExperimentResources& resources, const char* directory,
-                                                    const char* subDirectory, const FileNameFields& fields,
+                                                    const char* subDirectory,
+                                                    const GeneratedFile::NameValues& nameValues,
                                                     double windowStart, double windowEnd, void* files,
                                                     int* nrOfFiles)
 {
-    if (!CRFileTemplateDefined(RBF_TEMPLATE)) {
-        MHReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "File template %s not defined in CFG file", RBF_TEMPLATE_NAME);
-        return false;
-    }
     const std::string& label = resources.getExperimentLabel();
-    char fileName[CR_TEMPLATE_LENGTH];
-    if (!CRGetFileNameString(RBF_TEMPLATE, fields.aaa, fields.bbb, 0, fields.m, 0, fields.P, fields.q, fields.tt,
-                             fields.U, fields.V, label.c_str(), fields.yyy, fields.zzz, fileName)) {
-        MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Could not convert file template %s (%s)",
-                             RBF_TEMPLATE_NAME, fileName);
+    std::string fileName;
+    if (!GeneratedFile::buildName(RBF_TEMPLATE, nameValues, label.c_str(), fileName)) {
         return false;
     }
     std::stringstream text;
@@ -92,11 +80,9 @@ bool ResourceBaselineGenerator::writeExperimentFile(const ExperimentResources& r
     if (written == 0) {
         return true;
     }
-    const std::string relativeName = isGiven(subDirectory) ? std::string(subDirectory) + "/" + fileName : fileName;
-    const std::string path = isGiven(directory) ? std::string(directory) + "/" + relativeName : relativeName;
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
-    if (!file.is_open()) {
-        MHReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Could not create file %s", path.c_str());
+    const std::string relativeName = GeneratedFile::directoryPrefix(subDirectory) + fileName;
+    std::ofstream file;
+    if (!GeneratedFile::create(file, GeneratedFile::directoryPrefix(directory) + relativeName)) {
         return false;
     }
     appendFileRecord(label, relativeName, files, nrOfFiles);

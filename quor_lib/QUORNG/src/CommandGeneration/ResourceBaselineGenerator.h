@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "GeneratedFile.h"
+
 namespace quorng {
 
 class ExperimentResources;
@@ -37,16 +39,9 @@ public:
     static int writeResourceEntry(std::stringstream& text, ObservationResources* observation);
 
 private:
-    struct FileNameFields {
-        int yyy, zzz, aaa, bbb, m;
-        char V, P;
-        int q, tt;
-        char U;
-    };
-
     static bool writeExperimentFile(const ExperimentResources& resources, const char* directory,
-                                    const char* subDirectory, const FileNameFields& fields, double windowStart,
-                                    double windowEnd, void* files, int* nrOfFiles);
+                                    const char* subDirectory, const GeneratedFile::NameValues& nameValues,
+                                    double windowStart, double windowEnd, void* files, int* nrOfFiles);
     static void writeRelativeTime(std::stringstream& text, const char* keyword, double dateTime);
     static void appendFileRecord(const std::string& experiment, const std::string& fileName, void* files,
                                  int* nrOfFiles);

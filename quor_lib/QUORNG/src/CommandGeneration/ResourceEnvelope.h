@@ -32,10 +32,17 @@ public:
     int writeToFile(std::iostream& text) const;
 
 private:
+    // The index of the first point later than elapsed (count when none is).
+    int firstPointAfter(double elapsed) const;
+    // The index of the first point not earlier than time (count when none is).
+    int firstPointFrom(double time) const;
+
     std::vector<double> times;
     std::vector<double> values;
     int count = 0;
     int dataFlowIndex;
+    // Whether every point was added at or after the time of the one before it.
+    bool inTimeOrder = true;
 };
 
 }  // namespace quorng

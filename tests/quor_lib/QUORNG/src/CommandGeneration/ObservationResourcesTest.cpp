@@ -55,6 +55,35 @@ TEST(ResourceEnvelopeTest, PointsReachedInTheStepAreSummed)
     }
 }
 
+// Points at one time all count, the last one being in force; points out of time order (as a
+// hand-written baseline file may hold) are walked from the first: the value is that of the point
+// before the first later one.
+TEST(ResourceEnvelopeTest, TiedAndOutOfOrderPointsAreTakenInTheOrderAdded)
+{
+    struct Case {
+        EnvelopePoints points;
+        double elapsed;
+        double step;
+        double value;
+        double sum;
+    };
+    const Case cases[] = {
+        {{{0.0, 1.0}, {10.0, 2.0}, {10.0, 3.0}, {20.0, 4.0}}, 10.0, 5.0, 3.0, 5.0},
+        {{{0.0, 1.0}, {10.0, 2.0}, {10.0, 3.0}, {20.0, 4.0}}, 10.0, 0.0, 3.0, 5.0},
+        {{{0.0, 1.0}, {10.0, 2.0}, {10.0, 3.0}, {20.0, 4.0}}, 15.0, 10.0, 3.0, 5.0},
+        {{{0.0, 1.0}, {30.0, 2.0}, {10.0, 3.0}, {40.0, 4.0}}, 20.0, 15.0, 1.0, 3.0},
+        {{{0.0, 1.0}, {30.0, 2.0}, {10.0, 3.0}, {40.0, 4.0}}, 35.0, 30.0, 3.0, 5.0},
+        {{{0.0, 1.0}, {30.0, 2.0}, {10.0, 3.0}, {40.0, 4.0}}, 10.0, 0.0, 1.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ResourceEnvelope> envelope = MakeEnvelope(c.points);
+        double sum = -1.0;
+        EXPECT_EQ(envelope->getValueAt(c.elapsed), c.value) << c.elapsed;
+        EXPECT_TRUE(envelope->getPointsReached(c.elapsed, c.step, &sum)) << c.elapsed << " " << c.step;
+        EXPECT_EQ(sum, c.sum) << c.elapsed << " " << c.step;
+    }
+}
+
 TEST(ObservationResourcesTest, NamedObservationStartsUndefinedAndCutsLongLabels)
 {
     const std::string longLabel(45, 'L');

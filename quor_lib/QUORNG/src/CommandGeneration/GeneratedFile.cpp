@@ -1,0 +1,60 @@
+#include "GeneratedFile.h"
+
+#include <fstream>
+
+#include "ConfigReader.h"
+#include "MHErrorHandler.h"
+
+namespace quorng {
+
+namespace {
+
+// The configuration's enumeration of the file-name templates, for their labels in messages.
+constexpr int kTemplateEnumeration = 11;
+
+}  // namespace
+
+bool GeneratedFile::buildName(int fileTemplate, const NameValues& values, const char* experiment, std::string& name)
+{
+    const char* label = CRGetEnumerationLabel(kTemplateEnumeration, fileTemplate);
+    if (!CRFileTemplateDefined(fileTemplate)) {
+        MHReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "File template %s not defined in CFG file", label);
+        return false;
+    }
+    char buffer[CR_TEMPLATE_LENGTH] = {};
+    const int built = CRGetFileNameString(fileTemplate, values.aaa, values.bbb, 0, values.m, 0, values.P, values.q,
+                                          values.tt, values.U, values.V, experiment, values.mtp, values.cp, buffer);
+    name = buffer;
+    if (!built) {
+        MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Could not convert file template %s (%s)", label, buffer);
+        return false;
+    }
+    return true;
+}
+
+std::string GeneratedFile::directoryPrefix(const char* directory)
+{
+    return directory != nullptr && directory[0] != '\0' ? std::string(directory) + "/" : std::string();
+}
+
+bool GeneratedFile::create(std::ofstream& file, const std::string& path)
+{
+    file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!file.is_open()) {
+        MHReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Could not create file %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool GeneratedFile::write(const std::string& path, const std::string& text)
+{
+    std::ofstream file;
+    if (!create(file, path)) {
+        return false;
+    }
+    file << text;
+    return true;
+}
+
+}  // namespace quorng

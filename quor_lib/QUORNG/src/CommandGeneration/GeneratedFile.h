@@ -1,0 +1,44 @@
+// The files that command generation writes for a planning period (resource baseline and
+// observation event files): their names from the configuration's file-name templates, their
+// paths, and their creation, each failure an Error of the mission-database reader's messages.
+#ifndef QUORNG_GENERATED_FILE_H
+#define QUORNG_GENERATED_FILE_H
+
+#include <iosfwd>
+#include <string>
+
+namespace quorng {
+
+class GeneratedFile {
+public:
+    // The values that fill the fields of a file-name template; the [ccc] and [nnnnn] fields always
+    // get 0 and [XX] the mnemonic of the experiment the name is built for.
+    struct NameValues {
+        int mtp;  // [yyy]: the mission-planning period
+        int cp;   // [zzz]/[zzzz]: the command period
+        int aaa;
+        int bbb;
+        int m;
+        char V;
+        char P;
+        int q;
+        int tt;
+        char U;
+    };
+
+    // The name that the configured template fileTemplate gives for the experiment (null for
+    // none); false after the Error "File template %s not defined in CFG file" or "Could not
+    // convert file template %s (%s)", the latter with the name as far as it was built.
+    static bool buildName(int fileTemplate, const NameValues& values, const char* experiment, std::string& name);
+    // directory and a "/" when directory is given (not null, not empty), else nothing.
+    static std::string directoryPrefix(const char* directory);
+    // Opens path for writing, emptying an existing file; false after the Error "Could not create
+    // file %s".
+    static bool create(std::ofstream& file, const std::string& path);
+    // Creates path with text as its content; false after create's Error.
+    static bool write(const std::string& path, const std::string& text);
+};
+
+}  // namespace quorng
+
+#endif
