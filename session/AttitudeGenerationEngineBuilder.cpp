@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "SlewEstimationEngine.h"
+#include "TimelineSegment.h"
 #include "VeldInterface.h"
 
 namespace {
@@ -15,8 +16,6 @@ namespace {
 const double MINIMUM_SLEW_DURATION = 60.0;
 
 const char* const BANNER_EDGE = "************************************************************";
-
-const char* const POLICY_NAMES[] = {"FLEXIBLE_BLOCK", "KEEP_BLOCK", "KEEP_START", "KEEP_END", "NONE"};
 
 // Whether the policy keeps the end of the earlier segment of a pair, or the start of the
 // later one, where it is; a segment without a policy is open at both ends.
@@ -166,7 +165,8 @@ void AttitudeGenerationEngine::logPolicies(const SegmentInstance& current, const
 {
     logMessage(MessageInstance::SEVERITY_INFO,
                fmt::format("Check the slew policy: current block is {} and next block is {}",
-                           POLICY_NAMES[current.slewPolicy], POLICY_NAMES[next.slewPolicy]),
+                           TimelineSegment::slewPolicyName(current.slewPolicy),
+                           TimelineSegment::slewPolicyName(next.slewPolicy)),
                current.endTime);
 }
 

@@ -12,20 +12,13 @@ int TimelineAttitude::loadFromJsonFile(std::string path)
     if (!TimelineSegment::readJsonRoot(path, document)) {
         return -1;
     }
-    const std::pair<const char*, const char*> requiredMembers[] = {
-        {"trajectory", "Trajectory field not found"},
-        {"mnemonic", "Mnemonic field not found"},
-        {"name", "Scenario field not found"},
-    };
-    for (const auto& [member, message] : requiredMembers) {
-        if (!document.HasMember(member)) {
-            logMessage(MessageInstance::SEVERITY_ERROR, message);
-            return -1;
-        }
-    }
-    auto segments = document.FindMember("segments");
-    if (segments == document.MemberEnd() || !segments->value.IsArray()) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "Segments field not found");
+    // Any value stands for a text; the segments must be a list.
+    const auto segments = document.FindMember("segments");
+    const char* missing = TimelineSegment::findMissingHeaderMember(
+        [&document](const char* member, std::size_t) { return document.HasMember(member); },
+        [&] { return segments != document.MemberEnd() && segments->value.IsArray(); });
+    if (missing != nullptr) {
+        logMessage(MessageInstance::SEVERITY_ERROR, missing);
         return -1;
     }
     return 0;

@@ -1,7 +1,9 @@
 #include "TimelineSegment.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
@@ -13,6 +15,17 @@ namespace {
 
 // A cut segment shorter than this many seconds is left out.
 const double MINIMUM_CUT_DURATION = 300.0;
+
+// The texts that open a segment timeline, in the order they are checked, each with the
+// message logged when it is missing.
+const std::pair<const char*, const char*> HEADER_TEXTS[] = {
+    {"trajectory", "Trajectory field not found"},
+    {"mnemonic", "Mnemonic field not found"},
+    {"name", "Scenario field not found"},
+};
+
+// Indexed by SegmentInstance::slewPolicy_e.
+const char* const SLEW_POLICY_NAMES[] = {"FLEXIBLE_BLOCK", "KEEP_BLOCK", "KEEP_START", "KEEP_END", "NONE"};
 
 // Reads a time member; a missing, mistyped or unreadable time stays invalid.
 void readTime(const rapidjson::Value& element, const char* key, AbsTime& time)
@@ -26,12 +39,18 @@ void readTime(const rapidjson::Value& element, const char* key, AbsTime& time)
 } // namespace
 
 TimelineSegment::TimelineSegment(ReportHandler* handler)
-    : ReportHelper("SKIFF", handler), resizePtrBlocks(false), filterActive(false),
-      slewPolicyMap{{"FLEXIBLE_BLOCK", SegmentInstance::FLEXIBLE_BLOCK},
-                    {"KEEP_BLOCK", SegmentInstance::KEEP_BLOCK},
-                    {"KEEP_START", SegmentInstance::KEEP_START},
-                    {"KEEP_END", SegmentInstance::KEEP_END}}
+    : ReportHelper("SKIFF", handler), resizePtrBlocks(false), filterActive(false)
 {
+    // Every policy but NONE, which a segment has when it names none.
+    for (int policy = SegmentInstance::FLEXIBLE_BLOCK; policy < SegmentInstance::NONE; policy++) {
+        const auto value = static_cast<SegmentInstance::slewPolicy_e>(policy);
+        slewPolicyMap.emplace(slewPolicyName(value), value);
+    }
+}
+
+const char* TimelineSegment::slewPolicyName(SegmentInstance::slewPolicy_e policy)
+{
+    return SLEW_POLICY_NAMES[policy];
 }
 
 void TimelineSegment::setTimeFilter(AbsTime& filterStart, AbsTime& filterEnd, bool resize)
@@ -59,6 +78,17 @@ bool TimelineSegment::readJsonRoot(const std::string& path, rapidjson::Document&
     return true;
 }
 
+const char* TimelineSegment::findMissingHeaderMember(const std::function<bool(const char*, std::size_t)>& hasText,
+                                                     const std::function<bool()>& hasSegments)
+{
+    for (std::size_t place = 0; place < std::size(HEADER_TEXTS); place++) {
+        if (!hasText(HEADER_TEXTS[place].first, place)) {
+            return HEADER_TEXTS[place].second;
+        }
+    }
+    return hasSegments() ? nullptr : "Segments field not found";
+}
+
 int TimelineSegment::loadFromJsonFile(std::string path)
 {
     segments.clear();
@@ -67,21 +97,15 @@ int TimelineSegment::loadFromJsonFile(std::string path)
 
     rapidjson::Document document;
     readJsonRoot(path, document);
-    if (!AppConfiguration::parseElement(document, "trajectory", trajectory)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "Trajectory field not found");
-        return -1;
-    }
-    if (!AppConfiguration::parseElement(document, "mnemonic", mnemonic)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "Mnemonic field not found");
-        return -1;
-    }
-    if (!AppConfiguration::parseElement(document, "name", name)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "Scenario field not found");
-        return -1;
-    }
-    auto segmentList = document.FindMember("segments");
-    if (segmentList == document.MemberEnd()) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "Segments field not found");
+    std::string* const texts[] = {&trajectory, &mnemonic, &name};
+    const auto segmentList = document.FindMember("segments");
+    const char* missing = findMissingHeaderMember(
+        [&](const char* member, std::size_t place) {
+            return AppConfiguration::parseElement(document, member, *texts[place]);
+        },
+        [&] { return segmentList != document.MemberEnd(); });
+    if (missing != nullptr) {
+        logMessage(MessageInstance::SEVERITY_ERROR, missing);
         return -1;
     }
     parseSegmentElement(segmentList->value);

@@ -1,6 +1,8 @@
 #ifndef TIMELINE_SEGMENT_H
 #define TIMELINE_SEGMENT_H
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +40,14 @@ public:
     // does not parse, leaves an empty object. False, after "Error in reading the file: " on
     // standard output, when the path does not name a readable regular file.
     static bool readJsonRoot(const std::string& path, rapidjson::Document& document);
+    // Checks the header of a segment timeline in order: "trajectory", "mnemonic" and "name"
+    // through hasText (given the member's name and its place, 0 to 2, in that order), then
+    // "segments" through hasSegments. Answers the ERROR message of the first member found
+    // missing, or null when none is.
+    static const char* findMissingHeaderMember(const std::function<bool(const char*, std::size_t)>& hasText,
+                                               const std::function<bool()>& hasSegments);
+    // The text of a slew policy in a timeline file; "NONE" for a segment that names none.
+    static const char* slewPolicyName(SegmentInstance::slewPolicy_e policy);
 
     AbsTime startTime;
     AbsTime endTime;

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,23 @@ TEST_F(SegmentTimelineTest, OnlyRegularFilesAreRead)
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("Error in reading the file: " + DATA_DIR + "\n"), std::string::npos);
     EXPECT_EQ(logged(), (LogLines{{"ERROR", "Trajectory field not found"}}));
+}
+
+TEST(SlewPolicyNameTest, TheFourPolicyTextsReadBackToTheirPoliciesAndNoneIsNamedButNotRead)
+{
+    ReportHandler log(0);
+    const TimelineSegment reader(&log);
+    const std::map<std::string, SegmentInstance::slewPolicy_e> expected = {
+        {"FLEXIBLE_BLOCK", SegmentInstance::FLEXIBLE_BLOCK},
+        {"KEEP_BLOCK", SegmentInstance::KEEP_BLOCK},
+        {"KEEP_START", SegmentInstance::KEEP_START},
+        {"KEEP_END", SegmentInstance::KEEP_END},
+    };
+    EXPECT_EQ(reader.slewPolicyMap, expected);
+    for (const auto& [text, policy] : expected) {
+        EXPECT_STREQ(TimelineSegment::slewPolicyName(policy), text.c_str());
+    }
+    EXPECT_STREQ(TimelineSegment::slewPolicyName(SegmentInstance::NONE), "NONE");
 }
 
 TEST(TimelineAttitudeTest, FourMembersAreCheckedInOrder)
