@@ -15,7 +15,7 @@ public:
     {
         std::cout.flush();
         std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
+        const int null = saved_ >= 0 ? open("/dev/null", O_WRONLY) : -1;
         if (null >= 0) {
             dup2(null, STDOUT_FILENO);
             close(null);

@@ -13,12 +13,15 @@ int TimelineAttitude::loadFromJsonFile(std::string path)
         return -1;
     }
     // Any value stands for a text; the segments must be a list.
+    for (const TimelineSegment::headerText_s& header : TimelineSegment::HEADER_TEXTS) {
+        if (!document.HasMember(header.member)) {
+            logMessage(MessageInstance::SEVERITY_ERROR, header.missingMessage);
+            return -1;
+        }
+    }
     const auto segments = document.FindMember("segments");
-    const char* missing = TimelineSegment::findMissingHeaderMember(
-        [&document](const char* member, std::size_t) { return document.HasMember(member); },
-        [&] { return segments != document.MemberEnd() && segments->value.IsArray(); });
-    if (missing != nullptr) {
-        logMessage(MessageInstance::SEVERITY_ERROR, missing);
+    if (segments == document.MemberEnd() || !segments->value.IsArray()) {
+        logMessage(MessageInstance::SEVERITY_ERROR, TimelineSegment::SEGMENTS_MISSING);
         return -1;
     }
     return 0;

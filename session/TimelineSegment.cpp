@@ -16,16 +16,9 @@ namespace {
 // A cut segment shorter than this many seconds is left out.
 const double MINIMUM_CUT_DURATION = 300.0;
 
-// The texts that open a segment timeline, in the order they are checked, each with the
-// message logged when it is missing.
-const std::pair<const char*, const char*> HEADER_TEXTS[] = {
-    {"trajectory", "Trajectory field not found"},
-    {"mnemonic", "Mnemonic field not found"},
-    {"name", "Scenario field not found"},
-};
-
 // Indexed by SegmentInstance::slewPolicy_e.
 const char* const SLEW_POLICY_NAMES[] = {"FLEXIBLE_BLOCK", "KEEP_BLOCK", "KEEP_START", "KEEP_END", "NONE"};
+static_assert(std::size(SLEW_POLICY_NAMES) == SegmentInstance::NONE + 1, "one name per slew policy");
 
 // Reads a time member; a missing, mistyped or unreadable time stays invalid.
 void readTime(const rapidjson::Value& element, const char* key, AbsTime& time)
@@ -37,6 +30,14 @@ void readTime(const rapidjson::Value& element, const char* key, AbsTime& time)
 }
 
 } // namespace
+
+const TimelineSegment::headerText_s TimelineSegment::HEADER_TEXTS[3] = {
+    {"trajectory", "Trajectory field not found", &TimelineSegment::trajectory},
+    {"mnemonic", "Mnemonic field not found", &TimelineSegment::mnemonic},
+    {"name", "Scenario field not found", &TimelineSegment::name},
+};
+
+const char TimelineSegment::SEGMENTS_MISSING[] = "Segments field not found";
 
 TimelineSegment::TimelineSegment(ReportHandler* handler)
     : ReportHelper("SKIFF", handler), resizePtrBlocks(false), filterActive(false)
@@ -78,17 +79,6 @@ bool TimelineSegment::readJsonRoot(const std::string& path, rapidjson::Document&
     return true;
 }
 
-const char* TimelineSegment::findMissingHeaderMember(const std::function<bool(const char*, std::size_t)>& hasText,
-                                                     const std::function<bool()>& hasSegments)
-{
-    for (std::size_t place = 0; place < std::size(HEADER_TEXTS); place++) {
-        if (!hasText(HEADER_TEXTS[place].first, place)) {
-            return HEADER_TEXTS[place].second;
-        }
-    }
-    return hasSegments() ? nullptr : "Segments field not found";
-}
-
 int TimelineSegment::loadFromJsonFile(std::string path)
 {
     segments.clear();
@@ -97,15 +87,15 @@ int TimelineSegment::loadFromJsonFile(std::string path)
 
     rapidjson::Document document;
     readJsonRoot(path, document);
-    std::string* const texts[] = {&trajectory, &mnemonic, &name};
+    for (const headerText_s& header : HEADER_TEXTS) {
+        if (!AppConfiguration::parseElement(document, header.member, this->*header.field)) {
+            logMessage(MessageInstance::SEVERITY_ERROR, header.missingMessage);
+            return -1;
+        }
+    }
     const auto segmentList = document.FindMember("segments");
-    const char* missing = findMissingHeaderMember(
-        [&](const char* member, std::size_t place) {
-            return AppConfiguration::parseElement(document, member, *texts[place]);
-        },
-        [&] { return segmentList != document.MemberEnd(); });
-    if (missing != nullptr) {
-        logMessage(MessageInstance::SEVERITY_ERROR, missing);
+    if (segmentList == document.MemberEnd()) {
+        logMessage(MessageInstance::SEVERITY_ERROR, SEGMENTS_MISSING);
         return -1;
     }
     parseSegmentElement(segmentList->value);

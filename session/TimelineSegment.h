@@ -1,8 +1,6 @@
 #ifndef TIMELINE_SEGMENT_H
 #define TIMELINE_SEGMENT_H
 
-#include <cstddef>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,12 +38,17 @@ public:
     // does not parse, leaves an empty object. False, after "Error in reading the file: " on
     // standard output, when the path does not name a readable regular file.
     static bool readJsonRoot(const std::string& path, rapidjson::Document& document);
-    // Checks the header of a segment timeline in order: "trajectory", "mnemonic" and "name"
-    // through hasText (given the member's name and its place, 0 to 2, in that order), then
-    // "segments" through hasSegments. Answers the ERROR message of the first member found
-    // missing, or null when none is.
-    static const char* findMissingHeaderMember(const std::function<bool(const char*, std::size_t)>& hasText,
-                                               const std::function<bool()>& hasSegments);
+
+    // A text member that opens a segment timeline, with the ERROR logged when it is missing
+    // and the field the reader keeps it in.
+    struct headerText_s {
+        const char* member;
+        const char* missingMessage;
+        std::string TimelineSegment::*field;
+    };
+    // The texts in the order they are checked, before "segments".
+    static const headerText_s HEADER_TEXTS[3];
+    static const char SEGMENTS_MISSING[];
     // The text of a slew policy in a timeline file; "NONE" for a segment that names none.
     static const char* slewPolicyName(SegmentInstance::slewPolicy_e policy);
 

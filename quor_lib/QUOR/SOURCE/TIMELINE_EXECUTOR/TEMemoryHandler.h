@@ -50,9 +50,9 @@ void TEAddFlowDataVolume(int32_t experimentIndex, TEFlowData* route, TEDataFlow_
                          double volume, double compression);
 void TEUpdateMemory(const char* experiment, double memory, double accumulatedMemory);
 void TEUpdateDataStore(double volume, const char* experiment, const char* store, double accumulated);
-// Takes the latency snapshot of an input that has just raised the store's fill from fillBefore
-// (the fill before and after it, new data for a non-selective store), then updates its latency
-// (immediate as for TEUpdateDSLatency).
+// Records a step's input to the store, which has just changed its fill from fillBefore: the
+// fill before and after the input, new data unless the store is selective, no longer emptied;
+// then updates its latency (immediate as for TEUpdateDSLatency).
 void TERecordStoreInput(TEDataStore_t* store, double fillBefore, int32_t immediate);
 void TEUpdateDataStorePriority(const char* experiment, const char* store, int32_t priority);
 void TEInitFTSdataVolume(int32_t dataStoreID, double volume);
