@@ -68,11 +68,7 @@ protected:
     void SetUp() override
     {
         ToolkitStateTest::SetUp();
-        if (!HeronKit::available()) {
-            GTEST_SKIP() << "the Heron kit needs the real kernels in " << QUOR_KERNELS_DIR;
-        }
-        const std::vector<std::string> kit = HeronKit::kernels(false);
-        ASSERT_FALSE(kit.empty()) << realkernels::shortMessage();
+        HERON_KIT_KERNELS_OR_SKIP(kit);
         ::testing::internal::CaptureStdout();
         const int answer = engine.init(DATA_DIR + "heron_definitions.xml", DATA_DIR + "heron_predefined.xml", "",
                                        std::vector<fs::path>(kit.begin(), kit.end()), "TilletIF");

@@ -66,11 +66,7 @@ protected:
     void SetUp() override
     {
         ToolkitStateTest::SetUp();
-        if (!HeronKit::available()) {
-            GTEST_SKIP() << "the Heron kit needs the real kernels in " << QUOR_KERNELS_DIR;
-        }
-        const std::vector<std::string> kit = HeronKit::kernels(false);
-        ASSERT_FALSE(kit.empty()) << realkernels::shortMessage();
+        HERON_KIT_KERNELS_OR_SKIP(kit);
         folder = std::filesystem::path(HeronKit::folder()) / "orchestrator";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
