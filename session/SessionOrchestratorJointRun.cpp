@@ -68,6 +68,8 @@ void SessionOrchestrator::runJointSteps(double start, double end, AttitudeBounds
         double solarFlux = 0.0;
         runJointStep(time, bounds, record, solarFlux);
         const std::string timeText = runTimeText(time);
+        // The power values are those of the planning engine's last step: once its timeline's
+        // last entry has run it takes no further step, and they stay as they were.
         if (withDataFile) {
             writeOutputFile(dataFile, timeText, solarFlux, instSimulator->getPowerValues(), record);
         }
