@@ -110,8 +110,9 @@ private:
     // timeline, the solar flux, the power models' data and the planning engine's step.
     void runJointStep(double time, AttitudeBounds bounds, orvo::TimelineDefinitions::AttitudeData_s& record,
                       double& solarFlux);
-    // Logs "Simulation time {} at {} %" when the percentage differs from the last one.
-    void logProgress(double time, double start, double end, const std::string& timeText, int& lastPercentage);
+    // Logs "Simulation time {} at {} %" with the step's time when the percentage that
+    // progressTime reached differs from the last one; the time is formatted only then.
+    void logProgress(double progressTime, double start, double end, double stepTime, int& lastPercentage);
     // Logs "{kind}: \"{path}\" generated", or the ERROR "... not generated".
     void logOutcome(bool written, const char* kind, const std::string& path);
 };

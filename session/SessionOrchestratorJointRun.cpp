@@ -67,13 +67,12 @@ void SessionOrchestrator::runJointSteps(double start, double end, AttitudeBounds
         orvo::TimelineDefinitions::AttitudeData_s record;
         double solarFlux = 0.0;
         runJointStep(time, bounds, record, solarFlux);
-        const std::string timeText = runTimeText(time);
         // The power values are those of the planning engine's last step: once its timeline's
         // last entry has run it takes no further step, and they stay as they were.
         if (withDataFile) {
-            writeOutputFile(dataFile, timeText, solarFlux, instSimulator->getPowerValues(), record);
+            writeOutputFile(dataFile, runTimeText(time), solarFlux, instSimulator->getPowerValues(), record);
         }
-        logProgress(time, start, end, timeText, lastPercentage);
+        logProgress(time, start, end, time, lastPercentage);
     }
     instSimulator->terminateTimelineExecution();
     if (withDataFile) {
@@ -103,7 +102,7 @@ int SessionOrchestrator::executePTR()
         double solarFlux = 0.0;
         runJointStep(time, AttitudeBounds::EXCLUSIVE, record, solarFlux);
         const double next = time + settings.timeStep;
-        logProgress(next, start, instSimulator->getOpsTimelineEndTime(), runTimeText(time), lastPercentage);
+        logProgress(next, start, instSimulator->getOpsTimelineEndTime(), time, lastPercentage);
         time = next;
     }
     instSimulator->terminateTimelineExecution();
@@ -130,12 +129,13 @@ void SessionOrchestrator::runJointStep(double time, AttitudeBounds bounds,
     instSimulator->executeTimelineTimeStep(time);
 }
 
-void SessionOrchestrator::logProgress(double time, double start, double end, const std::string& timeText,
+void SessionOrchestrator::logProgress(double progressTime, double start, double end, double stepTime,
                                       int& lastPercentage)
 {
-    const int percentage = progressPercentage(time, start, end);
+    const int percentage = progressPercentage(progressTime, start, end);
     if (percentage != lastPercentage) {
-        logMessage(MessageInstance::SEVERITY_INFO, fmt::format("Simulation time {} at {} %", timeText, percentage));
+        logMessage(MessageInstance::SEVERITY_INFO,
+                   fmt::format("Simulation time {} at {} %", runTimeText(stepTime), percentage));
         lastPercentage = percentage;
     }
 }
