@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ public:
     int writeAttitudeToTxt(const std::string& filePath, double samplingStep, bool smoothing);
     int writeWrenInputs(const std::string& scenarioFilePath, const std::string& attitudeFilePath);
     // The direction cosine matrix of a quaternion (scalar last); answers 0.
+    // The CK frame identifier of the named spacecraft: its NAIF code times 1000; none when the
+    // name has no code. A toolkit error the lookup raises is cleared; one pending before it is
+    // left to its owner.
+    static std::optional<int32_t> spacecraftFrameId(const std::string& spacecraftName);
     static int q2dcm(const double quaternion[4], double dcm[3][3]);
 
 private:

@@ -85,15 +85,30 @@ int VeldInterface::generateSpiceCK(const std::string& directory, const std::stri
     return written ? 0 : -1;
 }
 
+std::optional<int32_t> VeldInterface::spacecraftFrameId(const std::string& spacecraftName)
+{
+    if (failed_c()) {
+        return std::nullopt;
+    }
+    SpiceInt code = 0;
+    SpiceBoolean found = SPICEFALSE;
+    bodn2c_c(spacecraftName.c_str(), &code, &found);
+    if (failed_c()) {
+        reset_c();
+        return std::nullopt;
+    }
+    if (found != SPICETRUE) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(code) * FRAME_ID_FACTOR;
+}
+
 int VeldInterface::writeAttitudeToCK(const orvo::AttitudeProfileList& list, const std::string& directory,
                                      const std::string& fileName, const std::string& spacecraftName,
                                      double samplingStep)
 {
-    SpiceInt spacecraftCode = 0;
-    SpiceBoolean found = SPICEFALSE;
-    bodn2c_c(spacecraftName.c_str(), &spacecraftCode, &found);
-    if (failed_c() || found != SPICETRUE) {
-        reset_c();
+    const std::optional<int32_t> frameId = spacecraftFrameId(spacecraftName);
+    if (!frameId) {
         logMessage(MessageInstance::SEVERITY_ERROR, "Spacecraft name not known to SPICE: " + spacecraftName);
         return -1;
     }
@@ -101,8 +116,8 @@ int VeldInterface::writeAttitudeToCK(const orvo::AttitudeProfileList& list, cons
     if (!openKernel(directory, fileName, handle)) {
         return -1;
     }
-    const bool written = m_generator.writeAttitudeToSPICE(list, handle, spacecraftCode * FRAME_ID_FACTOR, SCLK_RATE,
-                                                          samplingStep, true, 0.0, 0.0);
+    const bool written =
+        m_generator.writeAttitudeToSPICE(list, handle, *frameId, SCLK_RATE, samplingStep, true, 0.0, 0.0);
     ckcls_c(handle);
     return written ? 0 : -1;
 }
