@@ -261,6 +261,8 @@ public:
     bool getEventRuntimeData(const EventConfig_s& config, EventData_s& data) const;
     // Builds the run-time records, the environment definitions and the momentum engines.
     bool initEventStates();
+    // Whether the last initEventStates succeeded, so that the states can be updated.
+    bool getStatesInitialised() const { return statesInitialised; }
     // Sets the current time and geometry; an undefined attitude leaves the geometry invalid.
     bool updateEventStates(double time, const AttitudeValue& attitude);
     bool getEnvironmentData(double time, const AttitudeValue& attitude, PositionDefinition* spacecraft,

@@ -199,6 +199,7 @@ public:
     bool computeEvents(const std::vector<int>& events, AttitudeProfileList& profiles, double start, double end,
                        std::vector<EventDefinitions::EventData_s>& windows) const;
     bool initEventStates();
+    bool getEventStatesInitialised() const;
     bool updateEventStates(double time, const AttitudeValue& attitude);
     bool computeEventState(int event, double time, bool& state, double& value);
 

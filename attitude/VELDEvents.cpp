@@ -136,6 +136,11 @@ bool VELD::initEventStates()
     return guarded("initEventStates", false, [&]() { return m_eventHandler->initEventStates(); });
 }
 
+bool VELD::getEventStatesInitialised() const
+{
+    return m_eventHandler != nullptr && m_eventHandler->getStatesInitialised();
+}
+
 bool VELD::updateEventStates(double time, const AttitudeValue& attitude)
 {
     resetMessages();

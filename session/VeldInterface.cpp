@@ -83,7 +83,6 @@ int VeldInterface::initialize(const std::string& fixedDefinitionsFile, const std
 
 int VeldInterface::initialiseEvents(const std::string& eventDefinitionsFile)
 {
-    m_eventStatesReady = false;
     const char* definitions = nullptr;
     if (!readInputText(eventDefinitionsFile, definitions)) {
         return -1;
@@ -92,7 +91,7 @@ int VeldInterface::initialiseEvents(const std::string& eventDefinitionsFile)
     if (printMessages() >= orvo::MessageDefinitions::MS_ERROR) {
         return -1;
     }
-    m_eventStatesReady = m_generator.initEventStates();
+    m_generator.initEventStates();
     return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
 }
 

@@ -136,9 +136,6 @@ private:
     orvo::VELD m_generator;
     VeldConfig* m_config;
     orvo::BlockDefinition* m_defaultBlockDefinition = nullptr;
-    // Whether the event states were initialised; without them the simulations leave the
-    // events alone instead of reporting a failed update at every step.
-    bool m_eventStatesReady = false;
 };
 
 #endif

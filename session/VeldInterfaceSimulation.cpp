@@ -121,7 +121,9 @@ int VeldInterface::simTimelineStep(AbsTime time, orvo::TimelineDefinitions::Atti
 {
     const double t = time.getSeconds();
     m_generator.updateTimeline(t, orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS, data);
-    if (m_eventStatesReady) {
+    // Without initialised event states the events are left alone instead of reporting a failed
+    // update at every step.
+    if (m_generator.getEventStatesInitialised()) {
         m_generator.updateEventStates(t, attitudeValueOf(t, data));
     }
     reportError(t, &std::cout);
@@ -194,7 +196,7 @@ int VeldInterface::simulateTimeline(bool writeFile, std::string filePath)
         energies.kernelBlock += kernelPower;
         energies.kernelTotal += kernelPower;
 
-        if (m_eventStatesReady) {
+        if (m_generator.getEventStatesInitialised()) {
             m_generator.updateEventStates(t, attitudeValueOf(t, data));
         }
         bool state = illuminated;
