@@ -16,6 +16,13 @@ const char* const WHEEL_FILE_HEADERS[] = {
     "wheelAngMom_1", "wheelAngMom_2",         "wheelAngMom_3",         "wheelAngMom_4",
     "wmmWheelTorque_1", "wmmWheelTorque_2",   "wmmWheelTorque_3",      "wmmWheelTorque_4"};
 
+// The time as YYYY-MM-DDThh:mm:ssZ, whatever text it was read from; empty for a time the
+// formatter refuses.
+std::string zuluText(const AbsTime& time)
+{
+    return AbsTime(time.getSeconds()).toDisplayText();
+}
+
 // A user's time limit counts when it was given and could be read.
 bool isValidTime(const AbsTime& time)
 {
@@ -139,7 +146,7 @@ int PlanManagerEngine::setSimulationBoundaryTime(AbsTime start, AbsTime end)
 
 std::string PlanManagerEngine::periodLimitText(AbsTime& limit)
 {
-    const std::string text = zuluTimeText(limit.getSeconds());
+    const std::string text = limit.toDisplayText();
     if (text.empty()) {
         limit.markInvalid();
     }
@@ -174,13 +181,13 @@ void PlanManagerEngine::logRunOpening()
                                                    runTimeText(instSimulator->getOpsTimelineStartTime()) + " - " +
                                                    runTimeText(instSimulator->getOpsTimelineEndTime()));
     logMessage(MessageInstance::SEVERITY_INFO,
-               "Attitude Timeline Time Period " + zuluTimeText(attGenEngine->getTimelineStartTime().getSeconds()) +
-                   " - " + zuluTimeText(attGenEngine->getTimelineEndTime().getSeconds()));
+               "Attitude Timeline Time Period " + zuluText(attGenEngine->getTimelineStartTime()) +
+                   " - " + zuluText(attGenEngine->getTimelineEndTime()));
     const AppConfiguration::simulationConfiguration_s& settings = simulationSettings();
     if (isValidTime(settings.filterStartTime) && isValidTime(settings.filterEndTime)) {
         logMessage(MessageInstance::SEVERITY_INFO, "User Defined Time Period " +
-                                                       zuluTimeText(settings.filterStartTime.getSeconds()) + " - " +
-                                                       zuluTimeText(settings.filterEndTime.getSeconds()));
+                                                       zuluText(settings.filterStartTime) + " - " +
+                                                       zuluText(settings.filterEndTime));
     }
 }
 

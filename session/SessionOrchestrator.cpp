@@ -79,16 +79,6 @@ std::string SessionOrchestrator::runTimeText(double seconds)
     return text;
 }
 
-std::string SessionOrchestrator::zuluTimeText(double seconds)
-{
-    std::string text;
-    if (!orvo::TimeUtils::formatAbsoluteTime(seconds, text, orvo::TimeUtils::NO_USE_MSECS,
-                                             orvo::TimeUtils::USE_ZULU)) {
-        text.clear();
-    }
-    return text;
-}
-
 bool SessionOrchestrator::pathExists(const std::filesystem::path& path)
 {
     std::error_code error;

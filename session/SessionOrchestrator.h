@@ -54,8 +54,6 @@ protected:
 
     // A time as YYYY-MM-DDThh:mm:ss without milliseconds and without the trailing Z.
     static std::string runTimeText(double seconds);
-    // A time as YYYY-MM-DDThh:mm:ssZ without milliseconds; empty for a time the formatter refuses.
-    static std::string zuluTimeText(double seconds);
     // Whether the file system reports an entry of any kind at the path; a refused test counts
     // as missing.
     static bool pathExists(const std::filesystem::path& path);

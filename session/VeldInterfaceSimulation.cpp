@@ -9,7 +9,6 @@
 #include "AttitudeValue.h"
 #include "EnvSimEngine.h"
 #include "SolarArrays.h"
-#include "TimeUtils.h"
 #include "VeldInterface.h"
 
 namespace {
@@ -45,9 +44,7 @@ const char* blockKindName(int32_t kind)
 
 std::string zuluTime(double time)
 {
-    std::string text;
-    orvo::TimeUtils::formatAbsoluteTime(time, text, orvo::TimeUtils::NO_USE_MSECS, orvo::TimeUtils::USE_ZULU);
-    return text;
+    return AbsTime(time).toDisplayText();
 }
 
 orvo::AttitudeValue attitudeValueOf(double time, const orvo::TimelineDefinitions::AttitudeData_s& data)
