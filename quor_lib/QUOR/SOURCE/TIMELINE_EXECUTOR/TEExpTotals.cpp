@@ -141,12 +141,8 @@ static void TEComputeFlowTotal(TEExperiment_t* experiment, TEDataFlow_t* flow, d
     }
     TEStateValue* candidates[TE_NR_OF_SOURCES] = {&flow->envelope, &flow->baseline, &flow->profile.current,
                                                   &modelled};
-    char name[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(name, sizeof(name), "flow %s", flow->drFlow->label);
-    char title[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(title, sizeof(title), "Flow %s", flow->drFlow->label);
     const TERateFigure figure = {
-        "FLOW", name, title, candidates, flow->sources, flow->flowData.kind == TE_FLOW_UNMAPPED, 0, &flow->source,
+        "FLOW", "flow", flow->drFlow->label, 0, candidates, flow->sources, flow->flowData.kind == TE_FLOW_UNMAPPED, 0, &flow->source,
         &flow->value, &flow->invalid, {flow->limitSource, &flow->limitExceeded, &flow->maxTime, &flow->maxValue}};
     double value = 0.0;
     const int32_t taken = TESelectRateFigure(experiment, &figure, &value);

@@ -40,11 +40,9 @@ static void TEComputePIDTotal(TEExperiment_t* experiment, TEPID_t* pid)
 {
     TEStateValue* candidates[TE_NR_OF_SOURCES] = {&pid->envelope, &pid->baseline, &pid->profile.current,
                                                   &pid->modelled};
-    char name[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(name, sizeof(name), "PID %d", pid->pid);
     // The modelled rate is the flow maps' through the PID, so it is mapped wherever it is booked.
     const TERateFigure figure = {
-        "PID", name, name, candidates, pid->sources, pid->flowData.kind == TE_FLOW_UNMAPPED, 1, &pid->source,
+        "PID", "PID", nullptr, pid->pid, candidates, pid->sources, pid->flowData.kind == TE_FLOW_UNMAPPED, 1, &pid->source,
         &pid->value, &pid->invalid, {pid->limitSource, &pid->limitExceeded, &pid->maxTime, &pid->maxValue}};
     double value = 0.0;
     const int32_t taken = TESelectRateFigure(experiment, &figure, &value);

@@ -1,6 +1,8 @@
 #include "TEResourceSelection.h"
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "InputReader.h"
 #include "QUORStringUtils.h"
@@ -124,6 +126,17 @@ static void TERateFigureType(char* type, size_t size, const TERateFigure* figure
     snprintf(type, size, "%s_DR_%s", figure->typePrefix, kind);
 }
 
+// The figure's name inside a text, or heading one (its first letter a capital).
+static std::string TERateFigureName(const TERateFigure* figure, int32_t heading)
+{
+    std::string name = std::string(figure->kind) + " " +
+                       (figure->label != nullptr ? std::string(figure->label) : std::to_string(figure->number));
+    if (heading) {
+        name[0] = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
+    }
+    return name;
+}
+
 // Recovers the figure's invalid-figure conflict; its texts are made only when it was raised.
 static void TERecoverRateFigure(const TEExperiment_t* experiment, const TERateFigure* figure)
 {
@@ -133,7 +146,7 @@ static void TERecoverRateFigure(const TEExperiment_t* experiment, const TERateFi
     char type[TE_CONFLICT_LABEL_LENGTH];
     TERateFigureType(type, sizeof(type), figure, "INVALID");
     char text[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(text, sizeof(text), "Invalid data rate in %s", figure->name);
+    snprintf(text, sizeof(text), "Invalid data rate in %s", TERateFigureName(figure, 0).c_str());
     TERecoverInvalidFigure(experiment, type, text, figure->invalid);
 }
 
@@ -153,7 +166,7 @@ int32_t TESelectRateFigure(const TEExperiment_t* experiment, const TERateFigure*
         char number[QUOR_REAL_TEXT_LENGTH];
         QUORFormatGeneralValue(number, *value);
         TERateFigureType(type, sizeof(type), figure, "NEGATIVE");
-        snprintf(text, sizeof(text), "Negative data rate %s in %s", number, figure->name);
+        snprintf(text, sizeof(text), "Negative data rate %s in %s", number, TERateFigureName(figure, 0).c_str());
         TEReportInvalidFigure(experiment, type, text, source, figure->invalid);
         TECheckStateValue(figure->value, 0, 0.0);
         return 0;
@@ -161,7 +174,7 @@ int32_t TESelectRateFigure(const TEExperiment_t* experiment, const TERateFigure*
     const int32_t unmappedAllowed = figure->modelledMayBeUnmapped && source == TE_SOURCE_MODELLING;
     if (*value > 0.0 && figure->unmapped && !unmappedAllowed) {
         TERateFigureType(type, sizeof(type), figure, "UNMAPPED");
-        snprintf(text, sizeof(text), "Unmapped data rate in %s", figure->name);
+        snprintf(text, sizeof(text), "Unmapped data rate in %s", TERateFigureName(figure, 0).c_str());
         TEReportInvalidFigure(experiment, type, text, source, figure->invalid);
         TECheckStateValue(figure->value, 0, 0.0);
         return 0;
@@ -184,7 +197,8 @@ void TECheckRateLimit(const TEExperiment_t* experiment, const TERateFigure* figu
     char type[TE_CONFLICT_LABEL_LENGTH];
     TERateFigureType(type, sizeof(type), figure, "LIMIT");
     char text[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(text, sizeof(text), "%s data rate %s exceeds %s", figure->title, TE_SOURCE_TEXT[*figure->source],
+    snprintf(text, sizeof(text), "%s data rate %s exceeds %s", TERateFigureName(figure, 1).c_str(),
+             TE_SOURCE_TEXT[*figure->source],
              TE_SOURCE_TEXT[figure->limit.limitSource]);
     const TELimitText limitText = {type, text, TE_DATA_FLOW_GROUP, "bits/sec", 0};
     TECheckFigureLimit(experiment, &limitText, &figure->limit, limitValue, taken, value, *figure->source);

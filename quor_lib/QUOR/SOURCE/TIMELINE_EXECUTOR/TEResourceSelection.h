@@ -55,8 +55,12 @@ void TECheckFigureLimit(const TEExperiment_t* experiment, const TELimitText* tex
 // the state it keeps between steps.
 typedef struct TERateFigure {
     const char* typePrefix;           // "FLOW" gives FLOW_DR_INVALID, FLOW_DR_NEGATIVE, ...
-    const char* name;                 // inside a text: "flow <label>", "PID <number>"
-    const char* title;                // heading a text: "Flow <label>", "PID <number>"
+    // Named in the texts "<kind> <label>" ("flow <label>"), or "<kind> <number>" when label is
+    // null ("PID <number>"); a text it heads starts with a capital ("Flow <label>"). The name is
+    // made only for a conflict, not at every step.
+    const char* kind;
+    const char* label;
+    int32_t number;
     TEStateValue* const* candidates;  // indexed by source, may be null
     const int32_t* order;             // the sources in the order they are tried
     int32_t unmapped;                 // its route is unmapped
