@@ -81,9 +81,7 @@ void resetReading()
     while (IRNrOfFileLevels > 0) {
         IRResetFileLevel(1);
     }
-    IRReleaseLists();
-    IRInitialiseSyntaxData();
-    IRResetErrorBuffer();
+    quorfuzz::resetInputReader();
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 #include "DRErrorHandler.h"
 #include "DescriptionReader.h"
 #include "FDXmlHandler.h"
+#include "IRDataHandler.h"
+#include "IRErrorHandler.h"
+#include "IRFileReader.h"
+#include "InputReader.h"
 #include "QUORUnitUtils.h"
 
 namespace quorfuzz {
@@ -188,6 +192,14 @@ void loadEngineSetup(const char *configuration)
         std::fprintf(stderr, "quor fuzz: the configuration or description of the set-up has errors\n");
         std::abort();
     }
+}
+
+void resetInputReader()
+{
+    IRReleaseLists();
+    IRInitialiseSyntaxData();
+    IRResetLoadedFiles();
+    IRResetErrorBuffer();
 }
 
 } // namespace quorfuzz

@@ -59,6 +59,10 @@ void loadEngineUnits();
 // never runs on a broken set-up.
 void loadEngineSetup(const char *configuration);
 
+// Empties what the input timeline reader kept of an input: its lists, syntax data, loaded
+// files and messages.
+void resetInputReader();
+
 } // namespace quorfuzz
 
 #endif

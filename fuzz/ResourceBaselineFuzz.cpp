@@ -79,8 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         advanceAndWrite(reader);
     });
     delete quorng::ResourceBaselineReader::Instance();
-    IRReleaseLists();
-    IRInitialiseSyntaxData();
-    IRResetErrorBuffer();
+    quorfuzz::resetInputReader();
     return 0;
 }

@@ -41,14 +41,6 @@ const std::string &timelineFolder()
     return folder;
 }
 
-void resetReader()
-{
-    IRReleaseLists();
-    IRInitialiseSyntaxData();
-    IRResetLoadedFiles();
-    IRResetErrorBuffer();
-}
-
 void getEveryRecord()
 {
     for (int32_t i = 0; i < IRGetNrOfTimelineEntries(); i++) {
@@ -80,7 +72,7 @@ void readAs(const Reading &reading)
         getEveryRecord();
     });
     CRPTRStricktZEMBLAInput = 0;
-    resetReader();
+    quorfuzz::resetInputReader();
 }
 
 } // namespace
