@@ -153,8 +153,14 @@ private:
     bool findResolvedDefinitions(const WindowMap& units) const;
     void insertWindows(const std::string& unitKey, std::vector<observationWindowList>& lists,
                        const WindowMap& observations);
-    bool rejectWindow(const std::string& unitKey, const std::vector<observationWindowList>& lists, size_t listIndex,
-                      size_t windowIndex, const WindowMap& observations) const;
+    // The unit whose windows are inserted: its experiment and module (empty for none), split
+    // once from its key.
+    struct windowUnit_s {
+        std::string experiment;
+        std::string module;
+    };
+    bool rejectWindow(const windowUnit_s& unit, double minimumDuration, const std::vector<observationWindowList>& lists,
+                      size_t listIndex, size_t windowIndex, const WindowMap& observations) const;
     void removeResolvedEntries();
     // Observation event files.
     std::string experimentEventLines(const char* experiment, double windowStart, double windowEnd) const;

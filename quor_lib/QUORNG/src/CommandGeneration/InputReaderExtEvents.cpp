@@ -215,11 +215,18 @@ bool InputReaderExt::findResolvedDefinitions(const WindowMap& units) const
 void InputReaderExt::insertWindows(const std::string& unitKey, std::vector<observationWindowList>& lists,
                                    const WindowMap& observations)
 {
+    const size_t dot = unitKey.find('.');
+    const windowUnit_s unit = {unitKey.substr(0, dot),
+                               dot == std::string::npos ? std::string() : unitKey.substr(dot + 1)};
     for (size_t listIndex = 0; listIndex < lists.size(); listIndex++) {
         std::vector<ObservationWindow>& windows = lists[listIndex].windows;
+        // The definitions were checked to exist before any window is inserted.
+        const double minimumDuration =
+            findObservation(unit.experiment.c_str(), lists[listIndex].observation.start->observationDef->obsId)
+                ->getMinimumDuration();
         size_t position = 0;
         while (position < windows.size()) {
-            if (rejectWindow(unitKey, lists, listIndex, position, observations)) {
+            if (rejectWindow(unit, minimumDuration, lists, listIndex, position, observations)) {
                 windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(position));
                 continue;
             }
@@ -229,19 +236,14 @@ void InputReaderExt::insertWindows(const std::string& unitKey, std::vector<obser
     }
 }
 
-bool InputReaderExt::rejectWindow(const std::string& unitKey, const std::vector<observationWindowList>& lists,
-                                  size_t listIndex, size_t windowIndex, const WindowMap& observations) const
+bool InputReaderExt::rejectWindow(const windowUnit_s& unit, double minimum,
+                                  const std::vector<observationWindowList>& lists, size_t listIndex,
+                                  size_t windowIndex, const WindowMap& observations) const
 {
-    const size_t dot = unitKey.find('.');
-    const std::string experimentLabel = unitKey.substr(0, dot);
-    const std::string module = dot == std::string::npos ? std::string() : unitKey.substr(dot + 1);
     const observationWindowList& list = lists[listIndex];
     const ObservationWindow& window = list.windows[windowIndex];
     const IRObservationDef_t* start = list.observation.start->observationDef;
     const IRObservationDef_t* end = list.observation.end->observationDef;
-    const ObservationDefinition* definition =
-        getExperiment(experimentLabel.c_str())->getObservationDefinition(start->obsId);
-    const double minimum = definition->getMinimumDuration();
     if (minimum > window.second - window.first) {
         char text[QUOR_MAX_LINE_LENGTH];
         snprintf(text, sizeof(text), "Minimum duration %.0f violated: Exp %s Obs %s scheduled %s to %s", minimum,
@@ -251,7 +253,7 @@ bool InputReaderExt::rejectWindow(const std::string& unitKey, const std::vector<
         EHReportError(0, QUOR_INFO, QUOR_TRACE_NONE, "Observation not inserted into timeline");
         return true;
     }
-    const std::string scheduled = scheduledText(experimentLabel, module, start->obsId, window);
+    const std::string scheduled = scheduledText(unit.experiment, unit.module, start->obsId, window);
     for (size_t i = 0; i < windowIndex; i++) {
         if (checkOverlappingWindows(window, list.windows[i])) {
             reportResolveError(scheduled + " overlaps with internal period " + windowText(list.windows[i]));
@@ -279,7 +281,7 @@ bool InputReaderExt::rejectWindow(const std::string& unitKey, const std::vector<
         }
         for (const ObservationWindow& otherWindow : other.windows) {
             if (checkOverlappingWindows(window, otherWindow)) {
-                reportResolveError(scheduledText(experimentLabel, "", start->obsId, window) +
+                reportResolveError(scheduledText(unit.experiment, "", start->obsId, window) +
                                    " overlaps with itself from " + windowText(otherWindow));
                 return true;
             }
