@@ -13,7 +13,7 @@
 
 #include "AttitudeGenerationEngine.h"
 #include "BenchFolders.h"
-#include "HeronKit.h"
+#include "HeronKitBench.h"
 #include "QuietStdout.h"
 #include "ReportHandler.h"
 #include "SegmentTimelineText.h"
@@ -31,25 +31,16 @@ std::string segmentTimeline(int count)
     const std::filesystem::path file = (BenchMakeFolder("attitude_generation", count, &folder), folder / "segments.json");
     AbsTime dayStart;
     dayStart.setFromText(DAY_START);
-    const double length = static_cast<double>(SECONDS_PER_DAY) / count;
-    std::vector<SegmentText> segments;
-    for (int index = 0; index < count; index++) {
-        segments.push_back({"S" + std::to_string(index), AbsTime(dayStart.getSeconds() + index * length).toDisplayText(),
-                            AbsTime(dayStart.getSeconds() + (index + 1) * length).toDisplayText(), "KEEP_END",
-                            index % 2 == 0 ? 0.0 : 20.0});
-    }
-    std::ofstream(file) << segmentTimelineText(segments);
+    std::ofstream(file) << segmentTimelineText(
+        alternatingSegments(dayStart.getSeconds(), static_cast<double>(SECONDS_PER_DAY) / count, count));
     return file.string();
 }
 
 // A Heron engine initialised on the kit, or null after skipping the benchmark.
 std::unique_ptr<AttitudeGenerationEngine> heronEngine(benchmark::State& state, ReportHandler& log)
 {
-    char action[] = "RETURN";
-    erract_c("SET", sizeof action, action);
-    const std::vector<std::string> kit = HeronKit::kernels(false);
+    const std::vector<std::string> kit = heronKitKernelsFor(state, false);
     if (kit.empty()) {
-        state.SkipWithError("Heron kit not available");
         return nullptr;
     }
     const std::string fixtures = std::string(QUOR_SOURCE_DIR) + "/tests/session/front_end/data/";

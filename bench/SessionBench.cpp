@@ -196,14 +196,8 @@ std::string eventOffsetText(int seconds)
 // Segments of one hour each, alternating between two inertial pointings 20 degrees apart.
 void writeJointSegments(const std::filesystem::path& file, int hours)
 {
-    std::vector<SegmentText> segments;
-    for (int hour = 0; hour < hours; ++hour) {
-        const double start = HeronKit::START_ET + kJointRunOffset + hour * kSecondsPerHour;
-        segments.push_back({"S" + std::to_string(hour), AbsTime(start).toDisplayText(),
-                            AbsTime(start + kSecondsPerHour).toDisplayText(), "KEEP_END",
-                            hour % 2 == 0 ? 0.0 : 20.0});
-    }
-    std::ofstream(file) << segmentTimelineText(segments);
+    std::ofstream(file) << segmentTimelineText(
+        alternatingSegments(HeronKit::START_ET + kJointRunOffset, kSecondsPerHour, hours));
 }
 
 // A ground-station pass every eight hours and a science segment every hour, during which every

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "AbsTime.h"
+
 struct SegmentText {
     std::string name;
     std::string start;   // absolute time text
@@ -47,6 +49,19 @@ inline std::string segmentTimelineText(const std::vector<SegmentText>& segments)
         text += "}";
     }
     return text + "]}";
+}
+
+// count KEEP_END segments S0, S1, ... of equal length (seconds) from start (seconds of the
+// session's time scale), pointing alternately at 0 and 20 degrees from J2000 +X.
+inline std::vector<SegmentText> alternatingSegments(double start, double length, int count)
+{
+    std::vector<SegmentText> segments;
+    for (int index = 0; index < count; index++) {
+        segments.push_back({"S" + std::to_string(index), AbsTime(start + index * length).toDisplayText(),
+                            AbsTime(start + (index + 1) * length).toDisplayText(), "KEEP_END",
+                            index % 2 == 0 ? 0.0 : 20.0});
+    }
+    return segments;
 }
 
 #endif
