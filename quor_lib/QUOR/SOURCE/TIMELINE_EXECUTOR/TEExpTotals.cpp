@@ -38,10 +38,7 @@ static void TEComputeDefaultPower(TEExperiment_t* experiment)
         experiment->power.average += value;
         taken = 1;
     }
-    char text[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(text, sizeof(text), "Power %s exceeds %s", TE_SOURCE_TEXT[experiment->powerSource],
-             TE_SOURCE_TEXT[experiment->powerLimitSource]);
-    const TELimitText limitText = {"POWER_LIMIT", text, "POWER", "Watts", 1};
+    const TELimitText limitText = {"POWER_LIMIT", "Power", "POWER", "Watts", 1};
     const TEFigureLimit limit = {experiment->powerLimitSource, &experiment->powerLimitExceeded,
                                  &experiment->powerMaxTime, &experiment->powerMaxValue};
     TEStateValue* limitValue =
@@ -108,10 +105,7 @@ static double TEComputeDefaultDataRate(TEExperiment_t* experiment)
         }
         taken = 1;
     }
-    char text[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(text, sizeof(text), "Data rate %s exceeds %s", TE_SOURCE_TEXT[experiment->dataRateSource],
-             TE_SOURCE_TEXT[experiment->dataRateLimitSource]);
-    const TELimitText limitText = {"DATA_RATE_LIMIT", text, "DATA_FLOW", "bits/sec", 0};
+    const TELimitText limitText = {"DATA_RATE_LIMIT", "Data rate", "DATA_FLOW", "bits/sec", 0};
     const TEFigureLimit limit = {experiment->dataRateLimitSource, &experiment->dataRateLimitExceeded,
                                  &experiment->dataRateMaxTime, &experiment->dataRateMaxValue};
     TEStateValue* limitValue =

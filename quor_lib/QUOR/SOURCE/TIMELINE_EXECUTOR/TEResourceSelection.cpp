@@ -94,14 +94,23 @@ static int32_t TEExceedsLimit(double value, double limit, int32_t isPower)
     return value > limit + 0.5 && value > limit * 1.000005;
 }
 
+// "<heading> <source> exceeds <limit source>".
+static void TELimitConflictText(char* conflict, size_t size, const TELimitText* text, int32_t source,
+                                int32_t limitSource)
+{
+    snprintf(conflict, size, "%s %s exceeds %s", text->heading, TE_SOURCE_TEXT[source], TE_SOURCE_TEXT[limitSource]);
+}
+
 void TECheckFigureLimit(const TEExperiment_t* experiment, const TELimitText* text, const TEFigureLimit* limit,
                         const TEStateValue* limitValue, int32_t taken, double value, int32_t source)
 {
+    char conflict[TE_CONFLICT_TEXT_LENGTH];
     const int32_t hasLimit = limit->limitSource >= 0 && limit->limitSource < TE_NR_OF_SOURCES &&
                              limitValue != nullptr && limitValue->defined;
     if (taken && hasLimit && TEExceedsLimit(value, limitValue->value, text->isPower)) {
         if (!*limit->exceeded) {
-            TEReportConflict(experiment->label, text->type, text->text, text->group, TE_CONFLICT_ERROR, 0);
+            TELimitConflictText(conflict, sizeof(conflict), text, source, limit->limitSource);
+            TEReportConflict(experiment->label, text->type, conflict, text->group, TE_CONFLICT_ERROR, 0);
             TEReportLimitFigure(experiment, text, "LIMIT_VALUE", "Limit", limit->limitSource, limitValue->value, 0);
             *limit->exceeded = 1;
             *limit->maxValue = value;
@@ -114,7 +123,8 @@ void TECheckFigureLimit(const TEExperiment_t* experiment, const TELimitText* tex
         return;
     }
     if (*limit->exceeded) {
-        TEReportConflict(experiment->label, text->type, text->text, text->group, TE_CONFLICT_INFO, 1);
+        TELimitConflictText(conflict, sizeof(conflict), text, source, limit->limitSource);
+        TEReportConflict(experiment->label, text->type, conflict, text->group, TE_CONFLICT_INFO, 1);
         TEReportLimitFigure(experiment, text, "MAXIMUM_VALUE", "Maximum", source, *limit->maxValue, 1);
         *limit->exceeded = 0;
     }
@@ -196,11 +206,8 @@ void TECheckRateLimit(const TEExperiment_t* experiment, const TERateFigure* figu
     }
     char type[TE_CONFLICT_LABEL_LENGTH];
     TERateFigureType(type, sizeof(type), figure, "LIMIT");
-    char text[TE_CONFLICT_TEXT_LENGTH];
-    snprintf(text, sizeof(text), "%s data rate %s exceeds %s", TERateFigureName(figure, 1).c_str(),
-             TE_SOURCE_TEXT[*figure->source],
-             TE_SOURCE_TEXT[figure->limit.limitSource]);
-    const TELimitText limitText = {type, text, TE_DATA_FLOW_GROUP, "bits/sec", 0};
+    const std::string heading = TERateFigureName(figure, 1) + " data rate";
+    const TELimitText limitText = {type, heading.c_str(), TE_DATA_FLOW_GROUP, "bits/sec", 0};
     TECheckFigureLimit(experiment, &limitText, &figure->limit, limitValue, taken, value, *figure->source);
 }
 

@@ -35,11 +35,12 @@ typedef struct TEFigureLimit {
     double* maxValue;
 } TEFigureLimit;
 
-// The texts of one limit check: the conflict type and its text (already holding the source
-// words), its group and the unit of the figure. Power uses the Watt tolerance, rates theirs.
+// The texts of one limit check: the conflict type, the heading of its text ("<heading> <source>
+// exceeds <limit source>", made only when a conflict is raised or recovered), its group and the
+// unit of the figure. Power uses the Watt tolerance, rates theirs.
 typedef struct TELimitText {
     const char* type;
-    const char* text;
+    const char* heading;
     const char* group;
     const char* unit;
     int32_t isPower;
