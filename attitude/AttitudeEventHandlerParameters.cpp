@@ -14,14 +14,13 @@ namespace orvo {
 namespace {
 
 const double SPEED_OF_LIGHT = 299792458.0;
-const double DEGREES_PER_RADIAN = 180.0 / M_PI;
 const double SECONDS_PER_HOUR = 3600.0;
 
 // The unit normals of the panel types 1 to 6: +X, -X, +Y, -Y, +Z, -Z.
 const double PANEL_NORMALS[6][3] = {{1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}, {0.0, 1.0, 0.0},
                                     {0.0, -1.0, 0.0}, {0.0, 0.0, 1.0},  {0.0, 0.0, -1.0}};
 
-const char* const FOV_NAMES[] = {"", "CIRCULAR", "RECTANGULAR"};
+const char* const PARAMETER_FOV_NAMES[] = {"", "CIRCULAR", "RECTANGULAR"};
 
 double clampUnit(double value) { return value < -1.0 ? -1.0 : (value > 1.0 ? 1.0 : value); }
 
@@ -49,8 +48,8 @@ bool EventHandler::processEventStateParametric(double time, const EnvironmentDat
         }
         double v[3];
         MathUtils::multiplyMTV(data.planeFrame, direction, v);
-        value = config.type == TARGET_AZIMUTH ? std::atan2(v[1], v[0]) * DEGREES_PER_RADIAN
-                                              : std::asin(clampUnit(v[2])) * DEGREES_PER_RADIAN;
+        value = config.type == TARGET_AZIMUTH ? std::atan2(v[1], v[0]) * MathUtils::RAD_TO_DEG
+                                              : std::asin(clampUnit(v[2])) * MathUtils::RAD_TO_DEG;
         return true;
     }
     case LIMB_ANG_DIST:
@@ -216,11 +215,11 @@ bool EventHandler::computeTargetBodyAngVel(double time, const EnvironmentData_s&
     const double distance = MathUtils::directionVector(environment.spacecraftPos, radial);
     double c[3];
     MathUtils::crossProduct(rateAxis, radial, c);
-    MathUtils::scaleVector(c, rate / DEGREES_PER_RADIAN * distance, c);
+    MathUtils::scaleVector(c, rate / MathUtils::RAD_TO_DEG * distance, c);
     double q[3];
     MathUtils::vecDiff(velocity, c, q);
-    const double angle = MathUtils::computeAngle(radial, q) / DEGREES_PER_RADIAN;
-    value = std::sin(angle) * MathUtils::normVector(q) / distance * DEGREES_PER_RADIAN;
+    const double angle = MathUtils::computeAngle(radial, q) / MathUtils::RAD_TO_DEG;
+    value = std::sin(angle) * MathUtils::normVector(q) / distance * MathUtils::RAD_TO_DEG;
     return true;
 }
 
@@ -315,7 +314,7 @@ bool EventHandler::testObjectInFov(double time, const EnvironmentData_s& environ
     }
     const bool point = data.objectShape == 1 && full;
     if (data.objectShape == 3) {
-        reportFatal("Unsupported event " + event + " with " + FOV_NAMES[config.fovType] +
+        reportFatal("Unsupported event " + event + " with " + PARAMETER_FOV_NAMES[config.fovType] +
                         " FoV and object shape ELLIPSE",
                     0.0);
         return false;
@@ -337,8 +336,8 @@ bool EventHandler::testObjectInFov(double time, const EnvironmentData_s& environ
     } else {
         double f[3];
         MathUtils::multiplyMTV(data.fovFrame, us, f);
-        const double ax = std::fabs(std::atan2(f[0], f[2])) * DEGREES_PER_RADIAN;
-        const double ay = std::fabs(std::atan2(f[1], f[2])) * DEGREES_PER_RADIAN;
+        const double ax = std::fabs(std::atan2(f[0], f[2])) * MathUtils::RAD_TO_DEG;
+        const double ay = std::fabs(std::atan2(f[1], f[2])) * MathUtils::RAD_TO_DEG;
         if (point) {
             inside = ax < config.width / 2.0 && ay < config.height / 2.0;
         } else if (full) {
@@ -356,7 +355,7 @@ bool EventHandler::testObjectInFov(double time, const EnvironmentData_s& environ
 bool EventHandler::testThermalConstraint(const EventConfig_s& config, const EnvironmentData_s& environment)
 {
     const double* sun = environment.sunDirectionSc;
-    double angle = std::atan2(sun[0], sun[2]) * DEGREES_PER_RADIAN;
+    double angle = std::atan2(sun[0], sun[2]) * MathUtils::RAD_TO_DEG;
     if (angle < 0.0) {
         angle += 360.0;
     }

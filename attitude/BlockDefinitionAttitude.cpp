@@ -11,10 +11,9 @@ namespace orvo {
 
 namespace {
 
-constexpr double DEG_TO_RAD = 0.017453292519943295;
 
 // The ecliptic pole for an obliquity of 23.439281 degrees, in inertial axes.
-const double ECLIPTIC_POLE[3] = {0.0, -0.397776994021848, 0.9174821322657694};
+const double MEAN_ECLIPTIC_POLE[3] = {0.0, -0.397776994021848, 0.9174821322657694};
 
 // The names of the pointing modes with phase angles in the context messages, by mode.
 const char* const PHASE_ANGLE_MODE_NAMES[] = {
@@ -163,7 +162,7 @@ bool BlockDefinition::getGroundTrackTarget(double t, double tT, double (&target)
                      "Getting target rotation rate for GROUND_TRACK pointing mode")) {
         return false;
     }
-    MathUtils::scaleVector(rotationRate, DEG_TO_RAD, rotationRate);
+    MathUtils::scaleVector(rotationRate, MathUtils::DEG_TO_RAD, rotationRate);
     double position[3];
     double frameAtRefTime[3][3];
     double groundTarget[3];
@@ -303,7 +302,7 @@ bool BlockDefinition::getGsepAxes(double tT, const double (&bore)[3], double (&t
         return false;
     }
     if (m_gsepEcliptic) {
-        MathUtils::copyVect(ECLIPTIC_POLE, inRef);
+        MathUtils::copyVect(MEAN_ECLIPTIC_POLE, inRef);
     } else {
         MathUtils::crossProduct(earthDir, sunDir, inRef);
         MathUtils::normaliseVector(inRef);

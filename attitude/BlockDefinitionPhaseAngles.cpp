@@ -12,9 +12,9 @@ namespace orvo {
 
 namespace {
 
-// Below this a time or an angle counts as zero; a scan speed below SPEED_ZERO.
+// Below this a time or an angle counts as zero; a scan speed below PHASE_SPEED_ZERO.
 constexpr double VALUE_ZERO = 0.001;
-constexpr double SPEED_ZERO = 1e-9;
+constexpr double PHASE_SPEED_ZERO = 1e-9;
 
 bool isNegative(double value) { return !(value >= 0.0); }
 
@@ -62,7 +62,7 @@ std::string scanDurationRefusal(double delta, double scanTime, double scanSpeed)
     if (isNegative(scanSpeed)) {
         return "Scan speed value is negative";
     }
-    const bool hasSpeed = scanSpeed >= SPEED_ZERO;
+    const bool hasSpeed = scanSpeed >= PHASE_SPEED_ZERO;
     if (isZero(scanTime) && !hasSpeed) {
         return "Both scan time and scan speed are zero";
     }

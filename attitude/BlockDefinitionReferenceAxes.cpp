@@ -16,8 +16,6 @@ namespace orvo {
 
 namespace {
 
-constexpr double RAD_TO_DEG = 57.29577951308232;
-constexpr double DEG_TO_RAD = 0.017453292519943295;
 
 // The turn of the solar-array direction about the boresight before and after a flip, by flip
 // type; false for a type that is not one.
@@ -151,14 +149,14 @@ bool BlockDefinition::getNadirPOAxes(double t, const double* bore, const double*
     }
     // The cosine of the turn of the Sun direction about the target that gives the solar array
     // the Sun angle; the closest turn when none does.
-    double cosine = (std::cos(sunAngle * DEG_TO_RAD) -
-                     std::cos(boreAngle * DEG_TO_RAD) * std::cos(targetAngle * DEG_TO_RAD)) /
-                    (std::sin(boreAngle * DEG_TO_RAD) * std::sin(targetAngle * DEG_TO_RAD));
+    double cosine = (std::cos(sunAngle * MathUtils::DEG_TO_RAD) -
+                     std::cos(boreAngle * MathUtils::DEG_TO_RAD) * std::cos(targetAngle * MathUtils::DEG_TO_RAD)) /
+                    (std::sin(boreAngle * MathUtils::DEG_TO_RAD) * std::sin(targetAngle * MathUtils::DEG_TO_RAD));
     reachable = std::fabs(cosine) <= 1.0;
     if (!reachable) {
         cosine = cosine > 1.0 ? 1.0 : -1.0;
     }
-    angle = std::acos(cosine) * RAD_TO_DEG;
+    angle = std::acos(cosine) * MathUtils::RAD_TO_DEG;
     if (!yDir) {
         angle = -angle;
     }

@@ -15,18 +15,18 @@ namespace {
 
 // The children of an attitude element that a keyword's schema allows.
 enum Child_e : unsigned {
-    BORESIGHT = 1u << 0,
-    PHASE_ANGLE = 1u << 1,
-    DER_PHASE_ANGLE = 1u << 2,
-    TARGET = 1u << 3,
-    TARGET_DIR = 1u << 4,
-    HEIGHT = 1u << 5,
-    SURFACE = 1u << 6,
-    OFFSET_REF_AXIS = 1u << 7,
-    OFFSET_ANGLES = 1u << 8,
-    CAPTURE_TIME = 1u << 9,
-    CAPTURE_BLOCK_REF = 1u << 10,
-    ATTITUDE = 1u << 11,
+    CHILD_BORESIGHT = 1u << 0,
+    CHILD_PHASE_ANGLE = 1u << 1,
+    CHILD_DER_PHASE_ANGLE = 1u << 2,
+    CHILD_TARGET = 1u << 3,
+    CHILD_TARGET_DIR = 1u << 4,
+    CHILD_HEIGHT = 1u << 5,
+    CHILD_SURFACE = 1u << 6,
+    CHILD_OFFSET_REF_AXIS = 1u << 7,
+    CHILD_OFFSET_ANGLES = 1u << 8,
+    CHILD_CAPTURE_TIME = 1u << 9,
+    CHILD_CAPTURE_BLOCK_REF = 1u << 10,
+    CHILD_ATTITUDE = 1u << 11,
 };
 
 struct ChildDef_s {
@@ -38,15 +38,15 @@ struct ChildDef_s {
 };
 
 const ChildDef_s CHILD_DEFS[] = {
-    {BORESIGHT, "boresight", false, false},        {PHASE_ANGLE, "phaseAngle", false, false},
-    {DER_PHASE_ANGLE, "derPhaseAngle", false, true}, {TARGET, "target", false, false},
-    {TARGET_DIR, "targetDir", false, false},       {HEIGHT, "height", false, false},
-    {SURFACE, "surface", false, false},            {OFFSET_REF_AXIS, "offsetRefAxis", false, false},
-    {OFFSET_ANGLES, "offsetAngles", false, false}, {CAPTURE_TIME, "captureTime", true, false},
-    {CAPTURE_BLOCK_REF, "captureBlockRef", true, true}, {ATTITUDE, "attitude", true, false},
+    {CHILD_BORESIGHT, "boresight", false, false},        {CHILD_PHASE_ANGLE, "phaseAngle", false, false},
+    {CHILD_DER_PHASE_ANGLE, "derPhaseAngle", false, true}, {CHILD_TARGET, "target", false, false},
+    {CHILD_TARGET_DIR, "targetDir", false, false},       {CHILD_HEIGHT, "height", false, false},
+    {CHILD_SURFACE, "surface", false, false},            {CHILD_OFFSET_REF_AXIS, "offsetRefAxis", false, false},
+    {CHILD_OFFSET_ANGLES, "offsetAngles", false, false}, {CHILD_CAPTURE_TIME, "captureTime", true, false},
+    {CHILD_CAPTURE_BLOCK_REF, "captureBlockRef", true, true}, {CHILD_ATTITUDE, "attitude", true, false},
 };
 
-const unsigned POINTING = BORESIGHT | PHASE_ANGLE | OFFSET_REF_AXIS | OFFSET_ANGLES;
+const unsigned POINTING = CHILD_BORESIGHT | CHILD_PHASE_ANGLE | CHILD_OFFSET_REF_AXIS | CHILD_OFFSET_ANGLES;
 
 enum Kind_e { INERTIAL, TRACK, LIMB, VELOCITY, SPECULAR, TERMINATOR, ILLUM_POINT, CAPTURE, DERIVED };
 
@@ -143,23 +143,23 @@ bool DialectPointingModeReader::read()
 bool DialectPointingModeReader::findKeyword()
 {
     static const Keyword_s KEYWORDS[] = {
-        {"inertial", INERTIAL, POINTING | TARGET, "When parsing inertial pointing parameters",
+        {"inertial", INERTIAL, POINTING | CHILD_TARGET, "When parsing inertial pointing parameters",
          "When parsing inertial pointing parameters", true},
-        {"track", TRACK, POINTING | DER_PHASE_ANGLE | TARGET, "When parsing track pointing parameters",
+        {"track", TRACK, POINTING | CHILD_DER_PHASE_ANGLE | CHILD_TARGET, "When parsing track pointing parameters",
          "When parsing track pointing parameters", true},
-        {"limb", LIMB, POINTING | TARGET_DIR | HEIGHT | SURFACE, "When parsing limb pointing parameters",
+        {"limb", LIMB, POINTING | CHILD_TARGET_DIR | CHILD_HEIGHT | CHILD_SURFACE, "When parsing limb pointing parameters",
          "When parsing limb pointing parameters", true},
         {"velocity", VELOCITY, POINTING, "When parsing velocity pointing parameters",
          "When setting velocity pointing parameters", true},
-        {"specular", SPECULAR, POINTING | SURFACE, "When parsing specular pointing parameters",
+        {"specular", SPECULAR, POINTING | CHILD_SURFACE, "When parsing specular pointing parameters",
          "When parsing specular pointing parameters", true},
-        {"terminator", TERMINATOR, POINTING | SURFACE, "When parsing terminator pointing parameters",
+        {"terminator", TERMINATOR, POINTING | CHILD_SURFACE, "When parsing terminator pointing parameters",
          "When parsing terminator pointing parameters", true},
-        {"illuminatedPoint", ILLUM_POINT, POINTING | SURFACE, "When parsing illuminated point pointing parameters",
+        {"illuminatedPoint", ILLUM_POINT, POINTING | CHILD_SURFACE, "When parsing illuminated point pointing parameters",
          "When parsing illuminated point parameters", true},
-        {"capture", CAPTURE, CAPTURE_TIME | CAPTURE_BLOCK_REF, "When parsing capture pointing parameters",
+        {"capture", CAPTURE, CHILD_CAPTURE_TIME | CHILD_CAPTURE_BLOCK_REF, "When parsing capture pointing parameters",
          "When parsing capture pointing parameters", false},
-        {"phaseAngle", DERIVED, ATTITUDE | BORESIGHT | PHASE_ANGLE, "When parsing derived phase angle parameters",
+        {"phaseAngle", DERIVED, CHILD_ATTITUDE | CHILD_BORESIGHT | CHILD_PHASE_ANGLE, "When parsing derived phase angle parameters",
          "", false},
     };
     const bool caseSensitive = m_parser.caseSensitiveAttributeValues;

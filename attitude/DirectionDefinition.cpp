@@ -12,7 +12,6 @@ namespace orvo {
 
 namespace {
 
-const double RADIANS_PER_DEGREE = 0.017453292519943295;
 
 const char* const CANNOT_EVALUATE = "Cannot evaluate direction definition";
 
@@ -471,7 +470,7 @@ bool DirectionDefinition::computeGroundTrack(double time, double* direction)
         reportError("In target centre motion of direction definition", 0.0);
         return false;
     }
-    MathUtils::scaleVector(rotationRate, RADIANS_PER_DEGREE, rotationRate);
+    MathUtils::scaleVector(rotationRate, MathUtils::DEG_TO_RAD, rotationRate);
     double fromCentre[3];
     MathUtils::vecDiff(centrePosition, subPoint, fromCentre);
     double surfaceVelocity[3];

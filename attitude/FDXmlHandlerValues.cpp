@@ -9,13 +9,13 @@
 
 #include <rapidxml.hpp>
 
+#include "MathUtils.h"
 #include "StringUtils.h"
 
 namespace orvo {
 
 namespace {
 
-const double DEGREES_PER_RADIAN = 180.0 / M_PI;
 
 const char* const MULTIPLE_VALUES = "Multiple values not allowed here";
 const char* const MISSING_UNITS = "Missing units, required explicitly here";
@@ -84,19 +84,19 @@ bool FDXmlHandler::isKeyword(const std::string& text, const char* keyword, bool 
 
 const FDXmlHandler::UnitDef_s FDXmlHandler::unitDefList[NR_OF_UNIT_DEFS] = {
     {UT_ANGLE, "deg", 1.0},
-    {UT_ANGLE, "rad", DEGREES_PER_RADIAN},
+    {UT_ANGLE, "rad", MathUtils::RAD_TO_DEG},
     {UT_ANGLE, "arcMin", 1.0 / 60.0},
     {UT_ANGLE, "arcSec", 1.0 / 3600.0},
     {UT_ANGULAR_VELOCITY, "deg/sec", 1.0},
-    {UT_ANGULAR_VELOCITY, "rad/sec", DEGREES_PER_RADIAN},
+    {UT_ANGULAR_VELOCITY, "rad/sec", MathUtils::RAD_TO_DEG},
     {UT_ANGULAR_VELOCITY, "arcMin/sec", 1.0 / 60.0},
     {UT_ANGULAR_VELOCITY, "arcSec/sec", 1.0 / 3600.0},
     {UT_ANGULAR_VELOCITY, "deg/min", 1.0 / 60.0},
-    {UT_ANGULAR_VELOCITY, "rad/min", DEGREES_PER_RADIAN / 60.0},
+    {UT_ANGULAR_VELOCITY, "rad/min", MathUtils::RAD_TO_DEG / 60.0},
     {UT_ANGULAR_VELOCITY, "arcMin/min", 1.0 / 3600.0},
     {UT_ANGULAR_VELOCITY, "arcSec/min", 1.0 / 216000.0},
     {UT_ANGULAR_VELOCITY, "deg/hour", 1.0 / 3600.0},
-    {UT_ANGULAR_VELOCITY, "rad/hour", DEGREES_PER_RADIAN / 3600.0},
+    {UT_ANGULAR_VELOCITY, "rad/hour", MathUtils::RAD_TO_DEG / 3600.0},
     {UT_ANGULAR_VELOCITY, "arcMin/hour", 1.0 / 216000.0},
     {UT_ANGULAR_VELOCITY, "arcSec/hour", 1.0 / 12960000.0},
     {UT_DISTANCE, "AU", 149597870700.0},

@@ -8,6 +8,7 @@
 
 #include "AttitudeProfile.h"
 #include "BlockDefinition.h"
+#include "MathUtils.h"
 #include "MomMgtEngine.h"
 #include "StringUtils.h"
 
@@ -22,7 +23,6 @@ using ConfigDefinitions::PID_AC_SA_ROT_MIN;
 namespace {
 
 const int NR_OF_WHEELS = 4;
-const double RADIANS_PER_DEGREE = 0.017453292519943295;
 
 } // namespace
 
@@ -270,7 +270,7 @@ bool FDXmlParserHeron::parseSolarArraysNode(const XmlNode* solarArrays, BlockDef
         reportInfo("When parsing Solar Array fixedRotationAngle", 0.0);
         return false;
     }
-    definition.setSArotAngle(angle * RADIANS_PER_DEGREE);
+    definition.setSArotAngle(angle * MathUtils::DEG_TO_RAD);
     return true;
 }
 

@@ -13,7 +13,7 @@ namespace orvo {
 
 namespace {
 
-const char* const NO_REFERENCE = "Cannot parse phase angle without a valid reference";
+const char* const TERN_NO_REFERENCE = "Cannot parse phase angle without a valid reference";
 
 } // namespace
 
@@ -30,7 +30,7 @@ bool FDXmlParserTern::parseInertialPhaseAngle(const XmlNode* phaseAngle, BlockDe
         reportTraced(reference == nullptr ? "Missing reference attribute in phase angle element"
                                           : "Wrong format of attribute in phase angle element",
                      traceLine(phaseAngle, false));
-        reportInfo(NO_REFERENCE, 0.0);
+        reportInfo(TERN_NO_REFERENCE, 0.0);
         return false;
     }
     if (!isKeyword(value, "align", caseSensitiveAttributeValues)) {

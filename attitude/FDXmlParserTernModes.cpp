@@ -20,7 +20,7 @@ namespace orvo {
 
 namespace {
 
-const char* const SPACECRAFT_FRAME = "SC";
+const char* const TERN_SPACECRAFT_FRAME = "SC";
 const char* const INERTIAL_FRAME = "EME2000";
 // The ecliptic pole in EME2000, as the mission gives it (not normalised).
 const double ECLIPTIC_POLE[3] = {0.0, -0.3987, 0.9171};
@@ -520,7 +520,7 @@ bool FDXmlParserTern::setNadirBoresight(BlockDefinition& definition)
 bool FDXmlParserTern::spacecraftAxis(double x, double y, double z, DirectionDefinition& axis)
 {
     const double coordinates[3] = {x, y, z};
-    return axis.setCoordinates(coordinates, SPACECRAFT_FRAME);
+    return axis.setCoordinates(coordinates, TERN_SPACECRAFT_FRAME);
 }
 
 bool FDXmlParserTern::eclipticPole(DirectionDefinition& pole)

@@ -17,7 +17,6 @@ using TimelineDefinitions::CheckType_e;
 
 namespace {
 
-constexpr double RAD_TO_DEG = 180.0 / M_PI;
 
 } // namespace
 
@@ -143,14 +142,14 @@ bool HgaHandler::update(double t, const double* quaternion, const double* bodyRa
 
     Solution_s first;
     // Adding 0 turns the -0 of a direction in the x-y plane into 0.
-    first.elevation = std::atan2(-e[2], e[0]) * RAD_TO_DEG + 0.0;
+    first.elevation = std::atan2(-e[2], e[0]) * MathUtils::RAD_TO_DEG + 0.0;
     if (first.elevation > 90.0) {
         first.elevation -= 360.0;
     }
     if (first.elevation <= -90.0) {
         first.elevation += 180.0;
     }
-    first.azimuth = std::asin(std::fmax(-1.0, std::fmin(1.0, e[1]))) * RAD_TO_DEG;
+    first.azimuth = std::asin(std::fmax(-1.0, std::fmin(1.0, e[1]))) * MathUtils::RAD_TO_DEG;
     if (e[0] < 0.0) {
         first.azimuth -= 180.0;
     }

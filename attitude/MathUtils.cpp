@@ -7,8 +7,6 @@ namespace orvo {
 
 namespace {
 
-const double RAD_TO_DEG = 57.29577951308232;
-const double DEG_TO_RAD = 0.017453292519943295;
 const double FULL_CIRCLE = 360.0;
 
 } // namespace

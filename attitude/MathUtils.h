@@ -16,6 +16,10 @@ public:
     // The number of 360-degree steps normaliseAngle takes before it falls back to fmod.
     static constexpr int FMOD_SUBST_MAX_ITER = 7;
 
+    // Degrees in a radian and radians in a degree.
+    static constexpr double RAD_TO_DEG = 57.29577951308232;
+    static constexpr double DEG_TO_RAD = 0.017453292519943295;
+
     static void nullVect(double v[3]);
     static void nullQuat(double q[4]);
     static void nullMatrix(double m[3][3]);

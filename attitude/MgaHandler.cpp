@@ -16,8 +16,6 @@ using TimelineDefinitions::CheckType_e;
 
 namespace {
 
-constexpr double RAD_TO_DEG = 180.0 / M_PI;
-constexpr double DEG_TO_RAD = M_PI / 180.0;
 
 std::string forCase(int32_t pointingCase) { return ", for case: " + MgaHandler::getPointingCaseToStr(pointingCase); }
 
@@ -123,7 +121,7 @@ bool MgaHandler::update(double t, const double* quaternion, const double* bodyRa
         return false;
     }
     const double boomAngle =
-        std::fabs(e[0]) > EPSILON || std::fabs(e[1]) > EPSILON ? std::atan2(e[1], e[0]) * RAD_TO_DEG : -90.0;
+        std::fabs(e[0]) > EPSILON || std::fabs(e[1]) > EPSILON ? std::atan2(e[1], e[0]) * MathUtils::RAD_TO_DEG : -90.0;
     const double rotation90 = getBoomRotation(boomAngle, 90.0);
     const double rotation270 = getBoomRotation(boomAngle, 270.0);
     computePointingCase(rotation90, 90.0, bodyRate, bodyAccel, e, status[MINUS_Y_AXIS]);
@@ -193,7 +191,7 @@ double MgaHandler::getDishOrientation(const double vector[3])
     if (std::fabs(vector[1]) <= EPSILON && std::fabs(vector[2]) <= EPSILON) {
         return 0.0;
     }
-    const double orientation = std::fmod(std::atan2(vector[2], vector[1]) * RAD_TO_DEG + 360.0, 360.0);
+    const double orientation = std::fmod(std::atan2(vector[2], vector[1]) * MathUtils::RAD_TO_DEG + 360.0, 360.0);
     return orientation + EPSILON > 360.0 ? 0.0 : orientation;
 }
 
@@ -201,7 +199,7 @@ void MgaHandler::updateLookAtVector(double boomRotation, double dishOffset, doub
                                     double localLookAt[3]) const
 {
     const double longitude = std::fmod(boomRotation - dishOffset, 360.0);
-    const double latitude = std::asin(std::sin(dishOrientation * DEG_TO_RAD)) * RAD_TO_DEG;
+    const double latitude = std::asin(std::sin(dishOrientation * MathUtils::DEG_TO_RAD)) * MathUtils::RAD_TO_DEG;
     MathUtils::anglesToVector(longitude, latitude, localLookAt);
     if (mgaToScDefined) {
         MathUtils::multiplyMV(mgaToSc, localLookAt, lookAt);

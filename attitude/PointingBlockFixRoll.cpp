@@ -22,7 +22,7 @@ constexpr double HEIGHT_SEARCH_STEP = 4.0;
 // The radius of the sphere over which the Sun ray's height is measured, in metres.
 constexpr double MARS_SPHERE_RADIUS = 3397520.0;
 // The ecliptic pole in EME2000.
-constexpr double ECLIPTIC_POLE[3] = {0.0, -0.3987, 0.9171};
+constexpr double FIX_ROLL_ECLIPTIC_POLE[3] = {0.0, -0.3987, 0.9171};
 // The spacecraft axis that the roll aligns.
 constexpr double SPACECRAFT_Z_AXIS[3] = {0.0, 0.0, 1.0};
 
@@ -165,7 +165,7 @@ bool PointingBlock::calculateTrackSunFixRoll()
         return fail("Cannot calculate Sun tracking fix roll reference time");
     }
     DirectionDefinition eclipticPole(registry);
-    eclipticPole.setCoordinates(ECLIPTIC_POLE, "EME2000");
+    eclipticPole.setCoordinates(FIX_ROLL_ECLIPTIC_POLE, "EME2000");
     double rollOffset = 0.0;
     if (const char* failure = rollOffsetAt(registry, *environment, refTime, eclipticPole, rollOffset)) {
         return fail(failure);

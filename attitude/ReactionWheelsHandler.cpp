@@ -16,7 +16,6 @@ using TimelineDefinitions::CheckType_e;
 
 namespace {
 
-constexpr double DEG_TO_RAD = M_PI / 180.0;
 
 // The messages of one per-wheel check.
 struct WheelCheckTexts_s {
@@ -299,14 +298,14 @@ void ReactionWheelsHandler::updateTorqueData(const double bodyRate[3], const dou
 {
     double inertiaAcc[3];
     MathUtils::multiplyMV(scInertia, bodyAcc, inertiaAcc);
-    MathUtils::scaleVector(inertiaAcc, DEG_TO_RAD, inertiaAcc);
+    MathUtils::scaleVector(inertiaAcc, MathUtils::DEG_TO_RAD, inertiaAcc);
     for (int i = 0; i < NR_OF_WHEELS; i++) {
         double axis[3];
         const double norm = MathUtils::directionVector(sc2rw[i], axis);
         double perpendicular[3];
         MathUtils::scaleVector(axis, MathUtils::dotProduct(axis, bodyRate), perpendicular);
         MathUtils::vecDiff(perpendicular, bodyRate, perpendicular);
-        const double torque = DEG_TO_RAD * MathUtils::normVector(perpendicular) * norm * maxScAngularMomentum +
+        const double torque = MathUtils::DEG_TO_RAD * MathUtils::normVector(perpendicular) * norm * maxScAngularMomentum +
                               std::fabs(MathUtils::dotProduct(sc2rw[i], inertiaAcc));
         rwTorque[i] = torque;
         if (rwTorqueMax[i] > rwTorqueMin[i] && outside(torque, rwTorqueMin[i], rwTorqueMax[i])) {
@@ -319,7 +318,7 @@ void ReactionWheelsHandler::updateTorqueData(const double bodyRate[3], const dou
 void ReactionWheelsHandler::updateExcursionData(const double bodyRate[3])
 {
     for (int i = 0; i < NR_OF_WHEELS; i++) {
-        const double excursion = DEG_TO_RAD * MathUtils::dotProduct(sc2rwInertia[i], bodyRate);
+        const double excursion = MathUtils::DEG_TO_RAD * MathUtils::dotProduct(sc2rwInertia[i], bodyRate);
         rwExcursion[i] = excursion;
         if (rwExcursionMax[i] > rwExcursionMin[i] && outside(excursion, rwExcursionMin[i], rwExcursionMax[i])) {
             rwExcursionOk = false;

@@ -17,7 +17,6 @@ namespace {
 const int PACKET_SIZE_WITHOUT_RATES = 4;
 const int PACKET_SIZE_WITH_RATES = 7;
 const int INTERPOLATION_DEGREE = 9;
-const double RADIANS_PER_DEGREE = 0.017453292519943295;
 
 // The number of samples from begin to finish at the step, the last on finish: at least 2.
 double nrOfSamples(double begin, double finish, double samplingTime)
@@ -245,7 +244,7 @@ bool SPICEAttitudeData::sampleAttitude(int sample, double time, const SegmentSet
         MathUtils::qToMatrix(q, matrix);
         MathUtils::multiplyMV(matrix, value.getBodyRate(), &packet[4]);
         for (int j = 4; j < PACKET_SIZE_WITH_RATES; ++j) {
-            packet[j] *= RADIANS_PER_DEGREE;
+            packet[j] *= MathUtils::DEG_TO_RAD;
         }
     }
     return true;

@@ -8,13 +8,13 @@
 #include "MessageHandlerIF.h"
 #include "SPICEWrapperIF.h"
 #include "StringUtils.h"
+#include "TimeUtils.h"
 
 namespace orvo {
 
 namespace {
 
 const double METRES_PER_KILOMETRE = 1000.0;
-const double SECONDS_PER_DAY = 86400.0;
 // The inertial frame in which the toolkit gives the body constants.
 const char* const BODY_CONSTANTS_FRAME = "J2000";
 
@@ -291,7 +291,7 @@ bool SPICEEnvironment::getObjectRotationRate(double time, int objectId, double* 
     MathUtils::anglesToVector(poleRightAscension[0], poleDeclination[0], pole);
     double poleInReference[3];
     MathUtils::multiplyMV(rotation, pole, poleInReference);
-    MathUtils::scaleVector(poleInReference, primeMeridian[1] / SECONDS_PER_DAY, rate);
+    MathUtils::scaleVector(poleInReference, primeMeridian[1] / TimeUtils::SECONDS_PER_DAY, rate);
     return true;
 }
 

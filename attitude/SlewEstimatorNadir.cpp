@@ -6,12 +6,12 @@
 #include "SlewPolynomials.h"
 #include "SlewQuaternions.h"
 #include "SlewVectors.h"
+#include "TimeUtils.h"
 
 namespace orvo {
 
 namespace {
 
-const double SECONDS_PER_DAY = 86400.0;
 // The mean radius of the central body, in kilometres, and the default switch times of the
 // three-phase timing, in days (100 s and 400 s).
 const double CENTRAL_BODY_RADIUS = 3397.52;
@@ -44,8 +44,8 @@ bool SlewEstimator::computeNadirSlewFD(double duration, const double q0[4], cons
         coef.frameQuaternion2[i] = qb[i];
     }
     coef.nrOfSegments = segments;
-    coef.segmentTime1 = switchTime1 * SECONDS_PER_DAY;
-    coef.segmentTime2 = switchTime2 * SECONDS_PER_DAY;
+    coef.segmentTime1 = switchTime1 * TimeUtils::SECONDS_PER_DAY;
+    coef.segmentTime2 = switchTime2 * TimeUtils::SECONDS_PER_DAY;
     if (error == 0) {
         return true;
     }
@@ -64,9 +64,9 @@ bool SlewEstimator::computeNadirSlewProfile(double startTime, double endTime, do
         reportError("Invalid nadir slew coefficients or sampling step", 0.0);
         return false;
     }
-    const double switch1 = coef.segmentTime1 / SECONDS_PER_DAY;
-    const double switch2 = coef.segmentTime2 / SECONDS_PER_DAY;
-    const double span = (endTime - startTime) / SECONDS_PER_DAY;
+    const double switch1 = coef.segmentTime1 / TimeUtils::SECONDS_PER_DAY;
+    const double switch2 = coef.segmentTime2 / TimeUtils::SECONDS_PER_DAY;
+    const double span = (endTime - startTime) / TimeUtils::SECONDS_PER_DAY;
     double previousFrame[4] = {0.0, 0.0, 0.0, 1.0};
     double previousSlew[4] = {0.0, 0.0, 0.0, 1.0};
     for (double t = startTime; t <= endTime; t += timeStep) {
@@ -83,7 +83,7 @@ bool SlewEstimator::computeNadirSlewProfile(double startTime, double endTime, do
         double frameQuaternion[4];
         Slew_MatrixToQ(frame, frameQuaternion);
 
-        const double tau = (t - startTime) / SECONDS_PER_DAY;
+        const double tau = (t - startTime) / TimeUtils::SECONDS_PER_DAY;
         double angles[3];
         for (int axis = 0; axis < 3; axis++) {
             double rate = 0.0;

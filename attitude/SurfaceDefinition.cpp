@@ -13,7 +13,6 @@ namespace orvo {
 
 namespace {
 
-const double DEGREES_PER_RADIAN = 180.0 / M_PI;
 
 } // namespace
 
@@ -413,7 +412,7 @@ bool SurfaceDefinition::computeReflectionPoint(double time, const double* locati
     }
     double towardsLocation[3];
     MathUtils::vecDiff(scaledTarget, scaledLocation, towardsLocation);
-    const double limbAngle = std::asin(1.0 / locationDistance) * DEGREES_PER_RADIAN;
+    const double limbAngle = std::asin(1.0 / locationDistance) * MathUtils::RAD_TO_DEG;
     if (MathUtils::computeAngle(towardsLocation, scaledLocation) <= limbAngle) {
         reportError("No reflection point due to target occulted by surface", 0.0);
         return false;
@@ -592,8 +591,8 @@ void SurfaceDefinition::toInertialPoint(const double (*toInertial)[3], const dou
 
 double SurfaceDefinition::localSolarTime(const double* point, const double* sun)
 {
-    const double pointLongitude = std::atan2(point[1], point[0]) * DEGREES_PER_RADIAN;
-    const double sunLongitude = std::atan2(sun[1], sun[0]) * DEGREES_PER_RADIAN;
+    const double pointLongitude = std::atan2(point[1], point[0]) * MathUtils::RAD_TO_DEG;
+    const double sunLongitude = std::atan2(sun[1], sun[0]) * MathUtils::RAD_TO_DEG;
     double hours = (pointLongitude - sunLongitude) / 15.0 + 12.0;
     while (hours < 0.0) {
         hours += 24.0;

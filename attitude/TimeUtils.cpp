@@ -11,7 +11,6 @@ namespace orvo {
 
 namespace {
 
-const double SECONDS_PER_DAY = 86400.0;
 const int64_t SECONDS_PER_DAY_INT = 86400;
 // The time scale starts at noon of 2000-01-01.
 const int64_t NOON_OFFSET = 43200;

@@ -26,6 +26,7 @@ public:
     enum use_doy_e { NO_USE_DOY = 0, USE_DOY = 1 };
 
     static const int32_t DAYS_IN_MONTH[12];
+    static constexpr double SECONDS_PER_DAY = 86400.0;
     static constexpr int32_t JULIAN_REF_YEAR = 2000;
     static constexpr int32_t MAX_JULIAN_YEAR = 50;
 

@@ -10,7 +10,7 @@ namespace orvo {
 
 namespace {
 
-const char* const INVALID_CONFIGURATION = "Impossible to initialise the module with invalid configuration";
+const char* const INIT_INVALID_CONFIGURATION = "Impossible to initialise the module with invalid configuration";
 const char* const BLOCK_HANDLER_CONTEXT = "During block handler initialisation";
 const char* const ENVIRONMENT_CONTEXT = "During environment initialisation";
 
@@ -55,7 +55,7 @@ bool VELD::initCleanupAndChecks()
 {
     resetMessages();
     return guarded("initCleanupAndChecks", false, [&]() {
-        if (!checkConfiguration(INVALID_CONFIGURATION)) {
+        if (!checkConfiguration(INIT_INVALID_CONFIGURATION)) {
             return false;
         }
         if (!m_timelineHandler->loadSettings()) {

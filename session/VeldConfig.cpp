@@ -14,7 +14,7 @@ using namespace orvo::ConfigDefinitions;
 namespace {
 
 // Room for the toolkit's short error message and its terminating NUL.
-const int SHORT_MESSAGE_SIZE = 26;
+const int LOAD_SHORT_MESSAGE_SIZE = 26;
 
 } // namespace
 
@@ -104,7 +104,7 @@ int VeldConfig::loadSpiceKernerls(std::vector<std::filesystem::path> kernels)
     for (const std::filesystem::path& kernel : kernels) {
         furnsh_c(kernel.string().c_str());
         if (failed_c()) {
-            char shortMessage[SHORT_MESSAGE_SIZE] = "";
+            char shortMessage[LOAD_SHORT_MESSAGE_SIZE] = "";
             getmsg_c("SHORT", sizeof shortMessage, shortMessage);
             std::cout << "ERROR - Cannot load SPICE kernel: " << kernel.string() << " (" << shortMessage << ")"
                       << std::endl;

@@ -14,8 +14,8 @@
 namespace {
 
 // The wrapper prints the generator's messages from Info up, the line number after " LINE: ".
-const int QUIET_STATUS = 1;
-const char* const LINE_LABEL = " LINE: ";
+const int GENERATOR_QUIET_STATUS = 1;
+const char* const GENERATOR_LINE_LABEL = " LINE: ";
 
 } // namespace
 
@@ -97,7 +97,7 @@ int VeldInterface::initialiseEvents(const std::string& eventDefinitionsFile)
 
 int VeldInterface::reportError(double referenceTime, std::ostream* out)
 {
-    return printGeneratorMessages(m_generator, referenceTime, out, QUIET_STATUS, LINE_LABEL);
+    return printGeneratorMessages(m_generator, referenceTime, out, GENERATOR_QUIET_STATUS, GENERATOR_LINE_LABEL);
 }
 
 int VeldInterface::printMessages() { return reportError(0.0, &std::cout); }

@@ -35,7 +35,7 @@ const int FAILED = -1;
 const int OFF_NADIR_OR_TIMING = -2;
 const int ONE_SEGMENT_FIT = -3;
 const int THREE_SEGMENT_FIT = -4;
-const int WRONG_SEGMENT_COUNT = -6;
+const int NADIR_WRONG_SEGMENT_COUNT = -6;
 
 // One end of the slew seen from the co-rotating frame.
 struct SlewEnd {
@@ -207,7 +207,7 @@ int fitAngles(int segments, double start[3][4], double end[3][4], double *blocks
         }
         return error == 0 ? 0 : THREE_SEGMENT_FIT;
     }
-    return WRONG_SEGMENT_COUNT;
+    return NADIR_WRONG_SEGMENT_COUNT;
 }
 
 } // namespace

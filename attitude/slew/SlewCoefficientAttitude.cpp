@@ -39,14 +39,6 @@ double pairSum(int pivot, int component, const double m[9])
     return m[term.first] + term.sign * m[term.second];
 }
 
-// q = qa * middle * qb
-void sandwich(const double qa[4], const double middle[4], const double qb[4], double q[4])
-{
-    double left[4];
-    Slew_QuaMul(qa, middle, left);
-    Slew_QuaMul(left, qb, q);
-}
-
 } // namespace
 
 extern "C" {
@@ -128,9 +120,9 @@ void pcm_slew_t_coeftoqqd(int segments, const double qa[4], const double qb[4], 
     if (*error != 0) {
         return;
     }
-    sandwich(qa, qe, qb, q);
-    sandwich(qa, qeDot, qb, qDot);
-    sandwich(qa, qeDdot, qb, qDdot);
+    Slew_QuaSandwich(qa, qe, qb, q);
+    Slew_QuaSandwich(qa, qeDot, qb, qDot);
+    Slew_QuaSandwich(qa, qeDdot, qb, qDdot);
 }
 
 } // extern "C"

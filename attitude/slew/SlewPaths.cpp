@@ -9,7 +9,7 @@
 
 namespace {
 
-const double TWO_PI = 2.0 * M_PI;
+const double PATH_TWO_PI = 2.0 * M_PI;
 
 // Below this length of unit(s) x k the Sun direction gives no frame.
 const double MIN_SUN_CROSS = 1e-9;
@@ -72,14 +72,6 @@ bool sunLineFrame(const SunLinePath &path, const double q0[4], const double s[3]
     return true;
 }
 
-// r = left * q * right
-void sandwich(const double left[4], const double q[4], const double right[4], double r[4])
-{
-    double step[4];
-    Slew_QuaMul(left, q, step);
-    Slew_QuaMul(step, right, r);
-}
-
 // The angle records of both ends from the frame-relative quaternions; false when an Euler
 // conversion is singular.
 bool endRecords(const double start[4], const double startDot[4], const double end[4], const double endDot[4],
@@ -114,7 +106,7 @@ void sunLinePath(const SunLinePath &path, const double s[3], int direction, cons
     double relative[4][4];
     const double *inputs[4] = {q0, q0Dot, q1, q1Dot};
     for (int i = 0; i < 4; ++i) {
-        sandwich(frameInverse, inputs[i], bodySideInverse, relative[i]);
+        Slew_QuaSandwich(frameInverse, inputs[i], bodySideInverse, relative[i]);
     }
     if (!endRecords(relative[0], relative[1], relative[2], relative[3], records)) {
         *error = 3;
@@ -194,9 +186,9 @@ void pcm_slew_calc_ea(int direction, const double q0[4], const double q0Dot[4], 
     Slew_QuaMul(startInverse, qa, toFrame);
     double start[4], startDot[4], end[4], endDot[4];
     Slew_QuaMul(frameInverse, qa, start);
-    sandwich(frameInverse, q0Dot, toFrame, startDot);
-    sandwich(frameInverse, q1, toFrame, end);
-    sandwich(frameInverse, q1Dot, toFrame, endDot);
+    Slew_QuaSandwich(frameInverse, q0Dot, toFrame, startDot);
+    Slew_QuaSandwich(frameInverse, q1, toFrame, end);
+    Slew_QuaSandwich(frameInverse, q1Dot, toFrame, endDot);
     Slew_QuaInv(toFrame, qb);
 
     double *records[6] = {startPhi, startTheta, startPsi, endPhi, endTheta, endPsi};
@@ -216,12 +208,12 @@ void pcm_slew_apply_direction(int direction, double startPhi, double *endPhi, in
     switch (direction) {
     case -1:
         if (difference > 0.0) {
-            *endPhi -= TWO_PI;
+            *endPhi -= PATH_TWO_PI;
         }
         return;
     case 1:
         if (difference < 0.0) {
-            *endPhi += TWO_PI;
+            *endPhi += PATH_TWO_PI;
         }
         return;
     case 2:
@@ -231,7 +223,7 @@ void pcm_slew_apply_direction(int direction, double startPhi, double *endPhi, in
         const bool shortWay = direction == 2 || direction == -2;
         const bool turn = shortWay ? std::fabs(difference) > M_PI : std::fabs(difference) <= M_PI;
         if (turn) {
-            *endPhi -= sign * TWO_PI;
+            *endPhi -= sign * PATH_TWO_PI;
         }
         const int code = shortWay ? 2 : 3;
         *applied = *endPhi - startPhi >= 0.0 ? code : -code;

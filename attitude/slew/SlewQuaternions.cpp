@@ -44,6 +44,13 @@ void Slew_QuaMul(const double p[4], const double q[4], double r[4])
     r[3] = p[3] * q[3] - dot;
 }
 
+void Slew_QuaSandwich(const double left[4], const double q[4], const double right[4], double r[4])
+{
+    double step[4];
+    Slew_QuaMul(left, q, step);
+    Slew_QuaMul(step, right, r);
+}
+
 void Slew_QuaInv(const double q[4], double r[4])
 {
     r[0] = -q[0];

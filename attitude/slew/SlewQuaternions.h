@@ -14,6 +14,8 @@ extern "C" {
 
 /* r = p * q */
 void Slew_QuaMul(const double p[4], const double q[4], double r[4]);
+/* r = left * q * right */
+void Slew_QuaSandwich(const double left[4], const double q[4], const double right[4], double r[4]);
 /* r = (-x, -y, -z, w) */
 void Slew_QuaInv(const double q[4], double r[4]);
 /* m = A(q) (the two names are one operation) */

@@ -19,15 +19,15 @@ namespace spice {
 
 namespace {
 
-constexpr int kRecordBytes = 1024;
+constexpr int kWriteRecordBytes = 1024;
 constexpr int kWordsPerRecord = 128;
-constexpr int kCharactersPerRecord = 1000;
-constexpr int kFtpOffset = 699;
+constexpr int kWriteCharactersPerRecord = 1000;
+constexpr int kWriteFtpOffset = 699;
 constexpr int kForwardOffset = 76;
 constexpr int kBackwardOffset = 80;
 constexpr int kFreeOffset = 84;
 constexpr int kFormatOffset = 88;
-constexpr char kEndOfComments = '\x04';
+constexpr char kWriteEndOfComments = '\x04';
 
 void putInteger(std::vector<unsigned char> &record, int offset, int value)
 {
@@ -121,17 +121,17 @@ std::unique_ptr<DafWriter> DafWriter::create(const std::string &path, const std:
 
     // Reserved records hold an empty comment area; the first name record repeats the buffer of
     // the reserved records when there are any (as the toolkit does), blanks otherwise.
-    Record reserved(kRecordBytes, 0);
-    Record names(kRecordBytes, 0);
-    std::memset(names.data(), ' ', kCharactersPerRecord);
+    Record reserved(kWriteRecordBytes, 0);
+    Record names(kWriteRecordBytes, 0);
+    std::memset(names.data(), ' ', kWriteCharactersPerRecord);
     for (int record = 2; record < writer->forward_; ++record) {
-        reserved[0] = record == 2 ? kEndOfComments : '\0';
+        reserved[0] = record == 2 ? kWriteEndOfComments : '\0';
         if (!writer->writeRecord(record, reserved)) {
             return nullptr;
         }
         names = reserved;
     }
-    if (!writer->writeFileRecord() || !writer->writeRecord(writer->forward_, Record(kRecordBytes, 0)) ||
+    if (!writer->writeFileRecord() || !writer->writeRecord(writer->forward_, Record(kWriteRecordBytes, 0)) ||
         !writer->writeRecord(writer->forward_ + 1, names)) {
         return nullptr;
     }
@@ -154,15 +154,15 @@ std::unique_ptr<DafWriter> DafWriter::openExisting(const std::string &path)
     std::unique_ptr<DafWriter> writer(new DafWriter());
     writer->path_ = path;
     writer->fd_ = fd;
-    Record record(kRecordBytes, 0);
-    if (::pread(fd, record.data(), kRecordBytes, 0) != kRecordBytes) {
+    Record record(kWriteRecordBytes, 0);
+    if (::pread(fd, record.data(), kWriteRecordBytes, 0) != kWriteRecordBytes) {
         signalError("SPICE(FILEREADFAILED)", "The file record of '" + path + "' could not be read.");
         return nullptr;
     }
     const std::string idWord(reinterpret_cast<const char *>(record.data()), 8);
     const std::string format(reinterpret_cast<const char *>(record.data()) + kFormatOffset, 8);
     const std::string &ftp = dafFtpValidationString();
-    const std::string storedFtp(reinterpret_cast<const char *>(record.data()) + kFtpOffset, ftp.size());
+    const std::string storedFtp(reinterpret_cast<const char *>(record.data()) + kWriteFtpOffset, ftp.size());
     if (!isDafIdWord(idWord)) {
         signalError("SPICE(NOTADAFFILE)", "The file '" + path + "' is not a DAF: its identification word is not DAF/.");
         return nullptr;
@@ -215,9 +215,9 @@ DafWriter::~DafWriter()
 
 bool DafWriter::readRecord(int number, Record *record)
 {
-    record->assign(kRecordBytes, 0);
-    const off_t at = static_cast<off_t>(number - 1) * kRecordBytes;
-    if (::pread(fd_, record->data(), kRecordBytes, at) < 0) {
+    record->assign(kWriteRecordBytes, 0);
+    const off_t at = static_cast<off_t>(number - 1) * kWriteRecordBytes;
+    if (::pread(fd_, record->data(), kWriteRecordBytes, at) < 0) {
         signalError("SPICE(FILEREADFAILED)",
                     "Record " + std::to_string(number) + " of the DAF '" + path_ + "' could not be read.");
         return false;
@@ -227,8 +227,8 @@ bool DafWriter::readRecord(int number, Record *record)
 
 bool DafWriter::writeRecord(int number, const Record &record)
 {
-    const off_t at = static_cast<off_t>(number - 1) * kRecordBytes;
-    if (::pwrite(fd_, record.data(), kRecordBytes, at) != kRecordBytes) {
+    const off_t at = static_cast<off_t>(number - 1) * kWriteRecordBytes;
+    if (::pwrite(fd_, record.data(), kWriteRecordBytes, at) != kWriteRecordBytes) {
         signalError("SPICE(DAFWRITEFAIL)",
                     "Record " + std::to_string(number) + " of the DAF '" + path_ + "' could not be written.");
         return false;
@@ -238,7 +238,7 @@ bool DafWriter::writeRecord(int number, const Record &record)
 
 bool DafWriter::writeFileRecord()
 {
-    Record record(kRecordBytes, 0);
+    Record record(kWriteRecordBytes, 0);
     std::memcpy(record.data(), (idWord_ + "        ").data(), 8);
     putInteger(record, 8, nd_);
     putInteger(record, 12, ni_);
@@ -248,7 +248,7 @@ bool DafWriter::writeFileRecord()
     putInteger(record, kFreeOffset, free_);
     std::memcpy(&record[kFormatOffset], hostBinaryFormat(), 8);
     const std::string &ftp = dafFtpValidationString();
-    std::memcpy(&record[kFtpOffset], ftp.data(), ftp.size());
+    std::memcpy(&record[kWriteFtpOffset], ftp.data(), ftp.size());
     return writeRecord(1, record);
 }
 
@@ -259,7 +259,7 @@ bool DafWriter::writeElements(const std::vector<double> &elements)
         const int address = free_ + static_cast<int>(written);
         const int recordNumber = (address - 1) / kWordsPerRecord + 1;
         const int firstWord = (address - 1) % kWordsPerRecord;
-        Record record(kRecordBytes, 0);
+        Record record(kWriteRecordBytes, 0);
         if (firstWord > 0 && !readRecord(recordNumber, &record)) {
             return false;
         }
@@ -301,10 +301,10 @@ bool DafWriter::addSummary(const std::vector<double> &doubles, const std::vector
     // The record is full: chain a new, empty summary record and name record after the data.
     const int newRecord = (free_ - 2) / kWordsPerRecord + 2;
     putWord(summaries, 0, newRecord);
-    Record nextSummaries(kRecordBytes, 0);
+    Record nextSummaries(kWriteRecordBytes, 0);
     putWord(nextSummaries, 1, backward_);
-    Record nextNames(kRecordBytes, 0);
-    std::memset(nextNames.data(), ' ', kCharactersPerRecord);
+    Record nextNames(kWriteRecordBytes, 0);
+    std::memset(nextNames.data(), ' ', kWriteCharactersPerRecord);
     if (!writeRecord(backward_, summaries) || !writeRecord(backward_ + 1, names) ||
         !writeRecord(newRecord, nextSummaries) || !writeRecord(newRecord + 1, nextNames)) {
         return false;

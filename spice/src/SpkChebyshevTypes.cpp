@@ -11,8 +11,8 @@ namespace spice {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-constexpr double kJ2000JulianDate = 2451545.0;
+constexpr double kChebyshevSecondsPerDay = 86400.0;
+constexpr double kChebyshevJ2000JulianDate = 2451545.0;
 
 // Index of the fixed-length interval holding et; the final boundary belongs to the last one.
 // Callers check that et, start and length are finite; a quotient that is still not a number
@@ -150,14 +150,14 @@ bool spkType20State(const DafArrayView &data, double et, double state[6])
     const std::size_t size = data.size();
     const double distanceScale = data[size - 7];
     const double timeScale = data[size - 6];
-    const double length = data[size - 3] * kSecondsPerDay;
+    const double length = data[size - 3] * kChebyshevSecondsPerDay;
     std::size_t recordSize, records;
     if (!spkCount(data[size - 2], 6, 1e9, &recordSize) || !spkCount(data[size - 1], 1, 1e12, &records) ||
         recordSize % 3 != 0 || !(length > 0) || !(timeScale > 0)) {
         return badSpkSegment(type, "its scales, record size, record count or interval length are invalid");
     }
     // The start epoch is kept as a Julian date in two parts for precision.
-    const double start = ((data[size - 5] - kJ2000JulianDate) + data[size - 4]) * kSecondsPerDay;
+    const double start = ((data[size - 5] - kChebyshevJ2000JulianDate) + data[size - 4]) * kChebyshevSecondsPerDay;
     if (!spkSegmentHolds(type, data, static_cast<double>(records) * static_cast<double>(recordSize) + 7) ||
         !intervalsUsable(type, start, length, et)) {
         return false;

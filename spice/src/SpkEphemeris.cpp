@@ -19,7 +19,7 @@ constexpr int kSolarSystemBarycentre = 0;
 constexpr std::size_t kMaximumChain = 100;
 
 // Summary integers of an SPK segment.
-enum SpkInteger { kTarget = 0, kCentre = 1, kFrame = 2, kType = 3 };
+enum SpkInteger { kTarget = 0, kCentre = 1, kFrame = 2, kSpkType = 3 };
 
 struct ChainLink {
     int body;
@@ -82,7 +82,7 @@ bool spkBodyState(int body, double et, double state[6], int *centre, bool *found
         return true;
     }
     *centre = segment->integers[kCentre];
-    return evaluateSpkSegment(segment->integers[kType], file->array(*segment), et, state) &&
+    return evaluateSpkSegment(segment->integers[kSpkType], file->array(*segment), et, state) &&
            stateToJ2000(segment->integers[kFrame], et, state);
 }
 

@@ -13,7 +13,7 @@ namespace spice {
 
 namespace {
 
-constexpr double kMaximumWindow = 32;
+constexpr double kPackedMaximumWindow = 32;
 
 // Packet layouts: 0 = position, velocity, a second velocity and acceleration (Hermite);
 // 1 = position and velocity (Lagrange); 2 = position and velocity (Hermite, type 19 only).
@@ -42,10 +42,10 @@ bool miniSegmentState(int type, const DafArrayView &data, double et, double stat
         signalError("SPICE(TOOFEWSTATES)", "A type " + std::to_string(type) + " segment needs at least two packets.");
         return false;
     }
-    if (!spkCount(data[size - 2], 2, kMaximumWindow, &window) || window % 2 != 0) {
+    if (!spkCount(data[size - 2], 2, kPackedMaximumWindow, &window) || window % 2 != 0) {
         signalError("SPICE(INVALIDVALUE)", "The window size " + formatErrorDouble(data[size - 2]) + " of a type " +
                                                std::to_string(type) + " segment must be even and at most " +
-                                               std::to_string(static_cast<int>(kMaximumWindow)) + ".");
+                                               std::to_string(static_cast<int>(kPackedMaximumWindow)) + ".");
         return false;
     }
     const std::size_t stride = packetSize(subtype);

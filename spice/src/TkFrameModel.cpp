@@ -14,13 +14,13 @@ namespace spice {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kTkPi = 3.14159265358979323846;
 constexpr double kOrthonormalTolerance = 1e-6;
 
 // Radians per unit of an angle unit name, or 0 when the name is unknown.
 double radiansPerUnit(const std::string &unit)
 {
-    const double degree = kPi / 180;
+    const double degree = kTkPi / 180;
     if (unit == "RADIANS") return 1;
     if (unit == "DEGREES") return degree;
     if (unit == "ARCMINUTES") return degree / 60;

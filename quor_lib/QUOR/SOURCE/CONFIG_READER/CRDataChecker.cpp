@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ConfigReader.h"
+#include "CRDataHandler.h"
 #include "CRErrorHandler.h"
 #include "CRPlanningPeriods.h"
 #include "CRResources.h"
@@ -10,9 +11,6 @@
 #include "EventHandler.h"
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
-
-#define CR_GROUP_OUTPUT_TYPE 5
-#define CR_GROUP_PTR_FLAG 18
 
 // Flow types of a description record.
 #define CR_FLOW_TO 1

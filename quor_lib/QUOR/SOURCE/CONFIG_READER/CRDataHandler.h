@@ -166,4 +166,29 @@ void CRProcessResourceData(CRKeywordLine_t *keywordLine);
 // Stores one line of a planning-periods file.
 void CRProcessPeriodsData(CRKeywordLine_t *keywordLine);
 
+// Enumeration groups of the keyword items.
+enum CREnumGroup_t {
+    CR_GROUP_PATH_ITEM = 0,
+    CR_GROUP_OUTPUT_FILE = 4,
+    CR_GROUP_OUTPUT_TYPE = 5,
+    CR_GROUP_FORMAT_TYPE = 6,
+    CR_GROUP_ALIGNMENT_ITEM = 7,
+    CR_GROUP_EVENT_RELATION = 8,
+    CR_GROUP_EVENT_EXPRESSION = 9,
+    CR_GROUP_TEMPLATE_TYPE = 11,
+    CR_GROUP_FORMAT_OPTION = 12,
+    CR_GROUP_FORMAT_FILE_TYPE = 13,
+    CR_GROUP_FILE_ITEM = 14,
+    CR_GROUP_GENERATE_OPTION = 15,
+    CR_GROUP_GENERATE_PROFILE = 16,
+    CR_GROUP_GENERATE_STATE = 17,
+    CR_GROUP_PTR_FLAG = 18,
+    CR_GROUP_PTR_MTL_COMMANDS = 19,
+    CR_GROUP_POR_SOURCE_FILES = 20,
+    CR_GROUP_LATENCY_METHOD = 21,
+    CR_GROUP_POWER_ALGORITHM = 22,
+    CR_GROUP_POWER_MODEL_PARAM = 23,
+    CR_GROUP_REPORT_PARAM = 24
+};
+
 #endif

@@ -117,6 +117,11 @@ DRHeight DRActionHeight(DRZeroDurationSearch *search, const DRAction_t *action, 
 
 }  // namespace
 
+int DRHasFixedDefault(const DRParameter_s *parameter)
+{
+    return parameter->hasDefault && parameter->defaultValue->fixed;
+}
+
 int DRIsCommandingAction(int actionType)
 {
     return actionType == DR_ACTION_TYPE_SEQUENCE || actionType == DR_ACTION_TYPE_COMMAND ||

@@ -9,6 +9,9 @@
 // Walks of nested actions stop at this depth.
 enum { DR_MAX_CALL_DEPTH = 999 };
 
+// Room for the place of a reference: up to three labels and the words around them.
+enum { DR_PLACE_TEXT_SIZE = 4 * DR_LABEL_LENGTH };
+
 // Where an action is referenced (the context of the action and call checks and the kind of
 // DRReportActionInfo), with the texts that name the place.
 enum {
@@ -19,6 +22,8 @@ enum {
     DR_REFERENCE_RUN_ACTION = 4        // Run_actions; text 1 the calling action
 };
 
+// 1 when the parameter has a default value that is fixed.
+int DRHasFixedDefault(const DRParameter_s *parameter);
 // 1 for the action types that go to the spacecraft: SEQUENCE, COMMAND and OBCP.
 int DRIsCommandingAction(int actionType);
 // 1 for the commands among them: COMMAND and OBCP.

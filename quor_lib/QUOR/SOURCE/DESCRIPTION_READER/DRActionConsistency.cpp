@@ -21,15 +21,10 @@
 
 namespace {
 
-// Room for the place of a reference, and for a formatted time.
-enum { DR_PLACE_TEXT_SIZE = 4 * DR_LABEL_LENGTH, DR_TIME_TEXT_SIZE = 128 };
+// Room for a formatted time.
+enum { DR_TIME_TEXT_SIZE = 128 };
 
 const char DR_NO_DELTA_TIME[] = "<00:00:00>";
-
-void DRReportInfo(const char *text)
-{
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
-}
 
 int DRIsBlockOrSequence(const DRAction_t *action)
 {

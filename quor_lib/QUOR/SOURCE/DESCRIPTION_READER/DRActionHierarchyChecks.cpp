@@ -58,11 +58,6 @@ struct DRWalkLevel {
     std::vector<int> callNumbers;
 };
 
-void DRReportInfo(const char *text)
-{
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
-}
-
 // The context Infos of the walk, then the walk stops.
 int DRStopWithContext(const DRWalkLevel *walk)
 {
@@ -89,11 +84,6 @@ int DRStopSilently(void)
 void DRReportParameterOfAction(const char *format, const DRParameter_s *parameter, const DRWalkLevel *walk)
 {
     DRReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, format, parameter->label, walk->action->label);
-}
-
-int DRHasFixedDefault(const DRParameter_s *parameter)
-{
-    return parameter->hasDefault && parameter->defaultValue->fixed;
 }
 
 // ---------------------------------------------------------------------------------------------

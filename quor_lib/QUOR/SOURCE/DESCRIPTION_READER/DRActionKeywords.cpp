@@ -16,10 +16,6 @@
 
 namespace {
 
-const char DR_CONDITION_LABEL[] = "CONDITION";
-const char DR_NOT_LABEL[] = "NOT";
-const char DR_RANGE_START_UNIT[] = "RANGE_START";
-const char DR_RANGE_END_UNIT[] = "RANGE_END";
 
 // Profile times must start at or after -1 ms and grow by at least 1 ms; the tolerance keeps
 // times read to the millisecond from failing these limits by a rounding error.
@@ -37,11 +33,6 @@ enum {
 void DRReportLineError(const char *text)
 {
     DRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, text);
-}
-
-void DRReportInfo(const char *text)
-{
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
 }
 
 // The item's text as a relative time in seconds (the item check accepted it).

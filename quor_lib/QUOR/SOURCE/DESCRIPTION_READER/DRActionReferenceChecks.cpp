@@ -14,13 +14,6 @@
 
 namespace {
 
-// Room for the place of a reference: up to three labels and the words around them.
-enum { DR_PLACE_TEXT_SIZE = 4 * DR_LABEL_LENGTH };
-
-void DRReportInfo(const char *text)
-{
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
-}
 
 const char *DRActionTypeLabel(int type)
 {

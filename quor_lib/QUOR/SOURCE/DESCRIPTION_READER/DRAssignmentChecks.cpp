@@ -24,7 +24,7 @@ int DRRefuse(const char *error)
     return 0;
 }
 
-void DRReportInfo(const char *format, const char *text)
+void DRReportInfoString(const char *format, const char *text)
 {
     DRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, format, text);
 }
@@ -102,14 +102,14 @@ int DRCheckAssignmentUnits(const DRParameter_s *target, const DRParameter_s *sou
         const int runRefuses = kind == DR_ASSIGN_RUN_ACTION && DRSetting(CHECK_UNITS_DEFINED);
         if (exactRefuses || runRefuses) {
             DRRefuse(DR_INCOMPATIBLE_UNITS);
-            DRReportInfo("Assigning parameter without unit to unit %s", targetUnit);
+            DRReportInfoString("Assigning parameter without unit to unit %s", targetUnit);
             return 0;
         }
         return 1;
     }
     if (sourceUnit != nullptr) {
         DRRefuse(DR_INCOMPATIBLE_UNITS);
-        DRReportInfo("Assigning unit %s to parameter without unit", sourceUnit);
+        DRReportInfoString("Assigning unit %s to parameter without unit", sourceUnit);
         return 0;
     }
     return 1;
@@ -135,7 +135,7 @@ int DRCheckLimitSide(const DRLimitSide *side, const DRParameter_s *source, doubl
     }
     if (!side->sourceHas) {
         DRRefuse(side->error);
-        DRReportInfo("No limits defined for parameter %s", source->label);
+        DRReportInfoString("No limits defined for parameter %s", source->label);
         return 0;
     }
     if (side->field == DR_NUMBER_NONE) {
@@ -148,7 +148,7 @@ int DRCheckLimitSide(const DRLimitSide *side, const DRParameter_s *source, doubl
         return 1;
     }
     DRRefuse(side->error);
-    DRReportInfo("Limits of parameter %s outside range", source->label);
+    DRReportInfoString("Limits of parameter %s outside range", source->label);
     return 0;
 }
 
@@ -203,9 +203,9 @@ int DRCheckTextsAgree(const DRParamValueDef_t *source, const DRParamValueDef_t *
         DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "Assigning text value %s to text value %s", source->text,
                              target->text);
     } else if (target->hasText) {
-        DRReportInfo("Assigning no text value to text value %s", target->text);
+        DRReportInfoString("Assigning no text value to text value %s", target->text);
     } else {
-        DRReportInfo("Assigning text value %s to no text value", source->text);
+        DRReportInfoString("Assigning text value %s to no text value", source->text);
     }
     DRReportInfoNumber("In assignment of raw value %d", source->number);
     return 0;
@@ -223,7 +223,7 @@ int DRCheckNumbersAgree(const DRParamValueDef_t *source, const DRParamValueDef_t
     } else {
         DRReportInfoNumber("Assigning raw value %d to no raw value", source->number);
     }
-    DRReportInfo("In assignment of text value %s", source->text);
+    DRReportInfoString("In assignment of text value %s", source->text);
     return 0;
 }
 
@@ -233,7 +233,7 @@ int DRRefuseMissingValue(const DRParamValueDef_t *missing, const char *numberInf
     if (missing->hasNumber) {
         DRReportInfoNumber(numberInfo, missing->number);
     } else {
-        DRReportInfo(textInfo, missing->text);
+        DRReportInfoString(textInfo, missing->text);
     }
     return 0;
 }

@@ -11,11 +11,6 @@ const char DR_INVALID_INPUT[] = "Invalid computation input parameter %s";
 const char DR_NOT_ACTION_PARAMETER[] = "Parameter is not an action parameter";
 const char DR_OVERWRITTEN[] = "Value overwritten by computed parameter";
 
-void DRReportInfo(const char *text)
-{
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
-}
-
 int DRRefuse(const char *format, const char *operand, const char *info)
 {
     DRReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, format, operand);

@@ -7,6 +7,15 @@
 #include "DRSyntaxAnalyser.h"
 #include "DescriptionReader.h"
 
+// Words of the description's values that several keywords and checks compare against.
+inline constexpr char DR_DATA_RATE_UNIT[] = "bits/sec";
+inline constexpr char DR_DEGREES[] = "degrees";
+inline constexpr char DR_PIXELS[] = "pixels";
+inline constexpr char DR_CONDITION_LABEL[] = "CONDITION";
+inline constexpr char DR_NOT_LABEL[] = "NOT";
+inline constexpr char DR_RANGE_START_UNIT[] = "RANGE_START";
+inline constexpr char DR_RANGE_END_UNIT[] = "RANGE_END";
+
 // Record kinds of DRAddRecord.
 typedef enum {
     DR_RECORD_EXPERIMENT = 0,

@@ -39,6 +39,11 @@ void DRReportError(int32_t severity, int32_t traceKind, const char* text)
     QUORMessageBufferAdd(&DRBuffer, severity, traceKind, text);
 }
 
+void DRReportInfo(const char* text)
+{
+    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
+}
+
 void DRReportErrorString(int32_t severity, int32_t traceKind, const char* format, const char* text)
 {
     QUORMessageBufferAddString(&DRBuffer, severity, traceKind, format, text);

@@ -30,6 +30,8 @@ void DRReportErrorIntString(int32_t severity, int32_t traceKind, const char* for
                             const char* text);
 void DRReportErrorStringInt(int32_t severity, int32_t traceKind, const char* format, const char* text,
                             int32_t value);
+// An Info of fixed text, without trace.
+void DRReportInfo(const char* text);
 void DRAddErrorMessage(int32_t severity, int32_t traceKind, const char* text);
 void DRPublishErrorBuffer(int32_t minimumSeverity, int32_t traceMode);
 void DRResetErrorBuffer(void);

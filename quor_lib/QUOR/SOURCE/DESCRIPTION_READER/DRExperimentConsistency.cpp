@@ -23,9 +23,6 @@
 
 namespace {
 
-// Room for the place of a reference: up to three labels and the words around them.
-enum { DR_PLACE_TEXT_SIZE = 4 * DR_LABEL_LENGTH };
-
 const char DR_GLOBAL_ID_INFO[] = "Global identifiers have limited length";
 
 void DRCheckDataflowStateParameter(const char *experiment, const char *parameter)

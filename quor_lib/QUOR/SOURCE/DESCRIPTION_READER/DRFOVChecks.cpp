@@ -9,8 +9,6 @@
 
 namespace {
 
-const char DR_DEGREES[] = "degrees";
-const char DR_PIXELS[] = "pixels";
 const double DR_MAX_VIEW_ANGLE = 180.0;
 
 typedef enum {

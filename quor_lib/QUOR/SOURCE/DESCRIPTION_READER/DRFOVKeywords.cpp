@@ -12,8 +12,6 @@
 
 namespace {
 
-const char DR_DEGREES[] = "degrees";
-const char DR_PIXELS[] = "pixels";
 
 // Messages of the sub-view edges, in the order left, right, bottom, top.
 const char *const DR_EDGE_INVALID_VALUE[DR_NR_OF_EDGES] = {

@@ -11,7 +11,6 @@
 
 namespace {
 
-const char DR_DATA_RATE_UNIT[] = "bits/sec";
 const char DR_DATA_VOLUME_UNIT[] = "bytes";
 
 // One list check with its arguments.

@@ -8,7 +8,6 @@
 
 namespace {
 
-const char DR_DATA_RATE_UNIT[] = "bits/sec";
 
 DRFlowValue_t *DRNewFlow(int flowType, int isValue)
 {

@@ -14,10 +14,6 @@ namespace {
 
 // The label list of an enumeration message stops with "..." once it passes this length.
 const size_t DR_ENUM_LIST_LIMIT = 80;
-const char DR_CONDITION_LABEL[] = "CONDITION";
-const char DR_NOT_LABEL[] = "NOT";
-const char DR_RANGE_START_UNIT[] = "RANGE_START";
-const char DR_RANGE_END_UNIT[] = "RANGE_END";
 
 struct DRKeywordItems {
     typedef DRLineItem_t Item;

@@ -8,9 +8,6 @@
 
 namespace {
 
-const char DR_DATA_RATE_UNIT[] = "bits/sec";
-const char DR_CONDITION_LABEL[] = "CONDITION";
-const char DR_NOT_LABEL[] = "NOT";
 
 void DRReportSetKindConflict(const char *error, const char *incompatibility)
 {

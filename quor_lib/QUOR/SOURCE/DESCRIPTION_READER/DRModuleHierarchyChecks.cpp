@@ -30,7 +30,7 @@ void DRSetChainEntry(int level, const char *label)
     QUORStringCopy(DRModuleChain + static_cast<size_t>(level) * DR_LABEL_LENGTH, DR_LABEL_LENGTH, label);
 }
 
-void DREndWalk(void)
+void DREndModuleWalk(void)
 {
     DRFreeMemory(DRModuleChain);
     DRModuleChain = nullptr;
@@ -113,6 +113,6 @@ void DRCheckModuleHierarchy(DRModule_t *module, const char *experiment, const ch
     }
     DRWalkSubModules(module, experiment, base, level);
     if (level == 0) {
-        DREndWalk();
+        DREndModuleWalk();
     }
 }

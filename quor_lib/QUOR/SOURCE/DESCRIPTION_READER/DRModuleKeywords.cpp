@@ -8,7 +8,6 @@
 
 namespace {
 
-const char DR_DATA_RATE_UNIT[] = "bits/sec";
 
 const char *DRDescriptionOf(int nrOfItems, DRLineItem_t **items)
 {

@@ -38,11 +38,6 @@ int DRIsActionList(const DRUpdateWalk *walk)
     return walk->kind == DR_UPDATES_AT_START || walk->kind == DR_UPDATES_WHEN_READY;
 }
 
-void DRReportInfo(const char *text)
-{
-    DRReportError(QUOR_INFO, QUOR_TRACE_NONE, text);
-}
-
 void DRReportUpdateContext(const DRUpdateWalk *walk)
 {
     DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE,

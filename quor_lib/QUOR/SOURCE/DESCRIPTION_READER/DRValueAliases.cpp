@@ -14,7 +14,7 @@
 namespace {
 
 // Room for a 32-bit number in any radix.
-enum { DR_NUMBER_TEXT_SIZE = 16 };
+enum { DR_ALIAS_NUMBER_TEXT_SIZE = 16 };
 
 // The alias's number as it was written: negative in decimal, else in its radix.
 void DRFormatAliasNumber(const DRValueAlias_t *alias, char *text, size_t size)
@@ -44,7 +44,7 @@ DRParamValueDef_t *DRFindNumberedValue(const DRParameter_s *parameter, const DRV
 
 void DRApplyAlias(DRParameter_s *parameter, const DRValueAlias_t *alias, const char *experiment)
 {
-    char number[DR_NUMBER_TEXT_SIZE];
+    char number[DR_ALIAS_NUMBER_TEXT_SIZE];
     DRFormatAliasNumber(alias, number, sizeof(number));
     DRParamValueDef_t *definition = DRFindNumberedValue(parameter, alias);
     if (definition == nullptr) {

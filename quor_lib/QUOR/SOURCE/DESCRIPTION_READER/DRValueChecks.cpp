@@ -17,11 +17,6 @@ namespace {
 // Room for a quoted label and for a date or time.
 enum { DR_FORMATTED_VALUE_SIZE = 128 };
 
-void DRReportInfo(const DRValueCheck *check, const char *text)
-{
-    DRValueReport(check, QUOR_INFO, text);
-}
-
 // Formats the first value before the second, into the check's messages.
 void DRReportValuePair(const DRValueCheck *check, int severity, const char *format, const DRParamValue_t *first,
                        const DRParamValue_t *second)
@@ -96,11 +91,6 @@ DRAssignmentOutcome_t DRAssignFromCallingAction(DRValueCheck *check, const char 
     return DROutcomeOf(&tally);
 }
 
-int DRHasFixedDefault(const DRParameter_s *parameter)
-{
-    return parameter->hasDefault && parameter->defaultValue->fixed;
-}
-
 DRAssignmentOutcome_t DRAssignFromStateParameter(DRValueCheck *check, const char *experiment, DRAction_t *action)
 {
     const DRExperiment_t *record = DRGetExperimentL(experiment);
@@ -117,7 +107,7 @@ DRAssignmentOutcome_t DRAssignFromStateParameter(DRValueCheck *check, const char
             DRTallyRefusal(verdict, source, check, &tally);
         } else if (DRHasFixedDefault(check->parameter)) {
             DRFailWithParameter(check, "Parameter %s has FIXED default value");
-            DRReportInfo(check, "Value overwritten from assigned parameter");
+            DRValueReportInfo(check, "Value overwritten from assigned parameter");
             tally.failed = 1;
         } else if (!tally.failed) {
             return DR_ASSIGNED;
@@ -296,7 +286,7 @@ int DRDecideRawEng(const DRValueCheck *check, int context)
         return uncalibrated ? DRFailWithParameter(check, noCalibration) : DR_QUALIFIER_ENG;
     }
     DRFailWithParameter(check, "No type defined for value of parameter %s");
-    DRReportInfo(check, "RAW|ENG needed if both types defined");
+    DRValueReportInfo(check, "RAW|ENG needed if both types defined");
     return DR_QUALIFIER_NONE;
 }
 

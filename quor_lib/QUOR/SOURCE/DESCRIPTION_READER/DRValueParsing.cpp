@@ -50,11 +50,6 @@ const DRValueMessages *DRMessagesOf(const DRValueCheck *check)
     return check->messages != nullptr ? check->messages : &DR_DESCRIPTION_MESSAGES;
 }
 
-void DRReportInfo(const DRValueCheck *check, const char *text)
-{
-    DRValueReport(check, QUOR_INFO, text);
-}
-
 
 void DRSetValueUnit(DRParamValue_t *value, const char *unit)
 {
@@ -73,9 +68,9 @@ int DRReportRadixFinding(DRValueCheck *check, const char *format, int errorSetti
         return 1;
     }
     DRReportValue(isError ? QUOR_ERROR : QUOR_WARNING, check, format);
-    DRReportInfo(check, info1);
+    DRValueReportInfo(check, info1);
     if (info2 != nullptr) {
-        DRReportInfo(check, info2);
+        DRValueReportInfo(check, info2);
     }
     check->warned |= !isError;
     return !isError;
@@ -105,12 +100,12 @@ int DRCheckStrictRadix(const DRValueCheck *check, const DRRadixMessages *message
     uint32_t number = 0;
     if (QUORCheckIfOctal(check->value->text, &number)) {
         DRReportValue(QUOR_ERROR, check, DR_OCTAL_NOT_ALLOWED);
-        DRReportInfo(check, messages->octalInfo);
+        DRValueReportInfo(check, messages->octalInfo);
         return 0;
     }
     if (QUORCheckIfHex(check->value->text, &number)) {
         DRReportValue(QUOR_ERROR, check, DR_HEX_NOT_ALLOWED);
-        DRReportInfo(check, messages->hexInfo);
+        DRValueReportInfo(check, messages->hexInfo);
         return 0;
     }
     return 1;
@@ -132,7 +127,7 @@ int DRFailUnit(const DRValueCheck *check, const DRUnitRule *rule)
     DRValueReportString(check, QUOR_ERROR, "Unknown or incompatible unit %s", check->value->unit);
     DRReportValue(QUOR_INFO, check, DR_FOR_VALUE);
     if (rule->unit == nullptr) {
-        DRReportInfo(check, rule->noUnitInfo);
+        DRValueReportInfo(check, rule->noUnitInfo);
     }
     return 0;
 }
@@ -159,7 +154,7 @@ int DRCheckRealUnit(DRValueCheck *check, const DRUnitRule *rule)
         if (check->exactUnits && !QUORCompareLabels(value->unit, rule->unit)) {
             DRFailUnit(check, rule);
             DRValueReportString(check, QUOR_INFO, "Expected parameter unit %s", rule->unit);
-            DRReportInfo(check, "Unit conversion not allowed here");
+            DRValueReportInfo(check, "Unit conversion not allowed here");
             check->unitRuleFault = 1;
             return 0;
         }
@@ -204,6 +199,11 @@ DRUnitRule DREngUnitRule(const DRParameter_s *parameter)
 void DRValueReport(const DRValueCheck *check, int severity, const char *text)
 {
     DRMessagesOf(check)->report(severity, text);
+}
+
+void DRValueReportInfo(const DRValueCheck *check, const char *text)
+{
+    DRValueReport(check, QUOR_INFO, text);
 }
 
 void DRValueReportString(const DRValueCheck *check, int severity, const char *format, const char *text)
@@ -395,7 +395,7 @@ int DRParseDateTime(DRValueCheck *check, int isDate)
     DRReportValue(QUOR_ERROR, check,
                   isDate ? "Invalid DATE value %s for parameter %s" : "Invalid TIME value %s for parameter %s");
     if (read) {
-        DRReportInfo(check,
+        DRValueReportInfo(check,
                      isDate ? "Type DATE expects an absolute date value" : "Type TIME expects a relative time value");
     }
     return 0;

@@ -49,6 +49,8 @@ DRUnitRule DREngUnitRule(const DRParameter_s *parameter);
 
 // The check's messages: a text, a format with one text or with two.
 void DRValueReport(const DRValueCheck *check, int severity, const char *text);
+// An Info of fixed text into the check's messages.
+void DRValueReportInfo(const DRValueCheck *check, const char *text);
 void DRValueReportString(const DRValueCheck *check, int severity, const char *format, const char *text);
 void DRValueReportString2(const DRValueCheck *check, int severity, const char *format, const char *text1,
                           const char *text2);

@@ -200,11 +200,6 @@ void EHRestartStates(void)
     EHHasStateChanged = 0;
 }
 
-int EHInError(void)
-{
-    return EHExecutionState == EH_STATE_IN_ERROR;
-}
-
 }  // namespace
 
 int EHGetEventSource(const EHEventDef_t *definition)

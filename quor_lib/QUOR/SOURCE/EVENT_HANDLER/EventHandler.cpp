@@ -68,11 +68,6 @@ struct EHSettings_t {
 const EHSettings_t EH_SETTINGS_AT_LOAD = {0, 0, {"", 0}, {"", 0}, "", 0, ".", "."};
 EHSettings_t EHSettings = EH_SETTINGS_AT_LOAD;
 
-int EHInError(void)
-{
-    return EHExecutionState == EH_STATE_IN_ERROR;
-}
-
 // A refused name or directory: the direct Error shows its first characters and "...".
 void EHRefuseSetting(const char *format, const char *text, int shownLength)
 {
@@ -263,6 +258,11 @@ void EHResetModuleState(void)
 }
 
 }  // namespace
+
+int EHInError(void)
+{
+    return EHExecutionState == EH_STATE_IN_ERROR;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle

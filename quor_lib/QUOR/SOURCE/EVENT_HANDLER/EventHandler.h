@@ -146,6 +146,8 @@ struct EHEventItem_t {
 // ---------------------------------------------------------------------------------------------
 
 extern int EHExecutionState;
+// 1 when the handler is in its error state (EH_STATE_IN_ERROR).
+int EHInError(void);
 
 extern int EHFixedEventSource;
 extern int EHGlobalEventSource;

@@ -14,7 +14,6 @@
 namespace {
 
 const int32_t IR_MAX_REPEAT = 99999;
-const int32_t IR_MAX_PID = 65535;
 
 // The parameters with a meaning of their own. The first five may be given once per action; the
 // profiles of modules, flows and PIDs once per module, flow or PID.

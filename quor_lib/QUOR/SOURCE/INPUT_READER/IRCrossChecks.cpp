@@ -11,7 +11,6 @@ int32_t IRDoCrossChecking = 1;
 
 namespace {
 
-const uint32_t IR_MAX_PID = 65535;
 // Values of the description's "flow type" whose flow ends in a data store of the target.
 const int IR_FLOW_TO_DS = 3;
 const int IR_FLOW_FROM_DS = 4;

@@ -341,7 +341,7 @@ int32_t IRReadEventParameters(IRLineItem_t** items, IREventEntry_t* event, doubl
     return 1;
 }
 
-int32_t IRRefuseEvent(const char* format, const char* label, const char* info)
+int32_t IRRefuseEntryEvent(const char* format, const char* label, const char* info)
 {
     IRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, format, label);
     IRReportError(QUOR_INFO, QUOR_TRACE_NONE, info);
@@ -351,11 +351,11 @@ int32_t IRRefuseEvent(const char* format, const char* label, const char* info)
 int32_t IRCheckExperimentItem(IREventEntry_t* event)
 {
     if (event->experiment != nullptr && event->item == nullptr) {
-        return IRRefuseEvent("No item defined for event %s", event->eventLabel,
+        return IRRefuseEntryEvent("No item defined for event %s", event->eventLabel,
                              "Item must be defined if experiment defined");
     }
     if (event->experiment == nullptr && event->item != nullptr) {
-        return IRRefuseEvent("No experiment defined for event %s", event->eventLabel,
+        return IRRefuseEntryEvent("No experiment defined for event %s", event->eventLabel,
                              "Experiment must be defined if item defined");
     }
     event->hasExpItem = event->experiment != nullptr;

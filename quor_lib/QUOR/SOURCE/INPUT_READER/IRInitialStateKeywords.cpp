@@ -36,7 +36,7 @@ void IRCopyLabel(char* label, const char* text)
     QUORStringCopy(label, IR_LABEL_LENGTH, text);
 }
 
-void IRReportInfo(const char* format, const char* text)
+void IRReportInfoString(const char* format, const char* text)
 {
     IRReportErrorString(QUOR_INFO, QUOR_TRACE_NONE, format, text);
 }
@@ -47,10 +47,10 @@ void IRReportInfo2(const char* format, const char* text1, const char* text2)
 }
 
 // An Error of fixed text with its Info naming one text.
-void IRRefuseWithInfo(const char* text, const char* infoFormat, const char* infoText)
+void IRRefuseStateWithInfo(const char* text, const char* infoFormat, const char* infoText)
 {
     IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, text);
-    IRReportInfo(infoFormat, infoText);
+    IRReportInfoString(infoFormat, infoText);
 }
 
 double IRMbytes(IRLineItem_t** items, int32_t index, int32_t nrOfItems)
@@ -162,7 +162,7 @@ void IRProcessInitMemory(int32_t nrOfItems, IRLineItem_t** items)
     if (IRFindRecord(IRInitMemory, IRNrOfInitMemories, [&](const IRInitMemory_t* record) {
             return QUORCompareLabels(record->experiment, experiment);
         }) != nullptr) {
-        IRRefuseWithInfo("Redefinition of initial memory state", "for mass memory experiment %s", experiment);
+        IRRefuseStateWithInfo("Redefinition of initial memory state", "for mass memory experiment %s", experiment);
         return;
     }
     IRInitMemory_t* record = IRNewRecord<IRInitMemory_t>();
@@ -178,7 +178,7 @@ void IRProcessInitPM(IRLineItem_t** items)
     const double value = IRItemNumber(items, 1, IR_ITEM_REAL, "");
     int parameter = 0;
     if (!DRCheckEnumeration(name, DR_ENUM_POWER_MODEL_PARAM, &parameter)) {
-        IRRefuseWithInfo("Invalid power model initial parameter", "for power model initial param %s", name);
+        IRRefuseStateWithInfo("Invalid power model initial parameter", "for power model initial param %s", name);
         return;
     }
     if (parameter == IR_BATTERY_DOD && (value < 0.0 || value > IR_MAX_BATTERY_DOD)) {
@@ -187,7 +187,7 @@ void IRProcessInitPM(IRLineItem_t** items)
         return;
     }
     if (IRGetInitPowerModelParamByParamId(parameter) != nullptr) {
-        IRRefuseWithInfo("Redefinition of power model initial parameter", "for power model initial param %s", name);
+        IRRefuseStateWithInfo("Redefinition of power model initial parameter", "for power model initial param %s", name);
         return;
     }
     IRInitPowerModelParam_t* record = IRNewRecord<IRInitPowerModelParam_t>();
@@ -265,7 +265,7 @@ void IRProcessInitFTSDataVolume(int32_t nrOfItems, IRLineItem_t** items)
         }) != nullptr) {
         char number[16];
         IRFormatNumber(number, sizeof(number), dataStoreId);
-        IRRefuseWithInfo("Redefinition of initial FTS data volume", "for data store id %s", number);
+        IRRefuseStateWithInfo("Redefinition of initial FTS data volume", "for data store id %s", number);
         return;
     }
     IRInitFTSDataVolume_t* record = IRNewRecord<IRInitFTSDataVolume_t>();
@@ -305,7 +305,7 @@ void IRProcessInitPID(int32_t keyword, IRLineItem_t** items)
     if (IRFindRecord(*list, *count, [&](const IRInitPID_t* record) {
             return QUORCompareLabels(record->experiment, experiment) && QUORCompareLabels(record->module, label);
         }) != nullptr) {
-        IRRefuseWithInfo("Redefinition of initial memory state", info, withLabel ? label : experiment);
+        IRRefuseStateWithInfo("Redefinition of initial memory state", info, withLabel ? label : experiment);
         return;
     }
     IRInitPID_t* record = IRNewRecord<IRInitPID_t>();
@@ -336,13 +336,13 @@ void IRProcessInitPIDRouting(IRLineItem_t** items)
     IRFormatNumber(number, sizeof(number), pid);
     int state = 0;
     if (!DRCheckEnumeration(items[2]->text, DR_ENUM_PID_STATE, &state)) {
-        IRRefuseWithInfo("Invalid pid state in routing", "for PID routing %s", number);
+        IRRefuseStateWithInfo("Invalid pid state in routing", "for PID routing %s", number);
         return;
     }
     if (IRFindRecord(dataflows->pidRouting, dataflows->nrOfPIDRoutings, [&](const IRInitPIDRouting_t* record) {
             return QUORCompareLabels(record->experiment, experiment) && record->pid == pid;
         }) != nullptr) {
-        IRRefuseWithInfo("Redefinition of initial pid routing", "for PID routing %s", number);
+        IRRefuseStateWithInfo("Redefinition of initial pid routing", "for PID routing %s", number);
         return;
     }
     IRInitPIDRouting_t* record = IRNewRecord<IRInitPIDRouting_t>();

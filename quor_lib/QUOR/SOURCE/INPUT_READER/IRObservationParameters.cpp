@@ -64,7 +64,7 @@ int32_t IRFindObservationParameter(const char* name)
     return -1;
 }
 
-int32_t IRRefuseWithInfo(const IRLineItem_t* item, const char* format, const char* text, const char* info)
+int32_t IRRefuseItemWithInfo(const IRLineItem_t* item, const char* format, const char* text, const char* info)
 {
     IRRefuseItem(item, format, text);
     IRReportError(QUOR_INFO, QUOR_TRACE_NONE, info);
@@ -125,7 +125,7 @@ int32_t IRReadPlainProfile(IRObservationParameters* p, const IRLineItem_t* item,
     }
     if (parameter == IR_OBS_DATA_RATE) {
         if (observation->dvUseAverage && observation->nrOfDataVolumes > 0) {
-            return IRRefuseWithInfo(item, "%s", "Data date profile not allowed",
+            return IRRefuseItemWithInfo(item, "%s", "Data date profile not allowed",
                                     "Average data volume profile already available");
         }
         read.kind = &IRDataRateProfile;
@@ -173,7 +173,7 @@ int32_t IRReadFlowDataRate(IRObservationParameters* p, const IRLineItem_t* item)
         return IRRefuseItem(item, duplicate, flow);
     }
     if (IRFindFlow(observation->flowDataVolume, observation->nrOfFlowDataVolumes, flow, 1) != nullptr) {
-        return IRRefuseWithInfo(item, duplicate, flow, "In average data volume converted to data rate");
+        return IRRefuseItemWithInfo(item, duplicate, flow, "In average data volume converted to data rate");
     }
     IRFlowProfile_t* profile = IRCreateDataFlowProfile(flow);
     IRAppendToList(&observation->flowDataRate, &observation->nrOfFlowDataRates, profile);
@@ -199,7 +199,7 @@ int32_t IRCheckFlowVolume(const IRObservationDef_t* observation, const IRLineIte
     }
     if (profile->isAverage &&
         IRFindFlow(observation->flowDataRate, observation->nrOfFlowDataRates, profile->label, 0) != nullptr) {
-        return IRRefuseWithInfo(item, duplicate, profile->label, "In average data volume converted to data rate");
+        return IRRefuseItemWithInfo(item, duplicate, profile->label, "In average data volume converted to data rate");
     }
     return 1;
 }

@@ -48,7 +48,7 @@ void IRKindText(char* buffer, size_t size, const char* pattern, const IRProfileK
     snprintf(buffer, size, pattern, kind->name);
 }
 
-void IRReportInfo(const char* info)
+void IRReportOptionalInfo(const char* info)
 {
     if (info != nullptr) {
         IRReportError(QUOR_INFO, QUOR_TRACE_NONE, info);
@@ -61,7 +61,7 @@ int32_t IRRefuseDeltaTime(const IRProfileState* state, const IRLineItem_t* item,
     char format[QUOR_MAX_LINE_LENGTH];
     IRKindText(format, sizeof(format), "Invalid %s profile delta time %%s", state->read->kind);
     IRRefuseItem(item, format, text);
-    IRReportInfo(info);
+    IRReportOptionalInfo(info);
     return 0;
 }
 
@@ -72,8 +72,8 @@ int32_t IRRefuseAtItem(const IRProfileState* state, const IRLineItem_t* item, co
     char text[QUOR_MAX_LINE_LENGTH];
     IRKindText(text, sizeof(text), pattern, state->read->kind);
     IRRefuseItem(item, "%s", text);
-    IRReportInfo(info1);
-    IRReportInfo(info2);
+    IRReportOptionalInfo(info1);
+    IRReportOptionalInfo(info2);
     return 0;
 }
 
@@ -110,7 +110,7 @@ int32_t IRReadAverage(const IRProfileState* state, const IRLineItem_t* item)
     }
     if (read->averageRefused) {
         IRRefuseItem(item, "%s", "Average data volume profile not allowed");
-        IRReportInfo("Data rate profile already available");
+        IRReportOptionalInfo("Data rate profile already available");
         return 0;
     }
     read->averageSeen = 1;
@@ -249,7 +249,7 @@ int32_t IRCheckAverageEnd(const IRProfileState* state, const IRLineItem_t* item)
         const DRProfileValue_t* point = (*state->values)[i];
         if (fabs(point->deltaTime + IR_END_RELATIVE_SHIFT) <= IR_PROFILE_TIME_TOLERANCE && point->value != 0.0) {
             IRRefuseItem(item, "%s", "Non-zero data volume not allowed at end time");
-            IRReportInfo("In average data volume converted to data rate");
+            IRReportOptionalInfo("In average data volume converted to data rate");
             return 0;
         }
     }

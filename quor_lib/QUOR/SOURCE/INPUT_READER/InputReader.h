@@ -152,6 +152,9 @@ typedef struct IRFlowProfile_t {
     int32_t isAverage;  // an observation's FLOW_DATA_VOLUME given as AVERAGE
 } IRFlowProfile_t;
 
+// The largest PID number.
+enum { IR_MAX_PID = 65535 };
+
 // One PID_DATA_RATE profile (bits/s).
 typedef struct IRPIDProfile_t {
     int32_t pid;  // 0 to 65535

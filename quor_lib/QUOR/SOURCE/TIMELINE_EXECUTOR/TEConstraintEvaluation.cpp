@@ -19,7 +19,6 @@ namespace {
 enum { TE_MATH_EQ = 0, TE_MATH_NE = 1, TE_MATH_LT = 2, TE_MATH_LE = 3, TE_MATH_GT = 4, TE_MATH_GE = 5 };
 // "expression" operators and the leading relation that inverts an expression.
 enum { TE_EXPRESSION_AND = 0, TE_EXPRESSION_OR = 1, TE_EXPRESSION_NOT = 1 };
-enum { TE_VIEW_RECTANGULAR = 1 };
 
 const double TE_DEGREES_PER_RADIAN = 180.0 / M_PI;
 

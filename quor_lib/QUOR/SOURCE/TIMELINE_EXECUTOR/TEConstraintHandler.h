@@ -88,4 +88,7 @@ void TECheckExpressionFlags(int32_t constraintIndex, int32_t* stateDriven, int32
 // The rotation of a view: its columns are the view's x, y and z axes.
 void DRSetupFOVMatrix(DRFOV_t* fov, double matrix[3][3]);
 
+// Kinds of the view of a sun condition.
+enum { TE_VIEW_RECTANGULAR = 1, TE_VIEW_CIRCULAR = 3 };
+
 #endif

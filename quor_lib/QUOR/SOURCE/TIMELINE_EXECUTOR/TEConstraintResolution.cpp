@@ -18,8 +18,6 @@ namespace {
 
 // "relation" of conditions and expressions.
 enum { TE_RELATION_NOT = 1, TE_RELATION_NOT_IN = 3, TE_RELATION_NOT_ON = 5 };
-// Kinds of the view of a sun condition.
-enum { TE_VIEW_RECTANGULAR = 1, TE_VIEW_CIRCULAR = 3 };
 
 // Internal error codes of a sun condition on a field of view: unknown view, view of a type without
 // geometry, view without field-of-view state.

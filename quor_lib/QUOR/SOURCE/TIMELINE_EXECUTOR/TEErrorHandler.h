@@ -76,6 +76,8 @@ void TESetErrorFile(FILE* stream);
 // Forgets the message stream, as at load.
 void TEResetErrorFile(void);
 
+// The conflict group of data flows, memories and their resources.
+inline constexpr char TE_DATA_FLOW_GROUP[] = "DATA_FLOW";
 void TEReportConflict(const char* experiment, const char* type, const char* text, const char* group,
                       int32_t severity, int32_t recovered);
 void TEMarkProfileConflict(void);

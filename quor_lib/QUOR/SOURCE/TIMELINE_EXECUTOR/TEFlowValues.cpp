@@ -11,8 +11,6 @@
 #include "TEResourceSelection.h"
 #include "TEStateHandler.h"
 
-static const char* TE_DATA_FLOW_GROUP = "DATA_FLOW";
-
 // The three figures of a value in a step.
 typedef struct TEFlowFigures {
     double average;

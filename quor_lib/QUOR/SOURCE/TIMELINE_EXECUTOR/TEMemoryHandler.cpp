@@ -20,7 +20,6 @@ int32_t TENrOfDataStoreChanges = 0;
 
 namespace {
 
-const char* const TE_DATA_FLOW_GROUP = "DATA_FLOW";
 const int32_t TE_MEMORY_OUTPUT = 2;
 
 void TEAddTo(double* counter, double amount)

@@ -51,8 +51,6 @@ int32_t TESelectSourceValue(TEStateValue* const candidates[TE_NR_OF_SOURCES], co
     return TE_SOURCE_NONE;
 }
 
-static const char* TE_DATA_FLOW_GROUP = "DATA_FLOW";
-
 void TEReportInvalidFigure(const TEExperiment_t* experiment, const char* type, const char* text, int32_t source,
                            int32_t* invalid)
 {

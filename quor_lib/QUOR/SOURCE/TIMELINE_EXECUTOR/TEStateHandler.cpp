@@ -393,7 +393,7 @@ void TESetInitialMode(TEExperiment_t* experiment, DRMode_t* mode, int32_t withCo
     }
 }
 
-void TEInitialiseMode(TEExperiment_t* experiment)
+void TEInitialiseExperimentMode(TEExperiment_t* experiment)
 {
     DRExperiment_t* described = experiment->drExperiment;
     if (described->nrOfModes == 0) {
@@ -488,7 +488,7 @@ void TEInitialiseExperiment(int32_t index, int32_t anyHKStore)
     TEResolveConstraintIDs(experiment->label, described->nrOfGlobalConstraints, described->globalConstraint,
                            &experiment->nrOfConstraints, &experiment->constraintIDs, 2002);
     TEInitialiseModules(experiment);
-    TEInitialiseMode(experiment);
+    TEInitialiseExperimentMode(experiment);
     TEResolveModules(experiment);
     TESelectConditionalModes(experiment);
     TEInitialiseResourceFlags(experiment);

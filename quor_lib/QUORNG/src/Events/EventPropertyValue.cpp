@@ -10,7 +10,7 @@ namespace quorng {
 
 namespace {
 
-const uint32_t EVENT_HANDLER_MEMORY_USER = 4;
+const uint32_t PROPERTY_MEMORY_USER = 4;
 const char* const NUMERIC_PROPERTY_TEXT = "ERROR";
 
 }  // namespace
@@ -44,7 +44,7 @@ void EventPropertyValue::setString(const char* text)
     if (m_property->isReal || text == nullptr) {
         return;
     }
-    QUORDinStringCopy(EVENT_HANDLER_MEMORY_USER, &m_property->textValue, text);
+    QUORDinStringCopy(PROPERTY_MEMORY_USER, &m_property->textValue, text);
     if (m_property->textValue == nullptr) {
         EHReportError(0, QUOR_FATAL, QUOR_TRACE_HIERARCHY, "There is no enought memory to store event data");
     }

@@ -12,7 +12,7 @@ namespace quorng {
 
 namespace {
 
-const unsigned MESSAGE_SIZE = 256;
+const unsigned OUTPUT_MESSAGE_SIZE = 256;
 const char* const NO_LABEL = "INVALID";
 
 bool isGiven(const char* label)
@@ -53,7 +53,7 @@ QUOROutput::QUOROutput(DataType_t type, unsigned size, ResourceType_t resource, 
     QUORStringCopy(m_experiment, sizeof(m_experiment), experiment != nullptr ? experiment : "");
     QUORStringCopy(m_moduleLabel, sizeof(m_moduleLabel), isGiven(module) ? module : NO_LABEL);
     QUORStringCopy(m_dataFlow, sizeof(m_dataFlow), m_hasDataFlow ? dataFlow : NO_LABEL);
-    char message[MESSAGE_SIZE];
+    char message[OUTPUT_MESSAGE_SIZE];
     if (level == RL_MODULE_STATE && DRGetModuleL(m_experiment, m_moduleLabel) == nullptr) {
         snprintf(message, sizeof(message), "Attempt to register invalid Module in experiment %s for output: %s",
                  m_experiment, m_moduleLabel);

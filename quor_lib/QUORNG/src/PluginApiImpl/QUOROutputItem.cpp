@@ -14,7 +14,7 @@ namespace quorng {
 namespace {
 
 const unsigned LABEL_TEXT_SIZE = 40;
-const int UNRESOLVED = -1;
+const int UNRESOLVED_CONSTRAINT = -1;
 const char* const PLUGIN_SOURCE_TEXT = "TRIGGER";
 
 // The first state parameter of the experiment with the label, ignoring letter case.
@@ -69,7 +69,7 @@ DataType_t stateParameterType(const DRParameter_s& parameter)
 }  // namespace
 
 QUOROutputItem::QUOROutputItem(OutputUpdate_t kind, const char* experiment, const char* item)
-    : QUORValueImpl(), m_kind(kind), m_constraintIndex(UNRESOLVED)
+    : QUORValueImpl(), m_kind(kind), m_constraintIndex(UNRESOLVED_CONSTRAINT)
 {
     QUORStringCopy(m_experiment, sizeof(m_experiment), experiment != nullptr ? experiment : "");
     QUORStringCopy(m_item, sizeof(m_item), item != nullptr ? item : "");
@@ -118,7 +118,7 @@ void QUOROutputItem::update(void* record)
         TEUpdateModuleState(m_experiment, m_item, label, PLUGIN_SOURCE_TEXT, TE_SET_BY_PLUGIN);
         break;
     case OU_CONSTRAINT:
-        if (m_constraintIndex == UNRESOLVED) {
+        if (m_constraintIndex == UNRESOLVED_CONSTRAINT) {
             m_constraintIndex = TEGetConstraintID(m_experiment, m_item);
         }
         if (m_constraintIndex >= 0) {

@@ -8,7 +8,6 @@ namespace quorng {
 
 namespace {
 
-const double NEGLIGIBLE = AbstractDataStore::NEGLIGIBLE_VOLUME;
 const double SECONDS_PER_DAY = 86400.0;
 
 }  // namespace
@@ -30,7 +29,7 @@ void DataLatencyPeriod::addData(double volume)
 
 void DataLatencyPeriod::takeFromRemaining(double volume)
 {
-    if (m_remainingData <= volume || m_remainingData - volume < NEGLIGIBLE) {
+    if (m_remainingData <= volume || m_remainingData - volume < AbstractDataStore::NEGLIGIBLE_VOLUME) {
         m_remainingData = 0.0;
     } else {
         m_remainingData -= volume;
@@ -60,13 +59,13 @@ void DataLatencyPeriod::writeLatency(std::stringstream& stream, double downlinkT
     if (m_downlinkSeen) {
         stream << static_cast<long long>(std::trunc((downlinkTime - m_timeFirstDataAdded) / SECONDS_PER_DAY));
     } else {
-        stream << (m_totalAdded > NEGLIGIBLE ? "+" : "-");
+        stream << (m_totalAdded > AbstractDataStore::NEGLIGIBLE_VOLUME ? "+" : "-");
     }
 }
 
 void DataLatencyPeriod::writeShare(std::stringstream& stream, double volume)
 {
-    stream << "," << (volume <= NEGLIGIBLE ? 0.0 : volume / m_totalAdded * 100.0);
+    stream << "," << (volume <= AbstractDataStore::NEGLIGIBLE_VOLUME ? 0.0 : volume / m_totalAdded * 100.0);
 }
 
 int DataLatencyPeriod::writeDataRow(std::stringstream& stream)

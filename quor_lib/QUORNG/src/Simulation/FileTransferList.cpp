@@ -11,8 +11,6 @@ namespace quorng {
 
 namespace {
 
-const double NEGLIGIBLE = AbstractDataStore::NEGLIGIBLE_VOLUME;
-
 // A number as printf's "%f" writes it, whatever the process locale.
 std::string fixedSix(double value)
 {
@@ -56,7 +54,7 @@ bool FileTransferList::FileTransferEntry::refresh()
         reportOverrun(fill);
     }
     m_amountToDownlink = std::min(m_amountToDownlink, fill);
-    return m_amountToDownlink > NEGLIGIBLE;
+    return m_amountToDownlink > AbstractDataStore::NEGLIGIBLE_VOLUME;
 }
 
 bool FileTransferList::FileTransferEntry::processDownlink(double& capacity)
@@ -66,7 +64,7 @@ bool FileTransferList::FileTransferEntry::processDownlink(double& capacity)
     take = std::min(take, m_store->getFillState());
     capacity -= take;
     m_store->removeDataFromStore(take);
-    return m_amountToDownlink > NEGLIGIBLE;
+    return m_amountToDownlink > AbstractDataStore::NEGLIGIBLE_VOLUME;
 }
 
 FileTransferList::FileTransferEntry* FileTransferList::findEntry(const AbstractDataStore* store)
@@ -156,7 +154,7 @@ void FileTransferList::serveWholeCycles(double& capacity)
 
 double FileTransferList::downlink(double& capacity)
 {
-    if (capacity <= NEGLIGIBLE) {
+    if (capacity <= AbstractDataStore::NEGLIGIBLE_VOLUME) {
         return capacity;
     }
     auto next = m_activeList.begin();
@@ -176,7 +174,7 @@ double FileTransferList::downlink(double& capacity)
             break;
         }
         next = (*next)->processDownlink(capacity) ? std::next(next) : m_activeList.erase(next);
-        if (capacity <= NEGLIGIBLE) {
+        if (capacity <= AbstractDataStore::NEGLIGIBLE_VOLUME) {
             break;
         }
     }

@@ -8,7 +8,7 @@ namespace quorng {
 
 namespace {
 
-const double HALF_PI = 1.570796326794897;
+const double ZEMBLA_HALF_PI = 1.570796326794897;
 // Beyond 60 degrees off the array's normal (an aspect angle of 150 degrees) it delivers nothing.
 const double LIT_LIMIT = 1.047197551196598;
 
@@ -29,7 +29,7 @@ void PowerModel_ZEMBLA::setPowerModelSolarPanelSSA(bool, double angle, double fl
 
 double PowerModel_ZEMBLA::calculateAvalPowerFromSA(double area, double angle, double flux)
 {
-    const double offNormal = angle - HALF_PI;
+    const double offNormal = angle - ZEMBLA_HALF_PI;
     if (offNormal > LIT_LIMIT) {
         return 0.0;
     }

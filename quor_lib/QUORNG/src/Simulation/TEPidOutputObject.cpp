@@ -8,8 +8,8 @@ namespace quorng {
 
 namespace {
 
-const int DATA_RATE_OUTPUT_TYPE = 1;
-const int MEMORY_OUTPUT_TYPE = 2;
+const int PID_DATA_RATE_OUTPUT_TYPE = 1;
+const int PID_MEMORY_OUTPUT_TYPE = 2;
 const int PID_ENABLED = 1;
 
 }  // namespace
@@ -17,8 +17,8 @@ const int PID_ENABLED = 1;
 TEPidOutputObject::TEPidOutputObject(TEPID_t** packetIdentifiers, int count)
     : m_packetIdentifiers(packetIdentifiers),
       m_count(count),
-      m_volumeFormat(CRGetOutputFormat(MEMORY_OUTPUT_TYPE, CR_SCOPE_TOTAL, nullptr, nullptr)),
-      m_rateFormat(CRGetOutputFormat(DATA_RATE_OUTPUT_TYPE, CR_SCOPE_TOTAL, nullptr, nullptr))
+      m_volumeFormat(CRGetOutputFormat(PID_MEMORY_OUTPUT_TYPE, CR_SCOPE_TOTAL, nullptr, nullptr)),
+      m_rateFormat(CRGetOutputFormat(PID_DATA_RATE_OUTPUT_TYPE, CR_SCOPE_TOTAL, nullptr, nullptr))
 {
 }
 

@@ -9,8 +9,6 @@ namespace quorng {
 
 namespace {
 
-const double NEGLIGIBLE = AbstractDataStore::NEGLIGIBLE_VOLUME;
-
 // Priority level under which an empty priority list accepts new stores.
 const int ENTRY_LEVEL = 98;
 
@@ -124,7 +122,7 @@ double VirtualChannel::downlink(double& capacity)
 
 bool VirtualChannel::hasData(Store_t& entry)
 {
-    return entry.store->getFillState() >= NEGLIGIBLE;
+    return entry.store->getFillState() >= AbstractDataStore::NEGLIGIBLE_VOLUME;
 }
 
 bool VirtualChannel::mayEnterList(Store_t& entry)
@@ -198,7 +196,7 @@ void VirtualChannel::clearPriorityList(bool all)
 
 double VirtualChannel::roundRobinDownlink(double capacity)
 {
-    if (!populatePriorityList() || capacity <= NEGLIGIBLE) {
+    if (!populatePriorityList() || capacity <= AbstractDataStore::NEGLIGIBLE_VOLUME) {
         return capacity;
     }
     double atLastFill = capacity;
@@ -213,7 +211,7 @@ double VirtualChannel::roundRobinDownlink(double capacity)
             capacity -= fill;
             dropFromList(m_cursor);
         }
-        if (capacity <= NEGLIGIBLE) {
+        if (capacity <= AbstractDataStore::NEGLIGIBLE_VOLUME) {
             break;
         }
         if (m_priorityList.empty()) {
@@ -235,7 +233,7 @@ bool VirtualChannel::listHasStoreWithoutPackets()
 
 double VirtualChannel::downlinkCompletePackets(double& capacity)
 {
-    while (capacity > NEGLIGIBLE) {
+    while (capacity > AbstractDataStore::NEGLIGIBLE_VOLUME) {
         if (!populatePriorityList()) {
             break;
         }
@@ -309,7 +307,7 @@ double VirtualChannel::roundRobinDownlinkPackets(double capacity)
             break;
         }
         advanceCursor();
-        if (capacity < NEGLIGIBLE) {
+        if (capacity < AbstractDataStore::NEGLIGIBLE_VOLUME) {
             capacity = 0.0;
             break;
         }
@@ -317,7 +315,7 @@ double VirtualChannel::roundRobinDownlinkPackets(double capacity)
             break;
         }
     }
-    if (capacity < NEGLIGIBLE) {
+    if (capacity < AbstractDataStore::NEGLIGIBLE_VOLUME) {
         capacity = 0.0;
     }
     return capacity;
