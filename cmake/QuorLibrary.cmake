@@ -23,6 +23,14 @@ endforeach()
 list(REMOVE_DUPLICATES QUOR_INCLUDE_DIRS)
 
 add_library(quor SHARED ${QUOR_SOURCES})
+quor_unity_batches(quor 16)
+# The fuzz targets link their own exit path in place of this one (fuzz/FuzzFatalExit.cpp): kept
+# out of the batches so that no caller sees its body.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/quor_lib/QUOR/SOURCE/QUOR_GLOBAL/QUORFatalExit.cpp"
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+if(QUOR_FUZZ)
+    target_compile_options(quor PRIVATE -fsanitize=fuzzer-no-link)
+endif()
 target_include_directories(quor PUBLIC ${QUOR_INCLUDE_DIRS} ${RAPIDJSON_INCLUDE_DIR} ${RAPIDXML_INCLUDE_DIR})
 target_link_libraries(quor PUBLIC fmt::fmt nlohmann_json::nlohmann_json SQLite::SQLite3 ${CMAKE_DL_LIBS} m)
 
