@@ -15,6 +15,10 @@
 #include "IAntennaHandler.h"
 #include "PointingRig.h"
 
+// The identity attitude and the zero rate or acceleration that the tests hand to the handlers.
+const double IDENTITY_Q[4] = {0.0, 0.0, 0.0, 1.0};
+const double ZERO[3] = {0.0, 0.0, 0.0};
+
 struct ConstraintRig : PointingRig, ConstraintParameters {
     static constexpr double TARGET_GRAVITY = 7.1e5;
     static constexpr double MARS_GRAVITY = 4.28e13;

@@ -8,7 +8,18 @@
 #include "HgaHandler.h"
 #include "PointingBlock.h"
 
-using namespace orvo::ConfigDefinitions;
+using orvo::ConfigDefinitions::MaskCoord_s;
+using orvo::ConfigDefinitions::PID_AC_HGA2SC;
+using orvo::ConfigDefinitions::PID_AC_HGAAZANGACCMAX;
+using orvo::ConfigDefinitions::PID_AC_HGAAZANGMAX;
+using orvo::ConfigDefinitions::PID_AC_HGAAZANGMIN;
+using orvo::ConfigDefinitions::PID_AC_HGAELANGMAX;
+using orvo::ConfigDefinitions::PID_AC_HGAELANGMIN;
+using orvo::ConfigDefinitions::PID_AC_HGAELANGVELMAX;
+using orvo::ConfigDefinitions::PID_AC_HGAPLUMEMASK;
+using orvo::ConfigDefinitions::PID_AC_HGAREPOSDURATION;
+using orvo::ConfigDefinitions::PID_AC_HGAREPOSDURATIONMIN;
+using orvo::ConfigDefinitions::PID_AC_HGASHADEMASK;
 using orvo::HgaHandler;
 using orvo::TimelineDefinitions::AttitudeData_s;
 using orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS;
@@ -17,9 +28,6 @@ using orvo::TimelineDefinitions::CT_RESET_CHECKS;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-const double IDENTITY_Q[4] = {0.0, 0.0, 0.0, 1.0};
-const double ZERO[3] = {0.0, 0.0, 0.0};
 
 // A five-pointed star drawn in one stroke around the centre: the winding count is 2 at the
 // centre, where an even-odd rule would find it outside.

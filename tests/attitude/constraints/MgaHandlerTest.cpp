@@ -7,16 +7,16 @@
 #include "ConstraintRig.h"
 #include "MgaHandler.h"
 
-using namespace orvo::ConfigDefinitions;
+using orvo::ConfigDefinitions::PID_AC_MGAAZANGMAX;
+using orvo::ConfigDefinitions::PID_AC_MGAAZANGMIN;
+using orvo::ConfigDefinitions::PID_AC_MGAELANGVELMAX;
+using orvo::ConfigDefinitions::PID_AC_MGAFOV;
 using orvo::MgaHandler;
 using orvo::TimelineDefinitions::AttitudeData_s;
 using orvo::TimelineDefinitions::CT_CONTINUOUS_CHECKS;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-const double IDENTITY_Q[4] = {0.0, 0.0, 0.0, 1.0};
-const double ZERO[3] = {0.0, 0.0, 0.0};
 
 struct MgaRig : ConstraintRig {
     MgaHandler handler{registry()};

@@ -9,8 +9,6 @@ using orvo::MomentumMgr;
 
 namespace {
 
-const double IDENTITY_Q[4] = {0.0, 0.0, 0.0, 1.0};
-
 struct ManagerRig : ConstraintRig {
     MomentumMgr manager{registry()};
 

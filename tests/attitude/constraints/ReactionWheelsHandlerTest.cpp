@@ -9,18 +9,32 @@
 #include "ReactionWheelsHandler.h"
 #include "ScratchDirectory.h"
 
-using namespace orvo::ConfigDefinitions;
+using orvo::ConfigDefinitions::PID_AC_RWEXCURSIONMAX;
+using orvo::ConfigDefinitions::PID_AC_RWEXCURSIONMIN;
+using orvo::ConfigDefinitions::PID_AC_RWTORQUEMAX;
+using orvo::ConfigDefinitions::PID_AC_RWTORQUEMIN;
+using orvo::ConfigDefinitions::PID_AC_RW_WMM_ENABLED;
+using orvo::ConfigDefinitions::PID_AC_RW_WMM_GGT_TARGET_OBJ;
+using orvo::ConfigDefinitions::PID_AC_RW_WMM_MAXASSMOMENTUM;
+using orvo::ConfigDefinitions::PID_AC_RW_WMM_MOMENTUMMAX;
+using orvo::ConfigDefinitions::PID_AC_RW_WMM_MOMENTUMMIN;
+using orvo::ConfigDefinitions::PID_AC_RW_WMM_RESET_ON_ERROR;
+using orvo::ConfigDefinitions::PID_AC_RW_WMM_TORQUEMAX;
+using orvo::ConfigDefinitions::PID_AC_RW_WMM_TORQUEMIN;
+using orvo::ConfigDefinitions::PID_AC_SCANGACCMAX;
+using orvo::ConfigDefinitions::PID_AC_SCANGVELMAX;
+using orvo::ConfigDefinitions::PID_RW_SC2RW;
+using orvo::ConfigDefinitions::PID_RW_SCANGMOMMAX;
+using orvo::ConfigDefinitions::PID_SC_INERTIA;
 using orvo::ReactionWheelsHandler;
 using orvo::WMMReset_s;
 using Texts = std::vector<std::string>;
 
 namespace {
 
-const double ZERO[3] = {0.0, 0.0, 0.0};
-const double IDENTITY_Q[4] = {0.0, 0.0, 0.0, 1.0};
 const double BODY_AXES[4][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, {0.0, 0.0, 0.0}};
 
-ScratchDirectory& scratch()
+ScratchDirectory& wheelHandlerScratch()
 {
     static ScratchDirectory directory("rw_handler_test_");
     return directory;
@@ -418,15 +432,15 @@ TEST(ReactionWheelsHandlerTest, CsvTraceShowsTheStateAfterAResetOnError)
     ASSERT_TRUE(rig.configure());
 
     EXPECT_FALSE(rig.handler.initWmmCsvWriter("", 10, ";"));
-    const std::string missing = scratch().path() + "/missing/trace.csv";
+    const std::string missing = wheelHandlerScratch().path() + "/missing/trace.csv";
     rig.takeMessages();
     EXPECT_FALSE(rig.handler.initWmmCsvWriter(missing, 10, ";"));
     const Texts refused = rig.takeMessages();
     ASSERT_EQ(1u, refused.size());
     EXPECT_EQ(0u, refused[0].find("E: Cannot initialize Wmm CSV Writer, cause: "));
 
-    const std::string first = scratch().path() + "/first.csv";
-    const std::string second = scratch().path() + "/second.csv";
+    const std::string first = wheelHandlerScratch().path() + "/first.csv";
+    const std::string second = wheelHandlerScratch().path() + "/second.csv";
     ASSERT_TRUE(rig.handler.initWmmCsvWriter(first, 10, ";"));
     bool inError = false;
     rig.sample(5.0, inError);

@@ -14,7 +14,7 @@
 
 namespace {
 
-ScratchDirectory& scratch()
+ScratchDirectory& wmmCsvScratch()
 {
     static ScratchDirectory directory("wmm_csv_test_");
     return directory;
@@ -80,7 +80,7 @@ struct TurningEngine {
 
 TEST(WmmCsvWriterTest, HeaderAndOneRowPerLaterTime)
 {
-    const std::string path = scratch().path() + "/trace.csv";
+    const std::string path = wmmCsvScratch().path() + "/trace.csv";
     const double scPos[3] = {-1.5e6, 2.25e7, 123456789.123};
     const double targetPos[3] = {0.0, 0.0, 1.0 / 3.0};
     {
@@ -125,7 +125,7 @@ TEST(WmmCsvWriterTest, HeaderAndOneRowPerLaterTime)
 
 TEST(WmmCsvWriterTest, TimeOutsideTheCenturyGivesAnEmptyTimeText)
 {
-    const std::string path = scratch().path() + "/late.csv";
+    const std::string path = wmmCsvScratch().path() + "/late.csv";
     {
         TurningEngine turning;
         orvo::WmmCsvWriter writer(path, 6, ";");
@@ -141,6 +141,6 @@ TEST(WmmCsvWriterTest, TimeOutsideTheCenturyGivesAnEmptyTimeText)
 
 TEST(WmmCsvWriterTest, UnopenableFileRaisesTheStreamFailure)
 {
-    const std::string path = scratch().path() + "/missing/trace.csv";
+    const std::string path = wmmCsvScratch().path() + "/missing/trace.csv";
     EXPECT_THROW(orvo::WmmCsvWriter(path, 10, ";"), std::ios_base::failure);
 }
