@@ -22,6 +22,8 @@ struct PointingRig {
 
     static constexpr double START_TIME = 1.0;
     static constexpr double END_TIME = 86400.0;
+    // An instant of that day at which the tests evaluate definitions.
+    static constexpr double EVALUATION_TIME = 100.0;
 
     AttitudeServices services;
     AnalyticEnvironment environment;

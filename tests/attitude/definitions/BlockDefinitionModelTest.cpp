@@ -9,8 +9,6 @@
 
 namespace {
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
-
 class BlockDefinitionModelTest : public BlockRig {};
 
 TEST_F(BlockDefinitionModelTest, ANewBlockFailsEveryResolvingGetterWhilePlainGettersAnswer)

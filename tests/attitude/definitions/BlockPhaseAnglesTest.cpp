@@ -10,8 +10,6 @@ using orvo::DirectionDefinition;
 
 namespace {
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
-
 class BlockPhaseAnglesTest : public BlockRig {
 protected:
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ protected:
     using Texts = PointingRig::Texts;
 
     static constexpr const char* PREFIX = "BlockDefinition: ";
+    static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
     void SetUp() override { ASSERT_TRUE(ready); }
 

@@ -56,7 +56,7 @@ protected:
         return std::string(1, severity) + ": " + prefix + ": " + text;
     }
 
-    const orvo::OutputDefinitions::OutputDefs_s defs;
+    const orvo::OutputDefinitions::OutputDefs_s defs{};
 };
 
 TEST_F(DefinitionWriterTest, LinesEndByTheCurrentEndOfLineChoice)

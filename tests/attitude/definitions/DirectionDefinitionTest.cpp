@@ -18,7 +18,6 @@ using Vector = std::vector<double>;
 
 namespace {
 
-const double TIME = 100.0;
 const std::string PREFIX = "DirectionDefinition: ";
 const std::string CANNOT_EVALUATE = "E: " + PREFIX + "Cannot evaluate direction definition";
 
@@ -104,8 +103,8 @@ TEST_F(DirectionDefinitionTest, StaticCoordinatesAreNormalisedInTheirFrame)
         ASSERT_TRUE(c.direction.getDirection(value)) << c.name;
         expectVector(value, c.expected, 1e-15, c.name);
         // The same at every time.
-        expectDirection(c.direction, TIME, c.expected, c.name);
-        expectDirection(c.direction, 5.0 * TIME, c.expected, c.name);
+        expectDirection(c.direction, EVALUATION_TIME, c.expected, c.name);
+        expectDirection(c.direction, 5.0 * EVALUATION_TIME, c.expected, c.name);
         EnvironmentIF::ReferenceFrame_e frame = EnvironmentIF::SPACECRAFT;
         ASSERT_TRUE(c.direction.getReferenceFrame(frame));
         EXPECT_EQ(frame, EnvironmentIF::INERTIAL);
@@ -146,7 +145,7 @@ TEST_F(DirectionDefinitionTest, StaticFramesTurnCoordinatesIntoTheirReferenceFra
 TEST_F(DirectionDefinitionTest, CoordinatesInATurningFrameAreComputedAtEachTime)
 {
     DirectionDefinition direction = cartesian(2.0, 0.0, 0.0, AnalyticEnvironment::MARS_FIXED);
-    for (double time : {0.0, TIME, 1000.0}) {
+    for (double time : {0.0, EVALUATION_TIME, 1000.0}) {
         const double angle = environment.marsFixedRate * time * M_PI / 180.0;
         expectDirection(direction, time, {std::cos(angle), std::sin(angle), 0.0}, "turning frame");
     }
@@ -215,16 +214,16 @@ TEST_F(DirectionDefinitionTest, DynamicRotatedAndCrossProductsFollowTheirInputs)
     const DirectionDefinition zAxis = cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::EME2000);
     DirectionDefinition turned = rotated(spinning, zAxis, 90.0);
     DirectionDefinition product = cross(zAxis, spinning);
-    const double angle = environment.marsFixedRate * TIME * M_PI / 180.0;
-    expectDirection(turned, TIME, {-std::sin(angle), std::cos(angle), 0.0}, "rotated");
-    expectDirection(product, TIME, {-std::sin(angle), std::cos(angle), 0.0}, "cross");
+    const double angle = environment.marsFixedRate * EVALUATION_TIME * M_PI / 180.0;
+    expectDirection(turned, EVALUATION_TIME, {-std::sin(angle), std::cos(angle), 0.0}, "rotated");
+    expectDirection(product, EVALUATION_TIME, {-std::sin(angle), std::cos(angle), 0.0}, "cross");
 
     DirectionDefinition axis(registry());
     DirectionDefinition about(registry());
     double rotation = 0.0;
     ASSERT_TRUE(turned.getRotatedDirVec(axis, about, rotation));
     EXPECT_EQ(rotation, 90.0);
-    expectDirection(axis, TIME, {std::cos(angle), std::sin(angle), 0.0}, "axis out");
+    expectDirection(axis, EVALUATION_TIME, {std::cos(angle), std::sin(angle), 0.0}, "axis out");
     EXPECT_TRUE(takeMessages().empty());
 }
 
@@ -281,7 +280,7 @@ TEST_F(DirectionDefinitionTest, MixedFramesAndMissingInputsAreRefusedInOrder)
         EXPECT_FALSE(c.direction.getDirectionType(type)) << c.name;
         EXPECT_EQ(takeMessages(), c.messages) << c.name;
         double value[3];
-        EXPECT_FALSE(c.direction.getDirection(TIME, value)) << c.name;
+        EXPECT_FALSE(c.direction.getDirection(EVALUATION_TIME, value)) << c.name;
         Texts withContext = c.messages;
         withContext.push_back("E: " + PREFIX + "DirectionDefinition::getDirection ->  Cannot evaluate definition");
         EXPECT_EQ(takeMessages(), withContext) << c.name;
@@ -311,18 +310,18 @@ TEST_F(DirectionDefinitionTest, OriginTargetDirectionsFollowPositionsOrVelocitie
         originTarget(objectPosition(AnalyticEnvironment::SC), objectPosition(AnalyticEnvironment::MARS));
     double sc[3];
     double mars[3];
-    environment.positionOf(TIME, AnalyticEnvironment::SC, sc);
-    environment.positionOf(TIME, AnalyticEnvironment::MARS, mars);
-    expectDirection(toMars, TIME, unitDifference(sc, mars), "position");
+    environment.positionOf(EVALUATION_TIME, AnalyticEnvironment::SC, sc);
+    environment.positionOf(EVALUATION_TIME, AnalyticEnvironment::MARS, mars);
+    expectDirection(toMars, EVALUATION_TIME, unitDifference(sc, mars), "position");
 
     DirectionDefinition relativeVelocity =
         originTarget(objectPosition(AnalyticEnvironment::MARS), objectPosition(AnalyticEnvironment::SC), true);
-    expectDirection(relativeVelocity, TIME, {0.0, 1.0, 0.0}, "velocity");
+    expectDirection(relativeVelocity, EVALUATION_TIME, {0.0, 1.0, 0.0}, "velocity");
 
     // Two landmarks at the same place: accepted, the zero vector.
     DirectionDefinition nowhere =
         originTarget(landmark(AnalyticEnvironment::MARS, 10.0), landmark(AnalyticEnvironment::MARS, 10.0));
-    expectDirection(nowhere, TIME, {0.0, 0.0, 0.0}, "coincident landmarks");
+    expectDirection(nowhere, EVALUATION_TIME, {0.0, 0.0, 0.0}, "coincident landmarks");
 
     double value[3];
     EXPECT_FALSE(toMars.getDirection(value));
@@ -330,7 +329,7 @@ TEST_F(DirectionDefinitionTest, OriginTargetDirectionsFollowPositionsOrVelocitie
                                      "I: " + PREFIX + "Direction definition is dynamic"}));
 
     environment.failingOperations = {"getObjectVelocity"};
-    EXPECT_FALSE(relativeVelocity.getDirection(TIME, value));
+    EXPECT_FALSE(relativeVelocity.getDirection(EVALUATION_TIME, value));
     const Texts messages = takeMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "E: " + PREFIX + "In origin velocity of direction definition");
@@ -381,7 +380,7 @@ TEST_F(DirectionDefinitionTest, GroundTrackIsTheVelocityOverTheTurningSurface)
     };
     for (Failure& f : failures) {
         track.setGTrackDirVec(f.observer, f.surface);
-        EXPECT_FALSE(track.getDirection(TIME, value)) << f.name;
+        EXPECT_FALSE(track.getDirection(EVALUATION_TIME, value)) << f.name;
         EXPECT_EQ(takeMessages(), f.lastMessages) << f.name;
     }
 }
@@ -391,21 +390,21 @@ TEST_F(DirectionDefinitionTest, ReferenceNamesAreResolvedAndFailuresNamed)
     addNamed("Z_AXIS", cartesian(0.0, 0.0, 1.0, AnalyticEnvironment::EME2000));
     addNamed("SPIN", rotated(reference<DirectionDefinition>("SPIN"), reference<DirectionDefinition>("z_axis"), 10.0));
     DirectionDefinition byName = reference<DirectionDefinition>("z_axis");
-    expectDirection(byName, TIME, {0.0, 0.0, 1.0}, "by name");
+    expectDirection(byName, EVALUATION_TIME, {0.0, 0.0, 1.0}, "by name");
     DirectionDefinition turned =
         rotated(cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::EME2000), reference<DirectionDefinition>("Z_AXIS"), 90.0);
-    expectDirection(turned, TIME, {0.0, 1.0, 0.0}, "axis by name");
+    expectDirection(turned, EVALUATION_TIME, {0.0, 1.0, 0.0}, "axis by name");
     EXPECT_TRUE(takeMessages().empty());
 
     DirectionDefinition unknown = reference<DirectionDefinition>("NO_SUCH_DIRECTION");
     double value[3];
-    EXPECT_FALSE(unknown.getDirection(TIME, value));
+    EXPECT_FALSE(unknown.getDirection(EVALUATION_TIME, value));
     EXPECT_EQ(takeMessages(),
               (Texts{"E: " + PREFIX + "Cannot resolve direction definition NO_SUCH_DIRECTION",
                      "E: " + PREFIX + "DirectionDefinition::getDirection ->  Cannot resolve reference"}));
 
     DirectionDefinition circular = reference<DirectionDefinition>("SPIN");
-    EXPECT_FALSE(circular.getDirection(TIME, value));
+    EXPECT_FALSE(circular.getDirection(EVALUATION_TIME, value));
     EXPECT_EQ(takeMessages(),
               (Texts{"E: " + PREFIX + "Cannot resolve direction definition SPIN",
                      "I: " + PREFIX + "Circular reference to direction definition SPIN",
@@ -461,12 +460,12 @@ TEST_F(DirectionDefinitionTest, CopiesOwnTheirPartsAndSelfAssignmentChangesNothi
     DirectionDefinition assigned(registry());
     assigned = *source;
     source.reset();
-    const double angle = environment.marsFixedRate * TIME * M_PI / 180.0;
-    expectDirection(copy, TIME, {-std::sin(angle), std::cos(angle), 0.0}, "copy");
-    expectDirection(assigned, TIME, {-std::sin(angle), std::cos(angle), 0.0}, "assigned");
+    const double angle = environment.marsFixedRate * EVALUATION_TIME * M_PI / 180.0;
+    expectDirection(copy, EVALUATION_TIME, {-std::sin(angle), std::cos(angle), 0.0}, "copy");
+    expectDirection(assigned, EVALUATION_TIME, {-std::sin(angle), std::cos(angle), 0.0}, "assigned");
     DirectionDefinition& alias = copy;
     copy = alias;
-    expectDirection(copy, TIME, {-std::sin(angle), std::cos(angle), 0.0}, "self-assigned");
+    expectDirection(copy, EVALUATION_TIME, {-std::sin(angle), std::cos(angle), 0.0}, "self-assigned");
 
     // A direction rebuilt from its own part.
     DirectionDefinition axis(registry());
@@ -474,7 +473,7 @@ TEST_F(DirectionDefinitionTest, CopiesOwnTheirPartsAndSelfAssignmentChangesNothi
     double rotation = 0.0;
     ASSERT_TRUE(copy.getRotatedDirVec(axis, about, rotation));
     copy.setRotatedDirVec(copy, about, 90.0);
-    expectDirection(copy, TIME, {-std::cos(angle), -std::sin(angle), 0.0}, "rotated twice");
+    expectDirection(copy, EVALUATION_TIME, {-std::cos(angle), -std::sin(angle), 0.0}, "rotated twice");
 }
 
 } // namespace

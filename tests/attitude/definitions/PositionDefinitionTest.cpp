@@ -14,8 +14,6 @@ using Texts = PointingRig::Texts;
 
 namespace {
 
-const double TIME = 100.0;
-
 class PositionDefinitionTest : public ::testing::Test, protected PointingRig {
 protected:
     void SetUp() override { ASSERT_TRUE(ready); }
@@ -31,7 +29,7 @@ protected:
     void expectPosition(PositionDefinition& position, const std::vector<double>& expected, double tolerance)
     {
         double value[3];
-        ASSERT_TRUE(position.getPosition(TIME, value));
+        ASSERT_TRUE(position.getPosition(EVALUATION_TIME, value));
         for (int i = 0; i < 3; i++) {
             EXPECT_NEAR(value[i], expected[i], tolerance) << i;
         }
@@ -41,13 +39,13 @@ protected:
 TEST_F(PositionDefinitionTest, EachKindGivesItsPositionInTheInertialFrame)
 {
     double mars[3];
-    environment.positionOf(TIME, AnalyticEnvironment::MARS, mars);
+    environment.positionOf(EVALUATION_TIME, AnalyticEnvironment::MARS, mars);
 
     PositionDefinition object = objectPosition(AnalyticEnvironment::MARS);
     expectPosition(object, {mars[0], mars[1], mars[2]}, 0.0);
 
     // The body-fixed frame has turned by 0.406 degrees about +Z.
-    const double angle = environment.marsFixedRate * TIME * M_PI / 180.0;
+    const double angle = environment.marsFixedRate * EVALUATION_TIME * M_PI / 180.0;
     PositionDefinition cartesian =
         landmark(AnalyticEnvironment::MARS, AnalyticEnvironment::MARS_FIXED, 1000.0, 0.0, 5.0);
     expectPosition(cartesian, {mars[0] + 1000.0 * std::cos(angle), mars[1] + 1000.0 * std::sin(angle), mars[2] + 5.0},
@@ -115,7 +113,7 @@ TEST_F(PositionDefinitionTest, UnresolvableAndCircularNamesAreReportedWithTheDef
         PositionDefinition position = reference<PositionDefinition>(c.referenceName);
         position.setFileAndLineTrace("user.xml", 5);
         double value[3];
-        EXPECT_FALSE(position.getPosition(TIME, value)) << c.referenceName;
+        EXPECT_FALSE(position.getPosition(EVALUATION_TIME, value)) << c.referenceName;
         EXPECT_FALSE(position.getIsResolved()) << c.referenceName;
         if (std::string(c.referenceName) == "NOWHERE") {
             const orvo::MessageDefinitions::Message_s* message = services.messages->getBufferedMessage(0);
@@ -204,12 +202,12 @@ TEST_F(PositionDefinitionTest, EnvironmentFailuresAddTheContextOfTheKind)
     for (Case& c : cases) {
         environment.failingOperations = {c.failing};
         double value[3];
-        EXPECT_FALSE(c.position.getPosition(TIME, value)) << c.name;
+        EXPECT_FALSE(c.position.getPosition(EVALUATION_TIME, value)) << c.name;
         const Texts messages = takeMessages();
         ASSERT_FALSE(messages.empty()) << c.name;
         EXPECT_EQ(messages.back(), std::string("I: PositionDefinition: ") + c.context) << c.name;
         environment.failingOperations.clear();
-        EXPECT_TRUE(c.position.getPosition(TIME, value)) << c.name;
+        EXPECT_TRUE(c.position.getPosition(EVALUATION_TIME, value)) << c.name;
     }
 }
 
@@ -293,7 +291,7 @@ TEST_F(PositionDefinitionTest, CopiesOwnTheirSurfaceAndSelfAssignmentChangesNoth
     source.reset();
 
     double mars[3];
-    environment.positionOf(TIME, AnalyticEnvironment::MARS, mars);
+    environment.positionOf(EVALUATION_TIME, AnalyticEnvironment::MARS, mars);
     expectPosition(copy, {mars[0], mars[1] + 10.0, mars[2]}, 1e-6);
     expectPosition(assigned, {mars[0], mars[1] + 10.0, mars[2]}, 1e-6);
 

@@ -15,7 +15,6 @@ using Texts = PointingRig::Texts;
 
 namespace {
 
-const double TIME = 100.0;
 using Vector = std::vector<double>;
 
 // The Sun stands still at the inertial origin, so surfaces centred on it are centred on the
@@ -55,26 +54,26 @@ TEST_F(SurfaceDefinitionTest, LandmarksAndSubPointsOnSpheresAndEllipsoids)
     double point[3];
     double normal[3];
     SurfaceDefinition unit = ellipsoid(2.0, 1.0, 1.0);
-    ASSERT_TRUE(unit.getLandmarkPoint(TIME, 45.0, 0.0, 0.0, point));
+    ASSERT_TRUE(unit.getLandmarkPoint(EVALUATION_TIME, 45.0, 0.0, 0.0, point));
     expectVector(point, {std::sqrt(2.0), std::sqrt(2.0) / 2.0, 0.0}, 1e-12, "ellipsoid landmark");
     const double observer[3] = {10.0, 0.0, 0.0};
-    ASSERT_TRUE(unit.getSubSCPoint(TIME, observer, point, normal));
+    ASSERT_TRUE(unit.getSubSCPoint(EVALUATION_TIME, observer, point, normal));
     expectVector(point, {2.0, 0.0, 0.0}, 1e-12, "sub-point");
     expectVector(normal, {1.0, 0.0, 0.0}, 1e-12, "normal");
-    ASSERT_TRUE(unit.getSubSCPoint(TIME, observer, point, nullptr));
+    ASSERT_TRUE(unit.getSubSCPoint(EVALUATION_TIME, observer, point, nullptr));
 
     double mars[3];
-    environment.positionOf(TIME, AnalyticEnvironment::MARS, mars);
+    environment.positionOf(EVALUATION_TIME, AnalyticEnvironment::MARS, mars);
     SurfaceDefinition planet = sphere(AnalyticEnvironment::MARS, AnalyticEnvironment::EME2000, 3.4e6);
-    ASSERT_TRUE(planet.getLandmarkPoint(TIME, 90.0, 0.0, 0.0, point));
+    ASSERT_TRUE(planet.getLandmarkPoint(EVALUATION_TIME, 90.0, 0.0, 0.0, point));
     expectVector(point, {mars[0], mars[1] + 3.4e6, mars[2]}, 1e-4, "landmark");
-    ASSERT_TRUE(planet.getLandmarkPoint(TIME, 90.0, 0.0, 1500.0, point));
+    ASSERT_TRUE(planet.getLandmarkPoint(EVALUATION_TIME, 90.0, 0.0, 1500.0, point));
     expectVector(point, {mars[0], mars[1] + 3.4015e6, mars[2]}, 1e-4, "raised landmark");
 
     // In the body-fixed frame, turned by 90 degrees at the time, longitude 0 faces +Y.
-    environment.marsFixedAngle = 90.0 - environment.marsFixedRate * TIME;
+    environment.marsFixedAngle = 90.0 - environment.marsFixedRate * EVALUATION_TIME;
     SurfaceDefinition fixed = sphere(AnalyticEnvironment::MARS, AnalyticEnvironment::MARS_FIXED, 3.4e6);
-    ASSERT_TRUE(fixed.getLandmarkPoint(TIME, 0.0, 0.0, 0.0, point));
+    ASSERT_TRUE(fixed.getLandmarkPoint(EVALUATION_TIME, 0.0, 0.0, 0.0, point));
     expectVector(point, {mars[0], mars[1] + 3.4e6, mars[2]}, 1e-4, "body-fixed landmark");
     EXPECT_TRUE(takeMessages().empty());
 }
@@ -86,7 +85,7 @@ TEST_F(SurfaceDefinitionTest, EllipsoidAttitudeTurnsTheAxesWithinTheFrame)
     const double attitude[3][3] = {{0.0, -1.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
     surface.setEllipsoidAttitude(attitude);
     double point[3];
-    ASSERT_TRUE(surface.getLandmarkPoint(TIME, 90.0, 0.0, 0.0, point));
+    ASSERT_TRUE(surface.getLandmarkPoint(EVALUATION_TIME, 90.0, 0.0, 0.0, point));
     expectVector(point, {0.0, 2.0, 0.0}, 1e-12, "long axis");
     double stored[3][3];
     ASSERT_TRUE(surface.getEllipsoidAttitude(stored));
@@ -107,13 +106,13 @@ TEST_F(SurfaceDefinitionTest, LimbAndTerminatorPointsGrazeTheSurface)
     const double location[3] = {2.0, 0.0, 0.0};
     const double alongY[3] = {0.0, 1.0, 0.0};
     double point[3] = {0.0, 0.0, 0.0};
-    ASSERT_TRUE(unit.getLimbPoint(TIME, location, alongY, 0.0, point, nullptr));
+    ASSERT_TRUE(unit.getLimbPoint(EVALUATION_TIME, location, alongY, 0.0, point, nullptr));
     expectVector(point, {0.5, std::sqrt(3.0) / 2.0, 0.0}, 1e-12, "limb");
-    ASSERT_TRUE(unit.getLimbPoint(TIME, location, alongY, 1.0, point, nullptr));
+    ASSERT_TRUE(unit.getLimbPoint(EVALUATION_TIME, location, alongY, 1.0, point, nullptr));
     expectVector(point, {1.0, std::sqrt(3.0), 0.0}, 1e-12, "limb raised by 1");
 
     const double inside[3] = {0.5, 0.0, 0.0};
-    EXPECT_FALSE(unit.getLimbPoint(TIME, inside, alongY, 0.0, point, nullptr));
+    EXPECT_FALSE(unit.getLimbPoint(EVALUATION_TIME, inside, alongY, 0.0, point, nullptr));
     EXPECT_EQ(takeMessages(), (Texts{"E: SurfaceDefinition: Location position inside surface",
                                      "I: SurfaceDefinition: In the computation of the limb tangential point"}));
 
@@ -122,7 +121,7 @@ TEST_F(SurfaceDefinitionTest, LimbAndTerminatorPointsGrazeTheSurface)
     placeObject(AnalyticEnvironment::EARTH, {1.0e11, 0.0, 0.0});
     SurfaceDefinition lit = sphere(AnalyticEnvironment::EARTH, AnalyticEnvironment::EME2000, radius);
     const double observer[3] = {1.0e11, 1.0e7, 0.0};
-    ASSERT_TRUE(lit.getTerminatorPoint(TIME, observer, point));
+    ASSERT_TRUE(lit.getTerminatorPoint(EVALUATION_TIME, observer, point));
     const double sine = radius / 1.0e11;
     expectVector(point, {1.0e11 - radius * sine, radius * std::sqrt(1.0 - sine * sine), 0.0}, 1e-4, "terminator");
 }
@@ -143,14 +142,14 @@ TEST_F(SurfaceDefinitionTest, SpecularPointsReflectTowardsTheEarth)
     };
     for (const Case& c : cases) {
         placeObject(AnalyticEnvironment::EARTH, c.earth);
-        ASSERT_TRUE(unit.getSpecularPoint(TIME, c.location.data(), point)) << c.name;
+        ASSERT_TRUE(unit.getSpecularPoint(EVALUATION_TIME, c.location.data(), point)) << c.name;
         expectVector(point, c.expected, 1e-12, c.name);
     }
 
     // Otherwise the two rays make equal angles with the normal within a tenth of a degree.
     placeObject(AnalyticEnvironment::EARTH, {-3.0, 40.0, 5.0});
     const double location[3] = {6.0, 2.0, -1.0};
-    ASSERT_TRUE(unit.getSpecularPoint(TIME, location, point));
+    ASSERT_TRUE(unit.getSpecularPoint(EVALUATION_TIME, location, point));
     EXPECT_NEAR(orvo::MathUtils::normVector(point), 1.0, 1e-12);
     double toLocation[3];
     double toEarth[3];
@@ -173,7 +172,7 @@ TEST_F(SurfaceDefinitionTest, SpecularPointsReflectTowardsTheEarth)
     };
     for (const Failure& f : failures) {
         placeObject(AnalyticEnvironment::EARTH, f.earth);
-        EXPECT_FALSE(unit.getSpecularPoint(TIME, f.location.data(), point)) << f.name;
+        EXPECT_FALSE(unit.getSpecularPoint(EVALUATION_TIME, f.location.data(), point)) << f.name;
         EXPECT_EQ(takeMessages(), (Texts{std::string("E: SurfaceDefinition: ") + f.error,
                                          "I: SurfaceDefinition: In the computation of the specular point"}))
             << f.name;
@@ -189,11 +188,11 @@ TEST_F(SurfaceDefinitionTest, LinesOfSightMeetTheSurfaceOrMissIt)
     double point[3] = {7.0, 7.0, 7.0};
     double normal[3] = {7.0, 7.0, 7.0};
     bool found = true;
-    ASSERT_TRUE(unit.getTargetPoint(TIME, location, away, found, point, normal));
+    ASSERT_TRUE(unit.getTargetPoint(EVALUATION_TIME, location, away, found, point, normal));
     EXPECT_FALSE(found);
     expectVector(point, {7.0, 7.0, 7.0}, 0.0, "untouched point");
     expectVector(normal, {7.0, 7.0, 7.0}, 0.0, "untouched normal");
-    ASSERT_TRUE(unit.getTargetPoint(TIME, location, towards, found, point, normal));
+    ASSERT_TRUE(unit.getTargetPoint(EVALUATION_TIME, location, towards, found, point, normal));
     EXPECT_TRUE(found);
     expectVector(point, {1.0, 0.0, 0.0}, 1e-12, "point");
     expectVector(normal, {1.0, 0.0, 0.0}, 1e-12, "normal");
@@ -202,7 +201,7 @@ TEST_F(SurfaceDefinitionTest, LinesOfSightMeetTheSurfaceOrMissIt)
     SurfaceDefinition longOne = ellipsoid(2.0, 1.0, 1.0);
     const double above[3] = {std::sqrt(2.0), 10.0, 0.0};
     const double down[3] = {0.0, -1.0, 0.0};
-    ASSERT_TRUE(longOne.getTargetPoint(TIME, above, down, found, point, normal));
+    ASSERT_TRUE(longOne.getTargetPoint(EVALUATION_TIME, above, down, found, point, normal));
     expectVector(point, {std::sqrt(2.0), std::sqrt(0.5), 0.0}, 1e-12, "ellipsoid point");
     expectVector(normal, {1.0 / std::sqrt(5.0), 2.0 / std::sqrt(5.0), 0.0}, 1e-12, "ellipsoid normal");
 }
@@ -225,14 +224,14 @@ TEST_F(SurfaceDefinitionTest, LocalSolarTimesGrowEastwardsFromNoonBelowTheSun)
     for (const Case& c : cases) {
         const double observer[3] = {1.0e11 + c.offset[0], c.offset[1], c.offset[2]};
         double hours = -1.0;
-        ASSERT_TRUE(earth.getSubSCLocalTime(TIME, observer, hours)) << c.name;
+        ASSERT_TRUE(earth.getSubSCLocalTime(EVALUATION_TIME, observer, hours)) << c.name;
         EXPECT_NEAR(hours, c.hours, 1e-9) << c.name;
         EXPECT_LT(hours, 24.0) << c.name;
         // Looking straight down gives the same time at the point met.
         const double down[3] = {-c.offset[0], -c.offset[1], -c.offset[2]};
         bool found = false;
         hours = -1.0;
-        ASSERT_TRUE(earth.getTargetLocalTime(TIME, observer, down, found, hours)) << c.name;
+        ASSERT_TRUE(earth.getTargetLocalTime(EVALUATION_TIME, observer, down, found, hours)) << c.name;
         EXPECT_TRUE(found);
         EXPECT_NEAR(hours, c.hours, 1e-9) << c.name;
     }
@@ -240,7 +239,7 @@ TEST_F(SurfaceDefinitionTest, LocalSolarTimesGrowEastwardsFromNoonBelowTheSun)
     const double up[3] = {1.0, 0.0, 0.0};
     bool found = true;
     double hours = -1.0;
-    ASSERT_TRUE(earth.getTargetLocalTime(TIME, observer, up, found, hours));
+    ASSERT_TRUE(earth.getTargetLocalTime(EVALUATION_TIME, observer, up, found, hours));
     EXPECT_FALSE(found);
     EXPECT_EQ(hours, -1.0);
 }
@@ -260,14 +259,14 @@ TEST_F(SurfaceDefinitionTest, EnvironmentFailuresAreReportedWithTheContextOfTheC
         {"landmark",
          [](SurfaceDefinition& s) {
              double p[3];
-             return s.getLandmarkPoint(TIME, 0.0, 0.0, 0.0, p);
+             return s.getLandmarkPoint(EVALUATION_TIME, 0.0, 0.0, 0.0, p);
          },
          "getFrameAttitude",
          {prefix + "When getting the surface frame attitude", prefix + "In the computation of the landmark point"}},
         {"sub-point",
          [&](SurfaceDefinition& s) {
              double p[3];
-             return s.getSubSCPoint(TIME, location, p, nullptr);
+             return s.getSubSCPoint(EVALUATION_TIME, location, p, nullptr);
          },
          "getObjectPosition",
          {"I: PositionDefinition: Getting object position in the reference inertial frame",
@@ -276,7 +275,7 @@ TEST_F(SurfaceDefinitionTest, EnvironmentFailuresAreReportedWithTheContextOfTheC
         {"limb",
          [&](SurfaceDefinition& s) {
              double p[3];
-             return s.getLimbPoint(TIME, location, direction, 0.0, p, nullptr);
+             return s.getLimbPoint(EVALUATION_TIME, location, direction, 0.0, p, nullptr);
          },
          "getFrameAttitude",
          {prefix + "When getting the surface frame attitude",
@@ -284,7 +283,7 @@ TEST_F(SurfaceDefinitionTest, EnvironmentFailuresAreReportedWithTheContextOfTheC
         {"terminator without the Sun",
          [&](SurfaceDefinition& s) {
              double p[3];
-             return s.getTerminatorPoint(TIME, location, p);
+             return s.getTerminatorPoint(EVALUATION_TIME, location, p);
          },
          "getObjectPosition",
          {"I: EnvironmentHandler: Getting object position value from environment",
@@ -292,14 +291,14 @@ TEST_F(SurfaceDefinitionTest, EnvironmentFailuresAreReportedWithTheContextOfTheC
         {"terminator",
          [&](SurfaceDefinition& s) {
              double p[3];
-             return s.getTerminatorPoint(TIME, location, p);
+             return s.getTerminatorPoint(EVALUATION_TIME, location, p);
          },
          "getFrameAttitude",
          {prefix + "When getting the surface frame attitude", prefix + "In the computation of the terminator point"}},
         {"specular without the Earth",
          [&](SurfaceDefinition& s) {
              double p[3];
-             return s.getSpecularPoint(TIME, location, p);
+             return s.getSpecularPoint(EVALUATION_TIME, location, p);
          },
          "getObjectPosition",
          {"I: EnvironmentHandler: Getting object position value from environment",
@@ -307,7 +306,7 @@ TEST_F(SurfaceDefinitionTest, EnvironmentFailuresAreReportedWithTheContextOfTheC
         {"specular",
          [&](SurfaceDefinition& s) {
              double p[3];
-             return s.getSpecularPoint(TIME, location, p);
+             return s.getSpecularPoint(EVALUATION_TIME, location, p);
          },
          "getFrameAttitude",
          {prefix + "When getting the surface frame attitude", prefix + "In the computation of the specular point"}},
@@ -315,14 +314,14 @@ TEST_F(SurfaceDefinitionTest, EnvironmentFailuresAreReportedWithTheContextOfTheC
          [&](SurfaceDefinition& s) {
              bool found = false;
              double p[3];
-             return s.getTargetPoint(TIME, location, direction, found, p, nullptr);
+             return s.getTargetPoint(EVALUATION_TIME, location, direction, found, p, nullptr);
          },
          "getFrameAttitude",
          {prefix + "When getting the surface frame attitude", prefix + "In the computation of the target point"}},
         {"sub-spacecraft local time",
          [&](SurfaceDefinition& s) {
              double hours = 0.0;
-             return s.getSubSCLocalTime(TIME, location, hours);
+             return s.getSubSCLocalTime(EVALUATION_TIME, location, hours);
          },
          "getFrameAttitude",
          {prefix + "When getting the surface frame attitude",
@@ -331,7 +330,7 @@ TEST_F(SurfaceDefinitionTest, EnvironmentFailuresAreReportedWithTheContextOfTheC
          [&](SurfaceDefinition& s) {
              bool found = false;
              double hours = 0.0;
-             return s.getTargetLocalTime(TIME, location, direction, found, hours);
+             return s.getTargetLocalTime(EVALUATION_TIME, location, direction, found, hours);
          },
          "getFrameAttitude",
          {prefix + "When getting the surface frame attitude", prefix + "In the computation of the target local time"}},
@@ -447,11 +446,11 @@ TEST_F(SurfaceDefinitionTest, EqualityIsExactAndCopiesAreDeep)
     SurfaceDefinition copy(*source);
     source.reset();
     double point[3];
-    ASSERT_TRUE(copy.getLandmarkPoint(TIME, 0.0, 0.0, 0.0, point));
+    ASSERT_TRUE(copy.getLandmarkPoint(EVALUATION_TIME, 0.0, 0.0, 0.0, point));
     EXPECT_NEAR(point[0], 3.0, 1e-12);
     SurfaceDefinition& alias = copy;
     copy = alias;
-    ASSERT_TRUE(copy.getLandmarkPoint(TIME, 0.0, 0.0, 0.0, point));
+    ASSERT_TRUE(copy.getLandmarkPoint(EVALUATION_TIME, 0.0, 0.0, 0.0, point));
     EXPECT_NEAR(point[0], 3.0, 1e-12);
 
     std::unique_ptr<PositionDefinition> origin = copy.getOrigin();
