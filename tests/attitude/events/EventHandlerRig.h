@@ -28,6 +28,10 @@ public:
 
 namespace eventtext {
 
+// The object Mars, and a circular field of view 2 degrees wide.
+const std::string MARS = "<object ref='MARS'/>";
+const std::string CIRCLE = "<fovType>circular</fovType><diameter units='deg'>2</diameter>";
+
 inline std::string definitions(const std::string& body)
 {
     return "<eventDefinition>\n" + body + "</eventDefinition>\n";

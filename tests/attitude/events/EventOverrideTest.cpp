@@ -8,12 +8,12 @@ using orvo::EventHandler;
 
 namespace {
 
+using eventtext::CIRCLE;
 using eventtext::definitions;
 using eventtext::event;
+using eventtext::MARS;
 
-const std::string MARS = "<object ref='MARS'/>";
 const std::string TARGET = "<target frame='EME2000'><x>1</x><y>0</y><z>0</z></target>";
-const std::string CIRCLE = "<fovType>circular</fovType><diameter units='deg'>2</diameter>";
 
 struct EventOverrideTest : EventHandlerRig, ::testing::Test {
     void SetUp() override

@@ -9,16 +9,16 @@ using orvo::EventHandler;
 
 namespace {
 
+using eventtext::CIRCLE;
 using eventtext::definitions;
 using eventtext::event;
+using eventtext::MARS;
 using eventtext::vector;
 
 const double DEG = 180.0 / M_PI;
-const std::string MARS = "<object ref='MARS'/>";
 const std::string DOWN = vector("boresight", "SC", "0 0 -1");
 const std::string UP = vector("boresight", "SC", "0 0 1");
 const std::string ALONG_Y = vector("boresight", "SC", "0 1 0");
-const std::string CIRCLE = "<fovType>circular</fovType><diameter units='deg'>2</diameter>";
 
 std::string target(const std::string& xyz) { return vector("target", "EME2000", xyz); }
 

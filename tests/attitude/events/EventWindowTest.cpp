@@ -15,8 +15,7 @@ namespace {
 
 using eventtext::definitions;
 using eventtext::event;
-
-const std::string MARS = "<object ref='MARS'/>";
+using eventtext::MARS;
 
 // The spacecraft at rest 1e8 m from the Sun, Mars 1000 m aside and moving away at 1 m/s, so
 // that its distance in metres is 1000 plus the time; the target body 1e6 m below.
