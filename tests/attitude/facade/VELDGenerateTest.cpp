@@ -13,9 +13,21 @@
 namespace {
 
 using Texts = FacadeRig::Texts;
+using orvo::AttitudeDefinitions::PO_ALL_ATTITUDE;
+using orvo::AttitudeDefinitions::PO_NO_ATTITUDE;
+using orvo::AttitudeDefinitions::PO_SLEW_ATTITUDE;
+using orvo::AttitudeDefinitions::ProfileOption_e;
+using orvo::AttitudeDefinitions::RF_ADJUST_BOTH;
+using orvo::AttitudeDefinitions::RF_ADJUST_START;
+using orvo::AttitudeDefinitions::RF_NONE;
+using orvo::AttitudeDefinitions::RF_SLIDE_AFTER;
+using orvo::AttitudeDefinitions::RF_SLIDE_BEFORE;
+using orvo::AttitudeDefinitions::RP_AFTER;
+using orvo::AttitudeDefinitions::RP_ALONE;
+using orvo::AttitudeDefinitions::RP_BEFORE;
+using orvo::AttitudeDefinitions::RP_BETWEEN;
 using orvo::AttitudeDefinitions::RelFitting_e;
 using orvo::AttitudeDefinitions::RelPosition_e;
-using namespace orvo::AttitudeDefinitions;
 
 // An entry of a result list: kind, sub-kind and span.
 struct Entry {
