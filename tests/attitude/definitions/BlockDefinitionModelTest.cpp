@@ -115,8 +115,9 @@ TEST_F(BlockDefinitionModelTest, InternalSlewDurationsAreCheckedInOrderAndARefus
     const Texts borderAfter =
         refusal("Cannot set duration for internal slew border after", "Duration time must be zero or a positive value");
     const std::vector<Case> cases = {
-        {{0.0, 0.0, 1.0, 0.0}, before},        {{-1.0, 0.0, 0.0, -1.0}, borderBefore}, {{0.0, 1.0, 0.0, 0.0}, after},
-        {{0.0, 1.0, 1.0, -1e-9}, borderAfter}, {{NaN, 1.0, 1.0, 0.0}, borderBefore},   {{0.0, 1.0, NaN, 0.0}, after},
+        {{0.0, 0.0, 1.0, 0.0}, before},        {{-1.0, 0.0, 0.0, -1.0}, borderBefore},
+        {{0.0, 1.0, 0.0, 0.0}, after},         {{0.0, 1.0, 1.0, -1e-9}, borderAfter},
+        {{NOT_A_NUMBER, 1.0, 1.0, 0.0}, borderBefore}, {{0.0, 1.0, NOT_A_NUMBER, 0.0}, after},
     };
     auto block = completeBlock();
     ASSERT_TRUE(block->setHasInternalSlews(true));

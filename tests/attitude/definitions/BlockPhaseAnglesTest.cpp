@@ -114,13 +114,13 @@ TEST_F(BlockPhaseAnglesTest, RasterSettingsAreCheckedInOrder)
         {
             raster("accepted at the thresholds", 0.0, 1, 1, 0.001, 0.001, 0.001, Block::Y_AXIS, ""),
             raster("negative start", -1.0, 0, 0, 0.0, 0.0, 0.0, X, "Start time value is negative"),
-            raster("start not a number", NaN, 3, 3, 1.0, 1.0, 1.0, X, "Start time value is negative"),
+            raster("start not a number", NOT_A_NUMBER, 3, 3, 1.0, 1.0, 1.0, X, "Start time value is negative"),
             raster("no X point", 0.0, 0, 0, 1.0, 1.0, 1.0, X, "Number of X points must be at least 1"),
             raster("no Y point", 0.0, 2, 0, 1.0, 1.0, 1.0, X, "Number of Y points must be at least 1"),
             raster("short point slew", 0.0, 2, 2, 0.0005, -1.0, 1.0, X, "Point slew time value is zero"),
             raster("negative point slew", 0.0, 2, 2, -0.0005, 1.0, 1.0, X, "Point slew time value is negative"),
             raster("negative line slew", 0.0, 2, 2, 1.0, -1.0, 0.0, X, "Line slew time value is negative"),
-            raster("line slew not a number", 0.0, 2, 2, 1.0, NaN, 0.0, X, "Line slew time value is negative"),
+            raster("line slew not a number", 0.0, 2, 2, 1.0, NOT_A_NUMBER, 0.0, X, "Line slew time value is negative"),
             raster("zero dwell", 0.0, 2, 2, 1.0, 1.0, 0.0, X, "Dwell time value is zero"),
             raster("no line axis", 0.0, 2, 2, 1.0, 1.0, 1.0, Block::UNDEFINED_AXIS, "Line axis value is UNDEFINED"),
         });
@@ -138,7 +138,7 @@ TEST_F(BlockPhaseAnglesTest, ScanSettingsAreCheckedInOrder)
             scan("no line", 0.0, 0, 1, 10.0, 0.0, 0.5, 1.0, 1.0, X, "Number of lines must be at least 1"),
             scan("no scan", 0.0, 1, 0, 10.0, 0.0, 0.5, 1.0, 1.0, X, "Number of scans per line must be at least 1"),
             scan("negative duration", 0.0, 1, 1, 10.0, -1.0, -1.0, 1.0, 1.0, X, "Scan time value is negative"),
-            scan("speed not a number", 0.0, 1, 1, 10.0, 0.0, NaN, 1.0, 1.0, X, "Scan speed value is negative"),
+            scan("speed not a number", 0.0, 1, 1, 10.0, 0.0, NOT_A_NUMBER, 1.0, 1.0, X, "Scan speed value is negative"),
             scan("both zero", 0.0, 1, 1, 10.0, 0.0, 1e-10, 1.0, 1.0, X, "Both scan time and scan speed are zero"),
             scan("both given", 0.0, 1, 1, 10.0, 10.0, 0.5, 1.0, 1.0, X, "Both scan time and scan speed are defined"),
             scan("speed without delta", 0.0, 1, 1, 0.0005, 0.0, 1.0, 1.0, 1.0, X, "Scan delta value is zero"),
@@ -158,7 +158,7 @@ TEST_F(BlockPhaseAnglesTest, CustomSettingsAreCheckedPointByPoint)
                          custom("one point", 0.0, {1.0}, "Number of points must be at least 2"),
                          custom("third delta zero", 0.0, {0.0, 5.0, 0.0}, "Delta time value 3 is zero"),
                          custom("first delta negative", 0.0, {-1.0, 5.0}, "Delta time value 1 is negative"),
-                         custom("second not a number", 0.0, {1.0, NaN}, "Delta time value 2 is negative"),
+                         custom("second not a number", 0.0, {1.0, NOT_A_NUMBER}, "Delta time value 2 is negative"),
                      });
 }
 
@@ -170,7 +170,7 @@ TEST_F(BlockPhaseAnglesTest, FixedAndFlipPhaseAnglesAreChecked)
         {
             {"accepted", [](Block& b) { return b.setPhaseAngleFixedPowOpt(0.0, -5.0, false); }, ""},
             {"negative", [](Block& b) { return b.setPhaseAngleFixedPowOpt(-1.0, 0.0, false); }, NEGATIVE},
-            {"not a number", [](Block& b) { return b.setPhaseAngleFixedPowOpt(NaN, 0.0, false); }, NEGATIVE},
+            {"not a number", [](Block& b) { return b.setPhaseAngleFixedPowOpt(NOT_A_NUMBER, 0.0, false); }, NEGATIVE},
         });
     checkPhaseAngleCases(
         "Cannot set derived phase angle fixed power optimised parameters", true,
@@ -197,7 +197,7 @@ TEST_F(BlockPhaseAnglesTest, FixedAndFlipPhaseAnglesAreChecked)
             {
                 {"accepted", [set](Block& b) { return set(b, 0.0, 1.0); }, ""},
                 {"no duration", [set](Block& b) { return set(b, 10.0, 0.0); }, "Flip duration value must be positive"},
-                {"duration not a number", [set](Block& b) { return set(b, 10.0, NaN); },
+                {"duration not a number", [set](Block& b) { return set(b, 10.0, NOT_A_NUMBER); },
                  "Flip duration value must be positive"},
                 {"negative start", [set](Block& b) { return set(b, -10.0, 0.0); },
                  "Flip start time value cannot be negative"},
@@ -228,7 +228,7 @@ TEST_F(BlockPhaseAnglesTest, FlipPowerOptimisedFlipsMustFollowEachOther)
             {"overlap", flips({0.0, 100.0}, {100.0, 10.0}),
              "Flip start time values must be later than end of previous flip"},
             {"zero duration", flips({0.0, 100.0}, {10.0, 0.0}), "Flip duration values must be positive"},
-            {"duration not a number", flips({0.0}, {NaN}), "Flip duration values must be positive"},
+            {"duration not a number", flips({0.0}, {NOT_A_NUMBER}), "Flip duration values must be positive"},
         });
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "BlockDefinition.h"
+#include "NonFiniteValues.h"
 #include "PointingRig.h"
 
 class BlockRig : public ::testing::Test, protected PointingRig {
@@ -22,7 +22,6 @@ protected:
     using Texts = PointingRig::Texts;
 
     static constexpr const char* PREFIX = "BlockDefinition: ";
-    static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
     void SetUp() override { ASSERT_TRUE(ready); }
 

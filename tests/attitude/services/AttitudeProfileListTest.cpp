@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AttitudeProfileList.h"
+#include "NonFiniteValues.h"
 
 using orvo::AttitudeProfile;
 using orvo::AttitudeProfileList;
@@ -14,8 +15,6 @@ using orvo::AttitudeValue;
 using Entry = AttitudeProfileList::AttitudeProfileData_s;
 
 namespace {
-
-const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // A value whose quaternion's x component tells the profile that answered it.
 AttitudeValue markedValue(double mark)
@@ -32,7 +31,7 @@ Entry entry(double start, double end, double mark)
     return data;
 }
 
-AttitudeProfileList listOf(const std::vector<std::pair<double, double>>& spans)
+AttitudeProfileList markedListOf(const std::vector<std::pair<double, double>>& spans)
 {
     AttitudeProfileList list;
     for (std::size_t k = 0; k < spans.size(); ++k) {
@@ -106,16 +105,16 @@ TEST(AttitudeProfileListTest, AppendedEntriesMustNotOverlapAndGapsAreRecorded)
 
 TEST(AttitudeProfileListTest, AppendingAListStopsAtTheFirstRefusal)
 {
-    AttitudeProfileList target = listOf({{0.0, 10.0}});
+    AttitudeProfileList target = markedListOf({{0.0, 10.0}});
     EXPECT_TRUE(target.append(AttitudeProfileList()));
-    EXPECT_TRUE(target.append(listOf({{10.0, 15.0}, {15.0, 20.0}})));
+    EXPECT_TRUE(target.append(markedListOf({{10.0, 15.0}, {15.0, 20.0}})));
     EXPECT_FALSE(target.getListHasGaps());
-    EXPECT_TRUE(target.append(listOf({{30.0, 40.0}})));
+    EXPECT_TRUE(target.append(markedListOf({{30.0, 40.0}})));
     EXPECT_TRUE(target.getListHasGaps());
     ASSERT_EQ(target.getNrOfProfiles(), 4);
 
     // The first entry goes in; the second starts inside it and stops the rest.
-    AttitudeProfileList refused = listOf({{40.0, 45.0}, {45.0, 50.0}, {50.0, 60.0}});
+    AttitudeProfileList refused = markedListOf({{40.0, 45.0}, {45.0, 50.0}, {50.0, 60.0}});
     refused.getProfileData(1)->startTime = 44.0;
     EXPECT_FALSE(target.append(refused));
     ASSERT_EQ(target.getNrOfProfiles(), 5);
@@ -124,7 +123,7 @@ TEST(AttitudeProfileListTest, AppendingAListStopsAtTheFirstRefusal)
 
 TEST(AttitudeProfileListTest, TheEntryOfATimeIsTheLaterOneAtASharedBoundary)
 {
-    AttitudeProfileList list = listOf({{0.0, 10.0}, {10.0, 20.0}});
+    AttitudeProfileList list = markedListOf({{0.0, 10.0}, {10.0, 20.0}});
     struct Case {
         double t;
         int index;
@@ -137,7 +136,7 @@ TEST(AttitudeProfileListTest, TheEntryOfATimeIsTheLaterOneAtASharedBoundary)
     indexOf(list, 5.0);
     EXPECT_EQ(indexOf(list, 10.0), 1);
 
-    AttitudeProfileList gapped = listOf({{0.0, 10.0}, {15.0, 20.0}});
+    AttitudeProfileList gapped = markedListOf({{0.0, 10.0}, {15.0, 20.0}});
     EXPECT_EQ(indexOf(gapped, 12.0), -1);
     const AttitudeValue value = gapped.getAttitudeValue(12.0, AttitudeProfile::ATTITUDE_ONLY);
     EXPECT_FALSE(value.getValueDefined());
@@ -161,7 +160,7 @@ TEST(AttitudeProfileListTest, SearchesFindTheSameEntriesAsAScan)
     std::mt19937 generator(39);
     for (const auto& spans : layouts) {
         SCOPED_TRACE(spans.size());
-        AttitudeProfileList list = listOf(spans);
+        AttitudeProfileList list = markedListOf(spans);
         std::vector<double> times;
         for (const auto& span : spans) {
             times.insert(times.end(), {span.first, span.second, span.first - 0.5, (span.first + span.second) / 2});
@@ -180,7 +179,7 @@ TEST(AttitudeProfileListTest, SearchesFindTheSameEntriesAsAScan)
 
 TEST(AttitudeProfileListTest, CheckingStatusesOnlyRiseAndIndicesOutsideChangeNothing)
 {
-    AttitudeProfileList list = listOf({{0.0, 10.0}, {10.0, 20.0}});
+    AttitudeProfileList list = markedListOf({{0.0, 10.0}, {10.0, 20.0}});
     list.setCheckingStatus(0, AttitudeProfileList::VIOLATED);
     list.raiseCheckingStatus(0, AttitudeProfileList::CHECKED);
     EXPECT_EQ(list.getProfileCheckingStatus(0), AttitudeProfileList::VIOLATED);
@@ -207,14 +206,14 @@ TEST(AttitudeProfileListTest, CheckingStatusesOnlyRiseAndIndicesOutsideChangeNot
 
 TEST(AttitudeProfileListTest, CopiesHoldTheSameEntriesAndClearEmpties)
 {
-    AttitudeProfileList list = listOf({{0.0, 10.0}, {12.0, 20.0}});
+    AttitudeProfileList list = markedListOf({{0.0, 10.0}, {12.0, 20.0}});
     list.getProfileData(1)->compositeIndex = 3;
     list.getProfileData(1)->profileType = AttitudeProfileList::SLEW;
     list.raiseCheckingStatus(1, AttitudeProfileList::VIOLATED);
     indexOf(list, 15.0);
 
     AttitudeProfileList copy(list);
-    AttitudeProfileList assigned = listOf({{-5.0, 0.0}});
+    AttitudeProfileList assigned = markedListOf({{-5.0, 0.0}});
     assigned = list;
     for (AttitudeProfileList* other : {&copy, &assigned}) {
         ASSERT_EQ(other->getNrOfProfiles(), 2);

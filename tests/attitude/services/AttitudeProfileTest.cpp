@@ -9,6 +9,7 @@
 #include "AttitudeSamples.h"
 #include "AttitudeValue.h"
 #include "MathUtils.h"
+#include "NonFiniteValues.h"
 
 using orvo::AttitudeProfile;
 using orvo::AttitudeValue;
@@ -17,18 +18,17 @@ using Sample = AttitudeProfile::AttitudeSample_s;
 
 namespace {
 
-const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 const double Z_AXIS[3] = {0.0, 0.0, 1.0};
 using attitudetest::TILTED_AXIS;
 
-void expectQuaternion(const double* actual, const double expected[4], double tolerance)
+void expectQuaternionWithin(const double* actual, const double expected[4], double tolerance)
 {
     for (int c = 0; c < 4; ++c) {
         EXPECT_NEAR(actual[c], expected[c], tolerance) << "component " << c;
     }
 }
 
-void expectVector(const double* actual, const double expected[3], double tolerance)
+void expectVectorWithin(const double* actual, const double expected[3], double tolerance)
 {
     for (int j = 0; j < 3; ++j) {
         EXPECT_NEAR(actual[j], expected[j], tolerance) << "component " << j;
@@ -70,16 +70,16 @@ TEST(AttitudeValueTest, StoresTheQuaternionAndZeroesMissingRates)
     AttitudeValue value(12.5, q, rate, nullptr);
     EXPECT_TRUE(value.getValueDefined());
     EXPECT_EQ(value.getAttitudeTime(), 12.5);
-    expectQuaternion(value.getQuaternion(), q, 0.0);
-    expectVector(value.getBodyRate(), rate, 0.0);
+    expectQuaternionWithin(value.getQuaternion(), q, 0.0);
+    expectVectorWithin(value.getBodyRate(), rate, 0.0);
     const double zero[3] = {0.0, 0.0, 0.0};
-    expectVector(value.getBodyAccel(), zero, 0.0);
+    expectVectorWithin(value.getBodyAccel(), zero, 0.0);
 
     value.setAttitudeValue(3.0, q, nullptr, rate);
-    expectVector(value.getBodyRate(), zero, 0.0);
-    expectVector(value.getBodyAccel(), rate, 0.0);
+    expectVectorWithin(value.getBodyRate(), zero, 0.0);
+    expectVectorWithin(value.getBodyAccel(), rate, 0.0);
     value.resetBodyAccel();
-    expectVector(value.getBodyAccel(), zero, 0.0);
+    expectVectorWithin(value.getBodyAccel(), zero, 0.0);
 }
 
 TEST(AttitudeProfileTest, EachRepresentationIsDefinedByItsOwnRules)
@@ -135,9 +135,9 @@ TEST(AttitudeProfileTest, ConstantValuesAnswerInsideTheirSpanWithTheRequestedTim
         const AttitudeValue value = single.getAttitudeValue(t, AttitudeProfile::ATTITUDE_RATE_AND_ACCEL);
         ASSERT_TRUE(value.getValueDefined());
         EXPECT_EQ(value.getAttitudeTime(), t);
-        expectQuaternion(value.getQuaternion(), someValue(0.0).getQuaternion(), 0.0);
-        expectVector(value.getBodyRate(), zero, 0.0);
-        expectVector(value.getBodyAccel(), zero, 0.0);
+        expectQuaternionWithin(value.getQuaternion(), someValue(0.0).getQuaternion(), 0.0);
+        expectVectorWithin(value.getBodyRate(), zero, 0.0);
+        expectVectorWithin(value.getBodyAccel(), zero, 0.0);
     }
     for (double t : {99.9, 200.1, NOT_A_NUMBER}) {
         const AttitudeValue outside = single.getAttitudeValue(t, AttitudeProfile::ATTITUDE_ONLY);
@@ -151,7 +151,7 @@ TEST(AttitudeProfileTest, ConstantValuesAnswerInsideTheirSpanWithTheRequestedTim
     EXPECT_EQ(instant.getEndTime(), 7.0);
     const AttitudeValue value = instant.getAttitudeValue(7.0, AttitudeProfile::ATTITUDE_ONLY);
     ASSERT_TRUE(value.getValueDefined());
-    expectVector(value.getBodyRate(), someValue(0.0).getBodyRate(), 0.0);
+    expectVectorWithin(value.getBodyRate(), someValue(0.0).getBodyRate(), 0.0);
     EXPECT_FALSE(instant.getAttitudeValue(7.5, AttitudeProfile::ATTITUDE_ONLY).getValueDefined());
 }
 
@@ -226,7 +226,7 @@ TEST(AttitudeProfileTest, TablesFitAPolynomialOfOneDegreeLessThanTheirWindow)
             orvo::MathUtils::normaliseQuaternion(expected);
             const AttitudeValue value = profile.getAttitudeValue(t, AttitudeProfile::ATTITUDE_ONLY);
             ASSERT_TRUE(value.getValueDefined());
-            expectQuaternion(value.getQuaternion(), expected, 1e-12);
+            expectQuaternionWithin(value.getQuaternion(), expected, 1e-12);
         }
     }
 }
@@ -242,24 +242,24 @@ TEST(AttitudeProfileTest, TablesFollowARotationWithItsRateAndAccelerationInDegre
         const AttitudeValue value = profile.getAttitudeValue(t, AttitudeProfile::ATTITUDE_RATE_AND_ACCEL);
         ASSERT_TRUE(value.getValueDefined());
         EXPECT_EQ(value.getAttitudeTime(), t);
-        expectQuaternion(value.getQuaternion(), attitudetest::rotationSample(t, TILTED_AXIS, angle(t)).quaternion,
-                         1e-5);
+        expectQuaternionWithin(value.getQuaternion(), attitudetest::rotationSample(t, TILTED_AXIS, angle(t)).quaternion,
+                               1e-5);
         // The body rate is minus the angular velocity: -2 (dq * conjugate(q)).
         double rate[3], accel[3];
         scaled(TILTED_AXIS, -0.02 * t, rate);
         scaled(TILTED_AXIS, -0.02, accel);
         // A cubic through four samples gives the rate to 1e-3 and the acceleration to a tenth.
-        expectVector(value.getBodyRate(), rate, 1e-3);
-        expectVector(value.getBodyAccel(), accel, 2e-3);
+        expectVectorWithin(value.getBodyRate(), rate, 1e-3);
+        expectVectorWithin(value.getBodyAccel(), accel, 2e-3);
     }
 
     // Parts not asked for are zero.
     const double zero[3] = {0.0, 0.0, 0.0};
     const AttitudeValue attitudeOnly = profile.getAttitudeValue(50.0, AttitudeProfile::ATTITUDE_ONLY);
-    expectVector(attitudeOnly.getBodyRate(), zero, 0.0);
+    expectVectorWithin(attitudeOnly.getBodyRate(), zero, 0.0);
     const AttitudeValue withRate = profile.getAttitudeValue(50.0, AttitudeProfile::ATTITUDE_AND_RATE);
     EXPECT_NE(withRate.getBodyRate()[0], 0.0);
-    expectVector(withRate.getBodyAccel(), zero, 0.0);
+    expectVectorWithin(withRate.getBodyAccel(), zero, 0.0);
 }
 
 TEST(AttitudeProfileTest, OppositeSignsOfOneRotationInterpolateToTheFirstSample)
@@ -269,9 +269,9 @@ TEST(AttitudeProfileTest, OppositeSignsOfOneRotationInterpolateToTheFirstSample)
     for (double t : {0.0, 2.5, 5.0, 10.0}) {
         const AttitudeValue value = profile.getAttitudeValue(t, AttitudeProfile::ATTITUDE_AND_RATE);
         ASSERT_TRUE(value.getValueDefined());
-        expectQuaternion(value.getQuaternion(), samples[0].quaternion, 1e-12);
+        expectQuaternionWithin(value.getQuaternion(), samples[0].quaternion, 1e-12);
         const double zero[3] = {0.0, 0.0, 0.0};
-        expectVector(value.getBodyRate(), zero, 1e-12);
+        expectVectorWithin(value.getBodyRate(), zero, 1e-12);
     }
 }
 
@@ -293,10 +293,10 @@ TEST(AttitudeProfileTest, RatesDoNotDependOnTheSignOfTheSamples)
     for (double t : {5.0, 22.0, 47.0}) {
         const AttitudeValue value = profile.getAttitudeValue(t, AttitudeProfile::ATTITUDE_AND_RATE);
         const AttitudeValue negatedValue = negatedProfile.getAttitudeValue(t, AttitudeProfile::ATTITUDE_AND_RATE);
-        expectQuaternion(negatedValue.getQuaternion(), value.getQuaternion(), 1e-12);
+        expectQuaternionWithin(negatedValue.getQuaternion(), value.getQuaternion(), 1e-12);
         EXPECT_GE(negatedValue.getQuaternion()[3], 0.0);
-        expectVector(value.getBodyRate(), rate, 1e-6);
-        expectVector(negatedValue.getBodyRate(), rate, 1e-6);
+        expectVectorWithin(value.getBodyRate(), rate, 1e-6);
+        expectVectorWithin(negatedValue.getBodyRate(), rate, 1e-6);
     }
 }
 
@@ -357,8 +357,8 @@ TEST(AttitudeProfileTest, AssignmentsReplaceTheRepresentation)
     table.getAttitudeValue(35.0, AttitudeProfile::ATTITUDE_ONLY);
     copy = table;
     const AttitudeValue fromCopy = copy.getAttitudeValue(5.0, AttitudeProfile::ATTITUDE_ONLY);
-    expectQuaternion(fromCopy.getQuaternion(), table.getAttitudeValue(5.0, AttitudeProfile::ATTITUDE_ONLY).getQuaternion(),
-                     0.0);
+    expectQuaternionWithin(fromCopy.getQuaternion(),
+                           table.getAttitudeValue(5.0, AttitudeProfile::ATTITUDE_ONLY).getQuaternion(), 0.0);
 
     copy.setAttitudeProfile(0.0, 10.0, polyCoef(1.0, 2.0));
     EXPECT_EQ(copy.getNrOfTableSamples(), 0);
@@ -412,9 +412,9 @@ TEST(AttitudeProfileTest, SlewFitsAgreeWithATableOfTheirOwnSamples)
         EXPECT_EQ(fromFit.getAttitudeTime(), t);
         EXPECT_NEAR(orvo::MathUtils::normQuaternion(fromFit.getQuaternion()), 1.0, 1e-12);
         EXPECT_GE(fromFit.getQuaternion()[3], 0.0);
-        expectQuaternion(fromFit.getQuaternion(), fromTable.getQuaternion(), 1e-9);
-        expectVector(fromFit.getBodyRate(), fromTable.getBodyRate(), 1e-7);
-        expectVector(fromFit.getBodyAccel(), fromTable.getBodyAccel(), 1e-7);
+        expectQuaternionWithin(fromFit.getQuaternion(), fromTable.getQuaternion(), 1e-9);
+        expectVectorWithin(fromFit.getBodyRate(), fromTable.getBodyRate(), 1e-7);
+        expectVectorWithin(fromFit.getBodyAccel(), fromTable.getBodyAccel(), 1e-7);
         largestRate = std::max(largestRate, std::fabs(fromFit.getBodyRate()[0]));
     }
     EXPECT_GT(largestRate, 1e-3);
@@ -433,9 +433,9 @@ TEST(AttitudeProfileTest, AFitWithoutMotionAnswersTheConjugateOfItsFrameRotation
         ASSERT_TRUE(value.getValueDefined()) << segments;
         const double expected[4] = {0.0, -0.6, 0.0, 0.8};
         const double zero[3] = {0.0, 0.0, 0.0};
-        expectQuaternion(value.getQuaternion(), expected, 1e-15);
-        expectVector(value.getBodyRate(), zero, 0.0);
-        expectVector(value.getBodyAccel(), zero, 0.0);
+        expectQuaternionWithin(value.getQuaternion(), expected, 1e-15);
+        expectVectorWithin(value.getBodyRate(), zero, 0.0);
+        expectVectorWithin(value.getBodyAccel(), zero, 0.0);
     }
 
     // A segment count the evaluation refuses, or a time outside the span: undefined.

@@ -8,7 +8,18 @@
 #include "ConfigDefinitions.h"
 #include "ConfigHandler.h"
 
-using namespace orvo::ConfigDefinitions;
+using orvo::ConfigDefinitions::NR_OF_PARAMETERS;
+using orvo::ConfigDefinitions::PID_ED_GENERATETIMESTEP;
+using orvo::ConfigDefinitions::PID_ER_MAXNROFMESSAGES;
+using orvo::ConfigDefinitions::PT_BOOL;
+using orvo::ConfigDefinitions::PT_MASK;
+using orvo::ConfigDefinitions::PT_SLEWPATH;
+using orvo::ConfigDefinitions::ParameterID_e;
+using orvo::ConfigDefinitions::ParameterIdLabel;
+using orvo::ConfigDefinitions::ParameterInfoListData;
+using orvo::ConfigDefinitions::ParameterInfo_s;
+using orvo::ConfigDefinitions::ParameterTypeLabel;
+using orvo::ConfigDefinitions::ParameterType_e;
 
 namespace {
 

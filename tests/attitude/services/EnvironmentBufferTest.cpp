@@ -10,13 +10,13 @@
 
 using orvo::EnvironmentHandler;
 using orvo::EnvironmentIF;
-using namespace orvo::ConfigDefinitions;
+using orvo::ConfigDefinitions::PID_ED_NOTINBUFFERERROR;
+using orvo::ConfigDefinitions::PID_ED_USEBUFFER;
+using orvo::ConfigDefinitions::PID_ED_USECACHE;
 using Texts = EnvironmentRig::Texts;
 using Times = std::vector<double>;
 
 namespace {
-
-const std::string PREFIX = "EnvironmentHandler: ";
 
 class EnvironmentBufferTest : public ::testing::Test, protected EnvironmentRig {
 protected:

@@ -14,6 +14,9 @@
 struct EnvironmentRig {
     using Texts = std::vector<std::string>;
 
+    // The prefix of the environment handler's messages.
+    static inline const std::string PREFIX = "EnvironmentHandler: ";
+
     enum Object { SUN = 0, EARTH = 1, JUPITER = 2, SC = 3 };
     enum Frame { J2000 = 0, IAU_JUPITER = 1, SC_FRAME = 2, INSTRUMENT = 3 };
 

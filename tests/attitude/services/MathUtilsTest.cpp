@@ -9,20 +9,20 @@ using orvo::MathUtils;
 
 namespace {
 
-const double TOLERANCE = 1e-12;
+const double MATH_TOLERANCE = 1e-12;
 const double HALF_SQRT2 = std::sqrt(0.5);
 
 void expectVector(const double actual[3], double x, double y, double z, const char* what)
 {
-    EXPECT_NEAR(actual[0], x, TOLERANCE) << what;
-    EXPECT_NEAR(actual[1], y, TOLERANCE) << what;
-    EXPECT_NEAR(actual[2], z, TOLERANCE) << what;
+    EXPECT_NEAR(actual[0], x, MATH_TOLERANCE) << what;
+    EXPECT_NEAR(actual[1], y, MATH_TOLERANCE) << what;
+    EXPECT_NEAR(actual[2], z, MATH_TOLERANCE) << what;
 }
 
 void expectQuaternion(const double actual[4], const double expected[4], const char* what)
 {
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], TOLERANCE) << what << " component " << i;
+        EXPECT_NEAR(actual[i], expected[i], MATH_TOLERANCE) << what << " component " << i;
     }
 }
 
@@ -114,7 +114,7 @@ TEST(MathUtilsTest, QuaternionsAndMatricesRoundTripOverAttitudes)
         MathUtils::copyVect4(raw, q);
         MathUtils::normaliseQuaternion(q);
         EXPECT_GE(q[3], 0.0);
-        EXPECT_NEAR(MathUtils::normQuaternion(q), 1.0, TOLERANCE);
+        EXPECT_NEAR(MathUtils::normQuaternion(q), 1.0, MATH_TOLERANCE);
 
         double m[3][3];
         MathUtils::qToMatrix(q, m);
@@ -241,7 +241,7 @@ TEST(MathUtilsTest, AnglesBetweenVectors)
     const double diagonal[3] = {1, 1, 0};
     EXPECT_DOUBLE_EQ(MathUtils::computeAngle(x, minusX), 180.0);
     EXPECT_DOUBLE_EQ(MathUtils::computeAngle(x, zero), 90.0);
-    EXPECT_NEAR(MathUtils::computeAngle(x, diagonal), 45.0, TOLERANCE);
+    EXPECT_NEAR(MathUtils::computeAngle(x, diagonal), 45.0, MATH_TOLERANCE);
     EXPECT_NEAR(MathUtils::computeAngle(diagonal, diagonal), 0.0, 1e-5);
 
     // Two equal vectors whose unit product rounds just above 1 still give 0, not NaN.
@@ -249,17 +249,17 @@ TEST(MathUtilsTest, AnglesBetweenVectors)
     double b[3] = {1, 1, 1};
     const double up[3] = {0, 0, 1};
     EXPECT_EQ(MathUtils::relAngle(a, b, up), 0.0);
-    EXPECT_NEAR(MathUtils::normVector(a), 1.0, TOLERANCE);
+    EXPECT_NEAR(MathUtils::normVector(a), 1.0, MATH_TOLERANCE);
     double c[3] = {2, 0, 0};
     double d[3] = {0, 3, 0};
-    EXPECT_NEAR(MathUtils::relAngle(c, d, up), 90.0, TOLERANCE);
-    EXPECT_NEAR(MathUtils::relAngle(d, c, up), -90.0, TOLERANCE);
+    EXPECT_NEAR(MathUtils::relAngle(c, d, up), 90.0, MATH_TOLERANCE);
+    EXPECT_NEAR(MathUtils::relAngle(d, c, up), -90.0, MATH_TOLERANCE);
     expectVector(d, 0, 1, 0, "normalised in place");
 
     const double p[3] = {3, 4, 0};
-    EXPECT_NEAR(MathUtils::distanceLineFromPoint(p, x), 4.0, TOLERANCE);
+    EXPECT_NEAR(MathUtils::distanceLineFromPoint(p, x), 4.0, MATH_TOLERANCE);
     double ortho[3];
-    EXPECT_NEAR(MathUtils::computeOrthoVector(x, p, ortho), 0.8, TOLERANCE);
+    EXPECT_NEAR(MathUtils::computeOrthoVector(x, p, ortho), 0.8, MATH_TOLERANCE);
     expectVector(ortho, 0, 1, 0, "orthogonal part");
     EXPECT_EQ(MathUtils::computeOrthoVector(x, minusX, ortho), 0.0);
     expectVector(ortho, 0, 0, 0, "parallel");

@@ -8,8 +8,19 @@
 #include "MessageHandlerIF.h"
 #include "NamedReference.h"
 
-using namespace orvo::ConfigDefinitions;
-using namespace orvo::MessageDefinitions;
+using orvo::ConfigDefinitions::PID_ER_MAXNROFMESSAGES;
+using orvo::ConfigDefinitions::PID_ER_SEVERITYTHRESHOLD;
+using orvo::ConfigDefinitions::PT_INT;
+using orvo::ConfigDefinitions::PT_SEVERITY;
+using orvo::ConfigDefinitions::ParameterID_e;
+using orvo::MessageDefinitions::MC_CONF;
+using orvo::MessageDefinitions::MC_NONE;
+using orvo::MessageDefinitions::MC_SYST;
+using orvo::MessageDefinitions::MS_DEBUG;
+using orvo::MessageDefinitions::MS_ERROR;
+using orvo::MessageDefinitions::MS_WARNING;
+using orvo::MessageDefinitions::MessageSeverity_e;
+using orvo::MessageDefinitions::Message_s;
 
 namespace {
 

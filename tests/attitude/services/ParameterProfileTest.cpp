@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "NonFiniteValues.h"
 #include "ParameterProfile.h"
 
 using orvo::ParameterProfile;
 
 namespace {
-
-const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-const double INFINITE = std::numeric_limits<double>::infinity();
 
 ParameterProfile profileOf(std::initializer_list<ParameterProfile::ParameterSample_s> samples)
 {

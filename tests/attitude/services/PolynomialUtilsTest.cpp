@@ -11,7 +11,7 @@ using orvo::PolynomialUtils;
 
 namespace {
 
-const double TOLERANCE = 1e-9;
+const double POLYNOMIAL_TOLERANCE = 1e-9;
 
 // A fit with its scaling, evaluated through the three evaluators.
 struct Fit {
@@ -64,10 +64,10 @@ TEST(PolynomialUtilsTest, InterpolatesALineInScaledTimeAndValue)
     EXPECT_NEAR(fit.coefficients[0], 0.0, 1e-12);
     EXPECT_NEAR(fit.coefficients[1], 1.0, 1e-12);
     EXPECT_NEAR(fit.coefficients[2], 0.0, 1e-12);
-    EXPECT_NEAR(fit.value(1.5), 4.0, TOLERANCE);
+    EXPECT_NEAR(fit.value(1.5), 4.0, POLYNOMIAL_TOLERANCE);
     for (double t : {-1.0, 0.0, 0.7, 2.0, 3.5}) {
-        EXPECT_NEAR(fit.slope(t), 2.0, TOLERANCE) << t;
-        EXPECT_NEAR(fit.curvature(t), 0.0, TOLERANCE) << t;
+        EXPECT_NEAR(fit.slope(t), 2.0, POLYNOMIAL_TOLERANCE) << t;
+        EXPECT_NEAR(fit.curvature(t), 0.0, POLYNOMIAL_TOLERANCE) << t;
     }
 }
 
@@ -90,16 +90,16 @@ TEST(PolynomialUtilsTest, InterpolatesACubicOverUnevenTimes)
 TEST(PolynomialUtilsTest, FitsByLeastSquaresWithFewerCoefficients)
 {
     const Fit line({0, 1, 2, 3}, {1, 0, 1, 0}, 2);
-    EXPECT_NEAR(line.value(0.0), 0.8, TOLERANCE);
-    EXPECT_NEAR(line.value(3.0), 0.2, TOLERANCE);
-    EXPECT_NEAR(line.slope(1.0), -0.2, TOLERANCE);
+    EXPECT_NEAR(line.value(0.0), 0.8, POLYNOMIAL_TOLERANCE);
+    EXPECT_NEAR(line.value(3.0), 0.2, POLYNOMIAL_TOLERANCE);
+    EXPECT_NEAR(line.slope(1.0), -0.2, POLYNOMIAL_TOLERANCE);
     EXPECT_EQ(line.curvature(1.0), 0.0);
 
     const Fit mean({0, 1, 2}, {0, 1, 0}, 1);
-    EXPECT_NEAR(mean.value(5.0), 1.0 / 3.0, TOLERANCE);
+    EXPECT_NEAR(mean.value(5.0), 1.0 / 3.0, POLYNOMIAL_TOLERANCE);
 
     const Fit exact({-2, -1, 0, 1, 2}, {-7, -4, -1, 2, 5}, 2);
-    EXPECT_NEAR(exact.value(0.5), 0.5, TOLERANCE);
+    EXPECT_NEAR(exact.value(0.5), 0.5, POLYNOMIAL_TOLERANCE);
 }
 
 TEST(PolynomialUtilsTest, DegenerateSamplesGiveFlatFits)

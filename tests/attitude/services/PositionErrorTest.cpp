@@ -15,8 +15,6 @@ using Texts = EnvironmentRig::Texts;
 
 namespace {
 
-const std::string PREFIX = "EnvironmentHandler: ";
-
 class PositionErrorTest : public ::testing::Test, protected EnvironmentRig {
 protected:
     // Profile entries at the given epochs, with errors that tell them apart.

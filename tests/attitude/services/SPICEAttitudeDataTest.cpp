@@ -11,6 +11,7 @@
 #include "AttitudeSamples.h"
 #include "AttitudeServices.h"
 #include "MathUtils.h"
+#include "NonFiniteValues.h"
 #include "SPICEAttitudeData.h"
 
 using orvo::AttitudeProfile;
@@ -21,13 +22,11 @@ using Segment = FakeSPICEWrapper::SegmentRecord;
 
 namespace {
 
-const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-const double INFINITE = std::numeric_limits<double>::infinity();
 // Binary fractions, so that sample times come back exactly from the clock times.
 const double DELTA = 69.25;
 const double TICKS_PER_SECOND = 2.0;
 const int64_t HANDLE = -7;
-const int FRAME_ID = -28500;
+const int DATA_FRAME_ID = -28500;
 const double CLOCK_RATE = 0.5;
 using attitudetest::TILTED_AXIS;
 
@@ -53,7 +52,7 @@ AttitudeProfile rotatingProfile(double start, double end)
     return AttitudeProfile(start, end, n, samples.data());
 }
 
-AttitudeProfileList listOf(const std::vector<std::pair<double, double>>& spans)
+AttitudeProfileList rotatingListOf(const std::vector<std::pair<double, double>>& spans)
 {
     AttitudeProfileList list;
     for (const auto& span : spans) {
@@ -78,7 +77,7 @@ protected:
 
     bool write(double step, bool withRates, double start, double end)
     {
-        return writer->writeToKernel(HANDLE, FRAME_ID, CLOCK_RATE, step, withRates, start, end);
+        return writer->writeToKernel(HANDLE, DATA_FRAME_ID, CLOCK_RATE, step, withRates, start, end);
     }
 
     // The sample times of a segment, back from its clock times.
@@ -109,10 +108,10 @@ TEST_F(SPICEAttitudeDataTest, AcceptsOnlyListsWithASpanAndWithoutGaps)
         {{{5.0, 5.0}}, "SPICEAttitudeData: Invalid attitude profile list time range"},
         {{{0.0, 10.0}, {15.0, 20.0}}, "SPICEAttitudeData: Invalid attitude profile list with gaps"},
     };
-    ASSERT_TRUE(writer->setProfileList(listOf({{0.0, 10.0}})));
+    ASSERT_TRUE(writer->setProfileList(rotatingListOf({{0.0, 10.0}})));
     for (const Case& c : cases) {
         services.messages->resetMessageBuffer();
-        EXPECT_FALSE(writer->setProfileList(listOf(c.spans)));
+        EXPECT_FALSE(writer->setProfileList(rotatingListOf(c.spans)));
         EXPECT_EQ(services.texts(), std::vector<std::string>{c.message});
         // The list accepted before is gone.
         services.messages->resetMessageBuffer();
@@ -124,7 +123,7 @@ TEST_F(SPICEAttitudeDataTest, AcceptsOnlyListsWithASpanAndWithoutGaps)
 
 TEST_F(SPICEAttitudeDataTest, RefusedArgumentsAreReportedBeforeAnyConversion)
 {
-    ASSERT_TRUE(writer->setProfileList(listOf({{1000.0, 1100.0}})));
+    ASSERT_TRUE(writer->setProfileList(rotatingListOf({{1000.0, 1100.0}})));
     struct Case {
         const char* name;
         int handle;
@@ -182,7 +181,7 @@ TEST_F(SPICEAttitudeDataTest, AMissingWrapperOrAPendingToolkitErrorStopsFirst)
     orvo::ModuleRegistry registry;
     registry.registerUnit(services.messages.get());
     SPICEAttitudeData unwired(&registry);
-    ASSERT_TRUE(unwired.setProfileList(listOf({{0.0, 10.0}})));
+    ASSERT_TRUE(unwired.setProfileList(rotatingListOf({{0.0, 10.0}})));
     EXPECT_FALSE(unwired.writeToKernel(0, 0, 0.0, 0.0, false, 0.0, 0.0));
     EXPECT_EQ(services.texts(),
               std::vector<std::string>{"SPICEAttitudeData: SPICE wrapper interface implementation missing"});
@@ -198,7 +197,7 @@ TEST_F(SPICEAttitudeDataTest, AMissingWrapperOrAPendingToolkitErrorStopsFirst)
 
 TEST_F(SPICEAttitudeDataTest, SegmentsCarryTheToolkitArgumentsOfTheirSamples)
 {
-    ASSERT_TRUE(writer->setProfileList(listOf({{1000.0, 1095.0}})));
+    ASSERT_TRUE(writer->setProfileList(rotatingListOf({{1000.0, 1095.0}})));
     for (bool withRates : {false, true}) {
         SCOPED_TRACE(withRates);
         spice.segments.clear();
@@ -209,7 +208,7 @@ TEST_F(SPICEAttitudeDataTest, SegmentsCarryTheToolkitArgumentsOfTheirSamples)
         EXPECT_EQ(segment.handle, HANDLE);
         EXPECT_EQ(segment.subtype, withRates ? FakeSPICEWrapper::CK05_SUBTYPE_3 : FakeSPICEWrapper::CK05_SUBTYPE_1);
         EXPECT_EQ(segment.degree, 9);
-        EXPECT_EQ(segment.instrument, FRAME_ID);
+        EXPECT_EQ(segment.instrument, DATA_FRAME_ID);
         EXPECT_EQ(segment.referenceFrame, "J2000");
         EXPECT_EQ(segment.angularVelocityFlag, 1);
         EXPECT_EQ(segment.segmentId, " ");
@@ -251,7 +250,7 @@ TEST_F(SPICEAttitudeDataTest, SegmentsCarryTheToolkitArgumentsOfTheirSamples)
 
 TEST_F(SPICEAttitudeDataTest, SampleCountsEndOnTheFinish)
 {
-    ASSERT_TRUE(writer->setProfileList(listOf({{0.0, 200.0}})));
+    ASSERT_TRUE(writer->setProfileList(rotatingListOf({{0.0, 200.0}})));
     struct Case {
         double start;
         double end;
@@ -275,7 +274,7 @@ TEST_F(SPICEAttitudeDataTest, SampleCountsEndOnTheFinish)
 
 TEST_F(SPICEAttitudeDataTest, OneSegmentPerProfileSharingTheSpan)
 {
-    ASSERT_TRUE(writer->setProfileList(listOf({{1000.0, 1010.0}, {1010.0, 1020.0}, {1020.0, 1030.0}})));
+    ASSERT_TRUE(writer->setProfileList(rotatingListOf({{1000.0, 1010.0}, {1010.0, 1020.0}, {1020.0, 1030.0}})));
     ASSERT_TRUE(write(4.0, true, 1005.0, 1025.0));
     ASSERT_EQ(spice.segments.size(), 3u);
     EXPECT_EQ(sampleTimes(spice.segments[0]), (std::vector<double>{1005, 1009, 1010}));
@@ -301,7 +300,7 @@ TEST_F(SPICEAttitudeDataTest, OneSegmentPerProfileSharingTheSpan)
 
 TEST_F(SPICEAttitudeDataTest, ToolkitFailuresAreReportedWithTheToolkitsMessages)
 {
-    ASSERT_TRUE(writer->setProfileList(listOf({{1000.0, 1030.0}})));
+    ASSERT_TRUE(writer->setProfileList(rotatingListOf({{1000.0, 1030.0}})));
     spice.setMessages("SPICE(FAKE)", "Made to fail.");
     struct Case {
         const char* operation;
@@ -332,7 +331,7 @@ TEST_F(SPICEAttitudeDataTest, AnEntryWithoutAttitudeStopsTheWriting)
 {
     // The last sample of the second segment falls on the boundary, which the third entry
     // answers, without attitude.
-    AttitudeProfileList list = listOf({{1000.0, 1010.0}, {1010.0, 1020.0}});
+    AttitudeProfileList list = rotatingListOf({{1000.0, 1010.0}, {1010.0, 1020.0}});
     list.append(AttitudeProfileList::createProfileData(1020.0, 1030.0, false, AttitudeProfileList::POINTING));
     ASSERT_TRUE(writer->setProfileList(list));
     EXPECT_FALSE(write(5.0, false, 0.0, 0.0));

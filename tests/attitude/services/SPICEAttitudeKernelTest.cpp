@@ -37,12 +37,12 @@ namespace {
 const std::vector<std::string> MISSION_KERNELS =
     realkernels::paths({"naif0012.tls", "em16_tgo_step_20220103.tsc", "em16_tgo_v24.tf"});
 const std::string LEAPSECONDS = MISSION_KERNELS[0];
-const int FRAME_ID = -143000;
+const int KERNEL_FRAME_ID = -143000;
 const double SECONDS_PER_TICK = 1.0 / 65536.0;
 const double STEP = 10.0;
 
 // The toolkit bindings, also keeping the arguments of every segment written.
-class RecordingSPICEWrapper : public orvo::SPICEWrapper {
+class SegmentRecordingSPICEWrapper : public orvo::SPICEWrapper {
 public:
     std::vector<Segment> segments;
 
@@ -112,7 +112,7 @@ AttitudeProfileList threeProfiles(double start)
 double sampleEphemerisTime(const Segment& segment, std::size_t sample)
 {
     double ephemeris = 0.0;
-    sct2e_c(FRAME_ID / 1000, segment.clockTimes[sample], &ephemeris);
+    sct2e_c(KERNEL_FRAME_ID / 1000, segment.clockTimes[sample], &ephemeris);
     return ephemeris;
 }
 
@@ -141,7 +141,7 @@ protected:
     }
 
     AttitudeServices services;
-    RecordingSPICEWrapper spice;
+    SegmentRecordingSPICEWrapper spice;
     std::unique_ptr<SPICEAttitudeData> writer;
     std::string kernel;
 };
@@ -157,7 +157,8 @@ TEST_F(SPICEAttitudeKernelTest, ThreeProfilesReadBackAsWritten)
     SpiceInt handle = 0;
     ckopn_c(kernel.c_str(), "ROUND TRIP", 0, &handle);
     ASSERT_NE(handle, 0);
-    ASSERT_TRUE(writer->writeToKernel(handle, FRAME_ID, SECONDS_PER_TICK, STEP, true, 0.0, 0.0)) << services.dump();
+    ASSERT_TRUE(writer->writeToKernel(handle, KERNEL_FRAME_ID, SECONDS_PER_TICK, STEP, true, 0.0, 0.0))
+        << services.dump();
     ckcls_c(handle);
     furnsh_c(kernel.c_str());
     ASSERT_FALSE(failed_c());
@@ -173,7 +174,7 @@ TEST_F(SPICEAttitudeKernelTest, ThreeProfilesReadBackAsWritten)
         const spice::DafSegment& stored = file->segments()[s];
         const Segment& written = spice.segments[s];
         EXPECT_EQ(stored.doubles, (std::vector<double>{written.beginTime, written.endTime}));
-        EXPECT_EQ(stored.integers[0], FRAME_ID);
+        EXPECT_EQ(stored.integers[0], KERNEL_FRAME_ID);
         EXPECT_EQ(stored.integers[1], 1);
         EXPECT_EQ(stored.integers[2], 5);
         EXPECT_EQ(stored.integers[3], 1);
@@ -256,7 +257,7 @@ TEST_F(SPICEAttitudeKernelTest, ToolkitFailuresStopTheWritingAndStayPending)
 {
     ASSERT_TRUE(writer->setProfileList(threeProfiles(startOfTest())));
     // No leap seconds loaded: the first time conversion fails.
-    EXPECT_FALSE(writer->writeToKernel(-1, FRAME_ID, SECONDS_PER_TICK, STEP, false, 0.0, 0.0));
+    EXPECT_FALSE(writer->writeToKernel(-1, KERNEL_FRAME_ID, SECONDS_PER_TICK, STEP, false, 0.0, 0.0));
     std::vector<std::string> texts = services.texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "SPICEAttitudeData: Problem converting current time to SPICE ephemeris time");
@@ -265,7 +266,7 @@ TEST_F(SPICEAttitudeKernelTest, ToolkitFailuresStopTheWritingAndStayPending)
 
     // The error stays pending until the caller resets the toolkit.
     services.messages->resetMessageBuffer();
-    EXPECT_FALSE(writer->writeToKernel(-1, FRAME_ID, SECONDS_PER_TICK, STEP, false, 0.0, 0.0));
+    EXPECT_FALSE(writer->writeToKernel(-1, KERNEL_FRAME_ID, SECONDS_PER_TICK, STEP, false, 0.0, 0.0));
     EXPECT_EQ(services.texts().front(), "SPICEAttitudeData: Invalid SPICE status requires to stop");
     reset_c();
 
@@ -275,7 +276,7 @@ TEST_F(SPICEAttitudeKernelTest, ToolkitFailuresStopTheWritingAndStayPending)
     // Leap seconds but no spacecraft clock: the clock conversion fails.
     furnsh_c(LEAPSECONDS.c_str());
     services.messages->resetMessageBuffer();
-    EXPECT_FALSE(writer->writeToKernel(-1, FRAME_ID, SECONDS_PER_TICK, STEP, false, 0.0, 0.0));
+    EXPECT_FALSE(writer->writeToKernel(-1, KERNEL_FRAME_ID, SECONDS_PER_TICK, STEP, false, 0.0, 0.0));
     texts = services.texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "SPICEAttitudeData: Problem converting ephemeris time to SPICE spacecraft clock time");

@@ -28,7 +28,7 @@ using Texts = std::vector<std::string>;
 
 // The fake bindings, recording the names handed to the toolkit and failing one body
 // constant on request.
-class RecordingSPICEWrapper : public FakeSPICEWrapper {
+class ArgumentRecordingSPICEWrapper : public FakeSPICEWrapper {
 public:
     std::vector<std::string> bodyItems;
     std::string failingBodyItem;
@@ -116,12 +116,12 @@ protected:
     }
 
     AttitudeServices services;
-    RecordingSPICEWrapper spice;
+    ArgumentRecordingSPICEWrapper spice;
     orvo::MessageHandlerIF reporter;
     SPICEEnvironment environment;
 };
 
-struct SetupCase {
+struct SPICESetupCase {
     const char* name;
     std::function<void(SetupCall&)> change;
     Texts messages;
@@ -129,7 +129,7 @@ struct SetupCase {
 
 TEST_F(SPICEEnvironmentTest, SetupChecksReportEveryFaultAndKeepThePreviousSetup)
 {
-    const std::vector<SetupCase> cases = {
+    const std::vector<SPICESetupCase> cases = {
         {"name lists one short",
          [](SetupCall& call) {
              call.objectNames.pop_back();
@@ -197,7 +197,7 @@ TEST_F(SPICEEnvironmentTest, SetupChecksReportEveryFaultAndKeepThePreviousSetup)
     };
     ASSERT_TRUE(setUp(SetupCall()));
     EXPECT_TRUE(takeMessages().empty());
-    for (const SetupCase& setupCase : cases) {
+    for (const SPICESetupCase& setupCase : cases) {
         SetupCall call;
         setupCase.change(call);
         EXPECT_FALSE(setUp(call)) << setupCase.name;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NonFiniteValues.h"
 #include "StringUtils.h"
 
 using orvo::StringUtils;
@@ -117,8 +118,6 @@ protected:
 
 TEST(StringUtilsTest, NumbersUseTheDefaultStreamLayoutWhateverTheLocale)
 {
-    const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-    const double INFINITE = std::numeric_limits<double>::infinity();
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
     const std::vector<std::string> texts = {
         StringUtils::intToStr(0), StringUtils::intToStr(-1234567), StringUtils::intToStr(2147483647),
