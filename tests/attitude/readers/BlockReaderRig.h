@@ -16,6 +16,12 @@
 #include "FDXmlParserGen.h"
 #include "TimeUtils.h"
 
+// How blocks come to the parser: in a bare block list, or as the blocks of a pointing request
+// document; and the start of the timelines that the block tests read.
+const orvo::FDXmlParser::ParseOption_e BLOCK_LIST = orvo::FDXmlParser::PO_BLOCK_LIST;
+const orvo::FDXmlParser::ParseOption_e PTR_DOCUMENT = orvo::FDXmlParser::PO_PTR_DOCUMENT;
+const std::string START_TEXT = "2030-01-01T00:00:00";
+
 class BlockParser : public orvo::FDXmlParserGen {
 public:
     explicit BlockParser(const orvo::ModuleRegistryIF* registry) : FDXmlParserGen(registry, nullptr) {}
@@ -94,6 +100,10 @@ inline std::string parserError(orvo::FDXmlHandler::ParseType_e parseType, int li
 {
     return parserTraced('E', parseType, line, text);
 }
+
+inline std::string timelineError(int line, const std::string& text) { return parserError(TIMELINE, line, text); }
+
+inline std::string predefinedError(int line, const std::string& text) { return parserError(PREDEFINED, line, text); }
 
 struct BlockReaderRig : DefinitionReaderRig<BlockParser> {
     // A block that evaluates: boresight +Z in the spacecraft frame, inertial target +X, a

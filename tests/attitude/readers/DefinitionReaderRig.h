@@ -43,23 +43,4 @@ struct ReaderCase {
     std::vector<std::string> messages;
 };
 
-// A message of the severity letter with the prefix, traced to the input of the kind.
-inline std::string tracedMessage(char severity, const std::string& prefix, orvo::FDXmlHandler::ParseType_e parseType,
-                                 int line, const std::string& text)
-{
-    static const char* const NAMES[] = {"<fixed definitions>", "<user definitions>",  "<predefined blocks>",
-                                        "<timeline blocks>",   "<event definitions>", "<attitude schedule>"};
-    return std::string(1, severity) + " " + NAMES[parseType] + ":" + std::to_string(line) + " " + prefix + ": " + text;
-}
-
-// An Error traced to the input of the kind, and an Info, as the reading base reports them.
-inline std::string tracedError(orvo::FDXmlHandler::ParseType_e parseType, int line, const std::string& text)
-{
-    return tracedMessage('E', "FDXmlHandler", parseType, line, text);
-}
-
-inline std::string handlerInfo(const std::string& text) { return "I FDXmlHandler: " + text; }
-
-inline std::string parserInfo(const std::string& text) { return "I FDXmlParser: " + text; }
-
 #endif

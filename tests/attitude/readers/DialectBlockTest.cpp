@@ -17,11 +17,8 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
 const char* const AXIS = "<pointedAxis frame='SC'><x>0</x><y>0</y><z>1</z></pointedAxis>";
-const char* const FLAGS = "<sunPointing>true</sunPointing><ecliptic>false</ecliptic><north>true</north>";
+const char* const GSEP_FLAGS = "<sunPointing>true</sunPointing><ecliptic>false</ecliptic><north>true</north>";
 
 // One block of a document of that type: predefined blocks in block mode, timeline blocks as
 // a bare block list of a timeline.
@@ -52,9 +49,6 @@ template <class P> void readBlock(const BlockCase& test)
 }
 
 class DialectBlocks : public ::testing::TestWithParam<BlockCase> {};
-
-std::string timelineError(int line, const std::string& text) { return parserError(TIMELINE, line, text); }
-std::string predefinedError(int line, const std::string& text) { return parserError(PREDEFINED, line, text); }
 
 const std::string TIMELINE_BLOCK = parserInfo("When parsing timeline block");
 const std::string PREDEFINED_BLOCK = parserInfo("When parsing predefined block");
@@ -87,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {predefinedError(1, "Slew block not allowed when parsing in block mode"),
                    parserInfo("Timeline nodes not allowed for predefined blocks"), PREDEFINED_BLOCK}},
         BlockCase{"Heron", TIMELINE, "<block ref='gsep'>\n<pointedAxis frame='EME2000'><x>1</x><y>0</y><z>0</z>"
-                                     "</pointedAxis>" + std::string(FLAGS) + "</block>",
+                                     "</pointedAxis>" + std::string(GSEP_FLAGS) + "</block>",
                   {timelineError(2, "Invalid pointed axis definition"),
                    parserInfo("Axis shall be defined in the spacecraft frame"), TIMELINE_BLOCK}},
         BlockCase{"Plover", TIMELINE, "<block ref='GSEP'>" + std::string(AXIS) +
@@ -95,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           "<attitude ref='track'/></block>",
                   {timelineError(1, "GSEP north flag not defined"),
                    timelineError(2, "Attitude not allowed on GSEP pointing"), TIMELINE_BLOCK}},
-        BlockCase{"Heron", PREDEFINED, "<block name='G' ref='GSEP'>" + std::string(AXIS) + FLAGS +
+        BlockCase{"Heron", PREDEFINED, "<block name='G' ref='GSEP'>" + std::string(AXIS) + GSEP_FLAGS +
                                            "\n<startTime units='sec'>600</startTime></block>",
                   {predefinedError(2, "Start time not allowed on predefined block"), PREDEFINED_BLOCK}},
         BlockCase{"Heron", PREDEFINED, "<block name='R'\nref='SCIENCE'/>",

@@ -17,11 +17,7 @@ using Times = std::vector<std::pair<double, double>>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e FIXED = FDXmlHandler::FIXED_DEFINITIONS;
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
 const FDXmlParser::ParseOption_e BLOCKS = FDXmlParser::PO_BLOCK_LIST;
-const FDXmlParser::ParseOption_e DOCUMENT = FDXmlParser::PO_PTR_DOCUMENT;
 
 const char* const GSEP_BLOCK = "<block ref='GSEP'><pointedAxis frame='SC'><x>0</x><y>0</y><z>1</z></pointedAxis>"
                                "<sunPointing>true</sunPointing><ecliptic>false</ecliptic><north>true</north>";
@@ -47,9 +43,9 @@ TEST_F(HeronDocuments, AnEmptyTextReadsNothingAndHandsNothingOver)
 {
     ASSERT_TRUE(read("<prm><body><segment><data><timeline frame='SC'><block ref='SLEW'/></timeline></data>"
                      "</segment></body></prm>",
-                     TIMELINE, DOCUMENT));
+                     TIMELINE, PTR_DOCUMENT));
     ASSERT_EQ(rig.timeline->getPlanningMetadata().size(), 1u);
-    EXPECT_TRUE(read("", TIMELINE, DOCUMENT));
+    EXPECT_TRUE(read("", TIMELINE, PTR_DOCUMENT));
     EXPECT_EQ(rig.timeline->getPlanningMetadata().size(), 1u);
     EXPECT_EQ(rig.messages(), Texts());
 }
@@ -59,7 +55,7 @@ TEST_F(HeronDocuments, ABlockListReadAsTimelineBecomesEntriesWithoutPlanning)
     const int definitions = rig.blockHandler->getNrOfBlockDefinitions();
     EXPECT_TRUE(read("\xEF\xBB\xBF<block ref='SLEW'/>" + gsepBlock("", "<startTime>2030-01-01T00:00:00</startTime>") +
                          "<block ref='slew'/>",
-                     TIMELINE, DOCUMENT));
+                     TIMELINE, PTR_DOCUMENT));
     EXPECT_EQ(rig.messages(), Texts());
     EXPECT_EQ(rig.entryTimes(), Times({{0, 0}, {absolute("2030-01-01T00:00:00"), 0}, {0, 0}}));
     EXPECT_TRUE(rig.timeline->getPlanningMetadata().empty());
@@ -69,14 +65,14 @@ TEST_F(HeronDocuments, ABlockListReadAsTimelineBecomesEntriesWithoutPlanning)
 
 TEST_F(HeronDocuments, AMalformedDocumentIsRefusedAtItsLine)
 {
-    EXPECT_FALSE(read("<block ref='SLEW'>\n</blok>", TIMELINE, DOCUMENT));
+    EXPECT_FALSE(read("<block ref='SLEW'>\n</blok>", TIMELINE, PTR_DOCUMENT));
     EXPECT_EQ(rig.messages(), Texts({parserError(TIMELINE, 2, "PTR parse error: invalid closing tag name"),
                                      parserInfo("When parsing timeline pointing blocks")}));
 }
 
 TEST_F(HeronDocuments, ATimelineDocumentNeedsItsPrmElement)
 {
-    EXPECT_FALSE(read("<ptr/>", TIMELINE, DOCUMENT));
+    EXPECT_FALSE(read("<ptr/>", TIMELINE, PTR_DOCUMENT));
     EXPECT_EQ(rig.messages(), Texts({parserError(TIMELINE, 1, "Unknown element <ptr> defined as root element"),
                                      parserError(TIMELINE, 0, "Mandatory element <prm> not defined as root element"),
                                      parserInfo("When parsing timeline pointing blocks")}));
@@ -96,7 +92,7 @@ TEST_F(HeronDocuments, AnIncludedFileHoldsBlocksOnly)
     rig.parser->setBaseDirectory(dialectFixture("heron"));
     EXPECT_FALSE(read("<prm>\n<body><segment><data><timeline frame='SC'>\n<include href='nested_prm.xml'/>"
                       "</timeline></data></segment></body></prm>",
-                      TIMELINE, DOCUMENT));
+                      TIMELINE, PTR_DOCUMENT));
     EXPECT_EQ(rig.messages(),
               Texts({"E nested_prm.xml:3 FDXmlParser: Timeline elements not allowed in include file",
                      parserInfo("Only blocks are allowed here"),
@@ -109,7 +105,7 @@ TEST_F(HeronDocuments, AnIncludedFileThatCannotBeLoadedFailsItsSegmentOnly)
     rig.parser->setBaseDirectory(dialectFixture("heron"));
     EXPECT_FALSE(read("<prm><body><segment><data><timeline frame='SC'>\n<include href='missing.xml'/>\n"
                       "<include href='included.xml'/></timeline></data></segment></body></prm>",
-                      TIMELINE, DOCUMENT));
+                      TIMELINE, PTR_DOCUMENT));
     EXPECT_EQ(rig.messages(),
               Texts({parserError(TIMELINE, 2, "Cannot load include file " + dialectFixture("heron") + "/missing.xml"),
                      parserInfo("When parsing segment timeline node"),

@@ -19,9 +19,7 @@
 
 using Texts = std::vector<std::string>;
 
-// The kinds of input of the metadata read, and the Infos that end a failed read.
-const orvo::FDXmlHandler::ParseType_e PREDEFINED = orvo::FDXmlHandler::PREDEFINED_BLOCKS;
-const orvo::FDXmlHandler::ParseType_e TIMELINE = orvo::FDXmlHandler::TIMELINE_BLOCKS;
+// The Infos that end a failed metadata read.
 const std::string PREDEFINED_CONTEXT = parserInfo("When parsing predefined block metadata");
 const std::string TIMELINE_CONTEXT = parserInfo("When parsing timeline block metadata");
 

@@ -14,8 +14,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
 struct HeronTimeline : ::testing::Test {
     void SetUp() override
     {

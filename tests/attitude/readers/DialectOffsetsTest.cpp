@@ -12,14 +12,8 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const FDXmlParser::ParseOption_e BLOCK_LIST = FDXmlParser::PO_BLOCK_LIST;
 const double BLOCK_START = 1000.0;
 const std::string START = "<startTime units='sec'>10</startTime>\n";
-
-std::string error(int line, const std::string& text)
-{
-    return parserError(FDXmlHandler::TIMELINE_BLOCKS, line, text);
-}
 
 // Reads the element of a block list starting at BLOCK_START with the dialect's reader.
 template <class Probe>
@@ -47,28 +41,30 @@ void expectRefused(const std::vector<Case>& cases)
 std::vector<Case> refusedCases(const std::string& x, const std::string& y)
 {
     return {
-        {"<offsetAngles\nref='spiral'/>", {error(2, "Invalid offset type spiral")}},
+        {"<offsetAngles\nref='spiral'/>", {timelineError(2, "Invalid offset type spiral")}},
         {"<offsetAngles ref='raster'>" + START + "<pointSlewTime units='sec'>0.0005</pointSlewTime></offsetAngles>",
-         {error(2, "Invalid pointSlewTime parameter value"), parserInfo("Zero value not allowed here")}},
+         {timelineError(2, "Invalid pointSlewTime parameter value"), parserInfo("Zero value not allowed here")}},
         {"<offsetAngles ref='raster'>" + START + "<dwellTime units='sec'>-1</dwellTime></offsetAngles>",
-         {error(2, "Invalid dwellTime parameter value"), parserInfo("Negative value not allowed here")}},
+         {timelineError(2, "Invalid dwellTime parameter value"), parserInfo("Negative value not allowed here")}},
         {"<offsetAngles ref='raster'>" + START + "<" + x + "Points>0</" + x + "Points></offsetAngles>",
-         {error(2, "Invalid " + x + "Points value, must be greater than zero")}},
+         {timelineError(2, "Invalid " + x + "Points value, must be greater than zero")}},
         {"<offsetAngles ref='custom'>" + START + "<deltaTimes units='sec'>0 10 20</deltaTimes><" + x +
              "Angles units='deg'>1 2</" + x + "Angles></offsetAngles>",
-         {error(2, "Incompatible number of " + x + "Angles values"),
+         {timelineError(2, "Incompatible number of " + x + "Angles values"),
           parserInfo("Must be the same number as for deltaTimes")}},
         {"<offsetAngles ref='custom'>" + START + "<deltaTimes units='sec'>0 0</deltaTimes></offsetAngles>",
-         {error(2, "Invalid deltaTimes parameter values found"), parserInfo("Zero values not allowed (except for first)")}},
+         {timelineError(2, "Invalid deltaTimes parameter values found"),
+          parserInfo("Zero values not allowed (except for first)")}},
         {"<offsetAngles ref='custom'>" + START + "<deltaTimes units='sec'>5</deltaTimes></offsetAngles>",
-         {error(2, "At least two values shall be defined"), parserInfo("When parsing deltaTimes parameter values")}},
+         {timelineError(2, "At least two values shall be defined"),
+          parserInfo("When parsing deltaTimes parameter values")}},
         // Sizes that an input could make unbounded.
         {"<offsetAngles ref='raster'>" + START + "<" + x + "Points>1001</" + x + "Points><" + y + "Points>1000</" + y +
              "Points></offsetAngles>",
-         {error(1, "Too many offset points")}},
+         {timelineError(1, "Too many offset points")}},
         {"<offsetAngles ref='scan'>" + START +
              "<numberOfLines>2000</numberOfLines><numberOfScansPerLine>501</numberOfScansPerLine></offsetAngles>",
-         {error(1, "Too many offset points")}},
+         {timelineError(1, "Too many offset points")}},
     };
 }
 
@@ -98,7 +94,8 @@ TEST(DialectOffsets, RefuseAnOversizedList)
     EXPECT_FALSE(offsets.read("<offsetAngles ref='custom'>" + START + "<deltaTimes units='sec'>" + hugeDeltaTimes() +
                               "</deltaTimes></offsetAngles>"));
     EXPECT_EQ(offsets.rig.messages(),
-              Texts({error(2, "Too many offset points"), parserInfo("When parsing deltaTimes parameter values")}));
+              Texts({timelineError(2, "Too many offset points"),
+                     parserInfo("When parsing deltaTimes parameter values")}));
 }
 
 TEST(DialectOffsets, TakeDefaultsForWhatIsLeftOut)
@@ -151,7 +148,7 @@ TEST(TernOffsets, NameTheAxesAAndB)
     EXPECT_FALSE(xNamed.read("<offsetAngles ref='raster'>" + START + "<xPoints>3</xPoints><lineAxis>x</lineAxis>"
                              "</offsetAngles>"));
     const Texts messages = xNamed.rig.messages();
-    EXPECT_EQ(messages.back(), error(2, "Invalid lineAxis parameter value x"));
+    EXPECT_EQ(messages.back(), timelineError(2, "Invalid lineAxis parameter value x"));
 }
 
 TEST(TernOffsets, ApplyAScanSlewTimeOnlyWithSeveralScansPerLine)
@@ -177,7 +174,8 @@ TEST(TernOffsets, ApplyAScanSlewTimeOnlyWithSeveralScansPerLine)
     EXPECT_FALSE(refused.read(scan + "<numberOfScansPerLine>2</numberOfScansPerLine>"
                                      "<scanSlewTime units='sec'>0</scanSlewTime></offsetAngles>"));
     EXPECT_EQ(refused.rig.messages(),
-              Texts({error(2, "Invalid scanSlewTime parameter value"), parserInfo("Zero value not allowed here")}));
+              Texts({timelineError(2, "Invalid scanSlewTime parameter value"),
+                     parserInfo("Zero value not allowed here")}));
 }
 
 TEST(TernOffsets, EndAtAStartTimeThatCannotBeRead)

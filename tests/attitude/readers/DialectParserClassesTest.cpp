@@ -93,7 +93,7 @@ TEST(DialectParsers, StartWithTheVersionCheckOffAndReadAnEmptyTextAsNothing)
 
 namespace {
 
-struct TernProbe : orvo::FDXmlParserTern {
+struct TernObjectProbe : orvo::FDXmlParserTern {
     using FDXmlParserTern::FDXmlParserTern;
     std::vector<int> objectIds() const { return {marsObjectId, sunObjectId, earthObjectId}; }
 };
@@ -103,7 +103,7 @@ struct TernProbe : orvo::FDXmlParserTern {
 TEST(DialectParsers, TernLooksUpItsObjectsForEveryPointingDocument)
 {
     PointingRig rig;
-    TernProbe parser(rig.registry(), nullptr);
+    TernObjectProbe parser(rig.registry(), nullptr);
     EXPECT_EQ(parser.objectIds(), std::vector<int>({0, 0, 0}));
 
     ASSERT_TRUE(parser.parsePTRData("", FDXmlHandler::TIMELINE_BLOCKS, FDXmlParser::PO_PTR_DOCUMENT));

@@ -17,8 +17,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
 template <class P> struct ModeProbe : P {
     using P::P;
     using P::parsePointingMode;
@@ -52,8 +50,6 @@ template <class P> struct ModeReading {
     }
 };
 
-std::string error(int line, const std::string& text) { return parserError(TIMELINE, line, text); }
-
 } // namespace
 
 TEST(DialectPointingModes, NeedAKnownReference)
@@ -61,13 +57,14 @@ TEST(DialectPointingModes, NeedAKnownReference)
     const std::string noReference = parserInfo("Cannot parse attitude without a valid reference");
     ModeReading<orvo::FDXmlParserHeron> missing("<attitude/>");
     EXPECT_FALSE(missing.result);
-    EXPECT_EQ(missing.rig.messages(), Texts({error(1, "Missing reference attribute in attitude element"), noReference}));
+    EXPECT_EQ(missing.rig.messages(), Texts({timelineError(1, "Missing reference attribute in attitude element"),
+                                             noReference}));
     ModeReading<orvo::FDXmlParserHeron> empty("<attitude ref=''/>");
     EXPECT_FALSE(empty.result);
     EXPECT_EQ(empty.rig.messages().back(), noReference);
     ModeReading<orvo::FDXmlParserHeron> powerOptimised("<attitude\nref='inertial_pwropt'/>");
     EXPECT_FALSE(powerOptimised.result);
-    EXPECT_EQ(powerOptimised.rig.messages(), Texts({error(2, "Invalid pointing inertial_pwropt")}));
+    EXPECT_EQ(powerOptimised.rig.messages(), Texts({timelineError(2, "Invalid pointing inertial_pwropt")}));
 }
 
 TEST(DialectPointingModes, SetTheModeOfTheirKeywordInAnyLetterCase)
@@ -96,9 +93,9 @@ TEST(DialectPointingModes, ReadEveryChildBeforeRefusingASchema)
     ModeReading<orvo::FDXmlParserHeron> limb("<attitude ref='limb'>\n<target ref='Moro'/><height>2</height></attitude>");
     EXPECT_FALSE(limb.result);
     EXPECT_EQ(limb.rig.messages(),
-              Texts({error(2, "Unknown element <target> found in parent element <attitude>"),
+              Texts({timelineError(2, "Unknown element <target> found in parent element <attitude>"),
                      parserInfo("When parsing limb pointing parameters"),
-                     error(2, "Missing units, required explicitly here"),
+                     timelineError(2, "Missing units, required explicitly here"),
                      parserInfo("Expected a unit value of type Distance"), parserInfo("When parsing real value 2"),
                      parserInfo("When parsing height parameter")}));
     // The empty target direction of a Heron inertial attitude is refused by the block.
@@ -131,7 +128,7 @@ TEST(DialectPointingModes, PloverTakesItsDefaultsAndPowerOptimisedKeywords)
 
     ModeReading<orvo::FDXmlParserPlover> basic("<attitude\nref='track_pwropt'/>", true);
     EXPECT_FALSE(basic.result);
-    EXPECT_EQ(basic.rig.messages(), Texts({error(2, "Power optimised derived phase angle not allowed"),
+    EXPECT_EQ(basic.rig.messages(), Texts({timelineError(2, "Power optimised derived phase angle not allowed"),
                                            parserInfo("When parsing basic attitude pointing parameters")}));
 }
 
@@ -173,7 +170,7 @@ TEST(DialectPointingModes, ADerivedAttitudeNestsOneBasicAttitude)
         "<captureBlockRef>B</captureBlockRef></attitude></attitude>");
     EXPECT_FALSE(nested.result);
     EXPECT_EQ(nested.rig.messages(),
-              Texts({error(2, "Capture pointing not allowed in basic attitude"),
+              Texts({timelineError(2, "Capture pointing not allowed in basic attitude"),
                      parserInfo("When parsing block basic attitude"), parserInfo("When parsing basic attitude parameter")}));
     EXPECT_FALSE(nested.rig.parser->state().basicAttitude);
 }

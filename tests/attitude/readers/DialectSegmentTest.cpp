@@ -16,8 +16,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
 const char* const SLEW_TIMELINE = "<data><timeline frame='SC'><block ref='SLEW'/></timeline></data>";
 
 // A one-line timeline document of the header's content (none when null) and the segments.
@@ -32,8 +30,6 @@ std::string segment(const std::string& attributes, const std::string& includes)
     const std::string metadata = includes.empty() ? "" : "<metadata>" + includes + "</metadata>";
     return "<segment" + attributes + ">" + metadata + SLEW_TIMELINE + "</segment>";
 }
-
-std::string error(const std::string& text) { return parserError(TIMELINE, 1, text); }
 
 template <class P> struct Reading {
     DialectReaderRig<P> rig;
@@ -68,7 +64,7 @@ TEST(DialectSegments, TheIcdVersionIsCheckedOnRequestWhereTheDialectKnowsIt)
     EXPECT_EQ(tern.rig.messages(), refused);
     Reading<orvo::FDXmlParserPlover> plover(text, true);
     EXPECT_FALSE(plover.result);
-    EXPECT_EQ(plover.rig.messages(), Texts({error("No VSTP number found in current segment"),
+    EXPECT_EQ(plover.rig.messages(), Texts({timelineError(1, "No VSTP number found in current segment"),
                                             parserInfo("At least first block in segment requires a VSTP number"),
                                             parserInfo("When parsing segment timeline node")}));
     // Without the check any version is read; a header without one fails the check.
@@ -88,9 +84,11 @@ TEST(DialectSegments, NamesGiveTheMtpNumber)
     const std::vector<Case> cases = {
         {"mtp_012", 12, {}},
         {"MTP_999", 999, {}},
-        {"MTP_000", 0, {error("MTP number 0 out of range"), parserInfo("Value shall be between 1 and 999")}},
-        {"MTP-012", 0, {error("Invalid MTP number MTP-012"), parserInfo("MTP number format shall be MTP_nnn"), context}},
-        {"MTP_12", 0, {error("Invalid MTP number MTP_12"), parserInfo("MTP number format shall be MTP_nnn"), context}},
+        {"MTP_000", 0, {timelineError(1, "MTP number 0 out of range"), parserInfo("Value shall be between 1 and 999")}},
+        {"MTP-012", 0,
+         {timelineError(1, "Invalid MTP number MTP-012"), parserInfo("MTP number format shall be MTP_nnn"), context}},
+        {"MTP_12", 0,
+         {timelineError(1, "Invalid MTP number MTP_12"), parserInfo("MTP number format shall be MTP_nnn"), context}},
     };
     for (const Case& test : cases) {
         Reading<orvo::FDXmlParserHeron> reading(timelineDocument(nullptr, segment(" name='" + test.name + "'", "")));
@@ -119,10 +117,10 @@ TEST(DialectSegments, HeronNumbersNamelessSegmentsByTheirPlace)
 TEST(DialectSegments, PloverAndTernNeedTheirHeaderSegmentNamesAndMetadata)
 {
     const std::string text = timelineDocument(nullptr, segment("", ""));
-    const Texts missing = {error("Mandatory element <header> not found in parent element <prm>"),
+    const Texts missing = {timelineError(1, "Mandatory element <header> not found in parent element <prm>"),
                            parserInfo("When parsing toplevel timeline node"),
-                           error("Mandatory attribute \"name\" not found in element <segment>"),
-                           error("Mandatory element <metadata> not found in parent element <segment>"),
+                           timelineError(1, "Mandatory attribute \"name\" not found in element <segment>"),
+                           timelineError(1, "Mandatory element <metadata> not found in parent element <segment>"),
                            parserInfo("When parsing timeline segment node")};
     Reading<orvo::FDXmlParserPlover> plover(text);
     EXPECT_FALSE(plover.result);
@@ -138,16 +136,16 @@ TEST(DialectSegments, MetadataNamesAtMostTheFilesTheDialectKeeps)
     const std::string context = parserInfo("When parsing timeline metadata node");
     Reading<orvo::FDXmlParserHeron> heron(timelineDocument(nullptr, segment("", includes)));
     EXPECT_FALSE(heron.result);
-    EXPECT_EQ(heron.rig.messages(), Texts({error("Too many include nodes found"), context}));
+    EXPECT_EQ(heron.rig.messages(), Texts({timelineError(1, "Too many include nodes found"), context}));
     EXPECT_EQ(heron.period(0).fddfFileName, "A");
     EXPECT_EQ(heron.period(0).pdfmFileName, "B");
     Reading<orvo::FDXmlParserTern> tern(timelineDocument("", segment(" name='MTP_001'", "<include href='A'/><include href='B'/>")));
     EXPECT_FALSE(tern.result);
-    EXPECT_EQ(tern.rig.messages(), Texts({error("Too many include nodes found"), context}));
+    EXPECT_EQ(tern.rig.messages(), Texts({timelineError(1, "Too many include nodes found"), context}));
     EXPECT_EQ(tern.period(0).fddfFileName, "A");
     EXPECT_EQ(tern.period(0).pdfmFileName, "");
     Reading<orvo::FDXmlParserHeron> none(timelineDocument(nullptr, "<segment><metadata/>" + std::string(SLEW_TIMELINE) + "</segment>"));
-    EXPECT_EQ(none.rig.messages(), Texts({error("No include nodes found"), context}));
+    EXPECT_EQ(none.rig.messages(), Texts({timelineError(1, "No include nodes found"), context}));
 }
 
 TEST(DialectSegments, ATimelineHoldsBlocksOrIncludesInItsFrame)
@@ -155,10 +153,10 @@ TEST(DialectSegments, ATimelineHoldsBlocksOrIncludesInItsFrame)
     const std::string context = parserInfo("When parsing segment timeline node");
     const std::vector<std::pair<std::string, Texts>> cases = {
         {"<timeline frame='SC'><block ref='SLEW'/><include href='F'/></timeline>",
-         {error("Both pointing blocks and include files found in same timeline node"), context}},
-        {"<timeline frame='SC'/>", {error("No pointing blocks found in timeline node"), context}},
+         {timelineError(1, "Both pointing blocks and include files found in same timeline node"), context}},
+        {"<timeline frame='SC'/>", {timelineError(1, "No pointing blocks found in timeline node"), context}},
         {"<timeline frame='EME2000'><block ref='SLEW'/></timeline>",
-         {error("Invalid timeline frame EME2000"), context}},
+         {timelineError(1, "Invalid timeline frame EME2000"), context}},
     };
     for (const auto& [timeline, messages] : cases) {
         Reading<orvo::FDXmlParserHeron> reading(timelineDocument(nullptr, "<segment><data>" + timeline + "</data></segment>"));

@@ -18,10 +18,6 @@ using Times = std::vector<std::pair<double, double>>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-const FDXmlParser::ParseOption_e DOCUMENT = FDXmlParser::PO_PTR_DOCUMENT;
-
 std::string traced(char severity, const std::string& file, int line, const std::string& text)
 {
     return std::string(1, severity) + " " + file + ":" + std::to_string(line) + " FDXmlParser: " + text;
@@ -89,7 +85,7 @@ TEST(DialectTimelineFixtures, HeronReadsItsSegmentsTheirIncludesAndSlews)
     ASSERT_TRUE(rig.readFixture("heron/predefined.xml", PREDEFINED, FDXmlParser::PO_BLOCK_LIST))
         << testing::PrintToString(rig.messages());
     EXPECT_EQ(offsetKind(rig, "RASTER_TRACK"), orvo::BlockDefinition::RASTER);
-    EXPECT_FALSE(rig.readFixture("heron/timeline.xml", TIMELINE, DOCUMENT));
+    EXPECT_FALSE(rig.readFixture("heron/timeline.xml", TIMELINE, PTR_DOCUMENT));
 
     EXPECT_EQ(rig.takeMessages(), Texts({"E heron/timeline.xml:52 BlockDefinition: Cannot resolve block definition "
                                          "NADIR_SLEW",
@@ -129,7 +125,7 @@ TEST(DialectTimelineFixtures, PloverNeedsAVstpInEverySegment)
     ASSERT_TRUE(rig.readFixture("plover/predefined.xml", PREDEFINED, FDXmlParser::PO_BLOCK_LIST))
         << testing::PrintToString(rig.messages());
     EXPECT_EQ(offsetKind(rig, "CUSTOM_INERTIAL"), orvo::BlockDefinition::CUSTOM);
-    EXPECT_FALSE(rig.readFixture("plover/timeline.xml", TIMELINE, DOCUMENT));
+    EXPECT_FALSE(rig.readFixture("plover/timeline.xml", TIMELINE, PTR_DOCUMENT));
 
     EXPECT_EQ(rig.takeMessages(),
               Texts({traced('E', "plover/timeline.xml", 13, "No VSTP number found in current segment"),
@@ -156,7 +152,7 @@ TEST(DialectTimelineFixtures, TernClosesSegmentsAndGivesThemDefaultVstps)
     ASSERT_TRUE(rig.readFixture("tern/predefined.xml", PREDEFINED, FDXmlParser::PO_BLOCK_LIST))
         << testing::PrintToString(rig.messages());
     EXPECT_EQ(offsetKind(rig, "GSEP"), orvo::BlockDefinition::RASTER);
-    EXPECT_TRUE(rig.readFixture("tern/timeline.xml", TIMELINE, DOCUMENT)) << testing::PrintToString(rig.messages());
+    EXPECT_TRUE(rig.readFixture("tern/timeline.xml", TIMELINE, PTR_DOCUMENT)) << testing::PrintToString(rig.messages());
 
     EXPECT_EQ(rig.takeMessages(), Texts());
     const double gsepStart = absolute("2030-01-01T00:00:00") + 0.5;

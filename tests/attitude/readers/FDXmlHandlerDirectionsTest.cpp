@@ -11,10 +11,6 @@ using orvo::FDXmlHandler;
 
 namespace {
 
-const FDXmlHandler::ParseType_e FIXED = FDXmlHandler::FIXED_DEFINITIONS;
-const FDXmlHandler::ParseType_e USER = FDXmlHandler::USER_DEFINITIONS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
 std::string vectorIn(const std::string& element, const std::string& frame, const std::string& x, const std::string& y,
                      const std::string& z)
 {

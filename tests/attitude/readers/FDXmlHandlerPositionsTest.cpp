@@ -10,10 +10,6 @@ using orvo::PositionDefinition;
 
 namespace {
 
-const FDXmlHandler::ParseType_e FIXED = FDXmlHandler::FIXED_DEFINITIONS;
-const FDXmlHandler::ParseType_e USER = FDXmlHandler::USER_DEFINITIONS;
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
 const FDXmlHandler::ParseType_e EVENT = FDXmlHandler::EVENT_DEFINITIONS;
 
 std::string cartesian(const std::string& frame, const std::string& x)

@@ -12,10 +12,6 @@ using orvo::SurfaceDefinition;
 
 namespace {
 
-const FDXmlHandler::ParseType_e FIXED = FDXmlHandler::FIXED_DEFINITIONS;
-const FDXmlHandler::ParseType_e USER = FDXmlHandler::USER_DEFINITIONS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
 std::string axis(const std::string& letter, const std::vector<std::string>& xyz,
                  const std::string& frame = "MARS_FIXED")
 {

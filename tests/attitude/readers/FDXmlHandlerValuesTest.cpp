@@ -12,14 +12,9 @@ using orvo::FDXmlHandler;
 
 namespace {
 
-const double UNTOUCHED = -12345.0;
-const std::string E = "E <fixed definitions>:";
 const std::string P = "FDXmlHandler: ";
 
-std::string error(int line, const std::string& text) { return E + std::to_string(line) + " " + P + text; }
-std::string info(const std::string& text) { return "I " + P + text; }
-
-double absoluteTime(const std::string& text)
+double absoluteMillisecondTime(const std::string& text)
 {
     double time = 0.0;
     EXPECT_TRUE(orvo::TimeUtils::parseAbsoluteTime(text, time, orvo::TimeUtils::PARSE_MSECS,
@@ -52,7 +47,7 @@ TEST_F(FDXmlHandlerValuesTest, UnitTableConvertsToTheInternalUnits)
     EXPECT_FALSE(rig.handler.convertToUnit(FDXmlHandler::UT_DISTANCE, "sec", 1.0, value, -1));
     EXPECT_EQ(value, UNTOUCHED);
     EXPECT_EQ(rig.messages(), (std::vector<std::string>{"E " + P + "Invalid unit sec",
-                                                        info("Expected a unit value of type Distance")}));
+                                                        handlerInfo("Expected a unit value of type Distance")}));
 
     const std::vector<std::string> defaults = {"deg", "deg/sec", "m", "sec", "Nm"};
     for (int type = 1; type <= 5; type++) {
@@ -86,28 +81,32 @@ TEST_F(FDXmlHandlerValuesTest, RealValuesCarryTheirUnits)
         {"<v units='m'>12abc</v>", FDXmlHandler::UT_DISTANCE, 12.0, {}},
         {"<v>2.5</v>", FDXmlHandler::UT_NONE, 2.5, {}},
         {"<v units='dhms'>\n90</v>", FDXmlHandler::UT_DELTA_TIME, UNTOUCHED,
-         {error(2, "Invalid real value 90"), info("Expected the value in relative time format")}},
+         {tracedError(FIXED, 2, "Invalid real value 90"), handlerInfo("Expected the value in relative time format")}},
         {"<v units='sec'>1   2</v>", FDXmlHandler::UT_DELTA_TIME, UNTOUCHED,
-         {error(1, "Invalid real value 1 2"), info("Multiple values not allowed here")}},
-        {"<v units='m'>abc</v>", FDXmlHandler::UT_DISTANCE, UNTOUCHED, {error(1, "Invalid real value abc")}},
-        {"<v units='m'>1e999</v>", FDXmlHandler::UT_DISTANCE, UNTOUCHED, {error(1, "Invalid real value 1e999")}},
+         {tracedError(FIXED, 1, "Invalid real value 1 2"), handlerInfo("Multiple values not allowed here")}},
+        {"<v units='m'>abc</v>", FDXmlHandler::UT_DISTANCE, UNTOUCHED,
+         {tracedError(FIXED, 1, "Invalid real value abc")}},
+        {"<v units='m'>1e999</v>", FDXmlHandler::UT_DISTANCE, UNTOUCHED,
+         {tracedError(FIXED, 1, "Invalid real value 1e999")}},
         {"\n<v>5</v>", FDXmlHandler::UT_DISTANCE, UNTOUCHED,
-         {error(2, "Missing units, required explicitly here"), info("Expected a unit value of type Distance"),
-          info("When parsing real value 5")}},
+         {tracedError(FIXED, 2, "Missing units, required explicitly here"),
+          handlerInfo("Expected a unit value of type Distance"),
+          handlerInfo("When parsing real value 5")}},
         {"<v units='m'>5</v>", FDXmlHandler::UT_NONE, UNTOUCHED,
-         {error(1, "Units not allowed on dimensionless value"), info("When parsing real value 5")}},
+         {tracedError(FIXED, 1, "Units not allowed on dimensionless value"), handlerInfo("When parsing real value 5")}},
         {"<v units=''>5</v>", FDXmlHandler::UT_DISTANCE, UNTOUCHED,
-         {error(1, "Missing units value, required explicitly here"), info("When parsing real value 5")}},
+         {tracedError(FIXED, 1, "Missing units value, required explicitly here"),
+          handlerInfo("When parsing real value 5")}},
         {"<v units=\n'furlong'>5</v>", FDXmlHandler::UT_DISTANCE, UNTOUCHED,
-         {error(2, "Invalid unit furlong"), info("Expected a unit value of type Distance"),
-          info("When parsing real value 5")}},
+         {tracedError(FIXED, 2, "Invalid unit furlong"), handlerInfo("Expected a unit value of type Distance"),
+          handlerInfo("When parsing real value 5")}},
         {"<v units='dhms'>5</v>", FDXmlHandler::UT_TORQUE, UNTOUCHED,
-         {error(1, "Invalid unit dhms"), info("Expected a unit value of type Torque"),
-          info("When parsing real value 5")}},
+         {tracedError(FIXED, 1, "Invalid unit dhms"), handlerInfo("Expected a unit value of type Torque"),
+          handlerInfo("When parsing real value 5")}},
         {"<v units='m' x='1'>5</v>", FDXmlHandler::UT_DISTANCE, UNTOUCHED,
-         {error(1, "Unknown attribute \"x\" found in element <v>")}},
+         {tracedError(FIXED, 1, "Unknown attribute \"x\" found in element <v>")}},
         {"<v units='m'>5<w/></v>", FDXmlHandler::UT_DISTANCE, UNTOUCHED,
-         {error(1, "Unknown element <w> found in parent element <v>")}},
+         {tracedError(FIXED, 1, "Unknown element <w> found in parent element <v>")}},
     };
     for (const RealCase& real : cases) {
         rig.clearMessages();
@@ -138,10 +137,10 @@ TEST_F(FDXmlHandlerValuesTest, DimensionlessValuesIgnoreTheElementsSchemaAndKeep
     EXPECT_FALSE(rig.handler.parseRealValue(rig.root("<v>1 2</v>"), value));
     EXPECT_FALSE(rig.handler.parseRealValue(rig.root("<v/>"), value));
     EXPECT_EQ(value, UNTOUCHED);
-    EXPECT_EQ(rig.messages(), (std::vector<std::string>{error(1, "Invalid real value abc"),
-                                                        error(1, "Invalid real value 1 2"),
-                                                        info("Multiple values not allowed here"),
-                                                        error(1, "Invalid real value ")}));
+    EXPECT_EQ(rig.messages(), (std::vector<std::string>{tracedError(FIXED, 1, "Invalid real value abc"),
+                                                        tracedError(FIXED, 1, "Invalid real value 1 2"),
+                                                        handlerInfo("Multiple values not allowed here"),
+                                                        tracedError(FIXED, 1, "Invalid real value ")}));
 }
 
 TEST_F(FDXmlHandlerValuesTest, BooleansIntegersAndStrings)
@@ -179,18 +178,18 @@ TEST_F(FDXmlHandlerValuesTest, BooleansIntegersAndStrings)
     EXPECT_EQ(text, "text");
 
     EXPECT_EQ(rig.messages(), (std::vector<std::string>{
-                                  error(1, "Invalid boolean value yes"),
-                                  error(1, "No value defined for attribute c"),
-                                  info("When parsing boolean value"),
-                                  error(1, "Invalid boolean value true false"),
-                                  info("Multiple values not allowed here"),
-                                  error(1, "Invalid integer value abc"),
-                                  error(1, "Invalid integer value 99999999999"),
-                                  error(1, "No value defined for attribute c"),
-                                  info("When parsing integer value"),
-                                  error(1, "No value defined for attribute c"),
-                                  info("When parsing string value"),
-                                  error(2, "Unknown attribute \"y\" found in element <x>"),
+                                  tracedError(FIXED, 1, "Invalid boolean value yes"),
+                                  tracedError(FIXED, 1, "No value defined for attribute c"),
+                                  handlerInfo("When parsing boolean value"),
+                                  tracedError(FIXED, 1, "Invalid boolean value true false"),
+                                  handlerInfo("Multiple values not allowed here"),
+                                  tracedError(FIXED, 1, "Invalid integer value abc"),
+                                  tracedError(FIXED, 1, "Invalid integer value 99999999999"),
+                                  tracedError(FIXED, 1, "No value defined for attribute c"),
+                                  handlerInfo("When parsing integer value"),
+                                  tracedError(FIXED, 1, "No value defined for attribute c"),
+                                  handlerInfo("When parsing string value"),
+                                  tracedError(FIXED, 2, "Unknown attribute \"y\" found in element <x>"),
                               }));
 }
 
@@ -232,25 +231,25 @@ TEST_F(FDXmlHandlerValuesTest, ListsOfRealsAreConvertedWhole)
         EXPECT_EQ(values, nullptr);
     }
     EXPECT_EQ(rig.messages(), (std::vector<std::string>{
-                                  error(1, "Invalid real value list 1 x 3"),
-                                  error(1, "Invalid real value list 00:01:00 90"),
-                                  info("Expected the values in relative time format"),
-                                  error(1, "Missing units, required explicitly here"),
-                                  info("Expected a unit value of type Distance"),
-                                  info("When parsing real value list"),
-                                  error(1, "Units not allowed on dimensionless values"),
-                                  info("When parsing real value list"),
-                                  error(1, "Missing units value, required explicitly here"),
-                                  info("When parsing real value list"),
-                                  error(1, "Invalid unit furlong"),
-                                  info("Expected a unit value of type Distance"),
-                                  info("When parsing real value list"),
+                                  tracedError(FIXED, 1, "Invalid real value list 1 x 3"),
+                                  tracedError(FIXED, 1, "Invalid real value list 00:01:00 90"),
+                                  handlerInfo("Expected the values in relative time format"),
+                                  tracedError(FIXED, 1, "Missing units, required explicitly here"),
+                                  handlerInfo("Expected a unit value of type Distance"),
+                                  handlerInfo("When parsing real value list"),
+                                  tracedError(FIXED, 1, "Units not allowed on dimensionless values"),
+                                  handlerInfo("When parsing real value list"),
+                                  tracedError(FIXED, 1, "Missing units value, required explicitly here"),
+                                  handlerInfo("When parsing real value list"),
+                                  tracedError(FIXED, 1, "Invalid unit furlong"),
+                                  handlerInfo("Expected a unit value of type Distance"),
+                                  handlerInfo("When parsing real value list"),
                               }));
 }
 
 TEST_F(FDXmlHandlerValuesTest, AbsoluteTimesFollowTheMillisecondSettings)
 {
-    const double noon = absoluteTime("2020-01-01T12:00:00");
+    const double noon = absoluteMillisecondTime("2020-01-01T12:00:00");
     double time = 0.0;
     ASSERT_TRUE(rig.handler.parseTimeValue(rig.root("<t>2020-01-01T12:00:00.500</t>"), time));
     EXPECT_EQ(time, noon);
@@ -273,11 +272,11 @@ TEST_F(FDXmlHandlerValuesTest, AbsoluteTimesFollowTheMillisecondSettings)
     EXPECT_FALSE(rig.handler.parseDeltaTime(rig.root("<d units='dhms'>00:00:01.250</d>"), duration));
 
     EXPECT_EQ(rig.messages(), (std::vector<std::string>{
-                                  error(1, "Invalid absolute time value 2020-01-01T12:00:00Z"),
-                                  error(1, "Unknown attribute \"units\" found in element <t>"),
-                                  error(1, "Invalid absolute time value 2020-01-01T12:00:00.500"),
-                                  error(1, "Invalid real value 00:00:01.250"),
-                                  info("Expected the value in relative time format"),
+                                  tracedError(FIXED, 1, "Invalid absolute time value 2020-01-01T12:00:00Z"),
+                                  tracedError(FIXED, 1, "Unknown attribute \"units\" found in element <t>"),
+                                  tracedError(FIXED, 1, "Invalid absolute time value 2020-01-01T12:00:00.500"),
+                                  tracedError(FIXED, 1, "Invalid real value 00:00:01.250"),
+                                  handlerInfo("Expected the value in relative time format"),
                               }));
 }
 
@@ -296,7 +295,8 @@ TEST_F(FDXmlHandlerValuesTest, TimeListsAreReadItemByItem)
     EXPECT_EQ(count, -1);
     EXPECT_EQ(times, nullptr);
     EXPECT_EQ(rig.messages(), (std::vector<std::string>{
-                                  error(2, "Invalid absolute time value 2020-01-01T00:00:00 2020-13-01T00:00:00"),
+                                  tracedError(FIXED, 2, "Invalid absolute time value 2020-01-01T00:00:00 "
+                                                        "2020-13-01T00:00:00"),
                               }));
 }
 

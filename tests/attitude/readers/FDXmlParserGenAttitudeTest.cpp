@@ -12,12 +12,8 @@ using orvo::FDXmlParser;
 
 namespace {
 
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-const std::string TIMELINE_CONTEXT = "When parsing timeline block attitude";
+const std::string ATTITUDE_CONTEXT = "When parsing timeline block attitude";
 const std::string BASIC_CONTEXT = "When parsing block basic attitude";
-
-const std::string START_TEXT = "2030-01-01T00:00:00";
 
 const std::string BORESIGHT_Y = vectorElement("boresight", "SC", "010");
 const std::string INERTIAL_TARGET = vectorElement("target", "EME2000", "100");
@@ -150,7 +146,7 @@ TEST_F(FDXmlParserGenAttitudeTest, PointingModeFaultsEndWithTheAttitudeContext)
          false,
          {parserError(TIMELINE, 1, "Mandatory attribute \"ref\" not found in element <attitude>"),
           parserError(TIMELINE, 1, "Missing reference attribute in attitude element"),
-          parserInfo("Cannot parse attitude without a valid reference"), parserInfo(TIMELINE_CONTEXT)}},
+          parserInfo("Cannot parse attitude without a valid reference"), parserInfo(ATTITUDE_CONTEXT)}},
         {PREDEFINED,
          "<attitude\nref='sideways'/>",
          false,
@@ -162,7 +158,7 @@ TEST_F(FDXmlParserGenAttitudeTest, PointingModeFaultsEndWithTheAttitudeContext)
          false,
          {parserError(TIMELINE, 2, "Unknown element <foo> found in parent element <attitude>"),
           parserError(TIMELINE, 2, "Unknown element <foo> found in parent element <attitude>"),
-          parserInfo("When parsing inertial pointing parameters"), parserInfo(TIMELINE_CONTEXT)}},
+          parserInfo("When parsing inertial pointing parameters"), parserInfo(ATTITUDE_CONTEXT)}},
         {TIMELINE,
          attitude("velocity", "\n<target ref='NOWHERE_SITE' name='X'/>"),
          false,
@@ -170,26 +166,26 @@ TEST_F(FDXmlParserGenAttitudeTest, PointingModeFaultsEndWithTheAttitudeContext)
           parserInfo("When parsing velocity pointing parameters"),
           parserError(TIMELINE, 2, "Position name not allowed in timeline block"),
           parserInfo("When parsing timeline block position definition"),
-          parserInfo("When parsing target position parameter"), parserInfo(TIMELINE_CONTEXT)}},
+          parserInfo("When parsing target position parameter"), parserInfo(ATTITUDE_CONTEXT)}},
         {TIMELINE,
          attitude("capture", "\n<captureTime>soon</captureTime>"),
          false,
          {parserError(TIMELINE, 2, "Invalid absolute time value soon"),
-          parserInfo("When parsing capture time parameter"), parserInfo(TIMELINE_CONTEXT)}},
+          parserInfo("When parsing capture time parameter"), parserInfo(ATTITUDE_CONTEXT)}},
         {TIMELINE,
          attitude("limb",
                   vectorElement("targetDir", "EME2000", "100") + "\n<height>1</height><surface ref='MARS_ELLIPSOID'/>"),
          false,
          {parserError(TIMELINE, 2, "Missing units, required explicitly here"),
           parserInfo("Expected a unit value of type Distance"), parserInfo("When parsing real value 1"),
-          parserInfo("When parsing height parameter"), parserInfo(TIMELINE_CONTEXT)}},
+          parserInfo("When parsing height parameter"), parserInfo(ATTITUDE_CONTEXT)}},
         // The block refuses a target in the spacecraft frame.
         {TIMELINE,
          "<attitude\nref='inertial'>" + vectorElement("target", "SC", "100") + "</attitude>",
          false,
          {"E BlockDefinition: Cannot set inertial target direction",
           "I BlockDefinition: Target direction is not relative to the INERTIAL frame",
-          parserTraced('I', TIMELINE, 2, "When parsing inertial pointing parameters"), parserInfo(TIMELINE_CONTEXT)}},
+          parserTraced('I', TIMELINE, 2, "When parsing inertial pointing parameters"), parserInfo(ATTITUDE_CONTEXT)}},
     };
     for (const ReaderCase& testCase : cases) {
         block = rig.completeBlock();
@@ -205,7 +201,7 @@ TEST_F(FDXmlParserGenAttitudeTest, PowerOptimisedAndBasicAttitudesTakeANominalPh
     EXPECT_EQ(rig.messages(), (std::vector<std::string>{
                                   parserTraced('W', TIMELINE, 2, "Redundant nominal phase angle provided"),
                                   parserInfo("No offset angles have been defined"),
-                                  parserInfo("Only derived phase angle will apply"), parserInfo(TIMELINE_CONTEXT)}));
+                                  parserInfo("Only derived phase angle will apply"), parserInfo(ATTITUDE_CONTEXT)}));
     // The phase angle was stored all the same.
     EXPECT_FALSE(block->getPhaseAngleYDir());
 
@@ -253,42 +249,42 @@ TEST_F(FDXmlParserGenAttitudeTest, DerivedAttitudeFaultsAreReportedThroughBothLe
          attitude("phaseAngle", BORESIGHT_Y),
          false,
          {parserError(TIMELINE, 1, "Mandatory element <attitude> not found in parent element <attitude>"),
-          parserInfo("When parsing derived phase angle parameters"), parserInfo(TIMELINE_CONTEXT)}},
+          parserInfo("When parsing derived phase angle parameters"), parserInfo(ATTITUDE_CONTEXT)}},
         {TIMELINE,
          attitude("phaseAngle", "<attitude\nref='capture'><captureTime>" + START_TEXT + "</captureTime></attitude>"),
          false,
          {parserError(TIMELINE, 2, "Capture pointing not allowed in basic attitude"), parserInfo(BASIC_CONTEXT),
-          basicContext, parserInfo(TIMELINE_CONTEXT)}},
+          basicContext, parserInfo(ATTITUDE_CONTEXT)}},
         {TIMELINE,
          attitude("phaseAngle", "<attitude\nref='inertial_pwropt'>" + INERTIAL_TARGET + "</attitude>"),
          false,
          {parserError(TIMELINE, 2, "Power optimised derived phase angle not allowed"),
           parserInfo("When parsing basic attitude pointing parameters"), parserInfo(BASIC_CONTEXT), basicContext,
-          parserInfo(TIMELINE_CONTEXT)}},
+          parserInfo(ATTITUDE_CONTEXT)}},
         {TIMELINE,
          attitude("phaseAngle", "<attitude\nref='phaseAngle'><attitude ref='inertial'/></attitude>"),
          false,
          {parserError(TIMELINE, 2, "Derived phase angle not allowed in basic attitude"), parserInfo(BASIC_CONTEXT),
-          basicContext, parserInfo(TIMELINE_CONTEXT)}},
+          basicContext, parserInfo(ATTITUDE_CONTEXT)}},
         // The basic attitude takes a nominal phase angle only with offsets.
         {TIMELINE,
          attitude("phaseAngle", attitude("inertial", INERTIAL_TARGET + "\n" + POWER_OPTIMISED)),
          false,
          {parserTraced('W', TIMELINE, 2, "Redundant nominal phase angle provided"),
           parserInfo("No offset angles have been defined"), parserInfo("Only derived phase angle will apply"),
-          parserInfo(BASIC_CONTEXT), basicContext, parserInfo(TIMELINE_CONTEXT)}},
+          parserInfo(BASIC_CONTEXT), basicContext, parserInfo(ATTITUDE_CONTEXT)}},
         // The derived boresight repeats the basic one.
         {TIMELINE,
          attitude("phaseAngle",
                   attitude("inertial", INERTIAL_TARGET + BORESIGHT_Y) + "\n" + vectorElement("boresight", "SC", "001")),
          false,
-         {parserTraced('I', TIMELINE, 2, "When checking derived boresight parameter"), parserInfo(TIMELINE_CONTEXT)}},
+         {parserTraced('I', TIMELINE, 2, "When checking derived boresight parameter"), parserInfo(ATTITUDE_CONTEXT)}},
         {TIMELINE,
          attitude("phaseAngle", attitude("inertial", INERTIAL_TARGET) + "\n<boresight ref='UNKNOWN_AXIS' name='B'/>"),
          false,
          {parserError(TIMELINE, 2, "Direction name not allowed in timeline block"),
           parserInfo("When parsing timeline block direction definition"),
-          parserInfo("When parsing derived boresight parameter"), parserInfo(TIMELINE_CONTEXT)}},
+          parserInfo("When parsing derived boresight parameter"), parserInfo(ATTITUDE_CONTEXT)}},
     };
     for (const ReaderCase& testCase : cases) {
         block = rig.completeBlock();
@@ -303,7 +299,7 @@ TEST_F(FDXmlParserGenAttitudeTest, DerivedAttitudeFaultsAreReportedThroughBothLe
     EXPECT_EQ(rig.messages(),
               (std::vector<std::string>{"E BlockDefinition: No boresight available in block",
                                         parserTraced('I', TIMELINE, 2, "When checking derived boresight parameter"),
-                                        parserInfo(TIMELINE_CONTEXT)}));
+                                        parserInfo(ATTITUDE_CONTEXT)}));
 }
 
 TEST_F(FDXmlParserGenAttitudeTest, BoresightOffsetAxisAndOffsetFaultsAreEachReported)
@@ -319,7 +315,7 @@ TEST_F(FDXmlParserGenAttitudeTest, BoresightOffsetAxisAndOffsetFaultsAreEachRepo
                                         parserInfo("When parsing timeline block direction definition"),
                                         parserInfo("When parsing offset reference axis"),
                                         parserError(TIMELINE, 4, "Invalid offset type spiral"),
-                                        parserInfo("When parsing offset angles"), parserInfo(TIMELINE_CONTEXT)}));
+                                        parserInfo("When parsing offset angles"), parserInfo(ATTITUDE_CONTEXT)}));
 }
 
 } // namespace

@@ -14,25 +14,14 @@ using orvo::FDXmlParser;
 
 namespace {
 
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlParser::ParseOption_e BLOCK_LIST = FDXmlParser::PO_BLOCK_LIST;
-const FDXmlParser::ParseOption_e PTR_DOCUMENT = FDXmlParser::PO_PTR_DOCUMENT;
-const std::string FIXTURES = std::string(QUOR_TEST_DATA_DIR) + "/attitude/readers/data/timeline";
-
 const std::string TRACK = "<attitude ref='track'><boresight ref='SC_Z'/><target ref='PHOBOS_SITE'/>"
                           "<phaseAngle ref='powerOptimised'><yDir>false</yDir></phaseAngle></attitude>";
 const std::string GSEP_PARAMETERS =
     "<pointedAxis ref='SC_Z'/><sunPointing>true</sunPointing><ecliptic>false</ecliptic><north>true</north>";
-const std::string START = "<startTime>2030-01-01T00:00:00</startTime>";
-
-std::string error(FDXmlHandler::ParseType_e parseType, int line, const std::string& text)
-{
-    return parserError(parseType, line, text);
-}
+const std::string START_NODE = "<startTime>" + START_TEXT + "</startTime>";
 
 // What one document of blocks gives.
-struct BlockCase {
+struct GenericBlockCase {
     const char* name;
     FDXmlHandler::ParseType_e parseType;
     FDXmlParser::ParseOption_e option;
@@ -46,7 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(rig.ready);
-        orvo::FileData file(FIXTURES + "/predefined.xml");
+        orvo::FileData file(TIMELINE_FIXTURES + "/predefined.xml");
         ASSERT_TRUE(file.load());
         ASSERT_TRUE(rig.parser->parsePTRData(file.getData(), PREDEFINED, BLOCK_LIST));
         rig.takeMessages();
@@ -72,11 +61,11 @@ protected:
 
 TEST_F(FDXmlParserGenBlockTest, EachKindIsCheckedUnderTheRulesOfItsDocument)
 {
-    const std::vector<BlockCase> cases = {
+    const std::vector<GenericBlockCase> cases = {
         {"keywords in any case",
          TIMELINE,
          PTR_DOCUMENT,
-         "<block ref='obs'>" + START + TRACK + "</block><block ref='Gsep'>" + GSEP_PARAMETERS +
+         "<block ref='obs'>" + START_NODE + TRACK + "</block><block ref='Gsep'>" + GSEP_PARAMETERS +
              "</block><block ref='slew'/>",
          true,
          {}},
@@ -85,16 +74,16 @@ TEST_F(FDXmlParserGenBlockTest, EachKindIsCheckedUnderTheRulesOfItsDocument)
          PTR_DOCUMENT,
          "<block\nref='OBS'><north>true</north></block>",
          false,
-         {error(TIMELINE, 2, "GSEP parameters not allowed on OBS block"),
-          error(TIMELINE, 2, "Attitude element mandatory on OBS block"), parserInfo("When parsing timeline block")}},
+         {timelineError(2, "GSEP parameters not allowed on OBS block"),
+          timelineError(2, "Attitude element mandatory on OBS block"), parserInfo("When parsing timeline block")}},
         {"GSEP without parameters",
          TIMELINE,
          PTR_DOCUMENT,
          "<block ref='GSEP'/>",
          false,
-         {error(TIMELINE, 1, "GSEP pointed axis parameter not defined"),
-          error(TIMELINE, 1, "GSEP Sun pointing flag not defined"),
-          error(TIMELINE, 1, "GSEP ecliptic flag not defined"), error(TIMELINE, 1, "GSEP north flag not defined"),
+         {timelineError(1, "GSEP pointed axis parameter not defined"),
+          timelineError(1, "GSEP Sun pointing flag not defined"),
+          timelineError(1, "GSEP ecliptic flag not defined"), timelineError(1, "GSEP north flag not defined"),
           parserInfo("When parsing timeline block")}},
         {"GSEP axis in an inertial frame, and an attitude",
          TIMELINE,
@@ -102,65 +91,65 @@ TEST_F(FDXmlParserGenBlockTest, EachKindIsCheckedUnderTheRulesOfItsDocument)
          "<block ref='GSEP'>\n" + vectorElement("pointedAxis", "EME2000", "001") +
              "<sunPointing>true</sunPointing><ecliptic>false</ecliptic><north>true</north>\n" + TRACK + "</block>",
          false,
-         {error(TIMELINE, 2, "Invalid pointed axis definition"),
+         {timelineError(2, "Invalid pointed axis definition"),
           parserInfo("Axis shall be defined in the spacecraft frame"),
-          error(TIMELINE, 3, "Attitude not allowed on GSEP pointing"), parserInfo("When parsing timeline block")}},
+          timelineError(3, "Attitude not allowed on GSEP pointing"), parserInfo("When parsing timeline block")}},
         {"slew with a child",
          TIMELINE,
          PTR_DOCUMENT,
-         "<block ref='SLEW'>" + START + "</block>",
+         "<block ref='SLEW'>" + START_NODE + "</block>",
          false,
-         {error(TIMELINE, 1, "No parameters allowed on slew block"), parserInfo("When parsing timeline block")}},
+         {timelineError(1, "No parameters allowed on slew block"), parserInfo("When parsing timeline block")}},
         {"slew in block mode",
          TIMELINE,
          BLOCK_LIST,
          "<block ref='SLEW'/>",
          false,
-         {error(TIMELINE, 1, "Slew block not allowed when parsing in block mode"),
+         {timelineError(1, "Slew block not allowed when parsing in block mode"),
           parserInfo("No parser timeline option has been selected"), parserInfo("When parsing timeline block")}},
         {"slew with a child among predefined blocks",
          PREDEFINED,
          BLOCK_LIST,
-         "<block name='S' ref='SLEW'>" + START + "</block>",
+         "<block name='S' ref='SLEW'>" + START_NODE + "</block>",
          false,
-         {error(PREDEFINED, 1, "No parameters allowed on slew block"),
-          error(PREDEFINED, 1, "Slew block not allowed when parsing in block mode"),
+         {predefinedError(1, "No parameters allowed on slew block"),
+          predefinedError(1, "Slew block not allowed when parsing in block mode"),
           parserInfo("Timeline nodes not allowed for predefined blocks"), parserInfo("When parsing predefined block")}},
         {"name on a timeline block",
          TIMELINE,
          PTR_DOCUMENT,
          "<block\nname='A' ref='OBS'>" + TRACK + "</block>",
          false,
-         {error(TIMELINE, 2, "Block name not allowed on timeline block"), parserInfo("When parsing timeline block")}},
+         {timelineError(2, "Block name not allowed on timeline block"), parserInfo("When parsing timeline block")}},
         {"predefined block without name, with a start time",
          PREDEFINED,
          BLOCK_LIST,
-         "<block ref='OBS'>\n" + START + TRACK + "</block>",
+         "<block ref='OBS'>\n" + START_NODE + TRACK + "</block>",
          false,
-         {error(PREDEFINED, 1, "Block name mandatory on predefined block"),
-          error(PREDEFINED, 2, "Start time not allowed on predefined block"),
+         {predefinedError(1, "Block name mandatory on predefined block"),
+          predefinedError(2, "Start time not allowed on predefined block"),
           parserInfo("When parsing predefined block")}},
         {"predefined block referencing one",
          PREDEFINED,
          BLOCK_LIST,
          "<block name='B' ref='OBS_TRACK'/>",
          false,
-         {error(PREDEFINED, 1, "Predefined block not allowed to reference any block"),
+         {predefinedError(1, "Predefined block not allowed to reference any block"),
           parserInfo("When parsing predefined block")}},
         {"no ref",
          TIMELINE,
          PTR_DOCUMENT,
          "<block name='A'/>",
          false,
-         {error(TIMELINE, 1, "Mandatory attribute \"ref\" not found in element <block>"),
-          error(TIMELINE, 1, "Block name not allowed on timeline block"), parserInfo("When parsing timeline block")}},
+         {timelineError(1, "Mandatory attribute \"ref\" not found in element <block>"),
+          timelineError(1, "Block name not allowed on timeline block"), parserInfo("When parsing timeline block")}},
         {"GSEP parameter and attitude on a reference refusing attitude",
          TIMELINE,
          PTR_DOCUMENT,
          "<block ref='MNT_FIXED'><north>true</north>\n" + TRACK + "</block>",
          false,
-         {error(TIMELINE, 1, "GSEP parameters not allowed on referenced block"),
-          error(TIMELINE, 2, "Attitude not allowed on predefined block MNT_FIXED"),
+         {timelineError(1, "GSEP parameters not allowed on referenced block"),
+          timelineError(2, "Attitude not allowed on predefined block MNT_FIXED"),
           parserInfo("When parsing timeline block")}},
         {"unknown reference",
          TIMELINE,
@@ -170,7 +159,7 @@ TEST_F(FDXmlParserGenBlockTest, EachKindIsCheckedUnderTheRulesOfItsDocument)
          {"E <timeline blocks>:1 BlockDefinition: Cannot resolve block definition NOWHERE",
           parserInfo("When parsing timeline block")}},
     };
-    for (const BlockCase& c : cases) {
+    for (const GenericBlockCase& c : cases) {
         rig.timeline->cleanup(false, false);
         EXPECT_EQ(read(c.xml, c.parseType, c.option), c.succeeds) << c.name;
         // A block that fails adds no context of the document.
@@ -206,7 +195,7 @@ TEST_F(FDXmlParserGenBlockTest, ATimelineAttitudeReplacesThatOfAReferenceAllowin
     ASSERT_TRUE(refused.getPointingMode(mode));
     EXPECT_EQ(mode, BlockDefinition::INERTIAL);
     EXPECT_EQ(rig.takeMessages(),
-              std::vector<std::string>({error(TIMELINE, 1, "Attitude not allowed on predefined block MNT_FIXED"),
+              std::vector<std::string>({timelineError(1, "Attitude not allowed on predefined block MNT_FIXED"),
                                         parserInfo("When parsing timeline block"),
                                         parserInfo("When parsing single pointing block")}));
 }
@@ -217,14 +206,14 @@ TEST_F(FDXmlParserGenBlockTest, SingleBlocksAreOneResolvedBlockOutsideTheTimelin
     // An empty text holds no block: a failure, not a success that sets nothing.
     EXPECT_FALSE(rig.parser->parseSingleBlock("", block));
     EXPECT_EQ(rig.takeMessages(),
-              std::vector<std::string>({error(TIMELINE, 0, "Mandatory element <block> not defined as root element"),
+              std::vector<std::string>({timelineError(0, "Mandatory element <block> not defined as root element"),
                                         parserInfo("When parsing single pointing block")}));
     EXPECT_FALSE(
         rig.parser->parseSingleBlock(("<block ref='OBS'>" + TRACK + "</block><block ref='OBS'/>").c_str(), block));
-    EXPECT_EQ(rig.takeMessages().front(), error(TIMELINE, 1, "Duplicate element <block> defined as root element"));
+    EXPECT_EQ(rig.takeMessages().front(), timelineError(1, "Duplicate element <block> defined as root element"));
     EXPECT_FALSE(rig.parser->parseSingleBlock("<block ref='SLEW'/>", block));
     EXPECT_EQ(rig.takeMessages(),
-              std::vector<std::string>({error(TIMELINE, 1, "Slew block not allowed when parsing in block mode"),
+              std::vector<std::string>({timelineError(1, "Slew block not allowed when parsing in block mode"),
                                         parserInfo("No parser timeline option has been selected"),
                                         parserInfo("When parsing timeline block"),
                                         parserInfo("When parsing single pointing block")}));
@@ -241,9 +230,9 @@ TEST_F(FDXmlParserGenBlockTest, ACompositeTimelineBlockWithoutStartStillBecomesA
                                "<offsetAngles ref='raster'><startTime units='min'>2</startTime><xPoints>2</xPoints>"
                                "<yPoints>2</yPoints></offsetAngles></attitude></block>";
     ASSERT_TRUE(read(raster, PREDEFINED, BLOCK_LIST));
-    EXPECT_FALSE(read("<block ref='RASTER'/>\n<block ref='RASTER'>" + START + "</block>", TIMELINE, PTR_DOCUMENT));
+    EXPECT_FALSE(read("<block ref='RASTER'/>\n<block ref='RASTER'>" + START_NODE + "</block>", TIMELINE, PTR_DOCUMENT));
     EXPECT_EQ(rig.takeMessages(),
-              std::vector<std::string>({error(TIMELINE, 1, "No composite reference time could be determined"),
+              std::vector<std::string>({timelineError(1, "No composite reference time could be determined"),
                                         parserInfo("Block has no start time defined"),
                                         parserInfo("When parsing timeline pointing blocks")}));
     const double start = absolute("2030-01-01T00:00:00");

@@ -15,10 +15,6 @@ using orvo::TimelineDefinitions::PositionError_s;
 
 namespace {
 
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const std::string FIXTURES = std::string(QUOR_TEST_DATA_DIR) + "/attitude/readers/data/timeline";
-
 // Seconds after 2030-01-01T00:00:00.
 double at(double seconds) { return absolute("2030-01-01T00:00:00") + seconds; }
 
@@ -61,8 +57,6 @@ std::string document(const std::string& name, const std::string& includes, const
            "</timeline></data></segment></body></prm>";
 }
 
-std::string error(int line, const std::string& text) { return parserError(TIMELINE, line, text); }
-
 class FDXmlParserGenDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,7 +68,7 @@ protected:
 
     bool readFile(const std::string& name, FDXmlHandler::ParseType_e parseType, FDXmlParser::ParseOption_e option)
     {
-        orvo::FileData file(FIXTURES + "/" + name);
+        orvo::FileData file(TIMELINE_FIXTURES + "/" + name);
         EXPECT_TRUE(file.load()) << name;
         return rig.parser->parsePTRData(file.getData(), parseType, option);
     }
@@ -99,7 +93,7 @@ protected:
 TEST_F(FDXmlParserGenDocumentTest, TheFixtureFillsHeaderPlanningPeriodsPositionErrorsAndEntries)
 {
     EXPECT_EQ(rig.blockHandler->getPredefinedBlockList().getNrOfDefinitions(), 2);
-    rig.parser->setBaseDirectory(FIXTURES);
+    rig.parser->setBaseDirectory(TIMELINE_FIXTURES);
     rig.parser->setFileTraceData("", "", "predefined.xml", "timeline.xml");
     EXPECT_TRUE(readFile("timeline.xml", TIMELINE, FDXmlParser::PO_PTR_DOCUMENT));
     EXPECT_EQ(rig.messages(), std::vector<std::string>{});
@@ -147,48 +141,48 @@ TEST_F(FDXmlParserGenDocumentTest, SegmentsAndTheirTimelinesAreChecked)
          {"MTP 1 0-3600 FDDF.xml| VSTP 1 0-3600"}},
         {"number 0",
          document("MTP_000", INCLUDE, block(0)),
-         {error(3, "MTP number 0 out of range"), parserInfo("Value shall be between 1 and 999")},
+         {timelineError(3, "MTP number 0 out of range"), parserInfo("Value shall be between 1 and 999")},
          {"MTP 0 -1--1 | VSTP 1 -1--1"}},
         {"dash",
          document("MTP-001", INCLUDE, block(0)),
-         {error(3, "Invalid MTP number MTP-001"), parserInfo(badName), segmentContext},
+         {timelineError(3, "Invalid MTP number MTP-001"), parserInfo(badName), segmentContext},
          {"MTP 0 -1--1 | VSTP 1 -1--1"}},
         {"two digits",
          document("MTP_01", INCLUDE, block(0)),
-         {error(3, "Invalid MTP number MTP_01"), parserInfo(badName), segmentContext},
+         {timelineError(3, "Invalid MTP number MTP_01"), parserInfo(badName), segmentContext},
          {"MTP 0 -1--1 | VSTP 1 -1--1"}},
         {"four digits",
          document("MTP_0001", INCLUDE, block(0)),
-         {error(3, "Invalid MTP number MTP_0001"), parserInfo(badName), segmentContext},
+         {timelineError(3, "Invalid MTP number MTP_0001"), parserInfo(badName), segmentContext},
          {"MTP 0 -1--1 | VSTP 1 -1--1"}},
         {"letter",
          document("MTP_1a0", INCLUDE, block(0)),
-         {error(3, "Invalid MTP number MTP_1a0"), parserInfo(badName), segmentContext},
+         {timelineError(3, "Invalid MTP number MTP_1a0"), parserInfo(badName), segmentContext},
          {"MTP 0 -1--1 | VSTP 1 -1--1"}},
         {"three includes",
          document("MTP_001", INCLUDE + "<include href='PDFM.xml'/>" + INCLUDE, block(0)),
-         {error(4, "Too many include nodes found"), metadataContext},
+         {timelineError(4, "Too many include nodes found"), metadataContext},
          {"MTP 1 -1--1 FDDF.xml|PDFM.xml VSTP 1 -1--1"}},
         {"no include",
          document("MTP_001", "", block(0)),
-         {error(4, "No include nodes found"), metadataContext},
+         {timelineError(4, "No include nodes found"), metadataContext},
          {"MTP 1 -1--1 | VSTP 1 -1--1"}},
         {"frame",
          document("MTP_001", INCLUDE, block(0), "J2000"),
-         {error(5, "Invalid timeline frame J2000"), timelineContext},
+         {timelineError(5, "Invalid timeline frame J2000"), timelineContext},
          {"MTP 1 -1--1 FDDF.xml| VSTP 1 -1--1"}},
         {"no VSTP",
          document("MTP_001", INCLUDE, block(0, "")),
-         {error(3, "No VSTP number found in current segment"),
+         {timelineError(3, "No VSTP number found in current segment"),
           parserInfo("At least first block in segment requires a VSTP number"), timelineContext},
          {"MTP 1 0-3600 FDDF.xml|"}},
         {"no blocks",
          document("MTP_001", INCLUDE, ""),
-         {error(5, "No pointing blocks found in timeline node"), timelineContext},
+         {timelineError(5, "No pointing blocks found in timeline node"), timelineContext},
          {"MTP 1 -1--1 FDDF.xml|"}},
         {"blocks and includes",
          document("MTP_001", INCLUDE, block(0) + INCLUDE),
-         {error(5, "Both pointing blocks and include files found in same timeline node"), timelineContext},
+         {timelineError(5, "Both pointing blocks and include files found in same timeline node"), timelineContext},
          {"MTP 1 -1--1 FDDF.xml|"}},
         {"slew last: the segment ends with its last timed block",
          document("MTP_001", INCLUDE, block(0) + block(7200, "2") + "<block ref='SLEW'/>"),
@@ -212,10 +206,11 @@ TEST_F(FDXmlParserGenDocumentTest, TextsThatCannotBeParsedAreReportedAtTheirLine
 {
     const std::string context = parserInfo("When parsing timeline pointing blocks");
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-        {"<prm>\n<header>\n</prm>", {error(3, "PTR parse error: invalid closing tag name"), context}},
-        {"<prm>\r\n<header>\r\n</prm>", {error(3, "PTR parse error: invalid closing tag name"), context}},
-        {"\xEF\xBB\xBF<prm>\r<header>\r</prm>", {error(3, "PTR parse error: invalid closing tag name"), context}},
-        {"timeline", {error(1, "PTR parse error: expected <"), context}},
+        {"<prm>\n<header>\n</prm>", {timelineError(3, "PTR parse error: invalid closing tag name"), context}},
+        {"<prm>\r\n<header>\r\n</prm>", {timelineError(3, "PTR parse error: invalid closing tag name"), context}},
+        {"\xEF\xBB\xBF<prm>\r<header>\r</prm>", {timelineError(3, "PTR parse error: invalid closing tag name"),
+                                                 context}},
+        {"timeline", {timelineError(1, "PTR parse error: expected <"), context}},
     };
     for (const auto& [xml, messages] : cases) {
         EXPECT_FALSE(readTimeline(xml)) << xml;
@@ -241,8 +236,8 @@ TEST_F(FDXmlParserGenDocumentTest, TheHeaderIsHandedOverWithWhatWasReadBeforeAnE
         std::vector<std::string>({header.kadlFileName, header.ptslFileName, header.fecsFileName, header.icdVersion}),
         std::vector<std::string>({"K.xml", "", "", ""}));
     EXPECT_EQ(rig.takeMessages(),
-              std::vector<std::string>({error(2, "Unknown element <x> found in parent element <PTSL>"),
-                                        error(2, "Mandatory data not found in element <PTSL>"),
+              std::vector<std::string>({timelineError(2, "Unknown element <x> found in parent element <PTSL>"),
+                                        timelineError(2, "Mandatory data not found in element <PTSL>"),
                                         parserInfo("When parsing timeline header node"),
                                         "E FDXmlParser: No segments found in timeline",
                                         parserInfo("When parsing timeline body node")}));
@@ -259,8 +254,9 @@ TEST_F(FDXmlParserGenDocumentTest, BareBlockListsDependOnTheOption)
     // In block mode a timeline document is refused by the document's schema.
     EXPECT_FALSE(
         rig.parser->parsePTRData(document("MTP_001", INCLUDE, block(0)).c_str(), TIMELINE, FDXmlParser::PO_BLOCK_LIST));
-    EXPECT_EQ(rig.takeMessages(), std::vector<std::string>({error(1, "Unknown element <prm> defined as root element"),
-                                                            parserInfo("When parsing timeline pointing blocks")}));
+    EXPECT_EQ(rig.takeMessages(),
+              std::vector<std::string>({timelineError(1, "Unknown element <prm> defined as root element"),
+                                        parserInfo("When parsing timeline pointing blocks")}));
 }
 
 TEST_F(FDXmlParserGenDocumentTest, IncludesMustBeLoadableBlockLists)
@@ -281,9 +277,9 @@ TEST_F(FDXmlParserGenDocumentTest, IncludesMustBeLoadableBlockLists)
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases = {
-        {"missing.xml", {error(6, cannotLoad + "missing.xml"), context}},
-        {"nul.xml", {error(6, cannotLoad + "nul.xml"), context}},
-        {".", {error(6, cannotLoad + "."), parserInfo("Include file must be a regular file"), context}},
+        {"missing.xml", {timelineError(6, cannotLoad + "missing.xml"), context}},
+        {"nul.xml", {timelineError(6, cannotLoad + "nul.xml"), context}},
+        {".", {timelineError(6, cannotLoad + "."), parserInfo("Include file must be a regular file"), context}},
         {"nested_prm.xml",
          {"E nested_prm.xml:1 FDXmlParser: Timeline elements not allowed in include file",
           parserInfo("Only blocks are allowed here"), parserTraced('I', TIMELINE, 6, "When parsing include file"),

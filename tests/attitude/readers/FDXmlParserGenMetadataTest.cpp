@@ -12,14 +12,11 @@ using orvo::TimelineDefinitions::PositionError_s;
 
 namespace {
 
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
 const double T0 = absolute("2030-01-01T00:00:00");
 const double T1 = absolute("2030-01-01T01:00:00");
 const double T2 = absolute("2030-01-01T02:00:00");
 
-const std::string TIMELINE_CONTEXT = "When parsing timeline block metadata";
+const std::string METADATA_CONTEXT = "When parsing timeline block metadata";
 
 std::string metadata(const std::string& children) { return "<metadata>" + children + "</metadata>"; }
 
@@ -111,13 +108,13 @@ TEST_F(FDXmlParserGenMetadataTest, AVstpNumberOpensAnEntryInTheLastPlanningPerio
         {"999", true, {}, 999},
         {"0",
          false,
-         {parserError(TIMELINE, 2, "VSTP number 0 out of range"), parserInfo(range), parserInfo(TIMELINE_CONTEXT)},
+         {parserError(TIMELINE, 2, "VSTP number 0 out of range"), parserInfo(range), parserInfo(METADATA_CONTEXT)},
          0},
         {"1000",
          false,
-         {parserError(TIMELINE, 2, "VSTP number 1000 out of range"), parserInfo(range), parserInfo(TIMELINE_CONTEXT)},
+         {parserError(TIMELINE, 2, "VSTP number 1000 out of range"), parserInfo(range), parserInfo(METADATA_CONTEXT)},
          0},
-        {"seven", false, {parserError(TIMELINE, 2, "Invalid integer value seven"), parserInfo(TIMELINE_CONTEXT)}, 0},
+        {"seven", false, {parserError(TIMELINE, 2, "Invalid integer value seven"), parserInfo(METADATA_CONTEXT)}, 0},
     };
     for (const VstpCase& testCase : cases) {
         timelineState(T0);
@@ -305,7 +302,7 @@ TEST_F(FDXmlParserGenMetadataTest, PositionErrorsAreCheckedAndAppendedInEpochOrd
         EXPECT_EQ(read(testCase.xml), warnsOnly) << testCase.name;
         std::vector<std::string> expected = testCase.messages;
         if (!warnsOnly) {
-            expected.push_back(parserInfo(TIMELINE_CONTEXT));
+            expected.push_back(parserInfo(METADATA_CONTEXT));
         }
         EXPECT_EQ(rig.messages(), expected) << testCase.name;
         EXPECT_EQ(rows(positionErrors()), rows(testCase.after)) << testCase.name;
@@ -335,7 +332,7 @@ TEST_F(FDXmlParserGenMetadataTest, PositionErrorsOutsideTimelineDocumentsAreChec
             parserError(TIMELINE, 2, "Mandatory element <crosstrack> not found in parent element <positionError>"),
             parserError(TIMELINE, 2, "Position error not allowed on block"),
             parserTraced('W', TIMELINE, 2, "Position error expected on the first block of the VSTP"),
-            parserInfo("This might be cause of conflicts when saving PTR files"), parserInfo(TIMELINE_CONTEXT)}));
+            parserInfo("This might be cause of conflicts when saving PTR files"), parserInfo(METADATA_CONTEXT)}));
     EXPECT_TRUE(positionErrors().empty());
 }
 
@@ -364,7 +361,7 @@ TEST_F(FDXmlParserGenMetadataTest, HgaRequestsAreExplicitKeywordsInAnyCase)
     EXPECT_FALSE(read(metadata("\n<hgaRequest>\nmaint</hgaRequest>")));
     EXPECT_EQ(rig.messages(), (std::vector<std::string>{parserError(TIMELINE, 3, "Unknown HGA request maint"),
                                                         parserError(TIMELINE, 2, "HGA request not allowed on block"),
-                                                        parserInfo(TIMELINE_CONTEXT)}));
+                                                        parserInfo(METADATA_CONTEXT)}));
 }
 
 TEST_F(FDXmlParserGenMetadataTest, AFaultyMetadataElementIsReadToTheEndAndStoresNothing)
@@ -382,7 +379,7 @@ TEST_F(FDXmlParserGenMetadataTest, AFaultyMetadataElementIsReadToTheEndAndStores
               (std::vector<std::string>{
                   parserError(TIMELINE, 2, "Unknown element <unknown> found in parent element <metadata>"),
                   parserError(TIMELINE, 3, "Planning node not allowed on timeline block"),
-                  parserInfo("Only allowed on predefined blocks"), parserInfo(TIMELINE_CONTEXT)}));
+                  parserInfo("Only allowed on predefined blocks"), parserInfo(METADATA_CONTEXT)}));
     EXPECT_EQ(vstpNumbers(), std::vector<int>{0});
     EXPECT_TRUE(rig.handler.vstpFound());
     bool defined = true;

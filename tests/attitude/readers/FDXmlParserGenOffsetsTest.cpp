@@ -11,12 +11,7 @@ using orvo::FDXmlParser;
 
 namespace {
 
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-const FDXmlParser::ParseOption_e TIMELINE_MODE = FDXmlParser::PO_PTR_DOCUMENT;
-const FDXmlParser::ParseOption_e BLOCK_LIST = FDXmlParser::PO_BLOCK_LIST;
-
-const double START = absolute("2030-01-01T00:00:00");
+const double START_TIME = absolute(START_TEXT);
 
 // An offsetAngles element of the type; its children start on line 2.
 std::string offsets(const std::string& type, const std::string& children)
@@ -60,7 +55,7 @@ protected:
         ASSERT_TRUE(block->setOffsetRefAxis(rig.cartesian(1.0, 0.0, 0.0, AnalyticEnvironment::SC_FRAME), false));
     }
 
-    bool read(const std::string& xml, FDXmlParser::ParseOption_e option = BLOCK_LIST, double startTime = START,
+    bool read(const std::string& xml, FDXmlParser::ParseOption_e option = BLOCK_LIST, double startTime = START_TIME,
               FDXmlHandler::ParseType_e parseType = TIMELINE)
     {
         rig.handler.option() = option;
@@ -254,37 +249,37 @@ TEST_F(FDXmlParserGenOffsetsTest, TheStartIsRelativeToTheBlockAndRecordedInTimel
     const std::vector<StartCase> cases = {
         {"\n<startTime units='sec'>30</startTime>", BLOCK_LIST, 0.0, {}, 30.0, -1.0},
         {"<startTime\nunits='sec'>\n30</startTime>",
-         TIMELINE_MODE,
-         START,
+         PTR_DOCUMENT,
+         START_TIME,
          {parserError(TIMELINE, 1, "Relative composite start time not allowed"),
           parserInfo("When parsing startTime parameter in timeline mode")},
          0.0,
          -1.0},
         {"<startTime UNITS='min'>\n-1</startTime>",
-         TIMELINE_MODE,
-         START,
+         PTR_DOCUMENT,
+         START_TIME,
          {parserError(TIMELINE, 2, "Negative composite start time not allowed"), parserInfo(context)},
          0.0,
          -1.0},
-        {"<startTime>" + after + "</startTime>", TIMELINE_MODE, START, {}, 30.0, absolute(after)},
-        {"<startTime>" + after + ".500</startTime>", TIMELINE_MODE, START, {}, 30.0, absolute(after)},
-        {"<startTime>" + after + "</startTime>", TIMELINE_MODE, 0.0, {}, 0.0, absolute(after)},
-        {"<startTime>" + after + "</startTime>", BLOCK_LIST, START, {}, 30.0, -1.0},
+        {"<startTime>" + after + "</startTime>", PTR_DOCUMENT, START_TIME, {}, 30.0, absolute(after)},
+        {"<startTime>" + after + ".500</startTime>", PTR_DOCUMENT, START_TIME, {}, 30.0, absolute(after)},
+        {"<startTime>" + after + "</startTime>", PTR_DOCUMENT, 0.0, {}, 0.0, absolute(after)},
+        {"<startTime>" + after + "</startTime>", BLOCK_LIST, START_TIME, {}, 30.0, -1.0},
         {"<startTime>\n" + after + "Z</startTime>",
-         TIMELINE_MODE,
-         START,
+         PTR_DOCUMENT,
+         START_TIME,
          {parserError(TIMELINE, 2, "Invalid absolute time value " + after + "Z"), parserInfo(context)},
          0.0,
          -1.0},
         {"<startTime>\n" + before + "</startTime>",
-         TIMELINE_MODE,
-         START,
+         PTR_DOCUMENT,
+         START_TIME,
          {parserError(TIMELINE, 2, "Composite start time before block start time"), parserInfo(context)},
          0.0,
          absolute(before)},
         {"<startTime>\n" + before + "</startTime>",
          BLOCK_LIST,
-         START,
+         START_TIME,
          {parserError(TIMELINE, 2, "Composite start time before block start time"), parserInfo(context)},
          0.0,
          -1.0},
@@ -297,8 +292,8 @@ TEST_F(FDXmlParserGenOffsetsTest, TheStartIsRelativeToTheBlockAndRecordedInTimel
          -1.0},
         // The recorded start stays when the offsets fail afterwards.
         {"<startTime>" + after + "</startTime>" + value("xPoints", "\n0"),
-         TIMELINE_MODE,
-         START,
+         PTR_DOCUMENT,
+         START_TIME,
          {parserError(TIMELINE, 2, "Invalid xPoints value, must be greater than zero")},
          0.0,
          absolute(after)},

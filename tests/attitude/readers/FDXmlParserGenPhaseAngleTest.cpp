@@ -12,11 +12,7 @@ using orvo::FDXmlParser;
 
 namespace {
 
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
 // The block start of the timeline blocks, and times around it.
-const std::string START_TEXT = "2030-01-01T00:00:00";
 const std::string AFTER_START = "2030-01-01T00:00:10";
 const std::string BEFORE_START = "2029-12-31T23:59:50";
 

@@ -15,10 +15,7 @@ using orvo::FDXmlParserGen;
 
 namespace {
 
-const FDXmlHandler::ParseType_e FIXED = FDXmlHandler::FIXED_DEFINITIONS;
-const FDXmlHandler::ParseType_e USER = FDXmlHandler::USER_DEFINITIONS;
-
-std::string parserError(const std::string& trace, const std::string& text)
+std::string parserErrorAt(const std::string& trace, const std::string& text)
 {
     return "E " + trace + " FDXmlParser: " + text;
 }
@@ -94,13 +91,13 @@ TEST_F(FDXmlParserGenTest, DocumentsAreCheckedAndTheirReadableDefinitionsKept)
         {" \n ",
          FIXED,
          false,
-         {parserError("<fixed definitions>:0", "Mandatory element <definition> not defined as root element"),
+         {parserErrorAt("<fixed definitions>:0", "Mandatory element <definition> not defined as root element"),
           parserInfo("When parsing fixed definitions")},
          0},
         {" ",
          FDXmlHandler::PREDEFINED_BLOCKS,
          false,
-         {parserError("<predefined blocks>:0", "Mandatory element <definition> not defined as root element"),
+         {parserErrorAt("<predefined blocks>:0", "Mandatory element <definition> not defined as root element"),
           parserInfo("When parsing definitions")},
          0},
         {"<Definition>" + orbit + "</Definition>", USER, true, {}, 1},
@@ -109,27 +106,27 @@ TEST_F(FDXmlParserGenTest, DocumentsAreCheckedAndTheirReadableDefinitionsKept)
         {"<definition>\n" + orbit + "\n<orbit name='B' ref='MARS'>\n</definition>",
          USER,
          false,
-         {parserError("<user definitions>:4", "PDFM parse error: invalid closing tag name"),
+         {parserErrorAt("<user definitions>:4", "PDFM parse error: invalid closing tag name"),
           parserInfo("When parsing user definitions")},
          0},
         {"<definition/>\ntext",
          FIXED,
          false,
-         {parserError("<fixed definitions>:2", "PDFM parse error: expected <"),
+         {parserErrorAt("<fixed definitions>:2", "PDFM parse error: expected <"),
           parserInfo("When parsing fixed definitions")},
          0},
         // Schema faults are reported and the definitions around them read all the same.
         {"<definition>" + orbit + "</definition>\n<definition>" + orbit + orbit + "</definition>",
          FIXED,
          false,
-         {parserError("<fixed definitions>:2", "Duplicate element <definition> defined as root element"),
+         {parserErrorAt("<fixed definitions>:2", "Duplicate element <definition> defined as root element"),
           parserInfo("When parsing fixed definitions")},
          1},
         {"<definition>" + orbit + "\n<position/>note" + orbit + "</definition>",
          FIXED,
          false,
-         {parserError("<fixed definitions>:2", "Unknown element <position> found in parent element <definition>"),
-          parserError("<fixed definitions>:2", "Data \"note\" not allowed in element <definition>"),
+         {parserErrorAt("<fixed definitions>:2", "Unknown element <position> found in parent element <definition>"),
+          parserErrorAt("<fixed definitions>:2", "Data \"note\" not allowed in element <definition>"),
           parserInfo("When parsing fixed definitions")},
          2},
     };
@@ -154,7 +151,7 @@ TEST_F(FDXmlParserGenTest, ABadDefinitionIsDroppedAndEachOtherTracedToItsFileAnd
                              "</definition>";
     EXPECT_FALSE(rig.handler.parsePDFMData(text.c_str(), USER));
     EXPECT_EQ(rig.messages(),
-              (std::vector<std::string>{parserError("user.xml:3", "Position name mandatory on user definition"),
+              (std::vector<std::string>{parserErrorAt("user.xml:3", "Position name mandatory on user definition"),
                                         parserInfo("When parsing user defined position definition")}));
     ASSERT_EQ(nrOfPositions(), 1);
     ASSERT_EQ(nrOfDirections(), 1);
@@ -234,7 +231,7 @@ TEST_F(FDXmlParserGenTest, NestedDirectionsAreBoundedByTheDocumentNesting)
     EXPECT_FALSE(rig.handler.parsePDFMData(rotatedChain(deepest + 1).c_str(), FIXED));
     ASSERT_EQ(rig.messages().size(), 2u);
     EXPECT_EQ(rig.messages()[0],
-              parserError("<fixed definitions>:1", "PDFM parse error: element nesting deeper than 256 levels"));
+              parserErrorAt("<fixed definitions>:1", "PDFM parse error: element nesting deeper than 256 levels"));
     EXPECT_EQ(nrOfDirections(), 0);
 }
 

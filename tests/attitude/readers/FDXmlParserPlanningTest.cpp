@@ -10,9 +10,6 @@ using orvo::FDXmlHandler;
 
 namespace {
 
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-
 // A planning element with the four flags on its first line and the children below.
 std::string planning(const std::string& flags, const std::string& children = "")
 {
@@ -31,7 +28,7 @@ std::string duration(const std::string& name, const std::string& value, const st
 
 // The flags of a block as it starts: not maintenance, no internal slews, no attitude, HGA
 // requests allowed.
-const std::vector<bool> UNTOUCHED = {false, false, false, true};
+const std::vector<bool> UNTOUCHED_FLAGS = {false, false, false, true};
 
 struct PlanningCase {
     FDXmlHandler::ParseType_e parseType;
@@ -89,7 +86,7 @@ TEST_F(FDXmlParserPlanningTest, ThePlanningElementStoresItsFlagsAndDurationsOrNo
          planning("isMaintenance='false' hasInternalSlews='false' allowAttitude='true'"),
          false,
          {parserError(PREDEFINED, 1, "Mandatory attribute \"allowHgaRequest\" not found in element <planning>")},
-         UNTOUCHED,
+         UNTOUCHED_FLAGS,
          {}},
         {TIMELINE,
          false,
@@ -97,21 +94,21 @@ TEST_F(FDXmlParserPlanningTest, ThePlanningElementStoresItsFlagsAndDurationsOrNo
          false,
          {parserError(TIMELINE, 1, "Planning node not allowed on timeline block"),
           parserInfo("Only allowed on predefined blocks")},
-         UNTOUCHED,
+         UNTOUCHED_FLAGS,
          {}},
         {PREDEFINED,
          false,
          planning(PLAIN_FLAGS),
          false,
          {parserError(PREDEFINED, 1, "Planning node not allowed on block"), parserInfo("Only allowed on OBS blocks")},
-         UNTOUCHED,
+         UNTOUCHED_FLAGS,
          {}},
         {PREDEFINED,
          true,
          planning(PLAIN_FLAGS, "\n<note/>"),
          false,
          {parserError(PREDEFINED, 2, "Unknown element <note> found in parent element <planning>")},
-         UNTOUCHED,
+         UNTOUCHED_FLAGS,
          {}},
         // Internal slews: 30 sec and 1 min; absent borders last 0.
         {PREDEFINED,
@@ -135,7 +132,7 @@ TEST_F(FDXmlParserPlanningTest, ThePlanningElementStoresItsFlagsAndDurationsOrNo
          false,
          {parserError(PREDEFINED, 2, "Missing internal slew duration before in block with internal slews"),
           parserError(PREDEFINED, 2, "Missing internal slew duration after in block with internal slews")},
-         UNTOUCHED,
+         UNTOUCHED_FLAGS,
          {}},
         {PREDEFINED,
          true,
@@ -146,7 +143,7 @@ TEST_F(FDXmlParserPlanningTest, ThePlanningElementStoresItsFlagsAndDurationsOrNo
           parserInfo("Only positive non-zero values are allowed here"),
           parserError(PREDEFINED, 5, "Invalid borderSlewDurationAfter parameter value"),
           parserInfo("Only zero or positive values are allowed here")},
-         UNTOUCHED,
+         UNTOUCHED_FLAGS,
          {}},
         {PREDEFINED,
          true,
@@ -156,7 +153,7 @@ TEST_F(FDXmlParserPlanningTest, ThePlanningElementStoresItsFlagsAndDurationsOrNo
          {parserError(PREDEFINED, 2, "Missing units, required explicitly here"),
           parserInfo("Expected a unit value of type Delta time"), parserInfo("When parsing real value 30"),
           parserInfo("When parsing intSlewDurationBefore parameter value")},
-         UNTOUCHED,
+         UNTOUCHED_FLAGS,
          {}},
         // Without internal slews each duration is refused, in the block's order.
         {PREDEFINED,
@@ -168,7 +165,7 @@ TEST_F(FDXmlParserPlanningTest, ThePlanningElementStoresItsFlagsAndDurationsOrNo
           parserError(PREDEFINED, 4, "Internal slew duration node not allowed for block without internal slews"),
           parserError(PREDEFINED, 3, "Internal slew duration node not allowed for block without internal slews"),
           parserError(PREDEFINED, 2, "Border slew duration node not allowed for block without internal slews")},
-         UNTOUCHED,
+         UNTOUCHED_FLAGS,
          {}},
     };
     for (const PlanningCase& testCase : cases) {
@@ -199,7 +196,7 @@ TEST_F(FDXmlParserPlanningTest, SharedReadersStoreOnlyWhileTheErrorFlagIsClear)
     error = true;
     EXPECT_TRUE(rig.handler.setAllowAttitude(node, *untouched, error));
     EXPECT_TRUE(rig.handler.setAllowHgaRequest(node, *untouched, error));
-    EXPECT_EQ(flagsOf(*untouched), UNTOUCHED);
+    EXPECT_EQ(flagsOf(*untouched), UNTOUCHED_FLAGS);
     node = rig.element("<planning\nisMaintenance='yes'/>", PREDEFINED);
     error = false;
     EXPECT_TRUE(rig.handler.setIsMaintenanceBlock(node, *untouched, error));
@@ -210,7 +207,7 @@ TEST_F(FDXmlParserPlanningTest, SharedReadersStoreOnlyWhileTheErrorFlagIsClear)
     EXPECT_TRUE(rig.handler.setAllowHgaRequest(node, *untouched, error));
     EXPECT_TRUE(rig.handler.setHasInternalSlews(node, *untouched, error));
     EXPECT_FALSE(error);
-    EXPECT_EQ(flagsOf(*untouched), UNTOUCHED);
+    EXPECT_EQ(flagsOf(*untouched), UNTOUCHED_FLAGS);
 }
 
 TEST_F(FDXmlParserPlanningTest, SlewLikeBlocksRefuseAttitudeAndInternalSlews)
@@ -229,7 +226,7 @@ TEST_F(FDXmlParserPlanningTest, SlewLikeBlocksRefuseAttitudeAndInternalSlews)
                   parserError(PREDEFINED, 1,
                               "Attribute hasInternalSlews is not allowed when behaveLikeSlew attribute is set to "
                               "True")}));
-    EXPECT_EQ(flagsOf(*block), UNTOUCHED);
+    EXPECT_EQ(flagsOf(*block), UNTOUCHED_FLAGS);
 
     // A block that cannot be evaluated cannot tell: the reader gives up.
     rig.clearMessages();

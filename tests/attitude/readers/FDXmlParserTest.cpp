@@ -12,8 +12,6 @@ using orvo::FDXmlParser;
 
 namespace {
 
-const double UNTOUCHED = -12345.0;
-
 // The parser base with document readers that read nothing.
 class BaseParser : public FDXmlParser {
 public:
@@ -29,7 +27,7 @@ public:
     const std::string& directory() const { return baseDirectory; }
 };
 
-double absoluteTime(const std::string& text)
+double absoluteSecondTime(const std::string& text)
 {
     double time = 0.0;
     EXPECT_TRUE(orvo::TimeUtils::parseAbsoluteTime(text, time, orvo::TimeUtils::NO_PARSE_MSECS,
@@ -130,8 +128,8 @@ protected:
         }
     }
 
-    const double firstAos = absoluteTime("2030-05-01T00:00:00");
-    const double secondAos = absoluteTime("2030-05-02T00:00:00");
+    const double firstAos = absoluteSecondTime("2030-05-01T00:00:00");
+    const double secondAos = absoluteSecondTime("2030-05-02T00:00:00");
     orvo::ExtEventTimeline events;
     XmlReaderRig<BaseParser> rig;
 };

@@ -12,15 +12,8 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-const FDXmlParser::ParseOption_e BLOCK_LIST = FDXmlParser::PO_BLOCK_LIST;
-const FDXmlParser::ParseOption_e IN_TIMELINE = FDXmlParser::PO_PTR_DOCUMENT;
-const std::string START_TEXT = "2030-01-01T00:00:00";
-
-std::string error(int line, const std::string& text) { return parserError(TIMELINE, line, text); }
-
 struct HeronAngles : DialectElementRig<HeronProbe> {
-    bool phaseAngle(const std::string& xml, Option option = IN_TIMELINE, double blockStart = 0.0)
+    bool phaseAngle(const std::string& xml, Option option = PTR_DOCUMENT, double blockStart = 0.0)
     {
         return rig.parser->parsePhaseAngle(element(xml, option, blockStart), *block);
     }
@@ -34,14 +27,15 @@ TEST(HeronPhaseAngles, NeedAKnownReference)
     const std::string noReference = parserInfo("Cannot parse phase angle without a valid reference");
     HeronAngles heron;
     EXPECT_FALSE(heron.phaseAngle("<phaseAngle><yDir>true</yDir></phaseAngle>"));
-    EXPECT_EQ(heron.rig.messages(), Texts({error(1, "Missing reference attribute in phase angle element"), noReference}));
+    EXPECT_EQ(heron.rig.messages(), Texts({timelineError(1, "Missing reference attribute in phase angle element"),
+                                           noReference}));
     heron.rig.takeMessages();
     EXPECT_FALSE(heron.phaseAngle("<phaseAngle\nref='flipPowerOptimised'/>"));
-    EXPECT_EQ(heron.rig.messages(), Texts({error(2, "Unsupported phase angle flipPowerOptimised"),
+    EXPECT_EQ(heron.rig.messages(), Texts({timelineError(2, "Unsupported phase angle flipPowerOptimised"),
                                            parserInfo("Phase angle type has not been implemented yet")}));
     heron.rig.takeMessages();
     EXPECT_FALSE(heron.phaseAngle("<phaseAngle ref='spin'/>"));
-    EXPECT_EQ(heron.rig.messages(), Texts({error(1, "Invalid phase angle spin")}));
+    EXPECT_EQ(heron.rig.messages(), Texts({timelineError(1, "Invalid phase angle spin")}));
     EXPECT_TRUE(heron.blockEqualsPlainWith([](BlockDefinition&) { return true; }));
 }
 
@@ -63,10 +57,10 @@ TEST(HeronPhaseAngles, PowerOptimisedReadsTheAutomaticYDirection)
     EXPECT_EQ(heron.rig.messages().back(), parserInfo("When parsing power optimised phase angle parameters"));
     EXPECT_FALSE(heron.phaseAngle("<phaseAngle ref='powerOptimised'>\n<yDir auto='always'>maybe</yDir></phaseAngle>"));
     EXPECT_EQ(heron.rig.messages(),
-              Texts({error(2, "Invalid boolean value maybe"), parserInfo("When parsing Y-direction parameter"),
+              Texts({timelineError(2, "Invalid boolean value maybe"), parserInfo("When parsing Y-direction parameter"),
                      parserInfo("In power optimised phase angle"),
-                     error(2, "Invalid yDir auto attribute value always, expected: max_ptr_duration, min_slew_before "
-                              "or min_slew_after"),
+                     timelineError(2, "Invalid yDir auto attribute value always, expected: max_ptr_duration, "
+                                      "min_slew_before or min_slew_after"),
                      parserInfo("When parsing Y-direction auto attribute value"),
                      parserInfo("In power optimised phase angle")}));
     EXPECT_TRUE(heron.blockEqualsPlainWith(
@@ -109,7 +103,7 @@ TEST(HeronPhaseAngles, AlignTakesTheWrittenAzimuthAndFixedPowerOptimisedBothName
         HeronAngles fixed;
         ASSERT_TRUE(fixed.phaseAngle(std::string("<phaseAngle ref='") + ref + "'><refEpoch>2030-01-01T00:10:00"
                                          "</refEpoch><deltaTime units='min'>5</deltaTime></phaseAngle>",
-                                     IN_TIMELINE, absolute(START_TEXT)))
+                                     PTR_DOCUMENT, absolute(START_TEXT)))
             << ref;
         EXPECT_TRUE(fixed.blockEqualsPlainWith(
             [](BlockDefinition& b) { return b.setPhaseAngleFixedPowOpt(600.0, 300.0, false); }));
@@ -122,7 +116,7 @@ TEST(HeronPhaseAngles, ReferenceTimesFollowTheDocumentAndTheBlockStart)
 {
     const std::string flip = "<phaseAngle ref='flip'><flipType>pyPosRot</flipType>\n<flipStartTime>";
     HeronAngles timeline;
-    ASSERT_TRUE(timeline.phaseAngle(flip + "2030-01-01T00:10:00</flipStartTime></phaseAngle>", IN_TIMELINE,
+    ASSERT_TRUE(timeline.phaseAngle(flip + "2030-01-01T00:10:00</flipStartTime></phaseAngle>", PTR_DOCUMENT,
                                     absolute(START_TEXT)));
     EXPECT_TRUE(timeline.blockEqualsPlainWith(
         [](BlockDefinition& b) { return b.setPhaseAngleFlip(BlockDefinition::PY_POS, 600.0, 3600.0, false); }));
@@ -142,13 +136,16 @@ TEST(HeronPhaseAngles, ReferenceTimesFollowTheDocumentAndTheBlockStart)
         Texts messages;
     };
     const Case cases[] = {
-        {"<refEpoch>2029-12-31T23:00:00</refEpoch>", IN_TIMELINE, absolute(START_TEXT),
-         {error(2, "Reference time before block start time"), parserInfo("When parsing reference epoch parameter")}},
+        {"<refEpoch>2029-12-31T23:00:00</refEpoch>", PTR_DOCUMENT, absolute(START_TEXT),
+         {timelineError(2, "Reference time before block start time"),
+          parserInfo("When parsing reference epoch parameter")}},
         {"<refEpoch units='sec'>10</refEpoch>", BLOCK_LIST, 0.0,
-         {error(2, "Absolute reference epoch cannot be used"), parserInfo("Block start time is not available here"),
+         {timelineError(2, "Absolute reference epoch cannot be used"),
+          parserInfo("Block start time is not available here"),
           parserInfo("When parsing reference epoch parameter")}},
         {"<refEpoch units='sec'>10</refEpoch>", BLOCK_LIST, 20.0,
-         {error(2, "Reference epoch before block start time"), parserInfo("When parsing reference epoch parameter")}},
+         {timelineError(2, "Reference epoch before block start time"),
+          parserInfo("When parsing reference epoch parameter")}},
     };
     for (const Case& c : cases) {
         HeronAngles heron;
@@ -167,7 +164,7 @@ TEST(HeronPhaseAngles, InsideADerivedAttitudeSetTheDerivedOne)
     heron.state().derivedAttitude = true;
     ASSERT_TRUE(heron.phaseAngle("<phaseAngle ref='flip'><flipType>myNegRot</flipType><flipStartTime>"
                                  "2030-01-01T00:00:30</flipStartTime></phaseAngle>",
-                                 IN_TIMELINE, absolute(START_TEXT)));
+                                 PTR_DOCUMENT, absolute(START_TEXT)));
     EXPECT_TRUE(heron.blockEqualsPlainWith(
         [](BlockDefinition& b) { return b.setDerPhaAngFlip(BlockDefinition::MY_NEG, 30.0, 3600.0, false); }));
     EXPECT_TRUE(heron.state().derPhaseAngleRefGiven);
@@ -185,11 +182,13 @@ TEST(HeronDerivedPhaseAngles, ArePowerOptimisedAndGiven)
     EXPECT_TRUE(heron.block->getInputFlags().derivedPhaseAngleInInput);
 
     EXPECT_FALSE(heron.derPhaseAngle("<derPhaseAngle>\n<yDir>true</yDir></derPhaseAngle>"));
-    EXPECT_EQ(heron.rig.messages(), Texts({error(1, "Missing reference attribute in derived phase angle element"),
-                                           parserInfo("Cannot derived parse phase angle without a valid reference")}));
+    EXPECT_EQ(heron.rig.messages(),
+              Texts({timelineError(1, "Missing reference attribute in derived phase angle element"),
+                     parserInfo("Cannot derived parse phase angle without a valid reference")}));
     heron.rig.takeMessages();
     EXPECT_FALSE(heron.derPhaseAngle("<derPhaseAngle\nref='align'/>"));
-    EXPECT_EQ(heron.rig.messages(), Texts({error(2, "Invalid derived phase angle align. Only powerOptimised is allowed.")}));
+    EXPECT_EQ(heron.rig.messages(),
+              Texts({timelineError(2, "Invalid derived phase angle align. Only powerOptimised is allowed.")}));
 }
 
 TEST(HeronDerivedPhaseAngles, AFailedChildLeavesTheBlockUnchanged)
@@ -216,7 +215,7 @@ TEST(HeronOffsets, StartAtABlockTime)
     EXPECT_FALSE(list.state().compositeRefGiven);
 
     HeronAngles timeline;
-    ASSERT_TRUE(timeline.offsets(raster + "2030-01-01T00:01:00</startTime></offsetAngles>", IN_TIMELINE,
+    ASSERT_TRUE(timeline.offsets(raster + "2030-01-01T00:01:00</startTime></offsetAngles>", PTR_DOCUMENT,
                                  absolute(START_TEXT)));
     double start = 0.0;
     int xPoints = 0, yPoints = 0;
@@ -232,15 +231,15 @@ TEST(HeronOffsets, StartAtABlockTime)
     HeronAngles noStart;
     EXPECT_FALSE(noStart.offsets(raster + "2030-01-01T00:01:00</startTime></offsetAngles>"));
     EXPECT_EQ(noStart.rig.messages(),
-              Texts({error(2, "Absolute composite start time cannot be used"),
+              Texts({timelineError(2, "Absolute composite start time cannot be used"),
                      parserInfo("Block start time is not available here"),
                      parserInfo("When parsing startTime parameter value")}));
     EXPECT_TRUE(noStart.state().compositeRefGiven);
     EXPECT_DOUBLE_EQ(noStart.state().compositeRefTime, absolute("2030-01-01T00:01:00"));
 
     HeronAngles before;
-    EXPECT_FALSE(before.offsets(raster + "2029-12-31T00:01:00</startTime></offsetAngles>", IN_TIMELINE,
+    EXPECT_FALSE(before.offsets(raster + "2029-12-31T00:01:00</startTime></offsetAngles>", PTR_DOCUMENT,
                                 absolute(START_TEXT)));
-    EXPECT_EQ(before.rig.messages(), Texts({error(2, "Composite start time before block start time"),
+    EXPECT_EQ(before.rig.messages(), Texts({timelineError(2, "Composite start time before block start time"),
                                             parserInfo("When parsing startTime parameter value")}));
 }

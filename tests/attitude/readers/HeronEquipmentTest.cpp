@@ -11,8 +11,6 @@ using orvo::ConfigDefinitions::ParameterValue_s;
 
 namespace {
 
-std::string error(int line, const std::string& text) { return parserError(PREDEFINED, line, text); }
-
 // A metadata element of the wheel momentum target's children, each on a line of its own from
 // line 2.
 std::string target(const std::vector<std::string>& children)
@@ -98,33 +96,34 @@ TEST_F(HeronEquipment, WheelMomentumTargetsKeepTheValuesThatPassTheirChecks)
         {"limits and letter case", {wheel("1", "0", "nms"), wheel("4", "10")}, {}, {0.0, -1.0, -1.0, 10.0, 0.0}},
         {"wheel defined twice",
          {wheel("2", "5"), wheel("2", "6")},
-         {error(3, "Wheel number already defined: 2"), PREDEFINED_CONTEXT},
+         {predefinedError(3, "Wheel number already defined: 2"), PREDEFINED_CONTEXT},
          {-1.0, 5.0, -1.0, -1.0, 0.0}},
         {"wheel number out of range",
          {wheel("5", "5"), wheel("0", "5")},
-         {error(2, "Invalid wheel number attribute value, must be in range 1 to 4"),
-          error(3, "Invalid wheel number attribute value, must be in range 1 to 4"), PREDEFINED_CONTEXT},
+         {predefinedError(2, "Invalid wheel number attribute value, must be in range 1 to 4"),
+          predefinedError(3, "Invalid wheel number attribute value, must be in range 1 to 4"), PREDEFINED_CONTEXT},
          {}},
         {"wrong unit",
          {wheel("1", "5", "Nm"), wheel("3", "7")},
-         {error(2, "Invalid wheel unit attribute value: Nm, must be Nms"), PREDEFINED_CONTEXT},
+         {predefinedError(2, "Invalid wheel unit attribute value: Nm, must be Nms"), PREDEFINED_CONTEXT},
          {-1.0, -1.0, 7.0, -1.0, 0.0}},
         {"value out of range",
          {wheel("3", "11")},
-         {error(2, "Invalid wheel node value: 11, must be in range 0 to 10"), PREDEFINED_CONTEXT},
+         {predefinedError(2, "Invalid wheel node value: 11, must be in range 0 to 10"), PREDEFINED_CONTEXT},
          {}},
         {"value no number",
          {wheel("3", "fast")},
-         {error(2, "Invalid real value fast"), parserInfo("When parsing wheel node value"), PREDEFINED_CONTEXT},
+         {predefinedError(2, "Invalid real value fast"), parserInfo("When parsing wheel node value"),
+          PREDEFINED_CONTEXT},
          {}},
         {"assembly beside wheels",
          {wheel("1", "1"), assembly("3", "4", "0")},
-         {error(3, "wheelAssembly node not allowed if any wheel node has been defined"), PREDEFINED_CONTEXT},
+         {predefinedError(3, "wheelAssembly node not allowed if any wheel node has been defined"), PREDEFINED_CONTEXT},
          {1.0, -1.0, -1.0, -1.0, 0.0}},
         {"assembly at its maximum", {assembly("3", "4", "0")}, {}, {3.0, 4.0, 0.0, -1.0, 1.0}},
         {"nothing",
          {},
-         {error(1, "wheelAssembly node or wheel nodes are required inside the wheelMomentumTarget node"),
+         {predefinedError(1, "wheelAssembly node or wheel nodes are required inside the wheelMomentumTarget node"),
           PREDEFINED_CONTEXT},
          {}},
     };
@@ -141,7 +140,7 @@ TEST_F(HeronEquipment, TheAssemblyNormIsCheckedAgainstItsMaximum)
     setMaxAssembly(4.9);
     EXPECT_FALSE(rig.read(target({assembly("3", "4", "0")}), PREDEFINED));
     EXPECT_EQ(rig.messages(),
-              (Texts{error(2, "Invalid wheelAssembly node vector norm value: 5, must be in range 0 to 4.9"),
+              (Texts{predefinedError(2, "Invalid wheelAssembly node vector norm value: 5, must be in range 0 to 4.9"),
                      PREDEFINED_CONTEXT}));
     EXPECT_EQ(resetValues(), std::vector<double>{});
 }
@@ -150,7 +149,8 @@ TEST_F(HeronEquipment, ABlockThatAllowsNoResetTakesNoTarget)
 {
     EXPECT_TRUE(rig.block->setAllowResetWheelMomentum(false));
     EXPECT_FALSE(rig.read(target({wheel("2", "5")}), PREDEFINED));
-    EXPECT_EQ(rig.messages(), (Texts{error(1, "Node wheelMomentumTarget not allowed on block"), PREDEFINED_CONTEXT}));
+    EXPECT_EQ(rig.messages(), (Texts{predefinedError(1, "Node wheelMomentumTarget not allowed on block"),
+                                     PREDEFINED_CONTEXT}));
     EXPECT_EQ(resetValues(), std::vector<double>{});
 }
 
@@ -166,7 +166,7 @@ TEST_F(HeronEquipment, SolarArrayAnglesAreKeptInRadiansWithinTheLimits)
     EXPECT_FALSE(rig.read("<metadata><solarArrays>\n<fixedRotationAngle units='deg'>90.5</fixedRotationAngle>"
                           "</solarArrays></metadata>",
                           PREDEFINED));
-    EXPECT_EQ(rig.messages(), (Texts{error(2, "Angle must be between -90 and 90 degree"),
+    EXPECT_EQ(rig.messages(), (Texts{predefinedError(2, "Angle must be between -90 and 90 degree"),
                                      parserInfo("When parsing Solar Array fixedRotationAngle"), PREDEFINED_CONTEXT}));
 }
 

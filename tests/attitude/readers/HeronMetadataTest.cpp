@@ -13,11 +13,12 @@ namespace {
 
 const std::string SOURCE_CONTEXT = parserInfo("When parsing timeline block metadata source");
 
-const char* const FLAGS = "isMaintenance='false' hasInternalSlews='false' allowAttitude='true' allowHgaRequest='true'";
+const char* const PLANNING_FLAGS =
+    "isMaintenance='false' hasInternalSlews='false' allowAttitude='true' allowHgaRequest='true'";
 const char* const SOURCE = "<source><inst_name>CAM</inst_name><obs_name>MAP_1</obs_name>"
                            "<obsQuorEventState>ON</obsQuorEventState></source>";
 
-std::string planning(const std::string& attributes, const std::string& children)
+std::string metadataPlanning(const std::string& attributes, const std::string& children)
 {
     return "<metadata><planning " + attributes + ">\n" + children + "</planning></metadata>";
 }
@@ -47,7 +48,7 @@ protected:
 TEST_F(HeronMetadata, APredefinedPlanningStoresItsFlagsDurationsAndSource)
 {
     rig.predefinedState();
-    const std::string xml = planning("isMaintenance='true' hasInternalSlews='TRUE' allowAttitude='false' "
+    const std::string xml = metadataPlanning("isMaintenance='true' hasInternalSlews='TRUE' allowAttitude='false' "
                                      "allowHgaRequest='true' resetWheelMomentum='true'",
                                      "<intSlewDurationBefore units='sec'>30</intSlewDurationBefore>"
                                      "<intSlewDurationAfter units='min'>1</intSlewDurationAfter>" +
@@ -69,7 +70,7 @@ TEST_F(HeronMetadata, ASourceMakesOnlySchemaAndPermissionFindingsPass)
     // Timelines skip the schema: the block writer's planning element of a source alone.
     rig.timelineState(absolute("2030-01-01T00:00:00"));
     rig.state().planningAllowed = true;
-    EXPECT_TRUE(rig.read(planning("", SOURCE), TIMELINE));
+    EXPECT_TRUE(rig.read(metadataPlanning("", SOURCE), TIMELINE));
     EXPECT_EQ(rig.messages(), Texts{});
     EXPECT_EQ(metadataTexts(), (Texts{"CAM", "MAP_1", "", "ON"}));
 
@@ -83,14 +84,14 @@ TEST_F(HeronMetadata, ASourceMakesOnlySchemaAndPermissionFindingsPass)
 
     // Predefined blocks check the schema; a source makes its findings messages only.
     rig.predefinedState();
-    EXPECT_TRUE(rig.read(planning("", SOURCE), PREDEFINED));
+    EXPECT_TRUE(rig.read(metadataPlanning("", SOURCE), PREDEFINED));
     Texts expected;
     for (const char* name : {"isMaintenance", "hasInternalSlews", "allowAttitude", "allowHgaRequest"}) {
         expected.push_back(parserError(PREDEFINED, 1, "Mandatory attribute \"" + std::string(name) +
                                                           "\" not found in element <planning>"));
     }
     EXPECT_EQ(rig.messages(), expected);
-    EXPECT_FALSE(rig.read(planning("", ""), PREDEFINED));
+    EXPECT_FALSE(rig.read(metadataPlanning("", ""), PREDEFINED));
     expected.push_back(SOURCE_CONTEXT);
     expected.push_back(PREDEFINED_CONTEXT);
     EXPECT_EQ(rig.messages(), expected);
@@ -104,9 +105,9 @@ TEST_F(HeronMetadata, ABadAttributeFailsThePlanningEvenWithASource)
         "resetWheelMomentum='true'";
     const Texts failed = {parserError(PREDEFINED, 1, "Invalid boolean value maybe"), SOURCE_CONTEXT,
                           PREDEFINED_CONTEXT};
-    EXPECT_FALSE(rig.read(planning(attributes, ""), PREDEFINED));
+    EXPECT_FALSE(rig.read(metadataPlanning(attributes, ""), PREDEFINED));
     EXPECT_EQ(rig.messages(), failed);
-    EXPECT_FALSE(rig.read(planning(attributes, SOURCE), PREDEFINED));
+    EXPECT_FALSE(rig.read(metadataPlanning(attributes, SOURCE), PREDEFINED));
     EXPECT_EQ(rig.messages(), failed);
     // The flags read after the finding are not stored; the wheel momentum reset is.
     EXPECT_FALSE(flag(&BlockDefinition::getAllowAttitude));
@@ -117,7 +118,7 @@ TEST_F(HeronMetadata, AnEmptySourceTextStoresNoPlanningMetadata)
 {
     rig.predefinedState();
     const std::string source = "<source><inst_name>CAM</inst_name>\n<obs_name></obs_name></source>";
-    EXPECT_FALSE(rig.read(planning(FLAGS, source), PREDEFINED));
+    EXPECT_FALSE(rig.read(metadataPlanning(PLANNING_FLAGS, source), PREDEFINED));
     EXPECT_EQ(rig.messages(),
               (Texts{parserError(PREDEFINED, 3, "Node \"obs_name\" has been defined but the value is empty"),
                      SOURCE_CONTEXT, PREDEFINED_CONTEXT}));

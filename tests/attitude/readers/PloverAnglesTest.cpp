@@ -12,14 +12,8 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-const FDXmlParser::ParseOption_e BLOCK_LIST = FDXmlParser::PO_BLOCK_LIST;
-const FDXmlParser::ParseOption_e IN_TIMELINE = FDXmlParser::PO_PTR_DOCUMENT;
-
-std::string error(int line, const std::string& text) { return parserError(TIMELINE, line, text); }
-
 struct PloverAngles : DialectElementRig<PloverProbe> {
-    bool phaseAngle(const std::string& xml, Option option = IN_TIMELINE, double blockStart = 0.0)
+    bool phaseAngle(const std::string& xml, Option option = PTR_DOCUMENT, double blockStart = 0.0)
     {
         return rig.parser->parsePhaseAngle(element(xml, option, blockStart), *block);
     }
@@ -32,7 +26,7 @@ TEST(PloverPhaseAngles, KnowTheirOwnFourReferences)
     PloverAngles plover;
     ASSERT_TRUE(plover.phaseAngle("<phaseAngle ref='alignYMoroSCSunNormal'><refEpoch>2030-01-01T00:00:10</refEpoch>"
                                   "<deltaTime units='sec'>4</deltaTime></phaseAngle>",
-                                  IN_TIMELINE, absolute("2030-01-01T00:00:00")));
+                                  PTR_DOCUMENT, absolute("2030-01-01T00:00:00")));
     EXPECT_TRUE(plover.blockEqualsPlainWith(
         [](BlockDefinition& b) { return b.setPhaseAngleFixedPowOpt(10.0, 4.0, false); }));
     EXPECT_DOUBLE_EQ(plover.state().phaseAngleRefTime, absolute("2030-01-01T00:00:10"));
@@ -40,7 +34,7 @@ TEST(PloverPhaseAngles, KnowTheirOwnFourReferences)
     for (const std::string ref : {"fixedPowerOptimised", "flipPowerOptimised"}) {
         PloverAngles refused;
         EXPECT_FALSE(refused.phaseAngle("<phaseAngle\nref='" + ref + "'/>"));
-        EXPECT_EQ(refused.rig.messages(), Texts({error(2, "Invalid phase angle " + ref)}));
+        EXPECT_EQ(refused.rig.messages(), Texts({timelineError(2, "Invalid phase angle " + ref)}));
     }
 }
 
@@ -67,7 +61,8 @@ TEST(PloverPhaseAngles, AbsoluteEpochsNeedABlockStartInBlockLists)
                                    "2030-01-01T00:00:10</flipStartTime></phaseAngle>",
                                    BLOCK_LIST));
     EXPECT_EQ(plover.rig.messages(),
-              Texts({error(2, "Absolute flip start time cannot be used"), parserInfo("Block start time is not available here"),
+              Texts({timelineError(2, "Absolute flip start time cannot be used"),
+                     parserInfo("Block start time is not available here"),
                      parserInfo("When parsing flip start time parameter")}));
     ASSERT_TRUE(plover.phaseAngle("<phaseAngle ref='flip'><flipType>pyNegRot</flipType><flipStartTime>"
                                   "2030-01-01T00:00:10</flipStartTime></phaseAngle>",
@@ -101,7 +96,7 @@ TEST(PloverOffsets, StartAtDurationsInBlockListsAndAbsoluteTimesInTimelines)
 {
     PloverAngles timeline;
     EXPECT_FALSE(timeline.offsets("<offsetAngles ref='scan'>\n<startTime units='sec'>5</startTime></offsetAngles>"));
-    EXPECT_EQ(timeline.rig.messages(), Texts({error(2, "Relative composite start time not allowed"),
+    EXPECT_EQ(timeline.rig.messages(), Texts({timelineError(2, "Relative composite start time not allowed"),
                                               parserInfo("When parsing startTime parameter in timeline mode")}));
 
     // Without a block start, an absolute start is kept for the entry and the pattern starts with it.

@@ -12,7 +12,7 @@ using orvo::FDXmlHandler;
 
 namespace {
 
-const double START = absolute("2030-01-01T01:00:00");
+const double ENTRY_START = absolute("2030-01-01T01:00:00");
 
 std::string unknown(FDXmlHandler::ParseType_e parseType, int line, const std::string& element)
 {
@@ -43,7 +43,7 @@ TEST(PloverMetadata, HasNoEquipmentRequestsAndRequiresTheFourPlanningFlags)
                                  "Mandatory attribute \"allowHgaRequest\" not found in element <planning>"),
                      PREDEFINED_CONTEXT}));
 
-    rig.timelineState(START);
+    rig.timelineState(ENTRY_START);
     EXPECT_FALSE(rig.read("<metadata><vstpNumber>\n0</vstpNumber></metadata>", TIMELINE));
     EXPECT_EQ(rig.messages(), (Texts{parserError(TIMELINE, 2, "VSTP number 0 out of range"),
                                      parserInfo("Value shall be between 1 and 999"), TIMELINE_CONTEXT}));
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(TernMetadata, NumbersStpsAndKnowsNoPositionErrorsOrHgaRequests)
 {
-    rig.timelineState(START);
+    rig.timelineState(ENTRY_START);
     rig.state().blockOpenedVstp = false;
     EXPECT_TRUE(rig.read("<metadata><stpNumber>7</stpNumber><mntBlockNumber>1</mntBlockNumber></metadata>", TIMELINE));
     EXPECT_EQ(rig.messages(), Texts{});
@@ -80,7 +80,7 @@ TEST_F(TernMetadata, NumbersStpsAndKnowsNoPositionErrorsOrHgaRequests)
     EXPECT_EQ(rig.parser->getMTPMetadataPtr()->back().vstps[0].number, 7);
     EXPECT_TRUE(rig.state().blockOpenedVstp);
 
-    rig.timelineState(START);
+    rig.timelineState(ENTRY_START);
     EXPECT_FALSE(rig.read("<metadata><stpNumber>\n1000</stpNumber>\n<hgaRequest>track</hgaRequest>\n<positionError/>"
                           "</metadata>",
                           TIMELINE));
@@ -90,7 +90,7 @@ TEST_F(TernMetadata, NumbersStpsAndKnowsNoPositionErrorsOrHgaRequests)
     EXPECT_EQ(rig.parser->getMTPMetadataPtr()->back().vstps[0].number, 0);
     EXPECT_TRUE(rig.parser->getPosErrMetadataPtr()->empty());
 
-    rig.timelineState(START);
+    rig.timelineState(ENTRY_START);
     rig.parser->getMTPMetadataPtr()->clear();
     EXPECT_FALSE(rig.read("<metadata><stpNumber>7</stpNumber></metadata>", TIMELINE));
     EXPECT_EQ(rig.messages(), (Texts{"F FDXmlParser: No MTP metadata entry defined for new STP found",
@@ -123,7 +123,7 @@ TEST_F(TernMetadata, ABlockThatBehavesLikeASlewHasNoInternalSlews)
 
 TEST_F(TernMetadata, WheelOffLoadingTimesAreOffsetsFromTheBlockStart)
 {
-    rig.timelineState(START);
+    rig.timelineState(ENTRY_START);
     EXPECT_TRUE(rig.read("<metadata><wolTimes><epoch>2030-01-01T01:10:00</epoch><epoch>2030-01-01T02:00:00</epoch>"
                          "</wolTimes><wolTimes><epoch>bad</epoch></wolTimes></metadata>",
                          TIMELINE));
@@ -145,7 +145,7 @@ TEST_F(TernMetadata, WheelOffLoadingTimesAreOffsetsFromTheBlockStart)
 TEST_F(TernMetadata, AnUndefinedSlotDurationIsFatal)
 {
     rig.keepOnlyParameter(AttitudeServices::doubleValue(orvo::ConfigDefinitions::PID_AC_SA_ROT_MIN, -90.0));
-    rig.timelineState(START);
+    rig.timelineState(ENTRY_START);
     EXPECT_FALSE(rig.read("<metadata><wolTimes><epoch>2030-01-01T01:10:00</epoch></wolTimes></metadata>", TIMELINE));
     EXPECT_EQ(rig.messages(),
               (Texts{"F FDXmlParser: Cannot get configuration parameter AC_WOLDURATION", TIMELINE_CONTEXT}));

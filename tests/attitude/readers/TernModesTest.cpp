@@ -13,14 +13,7 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const FDXmlHandler::ParseType_e TIMELINE = FDXmlHandler::TIMELINE_BLOCKS;
-const FDXmlHandler::ParseType_e PREDEFINED = FDXmlHandler::PREDEFINED_BLOCKS;
-const FDXmlParser::ParseOption_e BLOCK_LIST = FDXmlParser::PO_BLOCK_LIST;
-const FDXmlParser::ParseOption_e IN_TIMELINE = FDXmlParser::PO_PTR_DOCUMENT;
-const std::string START_TEXT = "2030-01-01T00:00:00";
 const std::string BORESIGHT = "<boresight frame='SC'><x>0</x><y>0</y><z>1</z></boresight>";
-
-std::string error(int line, const std::string& text) { return parserError(TIMELINE, line, text); }
 
 // Reads one attitude element with the Tern pointing modes; flips last 60 seconds.
 struct TernModes : DialectElementRig<TernProbe> {
@@ -31,7 +24,7 @@ struct TernModes : DialectElementRig<TernProbe> {
         EXPECT_TRUE(rig.services.config->setParameterValue(&flipDuration));
     }
 
-    bool mode(const std::string& xml, Option option = IN_TIMELINE, double blockStart = 0.0,
+    bool mode(const std::string& xml, Option option = PTR_DOCUMENT, double blockStart = 0.0,
               FDXmlHandler::ParseType_e parseType = TIMELINE)
     {
         return rig.parser->parsePointingMode(element(xml, option, blockStart, parseType), *block);
@@ -68,10 +61,10 @@ TEST(TernModes, AreNamedByTheirKeywordInAnyLetterCase)
 {
     TernModes tern;
     EXPECT_FALSE(tern.mode("<attitude\nref='nadir'/>"));
-    EXPECT_EQ(tern.rig.messages(), Texts({error(2, "Invalid pointing nadir")}));
+    EXPECT_EQ(tern.rig.messages(), Texts({timelineError(2, "Invalid pointing nadir")}));
     tern.rig.takeMessages();
     EXPECT_FALSE(tern.mode("<attitude/>"));
-    EXPECT_EQ(tern.rig.messages(), Texts({error(1, "Missing reference attribute in attitude element"),
+    EXPECT_EQ(tern.rig.messages(), Texts({timelineError(1, "Missing reference attribute in attitude element"),
                                           parserInfo("Cannot parse attitude without a valid reference")}));
 
     TernModes sun;
@@ -104,7 +97,7 @@ TEST(TernModes, ReadTheWholeAttitudeBeforeFailing)
     }
     phaseAngles.rig.parser->parseInertialPhaseAngle(phaseAngles.element("<phaseAngle\nref='powerOptimised'/>"),
                                                     *phaseAngles.block);
-    EXPECT_EQ(phaseAngles.rig.messages(), Texts({error(2, "Invalid phase angle powerOptimised")}));
+    EXPECT_EQ(phaseAngles.rig.messages(), Texts({timelineError(2, "Invalid phase angle powerOptimised")}));
 }
 
 TEST(TernModes, NadirPowerOptimisedFlipsAroundTheirTimes)
@@ -129,7 +122,7 @@ TEST(TernModes, NadirPowerOptimisedFlipsAroundTheirTimes)
     TernModes timeline;
     EXPECT_FALSE(timeline.mode("<attitude ref='nadirPowerOptimised'><flipTime>soon</flipTime><flipTime>"
                                "2030-01-01T00:10:00</flipTime></attitude>",
-                               IN_TIMELINE, start));
+                               PTR_DOCUMENT, start));
     EXPECT_EQ(timeline.flips(), (std::vector<std::pair<double, double>>{{570.0, 60.0}}));
     const Texts messages = timeline.rig.messages();
     EXPECT_NE(std::find(messages.begin(), messages.end(), "E FDXmlParser: When parsing flip time: soon"),
@@ -151,7 +144,7 @@ TEST(TernModes, FixRollTakesOneReference)
         {"<refTime ref='BlockStart' units='sec'>5</refTime>",
          {"E FDXmlParser: Invalid delta time type: \"BlockStart\"", "I FDXmlParser: When parsing reference time attribute"}},
         {"<refTime ref='blockEnd' units='dhms'>-00:01:00</refTime>",
-         {error(1, "Negative time not allowed"), "I FDXmlParser: When parsing reference time attribute"}},
+         {timelineError(1, "Negative time not allowed"), "I FDXmlParser: When parsing reference time attribute"}},
         {"<refHeight>3</refHeight>",
          {"I FDXmlParser: When parsing real value 3", "I FDXmlParser: When parsing Sun Tracking Fix Roll attitude "
                                                       "parameters"}},
@@ -189,7 +182,7 @@ TEST(TernModes, GroundTrackTimesItsTargetFromTheBlockStart)
     TernModes timeline;
     ASSERT_TRUE(timeline.mode("<attitude ref='nadirGroundTrack'>" + aziLon +
                                   "<refTime>2030-01-01T00:01:40</refTime><lat units='deg'>-10</lat></attitude>",
-                              IN_TIMELINE, start))
+                              PTR_DOCUMENT, start))
         << testing::PrintToString(timeline.rig.messages());
     double refTime = 0.0;
     EXPECT_TRUE(timeline.block->getTargetRefTime(refTime));
@@ -210,7 +203,7 @@ TEST(TernModes, GroundTrackTimesItsTargetFromTheBlockStart)
     TernModes latitude;
     EXPECT_FALSE(latitude.mode("<attitude ref='nadirGroundTrack'>" + aziLon +
                                "<refTime>2030-01-01T00:01:40</refTime><lat>north</lat></attitude>",
-                               IN_TIMELINE, start));
+                               PTR_DOCUMENT, start));
     EXPECT_EQ(latitude.rig.messages().end()[-2], parserInfo("When parsing target latitude value"));
     EXPECT_TRUE(latitude.block->getPointingMode(mode));
     EXPECT_EQ(mode, BlockDefinition::INERTIAL);

@@ -10,6 +10,9 @@
 #include "FDXmlParserGen.h"
 #include "ParserTimelineRig.h"
 
+// The folder of the timeline fixtures.
+const std::string TIMELINE_FIXTURES = std::string(QUOR_TEST_DATA_DIR) + "/attitude/readers/data/timeline";
+
 struct TimelineReaderRig : ParserTimelineRig<orvo::FDXmlParserGen> {
     TimelineReaderRig()
         : ParserTimelineRig(std::string(QUOR_TEST_DATA_DIR) + "/attitude/readers/data/definitions.xml")

@@ -17,6 +17,15 @@
 using XmlNode = orvo::FDXmlHandler::XmlNode;
 using XmlAttribute = orvo::FDXmlHandler::XmlAttribute;
 
+// The kinds of input that the readers parse.
+const orvo::FDXmlHandler::ParseType_e FIXED = orvo::FDXmlHandler::FIXED_DEFINITIONS;
+const orvo::FDXmlHandler::ParseType_e USER = orvo::FDXmlHandler::USER_DEFINITIONS;
+const orvo::FDXmlHandler::ParseType_e PREDEFINED = orvo::FDXmlHandler::PREDEFINED_BLOCKS;
+const orvo::FDXmlHandler::ParseType_e TIMELINE = orvo::FDXmlHandler::TIMELINE_BLOCKS;
+
+// The value of an output that a failed read must leave as it was.
+const double UNTOUCHED = -12345.0;
+
 // Each buffered message as "<severity letter> <file>:<line> <text>" when it carries a file
 // trace (the line is 0 when it has none), else as "<severity letter> <text>".
 inline std::vector<std::string> tracedMessages(const orvo::MessageHandler& messages)
@@ -34,6 +43,25 @@ inline std::vector<std::string> tracedMessages(const orvo::MessageHandler& messa
     }
     return result;
 }
+
+// A message of the severity letter with the prefix, traced to the input of the kind.
+inline std::string tracedMessage(char severity, const std::string& prefix, orvo::FDXmlHandler::ParseType_e parseType,
+                                 int line, const std::string& text)
+{
+    static const char* const NAMES[] = {"<fixed definitions>", "<user definitions>",  "<predefined blocks>",
+                                        "<timeline blocks>",   "<event definitions>", "<attitude schedule>"};
+    return std::string(1, severity) + " " + NAMES[parseType] + ":" + std::to_string(line) + " " + prefix + ": " + text;
+}
+
+// An Error traced to the input of the kind, and an Info, as the reading base reports them.
+inline std::string tracedError(orvo::FDXmlHandler::ParseType_e parseType, int line, const std::string& text)
+{
+    return tracedMessage('E', "FDXmlHandler", parseType, line, text);
+}
+
+inline std::string handlerInfo(const std::string& text) { return "I FDXmlHandler: " + text; }
+
+inline std::string parserInfo(const std::string& text) { return "I FDXmlParser: " + text; }
 
 // The handler type H (the reading base, or a parser) reads one text at a time.
 template <class H>
