@@ -9,11 +9,20 @@
 
 #include <cmath>
 
-using namespace slewtest;
+using slewtest::Quaternion;
+using slewtest::UNTOUCHED;
+using slewtest::Vector;
+using slewtest::axisAngle;
+using slewtest::degrees;
+using slewtest::euler132;
+using slewtest::expectSameAttitude;
+using slewtest::expectVectorNear;
+using slewtest::multiply;
+using slewtest::rateDerivative;
+using slewtest::signAgainst;
 
 namespace {
 
-const double UNTOUCHED = 42.0;
 const double RADIUS = 3397.52;
 const double SECONDS_PER_DAY = 86400.0;
 const double BODY_RATE[3] = {0, 0, 7.088e-5};

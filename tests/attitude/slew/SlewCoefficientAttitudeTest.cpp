@@ -6,12 +6,11 @@
 #include <cmath>
 #include <limits>
 
-using namespace slewtest;
+using slewtest::IDENTITY;
+using slewtest::UNTOUCHED;
+using slewtest::expectVectorNear;
 
 namespace {
-
-const double UNTOUCHED = 42.0;
-const Quaternion IDENTITY{0, 0, 0, 1};
 
 TEST(SlewCoefficientAttitude, ZeroCoefficientsBetweenIdentityFramesGiveTheIdentity)
 {

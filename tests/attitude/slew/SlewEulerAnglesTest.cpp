@@ -6,7 +6,13 @@
 
 #include <cmath>
 
-using namespace slewtest;
+using slewtest::Quaternion;
+using slewtest::Vector;
+using slewtest::axisAngle;
+using slewtest::euler132;
+using slewtest::expectVectorNear;
+using slewtest::multiply;
+using slewtest::rateDerivative;
 
 namespace {
 

@@ -9,11 +9,22 @@
 #include <cmath>
 #include <random>
 
-using namespace slewtest;
+using slewtest::IDENTITY;
+using slewtest::Quaternion;
+using slewtest::Vector;
+using slewtest::axisAngle;
+using slewtest::degrees;
+using slewtest::dot;
+using slewtest::euler132;
+using slewtest::expectSameAttitude;
+using slewtest::expectVectorNear;
+using slewtest::inverse;
+using slewtest::multiply;
+using slewtest::rateDerivative;
+using slewtest::signAgainst;
 
 namespace {
 
-const Quaternion IDENTITY{0, 0, 0, 1};
 const Quaternion XY_BODY_SIDE{-0.5, -0.5, -0.5, 0.5};
 
 const double T0 = 0.5, T1 = 2.0, TS1 = 0.9, TS2 = 1.4;

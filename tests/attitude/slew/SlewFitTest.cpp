@@ -7,13 +7,16 @@
 #include <cmath>
 #include <limits>
 
-using namespace slewtest;
+using slewtest::IDENTITY;
+using slewtest::Quaternion;
+using slewtest::UNTOUCHED;
+using slewtest::axisAngle;
+using slewtest::degrees;
+using slewtest::expectVectorNear;
 
 namespace {
 
-const double UNTOUCHED = 42.0;
 const int UNTOUCHED_CODE = 99;
-const Quaternion IDENTITY{0, 0, 0, 1};
 const Quaternion NO_RATE{0, 0, 0, 0};
 
 // Everything pcm_slew_calc writes, filled with sentinels.

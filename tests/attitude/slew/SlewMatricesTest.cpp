@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace slewtest;
+using slewtest::expectVectorNear;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-using namespace slewtest;
+using slewtest::expectVectorNear;
 
 namespace {
 

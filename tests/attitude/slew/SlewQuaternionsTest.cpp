@@ -7,7 +7,15 @@
 #include <cmath>
 #include <random>
 
-using namespace slewtest;
+using slewtest::Quaternion;
+using slewtest::Vector;
+using slewtest::axisAngle;
+using slewtest::dot;
+using slewtest::euler132;
+using slewtest::expectSameAttitude;
+using slewtest::expectVectorNear;
+using slewtest::multiply;
+using slewtest::rateDerivative;
 
 namespace {
 

@@ -5,8 +5,6 @@
 
 #include <random>
 
-using namespace slewtest;
-
 namespace {
 
 TEST(SlewSolvers, RowExchangeGivesTheSolutionAndASignedDeterminant)

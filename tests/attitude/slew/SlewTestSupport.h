@@ -15,6 +15,10 @@ namespace slewtest {
 using Quaternion = std::array<double, 4>;
 using Vector = std::array<double, 3>;
 
+// The identity attitude, and the value that outputs a failed call must leave alone start with.
+const Quaternion IDENTITY{0, 0, 0, 1};
+const double UNTOUCHED = 42.0;
+
 inline double degrees(double value)
 {
     return value * M_PI / 180.0;

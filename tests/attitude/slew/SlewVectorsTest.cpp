@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-using namespace slewtest;
-
 namespace {
 
 TEST(SlewVectors, SeparationAngle)

@@ -1,12 +1,13 @@
 #include "ThreePhaseRotation.h"
+#include "SlewTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace {
+using slewtest::UNTOUCHED;
 
-const double UNTOUCHED = 42.0;
+namespace {
 
 struct Timing {
     double t1 = UNTOUCHED, t2 = UNTOUCHED, rate = UNTOUCHED;
