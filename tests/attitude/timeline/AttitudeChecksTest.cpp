@@ -3,14 +3,13 @@
 #include <vector>
 
 #include "AttitudeHandlerRig.h"
+#include "TimelineStart.h"
 
 using orvo::AttitudeDefinitions::PO_ALL_ATTITUDE;
 using orvo::AttitudeDefinitions::PO_NO_ATTITUDE;
 using orvo::AttitudeProfileList;
 
 namespace {
-
-const double S = 10000.0;
 
 class AttitudeChecksTest : public AttitudeHandlerRig {
 protected:

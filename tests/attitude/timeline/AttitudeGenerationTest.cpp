@@ -4,14 +4,13 @@
 
 #include "AttitudeHandlerRig.h"
 #include "MathUtils.h"
+#include "TimelineStart.h"
 
 using orvo::AttitudeDefinitions::PO_ALL_ATTITUDE;
 using orvo::AttitudeDefinitions::PO_NO_ATTITUDE;
 using orvo::AttitudeDefinitions::PO_SLEW_ATTITUDE;
 
 namespace {
-
-const double S = 10000.0;
 
 class AttitudeGenerationTest : public AttitudeHandlerRig {
 protected:

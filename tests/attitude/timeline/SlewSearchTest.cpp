@@ -6,12 +6,11 @@
 
 #include "AttitudeHandlerRig.h"
 #include "StringUtils.h"
+#include "TimelineStart.h"
 
 using orvo::AttitudeHandler;
 
 namespace {
-
-const double S = 10000.0;
 
 // A 90 degree eigen-axis turn between two INERTIAL blocks, sized with a body-rate limit of
 // 0.5 deg/s alone, checked every second and searched to the second, without margins. Its

@@ -13,6 +13,7 @@
 #include "SlewEstimator.h"
 #include "TimeUtils.h"
 #include "TimelineCheckRig.h"
+#include "TimelineStart.h"
 
 namespace timeline_init {
 
@@ -20,7 +21,6 @@ using orvo::BlockReference;
 using orvo::ConfigDefinitions::ParameterID_e;
 using Times = std::vector<std::pair<double, double>>;
 
-inline const double S = 10000.0;
 inline const double E = 80000.0;
 inline const double HOUR = 3600.0;
 

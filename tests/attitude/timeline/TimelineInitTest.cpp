@@ -6,7 +6,8 @@
 
 namespace {
 
-using namespace timeline_init;
+using timeline_init::TimelineInitRig;
+using timeline_init::Times;
 using orvo::AttitudeProfileList;
 
 class TimelineInitTest : public TimelineInitRig {

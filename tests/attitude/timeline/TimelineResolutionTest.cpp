@@ -5,7 +5,11 @@
 
 namespace {
 
-using namespace timeline_init;
+using timeline_init::E;
+using timeline_init::HOUR;
+using timeline_init::StoppingProgress;
+using timeline_init::TimelineInitRig;
+using timeline_init::Times;
 
 class TimelineResolutionTest : public TimelineInitRig {};
 

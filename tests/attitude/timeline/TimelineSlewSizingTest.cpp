@@ -7,14 +7,13 @@
 #include "OutputDefinitions.h"
 #include "StringUtils.h"
 #include "TimeUtils.h"
+#include "TimelineStart.h"
 
 using orvo::AttitudeHandler;
 using orvo::AttitudeProfileList;
 using orvo::BlockDefinition;
 
 namespace {
-
-const double S = 10000.0;
 
 // Sizing a slew towards (or away from) a power-optimised block whose Y direction may be left
 // to the sizing: the block looks along inertial +Z, across the Sun direction (inertial -Y),

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace timeline_init;
+using timeline_init::TimelineInitRig;
 using orvo::AttitudeProfileList;
 using orvo::TimelineDefinitions::AttitudeData_s;
 using orvo::TimelineDefinitions::CheckType_e;

@@ -4,13 +4,12 @@
 #include "FDXmlParserGen.h"
 #include "OutputDefinitions.h"
 #include "TimelineCheckRig.h"
+#include "TimelineStart.h"
 #include "TimelineWriter.h"
 
 namespace {
 
 using orvo::TimelineDefinitions::MTPMetadata_s;
-
-const double S = 10000.0;
 
 // Writes the rig's timelines with Unix line ends; the generation time is masked.
 class TimelineWriterTest : public TimelineCheckRig {
