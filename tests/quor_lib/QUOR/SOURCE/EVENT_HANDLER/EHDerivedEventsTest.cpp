@@ -12,7 +12,7 @@ namespace {
 
 using ehtest::Lines;
 
-const char *const kDefinitions =
+const char *const kDerivedDefinitions =
     "1 A A_ON A_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE\n"
     "2 B B_ON B_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE\n"
     "3 C C_ON C_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE\n"
@@ -30,7 +30,7 @@ protected:
     {
         ehtest::ReadConfig(config);
         CRComputeDerivedEvents = 1;
-        ehtest::WriteFile(ehtest::ScratchDir() + "/events.derived.def", kDefinitions);
+        ehtest::WriteFile(ehtest::ScratchDir() + "/events.derived.def", kDerivedDefinitions);
         EHSetDefDirectory(ehtest::ScratchDir().c_str());
         EHSetDefFile("events.derived.def");
         EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;

@@ -216,12 +216,12 @@ TEST_F(EHEventResolverTest, GroupMembersShareOneCountNumbering)
     EXPECT_EQ(Entries(), Lines{"event AB_ON 2"});
 }
 
-int gHookCalls = 0;
+int gResolverHookCalls = 0;
 int gHookAnswer = 1;
 
 int ResolveObservations()
 {
-    gHookCalls++;
+    gResolverHookCalls++;
     return gHookAnswer;
 }
 
@@ -237,7 +237,7 @@ TEST_F(EHEventResolverTest, UnexpandedObservationsAreLeftToTheHook)
     quorngResolveEventBasedObs = ResolveObservations;
     gHookAnswer = 0;
     EXPECT_EQ(Resolve(), Lines{});
-    EXPECT_EQ(gHookCalls, 1);
+    EXPECT_EQ(gResolverHookCalls, 1);
     EXPECT_EQ(Entries(), (Lines{"event AOS 0", "100 AOS"}));  // the copy stands after the others
     EXPECT_EQ(Entries(1), Lines{"event LOS 1"});
 }

@@ -23,10 +23,8 @@ std::string FDLine(const std::string &code, const std::string &count, const std:
     return text.erase(text.find_last_not_of(' ') + 1) + "\n";
 }
 
-std::string At(int line)
-{
-    return " @ In file EVTF_test at line " + std::to_string(line);
-}
+// The trace of a line of the flight-dynamics event file that the tests read.
+std::string AtFD(int line) { return ehtest::At(line, "EVTF_test"); }
 
 class EHFDEventReaderTest : public ehtest::EHReaderTest {
 protected:
@@ -77,42 +75,43 @@ TEST_F(EHFDEventReaderTest, FaultyLinesAreDroppedWithTheirMessages)
         int occurrences = 1;
     };
     const std::vector<Case> cases = {
-        {"ACQS\t         1  P  2020-122T07:00:00Z\n", {"Error: Tab character(s) found in input line" + At(2)}},
-        {FDLine("", "1", "2020-122T07:00:00Z"), {"Error: No event state label defined" + At(2)}},
-        {FDLine("A/B", "1", "2020-122T07:00:00Z"), {"Error: Invalid event identifier A/B" + At(2)}},
-        {FDLine("XXXX", "1", "2020-122T07:00:00Z"), {"Error: Unknown event state XXXX" + At(2)}},
+        {"ACQS\t         1  P  2020-122T07:00:00Z\n", {"Error: Tab character(s) found in input line" + AtFD(2)}},
+        {FDLine("", "1", "2020-122T07:00:00Z"), {"Error: No event state label defined" + AtFD(2)}},
+        {FDLine("A/B", "1", "2020-122T07:00:00Z"), {"Error: Invalid event identifier A/B" + AtFD(2)}},
+        {FDLine("XXXX", "1", "2020-122T07:00:00Z"), {"Error: Unknown event state XXXX" + AtFD(2)}},
         {FDLine("UMBS", "1", "2020-122T07:00:00Z", "", "1234CD"),
-         {"Error: Unknown sub-event key CD for event UMBS" + At(2)}},
+         {"Error: Unknown sub-event key CD for event UMBS" + AtFD(2)}},
         // Without a description, a POR label of a parent and its sub-events selects none.
-        {FDLine("UMBS", "1", "2020-122T07:00:00Z"), {"Error: Unknown event state UMBS" + At(2)}},
+        {FDLine("UMBS", "1", "2020-122T07:00:00Z"), {"Error: Unknown event state UMBS" + AtFD(2)}},
         // Engine labels are not read from these files.
-        {FDLine("AOS", "1", "2020-122T07:00:00Z"), {"Error: Unknown event state AOS" + At(2)}},
+        {FDLine("AOS", "1", "2020-122T07:00:00Z"), {"Error: Unknown event state AOS" + AtFD(2)}},
         {FDLine("MANE", "1", "2020-122T07:00:00Z", "600"),
-         {"Error: Invalid inactive state MANE for COMBINED event" + At(2)}},
-        {FDLine("ACQS", "", "2020-122T07:00:00Z"), {"Error: Event count not defined" + At(2)}},
-        {FDLine("ACQS", "x", "2020-122T07:00:00Z"), {"Error: Event count x not an integer" + At(2)}},
-        {FDLine("ACQS", "0", "2020-122T07:00:00Z"), {"Error: Event count 0 out of range" + At(2)}},
-        {FDLine("ACQS", "9999999999", "2020-122T07:00:00Z"), {"Error: Event count 9999999999 not an integer" + At(2)}},
+         {"Error: Invalid inactive state MANE for COMBINED event" + AtFD(2)}},
+        {FDLine("ACQS", "", "2020-122T07:00:00Z"), {"Error: Event count not defined" + AtFD(2)}},
+        {FDLine("ACQS", "x", "2020-122T07:00:00Z"), {"Error: Event count x not an integer" + AtFD(2)}},
+        {FDLine("ACQS", "0", "2020-122T07:00:00Z"), {"Error: Event count 0 out of range" + AtFD(2)}},
+        {FDLine("ACQS", "9999999999", "2020-122T07:00:00Z"),
+         {"Error: Event count 9999999999 not an integer" + AtFD(2)}},
         {FDLine("PERI", "1", "2020-122T07:00:00Z", "", "ORBIT NR  ABC"),
-         {"Error: Event count not defined" + At(2), "Info: When extracting orbit number from EVTDES"}},
+         {"Error: Event count not defined" + AtFD(2), "Info: When extracting orbit number from EVTDES"}},
         {FDLine("PERI", "1", "2020-122T07:00:00Z", "", "ORBIT NR  0000"),
-         {"Error: Event count 0000 out of range" + At(2), "Info: When extracting orbit number from EVTDES"}},
-        {FDLine("ACQS", "1", ""), {"Error: No event time defined" + At(2)}},
-        {FDLine("ACQS", "1", "tomorrow"), {"Error: Invalid event time tomorrow" + At(2)}},
+         {"Error: Event count 0000 out of range" + AtFD(2), "Info: When extracting orbit number from EVTDES"}},
+        {FDLine("ACQS", "1", ""), {"Error: No event time defined" + AtFD(2)}},
+        {FDLine("ACQS", "1", "tomorrow"), {"Error: Invalid event time tomorrow" + AtFD(2)}},
         {FDLine("ACQS", "1", "1-May-2020_07:00:00"),
-         {"Error: Invalid event time 1-May-2020_07:00:00" + At(2), "Info: ITL time format not allowed here"}},
+         {"Error: Invalid event time 1-May-2020_07:00:00" + AtFD(2), "Info: ITL time format not allowed here"}},
         {FDLine("ACQS", "1", "001.00:00:00"),
-         {"Error: Invalid event time 001.00:00:00" + At(2), "Info: Event time should be an absolute time"}},
+         {"Error: Invalid event time 001.00:00:00" + AtFD(2), "Info: Event time should be an absolute time"}},
         {FDLine("ACQS", "1", "2020-122T05:00:00Z"),
-         {"Error: Time value 2020-122T05:00:00Z before start time 1-May-2020_06:00:00" + At(2)}},
+         {"Error: Time value 2020-122T05:00:00Z before start time 1-May-2020_06:00:00" + AtFD(2)}},
         {FDLine("LOSS", "1", "2020-122T07:00:00Z") + FDLine("ACQS", "2", "2020-122T06:30:00Z"),
-         {"Error: Time value 2020-122T06:30:00Z before previous time 20-122T07:00:00Z" + At(3)},
+         {"Error: Time value 2020-122T06:30:00Z before previous time 20-122T07:00:00Z" + AtFD(3)},
          2},
         // The start of a COMBINED event stays when its duration is refused.
-        {FDLine("MANS", "1", "2020-122T07:00:00Z"), {"Error: Event duration not defined" + At(2)}, 2},
-        {FDLine("MANS", "1", "2020-122T07:00:00Z", "ten"), {"Error: Event duration ten not an integer" + At(2)}, 2},
-        {FDLine("MANS", "1", "2020-122T07:00:00Z", "-5"), {"Error: Event duration -5 out of range" + At(2)}, 2},
-        {FDLine("MANS", "1", "2020-122T07:00:00Z", "0"), {"Error: Event duration not allowed to be 0" + At(2)}, 2},
+        {FDLine("MANS", "1", "2020-122T07:00:00Z"), {"Error: Event duration not defined" + AtFD(2)}, 2},
+        {FDLine("MANS", "1", "2020-122T07:00:00Z", "ten"), {"Error: Event duration ten not an integer" + AtFD(2)}, 2},
+        {FDLine("MANS", "1", "2020-122T07:00:00Z", "-5"), {"Error: Event duration -5 out of range" + AtFD(2)}, 2},
+        {FDLine("MANS", "1", "2020-122T07:00:00Z", "0"), {"Error: Event duration not allowed to be 0" + AtFD(2)}, 2},
     };
     for (const Case &c : cases) {
         ReadFD(first + c.line);

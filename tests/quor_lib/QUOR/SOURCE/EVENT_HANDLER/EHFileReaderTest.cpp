@@ -8,6 +8,7 @@
 
 namespace {
 
+using ehtest::At;
 using ehtest::Lines;
 
 const char *const kHeader = "Ref_date: 1-May-2020_00:00:00\nStart_time: 0_00:00:00\nEnd_time: 1_00:00:00\n";
@@ -19,11 +20,6 @@ double Date(const char *text)
     QUORTimeFormat_t format;
     QUORCheckIfDateTime(text, &type, &format, &value);
     return value;
-}
-
-std::string At(int line, const char *file = "t.evf")
-{
-    return std::string(" @ In file ") + file + " at line " + std::to_string(line);
 }
 
 class EHFileReaderTest : public ehtest::EHReaderTest {};

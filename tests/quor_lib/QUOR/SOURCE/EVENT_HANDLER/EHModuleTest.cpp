@@ -14,7 +14,7 @@ namespace {
 
 using ehtest::Lines;
 
-const char *const kDefinitions =
+const char *const kModuleDefinitions =
     "10 PASS AOS LOS ACQS LOSS FALSE - 0 FIXED CONTINUOUS INACTIVE\n"
     "20 SLEW SLEW_ON SLEW_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE\n"
     "21 POINT POINT - - - FALSE - 0 PTB MOMENTARY INACTIVE\n";
@@ -23,7 +23,7 @@ class EHModuleTest : public ehtest::EHTest {
 protected:
     static void UseDefinitions()
     {
-        ehtest::WriteFile(ehtest::ScratchDir() + "/events.module.def", kDefinitions);
+        ehtest::WriteFile(ehtest::ScratchDir() + "/events.module.def", kModuleDefinitions);
         EHSetDefDirectory(ehtest::ScratchDir().c_str());
         EHSetDefFile("events.module.def");
     }
@@ -127,18 +127,18 @@ TEST_F(EHModuleTest, FatalMessagesEndTheProcess)
 }
 
 // The hooks of the extension layer, in the order in which they were called.
-std::vector<std::string> gHookCalls;
+std::vector<std::string> gModuleHookCalls;
 
 int AddObservationDefinition()
 {
-    gHookCalls.push_back("definitions");
+    gModuleHookCalls.push_back("definitions");
     ehtest::InsertDef({90000, "OBS_A", "OBS_A_ON", "OBS_A_OFF", EH_EVENT_PTB});
     return 1;
 }
 
 int AddObservationEvents()
 {
-    gHookCalls.push_back("events");
+    gModuleHookCalls.push_back("events");
     ehtest::AddOccurrence("OBS_A", 30.0, 0);
     ehtest::AddOccurrence("OBS_A", 10.0, 1);
     return 1;
@@ -146,13 +146,13 @@ int AddObservationEvents()
 
 int CheckEvents()
 {
-    gHookCalls.push_back("check " + std::to_string(EHNrOfInputEvents));
+    gModuleHookCalls.push_back("check " + std::to_string(EHNrOfInputEvents));
     return 1;
 }
 
 TEST_F(EHModuleTest, InitialisationCallsTheExtensionHooks)
 {
-    gHookCalls.clear();
+    gModuleHookCalls.clear();
     UseDefinitions();
     quorngGenerateExternalEventDefs = AddObservationDefinition;
     quorngGenerateExternalEvents = AddObservationEvents;
@@ -163,7 +163,7 @@ TEST_F(EHModuleTest, InitialisationCallsTheExtensionHooks)
     EventHandlerInitialise();
     EXPECT_EQ(NewlyPrinted(), Lines{});
     EXPECT_EQ(EHExecutionState, EH_STATE_INITIALISED);
-    EXPECT_EQ(gHookCalls, (std::vector<std::string>{"definitions", "events", "check 2"}));
+    EXPECT_EQ(gModuleHookCalls, (std::vector<std::string>{"definitions", "events", "check 2"}));
     EXPECT_DOUBLE_EQ(EHCurrentDateTime, 5005.0);
     EXPECT_EQ(EHNrOfEventStates, 4);
     // The outside events were completed: sorted, with their positions renumbered.

@@ -13,6 +13,12 @@
 
 namespace ehtest {
 
+// The trace that the readers add to a message about a line of a file.
+inline std::string At(int line, const char *file = "t.evf")
+{
+    return std::string(" @ In file ") + file + " at line " + std::to_string(line);
+}
+
 class EHReaderTest : public EHTest {
 protected:
     void SetUp() override

@@ -13,7 +13,7 @@ namespace {
 
 using ehtest::Lines;
 
-const char *const kDefinitions =
+const char *const kStateDefinitions =
     "10 PASS AOS LOS ACQS LOSS FALSE - 0 FIXED CONTINUOUS INACTIVE\n"
     "11 ECLIPSE ECL_ON ECL_OFF UMBS UMBE TRUE - 0 GLOBAL CONTINUOUS INACTIVE\n"
     "12 ECLIPSE_AB AB_ON AB_OFF UMBS UMBE FALSE AB 4 GLOBAL CONTINUOUS INACTIVE\n"
@@ -23,7 +23,7 @@ const char *const kDefinitions =
     "21 SLEW SLEW_ON SLEW_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE\n"
     "22 TICK TICK_ON TICK_OFF - - TRUE 1 2 PTB CONTINUOUS INACTIVE\n";
 
-const double kRefDate = 1000.0;
+const double kStateRefDate = 1000.0;
 
 // One input occurrence: event name, time after the reference date (-1: an initial value),
 // state, count (0: none).
@@ -66,13 +66,13 @@ protected:
         EHTest::SetUp();
         EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;
         EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 1;
-        ehtest::UseEventFile(kRefDate);
+        ehtest::UseEventFile(kStateRefDate);
         EHInitTimeType = 1;
     }
 
     // Initialises the module with the definitions and the occurrences, which the extension
     // layer's hook adds as input events.
-    void Start(const std::vector<Occurrence> &occurrences, const char *definitions = kDefinitions)
+    void Start(const std::vector<Occurrence> &occurrences, const char *definitions = kStateDefinitions)
     {
         ehtest::WriteFile(ehtest::ScratchDir() + "/events.states.def", definitions);
         EHSetDefDirectory(ehtest::ScratchDir().c_str());
@@ -84,7 +84,7 @@ protected:
 
     static void StepTo(double time)
     {
-        EHCurrentDateTime = kRefDate + time;
+        EHCurrentDateTime = kStateRefDate + time;
         EventHandlerTimeStep();
     }
 };
@@ -96,7 +96,7 @@ TEST_F(EHStateHandlerTest, GroupParentIsActiveWhileAMemberIs)
     const std::string parentLast = "12 ECLIPSE_AB AB_ON AB_OFF UMBS UMBE FALSE AB 4 GLOBAL CONTINUOUS INACTIVE\n"
                                    "13 ECLIPSE_CD CD_ON CD_OFF UMBS UMBE FALSE CD 4 GLOBAL CONTINUOUS INACTIVE\n"
                                    "11 ECLIPSE ECL_ON ECL_OFF UMBS UMBE TRUE - 0 GLOBAL CONTINUOUS INACTIVE\n";
-    for (const std::string &definitions : {std::string(kDefinitions), parentLast}) {
+    for (const std::string &definitions : {std::string(kStateDefinitions), parentLast}) {
         CleanupModule();
         SetUp();
         Start({{"ECLIPSE_AB", 10, 1, 0}, {"ECLIPSE_CD", 20, 1, 0}, {"ECLIPSE_AB", 30, 0, 0}, {"ECLIPSE_CD", 40, 0, 0}},
@@ -190,7 +190,7 @@ TEST_F(EHStateHandlerTest, SameStateIsAWarning)
     Start({{"PASS", 10, 0, 0}});
     StepTo(10.0);
     EXPECT_EQ(Printed(), (Lines{"EventHandler: Warning: Input event set to same state LOS",
-                                "   Info: At event time " + ehtest::DateText(kRefDate + 10.0)}));
+                                "   Info: At event time " + ehtest::DateText(kStateRefDate + 10.0)}));
     EXPECT_EQ(EHExecutionState, EH_STATE_INITIALISED);
 }
 
@@ -200,7 +200,7 @@ TEST_F(EHStateHandlerTest, OutputEventsFollowTheStateList)
     StepTo(10.0);
     StepTo(20.0);
     EXPECT_EQ(ehtest::OutputEvents(), (Lines{"10 PASS 1 7", "10 SLEW 1", "20 SLEW 0"}));
-    EXPECT_DOUBLE_EQ(EHOutputRefDate, kRefDate);
+    EXPECT_DOUBLE_EQ(EHOutputRefDate, kStateRefDate);
 }
 
 TEST_F(EHStateHandlerTest, StatesBorrowThePropertiesOfTheirLastEvent)
@@ -265,7 +265,7 @@ TEST_F(EHStateHandlerTest, OutputSelection)
 TEST_F(EHStateHandlerTest, InitialValuesAndEventsBeforeTheStart)
 {
     EHInitTimeType = 0;
-    EHCurrentDateTime = kRefDate + 100.0;
+    EHCurrentDateTime = kStateRefDate + 100.0;
     Start({{"PASS", -1, 1, 0}, {"FLASH", -1, 1, 0}, {"SLEW", 50, 1, 0}, {"OBS", 100, 1, 1001}, {"SLEW", 150, 0, 0}});
     ASSERT_EQ(EHExecutionState, EH_STATE_INITIALISED);
     EXPECT_EQ(Printed(), Lines{"EventHandler: Warning: Initial value for event FLASH ignored"});
@@ -282,12 +282,12 @@ TEST_F(EHStateHandlerTest, InitialValuesAndEventsBeforeTheStart)
 TEST_F(EHStateHandlerTest, SimulationMayNotStartBeforeTheEventFile)
 {
     EHInitTimeType = 0;
-    ehtest::UseEventFile(kRefDate, 100.0);
-    EHCurrentDateTime = kRefDate + 50.0;
+    ehtest::UseEventFile(kStateRefDate, 100.0);
+    EHCurrentDateTime = kStateRefDate + 50.0;
     Start({{"PASS", 120, 1, 0}});
     EXPECT_EQ(Printed(), (Lines{"EventHandler: Error: Start time before event file start time",
-                                "   Info: Simulation start time " + ehtest::DateText(kRefDate + 50.0),
-                                "   Info: Event file start time " + ehtest::DateText(kRefDate + 100.0)}));
+                                "   Info: Simulation start time " + ehtest::DateText(kStateRefDate + 50.0),
+                                "   Info: Event file start time " + ehtest::DateText(kStateRefDate + 100.0)}));
     EXPECT_EQ(EHExecutionState, EH_STATE_IN_ERROR);
 }
 
@@ -316,7 +316,7 @@ TEST_F(EHStateHandlerTest, RestartRepeatsTheRun)
 
     EventHandlerReset();
     EXPECT_EQ(EHExecutionState, EH_STATE_INITIALISED);
-    EXPECT_DOUBLE_EQ(EHCurrentDateTime, kRefDate);
+    EXPECT_DOUBLE_EQ(EHCurrentDateTime, kStateRefDate);
     EXPECT_EQ(ehtest::State("SLEW")->state, 0);
     EXPECT_EQ(ehtest::State("PASS")->state, 1);
     EXPECT_EQ(ehtest::OutputEvents(), Lines{"init PASS 1"});
