@@ -34,7 +34,7 @@ struct IRCrossCheckCase {
     Messages messages;
 };
 
-void RunCases(const std::vector<IRCrossCheckCase>& cases)
+void RunCrossCheckCases(const std::vector<IRCrossCheckCase>& cases)
 {
     for (const IRCrossCheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,7 +46,7 @@ void RunCases(const std::vector<IRCrossCheckCase>& cases)
 
 TEST_F(IRCrossChecksTest, NamesAreCheckedInOrder)
 {
-    RunCases({
+    RunCrossCheckCases({
         {"experiment", [] { return IRCrossCheckExperiment("exp"); }, 1, {}},
         {"unknown experiment", [] { return IRCrossCheckExperiment("NONE"); }, 0, {IRError("Undefined experiment NONE")}},
         {"mode", [] { return IRCrossCheckMode("EXP", "SCIENCE"); }, 1, {}},
@@ -76,7 +76,7 @@ TEST_F(IRCrossChecksTest, NamesAreCheckedInOrder)
 
 TEST_F(IRCrossChecksTest, MemoriesDataStoresAndFileTransferStores)
 {
-    RunCases({
+    RunCrossCheckCases({
         {"memory within the local memory", [] { return IRCrossCheckMemory("EXP", 8.0, 0.0); }, 1, {}},
         {"memory above the local memory", [] { return IRCrossCheckMemory("EXP", 10.0, 0.0); }, 0,
          {IRError("Local memory value 10 exceeds maximum")}},
@@ -112,7 +112,7 @@ TEST_F(IRCrossChecksTest, MemoriesDataStoresAndFileTransferStores)
 
 TEST_F(IRCrossChecksTest, PacketIdentifiers)
 {
-    RunCases({
+    RunCrossCheckCases({
         {"largest PID", [] { return IRCheckPID(65535); }, 1, {}},
         {"PID above the range", [] { return IRCheckPID(65536); }, 0,
          {IRError("PID 65536 is out of range. Value is negative or exceeds maximum")}},
@@ -137,7 +137,7 @@ TEST_F(IRCrossChecksTest, CrossCheckingOffStillTestsPIDMembership)
 {
     IRSetCrossChecking(0);
     EXPECT_EQ(IRGetCrossChecking(), 0);
-    RunCases({
+    RunCrossCheckCases({
         {"undescribed mode", [] { return IRCrossCheckMode("NONE", "X"); }, 1, {}},
         {"undescribed memory", [] { return IRCrossCheckMemory("NONE", -1.0, 0.0); }, 1, {}},
         {"undescribed FTS", [] { return IRCrossCheckFTSdatavolume(-1, 0.0); }, 1, {}},
@@ -156,7 +156,7 @@ TEST_F(IRCrossChecksTest, CrossCheckingOffStillTestsPIDMembership)
 TEST_F(IRCrossChecksTest, ExperimentsNotSimulatedAreRefusedQuietly)
 {
     ASSERT_EQ(CRGetInclExclExps("-EXP -SSMM"), 1);
-    RunCases({
+    RunCrossCheckCases({
         {"experiment", [] { return IRCrossCheckExperiment("EXP"); }, 0, {}},
         {"module state", [] { return IRCrossCheckMS("EXP", "CAM", "X"); }, 0, {}},
         {"data store by its store label", [] { return IRCrossCheckDataStore("MM", "SSMM", 1.0, 0.0); }, 0, {}},

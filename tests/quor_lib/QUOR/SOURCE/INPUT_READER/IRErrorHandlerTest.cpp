@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::pair<QUORErrorSeverity_t, std::string>> loggedMessages;
 
-void LogMessage(QUORErrorSeverity_t severity, char* text)
+void LogSeverityAndText(QUORErrorSeverity_t severity, char* text)
 {
     loggedMessages.emplace_back(severity, text);
 }
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(IRErrorHandlerTest, KeepsFiveHundredMessagesAndLogsEachStoredOne)
 {
-    quorngLogMsg = LogMessage;
+    quorngLogMsg = LogSeverityAndText;
     for (int32_t i = 0; i < 500; i++) {
         IRReportErrorInt2(QUOR_WARNING, 0, "Entry %d of %d", i, 500);
     }

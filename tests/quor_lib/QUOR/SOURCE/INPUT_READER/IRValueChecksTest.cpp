@@ -58,7 +58,7 @@ struct IRValueCase {
     Messages messages;
 };
 
-void RunCases(const std::vector<IRValueCase>& cases, int32_t (*check)(DRParamValue_t*, const char*, int32_t))
+void RunValueCases(const std::vector<IRValueCase>& cases, int32_t (*check)(DRParamValue_t*, const char*, int32_t))
 {
     for (const IRValueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +75,7 @@ void RunCases(const std::vector<IRValueCase>& cases, int32_t (*check)(DRParamVal
 
 TEST_F(IRValueChecksTest, RadixFollowsTheSourceOfTheValue)
 {
-    RunCases(
+    RunValueCases(
         {
             {"hexadecimal request number", IRWrittenValue("0x1F", RAW, H), "COUNT", IR_SOURCE_POR, {}, 1, {}},
             {"hexadecimal text read as decimal", IRWrittenValue("0x1F", RAW, D), "COUNT", IR_SOURCE_POR, {}, 0,
@@ -110,7 +110,7 @@ TEST_F(IRValueChecksTest, RadixFollowsTheSourceOfTheValue)
 
 TEST_F(IRValueChecksTest, StrictRequestFormatAsksForCalibrationRadixAndUnits)
 {
-    RunCases(
+    RunValueCases(
         {
             {"request without calibration", IRWrittenValue("5", 0, D), "COUNT", IR_SOURCE_POR, {STRICT_POR_FORMAT}, 0,
              {{QUOR_ERROR, 1, "No calibration type defined for parameter COUNT"}, CONTEXT}},
@@ -137,7 +137,7 @@ TEST_F(IRValueChecksTest, StrictRequestFormatAsksForCalibrationRadixAndUnits)
 
 TEST_F(IRValueChecksTest, UnitsOfRequestsAndTimelines)
 {
-    RunCases(
+    RunValueCases(
         {
             {"converted in a timeline", IRWrittenValue("1500", 0, 0, "mW"), "GAIN", IR_SOURCE_TIMELINE,
              {SEQ_CMD_EXACT_UNITS}, 1, {}},
@@ -162,7 +162,7 @@ TEST_F(IRValueChecksTest, UnitsOfRequestsAndTimelines)
 
 TEST_F(IRValueChecksTest, StringsLimitsDefaultsAndWarnings)
 {
-    RunCases(
+    RunValueCases(
         {
             {"label for a STRING in a timeline", IRWrittenValue("ABC"), "NAME", IR_SOURCE_TIMELINE, {}, 0,
              {{QUOR_ERROR, 1, "String value expected"}, {QUOR_INFO, 0, "For value ABC of parameter NAME"}, CONTEXT}},

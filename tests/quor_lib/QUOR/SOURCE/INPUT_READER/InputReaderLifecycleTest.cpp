@@ -14,7 +14,7 @@ using Summary = std::vector<std::string>;
 
 std::vector<std::string> logged;
 
-void LogMessage(QUORErrorSeverity_t, char* text)
+void LogText(QUORErrorSeverity_t, char* text)
 {
     logged.push_back(text);
 }
@@ -86,7 +86,7 @@ TEST_F(InputReaderLifecycleTest, RefusedLinesAndOpenObservations)
     EXPECT_EQ(InputReaderInitialise(), QUOR_ERROR);
     ASSERT_EQ(IRNrOfTimelineEntries, 1);
     EXPECT_EQ(IRTimelineEntry[0]->nrOfInfoMessages, 0);
-    quorngLogMsg = LogMessage;
+    quorngLogMsg = LogText;
     InputReaderCheckLists();
     EXPECT_EQ(logged, (std::vector<std::string>{"OBS started at 1-January-2025_02:00:00 has no OBS_END marker",
                                                 "In observation OBS_1 of experiment EXP"}));
@@ -109,7 +109,7 @@ TEST_F(InputReaderLifecycleTest, TooLongDataVariable)
 {
     IRResetInputChoices();
     setenv("MISSION_ITL_DATA", std::string(480, 'd').c_str(), 1);
-    quorngLogMsg = LogMessage;
+    quorngLogMsg = LogText;
     EXPECT_EQ(InputReaderInitialise(), QUOR_ERROR);
     EXPECT_EQ(logged, std::vector<std::string>{"Too long environment variable MISSION_ITL_DATA"});
     EXPECT_EQ(IRGetNrOfLoadedFiles(), 0);
@@ -121,7 +121,7 @@ TEST_F(InputReaderLifecycleTest, TooLongDataVariable)
 
 TEST_F(InputReaderLifecycleTest, SettersRefuseTooLongTexts)
 {
-    quorngLogMsg = LogMessage;
+    quorngLogMsg = LogText;
     InputReaderSetTimelineName("a.itl");
     InputReaderSetTimelineName(std::string(640, 'n').c_str());
     InputReaderSetPointingName(std::string(700, 'p').c_str());
