@@ -9,7 +9,7 @@
 
 namespace {
 
-const char *const kDefinitions = "10 PASS AOS LOS ACQS LOSS FALSE - 0 FIXED CONTINUOUS INACTIVE\n"
+const char *const kConflictDefinitions = "10 PASS AOS LOS ACQS LOSS FALSE - 0 FIXED CONTINUOUS INACTIVE\n"
                                  "14 FLASH FLASH - FLSH - FALSE - 0 FIXED MOMENTARY INACTIVE\n"
                                  "11 ECLIPSE ECL_ON ECL_OFF UMBS UMBE TRUE - 0 GLOBAL CONTINUOUS INACTIVE\n"
                                  "12 ECLIPSE_AB AB_ON AB_OFF UMBS UMBE FALSE AB 4 GLOBAL CONTINUOUS INACTIVE\n"
@@ -41,7 +41,7 @@ protected:
         OWEventsTest::TearDown();
     }
 
-    void StartEvents(const std::string &lines) { OWEventsTest::StartEvents(kDefinitions, lines); }
+    void StartEvents(const std::string &lines) { OWEventsTest::StartEvents(kConflictDefinitions, lines); }
 
     static void ResolveTo(const char *label)
     {

@@ -4,17 +4,17 @@
 #include <string>
 
 #include "OWDSLatencyReport.h"
+#include "OWLatencyRecords.h"
 #include "OWRunRig.h"
 #include "OWTestSupport.h"
 
 namespace {
 
-constexpr double kDay = 86400.0;
-
-TELatencyPeriod_t Complete(double days) { return TELatencyPeriod_t{1, 1, days * kDay, 0.0, 0.0, 0, 0.0}; }
-TELatencyPeriod_t Pending() { return TELatencyPeriod_t{1, 0, 0.0, 0.0, 0.0, 0, 0.0}; }
-TELatencyPeriod_t Estimate(double days) { return TELatencyPeriod_t{0, 0, 0.0, 0.0, 0.0, 1, days * kDay}; }
-TELatencyPeriod_t Nothing() { return TELatencyPeriod_t{}; }
+using owtest::Complete;
+using owtest::Estimate;
+using owtest::kDay;
+using owtest::Nothing;
+using owtest::Pending;
 
 // DS_latency.out of the rig, without file header. The spectrometer downlinks the mass memory
 // (FROM), the camera its file-transfer stores (FROM_FTS). The mass memory holds SCIENCE (no
@@ -84,9 +84,9 @@ protected:
     std::string directory_;
     char target_[3] = "mm";
     double periodTimes_[3] = {0.0, kDay, 2.0 * kDay};
-    TELatencyPeriod_t science_[3] = {Complete(2.5), Pending(), Nothing()};
-    TELatencyPeriod_t archive_[3] = {Estimate(3.0), Complete(1.0), Nothing()};
-    TELatencyPeriod_t raw_[2] = {Nothing(), Estimate(1.5)};
+    TELatencyPeriod_t science_[3] = {Complete(2.5 * kDay), Pending(), Nothing()};
+    TELatencyPeriod_t archive_[3] = {Estimate(3.0 * kDay), Complete(1.0 * kDay), Nothing()};
+    TELatencyPeriod_t raw_[2] = {Nothing(), Estimate(1.5 * kDay)};
 };
 
 // Maximum columns of both downlinks, then SCIENCE for the spectrometer and the two identified

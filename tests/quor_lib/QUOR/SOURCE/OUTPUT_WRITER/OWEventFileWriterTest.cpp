@@ -9,7 +9,7 @@
 
 namespace {
 
-const char *const kDefinitions = "10 PASS AOS LOS ACQS LOSS FALSE - 0 FIXED CONTINUOUS INACTIVE\n";
+const char *const kPassDefinition = "10 PASS AOS LOS ACQS LOSS FALSE - 0 FIXED CONTINUOUS INACTIVE\n";
 
 // The output occurrences of a test, owned by the test and lent to the event handler's output
 // list while a file is written; events of an engine event type and events without labels use
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         OWEventsTest::SetUp();
-        StartEvents(kDefinitions, "");
+        StartEvents(kPassDefinition, "");
         EHOutputRefDate = IRTimelineRefDate;
         EHOutputStartTime = 0.0;
         EHOutputEndTime = 86400.0;

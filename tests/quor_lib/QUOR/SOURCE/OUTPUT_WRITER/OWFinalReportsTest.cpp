@@ -10,9 +10,9 @@
 
 namespace {
 
-QUORBool_t Yes() { return 1; }
-QUORBool_t No() { return 0; }
-double DepthOfDischarge() { return 0.375; }
+using owtest::No;
+using owtest::Yes;
+double FinalDepthOfDischarge() { return 0.375; }
 
 // versions.out, MTL_resources.out and final_states.out of the rig, without file headers.
 class OWFinalReportsTest : public owtest::OWTest {
@@ -182,7 +182,7 @@ TEST_F(OWFinalReportsTest, FinalStatesWriteEveryBlock)
     TENrOfPIDs = 1;
     quorng_PowerModel_isAvailable = Yes;
     quorng_PowerModel_hasBattery = Yes;
-    quorng_PowerModel_getBatteryDoD = DepthOfDischarge;
+    quorng_PowerModel_getBatteryDoD = FinalDepthOfDischarge;
     rig_.Install();
     owtest::Copy(cam->modeLabel, "OFF");
     DRParamValue_t exposure = owtest::RealValue(0.5);
@@ -204,7 +204,7 @@ TEST_F(OWFinalReportsTest, FinalStatesLeaveOutEmptyBlocksAndTheBatteryWithoutOne
 {
     quorng_PowerModel_isAvailable = Yes;
     quorng_PowerModel_hasBattery = No;
-    quorng_PowerModel_getBatteryDoD = DepthOfDischarge;
+    quorng_PowerModel_getBatteryDoD = FinalDepthOfDischarge;
     ClearPIDs();
     rig_.Install();
     TENrOfStateParams = 0;

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "OWLatencyCells.h"
+#include "OWLatencyRecords.h"
 
 namespace {
 
-constexpr double kDay = 86400.0;
-
-TELatencyPeriod_t Complete(double seconds) { return TELatencyPeriod_t{1, 1, seconds, 0.0, 0.0, 0, 0.0}; }
-TELatencyPeriod_t Pending() { return TELatencyPeriod_t{1, 0, 0.0, 0.0, 0.0, 0, 0.0}; }
-TELatencyPeriod_t Estimate(double seconds) { return TELatencyPeriod_t{0, 0, 0.0, 0.0, 0.0, 1, seconds}; }
-TELatencyPeriod_t Nothing() { return TELatencyPeriod_t{}; }
+using owtest::Complete;
+using owtest::Estimate;
+using owtest::kDay;
+using owtest::Nothing;
+using owtest::Pending;
 
 struct CellCase {
     std::vector<TELatencyPeriod_t> records;

@@ -122,8 +122,8 @@ protected:
     owtest::RunRig rig_;
 };
 
-QUORBool_t Yes() { return 1; }
-QUORBool_t No() { return 0; }
+using owtest::No;
+using owtest::Yes;
 
 TEST_F(OWReportCellsTest, BatteryColumnOnlyWhenBothHooksAnswerOne)
 {

@@ -21,8 +21,8 @@ const char *const kRunFiles[] = {
     "DS_transfers.out", "res_report.out", "DS_fill_rate.out", "mode_ms_changes.out",
     "mode_ms_changes_CAM.out", "mode_ms_changes_SPEC.out"};
 
-QUORBool_t Yes() { return 1; }
-double DepthOfDischarge() { return 42.5; }
+using owtest::Yes;
+double GoldenDepthOfDischarge() { return 42.5; }
 
 // One run of four steps over the rig with every per-step report, the battery of a power model
 // and the mode and module-state change writers.
@@ -50,7 +50,7 @@ protected:
         OWReportingInterval = 1;
         quorng_PowerModel_isAvailable = Yes;
         quorng_PowerModel_hasBattery = Yes;
-        quorng_PowerModel_getBatteryDoD = DepthOfDischarge;
+        quorng_PowerModel_getBatteryDoD = GoldenDepthOfDischarge;
         quorng::OutputWriters::registerWriters();
         quorngOutputWritersInit = quorng::OutputWriters::init;
         quorngOutputWritersTimeStep = quorng::OutputWriters::timeStep;

@@ -30,6 +30,10 @@
 
 namespace owtest {
 
+// Power model hooks that answer yes and no.
+inline QUORBool_t Yes() { return 1; }
+inline QUORBool_t No() { return 0; }
+
 inline std::string DataDir()
 {
     return std::string(QUOR_TEST_DATA_DIR) + "/quor_lib/QUOR/SOURCE/OUTPUT_WRITER/data";
