@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "CapturedStream.h"
+#include "FatalUserAtExit.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
@@ -65,11 +66,6 @@ TEST_F(CRErrorHandlerTest, ReportFunctionsFillTheirFormats)
     EXPECT_EQ(lines[2], "   At top level file");
     EXPECT_EQ(lines[3].rfind("   (Base directory: ", 0), 0u) << lines[3];
     EXPECT_EQ(lines[4], "   Info: Default configuration used");
-}
-
-void WriteFatalUserAtExit()
-{
-    fprintf(stderr, "[fatal user %d]", QUORMemoryFatalUser);
 }
 
 TEST(CRErrorHandlerDeathTest, FatalEndsTheProcessAsTheConfigurationReader)

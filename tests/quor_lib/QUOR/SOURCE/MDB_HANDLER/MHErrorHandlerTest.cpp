@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "CapturedStream.h"
+#include "FatalUserAtExit.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
@@ -37,11 +38,6 @@ TEST(MHErrorHandlerTest, TracesAreFileTracesWithoutBaseDirectory)
     MHPublishErrorBuffer(QUOR_OK, 1);
     EXPECT_EQ(stream.text(), "MDBHandler: Error: Invalid table\n   At top level file\n");
     MHCleanupErrorBuffer();
-}
-
-void WriteFatalUserAtExit()
-{
-    fprintf(stderr, "[fatal user %d]", QUORMemoryFatalUser);
 }
 
 TEST(MHErrorHandlerDeathTest, FatalEndsTheProcessAsTheMissionDatabaseReader)

@@ -4,14 +4,10 @@
 
 #include <cstdlib>
 
+#include "FatalUserAtExit.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
-
-void WriteFatalUserAtExit()
-{
-    fprintf(stderr, "[fatal user %d]", QUORMemoryFatalUser);
-}
 
 TEST(QUORGlobalDeathTest, FatalExitRecordsTheUserAndEndsWithStatusOne)
 {

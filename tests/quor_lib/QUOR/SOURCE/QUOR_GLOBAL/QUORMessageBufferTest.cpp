@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CapturedStream.h"
+#include "FatalUserAtExit.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
@@ -241,11 +242,6 @@ TEST_F(QUORMessageBufferTest, StoredMessagesReachTheLogHook)
     QUORMessageBufferReset(&buffer_);
     QUORMessageBufferAdd(&buffer_, QUOR_ERROR, QUOR_TRACE_NONE, "not a hooked buffer");
     EXPECT_EQ(hookCalls.size(), 1u);
-}
-
-void WriteFatalUserAtExit()
-{
-    fprintf(stderr, "[fatal user %d]", QUORMemoryFatalUser);
 }
 
 TEST(QUORMessageBufferDeathTest, FatalPublishesTheFatalMessagesAndEndsTheProcess)
