@@ -16,11 +16,11 @@ namespace {
 
 using Text = std::vector<std::string>;
 
-std::vector<std::string> triggerCalls;
+std::vector<std::string> entryTriggerCalls;
 
-int RecordingTrigger(unsigned int id, void* record)
+int RecordingEntryTrigger(unsigned int id, void* record)
 {
-    triggerCalls.push_back("fire " + std::to_string(id) + (record == nullptr ? " none" : " record"));
+    entryTriggerCalls.push_back("fire " + std::to_string(id) + (record == nullptr ? " none" : " record"));
     return 0;
 }
 
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         TEExecutorTest::SetUp();
-        triggerCalls.clear();
+        entryTriggerCalls.clear();
         DRExperiment_t* experiment = DRAddExperiment("EXP");
         DRAddMode(experiment, "A");
         DRAddMode(experiment, "B");
@@ -189,7 +189,7 @@ TEST_F(TETimelineHandlerTest, TheEndTriggerFiresOnceAndTheRunCompletesWhenOnlyRe
     TEAction_t* actions[] = {&repeatAction, &timelineAction};
     AddModeEntry(0.0, "B");
     TEEndOfTimelinePluginId = 7;
-    QUORNG_PluginAPI = RecordingTrigger;
+    QUORNG_PluginAPI = RecordingEntryTrigger;
     Start(0.0);
     TEAction = actions;
     TENrOfActions = 2;
@@ -197,13 +197,13 @@ TEST_F(TETimelineHandlerTest, TheEndTriggerFiresOnceAndTheRunCompletesWhenOnlyRe
     StepAt(0.0);
     EXPECT_EQ(TEExecutionState, TE_STATE_RUNNING);
     EXPECT_EQ(TEConflictTexts(), Text{"OVERRUN_TIMELINE Action SCAN still running after Timeline End"});
-    EXPECT_EQ(triggerCalls, Text{"fire 7 none"});
+    EXPECT_EQ(entryTriggerCalls, Text{"fire 7 none"});
     StepAt(60.0);
     EXPECT_EQ(TEConflictTexts(), Text{});
     timelineAction.state = TE_ACTION_IDLE;
     StepAt(120.0);
     EXPECT_EQ(TEExecutionState, TE_STATE_COMPLETE);
-    EXPECT_EQ(triggerCalls, Text{"fire 7 none"});
+    EXPECT_EQ(entryTriggerCalls, Text{"fire 7 none"});
     TEAction = nullptr;
     TENrOfActions = 0;
 }
