@@ -20,7 +20,7 @@ using quorng::QUORValue;
 using quorng::QUORValueImpl;
 using quorng::Utils;
 
-std::vector<std::string> ParameterTexts(IRTimelineEntry_t* entry)
+std::vector<std::string> ActionParameterTexts(IRTimelineEntry_t* entry)
 {
     return CGCallTexts(entry->actionDef->actionCall->parameter, entry->actionDef->actionCall->nrOfParameters);
 }
@@ -144,7 +144,7 @@ TEST_F(ActionInstanceTest, UntypedTextGivesNoValue)
     EXPECT_EQ(instance->getParameter("DEF"), nullptr);
     EXPECT_EQ(instance->getParameter("RAWP"), nullptr);
     IRTimelineEntry_t* copy = instance->getUpdatedInstance();
-    EXPECT_EQ(ParameterTexts(copy), (std::vector<std::string>{"DEF=SOME_TEXT", "RAWP=ABC"}));
+    EXPECT_EQ(ActionParameterTexts(copy), (std::vector<std::string>{"DEF=SOME_TEXT", "RAWP=ABC"}));
     IRFreeTimelineEntry(copy);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ActionInstanceTest, WrittenBackCopiesCarryTheValuesPluginsSet)
     std::unique_ptr<ActionInstance> instance = MakeAction({UnsignedCall("DEF", 9), CGNewCall("RAWP", nullptr)});
     instance->getParameter("GIVEN");  // handed out, never set
     IRTimelineEntry_t* untouched = instance->getUpdatedInstance();
-    EXPECT_EQ(ParameterTexts(untouched), (std::vector<std::string>{"DEF=9", "RAWP=-"}));
+    EXPECT_EQ(ActionParameterTexts(untouched), (std::vector<std::string>{"DEF=9", "RAWP=-"}));
 
     instance->getParameter("def")->setUInt(11, 0);
     instance->getParameter("RAWP")->setUInt(5, 0);
@@ -179,7 +179,7 @@ TEST_F(ActionInstanceTest, WrittenBackCopiesCarryTheValuesPluginsSet)
     EXPECT_STREQ(eng->value->unit, "W");
     EXPECT_NE(first->actionDef->actionCall->parameter[0], second->actionDef->actionCall->parameter[0]);
     // The instance's own entry is unchanged.
-    EXPECT_EQ(ParameterTexts(instance->getTimelineInstance()), (std::vector<std::string>{"DEF=9", "RAWP=-"}));
+    EXPECT_EQ(ActionParameterTexts(instance->getTimelineInstance()), (std::vector<std::string>{"DEF=9", "RAWP=-"}));
     IRFreeTimelineEntry(untouched);
     IRFreeTimelineEntry(first);
     IRFreeTimelineEntry(second);

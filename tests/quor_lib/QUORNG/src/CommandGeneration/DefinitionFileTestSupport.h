@@ -6,6 +6,7 @@
 #define DEFINITION_FILE_TEST_SUPPORT_H
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,21 @@ inline std::vector<std::string> DefinitionParameterTexts(const quorng::TimelineE
 inline std::string ObservationFile(const std::string& lines)
 {
     return "FileType: OBSERVATION\n" + lines;
+}
+
+// The observation's snippets in order, each as id|type|value|start reference and offset|end
+// reference and offset.
+inline std::vector<std::string> SnippetTexts(const quorng::ObservationDefinition* observation)
+{
+    std::vector<std::string> texts;
+    for (const quorng::ObsPTRSnippet& snippet : observation->getObsPTRSnippets()) {
+        std::ostringstream text;
+        text << snippet.getId() << "|" << snippet.getType() << "|" << snippet.getValue() << "|"
+             << snippet.getPtrStartTimeDelta().reference << " " << snippet.getPtrStartTimeDelta().offset << "|"
+             << snippet.getPtrEndTimeDelta().reference << " " << snippet.getPtrEndTimeDelta().offset;
+        texts.push_back(text.str());
+    }
+    return texts;
 }
 
 #endif

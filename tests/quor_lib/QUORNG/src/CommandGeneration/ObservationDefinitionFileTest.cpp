@@ -10,30 +10,11 @@
 
 using quorng::ObservationDefinition;
 using quorng::ObservationDefinitionFile;
-using quorng::ObsPTRSnippet;
 using quorng::ProfileDefinition;
 
 namespace {
 
 typedef std::vector<std::string> Texts;
-
-std::string SnippetText(const ObsPTRSnippet& snippet)
-{
-    std::ostringstream text;
-    text << snippet.getId() << "|" << snippet.getType() << "|" << snippet.getValue() << "|"
-         << snippet.getPtrStartTimeDelta().reference << " " << snippet.getPtrStartTimeDelta().offset << "|"
-         << snippet.getPtrEndTimeDelta().reference << " " << snippet.getPtrEndTimeDelta().offset;
-    return text.str();
-}
-
-Texts SnippetTexts(const ObservationDefinition* observation)
-{
-    Texts texts;
-    for (const ObsPTRSnippet& snippet : observation->getObsPTRSnippets()) {
-        texts.push_back(SnippetText(snippet));
-    }
-    return texts;
-}
 
 class ObservationDefinitionFileTest : public DefinitionFileTest {
 };

@@ -25,7 +25,7 @@ enum { ADD = 0, SUB = 1, MUL = 2, DIV = 3, POW = 4 };
 
 typedef std::vector<std::pair<double, double>> Points;
 
-Points PointsOf(DRProfileValue_t** values, int count)
+Points ProfilePointsOf(DRProfileValue_t** values, int count)
 {
     Points points;
     for (int i = 0; i < count; i++) {
@@ -140,18 +140,18 @@ TEST_F(ObservationProfilesTest, PowerPointsAreBuiltFromTheFirstEnvelopeOrFixedWh
     definition->addPowerProfileDefinition(Envelope({Literal(0.0, "99")}));
     std::unique_ptr<ObservationInstance> built = Make({{"P", "3"}});
     const Points expected = {{0.0, 12.5}, {600.0, 2000.0}, {10.0, 6.0}, {20.0, 0.0}};
-    EXPECT_EQ(PointsOf(built->getPowerValues(), built->getNrOfPowerValues()), expected);
+    EXPECT_EQ(ProfilePointsOf(built->getPowerValues(), built->getNrOfPowerValues()), expected);
 
     // A copy fixes the points it copied and builds none again.
     ObservationInstance copy(*built);
-    EXPECT_EQ(PointsOf(copy.getPowerValues(), copy.getNrOfPowerValues()), expected);
+    EXPECT_EQ(ProfilePointsOf(copy.getPowerValues(), copy.getNrOfPowerValues()), expected);
 
     std::unique_ptr<ObservationInstance> given = Make({}, [](IRObservationDef_t* part) {
         AddPoint(&part->powerValues, &part->nrOfPowerValues, -1.0, 4.0);
         AddPoint(&part->powerValues, &part->nrOfPowerValues, -0.5, 5.0);
         AddPoint(&part->powerValues, &part->nrOfPowerValues, -2.0, 6.0);
     });
-    EXPECT_EQ(PointsOf(given->getPowerValues(), given->getNrOfPowerValues()),
+    EXPECT_EQ(ProfilePointsOf(given->getPowerValues(), given->getNrOfPowerValues()),
               (Points{{600.0, 4.0}, {-0.5, 5.0}, {599.0, 6.0}}));
 
     given->resetObsInstanceProfiles();
@@ -166,7 +166,7 @@ TEST_F(ObservationProfilesTest, RateAndVolumeEnvelopesGiveWayToGivenValues)
     definition->addDataVolumeProfileDefinition(Envelope({Literal(0.0, "100"), Literal(0.0, "1", true)}, true));
 
     std::unique_ptr<ObservationInstance> fromDefinition = Make();
-    EXPECT_EQ(PointsOf(fromDefinition->getDataRateValues(), fromDefinition->getNrOfDataRateValues()),
+    EXPECT_EQ(ProfilePointsOf(fromDefinition->getDataRateValues(), fromDefinition->getNrOfDataRateValues()),
               (Points{{0.0, 8.0}}));
     // Averaged volumes are not built over a rate built just before.
     EXPECT_EQ(fromDefinition->getNrOfDataVolumes(), 0);
@@ -176,7 +176,7 @@ TEST_F(ObservationProfilesTest, RateAndVolumeEnvelopesGiveWayToGivenValues)
         part->dvUseAverage = 1;
     });
     EXPECT_EQ(averagedGiven->getNrOfDataRateValues(), 0);
-    EXPECT_EQ(PointsOf(averagedGiven->getDataVolumeValues(), averagedGiven->getNrOfDataVolumes()),
+    EXPECT_EQ(ProfilePointsOf(averagedGiven->getDataVolumeValues(), averagedGiven->getNrOfDataVolumes()),
               (Points{{600.0, 50.0}}));
     EXPECT_TRUE(averagedGiven->getDVUseAverageValues());
 
@@ -191,7 +191,7 @@ TEST_F(ObservationProfilesTest, AveragedVolumeEnvelopeIsBuiltWithoutRateEnvelope
 {
     definition->addDataVolumeProfileDefinition(Envelope({Literal(0.0, "100"), Literal(-10.0, "1", true)}, true));
     std::unique_ptr<ObservationInstance> instance = Make();
-    EXPECT_EQ(PointsOf(instance->getDataVolumeValues(), instance->getNrOfDataVolumes()),
+    EXPECT_EQ(ProfilePointsOf(instance->getDataVolumeValues(), instance->getNrOfDataVolumes()),
               (Points{{0.0, 100.0}, {590.0, 1.0}}));
     EXPECT_TRUE(instance->getDVUseAverageValues());
 }

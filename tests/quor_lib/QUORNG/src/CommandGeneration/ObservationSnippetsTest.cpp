@@ -2,25 +2,10 @@
 #include "ObservationDefinitionFile.h"
 
 using quorng::ObservationDefinition;
-using quorng::ObsPTRSnippet;
 
 namespace {
 
 typedef std::vector<std::string> Texts;
-
-// id|type|value|start reference and offset|end reference and offset, per snippet in order.
-Texts SnippetTexts(const ObservationDefinition* observation)
-{
-    Texts texts;
-    for (const ObsPTRSnippet& snippet : observation->getObsPTRSnippets()) {
-        std::ostringstream text;
-        text << snippet.getId() << "|" << snippet.getType() << "|" << snippet.getValue() << "|"
-             << snippet.getPtrStartTimeDelta().reference << " " << snippet.getPtrStartTimeDelta().offset << "|"
-             << snippet.getPtrEndTimeDelta().reference << " " << snippet.getPtrEndTimeDelta().offset;
-        texts.push_back(text.str());
-    }
-    return texts;
-}
 
 class ObservationSnippetsTest : public DefinitionFileTest {
 protected:
