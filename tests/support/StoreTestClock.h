@@ -7,6 +7,9 @@
 #include "AbstractDataStore.h"
 #include "ITimeKeeper.h"
 
+// A day in seconds, the clock's unit.
+const double DAY = 86400.0;
+
 class StoreTestClock : public quorng::ITimeKeeper {
 public:
     double getTimestepDuration() override { return duration; }

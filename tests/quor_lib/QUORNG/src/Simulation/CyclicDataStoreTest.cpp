@@ -9,15 +9,15 @@
 
 #include "ConfigReader.h"
 #include "CyclicDataStore.h"
+#include "NonFiniteValues.h"
 #include "StoreTestClock.h"
 
 using quorng::CyclicDataStore;
 
 namespace {
 
-const double CAPACITY = 10.0;
+const double CYCLIC_CAPACITY = 10.0;
 const double NONE = -1.0;
-const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // One step of a store (length, volume in and out) and the store's state after it.
 struct Step {
@@ -46,7 +46,7 @@ protected:
     CyclicDataStoreTest() { store.setTimeKeeper(&clock); }
 
     StoreTestClock clock;
-    CyclicDataStore store{CAPACITY, "DS_A"};
+    CyclicDataStore store{CYCLIC_CAPACITY, "DS_A"};
 };
 
 void expectState(CyclicDataStore& store, const Step& expected)
@@ -130,7 +130,7 @@ TEST(CyclicDataStoreStepsTest, StepsMovePointersLevelsFillAndLostData)
     for (const Scenario& scenario : SCENARIOS) {
         SCOPED_TRACE(scenario.name);
         StoreTestClock clock;
-        CyclicDataStore store(CAPACITY, "DS_A");
+        CyclicDataStore store(CYCLIC_CAPACITY, "DS_A");
         store.setTimeKeeper(&clock);
         for (std::size_t i = 0; i < scenario.steps.size(); i++) {
             SCOPED_TRACE("step " + std::to_string(i + 1));
@@ -149,7 +149,7 @@ TEST_F(CyclicDataStoreTest, BlocksKeepTheirSpansAcrossTheRingEnd)
     ASSERT_EQ(store.getNrOfStoredBlocks(), 2);
     const CyclicDataStore::MemoryBlock& before = store.getStoredBlock(0);
     const CyclicDataStore::MemoryBlock& after = store.getStoredBlock(1);
-    EXPECT_NEAR(before.startPosition + before.length, CAPACITY, 1e-9);
+    EXPECT_NEAR(before.startPosition + before.length, CYCLIC_CAPACITY, 1e-9);
     EXPECT_NEAR(before.endTime, 1010 + 10 / 0.3, 1e-9);
     EXPECT_EQ(before.level, 0);
     EXPECT_EQ(after.level, 1);
@@ -178,28 +178,28 @@ TEST_F(CyclicDataStoreTest, DownlinkedBlockThatGrowsIsUndownlinkedOnceMore)
 
 TEST_F(CyclicDataStoreTest, InitialContentIsCutToTheCapacityAndSpansOneSecond)
 {
-    CyclicDataStore full(CAPACITY, "DS_A");
+    CyclicDataStore full(CYCLIC_CAPACITY, "DS_A");
     full.setTimeKeeper(&clock);
     full.setInitialFillState(25.0, 500.0);
     full.updateStoreState();
     ASSERT_EQ(full.getNrOfStoredBlocks(), 1);
-    EXPECT_DOUBLE_EQ(full.getFillState(), CAPACITY);
-    EXPECT_DOUBLE_EQ(full.getStoredBlock(0).length, CAPACITY);
-    EXPECT_DOUBLE_EQ(full.getStoredBlock(0).rate, CAPACITY);
+    EXPECT_DOUBLE_EQ(full.getFillState(), CYCLIC_CAPACITY);
+    EXPECT_DOUBLE_EQ(full.getStoredBlock(0).length, CYCLIC_CAPACITY);
+    EXPECT_DOUBLE_EQ(full.getStoredBlock(0).rate, CYCLIC_CAPACITY);
     EXPECT_DOUBLE_EQ(full.getStoredBlock(0).endTime, 501.0);
     EXPECT_DOUBLE_EQ(full.getWritePointer(), 0.0);
     EXPECT_EQ(full.getWritePointerLevel(), 1);
     EXPECT_DOUBLE_EQ(full.getOldestUndownlinkedData(), 500.0);
 
     // The next step writes at the initial content's rate, yet starts a block of its own.
-    CyclicDataStore partial(CAPACITY, "DS_B");
+    CyclicDataStore partial(CYCLIC_CAPACITY, "DS_B");
     partial.setTimeKeeper(&clock);
     partial.setInitialFillState(4.0, 1000.0);
     clock.step(partial, 1, 4);
     EXPECT_EQ(partial.getNrOfStoredBlocks(), 2);
     EXPECT_DOUBLE_EQ(partial.getFillState(), 8.0);
 
-    CyclicDataStore empty(CAPACITY, "DS_C");
+    CyclicDataStore empty(CYCLIC_CAPACITY, "DS_C");
     empty.setInitialFillState(NOT_A_NUMBER, 1000.0);
     EXPECT_EQ(empty.getNrOfStoredBlocks(), 0);
     EXPECT_DOUBLE_EQ(empty.getFillState(), 0.0);
@@ -272,7 +272,7 @@ TEST_F(CyclicDataStoreTest, TakesNameAndCapacityFromTheExecutorRecord)
 // ---------------------------------------------------------------------------------------------
 // Rows of the oldest-data file
 
-std::string rowOf(CyclicDataStore& store, int (CyclicDataStore::*write)(std::stringstream&))
+std::string storeRowOf(CyclicDataStore& store, int (CyclicDataStore::*write)(std::stringstream&))
 {
     std::stringstream stream;
     EXPECT_EQ((store.*write)(stream), 4);
@@ -281,19 +281,19 @@ std::string rowOf(CyclicDataStore& store, int (CyclicDataStore::*write)(std::str
 
 TEST_F(CyclicDataStoreTest, RowsShowOldestDataFillAndLostData)
 {
-    EXPECT_EQ(rowOf(store, &CyclicDataStore::writeRowHeader), "DS_A,DS_A,DS_A,DS_A");
-    EXPECT_EQ(rowOf(store, &CyclicDataStore::writeRowLegend),
+    EXPECT_EQ(storeRowOf(store, &CyclicDataStore::writeRowHeader), "DS_A,DS_A,DS_A,DS_A");
+    EXPECT_EQ(storeRowOf(store, &CyclicDataStore::writeRowLegend),
               "Last Data, Last Un-downlinked data, Fill State, Overwritten Data");
-    EXPECT_EQ(rowOf(store, &CyclicDataStore::writeRowUnits), "[Time},[Time],[Mbytes],[Mbytes]");
-    EXPECT_EQ(rowOf(store, &CyclicDataStore::writeDataRow), "NO DATA,NO DATA,0000.00,0000.00");
+    EXPECT_EQ(storeRowOf(store, &CyclicDataStore::writeRowUnits), "[Time},[Time],[Mbytes],[Mbytes]");
+    EXPECT_EQ(storeRowOf(store, &CyclicDataStore::writeDataRow), "NO DATA,NO DATA,0000.00,0000.00");
 
     clock.step(store, 10, 8);
     clock.step(store, 10, 3.6);
-    EXPECT_EQ(rowOf(store, &CyclicDataStore::writeDataRow),
+    EXPECT_EQ(storeRowOf(store, &CyclicDataStore::writeDataRow),
               "01-Jan-2000_12:16:52,01-Jan-2000_12:16:52,0010.00,0001.60");
     // Everything downlinked: the oldest data stays, the oldest undownlinked data is gone.
     clock.step(store, 10, 0, 20);
-    EXPECT_EQ(rowOf(store, &CyclicDataStore::writeDataRow),
+    EXPECT_EQ(storeRowOf(store, &CyclicDataStore::writeDataRow),
               "01-Jan-2000_12:16:52,NO DATA,0000.00,0001.60");
 }
 
@@ -305,14 +305,14 @@ TEST_F(CyclicDataStoreTest, RowsFollowTheMemoryPrintingRule)
     const int savedCount = CRNrOfOutputFormats;
     CROutputFormat = rules;
     CRNrOfOutputFormats = 1;
-    CyclicDataStore converted(CAPACITY, "DS_KB");
+    CyclicDataStore converted(CYCLIC_CAPACITY, "DS_KB");
     CROutputFormat = savedRules;
     CRNrOfOutputFormats = savedCount;
 
     converted.setTimeKeeper(&clock);
     clock.step(converted, 10, 3);
-    EXPECT_EQ(rowOf(converted, &CyclicDataStore::writeRowUnits), "[Time},[Time],[kbytes],[kbytes]");
-    EXPECT_EQ(rowOf(converted, &CyclicDataStore::writeDataRow),
+    EXPECT_EQ(storeRowOf(converted, &CyclicDataStore::writeRowUnits), "[Time},[Time],[kbytes],[kbytes]");
+    EXPECT_EQ(storeRowOf(converted, &CyclicDataStore::writeDataRow),
               "01-Jan-2000_12:16:50,01-Jan-2000_12:16:50,0003.072E+03,0000.000E+00");
 }
 

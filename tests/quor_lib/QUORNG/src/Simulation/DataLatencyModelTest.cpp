@@ -16,8 +16,6 @@ using quorng::DataLatencyPeriod;
 
 namespace {
 
-const double DAY = 86400.0;
-
 const char* TITLES = ",first data downlinked (days),last data downlinked (days),% remaining"
                      ",% overwritten,% downlinked";
 

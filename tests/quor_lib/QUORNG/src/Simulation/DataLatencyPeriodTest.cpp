@@ -10,9 +10,7 @@ using quorng::DataLatencyPeriod;
 
 namespace {
 
-const double DAY = 86400.0;
-
-std::string rowOf(DataLatencyPeriod& period)
+std::string periodRowOf(DataLatencyPeriod& period)
 {
     std::stringstream row;
     EXPECT_EQ(period.writeDataRow(row), 5);
@@ -30,7 +28,7 @@ TEST(DataLatencyPeriodTest, RowGivesWholeDaysAndShares)
     clock.now += 1.7 * DAY;
     period.downlinkData(1.0);
     period.overwriteData(2.0);
-    EXPECT_EQ(rowOf(period), ",1,3,30,20,50");
+    EXPECT_EQ(periodRowOf(period), ",1,3,30,20,50");
     EXPECT_DOUBLE_EQ(period.getTimeFirstDataAdded(), added);
     EXPECT_DOUBLE_EQ(period.getTimeFirstDataDownlinked(), added + 1.5 * DAY);
     EXPECT_DOUBLE_EQ(period.getRemainingData(), 3.0);
@@ -40,17 +38,17 @@ TEST(DataLatencyPeriodTest, RowsWithoutDownlinkOrWithoutData)
 {
     StoreTestClock clock;
     DataLatencyPeriod empty(clock.now, &clock);
-    EXPECT_EQ(rowOf(empty), ",-,-,0,0,0");
+    EXPECT_EQ(periodRowOf(empty), ",-,-,0,0,0");
 
     DataLatencyPeriod waiting(clock.now, &clock);
     waiting.addData(2.0);
-    EXPECT_EQ(rowOf(waiting), ",+,+,100,0,0");
+    EXPECT_EQ(periodRowOf(waiting), ",+,+,100,0,0");
 
     DataLatencyPeriod quick(clock.now, &clock);
     quick.addData(2.0);
     clock.now += 0.9 * DAY;
     quick.downlinkData(2.5);
-    EXPECT_EQ(rowOf(quick), ",0,0,0,0,125");
+    EXPECT_EQ(periodRowOf(quick), ",0,0,0,0,125");
 }
 
 TEST(DataLatencyPeriodTest, HeaderNamesFiveColumns)

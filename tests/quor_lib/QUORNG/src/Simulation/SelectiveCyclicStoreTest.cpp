@@ -13,13 +13,13 @@ using Hole = Block::FreeBlock_t;
 
 namespace {
 
-const double CAPACITY = 10.0;
+const double SELECTIVE_CAPACITY = 10.0;
 
 // A 10 MB selective store whose clock stands at 1000 s after a first block of 6 MB written at
 // 0.1 MB/s from 1000 to 1060 s (ring positions 0 to 6).
 class SelectiveCyclicStoreTest : public ::testing::Test {
 protected:
-    SelectiveCyclicStoreTest() : store(CAPACITY, "DS_SEL")
+    SelectiveCyclicStoreTest() : store(SELECTIVE_CAPACITY, "DS_SEL")
     {
         store.setTimeKeeper(&clock);
         clock.now = 940.0;
@@ -112,7 +112,7 @@ TEST_F(SelectiveCyclicStoreTest, TransfersMarkHoles)
     for (const HoleCase& hole : HOLE_CASES) {
         SCOPED_TRACE(hole.name);
         StoreTestClock caseClock;
-        SelectiveCyclicStore caseStore(CAPACITY, "DS_SEL");
+        SelectiveCyclicStore caseStore(SELECTIVE_CAPACITY, "DS_SEL");
         caseStore.setTimeKeeper(&caseClock);
         caseClock.now = 940.0;
         caseClock.step(caseStore, 60, 6, hole.downlinked);
@@ -131,7 +131,7 @@ TEST_F(SelectiveCyclicStoreTest, TransfersSpanBlocks)
     expectHoles(block(0), {{1030, 1060, 3, 6}});
     expectHoles(block(1), {{1060, 1090, 6, 7}});
 
-    SelectiveCyclicStore bound(CAPACITY, "DS_BOUND");
+    SelectiveCyclicStore bound(SELECTIVE_CAPACITY, "DS_BOUND");
     bound.setTimeKeeper(&clock);
     clock.now = 940.0;
     clock.step(bound, 60, 6);
@@ -143,7 +143,7 @@ TEST_F(SelectiveCyclicStoreTest, TransfersSpanBlocks)
 
 TEST_F(SelectiveCyclicStoreTest, EveryBlockIsSelective)
 {
-    SelectiveCyclicStore wrapped(CAPACITY, "DS_WRAP");
+    SelectiveCyclicStore wrapped(SELECTIVE_CAPACITY, "DS_WRAP");
     wrapped.setTimeKeeper(&clock);
     wrapped.setInitialFillState(3.0, 1000.0);
     ASSERT_EQ(wrapped.getNrOfStoredBlocks(), 1);
@@ -172,7 +172,7 @@ TEST_F(SelectiveCyclicStoreTest, OldestUndownlinkedDataSkipsLeadingHoles)
     store.writeDataRow(row);
     EXPECT_EQ(row.str().substr(0, 41), "01-Jan-2000_12:16:40,01-Jan-2000_12:17:10");
 
-    SelectiveCyclicStore empty(CAPACITY, "DS_EMPTY");
+    SelectiveCyclicStore empty(SELECTIVE_CAPACITY, "DS_EMPTY");
     EXPECT_DOUBLE_EQ(empty.getOldestUndownlinkedData(), -1.0);
 }
 
@@ -214,7 +214,7 @@ TEST(SelectiveBlockTest, HoleOverlappingTheOverwritePositionKeepsItsRest)
     EXPECT_NEAR(standalone.overwrite(3.5), 2.0, 1e-9);
     expectHoles(standalone, {{1035, 1040, 3.5, 4}});
     // The whole block goes: its undownlinked 2.5 less the hole's 0.5.
-    EXPECT_NEAR(standalone.overwrite(CAPACITY), 2.0, 1e-9);
+    EXPECT_NEAR(standalone.overwrite(SELECTIVE_CAPACITY), 2.0, 1e-9);
     expectHoles(standalone, {});
 }
 
