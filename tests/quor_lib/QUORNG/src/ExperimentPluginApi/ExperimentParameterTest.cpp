@@ -136,7 +136,9 @@ TEST(ExperimentParameterTest, CopiesHoldNameTypeAndText)
     ExperimentParameter copy(parameter);
     ExperimentParameter assigned;
     assigned = parameter;
-    assigned = assigned;
+    // Assigned to itself through a reference, which the compiler does not take for a slip.
+    const ExperimentParameter& itself = assigned;
+    assigned = itself;
     for (const ExperimentParameter* held : {&copy, &assigned}) {
         EXPECT_EQ(held->getName(), "a");
         EXPECT_EQ(held->getType(), quorng::DT_INT);
