@@ -5,7 +5,20 @@
 #include "PluginApiRig.h"
 #include "QUORValueImpl.h"
 
-using namespace quorng;
+using quorng::DT_STRING;
+using quorng::IPT_MODE;
+using quorng::IPluginApi;
+using quorng::ITriggerConsumer;
+using quorng::LOG_LEVEL_ERROR;
+using quorng::LogLevel_t;
+using quorng::QUORValue;
+using quorng::QUORValueImpl;
+using quorng::TT_EVENT_ACTIVE;
+using quorng::TT_EVENT_INACTIVE;
+using quorng::TT_MODE_ENTRY;
+using quorng::TT_MODE_EXIT;
+using quorng::TT_SHELL_SIGNAL;
+using quorng::TT_VC_DOWNLINK_START;
 
 namespace {
 
