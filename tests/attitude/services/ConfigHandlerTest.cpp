@@ -11,48 +11,11 @@
 #include "ConfigHandlerIF.h"
 #include "NonFiniteValues.h"
 
-using orvo::ConfigDefinitions::MISSION_GENERIC;
-using orvo::ConfigDefinitions::MISSION_HERON;
-using orvo::ConfigDefinitions::MISSION_TERN;
-using orvo::ConfigDefinitions::MaskCoord_s;
-using orvo::ConfigDefinitions::Mission_e;
-using orvo::ConfigDefinitions::PARAMETER_STRING_SIZE;
-using orvo::ConfigDefinitions::PID_AC_FLIPACCELERATION;
-using orvo::ConfigDefinitions::PID_AC_FLIPMARGIN;
-using orvo::ConfigDefinitions::PID_AC_HGAELANGMIN;
-using orvo::ConfigDefinitions::PID_AC_HGASHADEMASK;
-using orvo::ConfigDefinitions::PID_AC_RWTORQUEMAX;
-using orvo::ConfigDefinitions::PID_AC_RW_WMM_GGT_TARGET_OBJ;
-using orvo::ConfigDefinitions::PID_AC_SA_ROT_MIN;
-using orvo::ConfigDefinitions::PID_AC_SA_ROT_ZREF;
-using orvo::ConfigDefinitions::PID_AG_FILLGAPSSTARTANDEND;
-using orvo::ConfigDefinitions::PID_AG_SOLARARRAYSDIR;
-using orvo::ConfigDefinitions::PID_ED_GENERATETIMESTEP;
-using orvo::ConfigDefinitions::PID_ED_USECACHE;
-using orvo::ConfigDefinitions::PID_ER_MAXNROFMESSAGES;
-using orvo::ConfigDefinitions::PID_ER_SEVERITYTHRESHOLD;
-using orvo::ConfigDefinitions::PID_RW_SC2RW;
-using orvo::ConfigDefinitions::PID_SC_INERTIA;
-using orvo::ConfigDefinitions::PID_SE_ACCURACY;
-using orvo::ConfigDefinitions::PID_SE_DURATIONMAX;
-using orvo::ConfigDefinitions::PID_SE_DURATIONMIN;
-using orvo::ConfigDefinitions::PID_SE_MARGINDELTA;
-using orvo::ConfigDefinitions::PID_SE_MARGINPERCENT;
-using orvo::ConfigDefinitions::PID_SE_SLEWNROFSEG;
-using orvo::ConfigDefinitions::PID_SE_SLEWPATH;
-using orvo::ConfigDefinitions::PID_SE_SUNREFPERCENT;
-using orvo::ConfigDefinitions::PT_INT;
-using orvo::ConfigDefinitions::PT_MASK;
-using orvo::ConfigDefinitions::PT_MATRW;
-using orvo::ConfigDefinitions::PT_SEVERITY;
-using orvo::ConfigDefinitions::PT_SLEWFIT;
-using orvo::ConfigDefinitions::PT_SLEWPATH;
-using orvo::ConfigDefinitions::PT_STRING;
-using orvo::ConfigDefinitions::PT_VEC3;
-using orvo::ConfigDefinitions::PT_VECRW;
-using orvo::ConfigDefinitions::ParameterID_e;
-using orvo::ConfigDefinitions::ParameterType_e;
-using orvo::ConfigDefinitions::ParameterValue_s;
+// The configuration names are opened in this file's own namespace, so that they stay out of
+// the files compiled after it.
+namespace config_handler_test {
+
+using namespace orvo::ConfigDefinitions;
 
 namespace {
 
@@ -353,3 +316,5 @@ TEST(ConfigHandlerIFTest, WithoutAConfigurationHandlerEveryParameterIsUndefined)
 }
 
 } // namespace
+
+} // namespace config_handler_test
