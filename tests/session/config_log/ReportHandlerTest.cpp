@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileContents.h"
 #include "ReportHandler.h"
 #include "ReportHelper.h"
 
@@ -23,14 +24,6 @@ public:
     MessageInstance& messageTemplate() { return m_messageTemplate; }
     void sendTemplate() { m_reportHandler->reportMessage(m_messageTemplate); }
 };
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(ReportHandlerTest, PrintsEachMessageAndCollectsItInOrder)
 {
@@ -115,7 +108,7 @@ TEST(ReportHandlerTest, WritesTheLogToAFileAndEmptiesIt)
 
     EXPECT_EQ(handler.writeJsonOutput(path),
               R"([{"module":"AGE","severity":"INFO","text":"caf)" "\xc3\xa9" R"(","time":""}])");
-    EXPECT_EQ(readFile(path), "[\n"
+    EXPECT_EQ(fileContents(path), "[\n"
                               "    {\n"
                               "        \"module\": \"AGE\",\n"
                               "        \"severity\": \"INFO\",\n"
@@ -125,7 +118,7 @@ TEST(ReportHandlerTest, WritesTheLogToAFileAndEmptiesIt)
                               "]\n");
 
     EXPECT_EQ(handler.writeJsonOutput(path), "[]");
-    EXPECT_EQ(readFile(path), "[]\n");
+    EXPECT_EQ(fileContents(path), "[]\n");
     std::remove(path.c_str());
 }
 

@@ -13,6 +13,7 @@
 #include "AbsTime.h"
 #include "AppConfiguration.h"
 #include "FakeObservation.h"
+#include "FileContents.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
 #include "SessionEngine.h"
@@ -59,12 +60,6 @@ TEST(AverageTest, TimeWeightedAverageOverTheSegment)
             << testCase.start << " " << testCase.end;
     }
     EXPECT_TRUE(std::isnan(PlanManagerEngineEx::getAvgDataRate(AbsTime(5), AbsTime(5), profileOf({{5, 1}}))));
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The scenario prepared for a run, with DUST sampled on from 06:00 at 500 bits/s and 3 W, and
@@ -200,8 +195,8 @@ TEST_F(OutputTimelineSessionTest, WritesBothFilesAndReportsUnwritablePaths)
     nlohmann::json answer = nlohmann::json::parse(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str()));
     EXPECT_TRUE(answer["isSuccessfull"]);
     EXPECT_TRUE(answer["log"].empty());
-    EXPECT_EQ(nlohmann::json::parse(readFile(jsonPath))["mnemonic"], "TST");
-    EXPECT_EQ(readFile(textPath), "2030-01-01T00:00:00Z - 2030-01-01T06:00:00Z SEG_OBS_1\n"
+    EXPECT_EQ(nlohmann::json::parse(fileContents(jsonPath))["mnemonic"], "TST");
+    EXPECT_EQ(fileContents(textPath), "2030-01-01T00:00:00Z - 2030-01-01T06:00:00Z SEG_OBS_1\n"
                                   "2030-01-01T06:00:00Z - 2030-01-01T12:00:00Z SEG_OBS_2\n");
 
     const std::string missing = scenario.path("NO_DIR/segments.txt");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppConfiguration.h"
+#include "FileContents.h"
 #include "InputReader.h"
 #include "PlanManagerEngine.h"
 #include "ReportHandler.h"
@@ -22,12 +23,6 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The orchestrator on the scenario's configuration read by path, its engines created.
 class PlanManagerEngineTest : public ::testing::Test {
@@ -245,7 +240,7 @@ TEST_F(PlanManagerEngineTest, WheelMomentumFile)
     engine->writeDynamicOutputfile("2030-01-01T00:01:00", orvo::TimelineDefinitions::AttitudeData_s());
     const std::string path = scenario.path("OUTPUT/wheel_momentum.csv");
     engine.reset();
-    EXPECT_EQ(readFile(path),
+    EXPECT_EQ(fileContents(path),
               "time,wmmAssemblyMomentum_1,wmmAssemblyMomentum_2,wmmAssemblyMomentum_3,wheelAngMom_1,"
               "wheelAngMom_2,wheelAngMom_3,wheelAngMom_4,wmmWheelTorque_1,wmmWheelTorque_2,wmmWheelTorque_3,"
               "wmmWheelTorque_4,\n"

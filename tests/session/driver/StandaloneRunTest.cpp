@@ -8,6 +8,7 @@
 
 #include "AbsTime.h"
 #include "FakeObservation.h"
+#include "FileContents.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
 #include "SessionEngine.h"
@@ -17,12 +18,6 @@
 #include "TimelineExecutor.h"
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // The orchestrator on a ten-second timeline, its event file and input timeline loaded.
 class StandaloneRunTest : public ::testing::Test {
@@ -85,10 +80,10 @@ TEST_F(StandaloneRunTest, DownlinkTracesHoldKnownLinkStates)
         instances.push_back(held.back().get());
     }
     simulator().writeDownlinkTraces(instances);
-    EXPECT_EQ(readFile(scenario.path("OUTPUT/KAB_LINK_states.csv")),
+    EXPECT_EQ(fileContents(scenario.path("OUTPUT/KAB_LINK_states.csv")),
               "2030-01-01T00:00:00Z,DUMP_20_HGA,1\n2030-01-01T00:02:00Z,DUMP_50_HGA,2\n"
               "2030-01-01T00:06:00Z,DISABLED,0\n");
-    EXPECT_EQ(readFile(scenario.path("OUTPUT/XB_LINK_states.csv")),
+    EXPECT_EQ(fileContents(scenario.path("OUTPUT/XB_LINK_states.csv")),
               "2030-01-01T00:01:00Z,DUMP_HGA,1\n2030-01-01T00:05:00Z,DISABLED,0\n");
 }
 
