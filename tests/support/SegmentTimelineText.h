@@ -10,6 +10,14 @@
 
 #include "AbsTime.h"
 
+// The absolute time of a time text as the segments give it.
+inline AbsTime timeOf(const std::string& text)
+{
+    AbsTime time;
+    time.setFromText(text);
+    return time;
+}
+
 struct SegmentText {
     std::string name;
     std::string start;   // absolute time text

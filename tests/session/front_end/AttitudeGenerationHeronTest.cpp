@@ -11,6 +11,7 @@
 
 #include "AttitudeGenerationEngine.h"
 #include "DafFile.h"
+#include "FrontEndData.h"
 #include "LoggedLines.h"
 #include "PointingBlock.h"
 #include "SegmentTimelineText.h"
@@ -20,8 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string DATA_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/front_end/data/";
 
 // A segment timeline file of the segments, on 2015-03-03 (times without the date).
 std::string writeSegments(const std::string& fileName, std::vector<SegmentText> segments)
@@ -33,13 +32,6 @@ std::string writeSegments(const std::string& fileName, std::vector<SegmentText> 
     const std::string path = HeronKit::folder() + fileName;
     std::ofstream(path, std::ios::binary) << segmentTimelineText(segments);
     return path;
-}
-
-AbsTime timeOf(const std::string& text)
-{
-    AbsTime time;
-    time.setFromText(text);
-    return time;
 }
 
 // True when the text matches the pattern, in which each "*" stands for any run of characters.

@@ -14,12 +14,13 @@
 
 #include "AppConfiguration.h"
 #include "DafFile.h"
+#include "FileContents.h"
+#include "FrontEndData.h"
 #include "LoggedLines.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
 #include "ToolkitState.h"
 
-const std::string DATA_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/front_end/data/";
 const std::string SCENARIO_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/driver/data/scenario/";
 
 // An instrument timeline from 13:00 to 20:00 of the kit's first day, with no event.
@@ -28,12 +29,6 @@ const char HERON_TIMELINE[] = "Version: 1\nRef_date: 2-Mar-2015\nStart_time: 2-M
                         "2-Mar-2015_19:00:00 CAMERA OFF\n";
 const char HERON_EVENTS[] = "Ref_date: 2-Mar-2015_12:00:00\nStart_time: 0_00:00:00\nEnd_time: 1_00:00:00\n\n"
                       "0_02:00:00  AOS (COUNT = 1)\n";
-
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Splits a text into its lines (without their line feeds).
 inline std::vector<std::string> linesOf(const std::string& text)

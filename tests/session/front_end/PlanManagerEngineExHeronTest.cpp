@@ -23,7 +23,7 @@ TEST_F(PlanManagerEngineExHeronTest, LoadsTheXmlPointingTimelineAndWritesItsOutp
                                 {"INFO", "CK file: \"" + kernel + "\" generated"},
                                 {"WARNING", "Attitude Timeline starts after Operations Timeline"}}))
         << generatorOutput;
-    EXPECT_NE(readFile(folder / "ptr.xml").find("GSEP_POLE"), std::string::npos);
+    EXPECT_NE(fileContents(folder / "ptr.xml").find("GSEP_POLE"), std::string::npos);
     ASSERT_TRUE(fs::is_regular_file(kernel));
     expectSpacecraftFrameKernel(kernel);
 }
@@ -72,7 +72,7 @@ TEST_F(PlanManagerEngineExHeronTest, ExecuteTimelineWritesTheSimulationDataFile)
     EXPECT_EQ(lines[16], (std::pair<std::string, std::string>{"INFO", "Simulation time 2015-03-02T20:00:00 at 100 %"}));
     EXPECT_EQ(lines[17], (std::pair<std::string, std::string>{"INFO", "Simulation Finished"}));
 
-    const std::vector<std::string> rows = linesOf(readFile(dataFile));
+    const std::vector<std::string> rows = linesOf(fileContents(dataFile));
     ASSERT_EQ(rows.size(), 14u);
     EXPECT_EQ(rows[0], "time,solarFluxAtSpc,isSArotFixed[bool],isSAOptRotValid[bool],saFixRotAngle[deg],"
                        "saOptRotAngle[deg],saRotAngle[deg],saSunOptAngle[deg],saSunAngle[deg],"

@@ -84,7 +84,7 @@ ArrayPower simplifiedArrayPower(double flux, double elevationDegrees)
 TEST_F(PlanManagerEngineExPowerTest, PowerColumnsFollowTheSimplifiedArrayModel)
 {
     const std::string printed = executeWithDataFile(1800.0);
-    const std::vector<std::string> rows = linesOf(readFile(dataFile));
+    const std::vector<std::string> rows = linesOf(fileContents(dataFile));
     ASSERT_EQ(rows.size(), 14u) << printed;
 
     int facingRows = 0;

@@ -55,7 +55,7 @@ protected:
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(engine->executeTimeline(), 0);
         ::testing::internal::GetCapturedStdout();
-        std::vector<std::string> rows = linesOf(readFile(folder / "simulation.csv"));
+        std::vector<std::string> rows = linesOf(fileContents(folder / "simulation.csv"));
         if (!rows.empty()) {
             rows.erase(rows.begin());
         }
@@ -103,7 +103,7 @@ TEST_F(PlanManagerEngineHeronTest, AttitudeFilesTakeTheCallersKernelParameters)
                                                        {"INFO", "CK file: \"" + kernel + "\" generated"},
                                                        {"INFO", "XML PTR file: \"" + xml + "\" generated"},
                                                        {"ERROR", "CK file: \"" + kernel + "\" not generated"}}));
-    EXPECT_NE(readFile(xml).find("GSEP_POLE"), std::string::npos);
+    EXPECT_NE(fileContents(xml).find("GSEP_POLE"), std::string::npos);
 }
 
 // The simulated period is the operations timeline narrowed to the attitude timeline; the

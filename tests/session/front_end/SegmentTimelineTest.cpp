@@ -5,21 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "FrontEndData.h"
 #include "LoggedLines.h"
 #include "ReportHandler.h"
+#include "SegmentTimelineText.h"
 #include "TimelineAttitude.h"
 #include "TimelineSegment.h"
 
 namespace {
-
-const std::string DATA_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/front_end/data/";
-
-AbsTime timeOf(const std::string& text)
-{
-    AbsTime time;
-    time.setFromText(text);
-    return time;
-}
 
 // Writes the text to a file of its own and answers its path.
 std::string writeCase(const std::string& text)

@@ -7,6 +7,10 @@
 #include "AttitudeServices.h"
 #include "VeldConfig.h"
 
+// The configuration names are opened in this file's own namespace, so that they stay out of
+// the files compiled after it.
+namespace veld_config_test {
+
 using namespace orvo::ConfigDefinitions;
 
 namespace {
@@ -244,3 +248,5 @@ TEST(VeldConfigTest, UnknownTypeOrBodyKeepsTheStoredValues)
 }
 
 } // namespace
+
+} // namespace veld_config_test

@@ -21,7 +21,7 @@ const char* const POLE_BLOCK = "<block ref=\"GSEP_POLE\"/>";
 const char* const SUN_BLOCK = "<block ref=\"GSEP\"><pointedAxis ref=\"SC_Z\"/><sunPointing>true</sunPointing>"
                               "<ecliptic>false</ecliptic><north>true</north></block>";
 
-double timeOf(const std::string& text)
+double generatorTimeOf(const std::string& text)
 {
     double time = 0.0;
     EXPECT_TRUE(orvo::TimeUtils::parseAbsoluteTime(text, time, orvo::TimeUtils::PARSE_MSECS,
@@ -65,8 +65,8 @@ TEST_F(VeldInterfaceTimelineTest, BuiltTimelineIsCheckedIntoOnePlanningPeriod)
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = initialisedWrapper();
-    const double start = timeOf("2015-03-02T14:00:00");
-    const double end = timeOf("2015-03-02T20:00:00");
+    const double start = generatorTimeOf("2015-03-02T14:00:00");
+    const double end = generatorTimeOf("2015-03-02T20:00:00");
     EXPECT_EQ(made.initTimeline(start, end), 0);
     EXPECT_EQ(made.setDefaultBlock(POLE_BLOCK), 0);
     EXPECT_EQ(made.insertTimelineBlock(POLE_BLOCK, start, start + 3600.0), 0);
@@ -100,15 +100,15 @@ TEST_F(VeldInterfaceTimelineTest, LoadedTimelineIsWrittenBackAndItsStagesLogged)
     EXPECT_EQ(made.writeTimeline(text), 1);
     ASSERT_NE(text, nullptr);
     EXPECT_NE(std::string(text).find("GSEP_POLE"), std::string::npos);
-    EXPECT_EQ(made.getTimelineStartTime().getSeconds(), timeOf("2015-03-02T14:00:00"));
-    EXPECT_EQ(made.getTimelineEndTime().getSeconds(), timeOf("2015-03-02T20:00:00"));
+    EXPECT_EQ(made.getTimelineStartTime().getSeconds(), generatorTimeOf("2015-03-02T14:00:00"));
+    EXPECT_EQ(made.getTimelineEndTime().getSeconds(), generatorTimeOf("2015-03-02T20:00:00"));
 }
 
 TEST_F(VeldInterfaceTimelineTest, SlewEngineAnswersTheSlewAfterTheBlockBefore)
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     initialisedWrapper();
-    const double start = timeOf("2015-03-02T14:00:00");
+    const double start = generatorTimeOf("2015-03-02T14:00:00");
     ASSERT_EQ(wrapper->initTimeline(start, start + 21600.0), 0);
     SlewEstimationEngine* engine = wrapper->getSlewEstimator();
     ASSERT_NE(engine, nullptr);
@@ -201,7 +201,7 @@ TEST_F(VeldInterfaceTimelineTest, KernelOfTheTimelineGivesBackItsAttitude)
             std::getline(fields, field, ',');
             component = std::stod(field);
         }
-        const double t = timeOf(timeText);
+        const double t = generatorTimeOf(timeText);
         const orvo::AttitudeValue value = copy.getAttitudeValue(t, orvo::AttitudeProfile::ATTITUDE_ONLY);
         // The kernel keeps its epochs in clock ticks of 2^-16 s: while the attitude turns,
         // that rounding alone moves it by up to the rate times 8 microseconds.
