@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kInstrument = -999000;  // TEST_CK_FRAME, clock -999: 100 ticks per second of ET
 constexpr int kEcliptic = 17;
 
 // C-matrix quaternion of a frame turned by angle about the base z axis, and that matrix.

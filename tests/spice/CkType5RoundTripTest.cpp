@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kInstrument = -999000;
-
 // A uniform turn about a tilted axis: the C-matrix (J2000 -> instrument) at time t is
 // the frame turned by omega*t about the axis, i.e. the quaternion
 // (cos(a/2), -sin(a/2) * axis) with a = omega * t.

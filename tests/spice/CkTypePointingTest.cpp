@@ -1,6 +1,8 @@
 // CK segment evaluators on hand-built segments whose attitude is known in closed form.
 #include "CkTypePointing.h"
 
+#include "AngleConstants.h"
+
 #include <cmath>
 #include <vector>
 
@@ -11,8 +13,6 @@ namespace {
 using spice::CkOutcome;
 using spice::DafArrayView;
 using spice::Matrix3;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // C-matrix of an instrument turned by angle about the base z axis.
 Matrix3 turnedAboutZ(double angle)
@@ -120,7 +120,7 @@ TEST(CkTypePointing, Type3TakesTheShortWayRoundBetweenRecords)
 
 // Segment words of a uniform turn about z (omega rad/s) sampled every `step` ticks of `rate`
 // seconds, for one interval of packets per (first, count) entry.
-struct Turn {
+struct SampledTurn {
     double omega = 0.01;
     double rate = 0.5;
     double step = 10;
@@ -146,8 +146,9 @@ struct Turn {
     }
 };
 
-std::vector<double> type5Segment(const Turn &turn, int subtype, int windowSize, const std::vector<double> &epochs,
-                                 const std::vector<double> &starts, bool alternateSigns = false)
+std::vector<double> type5Segment(const SampledTurn &turn, int subtype, int windowSize,
+                                 const std::vector<double> &epochs, const std::vector<double> &starts,
+                                 bool alternateSigns = false)
 {
     std::vector<double> data;
     for (std::size_t i = 0; i < epochs.size(); ++i) {
@@ -177,7 +178,7 @@ std::vector<double> evenEpochs(double first, int count, double step)
 
 TEST(CkTypePointing, Type5InterpolatesEverySubtype)
 {
-    const Turn turn;
+    const SampledTurn turn;
     const std::vector<double> epochs = evenEpochs(0, 12, turn.step);
     for (int subtype = 0; subtype < 4; ++subtype) {
         const int windowSize = (subtype == 0 || subtype == 2) ? 4 : 8;
@@ -197,7 +198,7 @@ TEST(CkTypePointing, Type5InterpolatesEverySubtype)
 
 TEST(CkTypePointing, Type5LagrangeFlipsQuaternionSignsAndHermiteRejectsThem)
 {
-    const Turn turn;
+    const SampledTurn turn;
     const std::vector<double> epochs = evenEpochs(0, 8, turn.step);
     Matrix3 cmat{};
     const std::vector<double> lagrange = type5Segment(turn, 1, 4, epochs, {0}, true);
@@ -211,7 +212,7 @@ TEST(CkTypePointing, Type5WindowsStopAtInterpolationIntervals)
 {
     // Two intervals: [0, 50] follows the turn, [60, 110] holds a different attitude that
     // must not leak into the first interval's window.
-    const Turn turn;
+    const SampledTurn turn;
     std::vector<double> epochs = evenEpochs(0, 12, turn.step);
     std::vector<double> data = type5Segment(turn, 1, 8, epochs, {0, 60});
     for (std::size_t i = 6; i < 12; ++i) {
@@ -237,7 +238,7 @@ TEST(CkTypePointing, Type5WindowsStopAtInterpolationIntervals)
 
 // A type 6 segment of two mini-segments that meet at tick 50: the first follows the turn,
 // the second holds a fixed attitude.
-std::vector<double> type6Segment(const Turn &turn, bool boundaryToLater)
+std::vector<double> type6Segment(const SampledTurn &turn, bool boundaryToLater)
 {
     std::vector<double> first;
     for (double tick : evenEpochs(0, 7, turn.step)) {
@@ -261,7 +262,7 @@ std::vector<double> type6Segment(const Turn &turn, bool boundaryToLater)
 
 TEST(CkTypePointing, Type6PicksTheMiniSegmentOfTheInterval)
 {
-    const Turn turn;
+    const SampledTurn turn;
     Matrix3 cmat{};
     const std::vector<double> later = type6Segment(turn, true);
     ASSERT_EQ(spice::ckType6Pointing(view(later), 25, cmat), CkOutcome::Found);
@@ -291,7 +292,7 @@ TEST(CkTypePointing, Type6PicksTheMiniSegmentOfTheInterval)
 TEST(CkTypePointing, ClockTimesAndRatesThatAreNotFiniteAreRefused)
 {
     const double nan = std::nan("");
-    const Turn turn;
+    const SampledTurn turn;
     Matrix3 cmat{};
     std::vector<double> type2;
     append(type2, quaternionAboutZ(0));

@@ -9,8 +9,6 @@
 
 namespace {
 
-const std::string kKernels = QUOR_KERNELS_DIR;
-
 bool kernelsPresent()
 {
     return std::ifstream(kKernels + "/de430-2015-03-02.bsp").good();

@@ -3,10 +3,15 @@
 #ifndef FRAME_TEST_SUPPORT_H
 #define FRAME_TEST_SUPPORT_H
 
+#include "AngleConstants.h"
 #include "SpiceTestSupport.h"
 
 #include <cmath>
 #include <string>
+
+// The instrument of the test CK frame TEST_CK_FRAME, whose clock -999 counts 100 ticks per second
+// of ET.
+constexpr int kInstrument = -999000;
 
 class FrameTest : public ToolkitTest {
 protected:

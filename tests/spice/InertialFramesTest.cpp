@@ -1,12 +1,12 @@
 #include "InertialFrames.h"
 
+#include "AngleConstants.h"
+
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr double kDegree = M_PI / 180.0;
 
 // Right ascension and declination (degrees) of the frame's z axis in J2000 (or in `base`).
 void zAxisDirection(int frame, int base, double *ra, double *dec)

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+// The folder of the real kernels.
+const std::string kKernels = QUOR_KERNELS_DIR;
+
 // The data lines of a reference table in tests/spice/data, without blank lines and "#"
 // comments. A missing table gives no lines; callers check how many rows they read.
 inline std::vector<std::string> referenceTableLines(const std::string &name)

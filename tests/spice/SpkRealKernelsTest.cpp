@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string kKernels = QUOR_KERNELS_DIR;
-
 class SpkRealKernelsTest : public ToolkitTest {
 protected:
     void SetUp() override

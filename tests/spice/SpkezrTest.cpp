@@ -9,8 +9,6 @@
 
 namespace {
 
-const std::string kKernels = QUOR_KERNELS_DIR;
-
 class SpkezrTest : public ToolkitTest {
 protected:
     void SetUp() override

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180;
-
 std::vector<double> poolValues(const std::string &name)
 {
     double values[400];
