@@ -47,7 +47,7 @@ private:
     bool readSunState(const AbsTime& time, double state[6]);
 
     // Kept at their initial values; no operation reads them.
-    double m_reserved[3];
+    [[maybe_unused]] double m_reserved[3];
     // The last query failed, so a further failure is not logged again.
     bool m_inFailure = false;
 };
