@@ -18,7 +18,9 @@ const int PARAMETER_UNIT_SIZE = 16;
 // A mask needs this many vertices unless it is empty.
 const int MASK_MIN_NR_OF_VERTICES = 3;
 
-enum ParameterID_e {
+// Identifiers and kinds are enumerations over int, so that a record's identifier or kind outside
+// the tables, which the handler refuses, is a value of the type.
+enum ParameterID_e : int {
     PID_ER_MAXNROFMESSAGES = 0,
     PID_ER_SEVERITYTHRESHOLD = 1,
     PID_SC_INERTIA = 2,
@@ -103,7 +105,7 @@ enum ParameterID_e {
     PID_ED_GENERATETIMESTEP = 81,
 };
 
-enum ParameterType_e {
+enum ParameterType_e : int {
     PT_BOOL = 0,
     PT_INT = 1,
     PT_DOUBLE = 2,

@@ -10,8 +10,9 @@ namespace orvo {
 // degrees unless the name ends in Rad. An output may be one of the inputs.
 class MathUtils {
 public:
-    // Target range of normaliseAngle.
-    enum AngleRange_e { RANGE_PLUS_MINUS_180 = 0, RANGE_0_360 = 1 };
+    // Target range of normaliseAngle. Over int: any value but RANGE_0_360 means (-180, 180], and
+    // a caller's other value must be a value of the type.
+    enum AngleRange_e : int { RANGE_PLUS_MINUS_180 = 0, RANGE_0_360 = 1 };
 
     // The number of 360-degree steps normaliseAngle takes before it falls back to fmod.
     static constexpr int FMOD_SUBST_MAX_ITER = 7;

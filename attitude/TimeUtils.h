@@ -14,16 +14,18 @@ namespace orvo {
 // relative times as [+|-][DDDT][hh:]mm:ss[.mmm].
 class TimeUtils {
 public:
+    // The choices are enumerations over int: a caller may pass another value, which the parsers
+    // take for yes, and it must be a value of the type.
     // Whether a parsed text may carry a point and three digits of milliseconds.
-    enum parse_msecs_e { NO_PARSE_MSECS = 0, PARSE_MSECS = 1 };
+    enum parse_msecs_e : int { NO_PARSE_MSECS = 0, PARSE_MSECS = 1 };
     // Whether milliseconds take part in the value (parsing) or in the text (formatting).
-    enum use_msecs_e { NO_USE_MSECS = 0, USE_MSECS = 1 };
+    enum use_msecs_e : int { NO_USE_MSECS = 0, USE_MSECS = 1 };
     // Whether a trailing "Z" is accepted (parsing) or written (formatting).
-    enum use_zulu_e { NO_USE_ZULU = 0, USE_ZULU = 1 };
+    enum use_zulu_e : int { NO_USE_ZULU = 0, USE_ZULU = 1 };
     // Whether a positive duration is written with "+".
-    enum use_sign_e { NO_USE_SIGN = 0, USE_SIGN = 1 };
+    enum use_sign_e : int { NO_USE_SIGN = 0, USE_SIGN = 1 };
     // Whether the day field of a duration is always written.
-    enum use_doy_e { NO_USE_DOY = 0, USE_DOY = 1 };
+    enum use_doy_e : int { NO_USE_DOY = 0, USE_DOY = 1 };
 
     static const int32_t DAYS_IN_MONTH[12];
     static constexpr double SECONDS_PER_DAY = 86400.0;

@@ -32,8 +32,9 @@ public:
 typedef bool (IExperimentPlugin::*ExpTimelineFunction_t)();
 typedef std::string (IExperimentPlugin::*ExpPTRFunction_t)();
 
-// The kinds of entry a timeline function may insert.
-enum ExpTimelineEntryType_e { ETE_ACTIVITY = 0, ETE_ACTION = 1 };
+// The kinds of entry a timeline function may insert. Over int, so that a plug-in's other value,
+// which the insertion refuses, is a value of the type.
+enum ExpTimelineEntryType_e : int { ETE_ACTIVITY = 0, ETE_ACTION = 1 };
 
 class IExperimentPluginApi {
 public:
