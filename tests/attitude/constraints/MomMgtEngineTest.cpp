@@ -8,7 +8,6 @@
 
 namespace {
 
-const double IDENTITY[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
 const double DIAGONAL_INERTIA[3][3] = {{1.0, 0.0, 0.0}, {0.0, 2.0, 0.0}, {0.0, 0.0, 3.0}};
 const double ORIGIN[3] = {0.0, 0.0, 0.0};
 const double NO_TORQUES[4] = {0.0, 0.0, 0.0, 0.0};
