@@ -5,6 +5,7 @@
 #include "ConfigReader.h"
 #include "DescriptionReader.h"
 #include "IRErrorHandler.h"
+#include "InputReader.h"
 #include "QUORStringUtils.h"
 
 int32_t IRDoCrossChecking = 1;
