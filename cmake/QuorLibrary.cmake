@@ -24,6 +24,10 @@ list(REMOVE_DUPLICATES QUOR_INCLUDE_DIRS)
 
 add_library(quor SHARED ${QUOR_SOURCES})
 quor_unity_batches(quor 16)
+# The standard and third-party headers most sources read, parsed once for the whole library.
+target_precompile_headers(quor PRIVATE <algorithm> <cmath> <cstdio> <cstring> <filesystem> <fstream> <functional>
+                          <iostream> <map> <memory> <sstream> <string> <unordered_map> <vector>
+                          <fmt/format.h> <nlohmann/json.hpp> <rapidjson/document.h> <rapidxml.hpp>)
 # The fuzz targets link their own exit path in place of this one (fuzz/FuzzFatalExit.cpp): kept
 # out of the batches so that no caller sees its body.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/quor_lib/QUOR/SOURCE/QUOR_GLOBAL/QUORFatalExit.cpp"
