@@ -321,6 +321,19 @@ void QuorInstSimulator::reportBufferedMessages(const QUORErrorMessage_t* message
     }
 }
 
+void QuorInstSimulator::reportOutputFileMessages(int32_t firstMessage)
+{
+    for (int32_t index = std::max(firstMessage, 0); index < TENrOfDirectErrors; ++index) {
+        const TEDirectError_t& message = TEDirectError[index];
+        const int32_t warning = static_cast<int32_t>(QUOR_WARNING);
+        if (message.severity == warning) {
+            logMessage(MessageInstance::SEVERITY_WARNING, message.text);
+        } else if (message.severity > warning) {
+            logMessage(MessageInstance::SEVERITY_ERROR, message.text);
+        }
+    }
+}
+
 int QuorInstSimulator::reportMessage(const std::string& text)
 {
     std::cerr << text << std::endl;

@@ -156,6 +156,11 @@ private:
     // Copies the module's stored messages, as ERROR, after the overflow notice when it applies.
     void reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow);
     void reportInvalidDescription();
+    // Copies into the session log, with their severity, the executor's messages of Warning and
+    // above kept from the given one on: those of the report writers opening their files (a
+    // report file or output directory that cannot be created), which the engine prints only on
+    // its message stream.
+    void reportOutputFileMessages(int32_t firstMessage);
 
     std::string unitsDirectory, unitsFileName;
     std::string configDirectory, configFileName;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -146,6 +147,28 @@ TEST_F(SessionExportsTest, RunLoadsTheConfiguredFiles)
                                                 "End_time: 1_00:00:00\n0_13:00:00 NO_SUCH_STATE (COUNT = 1)\n");
     ASSERT_TRUE(init()["isSuccessfull"]);
     EXPECT_FALSE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+}
+
+// Report files that cannot be created reach the run's answer as warnings, one for each file;
+// the run itself succeeds.
+TEST_F(SessionExportsTest, ReportFilesThatCannotBeCreatedAreWarnedAbout)
+{
+    scenario.write("OUTPUT/blocked", "a regular file where the report folder should be");
+    scenario.replace("session.json", "\"simOutputFilesPath\": \".\"", "\"simOutputFilesPath\": \"blocked\"");
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    json run = json::parse(sgi_executeTimeline());
+    EXPECT_TRUE(run["isSuccessfull"]);
+    const std::string prefix = "Cannot create report file " + scenario.path("OUTPUT/blocked") + "/";
+    const std::vector<std::string> warnings = texts(run, "WARNING");
+    ASSERT_FALSE(warnings.empty());
+    std::set<std::string> files;
+    for (const std::string& warning : warnings) {
+        ASSERT_EQ(warning.rfind(prefix, 0), 0u) << warning;
+        files.insert(warning.substr(prefix.size()));
+    }
+    EXPECT_EQ(files.size(), warnings.size());  // one warning a file
+    EXPECT_EQ(files.count("modes.out"), 1u);
+    EXPECT_EQ(files.count("power_avg.out"), 1u);
 }
 
 // A configuration that does not agree with the events fails the run.
