@@ -59,22 +59,23 @@ void printQuorRunLine(const std::string& line)
     std::cout << line << std::endl;
 }
 
-void printPhase(int phase, const char* name, const char* outcome)
+void printQuorRunPhase(int phase, const char* name, const char* outcome)
 {
     printQuorRunLine("[" + std::to_string(phase) + "/" + std::to_string(QUOR_RUN_PHASES) + "] " + name + ": " +
                      outcome);
 }
 
-quorrun::PhaseOutcome runPhase(quorrun::SessionRecord& record, int phase, const char* name, const char* answer)
+quorrun::PhaseOutcome runQuorRunPhase(quorrun::SessionRecord& record, int phase, const char* name,
+                                      const char* answer)
 {
     const quorrun::PhaseOutcome outcome = record.takeAnswer(answer);
-    printPhase(phase, name, quorrun::phaseOutcomeText(outcome));
+    printQuorRunPhase(phase, name, quorrun::phaseOutcomeText(outcome));
     return outcome;
 }
 
 // Writes the session log file: the messages of every answer followed by those the library's log
 // still holds.
-bool writeSessionLog(quorrun::SessionRecord& record, const std::string& logPath)
+bool writeQuorRunSessionLog(quorrun::SessionRecord& record, const std::string& logPath)
 {
     std::error_code ignored;
     std::filesystem::remove(logPath, ignored);
@@ -88,27 +89,28 @@ bool writeSessionLog(quorrun::SessionRecord& record, const std::string& logPath)
 }
 
 // The session, phase by phase; a phase runs only when the one before it answered success.
-void runSession(quorrun::SessionRecord& record, const QuorRunPaths& paths)
+void runQuorRunSession(quorrun::SessionRecord& record, const QuorRunPaths& paths)
 {
     const std::string jsonPath = (paths.outputDirectory / "segment_timeline.json").string();
     const std::string textPath = (paths.outputDirectory / "segment_timeline.txt").string();
     const std::string logPath = (paths.outputDirectory / "session_log.json").string();
 
-    bool going = runPhase(record, 1, "init", sgi_init(paths.scenarioRoot.c_str(), paths.sessionFile.c_str())) !=
+    bool going = runQuorRunPhase(record, 1, "init", sgi_init(paths.scenarioRoot.c_str(), paths.sessionFile.c_str())) !=
                  quorrun::PhaseOutcome::failed;
     if (going) {
-        going = runPhase(record, 2, "execute timeline", sgi_executeTimeline()) != quorrun::PhaseOutcome::failed;
+        going = runQuorRunPhase(record, 2, "execute timeline", sgi_executeTimeline()) != quorrun::PhaseOutcome::failed;
     } else {
-        printPhase(2, "execute timeline", "skipped");
+        printQuorRunPhase(2, "execute timeline", "skipped");
     }
     if (going) {
-        runPhase(record, 3, "write output timeline", sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str()));
+        runQuorRunPhase(record, 3, "write output timeline",
+                        sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str()));
     } else {
-        printPhase(3, "write output timeline", "skipped");
+        printQuorRunPhase(3, "write output timeline", "skipped");
     }
-    printPhase(4, "write log", writeSessionLog(record, logPath) ? "ok" : "failed");
+    printQuorRunPhase(4, "write log", writeQuorRunSessionLog(record, logPath) ? "ok" : "failed");
     sgi_close();
-    printPhase(5, "close", "ok");
+    printQuorRunPhase(5, "close", "ok");
 
     printQuorRunLine("written:");
     for (const std::string& path : {jsonPath, textPath, logPath}) {
@@ -136,7 +138,7 @@ bool prepareQuorRunReportFolder(const QuorRunPaths& paths)
     return false;
 }
 
-void printSummary(const quorrun::SessionRecord& record, const std::string& reportFiles)
+void printQuorRunSummary(const quorrun::SessionRecord& record, const std::string& reportFiles)
 {
     printQuorRunLine("Summary: " + std::to_string(record.errors()) + " errors, " + std::to_string(record.warnings()) +
                      " warnings, " + std::to_string(record.conflicts()) + " conflicts; " + reportFiles);
@@ -148,18 +150,18 @@ int runQuorRun(const QuorRunPaths& paths)
     const std::string reportFolder = paths.reportFolder ? paths.reportFolder->string() : std::string();
     if (!prepareQuorRunReportFolder(paths)) {
         record.countHostError();
-        printSummary(record, "no report files");
+        printQuorRunSummary(record, "no report files");
         return QUOR_RUN_ERRORS;
     }
     std::error_code ignored;
     std::filesystem::create_directories(paths.outputDirectory, ignored);
     quorrun::installInterruptNotice(reportFolder);
-    runSession(record, paths);
-    printSummary(record, reportFolder.empty() ? "no report files" : "report files in " + reportFolder);
+    runQuorRunSession(record, paths);
+    printQuorRunSummary(record, reportFolder.empty() ? "no report files" : "report files in " + reportFolder);
     return record.hasErrors() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
 }
 
-bool isHelpRequest(int argc, char** argv)
+bool isQuorRunHelpRequest(int argc, char** argv)
 {
     return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
 }
@@ -168,7 +170,7 @@ bool isHelpRequest(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (isHelpRequest(argc, argv)) {
+    if (isQuorRunHelpRequest(argc, argv)) {
         std::cout << QUOR_RUN_USAGE;
         return QUOR_RUN_SUCCESS;
     }

@@ -21,7 +21,7 @@ using quorruntest::linesOf;
 using quorruntest::readText;
 
 // Replaces the first occurrence of a text in a file of the scenario.
-void replaceInFile(const fs::path& file, const std::string& from, const std::string& to)
+void replaceInScenarioCopy(const fs::path& file, const std::string& from, const std::string& to)
 {
     std::string text = readText(file.string());
     const std::size_t found = text.find(from);
@@ -141,7 +141,7 @@ TEST_F(QuorRunTest, ExitStatusPhasesAndSummary)
     for (const auto& testCase : cases) {
         freshScenario();
         if (testCase.file != nullptr) {
-            replaceInFile(scenario() / testCase.file, testCase.from, testCase.to);
+            replaceInScenarioCopy(scenario() / testCase.file, testCase.from, testCase.to);
         }
         EXPECT_EQ(run(), testCase.status) << testCase.name << "\n" << out_ << err_;
         EXPECT_EQ(lastLineOf(out_), summary(testCase.errors, 0, testCase.conflicts)) << testCase.name;
@@ -181,7 +181,7 @@ TEST_F(QuorRunTest, ReadOnlyReportFolder)
 // output, in the same order.
 TEST_F(QuorRunTest, SessionLogHoldsEveryMessagePrintedOnce)
 {
-    replaceInFile(scenario() / "TIMELINE/demo.itl", "CAM * CAM_ON", "CAM * CAM_UNDEFINED");
+    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "CAM * CAM_ON", "CAM * CAM_UNDEFINED");
     ASSERT_EQ(run(), 1) << out_ << err_;
     const std::vector<std::string> logged = loggedLines();
     EXPECT_EQ(logged, printedMessages());
@@ -189,12 +189,13 @@ TEST_F(QuorRunTest, SessionLogHoldsEveryMessagePrintedOnce)
     const std::vector<std::string> printed = linesOf(out_);
     for (const nlohmann::json& entry : sessionLog()) {
         const std::string text = entry["text"];
-        const auto mentions = std::count_if(printed.begin(), printed.end(),
-                                            [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+        const auto mentions = std::count_if(printed.begin(), printed.end(), [&text](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
         EXPECT_EQ(mentions, 1) << text;
     }
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "[ERROR]   <ISE>  Undefined action CAM_UNDEFINED for experiment CAM "),
-              logged.end());
+    const std::string undefinedAction = "[ERROR]   <ISE>  Undefined action CAM_UNDEFINED for experiment CAM ";
+    EXPECT_NE(std::find(logged.begin(), logged.end(), undefinedAction), logged.end());
     EXPECT_NE(std::find(logged.begin(), logged.end(), "[INFO]    <SKIFF>  Simulation Finished "), logged.end());
 }
 
@@ -202,7 +203,7 @@ TEST_F(QuorRunTest, SessionLogHoldsEveryMessagePrintedOnce)
 // a hundredth of a second makes the eight-hour timeline run far longer than the test waits.
 TEST_F(QuorRunTest, InterruptedRunSaysSoAndEndsWith130)
 {
-    replaceInFile(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.01");
+    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.01");
     const std::string errFile = (folder_ / "stderr.txt").string();
     quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
     ASSERT_TRUE(child.started());

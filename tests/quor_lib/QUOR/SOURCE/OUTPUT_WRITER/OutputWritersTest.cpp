@@ -222,9 +222,8 @@ TEST_F(OutputWritersTest, ExtensionFilesThatCannotBeCreatedGiveOneWarning)
         std::ofstream out;
         EXPECT_FALSE(opener.open(out)) << opener.name;
         EXPECT_FALSE(out.is_open()) << opener.name;
-        EXPECT_EQ(messages.lines(),
-                  std::vector<std::string>{"TimelineExecutor: Warning: Cannot create report file " + missing + "/x.out"})
-            << opener.name;
+        const std::string warning = "TimelineExecutor: Warning: Cannot create report file " + missing + "/x.out";
+        EXPECT_EQ(messages.lines(), std::vector<std::string>{warning}) << opener.name;
     }
     TEResetErrorFile();
     EXPECT_TRUE(Files().empty());
