@@ -148,6 +148,39 @@ TEST_F(SessionExportsTest, RunLoadsTheConfiguredFiles)
     EXPECT_FALSE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
 }
 
+// Observations left open, because the timeline's end drops their OBS_END or because they have
+// none, are reported once by the reading; the command-generation layer rebuilds the timeline
+// without a trace of them and the run goes on.
+TEST_F(SessionExportsTest, ObservationsLeftOpenAreReportedOnceAndTheRunGoesOn)
+{
+    const struct {
+        std::string from;
+        std::string to;
+        std::vector<std::string> openErrors;
+    } cases[] = {
+        {"End_time: 1-Mar-2031_08:00:00", "End_time: 1-Mar-2031_03:00:00",
+         {"OBS started at 1-March-2031_00:00:00 has no OBS_END marker"}},
+        {"1-Mar-2031_08:00:00 SCI_SEGMENT OBS_END DOWNLINK\n", "",
+         {"OBS started at 1-March-2031_04:00:00 has no OBS_END marker"}},
+    };
+    for (const auto& testCase : cases) {
+        SessionScenario demo("../demo/scenario");
+        demo.replace("TIMELINE/demo.itl", testCase.from, testCase.to);
+        ASSERT_TRUE(init(demo.root().c_str(), demo.path("session.json").c_str())["isSuccessfull"]);
+        json run = json::parse(sgi_executeTimeline());
+        EXPECT_TRUE(run["isSuccessfull"]) << testCase.to;
+        std::vector<std::string> openErrors;
+        for (const std::string& text : texts(run, "ERROR")) {
+            if (text.find("has no OBS_END marker") != std::string::npos) {
+                openErrors.push_back(text);
+            }
+        }
+        EXPECT_EQ(openErrors, testCase.openErrors) << testCase.to;
+        EXPECT_EQ(texts(run, "INFO").back(), "Simulation Finished") << testCase.to;
+        sgi_close();
+    }
+}
+
 // A configuration that does not agree with the events fails the run.
 TEST_F(SessionExportsTest, ConfigurationCrossCheckFailsTheRun)
 {
