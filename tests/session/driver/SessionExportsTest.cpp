@@ -181,6 +181,54 @@ TEST_F(SessionExportsTest, ObservationsLeftOpenAreReportedOnceAndTheRunGoesOn)
     }
 }
 
+// Event counts at the ends of the int range, in the timeline and in the event file, with the
+// counted entries also timed while the timeline is read: a count of no occurrence is not found,
+// a negative count is refused by the file's reader.
+TEST_F(SessionExportsTest, EventCountsAtTheEndsOfTheIntRange)
+{
+    const std::string notFound = "Error: No matching events found for event AOS\n"
+                                 "   Info: For event with event count ";
+    const struct {
+        std::string timelineCount;
+        std::string eventFileCount;
+        bool success;
+        std::string printed;              // by the event handler while it resolves
+        std::vector<std::string> errors;  // the answer's ERROR texts about counts
+    } cases[] = {
+        {"2147483647", "1", true, notFound + "2147483647\n", {}},
+        {"-2147483647", "1", true, "", {"Parameter value -2147483647 out of range"}},
+        {"1", "2147483647", true, notFound + "1\n", {}},
+        {"2147483647", "2147483647", true, "", {}},
+        {"1", "-2147483647", false, "",
+         {"Parameter COUNT -2147483647 out of range", "Parameter COUNT -2147483647 out of range"}},
+    };
+    for (const auto& testCase : cases) {
+        const std::string name = testCase.timelineCount + " in " + testCase.eventFileCount;
+        SessionScenario counts;
+        counts.write("CONFIG/quor.cfg", "Mission: Kiwi\nSetting: GET_EVENT_EXEC_TIME TRUE\n");
+        counts.replace("TIMELINE/segment.itl", "AOS(COUNT=1)", "AOS(COUNT=" + testCase.timelineCount + ")");
+        for (const std::string state : {"AOS", "LOS"}) {
+            counts.replace("TIMELINE/input_events.evf", state + " (COUNT = 1)",
+                           state + " (COUNT = " + testCase.eventFileCount + ")");
+        }
+        ASSERT_TRUE(init(counts.root().c_str(), counts.path("session.json").c_str())["isSuccessfull"]);
+        ::testing::internal::CaptureStdout();
+        json run = json::parse(sgi_executeTimeline());
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(run["isSuccessfull"], testCase.success) << name;
+        EXPECT_EQ(printed.find("No matching events") != std::string::npos, !testCase.printed.empty()) << name;
+        EXPECT_NE(printed.find(testCase.printed), std::string::npos) << name;
+        std::vector<std::string> countErrors;
+        for (const std::string& text : texts(run, "ERROR")) {
+            if (text.find("2147483647") != std::string::npos) {
+                countErrors.push_back(text);
+            }
+        }
+        EXPECT_EQ(countErrors, testCase.errors) << name;
+        sgi_close();
+    }
+}
+
 // A configuration that does not agree with the events fails the run.
 TEST_F(SessionExportsTest, ConfigurationCrossCheckFailsTheRun)
 {
