@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -179,6 +180,30 @@ TEST_F(SessionExportsTest, ObservationsLeftOpenAreReportedOnceAndTheRunGoesOn)
         EXPECT_EQ(texts(run, "INFO").back(), "Simulation Finished") << testCase.to;
         sgi_close();
     }
+}
+
+// The reader's messages raised while the command-generation timeline expands (an observation
+// shorter than its definition's minimum) reach the message file and the answer before the run,
+// with their own severities.
+TEST_F(SessionExportsTest, MessagesOfTheExpansionReachTheLogBeforeTheRun)
+{
+    SessionScenario demo("../demo/scenario");
+    demo.replace("CONFIG/observations.def", "Experiment: SCI_SEGMENT\n",
+                 "Experiment: SCI_SEGMENT\nMinimumDuration: 05:00:00\n");
+    ASSERT_TRUE(init(demo.root().c_str(), demo.path("session.json").c_str())["isSuccessfull"]);
+    json run = json::parse(sgi_executeTimeline());
+    EXPECT_TRUE(run["isSuccessfull"]);
+    const std::string warning = "Observation duration 14400 [s] less than the minimum duration 18000 [s].";
+    const std::string scheduled =
+        "Observation 'APPROACH' for experiment 'SCI_SEGMENT' scheduled at 1-March-2031_00:00:00";
+    EXPECT_EQ(texts(run, "WARNING"), std::vector<std::string>{warning});
+    const std::vector<std::string> infos = texts(run, "INFO");
+    const auto found = std::find(infos.begin(), infos.end(), scheduled);
+    ASSERT_NE(found, infos.end());
+    EXPECT_LT(found - infos.begin(), std::find(infos.begin(), infos.end(), "Starting Simulation") - infos.begin());
+    sgi_close();
+    EXPECT_NE(demo.read("OUTPUT/runtime_errors.log").find("Warning: " + warning + "\n   Info: " + scheduled),
+              std::string::npos);
 }
 
 // Event counts at the ends of the int range, in the timeline and in the event file, with the
