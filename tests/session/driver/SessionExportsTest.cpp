@@ -206,6 +206,36 @@ TEST_F(SessionExportsTest, MessagesOfTheExpansionReachTheLogBeforeTheRun)
               std::string::npos);
 }
 
+// The demo's shared store made cyclic, so that the extension layer models it, and downlinked
+// through a virtual channel of the X-band device during the pass: it gets the instruments' data
+// whether data latency is computed or not. Over the run 46.14 MB come in (camera 34.33, spectrometer
+// 10.30, magnetometer 1.51) and the two-hour pass at 20 kbits/s takes 17.17 MB out.
+TEST_F(SessionExportsTest, CyclicStoresFillAndDownlinkWithOrWithoutLatency)
+{
+    std::vector<std::string> downlinked;  // the device's final memory line of each run, full precision
+    for (const std::string latency : {"TRUE", "FALSE"}) {
+        SessionScenario demo("../demo/scenario");
+        demo.replace("EDF/demo.edf", "DS_SCI [SHARED] 200", "DS_SCI [SHARED] CYCLIC 200");
+        demo.replace("EDF/demo.edf", "Dataflow: FROM SSMM\n",
+                     "Dataflow: FROM SSMM\nNr_of_virtual_channels: 1\nVirtual_channel: VC_SCI 1\n"
+                     "Nr_of_VC_data_stores: 1\nVC_data_store: DS_SCI 1\n");
+        demo.write("CONFIG/quor.cfg",
+                   "Mission: Kiwi\nOutput_files: FINAL_STATES\nSetting: COMPUTE_DS_LATENCY " + latency + "\n");
+        ASSERT_TRUE(init(demo.root().c_str(), demo.path("session.json").c_str())["isSuccessfull"]);
+        EXPECT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+        sgi_close();
+        const std::string states = demo.read("OUTPUT/final_states.out");
+        EXPECT_NE(states.find("\nInit_data_store: SSMM DS_SCI   28.97 [Mbytes]   17.17 [Mbytes]\n"), std::string::npos)
+            << latency << "\n" << states;
+        EXPECT_NE(states.find("\n#Init_memory: XB_LINK    0.00 [Mbytes]   17.17 [Mbytes]\n"), std::string::npos)
+            << latency << "\n" << states;
+        const std::size_t line = states.find("\nInit_memory: XB_LINK");
+        ASSERT_NE(line, std::string::npos) << latency;
+        downlinked.push_back(states.substr(line, states.find('\n', line + 1) - line));
+    }
+    EXPECT_EQ(downlinked[1], downlinked[0]);
+}
+
 // Event counts at the ends of the int range, in the timeline and in the event file, with the
 // counted entries also timed while the timeline is read: a count of no occurrence is not found,
 // a negative count is refused by the file's reader.
