@@ -101,18 +101,6 @@ int32_t TELimitSource(int32_t genState)
     return genState == TE_GEN_CORRECT || genState == TE_GEN_CHECK ? TE_SOURCE_MODELLING : TE_SOURCE_NONE;
 }
 
-// The record of a list whose description index is 0, else its last record.
-template <typename Record>
-Record* TEFirstDescribed(Record** list, int count)
-{
-    for (int i = 0; i < count; i++) {
-        if (list[i]->index == 0) {
-            return list[i];
-        }
-    }
-    return list[count - 1];
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creation
 

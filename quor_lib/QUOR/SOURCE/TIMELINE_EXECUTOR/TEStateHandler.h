@@ -476,6 +476,20 @@ void TEFreeFlowValues(int32_t* count, TEFlowValue_t*** values);
 void TEResolveConstraintIDs(const char* experiment, int32_t nrOfLabels, char** labels, int32_t* nrOfIDs,
                             int32_t** ids, int32_t errorCode);
 
+// The first described record of a label-sorted description list (modes of an experiment,
+// states of a module): the one whose description index is 0, else the last record. count
+// must be above 0. The executor starts in it; the final states leave it out.
+template <typename Record>
+Record* TEFirstDescribed(Record** list, int count)
+{
+    for (int i = 0; i < count; i++) {
+        if (list[i]->index == 0) {
+            return list[i];
+        }
+    }
+    return list[count - 1];
+}
+
 // ---- Lookups: an index, or -1 ----
 int32_t TEGetExperimentID(const char* label);
 int32_t TEGetModuleID(const char* experiment, const char* module);
