@@ -15,6 +15,7 @@
 #include "TEConstraintHandler.h"
 #include "TEErrorHandler.h"
 #include "TEFOVHandler.h"
+#include "TELabelIndex.h"
 #include "TEMemoryHandler.h"
 #include "TEModeHandler.h"
 #include "TERecordMemory.h"
@@ -44,6 +45,9 @@ int32_t TELatencyPeriodIndex = -1;
 double* TELatencyPeriodTime = nullptr;
 
 namespace {
+
+// The experiments by label, built with the experiment records.
+TELabelIndex_t* TEExperimentIndex = nullptr;
 
 // The option and the values of the configuration's "generate state" enumeration read here.
 const int TE_GENERATE_OPTION_EXEC = 3;
@@ -761,6 +765,11 @@ void TECreateStates(void)
         }
         TEFreeSafeMemory(&ordered);
     }
+    TEFreeLabelIndex(&TEExperimentIndex);
+    TEExperimentIndex = TENewLabelIndex(TEExperiment, TENrOfExperiments);
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        TEAddToLabelIndex(TEExperimentIndex, TEExperiment[i]->label, i);
+    }
 
     TELatencyPeriodIndex = -1;
     TEFreeSafeMemory(&TELatencyPeriodTime);
@@ -801,6 +810,7 @@ void TEInitialiseStates(void)
 
 void TECleanupStates(void)
 {
+    TEFreeLabelIndex(&TEExperimentIndex);
     TEFreeList(&TEExperiment, &TENrOfExperiments, TEFreeExperiment);
     TEFreeList(&TEDataBus, &TENrOfDataBuses, TEFreePlainRecord<TEDataBus_t>);
     TEFreeList(&TEPID, &TENrOfPIDs, TEFreePlainRecord<TEPID_t>);
@@ -821,6 +831,9 @@ void TECleanupStates(void)
 
 int32_t TEGetExperimentID(const char* label)
 {
+    if (TELabelIndexCovers(TEExperimentIndex, TEExperiment, TENrOfExperiments)) {
+        return TEFindInLabelIndex(TEExperimentIndex, label);
+    }
     for (int32_t i = 0; i < TENrOfExperiments; i++) {
         if (QUORCompareLabels(TEExperiment[i]->label, label)) {
             return i;
