@@ -579,6 +579,7 @@ void TECreatePIDs(void)
     if (TENrOfPIDs > 1) {
         qsort(TEPID, static_cast<size_t>(TENrOfPIDs), sizeof(TEPID_t*), TEPIDCompareFunction);
     }
+    TEGroupPIDsByExperiment();
 }
 
 void TEInitialisePowerModel(void)
@@ -813,6 +814,7 @@ void TECleanupStates(void)
     TEFreeLabelIndex(&TEExperimentIndex);
     TEFreeList(&TEExperiment, &TENrOfExperiments, TEFreeExperiment);
     TEFreeList(&TEDataBus, &TENrOfDataBuses, TEFreePlainRecord<TEDataBus_t>);
+    TEReleasePIDGroups();
     TEFreeList(&TEPID, &TENrOfPIDs, TEFreePlainRecord<TEPID_t>);
     TEFreeSafeMemory(&TELatencyPeriodTime);
     TELatencyPeriodIndex = -1;
