@@ -18,6 +18,9 @@
 
 namespace {
 
+// The parameter values of a restarted module-state action held on the stack.
+const int32_t TE_RESTART_HELD_VALUES = 4;
+
 // The module-state actions restarted in the current step: each restarts at most once per step,
 // so that an action without duration does not restart without end inside one check. The list
 // holds their indices, the marks (by action index) answer whether an action is among them.
@@ -410,12 +413,15 @@ void TEResetActionStores(const TEAction_t* action)
     }
 }
 
-// A module-state action that ended is started again with the values of the run that ended.
+// A module-state action that ended is started again with the values of the run that ended. The
+// values of an action with few parameters are held on the stack, so that the restart in every
+// step allocates nothing for them.
 int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEAction[actionIndex];
     const int32_t count = action->nrOfParams;
-    TECallValue_t* values = TENewArray<TECallValue_t>(count > 0 ? count : 1);
+    TECallValue_t held[TE_RESTART_HELD_VALUES] = {};
+    TECallValue_t* values = count <= TE_RESTART_HELD_VALUES ? held : TENewArray<TECallValue_t>(count);
     for (int32_t i = 0; i < count; i++) {
         values[i].valueSet = action->params[i]->valueSet;
         if (values[i].valueSet) {
@@ -429,7 +435,9 @@ int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth)
     for (int32_t i = 0; i < count; i++) {
         TEFreeParamValueText(&values[i].value);
     }
-    TEFreeSafeMemory(&values);
+    if (values != held) {
+        TEFreeSafeMemory(&values);
+    }
     return started ? TECheckAction(actionIndex, depth) : 0;
 }
 
