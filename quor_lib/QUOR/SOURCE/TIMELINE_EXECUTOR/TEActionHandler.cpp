@@ -833,6 +833,7 @@ void TECleanupActions(void)
 {
     TEResetRestartedActions();
     TEFreeActionIndexes();
+    TEFreeActionChangeArray();
     TEFreeList(&TEAction, &TENrOfActions, TEFreeAction);
     TEFreeSafeMemory(&TEActionUpdateList);
     TENrOfUpdateActions = 0;
@@ -949,8 +950,7 @@ void TEResetActionChanges(void)
         TEFreeSafeMemory(&TEActionChange[i].values);
         TEFreeSafeMemory(&TEActionChange[i].parameters);
     }
-    TEFreeSafeMemory(&TEActionChange);
-    TENrOfActionChanges = 0;
+    TEEmptyActionChanges();
     TEFreeSafeMemory(&TEVirtualChannelCommandsList);
     TENrOfVirtualChannelCommands = 0;
 }
