@@ -947,8 +947,10 @@ void TEResetActionChanges(void)
         for (int32_t j = 0; j < TEActionChange[i].nrOfValues; j++) {
             TEFreeParamValueText(&TEActionChange[i].values[j].value);
         }
-        TEFreeSafeMemory(&TEActionChange[i].values);
-        TEFreeSafeMemory(&TEActionChange[i].parameters);
+        if (TEActionChange[i].values != nullptr || TEActionChange[i].parameters != nullptr) {
+            TEFreeSafeMemory(&TEActionChange[i].values);
+            TEFreeSafeMemory(&TEActionChange[i].parameters);
+        }
     }
     TEEmptyActionChanges();
     TEFreeSafeMemory(&TEVirtualChannelCommandsList);

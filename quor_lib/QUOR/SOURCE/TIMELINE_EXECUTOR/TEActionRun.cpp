@@ -420,9 +420,10 @@ int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEAction[actionIndex];
     const int32_t count = action->nrOfParams;
-    TECallValue_t held[TE_RESTART_HELD_VALUES] = {};
+    TECallValue_t held[TE_RESTART_HELD_VALUES];
     TECallValue_t* values = count <= TE_RESTART_HELD_VALUES ? held : TENewArray<TECallValue_t>(count);
     for (int32_t i = 0; i < count; i++) {
+        values[i] = TECallValue_t{};
         values[i].valueSet = action->params[i]->valueSet;
         if (values[i].valueSet) {
             TECopyParamValue(&values[i].value, &action->params[i]->value);

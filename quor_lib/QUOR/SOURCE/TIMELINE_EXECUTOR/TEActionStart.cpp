@@ -309,16 +309,26 @@ void TEPrepareRun(TEAction_t* action)
     }
 }
 
+// Copies a label into a label field of a change record that is still zero, cut as
+// QUORStringCopy cuts it; written out here because two or three labels are copied for every
+// start and end of an action.
+void TECopyChangeLabel(char (&field)[TE_LABEL_LENGTH], const char* label)
+{
+    for (int32_t i = 0; i < TE_LABEL_LENGTH - 1 && label[i] != '\0'; i++) {
+        field[i] = label[i];
+    }
+}
+
 TEActionChange_t* TEAppendChangeRecord(const TEAction_t* action)
 {
     TEMakeRoomForActionChange();
     TEActionChange_t* record = &TEActionChange[TENrOfActionChanges++];
     *record = TEActionChange_t{};
     const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    QUORStringCopy(record->experiment, sizeof(record->experiment), action->experimentLabel);
-    QUORStringCopy(record->action, sizeof(record->action), action->actionLabel);
+    TECopyChangeLabel(record->experiment, action->experimentLabel);
+    TECopyChangeLabel(record->action, action->actionLabel);
     if (!experiment->modeUndefined) {
-        QUORStringCopy(record->mode, sizeof(record->mode), experiment->modeLabel);
+        TECopyChangeLabel(record->mode, experiment->modeLabel);
     }
     record->isNested = action->isNested;
     record->isRepeating = action->isRepeating;

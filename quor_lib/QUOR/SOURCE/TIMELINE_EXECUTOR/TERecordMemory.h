@@ -40,6 +40,10 @@ void TEAppendToList(Record*** list, int32_t* count, Record* record)
 template <typename Record>
 void TEFreeList(Record*** list, int32_t* count, void (*freeElement)(Record*))
 {
+    if (*list == nullptr) {
+        *count = 0;
+        return;
+    }
     for (int32_t i = 0; i < *count; i++) {
         if ((*list)[i] != nullptr) {
             freeElement((*list)[i]);
