@@ -47,10 +47,13 @@ int32_t TENrOfActionExperiments = 0;
 
 // The indexes of the lookups, built with the action and state-parameter records: the experiment
 // of each action range by the experiment label of its first action (the first such range), the
-// experiment labels of the state parameters, and per such label its state parameters by label.
+// experiment labels of the state parameters, and per such label its state parameters by label
+// and the answers found so far by the label asked for (which may be an alias; the description and
+// the state parameters do not change during the run).
 TELabelIndex_t* TEActionRangeIndex = nullptr;
 TELabelIndex_t* TEStateParamExperimentIndex = nullptr;
 std::vector<TELabelIndex_t*> TEStateParamIndexes;
+std::vector<TELabelIndex_t*> TEStateParamAnswers;
 
 void TEIndexActionRecords(void)
 {
@@ -69,6 +72,7 @@ void TEIndexActionRecords(void)
             slot = static_cast<int32_t>(TEStateParamIndexes.size());
             TEAddToLabelIndex(TEStateParamExperimentIndex, stateParam->experimentLabel, slot);
             TEStateParamIndexes.push_back(TENewLabelIndex(nullptr, 0));
+            TEStateParamAnswers.push_back(TENewLabelIndex(nullptr, 0));
         }
         TEAddToLabelIndex(TEStateParamIndexes[static_cast<size_t>(slot)], stateParam->parameterLabel, i);
     }
@@ -78,10 +82,12 @@ void TEFreeActionIndexes(void)
 {
     TEFreeLabelIndex(&TEActionRangeIndex);
     TEFreeLabelIndex(&TEStateParamExperimentIndex);
-    for (TELabelIndex_t*& index : TEStateParamIndexes) {
-        TEFreeLabelIndex(&index);
+    for (std::vector<TELabelIndex_t*>* indexes : {&TEStateParamIndexes, &TEStateParamAnswers}) {
+        for (TELabelIndex_t*& index : *indexes) {
+            TEFreeLabelIndex(&index);
+        }
+        indexes->clear();
     }
-    TEStateParamIndexes.clear();
 }
 
 // Binary search of the action range of experiment e by action label.
@@ -104,21 +110,29 @@ int32_t TESearchActionRange(int32_t e, const char* action)
     return TE_NOT_FOUND;
 }
 
-// The first state parameter of the experiment labelled parameter or, when resolved is set, with
-// the label of resolved, from the indexes.
-int32_t TEFindIndexedStateParam(const char* experiment, const char* parameter, const DRParameter_s* resolved)
+// The first state parameter of the experiment labelled parameter or with the label of the
+// parameter it names (by label or alias), from the indexes; an answer found is kept for the label.
+int32_t TEFindIndexedStateParam(const char* experiment, const char* parameter)
 {
     const int32_t slot = TEFindInLabelIndex(TEStateParamExperimentIndex, experiment);
     if (slot == TE_NOT_FOUND) {
         return TE_NOT_FOUND;
     }
+    TELabelIndex_t* answers = TEStateParamAnswers[static_cast<size_t>(slot)];
+    const int32_t known = TEFindInLabelIndex(answers, parameter);
+    if (known != TE_NOT_FOUND) {
+        return known;
+    }
     const TELabelIndex_t* parameters = TEStateParamIndexes[static_cast<size_t>(slot)];
+    const DRParameter_s* resolved = DRGetParameterL(experiment, parameter, nullptr);
     const int32_t byLabel = TEFindInLabelIndex(parameters, parameter);
     const int32_t byResolved = resolved != nullptr ? TEFindInLabelIndex(parameters, resolved->label) : TE_NOT_FOUND;
-    if (byLabel == TE_NOT_FOUND || (byResolved != TE_NOT_FOUND && byResolved < byLabel)) {
-        return byResolved;
+    const int32_t found =
+        byLabel == TE_NOT_FOUND || (byResolved != TE_NOT_FOUND && byResolved < byLabel) ? byResolved : byLabel;
+    if (found != TE_NOT_FOUND) {
+        TEAddToLabelIndex(answers, parameter, found);
     }
-    return byLabel;
+    return found;
 }
 
 // At least one element, for the executor's allocator.
@@ -983,10 +997,10 @@ int32_t TEGetActionID(const char* experiment, const char* action)
 
 int32_t TEGetStateParamID(const char* experiment, const char* parameter)
 {
-    const DRParameter_s* resolved = DRGetParameterL(experiment, parameter, nullptr);
     if (TELabelIndexCovers(TEStateParamExperimentIndex, TEStateParam, TENrOfStateParams)) {
-        return TEFindIndexedStateParam(experiment, parameter, resolved);
+        return TEFindIndexedStateParam(experiment, parameter);
     }
+    const DRParameter_s* resolved = DRGetParameterL(experiment, parameter, nullptr);
     for (int32_t i = 0; i < TENrOfStateParams; i++) {
         const TEStateParam_t* stateParam = TEStateParam[i];
         if (QUORCompareLabels(stateParam->experimentLabel, experiment) &&
