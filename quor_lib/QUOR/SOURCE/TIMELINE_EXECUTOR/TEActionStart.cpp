@@ -364,8 +364,8 @@ void TEEmptyActionChanges(void)
 void TEFreeActionChangeArray(void)
 {
     if (TEActionChange == TEActionChangeArray) {
-        TEActionChange = nullptr;
-        TENrOfActionChanges = 0;
+        // Changes not emptied yet hold the array; it is freed with them.
+        TEActionChangeArray = nullptr;
     }
     TEFreeSafeMemory(&TEActionChangeArray);
     TEActionChangeRoom = 0;

@@ -48,7 +48,8 @@ extern TEActionChange_t* TEActionChange;
 extern int32_t TENrOfActionChanges;
 
 // Empties the list of action changes (after the records' own values are freed); its array is kept
-// for the changes of the next steps. TEFreeActionChangeArray frees the kept array.
+// for the changes of the next steps. TEFreeActionChangeArray frees the kept array (or, while
+// changes still fill it, leaves it to be freed when they are emptied).
 void TEEmptyActionChanges(void);
 void TEFreeActionChangeArray(void);
 
