@@ -26,9 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kGenerationTime[] = "# Generation Time: ";
+const char kRunOutputsGenerationTime[] = "# Generation Time: ";
 
-std::string readWholeFile(const fs::path& path)
+std::string runOutputsRead(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -36,15 +36,15 @@ std::string readWholeFile(const fs::path& path)
 
 // The text with the scenario root replaced by "<scenario root>" and the generation time of a
 // report header by "<generation time>".
-std::string normalised(std::string text, const std::string& root)
+std::string runOutputsNormalised(std::string text, const std::string& root)
 {
     for (size_t found = text.find(root); found != std::string::npos; found = text.find(root, found)) {
         text.replace(found, root.size(), "<scenario root>");
     }
-    const size_t prefixLength = sizeof(kGenerationTime) - 1;
+    const size_t prefixLength = sizeof(kRunOutputsGenerationTime) - 1;
     size_t line = 0;
     while (line < text.size()) {
-        if (text.compare(line, prefixLength, kGenerationTime) == 0) {
+        if (text.compare(line, prefixLength, kRunOutputsGenerationTime) == 0) {
             const size_t end = text.find(" (UTC)", line);
             if (end < text.find('\n', line)) {
                 text.replace(line + prefixLength, end - line - prefixLength, "<generation time>");
@@ -57,7 +57,7 @@ std::string normalised(std::string text, const std::string& root)
 }
 
 // Where two texts first differ: the line number and both lines.
-std::string firstDifference(const std::string& actual, const std::string& expected)
+std::string runOutputsFirstDifference(const std::string& actual, const std::string& expected)
 {
     size_t start = 0;
     int line = 1;
@@ -76,7 +76,7 @@ std::string firstDifference(const std::string& actual, const std::string& expect
 }
 
 // The written files of a run, relative to its directory.
-std::set<std::string> filesUnder(const fs::path& directory)
+std::set<std::string> runOutputsFilesUnder(const fs::path& directory)
 {
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(directory)) {
@@ -118,7 +118,7 @@ protected:
         const std::string root = (run / "scenario").string();
         std::set<std::string> written;
         for (const char* folder : {"scenario/OUTPUT", "output"}) {
-            for (const std::string& file : filesUnder(run / folder)) {
+            for (const std::string& file : runOutputsFilesUnder(run / folder)) {
                 written.insert(std::string(folder) + "/" + file);
             }
         }
@@ -127,16 +127,17 @@ protected:
             fs::remove_all(expected);
             for (const std::string& file : written) {
                 fs::create_directories((expected / file).parent_path());
-                std::ofstream(expected / file, std::ios::binary) << normalised(readWholeFile(run / file), root);
+                std::ofstream(expected / file, std::ios::binary)
+                    << runOutputsNormalised(runOutputsRead(run / file), root);
             }
             return;
         }
         ASSERT_TRUE(fs::is_directory(expected)) << expected;
-        EXPECT_EQ(written, filesUnder(expected));
+        EXPECT_EQ(written, runOutputsFilesUnder(expected));
         for (const std::string& file : written) {
-            const std::string actual = normalised(readWholeFile(run / file), root);
-            const std::string wanted = readWholeFile(expected / file);
-            EXPECT_TRUE(actual == wanted) << file << " differs at " << firstDifference(actual, wanted);
+            const std::string actual = runOutputsNormalised(runOutputsRead(run / file), root);
+            const std::string wanted = runOutputsRead(expected / file);
+            EXPECT_TRUE(actual == wanted) << file << " differs at " << runOutputsFirstDifference(actual, wanted);
         }
     }
 
