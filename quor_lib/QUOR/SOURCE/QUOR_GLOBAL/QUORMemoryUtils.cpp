@@ -483,6 +483,20 @@ static void* QUORModuleReallocate(const QUORModuleMemory_t* user, void* array, i
     return QUORModuleResize(user, array, QUORChunkBytes(user, count, elementSize), file, line);
 }
 
+// Geometric growth: a chunk at count 0, twice the count when count is a power of two of at least
+// a chunk. Between those counts the array already has room for the next element, whatever the
+// count did before (a list that shrank and grows again is resized at the same counts).
+static void* QUORModuleGrowGeometrically(const QUORModuleMemory_t* user, void* array, int32_t count,
+                                         int32_t elementSize, const char* file, int32_t line)
+{
+    const int32_t powerOfTwo = count > 0 && (count & (count - 1)) == 0;
+    if (count != 0 && (count < user->chunk || !powerOfTwo)) {
+        return array;
+    }
+    const int64_t elements = count == 0 ? user->chunk : 2 * static_cast<int64_t>(count);
+    return QUORModuleResize(user, array, elements * elementSize, file, line);
+}
+
 static void* QUORModuleMaxAllocate(const QUORModuleMemory_t* user, void* buffer, int32_t count, int32_t* capacity,
                                    int32_t elementSize, const char* file, int32_t line)
 {
@@ -611,7 +625,7 @@ void* TEAllocateMemory(int32_t size, const char* file, int32_t line)
 
 void* TEReallocateMemory(void* array, int32_t count, int32_t elementSize, const char* file, int32_t line)
 {
-    return QUORModuleReallocate(&QUORMemoryTE, array, count, elementSize, file, line);
+    return QUORModuleGrowGeometrically(&QUORMemoryTE, array, count, elementSize, file, line);
 }
 
 void TEFreeSafeMemory(void* variableAddress)

@@ -11,7 +11,7 @@
 // the completion of open passes, full periods and latency periods at the end of the timeline.
 //
 // Conventions: labels are char[TE_LABEL_LENGTH]; indices are int, -1 meaning not found and -2
-// none defined; lists are a count and an array of record pointers grown in chunks of 64
+// none defined; lists are a count and an array of record pointers grown geometrically
 // (TEReallocateMemory); times in seconds; power in Watts, data rates in bits/s, volumes in
 // megabytes.
 #ifndef TE_STATE_HANDLER_H
