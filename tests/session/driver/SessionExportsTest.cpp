@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "OWFileHeader.h"
 #include "SessionExports.h"
 #include "SessionScenario.h"
 
@@ -332,6 +338,68 @@ TEST_F(SessionExportsTest, RepeatedSessionsAnswerAlike)
     sgi_close();
     EXPECT_EQ(std::string(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str())), firstCopy);
     EXPECT_EQ(std::string(sgi_executeTimeline()), firstRun);
+}
+
+// A session with observation definitions leaves nothing of them behind: later sessions without
+// definitions answer and write their files as they did before it, in a process that had read
+// none. Their timeline holds observations that nobody defines, which stay unchecked; an event
+// file that counts one event twice is not checked for it either.
+TEST_F(SessionExportsTest, DefinitionsOfAnEarlierSessionDoNotReachALaterOne)
+{
+    const std::string periapsis = "0_18:00:00  PERIAPSIS (COUNT = 1)\n";
+    const struct {
+        std::string name;
+        std::string events;  // replaces the periapsis line of the event file
+    } cases[] = {
+        {"event counted twice", periapsis + "0_19:00:00  PERIAPSIS (COUNT = 2)\n0_20:00:00  PERIAPSIS (COUNT = 2)\n"},
+        {"undefined observations", periapsis},
+    };
+    // The reports' headers carry the time they were written at: any fixed time will do.
+    struct FixedReportClock {
+        FixedReportClock() { OWSetClock([]() { return static_cast<time_t>(1741356309); }); }
+        ~FixedReportClock() { OWSetClock(nullptr); }
+    } clock;
+    struct Session {
+        std::vector<std::string> answers;
+        std::map<std::string, std::string> files;  // the output folder's, by name
+    };
+    const std::string events = scenario.read("TIMELINE/input_events.evf");
+    const auto runWithoutDefinitions = [&](const std::string& eventLines) {
+        scenario.write("TIMELINE/input_events.evf", events);
+        scenario.replace("TIMELINE/input_events.evf", periapsis, eventLines);
+        Session session;
+        session.answers = {init().dump(), sgi_executeTimeline(),
+                           sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                                   scenario.path("OUTPUT/segments.txt").c_str())};
+        sgi_close();
+        for (const auto& file : std::filesystem::directory_iterator(scenario.path("OUTPUT"))) {
+            const std::string name = file.path().filename().string();
+            session.files[name] = scenario.read("OUTPUT/" + name);
+        }
+        return session;
+    };
+    std::vector<Session> fresh;
+    for (const auto& testCase : cases) {
+        fresh.push_back(runWithoutDefinitions(testCase.events));
+        EXPECT_TRUE(json::parse(fresh.back().answers[1])["isSuccessfull"]) << fresh.back().answers[1];
+    }
+
+    SessionScenario demo("../demo/scenario", "demo");
+    ASSERT_TRUE(init(demo.root().c_str(), demo.path("session.json").c_str())["isSuccessfull"]);
+    ASSERT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+    sgi_close();
+
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const std::string& name = cases[index].name;
+        const Session later = runWithoutDefinitions(cases[index].events);
+        EXPECT_EQ(later.answers, fresh[index].answers) << name;
+        ASSERT_EQ(later.files.size(), fresh[index].files.size()) << name;
+        for (const auto& [file, text] : fresh[index].files) {
+            const auto found = later.files.find(file);
+            ASSERT_NE(found, later.files.end()) << name << ": " << file;
+            EXPECT_TRUE(found->second == text) << name << ": " << file;
+        }
+    }
 }
 
 // Broken inputs of the planning engine: an invalid configuration or description fails the

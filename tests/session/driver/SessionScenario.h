@@ -14,12 +14,18 @@
 
 class SessionScenario {
 public:
-    // The folder is relative to the tests folder: the bundled demo is "../demo/scenario".
-    explicit SessionScenario(const std::string& source = "session/driver/data/scenario")
+    // The folder is relative to the tests folder: the bundled demo is "../demo/scenario". The
+    // copy is named after the test; a test that needs two copies at once gives the second a
+    // name of its own.
+    explicit SessionScenario(const std::string& source = "session/driver/data/scenario",
+                             const std::string& copyName = "")
     {
         static ScratchDirectory scratch("quor_session_");
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+        if (!copyName.empty()) {
+            name += "_" + copyName;
+        }
         for (char& character : name) {
             if (character == '/') {
                 character = '_';
