@@ -73,6 +73,30 @@ TEST_F(QUORMemoryUtilsTest, ArraysGrowOnlyAtMultiplesOfTheModuleChunk)
     }
 }
 
+// The event handler's lists grow with the run: its arrays double when full instead of taking
+// one more chunk, so that a long run does not copy its lists over and over.
+TEST_F(QUORMemoryUtilsTest, EventHandlerArraysDoubleWhenFull)
+{
+    QUORMemoryUtilsInitialise(1, 0, 0);
+    void* array = nullptr;
+    int32_t grownAt = 0;
+    for (int32_t count = 0; count <= 1024; count++) {
+        void* next = EHReallocateMemory(array, count, 4, __FILE__, __LINE__);
+        const int32_t size = UserSize(next);
+        if (array == nullptr || size != UserSize(array)) {
+            SCOPED_TRACE(count);
+            EXPECT_EQ(size, (count == 0 ? 64 : 2 * count) * 4);
+            EXPECT_TRUE(count == 0 || count == 2 * grownAt || (grownAt == 0 && count == 64));
+            grownAt = count;
+        }
+        array = next;
+    }
+    EXPECT_EQ(grownAt, 1024);
+    EXPECT_EQ(UserSize(array), 2048 * 4);
+    QUORFreeMemory(array);
+    EXPECT_EQ(QUORNrOfMemoryBlocks, 0);
+}
+
 TEST_F(QUORMemoryUtilsTest, MaxAllocateGrowsOnlyWhenTheCapacityIsTooSmall)
 {
     QUORMemoryUtilsInitialise(1, 0, 0);
