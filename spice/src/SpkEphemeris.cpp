@@ -4,8 +4,8 @@
 #include "DafFile.h"
 #include "ErrorSubsystem.h"
 #include "FrameStates.h"
-#include "LoadedDafs.h"
 #include "SpkSegment.h"
+#include "SpkSegmentBuffer.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ constexpr int kSolarSystemBarycentre = 0;
 constexpr std::size_t kMaximumChain = 100;
 
 // Summary integers of an SPK segment.
-enum SpkInteger { kTarget = 0, kCentre = 1, kFrame = 2, kType = 3 };
+enum SpkInteger { kCentre = 1, kFrame = 2, kType = 3 };
 
 struct ChainLink {
     int body;
@@ -70,12 +70,7 @@ bool spkBodyState(int body, double et, double state[6], int *centre, bool *found
 {
     const DafFile *file = nullptr;
     const DafSegment *segment = nullptr;
-    // Summaries of another shape than the SPK one (two times, six integers) are passed over.
-    const auto covers = [&](const DafFile &, const DafSegment &s) {
-        return s.doubles.size() == 2 && s.integers.size() == 6 && s.integers[kTarget] == body &&
-               s.doubles[0] <= et && et <= s.doubles[1];
-    };
-    if (!findLoadedSegment(DafKind::Spk, covers, &file, &segment, found)) {
+    if (!findSpkSegment(body, et, &file, &segment, found)) {
         return false;
     }
     if (!*found) {
