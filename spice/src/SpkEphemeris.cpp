@@ -4,10 +4,14 @@
 #include "DafFile.h"
 #include "ErrorSubsystem.h"
 #include "FrameStates.h"
+#include "KernelPool.h"
+#include "LoadedKernels.h"
 #include "SpkSegment.h"
 #include "SpkSegmentBuffer.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace spice {
@@ -64,9 +68,34 @@ bool buildChain(int body, double et, const std::vector<ChainLink> *stopAt, std::
     return true;
 }
 
-} // namespace
+// The last state found for each body. The chains of a target and of its observer, and the
+// states of several targets asked for at one epoch, meet the same bodies at the same epoch
+// again; the state is kept while the loaded files and the kernel pool (frames, clocks) stay
+// the same, and only a state found without error.
+struct SpkLastBodyState {
+    double et;
+    double state[6];
+    int centre;
+};
 
-bool spkBodyState(int body, double et, double state[6], int *centre, bool *found)
+struct SpkLastBodyStates {
+    unsigned long kernels = 0;
+    unsigned long pool = 0;
+    std::unordered_map<int, SpkLastBodyState> byBody;
+};
+
+SpkLastBodyStates &lastBodyStates()
+{
+    static SpkLastBodyStates last;
+    if (last.kernels != loadedKernelsGeneration() || last.pool != poolGeneration()) {
+        last.byBody.clear();
+        last.kernels = loadedKernelsGeneration();
+        last.pool = poolGeneration();
+    }
+    return last;
+}
+
+bool segmentBodyState(int body, double et, double state[6], int *centre, bool *found)
 {
     const DafFile *file = nullptr;
     const DafSegment *segment = nullptr;
@@ -81,6 +110,30 @@ bool spkBodyState(int body, double et, double state[6], int *centre, bool *found
            stateToJ2000(segment->integers[kFrame], et, state);
 }
 
+} // namespace
+
+bool spkBodyState(int body, double et, double state[6], int *centre, bool *found)
+{
+    SpkLastBodyStates &last = lastBodyStates();
+    const auto kept = last.byBody.find(body);
+    if (kept != last.byBody.end() && kept->second.et == et) {
+        std::copy(kept->second.state, kept->second.state + 6, state);
+        *centre = kept->second.centre;
+        *found = true;
+        return true;
+    }
+    if (!segmentBodyState(body, et, state, centre, found)) {
+        return false;
+    }
+    if (*found) {
+        SpkLastBodyState &entry = last.byBody[body];
+        entry.et = et;
+        std::copy(state, state + 6, entry.state);
+        entry.centre = *centre;
+    }
+    return true;
+}
+
 bool spkGeometricState(int target, const char *targetName, int observer, const char *observerName, double et,
                        double state[6])
 {
@@ -90,7 +143,10 @@ bool spkGeometricState(int target, const char *targetName, int observer, const c
         }
         return true;
     }
-    std::vector<ChainLink> targetChain, observerChain;
+    // Kept from call to call so that their storage is reused.
+    static std::vector<ChainLink> targetChain, observerChain;
+    targetChain.clear();
+    observerChain.clear();
     std::size_t meeting = 0;
     std::size_t unused = 0;
     if (!buildChain(target, et, nullptr, &targetChain, &unused) ||
