@@ -5,6 +5,8 @@
 #include "TextUtils.h"
 #include "TimeStringParser.h"
 
+#include <cstring>
+
 using namespace spice;
 
 extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble *delta)
@@ -16,7 +18,8 @@ extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble 
     if (badInputString(eptype, "eptype") || badEpoch(epoch, "epoch")) {
         return;
     }
-    const std::string kind = upperTrimmed(eptype);
+    // The types as they are almost always given need no normalisation.
+    const std::string kind = std::strcmp(eptype, "UTC") == 0 ? "UTC" : upperTrimmed(eptype);
     if (kind != "UTC" && kind != "ET") {
         signalError("SPICE(INVALIDEPOCH)",
                     std::string("The epoch type '") + eptype + "' is neither UTC nor ET.");
