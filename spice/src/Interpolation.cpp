@@ -58,19 +58,35 @@ double chebyshevIntegral(const DafArrayView &coefficients, std::size_t count, do
     return sum;
 }
 
+namespace {
+
+double lagrangeBasis(const double *x, std::size_t count, std::size_t i, double t)
+{
+    double basis = 1.0;
+    for (std::size_t j = 0; j < count; ++j) {
+        if (j != i) {
+            basis *= (t - x[j]) / (x[i] - x[j]);
+        }
+    }
+    return basis;
+}
+
+} // namespace
+
 double lagrangeValue(const double *x, const double *y, std::size_t count, double t)
 {
     double sum = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
-        double basis = 1.0;
-        for (std::size_t j = 0; j < count; ++j) {
-            if (j != i) {
-                basis *= (t - x[j]) / (x[i] - x[j]);
-            }
-        }
-        sum += basis * y[i];
+        sum += lagrangeBasis(x, count, i, t) * y[i];
     }
     return sum;
+}
+
+void lagrangeWeights(const double *x, std::size_t count, double t, double *weights)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        weights[i] = lagrangeBasis(x, count, i, t);
+    }
 }
 
 void hermiteValueAndDerivative(const double *x, const double *f, const double *df, std::size_t count, double t,
