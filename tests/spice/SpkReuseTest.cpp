@@ -1,16 +1,20 @@
-// The segment kept for a body is reused only where the full search would find it again: never
-// where a segment met earlier in the search (a later one of the file, one of a later-loaded
-// file) covers the epoch, and never after the loaded files change.
+// What the ephemeris reader keeps from call to call gives the answers of a fresh search and
+// evaluation. The segment kept for a body is reused only where the full search would find it
+// again: never where a segment met earlier in the search (a later one of the file, one of a
+// later-loaded file) covers the epoch, and never after the loaded files change. A state kept
+// for a body at an epoch is not reused once the kernel pool that defines its frame changes.
 #include "SpkTestFiles.h"
 
 #include "SpiceTestSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
 
-class SpkSegmentBufferTest : public ToolkitTest {
+class SpkReuseTest : public ToolkitTest {
 protected:
     // x of body 1001 relative to 1000, whose segments each put it at its own x.
     static double xAt(double et)
@@ -37,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(SpkSegmentBufferTest, ALaterSegmentMasksTheKeptOneWhereItBegins)
+TEST_F(SpkReuseTest, ALaterSegmentMasksTheKeptOneWhereItBegins)
 {
     // Asked at 10, the first segment is found; at 40 the later one must win although the
     // first still covers 40. Both ends of a segment belong to it.
@@ -56,7 +60,7 @@ TEST_F(SpkSegmentBufferTest, ALaterSegmentMasksTheKeptOneWhereItBegins)
     ASSERT_FALSE(failed_c()) << longMessage();
 }
 
-TEST_F(SpkSegmentBufferTest, LoadingUnloadingAndClearingKernelsAreSeenAtOnce)
+TEST_F(SpkReuseTest, LoadingUnloadingAndClearingKernelsAreSeenAtOnce)
 {
     const std::string older = writeSpkFile("older_buffered.bsp", {fixedBody(1001, 1000, 0, 100, 1, 0, 0)});
     const std::string newer = writeSpkFile("newer_buffered.bsp", {fixedBody(1001, 1000, 0, 100, 3, 0, 0)});
@@ -78,7 +82,7 @@ TEST_F(SpkSegmentBufferTest, LoadingUnloadingAndClearingKernelsAreSeenAtOnce)
     EXPECT_EQ(shortMessage(), "SPICE(SPKINSUFFDATA)");
 }
 
-TEST_F(SpkSegmentBufferTest, AnswersFollowTheFullSearchWhereverTheEpochsGo)
+TEST_F(SpkReuseTest, AnswersFollowTheFullSearchWhereverTheEpochsGo)
 {
     // Overlapping segments in two files, with a summary of another body between them; the
     // epochs run forwards, backwards and jump, across every segment boundary.
@@ -112,6 +116,34 @@ TEST_F(SpkSegmentBufferTest, AnswersFollowTheFullSearchWhereverTheEpochsGo)
         }
     }
     ASSERT_FALSE(failed_c()) << longMessage();
+}
+
+TEST_F(SpkReuseTest, AStateAtTheSameEpochFollowsARedefinedFrame)
+{
+    // Body 1001 sits on +x of a fixed-offset frame that is J2000 turned about z, first by +90
+    // then by -90 degrees.
+    auto frameKernel = [](const std::string &name, int degrees) {
+        const std::string path = ::testing::TempDir() + name;
+        std::ofstream(path) << "KPL/FK\n\\begindata\n"
+                               "FRAME_REUSE_TURNED = 1400001\nFRAME_1400001_NAME = 'REUSE_TURNED'\n"
+                               "FRAME_1400001_CLASS = 4\nFRAME_1400001_CLASS_ID = 1400001\n"
+                               "FRAME_1400001_CENTER = 1000\nTKFRAME_1400001_RELATIVE = 'J2000'\n"
+                               "TKFRAME_1400001_SPEC = 'ANGLES'\nTKFRAME_1400001_UNITS = 'DEGREES'\n"
+                               "TKFRAME_1400001_AXES = ( 3, 1, 3 )\nTKFRAME_1400001_ANGLES = ( "
+                            << degrees << ", 0, 0 )\n\\begintext\n";
+        return path;
+    };
+    SpkTestSegment turned = fixedBody(1001, 1000, 0, 100, 1, 0, 0);
+    turned.frame = 1400001;
+    furnsh_c(writeSpkFile("turned.bsp", {turned}).c_str());
+    furnsh_c(frameKernel("turned_plus.tf", 90).c_str());
+    double first[6] = {0}, second[6] = {0}, lt = 0;
+    spkezr_c("1001", 50, "J2000", "NONE", "1000", first, &lt);
+    furnsh_c(frameKernel("turned_minus.tf", -90).c_str());
+    spkezr_c("1001", 50, "J2000", "NONE", "1000", second, &lt);
+    ASSERT_FALSE(failed_c()) << longMessage();
+    EXPECT_NEAR(std::fabs(first[1]), 1, 1e-12);
+    EXPECT_NEAR(second[1], -first[1], 1e-12);
 }
 
 } // namespace
