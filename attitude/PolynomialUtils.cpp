@@ -1,7 +1,10 @@
 #include "PolynomialUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <memory_resource>
 #include <vector>
 
 namespace orvo {
@@ -11,10 +14,17 @@ namespace {
 // Below this a final matrix element counts as zero when the coefficients are read out.
 const double READ_OUT_EPSILON = 1e-6;
 
+// Bytes on the stack for the working arrays of one fit; the short fits of the attitude
+// profiles stay within them and need no heap, longer ones take the rest from the heap.
+const std::size_t FIT_ARENA_BYTES = 2048;
+
 // A square linear system, row-major, with its right-hand side.
 class LinearSystem {
 public:
-    explicit LinearSystem(int size) : size_(size), elements_(size * size, 0.0), rightHandSide_(size, 0.0) {}
+    LinearSystem(int size, std::pmr::memory_resource* arena)
+        : size_(size), elements_(size * size, 0.0, arena), rightHandSide_(size, 0.0, arena), arena_(arena)
+    {
+    }
 
     int size() const { return size_; }
     double& at(int row, int column) { return elements_[row * size_ + column]; }
@@ -41,7 +51,7 @@ public:
     // Gauss-Jordan elimination that skips columns without a usable pivot, leaving them zero.
     void eliminate()
     {
-        std::vector<bool> used(size_, false);
+        std::pmr::vector<bool> used(size_, false, arena_);
         for (int column = 0; column < size_; ++column) {
             const int pivot = findPivot(column, used);
             if (pivot < 0) {
@@ -72,7 +82,7 @@ public:
 private:
     // The unused row with the largest element above EPSILON in the column (the first on
     // equal ones), or -1.
-    int findPivot(int column, const std::vector<bool>& used)
+    int findPivot(int column, const std::pmr::vector<bool>& used)
     {
         int pivot = -1;
         double largest = PolynomialUtils::EPSILON;
@@ -107,30 +117,32 @@ private:
     }
 
     int size_;
-    std::vector<double> elements_;
-    std::vector<double> rightHandSide_;
+    std::pmr::vector<double> elements_;
+    std::pmr::vector<double> rightHandSide_;
+    std::pmr::memory_resource* arena_;
 };
 
 // The powers 1, x, .., x^(count - 1).
-std::vector<double> powers(double x, int count)
+void powers(double x, int count, std::pmr::vector<double>& result)
 {
-    std::vector<double> result(count);
+    result.resize(count);
     double power = 1.0;
     for (int i = 0; i < count; ++i) {
         result[i] = power;
         power *= x;
     }
-    return result;
 }
 
 // The interpolation rows (one per sample) or, with more samples than coefficients, the
 // normal equations of the least-squares fit.
-LinearSystem buildSystem(const std::vector<double>& x, const std::vector<double>& y, int nrOfCoefficients)
+LinearSystem buildSystem(const std::pmr::vector<double>& x, const std::pmr::vector<double>& y, int nrOfCoefficients,
+                         std::pmr::memory_resource* arena)
 {
     const int nrOfSamples = static_cast<int>(x.size());
-    LinearSystem system(nrOfCoefficients);
+    LinearSystem system(nrOfCoefficients, arena);
+    std::pmr::vector<double> row(arena);
     for (int sample = 0; sample < nrOfSamples; ++sample) {
-        const std::vector<double> row = powers(x[sample], nrOfCoefficients);
+        powers(x[sample], nrOfCoefficients, row);
         if (nrOfSamples == nrOfCoefficients) {
             for (int column = 0; column < nrOfCoefficients; ++column) {
                 system.at(sample, column) = row[column];
@@ -193,15 +205,17 @@ void PolynomialUtils::computeCoefficients(int nrOfSamples, const double times[],
         return;
     }
 
-    std::vector<double> x(nrOfSamples);
-    std::vector<double> y(nrOfSamples, 0.0);
+    std::array<std::byte, FIT_ARENA_BYTES> storage;
+    std::pmr::monotonic_buffer_resource arena(storage.data(), storage.size());
+    std::pmr::vector<double> x(nrOfSamples, &arena);
+    std::pmr::vector<double> y(nrOfSamples, 0.0, &arena);
     for (int sample = 0; sample < nrOfSamples; ++sample) {
         x[sample] = (times[sample] - t0) / ts;
         if (vs != 0.0) {
             y[sample] = (values[sample] - vo) / vs;
         }
     }
-    LinearSystem system = buildSystem(x, y, nrOfCoefficients);
+    LinearSystem system = buildSystem(x, y, nrOfCoefficients, &arena);
     system.equilibrateRows();
     system.eliminate();
     system.readSolution(coefficients);
