@@ -18,19 +18,25 @@ const double READ_OUT_EPSILON = 1e-6;
 // profiles stay within them and need no heap, longer ones take the rest from the heap.
 const std::size_t FIT_ARENA_BYTES = 2048;
 
-// A square linear system, row-major, with its right-hand side.
+// A square linear system, row-major, with one right-hand side for each series of values. The
+// elimination is driven by the matrix alone, so every right-hand side goes through exactly the
+// operations it would go through alone.
 class LinearSystem {
 public:
-    LinearSystem(int size, std::pmr::memory_resource* arena)
-        : size_(size), elements_(size * size, 0.0, arena), rightHandSide_(size, 0.0, arena), arena_(arena)
+    LinearSystem(int size, int nrOfSeries, std::pmr::memory_resource* arena)
+        : size_(size),
+          nrOfSeries_(nrOfSeries),
+          elements_(size * size, 0.0, arena),
+          rightHandSides_(size * nrOfSeries, 0.0, arena),
+          arena_(arena)
     {
     }
 
     int size() const { return size_; }
     double& at(int row, int column) { return elements_[row * size_ + column]; }
-    double& rightHandSide(int row) { return rightHandSide_[row]; }
+    double& rightHandSide(int row, int series) { return rightHandSides_[row * nrOfSeries_ + series]; }
 
-    // Divides every row and its right-hand side by the row's norm; a row of norm below
+    // Divides every row and its right-hand sides by the row's norm; a row of norm below
     // EPSILON becomes zero.
     void equilibrateRows()
     {
@@ -44,7 +50,9 @@ public:
             for (int column = 0; column < size_; ++column) {
                 at(row, column) = empty ? 0.0 : at(row, column) / norm;
             }
-            rightHandSide(row) = empty ? 0.0 : rightHandSide(row) / norm;
+            for (int series = 0; series < nrOfSeries_; ++series) {
+                rightHandSide(row, series) = empty ? 0.0 : rightHandSide(row, series) / norm;
+            }
         }
     }
 
@@ -66,14 +74,19 @@ public:
         }
     }
 
-    // Coefficient j is the right-hand side of the (last) row with a non-zero element in j.
-    void readSolution(double solution[])
+    // Coefficient j of a series is its right-hand side of the (last) row with a non-zero
+    // element in j.
+    void readSolution(double* const solutions[])
     {
         for (int column = 0; column < size_; ++column) {
-            solution[column] = 0.0;
+            for (int series = 0; series < nrOfSeries_; ++series) {
+                solutions[series][column] = 0.0;
+            }
             for (int row = 0; row < size_; ++row) {
                 if (std::fabs(at(row, column)) > READ_OUT_EPSILON) {
-                    solution[column] = rightHandSide(row);
+                    for (int series = 0; series < nrOfSeries_; ++series) {
+                        solutions[series][column] = rightHandSide(row, series);
+                    }
                 }
             }
         }
@@ -106,19 +119,24 @@ private:
             for (int later = column + 1; later < size_; ++later) {
                 at(row, later) -= factor * at(pivot, later);
             }
-            rightHandSide(row) -= factor * rightHandSide(pivot);
+            for (int series = 0; series < nrOfSeries_; ++series) {
+                rightHandSide(row, series) -= factor * rightHandSide(pivot, series);
+            }
             at(row, column) = 0.0;
         }
         for (int later = column + 1; later < size_; ++later) {
             at(pivot, later) /= pivotValue;
         }
-        rightHandSide(pivot) /= pivotValue;
+        for (int series = 0; series < nrOfSeries_; ++series) {
+            rightHandSide(pivot, series) /= pivotValue;
+        }
         at(pivot, column) = 1.0;
     }
 
     int size_;
+    int nrOfSeries_;
     std::pmr::vector<double> elements_;
-    std::pmr::vector<double> rightHandSide_;
+    std::pmr::vector<double> rightHandSides_;
     std::pmr::memory_resource* arena_;
 };
 
@@ -134,12 +152,13 @@ void powers(double x, int count, std::pmr::vector<double>& result)
 }
 
 // The interpolation rows (one per sample) or, with more samples than coefficients, the
-// normal equations of the least-squares fit.
-LinearSystem buildSystem(const std::pmr::vector<double>& x, const std::pmr::vector<double>& y, int nrOfCoefficients,
-                         std::pmr::memory_resource* arena)
+// normal equations of the least-squares fit; y holds the scaled values of each series one after
+// the other.
+LinearSystem buildSystem(const std::pmr::vector<double>& x, const std::pmr::vector<double>& y, int nrOfSeries,
+                         int nrOfCoefficients, std::pmr::memory_resource* arena)
 {
     const int nrOfSamples = static_cast<int>(x.size());
-    LinearSystem system(nrOfCoefficients, arena);
+    LinearSystem system(nrOfCoefficients, nrOfSeries, arena);
     std::pmr::vector<double> row(arena);
     for (int sample = 0; sample < nrOfSamples; ++sample) {
         powers(x[sample], nrOfCoefficients, row);
@@ -147,14 +166,18 @@ LinearSystem buildSystem(const std::pmr::vector<double>& x, const std::pmr::vect
             for (int column = 0; column < nrOfCoefficients; ++column) {
                 system.at(sample, column) = row[column];
             }
-            system.rightHandSide(sample) = y[sample];
+            for (int series = 0; series < nrOfSeries; ++series) {
+                system.rightHandSide(sample, series) = y[series * nrOfSamples + sample];
+            }
             continue;
         }
         for (int i = 0; i < nrOfCoefficients; ++i) {
             for (int j = 0; j < nrOfCoefficients; ++j) {
                 system.at(i, j) += row[i] * row[j];
             }
-            system.rightHandSide(i) += row[i] * y[sample];
+            for (int series = 0; series < nrOfSeries; ++series) {
+                system.rightHandSide(i, series) += row[i] * y[series * nrOfSamples + sample];
+            }
         }
     }
     return system;
@@ -192,30 +215,47 @@ void PolynomialUtils::computeCoefficients(int nrOfSamples, const double times[],
                                           int nrOfCoefficients, double coefficients[], double& t0, double& ts,
                                           double& vo, double& vs)
 {
-    t0 = ts = vo = vs = 0.0;
+    const double* const series[1] = {values};
+    double* const solutions[1] = {coefficients};
+    computeSeriesCoefficients(nrOfSamples, times, 1, series, nrOfCoefficients, solutions, t0, ts, &vo, &vs);
+}
+
+void PolynomialUtils::computeSeriesCoefficients(int nrOfSamples, const double times[], int nrOfSeries,
+                                                const double* const values[], int nrOfCoefficients,
+                                                double* const coefficients[], double& t0, double& ts, double vo[],
+                                                double vs[])
+{
+    t0 = ts = 0.0;
     if (nrOfSamples >= 1) {
         t0 = times[0];
         ts = times[nrOfSamples - 1] - times[0];
-        const auto [lowest, highest] = std::minmax_element(values, values + nrOfSamples);
-        vo = *lowest;
-        vs = *highest - *lowest;
     }
-    std::fill(coefficients, coefficients + std::max(nrOfCoefficients, 0), 0.0);
-    if (nrOfSamples < 1 || nrOfCoefficients < 1 || nrOfCoefficients > nrOfSamples) {
+    for (int series = 0; series < nrOfSeries; ++series) {
+        vo[series] = vs[series] = 0.0;
+        if (nrOfSamples >= 1) {
+            const auto [lowest, highest] = std::minmax_element(values[series], values[series] + nrOfSamples);
+            vo[series] = *lowest;
+            vs[series] = *highest - *lowest;
+        }
+        std::fill(coefficients[series], coefficients[series] + std::max(nrOfCoefficients, 0), 0.0);
+    }
+    if (nrOfSamples < 1 || nrOfCoefficients < 1 || nrOfCoefficients > nrOfSamples || nrOfSeries < 1) {
         return;
     }
 
     std::array<std::byte, FIT_ARENA_BYTES> storage;
     std::pmr::monotonic_buffer_resource arena(storage.data(), storage.size());
     std::pmr::vector<double> x(nrOfSamples, &arena);
-    std::pmr::vector<double> y(nrOfSamples, 0.0, &arena);
+    std::pmr::vector<double> y(nrOfSamples * nrOfSeries, 0.0, &arena);
     for (int sample = 0; sample < nrOfSamples; ++sample) {
         x[sample] = (times[sample] - t0) / ts;
-        if (vs != 0.0) {
-            y[sample] = (values[sample] - vo) / vs;
+        for (int series = 0; series < nrOfSeries; ++series) {
+            if (vs[series] != 0.0) {
+                y[series * nrOfSamples + sample] = (values[series][sample] - vo[series]) / vs[series];
+            }
         }
     }
-    LinearSystem system = buildSystem(x, y, nrOfCoefficients, &arena);
+    LinearSystem system = buildSystem(x, y, nrOfSeries, nrOfCoefficients, &arena);
     system.equilibrateRows();
     system.eliminate();
     system.readSolution(coefficients);
