@@ -4,6 +4,7 @@
 #include "BuiltinBodies.h"
 #include "ErrorSubsystem.h"
 #include "KernelPool.h"
+#include "PoolNameCache.h"
 #include "SpiceUsr.h"
 #include "TextUtils.h"
 
@@ -108,24 +109,14 @@ bool bodyNameToCode(const std::string &name, int &code)
 
 bool bodyStringToCode(const std::string &text, int &code)
 {
-    // The codes found for texts as they were given, while the pool stays the same: states are
-    // asked for the same few names again and again, and a name is normalised only once.
-    constexpr std::size_t kMaximumFoundTexts = 256;
-    static unsigned long foundGeneration = 0;
-    static std::unordered_map<std::string, int> foundCodes;
-    if (foundGeneration != poolGeneration() || foundCodes.size() >= kMaximumFoundTexts) {
-        foundCodes.clear();
-        foundGeneration = poolGeneration();
-    }
-    const auto found = foundCodes.find(text);
-    if (found != foundCodes.end()) {
-        code = found->second;
+    static PoolNameCache found;
+    if (found.find(text, code)) {
         return true;
     }
     if (!bodyNameToCode(text, code) && !(bodyPoolMappingValid() && parseInteger(text, code))) {
         return false;
     }
-    foundCodes.emplace(text, code);
+    found.keep(text, code);
     return true;
 }
 
