@@ -1,5 +1,6 @@
 // deltet_c and utc2et_c, on the leapseconds kernel in the pool.
 #include "ErrorSubsystem.h"
+#include "KernelPool.h"
 #include "LeapSeconds.h"
 #include "SpiceUsr.h"
 #include "TextUtils.h"
@@ -8,6 +9,29 @@
 #include <cstring>
 
 using namespace spice;
+
+namespace {
+
+// The last difference computed, kept while the pool (its leapseconds) stays the same: a time is
+// converted again for every state asked for at it.
+double timeRoutinesLastDelta(const LeapSecondsModel &model, double epoch, bool epochIsEt)
+{
+    static unsigned long generation = 0;
+    static bool kept = false;
+    static double keptEpoch = 0.0;
+    static bool keptIsEt = false;
+    static double keptDelta = 0.0;
+    if (!kept || generation != poolGeneration() || keptEpoch != epoch || keptIsEt != epochIsEt) {
+        keptDelta = deltaEtUtc(model, epoch, epochIsEt);
+        keptEpoch = epoch;
+        keptIsEt = epochIsEt;
+        generation = poolGeneration();
+        kept = true;
+    }
+    return keptDelta;
+}
+
+} // namespace
 
 extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble *delta)
 {
@@ -35,7 +59,7 @@ extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble 
         }
         return;
     }
-    *delta = deltaEtUtc(*model, epoch, kind == "ET");
+    *delta = timeRoutinesLastDelta(*model, epoch, kind == "ET");
 }
 
 extern "C" void utc2et_c(ConstSpiceChar *utcstr, SpiceDouble *et)
