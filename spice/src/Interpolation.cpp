@@ -7,6 +7,19 @@
 
 namespace spice {
 
+double chebyshevValue(const DafArrayView &coefficients, std::size_t count, double s)
+{
+    double tPrevious = 1.0, t = s;
+    double sum = coefficients[0];
+    for (std::size_t j = 1; j < count; ++j) {
+        sum += coefficients[j] * t;
+        const double tNext = 2.0 * s * t - tPrevious;
+        tPrevious = t;
+        t = tNext;
+    }
+    return sum;
+}
+
 void chebyshevValueAndDerivative(const DafArrayView &coefficients, std::size_t count, double s, double *value,
                                  double *derivative)
 {

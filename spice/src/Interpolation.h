@@ -10,6 +10,10 @@
 
 namespace spice {
 
+// Sum of coefficients[j] * T_j(s), j = 0..count-1: the value of chebyshevValueAndDerivative,
+// without the derivative.
+double chebyshevValue(const DafArrayView &coefficients, std::size_t count, double s);
+
 // Sum of coefficients[j] * T_j(s), j = 0..count-1, and its derivative with respect to s.
 void chebyshevValueAndDerivative(const DafArrayView &coefficients, std::size_t count, double s, double *value,
                                  double *derivative);
