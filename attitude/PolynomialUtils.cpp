@@ -20,7 +20,10 @@ const std::size_t FIT_ARENA_BYTES = 2048;
 
 // A square linear system, row-major, with one right-hand side for each series of values. The
 // elimination is driven by the matrix alone, so every right-hand side goes through exactly the
-// operations it would go through alone.
+// operations it would go through alone. A non-zero FixedSize (FixedSeries) is the size (the
+// number of series) known when compiling, which lets the short loops of small fits unroll; the
+// operations and their order are the same either way.
+template <int FixedSize, int FixedSeries>
 class LinearSystem {
 public:
     LinearSystem(int size, int nrOfSeries, std::pmr::memory_resource* arena)
@@ -32,25 +35,26 @@ public:
     {
     }
 
-    int size() const { return size_; }
-    double& at(int row, int column) { return elements_[row * size_ + column]; }
-    double& rightHandSide(int row, int series) { return rightHandSides_[row * nrOfSeries_ + series]; }
+    int size() const { return FixedSize != 0 ? FixedSize : size_; }
+    int nrOfSeries() const { return FixedSeries != 0 ? FixedSeries : nrOfSeries_; }
+    double& at(int row, int column) { return elements_[row * size() + column]; }
+    double& rightHandSide(int row, int series) { return rightHandSides_[row * nrOfSeries() + series]; }
 
     // Divides every row and its right-hand sides by the row's norm; a row of norm below
     // EPSILON becomes zero.
     void equilibrateRows()
     {
-        for (int row = 0; row < size_; ++row) {
+        for (int row = 0; row < size(); ++row) {
             double sumOfSquares = 0.0;
-            for (int column = 0; column < size_; ++column) {
+            for (int column = 0; column < size(); ++column) {
                 sumOfSquares += at(row, column) * at(row, column);
             }
             const double norm = std::sqrt(sumOfSquares);
             const bool empty = norm < PolynomialUtils::EPSILON;
-            for (int column = 0; column < size_; ++column) {
+            for (int column = 0; column < size(); ++column) {
                 at(row, column) = empty ? 0.0 : at(row, column) / norm;
             }
-            for (int series = 0; series < nrOfSeries_; ++series) {
+            for (int series = 0; series < nrOfSeries(); ++series) {
                 rightHandSide(row, series) = empty ? 0.0 : rightHandSide(row, series) / norm;
             }
         }
@@ -59,11 +63,11 @@ public:
     // Gauss-Jordan elimination that skips columns without a usable pivot, leaving them zero.
     void eliminate()
     {
-        std::pmr::vector<bool> used(size_, false, arena_);
-        for (int column = 0; column < size_; ++column) {
+        std::pmr::vector<bool> used(size(), false, arena_);
+        for (int column = 0; column < size(); ++column) {
             const int pivot = findPivot(column, used);
             if (pivot < 0) {
-                for (int row = 0; row < size_; ++row) {
+                for (int row = 0; row < size(); ++row) {
                     at(row, column) = 0.0;
                 }
                 continue;
@@ -78,13 +82,13 @@ public:
     // element in j.
     void readSolution(double* const solutions[])
     {
-        for (int column = 0; column < size_; ++column) {
-            for (int series = 0; series < nrOfSeries_; ++series) {
+        for (int column = 0; column < size(); ++column) {
+            for (int series = 0; series < nrOfSeries(); ++series) {
                 solutions[series][column] = 0.0;
             }
-            for (int row = 0; row < size_; ++row) {
+            for (int row = 0; row < size(); ++row) {
                 if (std::fabs(at(row, column)) > READ_OUT_EPSILON) {
-                    for (int series = 0; series < nrOfSeries_; ++series) {
+                    for (int series = 0; series < nrOfSeries(); ++series) {
                         solutions[series][column] = rightHandSide(row, series);
                     }
                 }
@@ -99,7 +103,7 @@ private:
     {
         int pivot = -1;
         double largest = PolynomialUtils::EPSILON;
-        for (int row = 0; row < size_; ++row) {
+        for (int row = 0; row < size(); ++row) {
             if (!used[row] && std::fabs(at(row, column)) > largest) {
                 largest = std::fabs(at(row, column));
                 pivot = row;
@@ -111,23 +115,23 @@ private:
     void eliminateColumn(int pivot, int column)
     {
         const double pivotValue = at(pivot, column);
-        for (int row = 0; row < size_; ++row) {
+        for (int row = 0; row < size(); ++row) {
             if (row == pivot) {
                 continue;
             }
             const double factor = at(row, column) / pivotValue;
-            for (int later = column + 1; later < size_; ++later) {
+            for (int later = column + 1; later < size(); ++later) {
                 at(row, later) -= factor * at(pivot, later);
             }
-            for (int series = 0; series < nrOfSeries_; ++series) {
+            for (int series = 0; series < nrOfSeries(); ++series) {
                 rightHandSide(row, series) -= factor * rightHandSide(pivot, series);
             }
             at(row, column) = 0.0;
         }
-        for (int later = column + 1; later < size_; ++later) {
+        for (int later = column + 1; later < size(); ++later) {
             at(pivot, later) /= pivotValue;
         }
-        for (int series = 0; series < nrOfSeries_; ++series) {
+        for (int series = 0; series < nrOfSeries(); ++series) {
             rightHandSide(pivot, series) /= pivotValue;
         }
         at(pivot, column) = 1.0;
@@ -154,11 +158,12 @@ void powers(double x, int count, std::pmr::vector<double>& result)
 // The interpolation rows (one per sample) or, with more samples than coefficients, the
 // normal equations of the least-squares fit; y holds the scaled values of each series one after
 // the other.
-LinearSystem buildSystem(const std::pmr::vector<double>& x, const std::pmr::vector<double>& y, int nrOfSeries,
-                         int nrOfCoefficients, std::pmr::memory_resource* arena)
+template <int FixedSize, int FixedSeries>
+LinearSystem<FixedSize, FixedSeries> buildSystem(const std::pmr::vector<double>& x, const std::pmr::vector<double>& y,
+                                                 int nrOfSeries, int nrOfCoefficients, std::pmr::memory_resource* arena)
 {
     const int nrOfSamples = static_cast<int>(x.size());
-    LinearSystem system(nrOfCoefficients, nrOfSeries, arena);
+    LinearSystem<FixedSize, FixedSeries> system(nrOfCoefficients, nrOfSeries, arena);
     std::pmr::vector<double> row(arena);
     for (int sample = 0; sample < nrOfSamples; ++sample) {
         powers(x[sample], nrOfCoefficients, row);
@@ -181,6 +186,18 @@ LinearSystem buildSystem(const std::pmr::vector<double>& x, const std::pmr::vect
         }
     }
     return system;
+}
+
+// The coefficients of every series from the scaled times x and values y.
+template <int FixedSize, int FixedSeries>
+void solveSeriesFit(const std::pmr::vector<double>& x, const std::pmr::vector<double>& y, int nrOfSeries,
+                    int nrOfCoefficients, double* const coefficients[], std::pmr::memory_resource* arena)
+{
+    LinearSystem<FixedSize, FixedSeries> system =
+        buildSystem<FixedSize, FixedSeries>(x, y, nrOfSeries, nrOfCoefficients, arena);
+    system.equilibrateRows();
+    system.eliminate();
+    system.readSolution(coefficients);
 }
 
 // The order-th derivative of sum(c_i * x^i) with respect to x, at x = (t - t0) / ts; the
@@ -255,10 +272,14 @@ void PolynomialUtils::computeSeriesCoefficients(int nrOfSamples, const double ti
             }
         }
     }
-    LinearSystem system = buildSystem(x, y, nrOfSeries, nrOfCoefficients, &arena);
-    system.equilibrateRows();
-    system.eliminate();
-    system.readSolution(coefficients);
+    // The fits of the attitude and parameter profiles: four coefficients, four or one series.
+    if (nrOfCoefficients == 4 && nrOfSeries == 4) {
+        solveSeriesFit<4, 4>(x, y, nrOfSeries, nrOfCoefficients, coefficients, &arena);
+    } else if (nrOfCoefficients == 4 && nrOfSeries == 1) {
+        solveSeriesFit<4, 1>(x, y, nrOfSeries, nrOfCoefficients, coefficients, &arena);
+    } else {
+        solveSeriesFit<0, 0>(x, y, nrOfSeries, nrOfCoefficients, coefficients, &arena);
+    }
 }
 
 double PolynomialUtils::computeValue(double t, double t0, double ts, double vo, double vs, int nrOfCoefficients,
