@@ -16,7 +16,7 @@ const double READ_OUT_EPSILON = 1e-6;
 
 // Bytes on the stack for the working arrays of one fit; the short fits of the attitude
 // profiles stay within them and need no heap, longer ones take the rest from the heap.
-const std::size_t FIT_ARENA_BYTES = 2048;
+const std::size_t POLYNOMIAL_FIT_ARENA_BYTES = 2048;
 
 // A square linear system, row-major, with one right-hand side for each series of values. The
 // elimination is driven by the matrix alone, so every right-hand side goes through exactly the
@@ -260,7 +260,7 @@ void PolynomialUtils::computeSeriesCoefficients(int nrOfSamples, const double ti
         return;
     }
 
-    std::array<std::byte, FIT_ARENA_BYTES> storage;
+    std::array<std::byte, POLYNOMIAL_FIT_ARENA_BYTES> storage;
     std::pmr::monotonic_buffer_resource arena(storage.data(), storage.size());
     std::pmr::vector<double> x(nrOfSamples, &arena);
     std::pmr::vector<double> y(nrOfSamples * nrOfSeries, 0.0, &arena);

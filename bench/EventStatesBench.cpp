@@ -74,7 +74,7 @@ void prepareRun(int nrOfStates, int nrOfSteps)
 }
 
 // Steps the prepared run to its end, timed.
-void runSteps(benchmark::State &state, int nrOfStates, int nrOfSteps)
+void runEventStateSteps(benchmark::State &state, int nrOfStates, int nrOfSteps)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -90,7 +90,7 @@ void runSteps(benchmark::State &state, int nrOfStates, int nrOfSteps)
     state.counters["output_events"] = EHNrOfOutputEvents;
 }
 
-void finishRun(void)
+void finishEventStateRun(void)
 {
     // No output event file is wanted from the benchmark.
     EHFixedEventTarget = EHPTBEventTarget = 0;
@@ -99,22 +99,22 @@ void finishRun(void)
 
 void stepEventStates(benchmark::State &state)
 {
-    runSteps(state, static_cast<int>(state.range(0)), kSteps);
+    runEventStateSteps(state, static_cast<int>(state.range(0)), kSteps);
     state.counters["time_per_step"] =
         benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate |
                                                             benchmark::Counter::kInvert);
-    finishRun();
+    finishEventStateRun();
 }
 BENCHMARK(stepEventStates)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void stepEventStatesPerEvent(benchmark::State &state)
 {
     const int nrOfEvents = static_cast<int>(state.range(0));
-    runSteps(state, kStatesPerEventRun, nrOfEvents / kEventsPerStep);
+    runEventStateSteps(state, kStatesPerEventRun, nrOfEvents / kEventsPerStep);
     state.counters["time_per_event"] =
         benchmark::Counter(static_cast<double>(nrOfEvents), benchmark::Counter::kIsIterationInvariantRate |
                                                                 benchmark::Counter::kInvert);
-    finishRun();
+    finishEventStateRun();
 }
 BENCHMARK(stepEventStatesPerEvent)
     ->Arg(20000)

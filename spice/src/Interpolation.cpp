@@ -73,7 +73,7 @@ double chebyshevIntegral(const DafArrayView &coefficients, std::size_t count, do
 
 namespace {
 
-double lagrangeBasis(const double *x, std::size_t count, std::size_t i, double t)
+double interpolationLagrangeBasis(const double *x, std::size_t count, std::size_t i, double t)
 {
     double basis = 1.0;
     for (std::size_t j = 0; j < count; ++j) {
@@ -90,7 +90,7 @@ double lagrangeValue(const double *x, const double *y, std::size_t count, double
 {
     double sum = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
-        sum += lagrangeBasis(x, count, i, t) * y[i];
+        sum += interpolationLagrangeBasis(x, count, i, t) * y[i];
     }
     return sum;
 }
@@ -98,7 +98,7 @@ double lagrangeValue(const double *x, const double *y, std::size_t count, double
 void lagrangeWeights(const double *x, std::size_t count, double t, double *weights)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        weights[i] = lagrangeBasis(x, count, i, t);
+        weights[i] = interpolationLagrangeBasis(x, count, i, t);
     }
 }
 
