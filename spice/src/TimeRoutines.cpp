@@ -43,11 +43,15 @@ extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble 
         return;
     }
     // The types as they are almost always given need no normalisation.
-    const std::string kind = std::strcmp(eptype, "UTC") == 0 ? "UTC" : upperTrimmed(eptype);
-    if (kind != "UTC" && kind != "ET") {
-        signalError("SPICE(INVALIDEPOCH)",
-                    std::string("The epoch type '") + eptype + "' is neither UTC nor ET.");
-        return;
+    bool epochIsEt = std::strcmp(eptype, "ET") == 0;
+    if (!epochIsEt && std::strcmp(eptype, "UTC") != 0) {
+        const std::string kind = upperTrimmed(eptype);
+        if (kind != "UTC" && kind != "ET") {
+            signalError("SPICE(INVALIDEPOCH)",
+                        std::string("The epoch type '") + eptype + "' is neither UTC nor ET.");
+            return;
+        }
+        epochIsEt = kind == "ET";
     }
     std::string missing;
     const LeapSecondsModel *model = leapSecondsModel(missing);
@@ -59,7 +63,7 @@ extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble 
         }
         return;
     }
-    *delta = timeRoutinesLastDelta(*model, epoch, kind == "ET");
+    *delta = timeRoutinesLastDelta(*model, epoch, epochIsEt);
 }
 
 extern "C" void utc2et_c(ConstSpiceChar *utcstr, SpiceDouble *et)
