@@ -58,12 +58,10 @@ int32_t QUORMemoryUtilsCleanup(void);
 
 // Per-module wrappers; file and line are the caller's (__FILE__, __LINE__).
 // XXReallocateMemory is called before element number `count` is added: it grows the array
-// only when count is a multiple of the module's chunk. The executor's lists grow geometrically
-// instead, so that appending stays cheap however long a list grows: TEReallocateMemory gives a
-// chunk at count 0 and doubles the array when count is a power of two of at least a chunk (an
-// array that holds `count` elements then always has room for the next one).
-// XXMaxAllocateMemory grows a buffer whose byte capacity *capacity is below
-// (count / chunk + 1) * chunk * elementSize.
+// only when count is a multiple of the module's chunk; the executor's and the event handler's
+// (whose lists grow with the run) double the array when count is the chunk times a power of
+// two, so that a list's cost per element stays flat however long it gets. XXMaxAllocateMemory
+// grows a buffer whose byte capacity *capacity is below (count / chunk + 1) * chunk * elementSize.
 // XXFreeSafeMemory takes the address of a pointer variable and sets the variable to null.
 void* CRAllocateMemory(int32_t size, const char* file, int32_t line);
 void* CRReallocateMemory(void* array, int32_t count, int32_t elementSize, const char* file, int32_t line);
