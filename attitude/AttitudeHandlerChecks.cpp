@@ -1,5 +1,6 @@
 #include "AttitudeHandler.h"
 
+#include "EnvironmentHandler.h"
 #include "HgaHandler.h"
 #include "MathUtils.h"
 #include "MgaHandler.h"
@@ -16,6 +17,8 @@ bool AttitudeHandler::checkAttitudeBreaks(double t, AttitudeValue& value, Attitu
     const double* acceleration = value.getBodyAccel();
     const double rateNorm = MathUtils::normVector(rate);
     const double accelerationNorm = MathUtils::normVector(acceleration);
+    // The three models share the positions read at the sample's time.
+    const EnvironmentHandler::StepHold hold(m_environmentHandler);
     if (!m_reactionWheelsHandler->update(t, quaternion, rate, acceleration, m_environmentHandler,
                                          updateWheelMomentum) ||
         !m_hgaHandler->update(t, quaternion, rate, acceleration, m_environmentHandler, false, nullptr, nullptr) ||

@@ -271,10 +271,21 @@ void AttitudeProfile::fitSampleWindow()
             components[c][k] = q[c];
         }
     }
+    // The four components share their times, and so one elimination.
+    const double* const series[4] = {components[0], components[1], components[2], components[3]};
+    double* const coefficients[4] = {m_componentCoefficients[0], m_componentCoefficients[1],
+                                     m_componentCoefficients[2], m_componentCoefficients[3]};
+    double t0 = 0.0;
+    double ts = 0.0;
+    double vo[4];
+    double vs[4];
+    PolynomialUtils::computeSeriesCoefficients(m, times, 4, series, m, coefficients, t0, ts, vo, vs);
     for (int c = 0; c < 4; ++c) {
         double* s = m_componentScaling[c];
-        PolynomialUtils::computeCoefficients(m, times, components[c], m, m_componentCoefficients[c], s[0], s[1], s[2],
-                                             s[3]);
+        s[0] = t0;
+        s[1] = ts;
+        s[2] = vo[c];
+        s[3] = vs[c];
     }
     m_interval.setCoefficientsValid();
 }

@@ -216,6 +216,7 @@ void EnvironmentHandler::cleanup()
 {
     resetEnvironmentSetup();
     resetBuffer();
+    m_holdingStep = false;
     m_positionMetadata.clear();
     resetPositionErrorCases();
     m_lastPosErrPeriod = -1;
@@ -828,6 +829,22 @@ void EnvironmentHandler::resetBuffer()
     m_attitudeElements.clear();
 }
 
+void EnvironmentHandler::beginStep() { m_holdingStep = true; }
+
+void EnvironmentHandler::endStep()
+{
+    m_holdingStep = false;
+    if (m_useCache) {
+        return;
+    }
+    for (std::vector<ElementData_s>* elements :
+         {&m_rotationRateElements, &m_positionElements, &m_velocityElements, &m_attitudeElements}) {
+        for (ElementData_s& element : *elements) {
+            element.cacheValid = false;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Element values and the time-dependent getters
 // ---------------------------------------------------------------------------------------
@@ -894,7 +911,7 @@ bool EnvironmentHandler::getElementValue(double time, ElementType_e type, int in
             return false;
         }
         element.cacheTime = time;
-        element.cacheValid = m_useCache;
+        element.cacheValid = m_useCache || m_holdingStep;
     }
 
     switch (element.dataType) {

@@ -132,6 +132,33 @@ public:
     bool initialise(double startTime, double endTime) override;
     // Drops the buffers and the radius cache; the cache setting stays.
     void resetBuffer();
+    // One step of the timeline: from beginStep to endStep each value read is kept for its time
+    // whatever the cache setting, so that the block definition and the equipment models of the
+    // step share the values of the step's time instead of reading them again; endStep drops
+    // what only the step kept.
+    void beginStep();
+    void endStep();
+    // A step of the environment given (none for null) while it lives.
+    class StepHold {
+    public:
+        explicit StepHold(EnvironmentHandler* environment) : m_environment(environment)
+        {
+            if (m_environment != nullptr) {
+                m_environment->beginStep();
+            }
+        }
+        ~StepHold()
+        {
+            if (m_environment != nullptr) {
+                m_environment->endStep();
+            }
+        }
+        StepHold(const StepHold&) = delete;
+        StepHold& operator=(const StepHold&) = delete;
+
+    private:
+        EnvironmentHandler* m_environment;
+    };
     // The element's value at the time (3 or 9 values); the index must be valid.
     bool getElementValue(double time, ElementType_e type, int index, double* out);
     bool getObjectRotationRate(double time, int objectId, double* rate) override;
@@ -213,6 +240,7 @@ private:
     int32_t m_spacecraftFrameId = -1;
     bool m_initialised = false;
     bool m_useCache = false;
+    bool m_holdingStep = false;
     bool m_useBuffer = false;
     bool m_notInBufferError = false;
     double m_generateTimeStep = 0.0;

@@ -20,6 +20,13 @@ public:
     static void computeCoefficients(int nrOfSamples, const double times[], const double values[],
                                     int nrOfCoefficients, double coefficients[], double& t0, double& ts,
                                     double& vo, double& vs);
+    // The fit of computeCoefficients for several series of values at the same times, in one
+    // elimination: series k gets exactly the coefficients and the value scaling (vo[k], vs[k])
+    // that computeCoefficients gives for it alone; t0 and ts are the same for all.
+    static void computeSeriesCoefficients(int nrOfSamples, const double times[], int nrOfSeries,
+                                          const double* const values[], int nrOfCoefficients,
+                                          double* const coefficients[], double& t0, double& ts, double vo[],
+                                          double vs[]);
     static double computeValue(double t, double t0, double ts, double vo, double vs, int nrOfCoefficients,
                                const double coefficients[]);
     // 0 for fewer than two coefficients.

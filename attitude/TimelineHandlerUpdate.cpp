@@ -1,5 +1,6 @@
 // The state of the spacecraft at one time of the initialised timeline: the attitude of the
 // profile that covers it, the equipment data, the constraint checks and the settling flag.
+#include "EnvironmentHandler.h"
 #include "HgaHandler.h"
 #include "MathUtils.h"
 #include "MgaHandler.h"
@@ -61,6 +62,8 @@ bool TimelineHandler::updateTimeline(double time, CheckType_e type, AttitudeData
     if (!continuous) {
         MathUtils::identityQuat(m_lastAttitude);
     }
+    // The attitude and the equipment of the step share the positions read at its time.
+    const EnvironmentHandler::StepHold hold(m_environmentHandler);
     int k = -1;
     if (!m_attitudeProfiles.getProfileIndex(time, k)) {
         return failStep(MessageDefinitions::MS_FATAL, "Could not get timeline attitude profile index");

@@ -1,6 +1,8 @@
 // Micro-benchmark of the event handler's step: many event states, about ten input events
 // falling due in each step, every change written to the output event list. The cost of a step
-// should follow the events applied and the states changed, not the number of states.
+// should follow the events applied and the states changed, not the number of states
+// (stepEventStates, argument: the number of states), and the cost of an event should not grow
+// with the length of the run (stepEventStatesPerEvent, argument: the number of input events).
 #include <cstdio>
 #include <string>
 
@@ -17,6 +19,7 @@ namespace {
 
 const int kSteps = 100000;
 const int kEventsPerStep = 10;
+const int kStatesPerEventRun = 1000;
 
 void insertDefinitions(int nrOfStates)
 {
@@ -35,10 +38,10 @@ void insertDefinitions(int nrOfStates)
 }
 
 // Ten events per step on states spread over the list; each changes the state it names.
-void addInputEvents(int nrOfStates)
+void addInputEvents(int nrOfStates, int nrOfSteps)
 {
     std::string lastState(static_cast<size_t>(nrOfStates), 0);
-    for (int step = 1; step <= kSteps; step++) {
+    for (int step = 1; step <= nrOfSteps; step++) {
         for (int k = 0; k < kEventsPerStep; k++) {
             const int index = static_cast<int>((static_cast<long long>(step) * kEventsPerStep + k) * 7919 % nrOfStates);
             EHStateItem_s *stateItem = EHEventStateList[index];
@@ -52,7 +55,7 @@ void addInputEvents(int nrOfStates)
     }
 }
 
-void prepareRun(int nrOfStates)
+void prepareRun(int nrOfStates, int nrOfSteps)
 {
     static FILE *sink = std::fopen("/dev/null", "w");
     EventHandlerCleanup();
@@ -62,7 +65,7 @@ void prepareRun(int nrOfStates)
     EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;
     EHFixedEventTarget = EHPTBEventTarget = 1;
     EHCheckOutputEvents();
-    addInputEvents(nrOfStates);
+    addInputEvents(nrOfStates, nrOfSteps);
     EHResortRecords();
     EHCurrentDateTime = 0.0;
     EHProcessInitValues();
@@ -70,28 +73,54 @@ void prepareRun(int nrOfStates)
     EHInitOutputEvents();
 }
 
-void stepEventStates(benchmark::State &state)
+// Steps the prepared run to its end, timed.
+void runEventStateSteps(benchmark::State &state, int nrOfStates, int nrOfSteps)
 {
-    const int nrOfStates = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        prepareRun(nrOfStates);
+        prepareRun(nrOfStates, nrOfSteps);
         state.ResumeTiming();
-        for (int step = 1; step <= kSteps; step++) {
+        for (int step = 1; step <= nrOfSteps; step++) {
             EHCurrentDateTime = step;
             EventHandlerTimeStep();
         }
         benchmark::DoNotOptimize(EHNrOfOutputEvents);
     }
-    state.counters["steps"] = kSteps;
+    state.counters["steps"] = nrOfSteps;
     state.counters["output_events"] = EHNrOfOutputEvents;
-    state.counters["time_per_step"] =
-        benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+}
+
+void finishEventStateRun(void)
+{
     // No output event file is wanted from the benchmark.
     EHFixedEventTarget = EHPTBEventTarget = 0;
     EventHandlerCleanup();
 }
+
+void stepEventStates(benchmark::State &state)
+{
+    runEventStateSteps(state, static_cast<int>(state.range(0)), kSteps);
+    state.counters["time_per_step"] =
+        benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+    finishEventStateRun();
+}
 BENCHMARK(stepEventStates)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void stepEventStatesPerEvent(benchmark::State &state)
+{
+    const int nrOfEvents = static_cast<int>(state.range(0));
+    runEventStateSteps(state, kStatesPerEventRun, nrOfEvents / kEventsPerStep);
+    state.counters["time_per_event"] =
+        benchmark::Counter(static_cast<double>(nrOfEvents), benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
+    finishEventStateRun();
+}
+BENCHMARK(stepEventStatesPerEvent)
+    ->Arg(20000)
+    ->Arg(500000)
+    ->Arg(5000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -360,13 +360,15 @@ inline void describeMassMemory(void)
     DRAppendToList(&DRDataBus, &DRNrOfDataBuses, bus);
 }
 
-// The description of the run, before it is sorted; scenarios may add to it.
-inline void describeRun(bool withRuns = false, bool withFlows = false, bool withConstraints = false)
+// The description of the run with the given number of experiments, before it is sorted;
+// scenarios may add to it.
+inline void describeRun(bool withRuns = false, bool withFlows = false, bool withConstraints = false,
+                        int experiments = kExperiments)
 {
     CRInitialiseSyntaxData();
     CRDetailLevel = 0;  // the timeline's mode updates are run, not ignored
     DRInitialiseRecords();
-    for (int e = 0; e < kExperiments; e++) {
+    for (int e = 0; e < experiments; e++) {
         describeExperiment(e, withRuns, withFlows, withConstraints);
     }
     describeMassMemory();
@@ -461,20 +463,22 @@ inline void addActionEntry(double time, int experiment, const char* action, int 
     actionDef->separation = separation;
 }
 
-// Every hour, per experiment: ACT_2 to ACT_9 every 300 s (ACT_2 three times 900 s apart, ACT_3
-// twice 600 s apart), then the block; the experiments 10 s apart.
-inline void generateActionTimeline(double length)
+// Every hour, per experiment of the given number: ACT_2 to ACT_9 every 300 s (ACT_2 three times
+// 900 s apart, ACT_3 twice 600 s apart), then the block; the experiments 10 s apart, closer when
+// there are more than 30, so that the timeline stays in time order.
+inline void generateActionTimeline(double length, int experiments = kExperiments)
 {
+    const double spacing = experiments > 30 ? 300.0 / experiments : 10.0;
     for (double hour = 0.0; hour < length; hour += kHour) {
         for (int a = 2; a < kActions; a++) {
-            for (int e = 0; e < kExperiments; e++) {
+            for (int e = 0; e < experiments; e++) {
                 const int repeatCount = a == 2 ? 3 : (a == 3 ? 2 : 1);
-                addActionEntry(hour + (a - 2) * 300.0 + e * 10.0, e, label("ACT_", a).c_str(), repeatCount,
+                addActionEntry(hour + (a - 2) * 300.0 + e * spacing, e, label("ACT_", a).c_str(), repeatCount,
                                a == 2 ? 900.0 : 600.0);
             }
         }
-        for (int e = 0; e < kExperiments; e++) {
-            addActionEntry(hour + 3000.0 + e * 10.0, e, "BLOCK", 1, 0.0);
+        for (int e = 0; e < experiments; e++) {
+            addActionEntry(hour + 3000.0 + e * spacing, e, "BLOCK", 1, 0.0);
         }
     }
 }

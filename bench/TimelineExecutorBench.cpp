@@ -18,6 +18,11 @@
 // running actions follows the experiments' running actions, so the time per step should follow the
 // number of running actions, not the length of the run.
 //
+// The same action timeline at 10, 20, 40 and 80 experiments reports the time per step and per
+// active record (an experiment or a running action): lookups by label come from indexes, totals
+// are made once per step and the module-state actions reuse their records, so the time per active
+// record should not grow with the size of the run.
+//
 // One benchmark runs the mode timeline with routed data: every experiment keeps a local memory,
 // sends on a data flow through a PID into a store of the mass memory, has mode data rates
 // into its local memory and onto that flow, a second PID, and hourly power and PID data-rate
@@ -52,6 +57,7 @@
 #include "PowerModelFactory.h"
 #include "PowerModelMgr.h"
 #include "QUORNGCore.h"
+#include "TEActionHandler.h"
 #include "TEActionProfiles.h"
 #include "TEConstraintHandler.h"
 #include "TimelineExecutor.h"
@@ -62,8 +68,9 @@ using namespace executorbench;
 
 enum Workload { kNoEntries, kModeEntries, kActionEntries, kModeAndActionEntries, kRoutedEntries, kStoredEntries };
 
-// Prepares the run of the workload over the given length of time.
-void prepareWorkload(Workload workload, bool withConstraints, double length)
+// Prepares the run of the workload over the given length of time with the given number of
+// experiments.
+void prepareWorkload(Workload workload, bool withConstraints, double length, int experiments = kExperiments)
 {
     const bool stored = workload == kStoredEntries;
     const bool routed = workload == kRoutedEntries || stored;
@@ -72,9 +79,9 @@ void prepareWorkload(Workload workload, bool withConstraints, double length)
         generateTimeline(length, stored ? passModeUpdates() : std::vector<HourlyModeUpdate>{});
     }
     if (actions) {
-        generateActionTimeline(length);
+        generateActionTimeline(length, experiments);
     }
-    describeRun(actions, routed, withConstraints);
+    describeRun(actions, routed, withConstraints, experiments);
     if (stored) {
         describeStoredData();
         loadPassEvents(length);
@@ -83,6 +90,33 @@ void prepareWorkload(Workload workload, bool withConstraints, double length)
     if (routed) {
         addProfiles(length);
     }
+}
+
+// Steps the prepared run from its start at the step length, steps + 1 times or until it aborts, as
+// the session driver steps it; answers the sum over the steps of the actions running after each.
+// Out of line, so that a profiler can count the stepping alone, for example with
+// valgrind --tool=callgrind --toggle-collect='*stepPreparedRun*'.
+__attribute__((noinline)) double stepPreparedRun(quorng::QUORNGCore& core, double step, int64_t steps, bool stored,
+                                                 bool withConstraints)
+{
+    double runningActions = 0.0;
+    for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
+        TECurrentDateTime = kRunStart + static_cast<double>(i) * step;
+        TimelineExecutorTimeStepPreReset();
+        if (stored) {
+            stepPassEvents();
+        }
+        TimelineExecutorTimeStep();
+        if (stored) {
+            completeStoredDataStep();
+        }
+        if (withConstraints) {
+            core.simulationTimeStep();
+        }
+        TimelineExecutorTimeStepResetChanges();
+        runningActions += TENrOfNonIdleActions;
+    }
+    return runningActions;
 }
 
 // Arguments: step length and length of the run, in seconds; the workload: no timeline, the mode
@@ -104,21 +138,7 @@ void stepRun(benchmark::State& state, Workload workload, bool withConstraints = 
         prepareWorkload(workload, withConstraints, static_cast<double>(state.range(1)));
         core.initialiseSimulation();
         state.ResumeTiming();
-        for (int64_t i = 0; i <= steps && TEExecutionState != TE_STATE_ABORTED; i++) {
-            TECurrentDateTime = kRunStart + static_cast<double>(i) * step;
-            TimelineExecutorTimeStepPreReset();
-            if (stored) {
-                stepPassEvents();
-            }
-            TimelineExecutorTimeStep();
-            if (stored) {
-                completeStoredDataStep();
-            }
-            if (withConstraints) {
-                core.simulationTimeStep();
-            }
-            TimelineExecutorTimeStepResetChanges();
-        }
+        stepPreparedRun(core, step, steps, stored, withConstraints);
         state.PauseTiming();
         passes = TENrOfPasses;
         core.finaliseSimulation();
@@ -138,6 +158,67 @@ void stepRun(benchmark::State& state, Workload workload, bool withConstraints = 
     }
     state.counters["time_per_step"] = benchmark::Counter(
         static_cast<double>(steps + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Arguments: number of experiments and length of the run, in seconds, at 60 s steps. The action
+// timeline with the module-state actions, as stepTimelineWithActions, at 10 to 80 experiments: the
+// time per step should grow with the active records of a step (the experiments and the running
+// actions), so that the time per active record stays the same at every size.
+void stepTimelineWithActionsPerRecord(benchmark::State& state)
+{
+    const int experiments = static_cast<int>(state.range(0));
+    const double step = 60.0;
+    const int64_t steps = state.range(1) / 60;
+    quorng::QUORNGCore core;
+    double runningActions = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepareWorkload(kActionEntries, false, static_cast<double>(state.range(1)), experiments);
+        core.initialiseSimulation();
+        state.ResumeTiming();
+        runningActions = stepPreparedRun(core, step, steps, false, false);
+        state.PauseTiming();
+        core.finaliseSimulation();
+        releaseRun();
+        state.ResumeTiming();
+    }
+    const double stepCount = static_cast<double>(steps + 1);
+    const double records = stepCount * experiments + runningActions;
+    state.counters["running_actions_per_step"] = runningActions / stepCount;
+    state.counters["active_records_per_step"] = records / stepCount;
+    state.counters["time_per_step"] =
+        benchmark::Counter(stepCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_record"] =
+        benchmark::Counter(records, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Arguments: number of entries and the time in seconds over which they are spread (0: all at the
+// start). Every entry starts BURST of the first experiment, an action with the parameters and
+// updates of the others but without duration, which ends in the step of its start; the run is
+// stepped at 60 s over that time and the hour after it. Each start and end appends a change record
+// to the step's list, so the time per entry should not grow with the entries of a step.
+void startSameAction(benchmark::State& state)
+{
+    const int64_t entries = state.range(0);
+    const double spread = static_cast<double>(state.range(1));
+    const int64_t steps = (state.range(1) + static_cast<int64_t>(kHour)) / 60;
+    quorng::QUORNGCore core;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int64_t k = 0; k < entries; k++) {
+            addActionEntry(spread * static_cast<double>(k) / static_cast<double>(entries), 0, "BURST", 1, 0.0);
+        }
+        describeRun();
+        describeActionDetails(DRAddAction(DRGetExperimentL(label("EXP_", 0).c_str()), "BURST"));
+        initialiseRun();
+        state.ResumeTiming();
+        stepPreparedRun(core, 60.0, steps, false, false);
+        state.PauseTiming();
+        releaseRun();
+        state.ResumeTiming();
+    }
+    state.counters["time_per_entry"] = benchmark::Counter(
+        static_cast<double>(entries), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void stepTimeline(benchmark::State& state)
@@ -415,6 +496,20 @@ BENCHMARK(stepTimelineWithActions)
     ->Args({60, kDay})
     ->Args({60, kYear})
     ->Args({1, kDay})
+    ->Unit(benchmark::kMillisecond);
+
+// Entries starting one action: 2,500 to 20,000 at one time, and 20,000 over a day.
+BENCHMARK(startSameAction)
+    ->Args({2500, 0})
+    ->Args({5000, 0})
+    ->Args({10000, 0})
+    ->Args({20000, 0})
+    ->Args({20000, kDay})
+    ->Unit(benchmark::kMillisecond);
+
+// 30 days at 60 s steps at each size; one day at each size for a profiler.
+BENCHMARK(stepTimelineWithActionsPerRecord)
+    ->ArgsProduct({{10, 20, 40, 80}, {kDay, 30 * kDay}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(stepTimelineWithRoutedData)

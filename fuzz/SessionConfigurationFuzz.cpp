@@ -1,5 +1,6 @@
 // The session configuration reader on a JSON file, with its log collected and handed out as
-// the exported functions do.
+// the exported functions do; and quor-run's own reading of the same file for its report folder.
+#include "../host/ReportFolder.h"
 #include "AppConfiguration.h"
 #include "FuzzSupport.h"
 #include "ReportHandler.h"
@@ -13,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     configuration.readFromJsonFile(path);
     configuration.sessionConfiguration.simulationConfiguration.filterStartTime.toDisplayText();
     log.getErrorJson().dump();
+    quorrun::findReportFolder(quorfuzz::scratchFolder(), path);
     return 0;
 }

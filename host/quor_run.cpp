@@ -1,78 +1,183 @@
 // quor-run: runs one instrument-simulation session of the library on a scenario directory and
 // writes its output segment timeline (JSON and text summary) and its session log into an output
-// directory, through the library's exported functions only.
-//
-//   quor-run <scenario root> <session file> <output directory>
-//
-// Exit status: 0 when every call succeeded, 1 when one answered failure (the session is still
-// closed and its log written), 2 on wrong usage.
-#include <cstdio>
+// directory, through the library's exported functions only. The usage text below says how it
+// is called and what its exit statuses mean.
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "InterruptNotice.h"
+#include "ReportFolder.h"
 #include "SessionExports.h"
+#include "SessionRecord.h"
 
 namespace {
 
-const int PHASES = 5;
+const int QUOR_RUN_SUCCESS = 0;
+const int QUOR_RUN_ERRORS = 1;
+const int QUOR_RUN_WRONG_USAGE = 2;
+const int QUOR_RUN_PHASES = 5;
 
-// Prints the progress line of a phase and the messages of its answer; true on success.
-bool reportPhase(int phase, const std::string& name, const char* answerText)
+const char QUOR_RUN_USAGE[] =
+    "usage: quor-run <scenario root> <session file> <output directory>\n"
+    "       quor-run --help | -h\n"
+    "\n"
+    "Runs the instrument simulation of one session on a scenario and writes its results.\n"
+    "\n"
+    "  <scenario root>     the scenario's directory; the relative paths of the session file are\n"
+    "                      taken from here\n"
+    "  <session file>      the session configuration file (JSON); a relative path is taken from\n"
+    "                      the working directory, not from the scenario root\n"
+    "  <output directory>  created when missing; receives segment_timeline.json,\n"
+    "                      segment_timeline.txt and session_log.json (every message of the\n"
+    "                      session)\n"
+    "\n"
+    "The planning engine's report files go to the report folder that the session file names\n"
+    "(<scenario root>/<outputFiles.baselineRelPath>/<outputFiles.simOutputFilesPath>); it is\n"
+    "created when missing, and the run does not start when no file can be written there.\n"
+    "\n"
+    "The last line reads\n"
+    "  Summary: <n> errors, <n> warnings, <n> conflicts; report files in <report folder>\n"
+    "\n"
+    "Exit status: 0 when every call succeeded without an error (warnings allowed); 1 when a call\n"
+    "failed, the session logged an ERROR or FATAL message, or a report folder or log file could\n"
+    "not be written; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM), in which case\n"
+    "the report files are incomplete.\n";
+
+struct QuorRunPaths {
+    std::string scenarioRoot;
+    std::string sessionFile;
+    std::filesystem::path outputDirectory;
+    std::optional<std::filesystem::path> reportFolder;
+};
+
+// Writes one line of progress at once, so that a reader of a pipe sees it while the run goes on.
+void printQuorRunLine(const std::string& line)
 {
-    nlohmann::json answer = nlohmann::json::parse(answerText != nullptr ? answerText : "", nullptr, false);
-    const bool success = answer.is_object() && answer.value("isSuccessfull", false);
-    std::cout << "[" << phase << "/" << PHASES << "] " << name << ": " << (success ? "ok" : "failed") << '\n';
-    if (answer.is_object() && answer.contains("log") && answer["log"].is_array()) {
-        for (const nlohmann::json& entry : answer["log"]) {
-            std::cout << "      [" << entry.value("severity", "") << "] <" << entry.value("module", "") << "> "
-                      << entry.value("text", "") << '\n';
-        }
-    }
-    return success;
+    std::cout << line << std::endl;
 }
 
-void reportDone(int phase, const std::string& name)
+void printQuorRunPhase(int phase, const char* name, const char* outcome)
 {
-    std::cout << "[" << phase << "/" << PHASES << "] " << name << ": ok" << '\n';
+    printQuorRunLine("[" + std::to_string(phase) + "/" + std::to_string(QUOR_RUN_PHASES) + "] " + name + ": " +
+                     outcome);
+}
+
+quorrun::PhaseOutcome runQuorRunPhase(quorrun::SessionRecord& record, int phase, const char* name,
+                                      const char* answer)
+{
+    const quorrun::PhaseOutcome outcome = record.takeAnswer(answer);
+    printQuorRunPhase(phase, name, quorrun::phaseOutcomeText(outcome));
+    return outcome;
+}
+
+// Writes the session log file: the messages of every answer followed by those the library's log
+// still holds.
+bool writeQuorRunSessionLog(quorrun::SessionRecord& record, const std::string& logPath)
+{
+    std::error_code ignored;
+    std::filesystem::remove(logPath, ignored);
+    sgi_writeJsonLog(logPath.c_str());
+    if (record.takeLogFile(logPath) && record.writeLogFile(logPath)) {
+        return true;
+    }
+    std::cerr << "quor-run: cannot write the session log " << logPath << std::endl;
+    record.countHostError();
+    return false;
+}
+
+// The session, phase by phase; a phase runs only when the one before it answered success.
+void runQuorRunSession(quorrun::SessionRecord& record, const QuorRunPaths& paths)
+{
+    const std::string jsonPath = (paths.outputDirectory / "segment_timeline.json").string();
+    const std::string textPath = (paths.outputDirectory / "segment_timeline.txt").string();
+    const std::string logPath = (paths.outputDirectory / "session_log.json").string();
+
+    bool going = runQuorRunPhase(record, 1, "init", sgi_init(paths.scenarioRoot.c_str(), paths.sessionFile.c_str())) !=
+                 quorrun::PhaseOutcome::failed;
+    if (going) {
+        going = runQuorRunPhase(record, 2, "execute timeline", sgi_executeTimeline()) != quorrun::PhaseOutcome::failed;
+    } else {
+        printQuorRunPhase(2, "execute timeline", "skipped");
+    }
+    if (going) {
+        runQuorRunPhase(record, 3, "write output timeline",
+                        sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str()));
+    } else {
+        printQuorRunPhase(3, "write output timeline", "skipped");
+    }
+    printQuorRunPhase(4, "write log", writeQuorRunSessionLog(record, logPath) ? "ok" : "failed");
+    sgi_close();
+    printQuorRunPhase(5, "close", "ok");
+
+    printQuorRunLine("written:");
+    for (const std::string& path : {jsonPath, textPath, logPath}) {
+        std::error_code ignored;
+        if (std::filesystem::exists(path, ignored)) {
+            printQuorRunLine("  " + path);
+        }
+    }
+}
+
+// Makes the report folder ready; false (with the reason on standard error) when it cannot take
+// report files. A scenario root that does not exist is left to the library's start to report.
+bool prepareQuorRunReportFolder(const QuorRunPaths& paths)
+{
+    std::error_code ignored;
+    if (!paths.reportFolder || !std::filesystem::is_directory(paths.scenarioRoot, ignored)) {
+        return true;
+    }
+    const std::string problem = quorrun::prepareReportFolder(*paths.reportFolder);
+    if (problem.empty()) {
+        return true;
+    }
+    std::cerr << "quor-run: cannot write report files in " << paths.reportFolder->string() << ": " << problem
+              << std::endl;
+    return false;
+}
+
+void printQuorRunSummary(const quorrun::SessionRecord& record, const std::string& reportFiles)
+{
+    printQuorRunLine("Summary: " + std::to_string(record.errors()) + " errors, " + std::to_string(record.warnings()) +
+                     " warnings, " + std::to_string(record.conflicts()) + " conflicts; " + reportFiles);
+}
+
+int runQuorRun(const QuorRunPaths& paths)
+{
+    quorrun::SessionRecord record;
+    const std::string reportFolder = paths.reportFolder ? paths.reportFolder->string() : std::string();
+    if (!prepareQuorRunReportFolder(paths)) {
+        record.countHostError();
+        printQuorRunSummary(record, "no report files");
+        return QUOR_RUN_ERRORS;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(paths.outputDirectory, ignored);
+    quorrun::installInterruptNotice(reportFolder);
+    runQuorRunSession(record, paths);
+    printQuorRunSummary(record, reportFolder.empty() ? "no report files" : "report files in " + reportFolder);
+    return record.hasErrors() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
+}
+
+bool isQuorRunHelpRequest(int argc, char** argv)
+{
+    return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (isQuorRunHelpRequest(argc, argv)) {
+        std::cout << QUOR_RUN_USAGE;
+        return QUOR_RUN_SUCCESS;
+    }
     if (argc != 4) {
-        std::cerr << "usage: " << (argc > 0 ? argv[0] : "quor-run")
-                  << " <scenario root> <session file> <output directory>" << std::endl;
-        return 2;
+        std::cerr << QUOR_RUN_USAGE;
+        return QUOR_RUN_WRONG_USAGE;
     }
-    const std::filesystem::path outputDirectory = argv[3];
-    std::error_code createError;
-    std::filesystem::create_directories(outputDirectory, createError);
-    const std::string jsonPath = (outputDirectory / "segment_timeline.json").string();
-    const std::string textPath = (outputDirectory / "segment_timeline.txt").string();
-    const std::string logPath = (outputDirectory / "session_log.json").string();
-
-    bool success = reportPhase(1, "init", sgi_init(argv[1], argv[2]));
-    if (success) {
-        success = reportPhase(2, "execute timeline", sgi_executeTimeline());
-    }
-    if (success) {
-        success = reportPhase(3, "write output timeline", sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str()));
-    }
-    sgi_writeJsonLog(logPath.c_str());
-    reportDone(4, "write log");
-    sgi_close();
-    reportDone(5, "close");
-
-    std::cout << "written:" << '\n';
-    for (const std::string& path : {jsonPath, textPath, logPath}) {
-        if (std::filesystem::exists(path)) {
-            std::cout << "  " << path << '\n';
-        }
-    }
-    std::cout.flush();
-    return success ? 0 : 1;
+    QuorRunPaths paths{argv[1], argv[2], argv[3], quorrun::findReportFolder(argv[1], argv[2])};
+    return runQuorRun(paths);
 }

@@ -108,6 +108,7 @@ int PlanManagerEngineEx::loadInstrumentTimelines(std::string eventFile, std::str
         return -1;
     }
     quorng::InputReaderExt::Instance()->expand();
+    instSimulator->reportReaderMessages();
     instSimulator->extractSegmentTimeline();
     return 0;
 }

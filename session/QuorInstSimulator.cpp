@@ -254,6 +254,9 @@ int QuorInstSimulator::loadInputTimelineFile(const std::string& directory, const
     if (std::max(readSeverity, IRGetErrorSeverity()) > QUOR_WARNING) {
         EHExecutionState = EH_STATE_IN_ERROR;
     }
+    // The reader has published what it buffered so far; what it buffers from here on, while the
+    // command-generation timeline expands, is reported by reportReaderMessages.
+    IRResetErrorBuffer();
     timelineLoaded = true;
     return 0;
 }
@@ -311,13 +314,36 @@ int QuorInstSimulator::reportQUORerror(quorModule_e module)
     return 0;
 }
 
-void QuorInstSimulator::reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow)
+int QuorInstSimulator::reportReaderMessages()
+{
+    IRPublishErrorBuffer(QUOR_INFO, QUOR_TRACE_NONE);
+    reportBufferedMessages(IRErrorMessage, IRNrOfErrorMessages, IRErrorBufferOverflow, true);
+    IRResetErrorBuffer();
+    return 0;
+}
+
+void QuorInstSimulator::reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow,
+                                               bool ownSeverities)
 {
     if (overflow) {
         logMessage(MessageInstance::SEVERITY_ERROR, "Maximum number of Errors reached");
     }
     for (int32_t index = 0; messages != nullptr && index < count; ++index) {
-        logMessage(MessageInstance::SEVERITY_ERROR, messages[index].text);
+        const int32_t own = std::max<int32_t>(messages[index].severity, MessageInstance::SEVERITY_INFO);
+        logMessage(ownSeverities ? own : MessageInstance::SEVERITY_ERROR, messages[index].text);
+    }
+}
+
+void QuorInstSimulator::reportOutputFileMessages(int32_t firstMessage)
+{
+    for (int32_t index = std::max(firstMessage, 0); index < TENrOfDirectErrors; ++index) {
+        const TEDirectError_t& message = TEDirectError[index];
+        const int32_t warning = static_cast<int32_t>(QUOR_WARNING);
+        if (message.severity == warning) {
+            logMessage(MessageInstance::SEVERITY_WARNING, message.text);
+        } else if (message.severity > warning) {
+            logMessage(MessageInstance::SEVERITY_ERROR, message.text);
+        }
     }
 }
 

@@ -90,6 +90,10 @@ public:
     // Appends a segment for every "SCI_SEGMENT" observation of the list, in its order.
     void appendSegments(const std::vector<quorng::ITimelineInstance*>& observations);
     int reportQUORerror(quorModule_e module);
+    // The input timeline reader's messages buffered since its timeline was loaded (those of the
+    // expansion of the command-generation timeline): printed to the message stream, copied into
+    // the session log with their own severities and cleared, before the run starts.
+    int reportReaderMessages();
     int reportMessage(const std::string& text);
     void resetFlags();
 
@@ -153,9 +157,16 @@ private:
     void releaseEngine();
     void closeMessageStream();
     void releaseProcessWideObjects();
-    // Copies the module's stored messages, as ERROR, after the overflow notice when it applies.
-    void reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow);
+    // Copies the module's stored messages, after the overflow notice when it applies: as ERROR,
+    // or with their own severities (INFO at least) when ownSeverities is set.
+    void reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow,
+                                bool ownSeverities = false);
     void reportInvalidDescription();
+    // Copies into the session log, with their severity, the executor's messages of Warning and
+    // above kept from the given one on: those of the report writers opening their files (a
+    // report file or output directory that cannot be created), which the engine prints only on
+    // its message stream.
+    void reportOutputFileMessages(int32_t firstMessage);
 
     std::string unitsDirectory, unitsFileName;
     std::string configDirectory, configFileName;

@@ -66,8 +66,10 @@ int QuorInstSimulator::initTimelineExecution(double outputTimeStepSeconds, doubl
             executionCleanup();
             return -1;
         }
+        const int32_t firstOutputFileMessage = TENrOfDirectErrors;
         initOutputWriters();
         core.initialiseSimulation();
+        reportOutputFileMessages(firstOutputFileMessage);
         pluginApi->notifySimulationStart();
         runPrepared = true;
         return 0;

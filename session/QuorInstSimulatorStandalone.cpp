@@ -115,9 +115,11 @@ int QuorInstSimulator::executeTimelinePro()
             executionCleanup();
             return -1;
         }
+        const int32_t firstOutputFileMessage = TENrOfDirectErrors;
         openOutputWriters();
         writersOpen = true;
         core.initialiseSimulation();
+        reportOutputFileMessages(firstOutputFileMessage);
         if (makeProStep(true) < 0) {
             return -1;
         }

@@ -3,11 +3,30 @@
 
 #include "SlewVectors.h"
 
+namespace {
+
+// c = a b for an l x m matrix a and an m x n matrix b, all row by row, each element summed from
+// k = 0 upwards. File-local so that the fixed sizes of the 3 x 3 products reach the loops.
+inline void slewMatricesProduct(const double *a, const double *b, double *c, int l, int m, int n)
+{
+    for (int i = 0; i < l; ++i) {
+        for (int j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < m; ++k) {
+                sum += a[m * i + k] * b[n * k + j];
+            }
+            c[n * i + j] = sum;
+        }
+    }
+}
+
+} // namespace
+
 extern "C" {
 
 void Slew_DMaVe(const double m[9], const double v[3], double out[3])
 {
-    Slew_MaGeMa(m, v, out, 3, 3, 1);
+    slewMatricesProduct(m, v, out, 3, 3, 1);
 }
 
 void Slew_MaVe(const double m[9], const double v[3], double out[3])
@@ -36,7 +55,7 @@ void Slew_MATTR(const double m[9], double out[9])
 
 void Slew_matmul(const double a[9], const double b[9], double c[9])
 {
-    Slew_MaGeMa(a, b, c, 3, 3, 3);
+    slewMatricesProduct(a, b, c, 3, 3, 3);
 }
 
 void Slew_MatMulStorage431(const double m[12], const double v[3], double out[4])
@@ -46,15 +65,7 @@ void Slew_MatMulStorage431(const double m[12], const double v[3], double out[4])
 
 void Slew_MaGeMa(const double *a, const double *b, double *c, int l, int m, int n)
 {
-    for (int i = 0; i < l; ++i) {
-        for (int j = 0; j < n; ++j) {
-            double sum = 0.0;
-            for (int k = 0; k < m; ++k) {
-                sum += a[m * i + k] * b[n * k + j];
-            }
-            c[n * i + j] = sum;
-        }
-    }
+    slewMatricesProduct(a, b, c, l, m, n);
 }
 
 void Slew_MatMulStorage(int l, int m, int n, int rowsA, int columnsA, const double *a, int rowsB,

@@ -4,6 +4,7 @@
 #include "BuiltinBodies.h"
 #include "ErrorSubsystem.h"
 #include "KernelPool.h"
+#include "PoolNameCache.h"
 #include "SpiceUsr.h"
 #include "TextUtils.h"
 
@@ -108,7 +109,15 @@ bool bodyNameToCode(const std::string &name, int &code)
 
 bool bodyStringToCode(const std::string &text, int &code)
 {
-    return bodyNameToCode(text, code) || (bodyPoolMappingValid() && parseInteger(text, code));
+    static PoolNameCache found;
+    if (found.find(text, code)) {
+        return true;
+    }
+    if (!bodyNameToCode(text, code) && !(bodyPoolMappingValid() && parseInteger(text, code))) {
+        return false;
+    }
+    found.keep(text, code);
+    return true;
 }
 
 bool bodyPoolMappingValid()

@@ -5,6 +5,7 @@
 #include "ErrorSubsystem.h"
 #include "FrameKernelVariables.h"
 #include "InertialFrames.h"
+#include "PoolNameCache.h"
 #include "SpiceUsr.h"
 #include "TextUtils.h"
 
@@ -72,6 +73,25 @@ bool kernelFrame(int id, FrameInfo &info)
     return true;
 }
 
+// The frame of the name: an inertial frame, a built-in body-fixed frame, or one the pool names.
+bool searchFrameIdByName(const std::string &name, int &id)
+{
+    const std::string wanted = upperTrimmed(name);
+    id = inertialFrameCode(wanted);
+    if (id != 0) {
+        return true;
+    }
+    int count = 0;
+    const FrameDescription *frames = builtinBodyFrames(count);
+    for (int i = 0; i < count; ++i) {
+        if (wanted == frames[i].name) {
+            id = frames[i].id;
+            return true;
+        }
+    }
+    return !wanted.empty() && kernelInteger("FRAME_" + wanted, id);
+}
+
 } // namespace
 
 bool frameById(int id, FrameInfo &info)
@@ -91,20 +111,15 @@ bool frameById(int id, FrameInfo &info)
 
 bool frameIdByName(const std::string &name, int &id)
 {
-    const std::string wanted = upperTrimmed(name);
-    id = inertialFrameCode(wanted);
-    if (id != 0) {
+    static PoolNameCache found;
+    if (found.find(name, id)) {
         return true;
     }
-    int count = 0;
-    const FrameDescription *frames = builtinBodyFrames(count);
-    for (int i = 0; i < count; ++i) {
-        if (wanted == frames[i].name) {
-            id = frames[i].id;
-            return true;
-        }
+    if (!searchFrameIdByName(name, id)) {
+        return false;
     }
-    return !wanted.empty() && kernelInteger("FRAME_" + wanted, id);
+    found.keep(name, id);
+    return true;
 }
 
 bool frameByName(const std::string &name, FrameInfo &info)

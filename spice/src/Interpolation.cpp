@@ -7,6 +7,19 @@
 
 namespace spice {
 
+double chebyshevValue(const DafArrayView &coefficients, std::size_t count, double s)
+{
+    double tPrevious = 1.0, t = s;
+    double sum = coefficients[0];
+    for (std::size_t j = 1; j < count; ++j) {
+        sum += coefficients[j] * t;
+        const double tNext = 2.0 * s * t - tPrevious;
+        tPrevious = t;
+        t = tNext;
+    }
+    return sum;
+}
+
 void chebyshevValueAndDerivative(const DafArrayView &coefficients, std::size_t count, double s, double *value,
                                  double *derivative)
 {
@@ -58,19 +71,35 @@ double chebyshevIntegral(const DafArrayView &coefficients, std::size_t count, do
     return sum;
 }
 
+namespace {
+
+double interpolationLagrangeBasis(const double *x, std::size_t count, std::size_t i, double t)
+{
+    double basis = 1.0;
+    for (std::size_t j = 0; j < count; ++j) {
+        if (j != i) {
+            basis *= (t - x[j]) / (x[i] - x[j]);
+        }
+    }
+    return basis;
+}
+
+} // namespace
+
 double lagrangeValue(const double *x, const double *y, std::size_t count, double t)
 {
     double sum = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
-        double basis = 1.0;
-        for (std::size_t j = 0; j < count; ++j) {
-            if (j != i) {
-                basis *= (t - x[j]) / (x[i] - x[j]);
-            }
-        }
-        sum += basis * y[i];
+        sum += interpolationLagrangeBasis(x, count, i, t) * y[i];
     }
     return sum;
+}
+
+void lagrangeWeights(const double *x, std::size_t count, double t, double *weights)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        weights[i] = interpolationLagrangeBasis(x, count, i, t);
+    }
 }
 
 void hermiteValueAndDerivative(const double *x, const double *f, const double *df, std::size_t count, double t,

@@ -10,6 +10,10 @@
 
 namespace spice {
 
+// Sum of coefficients[j] * T_j(s), j = 0..count-1: the value of chebyshevValueAndDerivative,
+// without the derivative.
+double chebyshevValue(const DafArrayView &coefficients, std::size_t count, double s);
+
 // Sum of coefficients[j] * T_j(s), j = 0..count-1, and its derivative with respect to s.
 void chebyshevValueAndDerivative(const DafArrayView &coefficients, std::size_t count, double s, double *value,
                                  double *derivative);
@@ -19,6 +23,10 @@ double chebyshevIntegral(const DafArrayView &coefficients, std::size_t count, do
 
 // Value at t of the polynomial through (x[i], y[i]), i = 0..count-1.
 double lagrangeValue(const double *x, const double *y, std::size_t count, double t);
+
+// The Lagrange basis polynomials of the nodes x[i], i = 0..count-1, at t: lagrangeValue is the
+// sum, in node order from 0, of weights[i] * y[i]. Several series on the same nodes share them.
+void lagrangeWeights(const double *x, std::size_t count, double t, double *weights);
 
 // Value and derivative at t of the polynomial of degree 2*count-1 with values f[i] and
 // derivatives df[i] at x[i].

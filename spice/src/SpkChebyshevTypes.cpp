@@ -45,15 +45,13 @@ void chebyshevRecordState(const DafArrayView &record, std::size_t coefficients, 
     const double radius = record[1];
     const double s = (et - mid) / radius;
     for (std::size_t c = 0; c < 3; ++c) {
-        double value, derivative;
-        chebyshevValueAndDerivative(record.slice(2 + c * coefficients, coefficients), coefficients, s, &value,
-                                    &derivative);
-        state[c] = value;
+        const DafArrayView position = record.slice(2 + c * coefficients, coefficients);
         if (velocitySeries) {
-            chebyshevValueAndDerivative(record.slice(2 + (c + 3) * coefficients, coefficients), coefficients, s,
-                                        &value, &derivative);
-            state[c + 3] = value;
+            state[c] = chebyshevValue(position, coefficients, s);
+            state[c + 3] = chebyshevValue(record.slice(2 + (c + 3) * coefficients, coefficients), coefficients, s);
         } else {
+            double derivative;
+            chebyshevValueAndDerivative(position, coefficients, s, &state[c], &derivative);
             state[c + 3] = derivative / radius;
         }
     }
@@ -175,8 +173,7 @@ bool spkType20State(const DafArrayView &data, double et, double state[6])
     for (std::size_t c = 0; c < 3; ++c) {
         const DafArrayView series = record.slice(c * perComponent, coefficients);
         const double midPosition = record[c * perComponent + coefficients];
-        double velocity, unused;
-        chebyshevValueAndDerivative(series, coefficients, s, &velocity, &unused);
+        const double velocity = chebyshevValue(series, coefficients, s);
         const double integral = chebyshevIntegral(series, coefficients, s);
         state[c] = distanceScale * (midPosition + radius / timeScale * integral);
         state[c + 3] = distanceScale / timeScale * velocity;

@@ -4,10 +4,14 @@
 #include "DafFile.h"
 #include "ErrorSubsystem.h"
 #include "FrameStates.h"
-#include "LoadedDafs.h"
+#include "KernelPool.h"
+#include "LoadedKernels.h"
 #include "SpkSegment.h"
+#include "SpkSegmentBuffer.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace spice {
@@ -19,7 +23,7 @@ constexpr int kSolarSystemBarycentre = 0;
 constexpr std::size_t kMaximumChain = 100;
 
 // Summary integers of an SPK segment.
-enum SpkInteger { kTarget = 0, kCentre = 1, kFrame = 2, kSpkType = 3 };
+enum SpkInteger { kCentre = 1, kFrame = 2, kSpkType = 3 };
 
 struct ChainLink {
     int body;
@@ -64,18 +68,38 @@ bool buildChain(int body, double et, const std::vector<ChainLink> *stopAt, std::
     return true;
 }
 
-} // namespace
+// The last state found for each body. The chains of a target and of its observer, and the
+// states of several targets asked for at one epoch, meet the same bodies at the same epoch
+// again; the state is kept while the loaded files and the kernel pool (frames, clocks) stay
+// the same, and only a state found without error.
+struct SpkLastBodyState {
+    double et;
+    double state[6];
+    int centre;
+};
 
-bool spkBodyState(int body, double et, double state[6], int *centre, bool *found)
+struct SpkLastBodyStates {
+    unsigned long kernels = 0;
+    unsigned long pool = 0;
+    std::unordered_map<int, SpkLastBodyState> byBody;
+};
+
+SpkLastBodyStates &lastBodyStates()
+{
+    static SpkLastBodyStates last;
+    if (last.kernels != loadedKernelsGeneration() || last.pool != poolGeneration()) {
+        last.byBody.clear();
+        last.kernels = loadedKernelsGeneration();
+        last.pool = poolGeneration();
+    }
+    return last;
+}
+
+bool segmentBodyState(int body, double et, double state[6], int *centre, bool *found)
 {
     const DafFile *file = nullptr;
     const DafSegment *segment = nullptr;
-    // Summaries of another shape than the SPK one (two times, six integers) are passed over.
-    const auto covers = [&](const DafFile &, const DafSegment &s) {
-        return s.doubles.size() == 2 && s.integers.size() == 6 && s.integers[kTarget] == body &&
-               s.doubles[0] <= et && et <= s.doubles[1];
-    };
-    if (!findLoadedSegment(DafKind::Spk, covers, &file, &segment, found)) {
+    if (!findSpkSegment(body, et, &file, &segment, found)) {
         return false;
     }
     if (!*found) {
@@ -84,6 +108,30 @@ bool spkBodyState(int body, double et, double state[6], int *centre, bool *found
     *centre = segment->integers[kCentre];
     return evaluateSpkSegment(segment->integers[kSpkType], file->array(*segment), et, state) &&
            stateToJ2000(segment->integers[kFrame], et, state);
+}
+
+} // namespace
+
+bool spkBodyState(int body, double et, double state[6], int *centre, bool *found)
+{
+    SpkLastBodyStates &last = lastBodyStates();
+    const auto kept = last.byBody.find(body);
+    if (kept != last.byBody.end() && kept->second.et == et) {
+        std::copy(kept->second.state, kept->second.state + 6, state);
+        *centre = kept->second.centre;
+        *found = true;
+        return true;
+    }
+    if (!segmentBodyState(body, et, state, centre, found)) {
+        return false;
+    }
+    if (*found) {
+        SpkLastBodyState &entry = last.byBody[body];
+        entry.et = et;
+        std::copy(state, state + 6, entry.state);
+        entry.centre = *centre;
+    }
+    return true;
 }
 
 bool spkGeometricState(int target, const char *targetName, int observer, const char *observerName, double et,
@@ -95,7 +143,10 @@ bool spkGeometricState(int target, const char *targetName, int observer, const c
         }
         return true;
     }
-    std::vector<ChainLink> targetChain, observerChain;
+    // Kept from call to call so that their storage is reused.
+    static std::vector<ChainLink> targetChain, observerChain;
+    targetChain.clear();
+    observerChain.clear();
     std::size_t meeting = 0;
     std::size_t unused = 0;
     if (!buildChain(target, et, nullptr, &targetChain, &unused) ||

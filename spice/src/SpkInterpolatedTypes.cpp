@@ -84,15 +84,18 @@ bool windowEpochs(int type, const DiscreteStates &segment, double et, std::size_
 bool lagrangeState(int type, const DiscreteStates &segment, double et, double state[6])
 {
     std::size_t first;
-    std::vector<double> x, y(segment.window);
+    std::vector<double> x, weights(segment.window);
     if (!windowEpochs(type, segment, et, &first, &x)) {
         return false;
     }
+    // The six components share their nodes, and so the basis polynomials.
+    lagrangeWeights(x.data(), segment.window, et, weights.data());
     for (std::size_t c = 0; c < 6; ++c) {
+        double sum = 0.0;
         for (std::size_t i = 0; i < segment.window; ++i) {
-            y[i] = segment.states[6 * (first + i) + c];
+            sum += weights[i] * segment.states[6 * (first + i) + c];
         }
-        state[c] = lagrangeValue(x.data(), y.data(), segment.window, et);
+        state[c] = sum;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -28,6 +29,10 @@ std::string compactCorrection(const char *abcorr)
 
 bool correctionSupported(const char *abcorr)
 {
+    // The flag as it is almost always given needs no normalisation.
+    if (std::strcmp(abcorr, "NONE") == 0) {
+        return true;
+    }
     const std::string flag = compactCorrection(abcorr);
     if (flag == "NONE") {
         return true;

@@ -1,11 +1,37 @@
 // deltet_c and utc2et_c, on the leapseconds kernel in the pool.
 #include "ErrorSubsystem.h"
+#include "KernelPool.h"
 #include "LeapSeconds.h"
 #include "SpiceUsr.h"
 #include "TextUtils.h"
 #include "TimeStringParser.h"
 
+#include <cstring>
+
 using namespace spice;
+
+namespace {
+
+// The last difference computed, kept while the pool (its leapseconds) stays the same: a time is
+// converted again for every state asked for at it.
+double timeRoutinesLastDelta(const LeapSecondsModel &model, double epoch, bool epochIsEt)
+{
+    static unsigned long generation = 0;
+    static bool kept = false;
+    static double keptEpoch = 0.0;
+    static bool keptIsEt = false;
+    static double keptDelta = 0.0;
+    if (!kept || generation != poolGeneration() || keptEpoch != epoch || keptIsEt != epochIsEt) {
+        keptDelta = deltaEtUtc(model, epoch, epochIsEt);
+        keptEpoch = epoch;
+        keptIsEt = epochIsEt;
+        generation = poolGeneration();
+        kept = true;
+    }
+    return keptDelta;
+}
+
+} // namespace
 
 extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble *delta)
 {
@@ -16,11 +42,16 @@ extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble 
     if (badInputString(eptype, "eptype") || badEpoch(epoch, "epoch")) {
         return;
     }
-    const std::string kind = upperTrimmed(eptype);
-    if (kind != "UTC" && kind != "ET") {
-        signalError("SPICE(INVALIDEPOCH)",
-                    std::string("The epoch type '") + eptype + "' is neither UTC nor ET.");
-        return;
+    // The types as they are almost always given need no normalisation.
+    bool epochIsEt = std::strcmp(eptype, "ET") == 0;
+    if (!epochIsEt && std::strcmp(eptype, "UTC") != 0) {
+        const std::string kind = upperTrimmed(eptype);
+        if (kind != "UTC" && kind != "ET") {
+            signalError("SPICE(INVALIDEPOCH)",
+                        std::string("The epoch type '") + eptype + "' is neither UTC nor ET.");
+            return;
+        }
+        epochIsEt = kind == "ET";
     }
     std::string missing;
     const LeapSecondsModel *model = leapSecondsModel(missing);
@@ -32,7 +63,7 @@ extern "C" void deltet_c(SpiceDouble epoch, ConstSpiceChar *eptype, SpiceDouble 
         }
         return;
     }
-    *delta = deltaEtUtc(*model, epoch, kind == "ET");
+    *delta = timeRoutinesLastDelta(*model, epoch, epochIsEt);
 }
 
 extern "C" void utc2et_c(ConstSpiceChar *utcstr, SpiceDouble *et)

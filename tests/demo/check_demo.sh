@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Runs the bundled demo on this build (QUOR_BUILD_DIR) and checks chosen lines of what it prints
-# and writes.
+# Runs the bundled demo on this build (QUOR_BUILD_DIR) and checks its exit status and chosen lines
+# of what it prints and writes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-output=$(bash scripts/run-demo.sh)
+status=0
+output=$(bash scripts/run-demo.sh) || status=$?
 echo "$output"
+if [ "$status" -ne 0 ]; then
+    echo "the demo ended with exit status $status" >&2
+    exit 1
+fi
 
 expect_line() {
     if ! grep -qxF -- "$1" <<<"$2"; then
@@ -18,6 +23,7 @@ for phase in "[1/5] init: ok" "[2/5] execute timeline: ok" "[3/5] write output t
              "[4/5] write log: ok" "[5/5] close: ok"; do
     expect_line "$phase" "$output"
 done
+expect_line "Summary: 0 errors, 0 warnings, 0 conflicts; report files in $QUOR_BUILD_DIR/demo/scenario/OUTPUT" "$output"
 segments=$(cat "$QUOR_BUILD_DIR/demo/output/segment_timeline.json")
 expect_line '    "mnemonic": "DEMO",' "$segments"
 expect_line '    "trajectory": "DEMO_TRAJECTORY"' "$segments"

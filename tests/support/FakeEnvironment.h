@@ -16,8 +16,10 @@ class FakeEnvironment : public orvo::EnvironmentIF {
 public:
     // Calls by operation name ("getObjectPosition", ...).
     std::map<std::string, int> calls;
-    // Times of the position, velocity and attitude reads, in call order.
+    // Times of the position, velocity and attitude reads, in call order, and the objects of the
+    // position reads.
     std::vector<double> positionTimes;
+    std::vector<int> positionObjects;
     std::vector<double> velocityTimes;
     std::vector<double> attitudeTimes;
     // An operation named here answers false.
@@ -98,6 +100,7 @@ public:
     bool getObjectPosition(double time, int objectId, double* position) override
     {
         positionTimes.push_back(time);
+        positionObjects.push_back(objectId);
         if (!call("getObjectPosition") || failingTimes.count(time) > 0) {
             return false;
         }

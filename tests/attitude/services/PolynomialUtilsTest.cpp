@@ -154,4 +154,51 @@ TEST(PolynomialUtilsTest, NonFiniteSamplesGiveNonFiniteValues)
     EXPECT_FALSE(std::isfinite(withNaN.value(1.0)));
 }
 
+// Series fitted together must give, bit for bit, what each gives fitted alone: the attitude
+// profiles fit their four quaternion components together.
+TEST(PolynomialUtilsTest, SeriesFittedTogetherMatchTheirSingleFitsExactly)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> times;
+        int nrOfCoefficients;
+    };
+    const Case cases[] = {
+        {"interpolation", {10.0, 11.5, 12.25, 14.0}, 4},
+        {"least squares", {0.0, 0.3, 1.1, 1.9, 3.0}, 3},
+        {"repeated time", {0.0, 1.0, 1.0}, 3},
+        {"more coefficients than samples", {0.0, 1.0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.times.size());
+        std::vector<std::vector<double>> values(4);
+        for (int k = 0; k < n; ++k) {
+            values[0].push_back(std::sin(0.7 * k + 0.1));
+            values[1].push_back(0.25);  // constant: no value scale
+            values[2].push_back(-1e-3 * k * k + 0.5);
+            values[3].push_back(std::cos(1.3 * k) * 1e6);
+        }
+        std::vector<std::vector<double>> together(4, std::vector<double>(c.nrOfCoefficients, -1.0));
+        const double* series[4];
+        double* solutions[4];
+        for (int s = 0; s < 4; ++s) {
+            series[s] = values[s].data();
+            solutions[s] = together[s].data();
+        }
+        double t0 = -1.0, ts = -1.0, vo[4], vs[4];
+        PolynomialUtils::computeSeriesCoefficients(n, c.times.data(), 4, series, c.nrOfCoefficients, solutions, t0,
+                                                   ts, vo, vs);
+        for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE(s);
+            const Fit alone(c.times, values[s], c.nrOfCoefficients);
+            EXPECT_EQ(together[s], alone.coefficients);
+            EXPECT_EQ(t0, alone.t0);
+            EXPECT_EQ(ts, alone.ts);
+            EXPECT_EQ(vo[s], alone.vo);
+            EXPECT_EQ(vs[s], alone.vs);
+        }
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "AttitudeHandlerRig.h"
@@ -136,6 +137,29 @@ TEST_F(AttitudeChecksTest, SpanShorterThanTheStepIsCheckedAtBothEnds)
     EXPECT_EQ(std::set<double>(environment.positionTimes.begin(), environment.positionTimes.end()),
               (std::set<double>{S, S + 6.0}));
     EXPECT_EQ(statuses(list), std::vector<int>{violated ? 2 : 1});
+}
+
+TEST_F(AttitudeChecksTest, TheModelsOfACheckedTimeShareItsPositions)
+{
+    // Wheel momentum and both antennas read the spacecraft position; the environment's cache is
+    // off in this rig, yet each object's position is read once for each checked time.
+    setEveryConstraint();
+    AttitudeProfileList list;
+    ASSERT_TRUE(handler->insertProfileData(list, S, S + 20.0, false, AttitudeProfileList::POINTING, first.get(),
+                                           PO_ALL_ATTITUDE, nullptr, 0));
+    environment.positionTimes.clear();
+    environment.positionObjects.clear();
+    bool violated = false;
+    ASSERT_TRUE(handler->checkAttitude(list, violated));
+    std::multiset<std::pair<double, int>> reads;
+    for (std::size_t i = 0; i < environment.positionTimes.size(); i++) {
+        reads.insert({environment.positionTimes[i], environment.positionObjects[i]});
+    }
+    EXPECT_EQ(std::set<double>(environment.positionTimes.begin(), environment.positionTimes.end()),
+              (std::set<double>{S, S + 10.0, S + 20.0}));
+    for (const auto& read : reads) {
+        EXPECT_EQ(reads.count(read), 1u) << read.first << " " << read.second;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -172,6 +173,26 @@ TEST_F(TimelineUpdateTest, PointingWithoutAttitudeTakesTheDefinitionsAttitudeAtR
     EXPECT_EQ(data.bodyRateNorm, 0.0);
     EXPECT_EQ(data.bodyAccelNorm, 0.0);
     EXPECT_EQ(data.profileKind, 1);
+}
+
+// The block definition and the equipment models of one step share the positions read at the
+// step's time, also with the environment's cache switched off (as in this rig).
+TEST_F(TimelineUpdateTest, AStepReadsEachPositionOnce)
+{
+    ASSERT_TRUE(handler->notifyEnvironmentInitialised());
+    initialise(false);
+    environment.positionObjects.clear();
+    AttitudeData_s data;
+    ASSERT_TRUE(step(S + 1200, data)) << testing::PrintToString(takeMessages());
+    std::vector<int> objects = environment.positionObjects;
+    ASSERT_FALSE(objects.empty());
+    std::sort(objects.begin(), objects.end());
+    EXPECT_EQ(std::adjacent_find(objects.begin(), objects.end()), objects.end())
+        << testing::PrintToString(environment.positionObjects);
+    // The next step reads them again.
+    environment.positionObjects.clear();
+    ASSERT_TRUE(step(S + 1201, data));
+    EXPECT_EQ(environment.positionObjects.size(), objects.size());
 }
 
 TEST_F(TimelineUpdateTest, ProfilesWithoutAttitudeOutsidePointingAreUndefined)

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "OWFileHeader.h"
 #include "SessionExports.h"
 #include "SessionScenario.h"
 
@@ -148,6 +156,163 @@ TEST_F(SessionExportsTest, RunLoadsTheConfiguredFiles)
     EXPECT_FALSE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
 }
 
+// Report files that cannot be created reach the run's answer as warnings, one for each file;
+// the run itself succeeds.
+TEST_F(SessionExportsTest, ReportFilesThatCannotBeCreatedAreWarnedAbout)
+{
+    scenario.write("OUTPUT/blocked", "a regular file where the report folder should be");
+    scenario.replace("session.json", "\"simOutputFilesPath\": \".\"", "\"simOutputFilesPath\": \"blocked\"");
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    json run = json::parse(sgi_executeTimeline());
+    EXPECT_TRUE(run["isSuccessfull"]);
+    const std::string prefix = "Cannot create report file " + scenario.path("OUTPUT/blocked") + "/";
+    const std::vector<std::string> warnings = texts(run, "WARNING");
+    ASSERT_FALSE(warnings.empty());
+    std::set<std::string> files;
+    for (const std::string& warning : warnings) {
+        ASSERT_EQ(warning.rfind(prefix, 0), 0u) << warning;
+        files.insert(warning.substr(prefix.size()));
+    }
+    EXPECT_EQ(files.size(), warnings.size());  // one warning a file
+    EXPECT_EQ(files.count("modes.out"), 1u);
+    EXPECT_EQ(files.count("power_avg.out"), 1u);
+}
+
+// Observations left open, because the timeline's end drops their OBS_END or because they have
+// none, are reported once by the reading; the command-generation layer rebuilds the timeline
+// without a trace of them and the run goes on.
+TEST_F(SessionExportsTest, ObservationsLeftOpenAreReportedOnceAndTheRunGoesOn)
+{
+    const struct {
+        std::string from;
+        std::string to;
+        std::vector<std::string> openErrors;
+    } cases[] = {
+        {"End_time: 1-Mar-2031_08:00:00", "End_time: 1-Mar-2031_03:00:00",
+         {"OBS started at 1-March-2031_00:00:00 has no OBS_END marker"}},
+        {"1-Mar-2031_08:00:00 SCI_SEGMENT OBS_END DOWNLINK\n", "",
+         {"OBS started at 1-March-2031_04:00:00 has no OBS_END marker"}},
+    };
+    for (const auto& testCase : cases) {
+        SessionScenario demo("../demo/scenario");
+        demo.replace("TIMELINE/demo.itl", testCase.from, testCase.to);
+        ASSERT_TRUE(init(demo.root().c_str(), demo.path("session.json").c_str())["isSuccessfull"]);
+        json run = json::parse(sgi_executeTimeline());
+        EXPECT_TRUE(run["isSuccessfull"]) << testCase.to;
+        std::vector<std::string> openErrors;
+        for (const std::string& text : texts(run, "ERROR")) {
+            if (text.find("has no OBS_END marker") != std::string::npos) {
+                openErrors.push_back(text);
+            }
+        }
+        EXPECT_EQ(openErrors, testCase.openErrors) << testCase.to;
+        EXPECT_EQ(texts(run, "INFO").back(), "Simulation Finished") << testCase.to;
+        sgi_close();
+    }
+}
+
+// The reader's messages raised while the command-generation timeline expands (an observation
+// shorter than its definition's minimum) reach the message file and the answer before the run,
+// with their own severities.
+TEST_F(SessionExportsTest, MessagesOfTheExpansionReachTheLogBeforeTheRun)
+{
+    SessionScenario demo("../demo/scenario");
+    demo.replace("CONFIG/observations.def", "Experiment: SCI_SEGMENT\n",
+                 "Experiment: SCI_SEGMENT\nMinimumDuration: 05:00:00\n");
+    ASSERT_TRUE(init(demo.root().c_str(), demo.path("session.json").c_str())["isSuccessfull"]);
+    json run = json::parse(sgi_executeTimeline());
+    EXPECT_TRUE(run["isSuccessfull"]);
+    const std::string warning = "Observation duration 14400 [s] less than the minimum duration 18000 [s].";
+    const std::string scheduled =
+        "Observation 'APPROACH' for experiment 'SCI_SEGMENT' scheduled at 1-March-2031_00:00:00";
+    EXPECT_EQ(texts(run, "WARNING"), std::vector<std::string>{warning});
+    const std::vector<std::string> infos = texts(run, "INFO");
+    const auto found = std::find(infos.begin(), infos.end(), scheduled);
+    ASSERT_NE(found, infos.end());
+    EXPECT_LT(found - infos.begin(), std::find(infos.begin(), infos.end(), "Starting Simulation") - infos.begin());
+    sgi_close();
+    EXPECT_NE(demo.read("OUTPUT/runtime_errors.log").find("Warning: " + warning + "\n   Info: " + scheduled),
+              std::string::npos);
+}
+
+// The demo's shared store made cyclic, so that the extension layer models it, and downlinked
+// through a virtual channel of the X-band device during the pass: it gets the instruments' data
+// whether data latency is computed or not. Over the run 46.14 MB come in (camera 34.33, spectrometer
+// 10.30, magnetometer 1.51) and the two-hour pass at 20 kbits/s takes 17.17 MB out.
+TEST_F(SessionExportsTest, CyclicStoresFillAndDownlinkWithOrWithoutLatency)
+{
+    std::vector<std::string> downlinked;  // the device's final memory line of each run, full precision
+    for (const std::string latency : {"TRUE", "FALSE"}) {
+        SessionScenario demo("../demo/scenario");
+        demo.replace("EDF/demo.edf", "DS_SCI [SHARED] 200", "DS_SCI [SHARED] CYCLIC 200");
+        demo.replace("EDF/demo.edf", "Dataflow: FROM SSMM\n",
+                     "Dataflow: FROM SSMM\nNr_of_virtual_channels: 1\nVirtual_channel: VC_SCI 1\n"
+                     "Nr_of_VC_data_stores: 1\nVC_data_store: DS_SCI 1\n");
+        demo.write("CONFIG/quor.cfg",
+                   "Mission: Kiwi\nOutput_files: FINAL_STATES\nSetting: COMPUTE_DS_LATENCY " + latency + "\n");
+        ASSERT_TRUE(init(demo.root().c_str(), demo.path("session.json").c_str())["isSuccessfull"]);
+        EXPECT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+        sgi_close();
+        const std::string states = demo.read("OUTPUT/final_states.out");
+        EXPECT_NE(states.find("\nInit_data_store: SSMM DS_SCI   28.97 [Mbytes]   17.17 [Mbytes]\n"), std::string::npos)
+            << latency << "\n" << states;
+        EXPECT_NE(states.find("\n#Init_memory: XB_LINK    0.00 [Mbytes]   17.17 [Mbytes]\n"), std::string::npos)
+            << latency << "\n" << states;
+        const std::size_t line = states.find("\nInit_memory: XB_LINK");
+        ASSERT_NE(line, std::string::npos) << latency;
+        downlinked.push_back(states.substr(line, states.find('\n', line + 1) - line));
+    }
+    EXPECT_EQ(downlinked[1], downlinked[0]);
+}
+
+// Event counts at the ends of the int range, in the timeline and in the event file, with the
+// counted entries also timed while the timeline is read: a count of no occurrence is not found,
+// a negative count is refused by the file's reader.
+TEST_F(SessionExportsTest, EventCountsAtTheEndsOfTheIntRange)
+{
+    const std::string notFound = "Error: No matching events found for event AOS\n"
+                                 "   Info: For event with event count ";
+    const struct {
+        std::string timelineCount;
+        std::string eventFileCount;
+        bool success;
+        std::string printed;              // by the event handler while it resolves
+        std::vector<std::string> errors;  // the answer's ERROR texts about counts
+    } cases[] = {
+        {"2147483647", "1", true, notFound + "2147483647\n", {}},
+        {"-2147483647", "1", true, "", {"Parameter value -2147483647 out of range"}},
+        {"1", "2147483647", true, notFound + "1\n", {}},
+        {"2147483647", "2147483647", true, "", {}},
+        {"1", "-2147483647", false, "",
+         {"Parameter COUNT -2147483647 out of range", "Parameter COUNT -2147483647 out of range"}},
+    };
+    for (const auto& testCase : cases) {
+        const std::string name = testCase.timelineCount + " in " + testCase.eventFileCount;
+        SessionScenario counts;
+        counts.write("CONFIG/quor.cfg", "Mission: Kiwi\nSetting: GET_EVENT_EXEC_TIME TRUE\n");
+        counts.replace("TIMELINE/segment.itl", "AOS(COUNT=1)", "AOS(COUNT=" + testCase.timelineCount + ")");
+        for (const std::string state : {"AOS", "LOS"}) {
+            counts.replace("TIMELINE/input_events.evf", state + " (COUNT = 1)",
+                           state + " (COUNT = " + testCase.eventFileCount + ")");
+        }
+        ASSERT_TRUE(init(counts.root().c_str(), counts.path("session.json").c_str())["isSuccessfull"]);
+        ::testing::internal::CaptureStdout();
+        json run = json::parse(sgi_executeTimeline());
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(run["isSuccessfull"], testCase.success) << name;
+        EXPECT_EQ(printed.find("No matching events") != std::string::npos, !testCase.printed.empty()) << name;
+        EXPECT_NE(printed.find(testCase.printed), std::string::npos) << name;
+        std::vector<std::string> countErrors;
+        for (const std::string& text : texts(run, "ERROR")) {
+            if (text.find("2147483647") != std::string::npos) {
+                countErrors.push_back(text);
+            }
+        }
+        EXPECT_EQ(countErrors, testCase.errors) << name;
+        sgi_close();
+    }
+}
+
 // A configuration that does not agree with the events fails the run.
 TEST_F(SessionExportsTest, ConfigurationCrossCheckFailsTheRun)
 {
@@ -173,6 +338,68 @@ TEST_F(SessionExportsTest, RepeatedSessionsAnswerAlike)
     sgi_close();
     EXPECT_EQ(std::string(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str())), firstCopy);
     EXPECT_EQ(std::string(sgi_executeTimeline()), firstRun);
+}
+
+// A session with observation definitions leaves nothing of them behind: later sessions without
+// definitions answer and write their files as they did before it, in a process that had read
+// none. Their timeline holds observations that nobody defines, which stay unchecked; an event
+// file that counts one event twice is not checked for it either.
+TEST_F(SessionExportsTest, DefinitionsOfAnEarlierSessionDoNotReachALaterOne)
+{
+    const std::string periapsis = "0_18:00:00  PERIAPSIS (COUNT = 1)\n";
+    const struct {
+        std::string name;
+        std::string events;  // replaces the periapsis line of the event file
+    } cases[] = {
+        {"event counted twice", periapsis + "0_19:00:00  PERIAPSIS (COUNT = 2)\n0_20:00:00  PERIAPSIS (COUNT = 2)\n"},
+        {"undefined observations", periapsis},
+    };
+    // The reports' headers carry the time they were written at: any fixed time will do.
+    struct FixedReportClock {
+        FixedReportClock() { OWSetClock([]() { return static_cast<time_t>(1741356309); }); }
+        ~FixedReportClock() { OWSetClock(nullptr); }
+    } clock;
+    struct Session {
+        std::vector<std::string> answers;
+        std::map<std::string, std::string> files;  // the output folder's, by name
+    };
+    const std::string events = scenario.read("TIMELINE/input_events.evf");
+    const auto runWithoutDefinitions = [&](const std::string& eventLines) {
+        scenario.write("TIMELINE/input_events.evf", events);
+        scenario.replace("TIMELINE/input_events.evf", periapsis, eventLines);
+        Session session;
+        session.answers = {init().dump(), sgi_executeTimeline(),
+                           sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                                   scenario.path("OUTPUT/segments.txt").c_str())};
+        sgi_close();
+        for (const auto& file : std::filesystem::directory_iterator(scenario.path("OUTPUT"))) {
+            const std::string name = file.path().filename().string();
+            session.files[name] = scenario.read("OUTPUT/" + name);
+        }
+        return session;
+    };
+    std::vector<Session> fresh;
+    for (const auto& testCase : cases) {
+        fresh.push_back(runWithoutDefinitions(testCase.events));
+        EXPECT_TRUE(json::parse(fresh.back().answers[1])["isSuccessfull"]) << fresh.back().answers[1];
+    }
+
+    SessionScenario demo("../demo/scenario", "demo");
+    ASSERT_TRUE(init(demo.root().c_str(), demo.path("session.json").c_str())["isSuccessfull"]);
+    ASSERT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+    sgi_close();
+
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const std::string& name = cases[index].name;
+        const Session later = runWithoutDefinitions(cases[index].events);
+        EXPECT_EQ(later.answers, fresh[index].answers) << name;
+        ASSERT_EQ(later.files.size(), fresh[index].files.size()) << name;
+        for (const auto& [file, text] : fresh[index].files) {
+            const auto found = later.files.find(file);
+            ASSERT_NE(found, later.files.end()) << name << ": " << file;
+            EXPECT_TRUE(found->second == text) << name << ": " << file;
+        }
+    }
 }
 
 // Broken inputs of the planning engine: an invalid configuration or description fails the

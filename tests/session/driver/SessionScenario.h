@@ -1,5 +1,5 @@
-// A copy of the hand-written session scenario in a scratch directory, so that a test can
-// break one of its files without touching the others.
+// A copy of the hand-written session scenario (or of another scenario folder of the checkout)
+// in a scratch directory, so that a test can break one of its files without touching the others.
 #ifndef SESSION_SCENARIO_H
 #define SESSION_SCENARIO_H
 
@@ -14,11 +14,18 @@
 
 class SessionScenario {
 public:
-    SessionScenario()
+    // The folder is relative to the tests folder: the bundled demo is "../demo/scenario". The
+    // copy is named after the test; a test that needs two copies at once gives the second a
+    // name of its own.
+    explicit SessionScenario(const std::string& source = "session/driver/data/scenario",
+                             const std::string& copyName = "")
     {
         static ScratchDirectory scratch("quor_session_");
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+        if (!copyName.empty()) {
+            name += "_" + copyName;
+        }
         for (char& character : name) {
             if (character == '/') {
                 character = '_';
@@ -26,13 +33,19 @@ public:
         }
         root_ = std::filesystem::path(scratch.path()) / name;
         std::filesystem::remove_all(root_);
-        std::filesystem::copy(std::filesystem::path(QUOR_TEST_DATA_DIR) / "session/driver/data/scenario", root_,
+        std::filesystem::copy(std::filesystem::path(QUOR_TEST_DATA_DIR) / source, root_,
                               std::filesystem::copy_options::recursive);
         std::filesystem::create_directories(root_ / "OUTPUT");
     }
 
     std::string root() const { return root_.string(); }
     std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+    std::string read(const std::string& relative) const
+    {
+        std::ifstream in(root_ / relative);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
 
     void write(const std::string& relative, const std::string& text) const
     {
@@ -42,8 +55,7 @@ public:
     // Replaces the first occurrence of a text in a file.
     void replace(const std::string& relative, const std::string& from, const std::string& to) const
     {
-        std::ifstream in(root_ / relative);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text = read(relative);
         const std::size_t found = text.find(from);
         ASSERT_NE(found, std::string::npos) << from;
         write(relative, text.replace(found, from.size(), to));

@@ -251,6 +251,42 @@ TEST_F(AttitudeGenerationHeronTest, AttitudeKernelHoldsTheTimelineAttitudeEveryS
     EXPECT_LT(largest, 1e-6);
 }
 
+// The smallest attitude run of a host, as the README shows it: the engine configured for the
+// mission with its kernels (set-up), an XML pointing timeline loaded and written out as an
+// attitude kernel, which gives back the timeline's attitude.
+TEST_F(AttitudeGenerationHeronTest, XmlPointingTimelineBecomesAnAttitudeKernel)
+{
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(engine.loadTimeline(DATA_DIR + "heron_three_blocks.ptx", AbsTime(), AbsTime(), false, nullptr), 0);
+    const std::string folder = HeronKit::folder() + "xml";
+    fs::create_directories(folder);
+    ASSERT_EQ(engine.wrtiteCKFromTimeline(folder, "timeline.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
+    ::testing::internal::GetCapturedStdout();
+    const std::string kernel = folder + "/timeline.bc";
+    furnsh_c(kernel.c_str());
+    loadedKernels.push_back(kernel);
+    ASSERT_FALSE(failed_c()) << realkernels::shortMessage();
+
+    const double start = engine.getTimelineStartTime().getSeconds();
+    const double end = engine.getTimelineEndTime().getSeconds();
+    ::testing::internal::CaptureStdout();
+    for (double t : {start, (start + end) / 2.0, end - 60.0}) {
+        orvo::TimelineDefinitions::AttitudeData_s data;
+        EXPECT_EQ(engine.simTimelineStep(AbsTime(t), data), 0);
+        double fromTimeline[3][3];
+        VeldInterface::q2dcm(data.quaternion, fromTimeline);
+        double fromKernel[3][3];
+        pxform_c("J2000", "HERON_SPACECRAFT", AbsTime(t).et(), fromKernel);
+        ASSERT_FALSE(failed_c()) << AbsTime(t).toDisplayText() << " " << realkernels::shortMessage();
+        for (int row = 0; row < 3; row++) {
+            for (int column = 0; column < 3; column++) {
+                EXPECT_NEAR(fromKernel[row][column], fromTimeline[column][row], 1e-6) << AbsTime(t).toDisplayText();
+            }
+        }
+    }
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(AttitudeGenerationHeronTest, OverwrittenKernelHoldsOnlyTheNewTimeline)
 {
     const std::string folder = HeronKit::folder() + "overwrite";

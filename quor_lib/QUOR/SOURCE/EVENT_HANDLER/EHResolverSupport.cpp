@@ -1,5 +1,6 @@
 #include "EHResolverSupport.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "EHErrorHandler.h"
@@ -113,12 +114,14 @@ int EHGetCountPosition(const EHStateItem_s *stateItem, const int *indices, int n
     if (nrOfIndices == 0) {
         return -1;
     }
+    // Counts are any int of the input, so the position is worked out in 64 bits: a count far
+    // from the first occurrence's names no position and the caller goes on to its scan.
     const EHEventItem_t *first = EHInputEventList[indices[0]];
-    int position = count - first->count;
+    int64_t position = static_cast<int64_t>(count) - first->count;
     if (stateItem->eventDef->stateType != EH_STATE_MOMENTARY) {
         position = 2 * position - (first->state == 0 ? 1 : 0) + (wanted == 0 ? 1 : 0);
     }
-    return position >= 0 && position < nrOfIndices ? position : -1;
+    return position >= 0 && position < nrOfIndices ? static_cast<int>(position) : -1;
 }
 
 int EHIsGroupParent(const EHEventDef_t *definition)

@@ -66,7 +66,7 @@ int32_t IRReadTaggedTime(IREntryLine_t* line, int32_t tag)
     const IRLineItem_t* item = IRCurrentLineItem(line);
     double time = 0.0;
     if (!IRCurrentFits(line, IR_ITEM_TIME, nullptr)) {
-        return IRRefuseItem(item, "Invalid time definition %s for TAG entry", item->text);
+        return IRRefuseItem(item, "Invalid time specification %s for TAG entry", item->text);
     }
     if (!IRCheckTimeItem(line, &time)) {
         return 0;
@@ -187,7 +187,7 @@ int32_t IRReadTime(IREntryLine_t* line)
     if (IRCurrentFits(line, IR_ITEM_ACTION_CALL, nullptr)) {
         return IRReadEventTime(line);
     }
-    return IRRefuseItem(item, "Invalid time or event definition %s", item->text);
+    return IRRefuseItem(item, "Invalid time or event specification %s", item->text);
 }
 
 // ---- Window ----

@@ -94,16 +94,25 @@ int32_t IRSetTopLevel(IRFileLevel_t* level, double timeOffset)
     return 1;
 }
 
-// Frees the level with everything it owns.
-void IRReleaseLevel(IRFileLevel_t* level)
+// Frees everything the level owns and empties it; the record itself stays.
+void IRReleaseLevelParts(IRFileLevel_t* level)
 {
     IRCleanupInfoMessages(level);
     IRFreeBlock(&level->baseStepNumber);
     IRFreeBlock(&level->lastStepNumber);
+    level->nrOfBaseStepNumbers = 0;
+    level->nrOfLastStepNumbers = 0;
     IRFreeFDBlock(level);
     if (level->pendingEntry != nullptr) {
         IRFreeTimelineEntry(level->pendingEntry);
+        level->pendingEntry = nullptr;
     }
+}
+
+// Frees the level with everything it owns.
+void IRReleaseLevel(IRFileLevel_t* level)
+{
+    IRReleaseLevelParts(level);
     IRFreePlainRecord(level);
 }
 
@@ -279,6 +288,14 @@ int32_t IRSetNewFileLevel(int32_t includeType, const IREventEntry_t* originEvent
     }
     IRNrOfFileLevels++;
     return 1;
+}
+
+void IREndDetachedLevel(IRFileLevel_t* level)
+{
+    if (!level->inError) {
+        IRCheckEndOfFile(level);
+    }
+    IRReleaseLevelParts(level);
 }
 
 void IRResetFileLevel(int32_t discard)

@@ -2,6 +2,7 @@
 #include "IRTimelineEntry.h"
 
 #include "DRDataHandler.h"
+#include "IRObservationEntries.h"
 #include "IRRecordMemory.h"
 #include "QUORStringUtils.h"
 
@@ -102,8 +103,14 @@ void IRFreePart(Part* part, bool selected, void (*freePart)(Part*))
     }
 }
 
+// An OBS_START that is still open leaves the open list with its entry, so that the list never
+// names a freed entry, whoever drops or replaces it (the command-generation layer rebuilds the
+// whole timeline).
 void IRFreeEntry(IRTimelineEntry_t* entry, IRPartSelection_t selection)
 {
+    if (entry->observationDef != nullptr && IRObservationHead != nullptr) {
+        IRRemoveOpenObservation(entry);
+    }
     const bool every = selection == IR_EVERY_SET_PART;
     const bool hasTimePart = entry->timeType == IR_TIME_PLAIN || entry->timeType == IR_TIME_TAGGED;
     const IRRequestType_t kind = entry->requestType;

@@ -694,8 +694,9 @@ DRProfileValue_t* IRCreateDataVolumeProfileValue(double delta, double value);
 
 // Free an entry and everything it owns. IRFreeTimelineEntry takes every part that is set,
 // whatever the kinds say; IRCleanupEntry only the time or event part that timeType selects
-// and the kind part that requestType selects. Neither removes the entry from a list, nor
-// frees an observation's endDef or an action call's cachedAction.
+// and the kind part that requestType selects. Neither removes the entry from a timeline list,
+// nor frees an observation's endDef or an action call's cachedAction; an OBS_START still open
+// leaves the list of open observations.
 void IRFreeTimelineEntry(IRTimelineEntry_t* entry);
 void IRCleanupEntry(IRTimelineEntry_t* entry);
 // Frees each info message with its step numbers and the array, and empties the list.

@@ -8,6 +8,7 @@
 #include "EventHandler.h"
 #include "IRFileReader.h"
 #include "InputReader.h"
+#include "OWReportFiles.h"
 #include "OutputWriter.h"
 #include "QUORFileUtils.h"
 #include "QUORStringUtils.h"
@@ -202,7 +203,7 @@ static void OWWriteTimeWindow(FILE* stream, int32_t timelineHeader)
 FILE* OWOpenOutputFile(const char* fileName, const char* directory, const char* title, int32_t timelineHeader,
                        int32_t noTimeWindow)
 {
-    FILE* stream = QUORFileOpen(directory, fileName, QUOR_FILE_WRITE);
+    FILE* stream = OWCreateReportFile(directory, fileName);
     if (stream == nullptr) {
         return nullptr;
     }

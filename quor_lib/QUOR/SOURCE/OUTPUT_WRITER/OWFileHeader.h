@@ -19,7 +19,8 @@ enum {
 
 // Creates fileName in directory, writes its header (the general header; unless noTimeWindow,
 // the timeline version with timelineHeader, the reference date with relative times and the time
-// window with timelineHeader) and answers the open stream, or null when it cannot be created.
+// window with timelineHeader) and answers the open stream, or null when it cannot be created
+// (OWCreateReportFile).
 FILE* OWOpenOutputFile(const char* fileName, const char* directory, const char* title, int32_t timelineHeader,
                        int32_t noTimeWindow);
 void OWWriteGeneralHeader(const char* fileName, const char* title, FILE* stream);

@@ -285,11 +285,12 @@ static void OWWriteBlock(FILE* stream, const char* title, const char* countText,
     fputs(OWNewLine, stream);
 }
 
-// Whether label is not the first entry of a described list (or not in it).
+// Whether label is not the first described entry of a label-sorted description list (the one
+// a timeline starts in), or the list is empty.
 template <typename Described>
 static int32_t OWIsNotFirst(const char* label, int count, Described** list)
 {
-    return count <= 0 || list[0] == nullptr || !QUORCompareLabels(list[0]->label, label);
+    return count <= 0 || !QUORCompareLabels(TEFirstDescribed(list, count)->label, label);
 }
 
 static void OWCollectModes(OWLines_t* lines)

@@ -4,6 +4,10 @@
 #include "OWFileHeader.h"
 #include "OutputWriter.h"
 #include "QUORFileUtils.h"
+#include "TEErrorHandler.h"
+
+// Room for a directory, a slash and a file name.
+#define OW_REPORT_PATH_LENGTH (QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1)
 
 FILE* OWModeChangesFilePtr = nullptr;
 FILE* OWMSChangesFilePtr = nullptr;
@@ -72,6 +76,18 @@ const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES] = {
     {"res_report.out", "Resources Report", OW_HEADER_PLAIN, &OWResourcesReportFilePtr},
     {"DS_fill_rate.out", "Data Store Fill Rate", OW_HEADER_TIMELINE, &OWDSFillRateFilePtr},
 };
+
+FILE* OWCreateReportFile(const char* directory, const char* fileName)
+{
+    FILE* stream = QUORFileOpen(directory, fileName, QUOR_FILE_WRITE);
+    if (stream == nullptr) {
+        char path[OW_REPORT_PATH_LENGTH];
+        snprintf(path, sizeof(path), "%s/%s", directory != nullptr ? directory : ".",
+                 fileName != nullptr ? fileName : "");
+        TEReportErrorString(QUOR_WARNING, "Cannot create report file %s", path);
+    }
+    return stream;
+}
 
 void OWClearReportFiles(void)
 {

@@ -57,6 +57,11 @@ typedef struct OWReportFile_t {
 
 extern const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES];
 
+// Creates fileName in directory for writing and answers the stream. A file that cannot be created
+// answers null and gives the Warning "Cannot create report file %s" with its path on the
+// executor's message stream, so that a lost report never goes unnoticed. Every report file of a
+// run, the extension layer's included, is created here.
+FILE* OWCreateReportFile(const char* directory, const char* fileName);
 // Sets every handle to null.
 void OWClearReportFiles(void);
 // Opens the file of the id in OWCreatedOutputDirectory with its header when its output-file key

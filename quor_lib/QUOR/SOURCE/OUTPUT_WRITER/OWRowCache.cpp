@@ -5,7 +5,8 @@
 
 #include "QUORMemoryUtils.h"
 
-// TEReallocateMemory grows an array by this many elements.
+// Called at a multiple of this many elements, TEReallocateMemory leaves room for at least this
+// many more.
 #define OW_VALUES_CHUNK 64
 
 typedef struct OWRowCache_t {

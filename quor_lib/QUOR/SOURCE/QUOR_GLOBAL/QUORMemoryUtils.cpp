@@ -483,6 +483,21 @@ static void* QUORModuleReallocate(const QUORModuleMemory_t* user, void* array, i
     return QUORModuleResize(user, array, QUORChunkBytes(user, count, elementSize), file, line);
 }
 
+// Geometric growth for lists that grow by appending: the array first holds one chunk and
+// doubles each time it is full, that is when count reaches the chunk times a power of two.
+// The count alone tells the capacity, so callers keep none of their own, and appending n
+// elements copies fewer than 2n.
+static void* QUORModuleGrow(const QUORModuleMemory_t* user, void* array, int32_t count, int32_t elementSize,
+                            const char* file, int32_t line)
+{
+    const int32_t chunks = count / user->chunk;
+    if (count % user->chunk != 0 || (chunks & (chunks - 1)) != 0) {
+        return array;
+    }
+    const int64_t elements = count == 0 ? user->chunk : 2 * static_cast<int64_t>(count);
+    return QUORModuleResize(user, array, elements * elementSize, file, line);
+}
+
 static void* QUORModuleMaxAllocate(const QUORModuleMemory_t* user, void* buffer, int32_t count, int32_t* capacity,
                                    int32_t elementSize, const char* file, int32_t line)
 {
@@ -575,7 +590,7 @@ void* EHAllocateMemory(int32_t size, const char* file, int32_t line)
 
 void* EHReallocateMemory(void* array, int32_t count, int32_t elementSize, const char* file, int32_t line)
 {
-    return QUORModuleReallocate(&QUORMemoryEH, array, count, elementSize, file, line);
+    return QUORModuleGrow(&QUORMemoryEH, array, count, elementSize, file, line);
 }
 
 void* EHMaxAllocateMemory(void* buffer, int32_t count, int32_t* capacity, int32_t elementSize, const char* file,
@@ -611,7 +626,7 @@ void* TEAllocateMemory(int32_t size, const char* file, int32_t line)
 
 void* TEReallocateMemory(void* array, int32_t count, int32_t elementSize, const char* file, int32_t line)
 {
-    return QUORModuleReallocate(&QUORMemoryTE, array, count, elementSize, file, line);
+    return QUORModuleGrow(&QUORMemoryTE, array, count, elementSize, file, line);
 }
 
 void TEFreeSafeMemory(void* variableAddress)

@@ -58,8 +58,10 @@ int32_t QUORMemoryUtilsCleanup(void);
 
 // Per-module wrappers; file and line are the caller's (__FILE__, __LINE__).
 // XXReallocateMemory is called before element number `count` is added: it grows the array
-// only when count is a multiple of the module's chunk. XXMaxAllocateMemory grows a buffer
-// whose byte capacity *capacity is below (count / chunk + 1) * chunk * elementSize.
+// only when count is a multiple of the module's chunk; the executor's and the event handler's
+// (whose lists grow with the run) double the array when count is the chunk times a power of
+// two, so that a list's cost per element stays flat however long it gets. XXMaxAllocateMemory
+// grows a buffer whose byte capacity *capacity is below (count / chunk + 1) * chunk * elementSize.
 // XXFreeSafeMemory takes the address of a pointer variable and sets the variable to null.
 void* CRAllocateMemory(int32_t size, const char* file, int32_t line);
 void* CRReallocateMemory(void* array, int32_t count, int32_t elementSize, const char* file, int32_t line);

@@ -1,6 +1,7 @@
 #include "TEActionHandler.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "CRResources.h"
 #include "ConfigReader.h"
@@ -15,6 +16,7 @@
 #include "TEActionRun.h"
 #include "TEActionStart.h"
 #include "TEErrorHandler.h"
+#include "TELabelIndex.h"
 #include "TEModeHandler.h"
 #include "TERecordMemory.h"
 #include "TEPointingTracking.h"
@@ -42,6 +44,96 @@ namespace {
 
 // Number of elements of TENrOfExpActions: the described experiments at the build.
 int32_t TENrOfActionExperiments = 0;
+
+// The indexes of the lookups, built with the action and state-parameter records: the experiment
+// of each action range by the experiment label of its first action (the first such range), the
+// experiment labels of the state parameters, and per such label its state parameters by label
+// and the answers found so far by the label asked for (which may be an alias; the description and
+// the state parameters do not change during the run).
+TELabelIndex_t* TEActionRangeIndex = nullptr;
+TELabelIndex_t* TEStateParamExperimentIndex = nullptr;
+std::vector<TELabelIndex_t*> TEStateParamIndexes;
+std::vector<TELabelIndex_t*> TEStateParamAnswers;
+
+void TEIndexActionRecords(void)
+{
+    TEActionRangeIndex = TENewLabelIndex(TEAction, TENrOfActions);
+    for (int32_t e = 0; e < TENrOfActionExperiments; e++) {
+        const int32_t first = e == 0 ? 0 : TENrOfExpActions[e - 1];
+        if (first < TENrOfExpActions[e]) {
+            TEAddToLabelIndex(TEActionRangeIndex, TEAction[first]->experimentLabel, e);
+        }
+    }
+    TEStateParamExperimentIndex = TENewLabelIndex(TEStateParam, TENrOfStateParams);
+    for (int32_t i = 0; i < TENrOfStateParams; i++) {
+        const TEStateParam_t* stateParam = TEStateParam[i];
+        int32_t slot = TEFindInLabelIndex(TEStateParamExperimentIndex, stateParam->experimentLabel);
+        if (slot == TE_NOT_FOUND) {
+            slot = static_cast<int32_t>(TEStateParamIndexes.size());
+            TEAddToLabelIndex(TEStateParamExperimentIndex, stateParam->experimentLabel, slot);
+            TEStateParamIndexes.push_back(TENewLabelIndex(nullptr, 0));
+            TEStateParamAnswers.push_back(TENewLabelIndex(nullptr, 0));
+        }
+        TEAddToLabelIndex(TEStateParamIndexes[static_cast<size_t>(slot)], stateParam->parameterLabel, i);
+    }
+}
+
+void TEFreeActionIndexes(void)
+{
+    TEFreeLabelIndex(&TEActionRangeIndex);
+    TEFreeLabelIndex(&TEStateParamExperimentIndex);
+    for (std::vector<TELabelIndex_t*>* indexes : {&TEStateParamIndexes, &TEStateParamAnswers}) {
+        for (TELabelIndex_t*& index : *indexes) {
+            TEFreeLabelIndex(&index);
+        }
+        indexes->clear();
+    }
+}
+
+// Binary search of the action range of experiment e by action label.
+int32_t TESearchActionRange(int32_t e, const char* action)
+{
+    int32_t low = e == 0 ? 0 : TENrOfExpActions[e - 1];
+    int32_t high = TENrOfExpActions[e] - 1;
+    while (low <= high) {
+        const int32_t middle = low + (high - low) / 2;
+        const int32_t order = QUORStrCmpLabels(action, TEAction[middle]->actionLabel);
+        if (order == 0) {
+            return middle;
+        }
+        if (order < 0) {
+            high = middle - 1;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return TE_NOT_FOUND;
+}
+
+// The first state parameter of the experiment labelled parameter or with the label of the
+// parameter it names (by label or alias), from the indexes; an answer found is kept for the label.
+int32_t TEFindIndexedStateParam(const char* experiment, const char* parameter)
+{
+    const int32_t slot = TEFindInLabelIndex(TEStateParamExperimentIndex, experiment);
+    if (slot == TE_NOT_FOUND) {
+        return TE_NOT_FOUND;
+    }
+    TELabelIndex_t* answers = TEStateParamAnswers[static_cast<size_t>(slot)];
+    const int32_t known = TEFindInLabelIndex(answers, parameter);
+    if (known != TE_NOT_FOUND) {
+        return known;
+    }
+    const TELabelIndex_t* parameters = TEStateParamIndexes[static_cast<size_t>(slot)];
+    const DRParameter_s* resolved = DRGetParameterL(experiment, parameter, nullptr);
+    const int32_t byLabel = TEFindInLabelIndex(parameters, parameter);
+    const int32_t byResolved = resolved != nullptr ? TEFindInLabelIndex(parameters, resolved->label) : TE_NOT_FOUND;
+    const int32_t found =
+        byLabel == TE_NOT_FOUND || (byResolved != TE_NOT_FOUND && byResolved < byLabel) ? byResolved : byLabel;
+    if (found != TE_NOT_FOUND) {
+        TEAddToLabelIndex(answers, parameter, found);
+    }
+    return found;
+}
 
 // At least one element, for the executor's allocator.
 int32_t TEAtLeastOne(int32_t count)
@@ -727,6 +819,7 @@ void TECreateActions(void)
     TEActionUpdateList = TENewArray<int32_t>(TEAtLeastOne(TENrOfActions));
     TENrOfUpdateActions = 0;
     TEUpdateActionIndex = 0;
+    TEIndexActionRecords();
     TELinkExclusiveSubSystems();
     TEAllocateSubSystemCounters();
 }
@@ -753,6 +846,8 @@ void TEInitialiseActions(void)
 void TECleanupActions(void)
 {
     TEResetRestartedActions();
+    TEFreeActionIndexes();
+    TEFreeActionChangeArray();
     TEFreeList(&TEAction, &TENrOfActions, TEFreeAction);
     TEFreeSafeMemory(&TEActionUpdateList);
     TENrOfUpdateActions = 0;
@@ -866,11 +961,12 @@ void TEResetActionChanges(void)
         for (int32_t j = 0; j < TEActionChange[i].nrOfValues; j++) {
             TEFreeParamValueText(&TEActionChange[i].values[j].value);
         }
-        TEFreeSafeMemory(&TEActionChange[i].values);
-        TEFreeSafeMemory(&TEActionChange[i].parameters);
+        if (TEActionChange[i].values != nullptr || TEActionChange[i].parameters != nullptr) {
+            TEFreeSafeMemory(&TEActionChange[i].values);
+            TEFreeSafeMemory(&TEActionChange[i].parameters);
+        }
     }
-    TEFreeSafeMemory(&TEActionChange);
-    TENrOfActionChanges = 0;
+    TEEmptyActionChanges();
     TEFreeSafeMemory(&TEVirtualChannelCommandsList);
     TENrOfVirtualChannelCommands = 0;
 }
@@ -886,32 +982,24 @@ void TEResetStateParamChanges(void)
 
 int32_t TEGetActionID(const char* experiment, const char* action)
 {
+    if (TELabelIndexCovers(TEActionRangeIndex, TEAction, TENrOfActions)) {
+        const int32_t e = TEFindInLabelIndex(TEActionRangeIndex, experiment);
+        return e == TE_NOT_FOUND ? TE_NOT_FOUND : TESearchActionRange(e, action);
+    }
     for (int32_t e = 0; e < TENrOfActionExperiments; e++) {
         const int32_t first = e == 0 ? 0 : TENrOfExpActions[e - 1];
-        int32_t low = first;
-        int32_t high = TENrOfExpActions[e] - 1;
-        if (low > high || !QUORCompareLabels(TEAction[first]->experimentLabel, experiment)) {
-            continue;
+        if (first < TENrOfExpActions[e] && QUORCompareLabels(TEAction[first]->experimentLabel, experiment)) {
+            return TESearchActionRange(e, action);
         }
-        while (low <= high) {
-            const int32_t middle = low + (high - low) / 2;
-            const int32_t order = QUORStrCmpLabels(action, TEAction[middle]->actionLabel);
-            if (order == 0) {
-                return middle;
-            }
-            if (order < 0) {
-                high = middle - 1;
-            } else {
-                low = middle + 1;
-            }
-        }
-        return TE_NOT_FOUND;
     }
     return TE_NOT_FOUND;
 }
 
 int32_t TEGetStateParamID(const char* experiment, const char* parameter)
 {
+    if (TELabelIndexCovers(TEStateParamExperimentIndex, TEStateParam, TENrOfStateParams)) {
+        return TEFindIndexedStateParam(experiment, parameter);
+    }
     const DRParameter_s* resolved = DRGetParameterL(experiment, parameter, nullptr);
     for (int32_t i = 0; i < TENrOfStateParams; i++) {
         const TEStateParam_t* stateParam = TEStateParam[i];

@@ -18,9 +18,31 @@
 
 namespace {
 
+// The parameter values of a restarted module-state action held on the stack.
+const int32_t TE_RESTART_HELD_VALUES = 4;
+
 // The module-state actions restarted in the current step: each restarts at most once per step,
-// so that an action without duration does not restart without end inside one check.
+// so that an action without duration does not restart without end inside one check. The list
+// holds their indices, the marks (by action index) answer whether an action is among them.
 std::vector<int32_t> TERestartedActions;
+std::vector<uint8_t> TERestartedMarks;
+
+void TEMarkRestarted(int32_t actionIndex)
+{
+    if (TERestartedMarks.size() <= static_cast<size_t>(actionIndex)) {
+        TERestartedMarks.resize(static_cast<size_t>(actionIndex) + 1, 0);
+    }
+    TERestartedMarks[static_cast<size_t>(actionIndex)] = 1;
+    TERestartedActions.push_back(actionIndex);
+}
+
+void TEClearRestarted(void)
+{
+    for (const int32_t restarted : TERestartedActions) {
+        TERestartedMarks[static_cast<size_t>(restarted)] = 0;
+    }
+    TERestartedActions.clear();
+}
 
 // One level deeper into a check or update of a running action: null after the recursion
 // messages when the chain is too deep; an idle action is the internal error idleCode.
@@ -39,12 +61,8 @@ TEAction_t* TEEnterAction(int32_t actionIndex, int32_t* depth, int32_t idleCode)
 
 int32_t TEWasRestartedThisStep(int32_t actionIndex)
 {
-    for (const int32_t restarted : TERestartedActions) {
-        if (restarted == actionIndex) {
-            return 1;
-        }
-    }
-    return 0;
+    return static_cast<size_t>(actionIndex) < TERestartedMarks.size() &&
+           TERestartedMarks[static_cast<size_t>(actionIndex)] != 0;
 }
 
 // A module-state action restarted in this step keeps running until the next step's update.
@@ -395,26 +413,32 @@ void TEResetActionStores(const TEAction_t* action)
     }
 }
 
-// A module-state action that ended is started again with the values of the run that ended.
+// A module-state action that ended is started again with the values of the run that ended. The
+// values of an action with few parameters are held on the stack, so that the restart in every
+// step allocates nothing for them.
 int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEAction[actionIndex];
     const int32_t count = action->nrOfParams;
-    TECallValue_t* values = TENewArray<TECallValue_t>(count > 0 ? count : 1);
+    TECallValue_t held[TE_RESTART_HELD_VALUES];
+    TECallValue_t* values = count <= TE_RESTART_HELD_VALUES ? held : TENewArray<TECallValue_t>(count);
     for (int32_t i = 0; i < count; i++) {
+        values[i] = TECallValue_t{};
         values[i].valueSet = action->params[i]->valueSet;
         if (values[i].valueSet) {
             TECopyParamValue(&values[i].value, &action->params[i]->value);
         }
     }
-    TERestartedActions.push_back(actionIndex);
+    TEMarkRestarted(actionIndex);
     const int32_t started = TENewAction(actionIndex, values, 0, TE_NONE_DEFINED, 1, action->description->level,
                                         nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
                                         nullptr, 0, nullptr);
     for (int32_t i = 0; i < count; i++) {
         TEFreeParamValueText(&values[i].value);
     }
-    TEFreeSafeMemory(&values);
+    if (values != held) {
+        TEFreeSafeMemory(&values);
+    }
     return started ? TECheckAction(actionIndex, depth) : 0;
 }
 
@@ -638,7 +662,7 @@ int32_t TEUpdateAction(int32_t actionIndex, int32_t depth)
 
 void TEUpdateAllActions(void)
 {
-    TERestartedActions.clear();
+    TEClearRestarted();
     if (TENrOfNonIdleActions == 0) {
         return;
     }
@@ -665,7 +689,8 @@ void TEUpdateAllActions(void)
 
 void TEResetRestartedActions(void)
 {
-    TERestartedActions.clear();
+    TEClearRestarted();
+    TERestartedMarks.clear();
 }
 
 int32_t TERepeatAction(int32_t actionIndex)

@@ -27,6 +27,35 @@ int32_t TENrOfActionChanges = 0;
 
 namespace {
 
+// The array of the action changes is kept from step to step: emptying the list after a step puts
+// it aside and the first change of a later step takes it back, so that the array grows to the
+// changes of the busiest step once rather than again in every step. It has room for
+// TEActionChangeRoom records; its room grows as TEReallocateMemory grows an array (64 records,
+// then twice as many whenever it is full).
+TEActionChange_t* TEActionChangeArray = nullptr;
+int32_t TEActionChangeRoom = 0;
+const int32_t TE_FIRST_ACTION_CHANGE_ROOM = 64;
+
+// Room for one more action change. A list that another part has set up grows as any executor list.
+void TEMakeRoomForActionChange(void)
+{
+    if (TEActionChange == nullptr && TENrOfActionChanges == 0) {
+        TEActionChange = TEActionChangeArray;
+    }
+    if (TEActionChange != TEActionChangeArray) {
+        TEActionChange = static_cast<TEActionChange_t*>(
+            TEReallocateMemory(TEActionChange, TENrOfActionChanges, sizeof(TEActionChange_t), __FILE__, __LINE__));
+        return;
+    }
+    if (TENrOfActionChanges < TEActionChangeRoom) {
+        return;
+    }
+    TEActionChangeArray = static_cast<TEActionChange_t*>(
+        TEReallocateMemory(TEActionChangeArray, TEActionChangeRoom, sizeof(TEActionChange_t), __FILE__, __LINE__));
+    TEActionChangeRoom = TEActionChangeRoom == 0 ? TE_FIRST_ACTION_CHANGE_ROOM : 2 * TEActionChangeRoom;
+    TEActionChange = TEActionChangeArray;
+}
+
 int32_t TESettingIsOn(int32_t setting)
 {
     CRSettingValue_t value = {};
@@ -280,17 +309,26 @@ void TEPrepareRun(TEAction_t* action)
     }
 }
 
+// Copies a label into a label field of a change record that is still zero, cut as
+// QUORStringCopy cuts it; written out here because two or three labels are copied for every
+// start and end of an action.
+void TECopyChangeLabel(char (&field)[TE_LABEL_LENGTH], const char* label)
+{
+    for (int32_t i = 0; i < TE_LABEL_LENGTH - 1 && label[i] != '\0'; i++) {
+        field[i] = label[i];
+    }
+}
+
 TEActionChange_t* TEAppendChangeRecord(const TEAction_t* action)
 {
-    TEActionChange = static_cast<TEActionChange_t*>(
-        TEReallocateMemory(TEActionChange, TENrOfActionChanges, sizeof(TEActionChange_t), __FILE__, __LINE__));
+    TEMakeRoomForActionChange();
     TEActionChange_t* record = &TEActionChange[TENrOfActionChanges++];
     *record = TEActionChange_t{};
     const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    QUORStringCopy(record->experiment, sizeof(record->experiment), action->experimentLabel);
-    QUORStringCopy(record->action, sizeof(record->action), action->actionLabel);
+    TECopyChangeLabel(record->experiment, action->experimentLabel);
+    TECopyChangeLabel(record->action, action->actionLabel);
     if (!experiment->modeUndefined) {
-        QUORStringCopy(record->mode, sizeof(record->mode), experiment->modeLabel);
+        TECopyChangeLabel(record->mode, experiment->modeLabel);
     }
     record->isNested = action->isNested;
     record->isRepeating = action->isRepeating;
@@ -313,6 +351,25 @@ void TECopyEventReference(const TEAction_t* action, TEActionChange_t* record)
 }
 
 }  // namespace
+
+void TEEmptyActionChanges(void)
+{
+    if (TEActionChange != TEActionChangeArray) {
+        TEFreeSafeMemory(&TEActionChange);
+    }
+    TEActionChange = nullptr;
+    TENrOfActionChanges = 0;
+}
+
+void TEFreeActionChangeArray(void)
+{
+    if (TEActionChange == TEActionChangeArray) {
+        // Changes not emptied yet hold the array; it is freed with them.
+        TEActionChangeArray = nullptr;
+    }
+    TEFreeSafeMemory(&TEActionChangeArray);
+    TEActionChangeRoom = 0;
+}
 
 void TEReportActionConflict(const TEAction_t* action, const char* type, const char* text, int32_t severity)
 {

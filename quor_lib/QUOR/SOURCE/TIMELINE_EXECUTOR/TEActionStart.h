@@ -47,6 +47,12 @@ typedef struct TEActionChange_t {
 extern TEActionChange_t* TEActionChange;
 extern int32_t TENrOfActionChanges;
 
+// Empties the list of action changes (after the records' own values are freed); its array is kept
+// for the changes of the next steps. TEFreeActionChangeArray frees the kept array (or, while
+// changes still fill it, leaves it to be freed when they are emptied).
+void TEEmptyActionChanges(void);
+void TEFreeActionChangeArray(void);
+
 // Starts an action from a call: the call's parameters, the repeating flag, the starting
 // timeline entry's action and time parts (or null) and the seven start-context pairs.
 void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_t** parameters,

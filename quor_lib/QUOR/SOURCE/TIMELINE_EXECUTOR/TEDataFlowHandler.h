@@ -138,5 +138,9 @@ void TEComputeFlowValue(TEExperiment_t* experiment, TEFlowValue_t* value, int32_
                         TEResourceOverrides* overrides, TEResourceOverrides* ownOverrides);
 void TEReportFlowValueTrace(TEExperiment_t* experiment, TEFlowValue_t* value);
 void TEComputePIDTotals(int32_t experimentIndex, int32_t restore);
+// Groups the PIDs of the table by experiment (made with the table), so that the totals of a step
+// visit each PID once; TEReleasePIDGroups forgets the groups with the table.
+void TEGroupPIDsByExperiment(void);
+void TEReleasePIDGroups(void);
 
 #endif

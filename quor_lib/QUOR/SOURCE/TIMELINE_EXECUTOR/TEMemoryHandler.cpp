@@ -558,22 +558,32 @@ void TECheckFTSDataVolumes(TEExperiment_t* experiment)
     }
 }
 
+// The fill snapshots feed the latency computation and the extension layer's cyclic stores,
+// which take the volume written into them in the step from the snapshots of the memory
+// passes: a cyclic store gets them whether latency is computed or not, while the latency
+// bookkeeping itself stays with the latency setting.
 void TEUpdateDataValues(int32_t slot, int32_t flag)
 {
-    if (!CRGetQUORBooleanSetting(COMPUTE_DS_LATENCY)) {
-        return;
-    }
+    const int32_t latency = CRGetQUORBooleanSetting(COMPUTE_DS_LATENCY);
     for (int32_t i = 0; i < TENrOfExperiments; i++) {
         const TEExperiment_t* experiment = TEExperiment[i];
         for (int32_t j = 0; j < experiment->nrOfDataStores; j++) {
             TEDataStore_t* store = experiment->dataStores[j];
+            if (!latency && !store->drDataStore->cyclic) {
+                continue;
+            }
             if (slot == 0) {
                 store->fillAtStart = store->fill;
             } else if (slot == 1) {
-                TEMarkStoreInput(store);
+                store->fillAfterInput = store->fill;
+                if (latency) {
+                    TEMarkStoreInput(store);
+                }
             } else {
                 store->fillAtEnd = store->fill;
-                TEUpdateDSLatency(store, flag);
+                if (latency) {
+                    TEUpdateDSLatency(store, flag);
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 // The per-step selection of the data rates of an experiment's packet identifiers (PIDs).
 #include <cstdio>
+#include <vector>
 
 #include "InputReader.h"
 #include "TEDataFlowHandler.h"
@@ -7,6 +8,22 @@
 #include "TEResourceSelection.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
+
+namespace {
+
+// The positions in TEPID of each experiment's PIDs, in table order, and the table they were
+// taken from; a table set up in another way is walked whole.
+std::vector<std::vector<int32_t>> TEPIDGroups;
+const TEPID_t* const* TEGroupedPIDTable = nullptr;
+int32_t TEGroupedPIDCount = 0;
+
+int32_t TEPIDGroupsCover(int32_t experimentIndex)
+{
+    return TEGroupedPIDTable == TEPID && TEGroupedPIDCount == TENrOfPIDs && experimentIndex >= 0 &&
+           experimentIndex < static_cast<int32_t>(TEPIDGroups.size());
+}
+
+}  // namespace
 
 // The modelled rate of a PID: the rates of the experiment's flow maps through it.
 static void TECheckPIDModelledRate(const TEExperiment_t* experiment, TEPID_t* pid)
@@ -61,6 +78,13 @@ void TEComputePIDTotals(int32_t experimentIndex, int32_t restore)
     if (restore) {
         TERestoreExpResources(experiment, &experiment->totalResources);
     }
+    if (TEPIDGroupsCover(experimentIndex)) {
+        for (const int32_t i : TEPIDGroups[static_cast<size_t>(experimentIndex)]) {
+            TECheckPIDModelledRate(experiment, TEPID[i]);
+            TEComputePIDTotal(experiment, TEPID[i]);
+        }
+        return;
+    }
     for (int32_t i = 0; i < TENrOfPIDs; i++) {
         TEPID_t* pid = TEPID[i];
         if (pid->experimentIndex == experimentIndex) {
@@ -68,4 +92,24 @@ void TEComputePIDTotals(int32_t experimentIndex, int32_t restore)
             TEComputePIDTotal(experiment, pid);
         }
     }
+}
+
+void TEGroupPIDsByExperiment(void)
+{
+    TEPIDGroups.assign(static_cast<size_t>(TENrOfExperiments), std::vector<int32_t>());
+    for (int32_t i = 0; i < TENrOfPIDs; i++) {
+        const int32_t experimentIndex = TEPID[i]->experimentIndex;
+        if (experimentIndex >= 0 && experimentIndex < TENrOfExperiments) {
+            TEPIDGroups[static_cast<size_t>(experimentIndex)].push_back(i);
+        }
+    }
+    TEGroupedPIDTable = TEPID;
+    TEGroupedPIDCount = TENrOfPIDs;
+}
+
+void TEReleasePIDGroups(void)
+{
+    TEPIDGroups.clear();
+    TEGroupedPIDTable = nullptr;
+    TEGroupedPIDCount = 0;
 }

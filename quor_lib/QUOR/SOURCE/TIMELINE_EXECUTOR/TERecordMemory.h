@@ -1,5 +1,5 @@
 // Allocation of the executor's records: every record and list belongs to the executor's memory
-// user; lists grow in the executor's chunks of 64 elements.
+// user; lists grow geometrically (TEReallocateMemory).
 #ifndef TE_RECORD_MEMORY_H
 #define TE_RECORD_MEMORY_H
 
@@ -27,7 +27,7 @@ Record* TENewRecord(void)
     return TENewArray<Record>(1);
 }
 
-// Appends record to a list that grows in the executor's chunks.
+// Appends record to a list that grows geometrically.
 template <typename Record>
 void TEAppendToList(Record*** list, int32_t* count, Record* record)
 {
@@ -40,6 +40,10 @@ void TEAppendToList(Record*** list, int32_t* count, Record* record)
 template <typename Record>
 void TEFreeList(Record*** list, int32_t* count, void (*freeElement)(Record*))
 {
+    if (*list == nullptr) {
+        *count = 0;
+        return;
+    }
     for (int32_t i = 0; i < *count; i++) {
         if ((*list)[i] != nullptr) {
             freeElement((*list)[i]);

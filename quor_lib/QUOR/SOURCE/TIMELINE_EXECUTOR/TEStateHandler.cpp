@@ -15,6 +15,7 @@
 #include "TEConstraintHandler.h"
 #include "TEErrorHandler.h"
 #include "TEFOVHandler.h"
+#include "TELabelIndex.h"
 #include "TEMemoryHandler.h"
 #include "TEModeHandler.h"
 #include "TERecordMemory.h"
@@ -44,6 +45,9 @@ int32_t TELatencyPeriodIndex = -1;
 double* TELatencyPeriodTime = nullptr;
 
 namespace {
+
+// The experiments by label, built with the experiment records.
+TELabelIndex_t* TEExperimentIndex = nullptr;
 
 // The option and the values of the configuration's "generate state" enumeration read here.
 const int TE_GENERATE_OPTION_EXEC = 3;
@@ -99,18 +103,6 @@ int32_t TEProfileGenState(int configState)
 int32_t TELimitSource(int32_t genState)
 {
     return genState == TE_GEN_CORRECT || genState == TE_GEN_CHECK ? TE_SOURCE_MODELLING : TE_SOURCE_NONE;
-}
-
-// The record of a list whose description index is 0, else its last record.
-template <typename Record>
-Record* TEFirstDescribed(Record** list, int count)
-{
-    for (int i = 0; i < count; i++) {
-        if (list[i]->index == 0) {
-            return list[i];
-        }
-    }
-    return list[count - 1];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -575,6 +567,7 @@ void TECreatePIDs(void)
     if (TENrOfPIDs > 1) {
         qsort(TEPID, static_cast<size_t>(TENrOfPIDs), sizeof(TEPID_t*), TEPIDCompareFunction);
     }
+    TEGroupPIDsByExperiment();
 }
 
 void TEInitialisePowerModel(void)
@@ -761,6 +754,11 @@ void TECreateStates(void)
         }
         TEFreeSafeMemory(&ordered);
     }
+    TEFreeLabelIndex(&TEExperimentIndex);
+    TEExperimentIndex = TENewLabelIndex(TEExperiment, TENrOfExperiments);
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        TEAddToLabelIndex(TEExperimentIndex, TEExperiment[i]->label, i);
+    }
 
     TELatencyPeriodIndex = -1;
     TEFreeSafeMemory(&TELatencyPeriodTime);
@@ -801,8 +799,10 @@ void TEInitialiseStates(void)
 
 void TECleanupStates(void)
 {
+    TEFreeLabelIndex(&TEExperimentIndex);
     TEFreeList(&TEExperiment, &TENrOfExperiments, TEFreeExperiment);
     TEFreeList(&TEDataBus, &TENrOfDataBuses, TEFreePlainRecord<TEDataBus_t>);
+    TEReleasePIDGroups();
     TEFreeList(&TEPID, &TENrOfPIDs, TEFreePlainRecord<TEPID_t>);
     TEFreeSafeMemory(&TELatencyPeriodTime);
     TELatencyPeriodIndex = -1;
@@ -821,6 +821,9 @@ void TECleanupStates(void)
 
 int32_t TEGetExperimentID(const char* label)
 {
+    if (TELabelIndexCovers(TEExperimentIndex, TEExperiment, TENrOfExperiments)) {
+        return TEFindInLabelIndex(TEExperimentIndex, label);
+    }
     for (int32_t i = 0; i < TENrOfExperiments; i++) {
         if (QUORCompareLabels(TEExperiment[i]->label, label)) {
             return i;

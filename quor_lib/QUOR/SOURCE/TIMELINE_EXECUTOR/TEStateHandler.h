@@ -11,7 +11,7 @@
 // the completion of open passes, full periods and latency periods at the end of the timeline.
 //
 // Conventions: labels are char[TE_LABEL_LENGTH]; indices are int, -1 meaning not found and -2
-// none defined; lists are a count and an array of record pointers grown in chunks of 64
+// none defined; lists are a count and an array of record pointers grown geometrically
 // (TEReallocateMemory); times in seconds; power in Watts, data rates in bits/s, volumes in
 // megabytes.
 #ifndef TE_STATE_HANDLER_H
@@ -475,6 +475,20 @@ void TEFreeFlowValues(int32_t* count, TEFlowValue_t*** values);
 // label ends the process with the internal error code.
 void TEResolveConstraintIDs(const char* experiment, int32_t nrOfLabels, char** labels, int32_t* nrOfIDs,
                             int32_t** ids, int32_t errorCode);
+
+// The first described record of a label-sorted description list (modes of an experiment,
+// states of a module): the one whose description index is 0, else the last record. count
+// must be above 0. The executor starts in it; the final states leave it out.
+template <typename Record>
+Record* TEFirstDescribed(Record** list, int count)
+{
+    for (int i = 0; i < count; i++) {
+        if (list[i]->index == 0) {
+            return list[i];
+        }
+    }
+    return list[count - 1];
+}
 
 // ---- Lookups: an index, or -1 ----
 int32_t TEGetExperimentID(const char* label);

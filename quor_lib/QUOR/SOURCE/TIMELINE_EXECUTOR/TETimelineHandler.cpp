@@ -53,16 +53,17 @@ void TEFormatCurrentDateTime(char* buffer)
 int32_t TEReportUnresolvedEntry(IRTimelineEntry_t* entry, int32_t where)
 {
     char date[QUOR_TIME_TEXT_SIZE];
-    TEFormatCurrentDateTime(date);
     if (entry->timeType == IR_TIME_EVENT) {
         TEReportErrorString(QUOR_ERROR, "Event entry %s found in executed timeline", entry->eventEntry->eventLabel);
         TEReportError(QUOR_INFO, "Events should have been resolved here");
+        TEFormatCurrentDateTime(date);
         TEReportErrorString(QUOR_INFO, TE_EVENT_WHERE[where], date);
         return 1;
     }
     if (entry->requestType == IR_REQUEST_INCLUDE) {
         TEReportErrorString(QUOR_ERROR, "Include request %s found in executed timeline", entry->includeDef->fileName);
         TEReportError(QUOR_INFO, "Include files should have been parsed here");
+        TEFormatCurrentDateTime(date);
         TEReportErrorString(QUOR_INFO, TE_INCLUDE_WHERE[where], date);
         return 1;
     }

@@ -43,6 +43,7 @@ void GenericDefFile::processTimelineStartKeyword()
     IRComponentList_t* components = IRNewRecord<IRComponentList_t>();
     IRKeywordLine_t* items = IRNewRecord<IRKeywordLine_t>();
     readTimelineLines(components, items);
+    IREndDetachedLevel(&fileLevel);
     saveTimelineEntries();
     IRFreeComponents(components);
     IRFreeItems(items);

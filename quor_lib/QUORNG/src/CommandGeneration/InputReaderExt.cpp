@@ -69,7 +69,33 @@ InputReaderExt::~InputReaderExt()
     clearTimelines();
     if (_instance == this) {
         _instance = nullptr;
+        removeHooks();
     }
+}
+
+// The hooks go back to their state at load, so that the engine core runs as in a process that
+// has no command-generation object until the next one is made: a later session without
+// definitions has its OBS and ACTIVITY entries unchecked and its events read by the engine core
+// alone, as a first session would.
+void InputReaderExt::removeHooks()
+{
+    quorngCheckActivityParameter = nullptr;
+    quorngCheckObservationParameter = nullptr;
+    quorngCrossCheckObservation = nullptr;
+    quorngCrossCheckActivity = nullptr;
+    quorngGetActivityParameter = nullptr;
+    quorngWriteBaselineFile = nullptr;
+    quorngGenerateExternalEventDefs = nullptr;
+    quorngGenerateExternalEvents = nullptr;
+    quorngCheckEvents = nullptr;
+    quorngGenerateEventFile = nullptr;
+    quorngResolveEventBasedObs = nullptr;
+    quorngStoreEventBasedObs = nullptr;
+    quorngLogMsg = nullptr;
+    quorngOutputWritersInit = nullptr;
+    quorngOutputWritersTimeStep = nullptr;
+    quorngOutputWritersFinish = nullptr;
+    quorngOutputWritersCleanup = nullptr;
 }
 
 void InputReaderExt::deleteExperiments()

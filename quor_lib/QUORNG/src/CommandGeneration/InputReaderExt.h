@@ -139,6 +139,7 @@ private:
 
     void installHooks();
     static void installCrossCheckHooks();
+    static void removeHooks();
     void deleteExperiments();
     void deleteDefinitionFile();
     void clearTimelines();

@@ -8,6 +8,7 @@
 #include "InputReader.h"
 #include "OWColumns.h"
 #include "OWFileHeader.h"
+#include "OWReportFiles.h"
 #include "OutputWriter.h"
 #include "QUORFileUtils.h"
 #include "TEStateHandler.h"
@@ -59,26 +60,23 @@ bool OutputWriterHelper::openOutFile(const std::string& fileName, const std::str
 
 bool OutputWriterHelper::openOutFileNoHeader(const std::string& fileName, std::ofstream& out)
 {
-    const std::string path = outputPath(fileName);
-    if (path.empty()) {
-        return false;
-    }
-    FILE* stream = QUORFileOpen(OutputWriterDirectoryName(), fileName.c_str(), QUOR_FILE_WRITE);
-    if (stream == nullptr) {
-        return false;
-    }
-    QUORFileClose(stream);
-    out.open(path, std::ios::out | std::ios::app);
-    return out.is_open();
+    const char* directory = OutputWriterDirectoryName();
+    return directory != nullptr && createOutFile(directory, fileName, out);
 }
 
 bool OutputWriterHelper::openJSONOutFile(const std::string& fileName, std::ofstream& out)
 {
-    const std::string path = outputPath(fileName);
-    if (path.empty()) {
+    return openOutFileNoHeader(fileName, out);
+}
+
+bool OutputWriterHelper::createOutFile(const std::string& directory, const std::string& fileName, std::ofstream& out)
+{
+    FILE* stream = OWCreateReportFile(directory.c_str(), fileName.c_str());
+    if (stream == nullptr) {
         return false;
     }
-    out.open(path, std::ios::out | std::ios::trunc);
+    QUORFileClose(stream);
+    out.open(directory + "/" + fileName, std::ios::out | std::ios::app);
     return out.is_open();
 }
 

@@ -43,6 +43,9 @@ public:
     static bool openOutFileNoHeader(const std::string& fileName, std::ofstream& out);
     // Opens out on the file, truncating it.
     static bool openJSONOutFile(const std::string& fileName, std::ofstream& out);
+    // Creates the file empty in the directory through the engine core's report-file creation
+    // (a file that cannot be created gives its Warning there), then opens out on it to append.
+    static bool createOutFile(const std::string& directory, const std::string& fileName, std::ofstream& out);
     // 1 for the comma-separated layout of the reports, else 0.
     static int getOutputFileFormat();
 

@@ -3,6 +3,7 @@
 #include <locale>
 #include <sstream>
 
+#include "OutputWriterHelper.h"
 #include "QUORTimeUtils.h"
 
 namespace quorng {
@@ -40,8 +41,7 @@ void ObjectWriter::setTimeKeeper(ITimeKeeper* timeKeeper)
 void ObjectWriter::initialiseWriter(std::string directory, std::string fileName)
 {
     m_filePath = directory + "/" + fileName;
-    m_file.open(m_filePath, std::ios::out | std::ios::trunc);
-    if (m_file.is_open() && !m_prependHeader) {
+    if (OutputWriterHelper::createOutFile(directory, fileName, m_file) && !m_prependHeader) {
         writeHeader();
     }
 }

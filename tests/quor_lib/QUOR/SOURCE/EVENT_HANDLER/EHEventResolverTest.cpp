@@ -319,6 +319,56 @@ TEST_F(EHEventResolverTest, ExecutionTimesOfCountedReferences)
     EXPECT_EQ(EHGetExecutionTime(&resolved, &time), 0);
 }
 
+// Counts at both ends of the int range, in references and in occurrences, of a continuous and a
+// momentary event: a count that names no occurrence is not found, however far it lies from the
+// count of the first occurrence.
+TEST_F(EHEventResolverTest, CountsAtTheEndsOfTheIntRange)
+{
+    const int kMax = 2147483647;
+    struct Case {
+        const char *label;
+        int occurrenceCount;
+        int count;
+        double time;  // 0: not found
+    };
+    const Case cases[] = {
+        {"AOS", 1, kMax, 0.0},     {"AOS", 1, -kMax, 0.0},     {"LOS", 1, kMax, 0.0},
+        {"AOS", kMax, 1, 0.0},     {"LOS", kMax, -kMax, 0.0},  {"AOS", kMax, kMax, 100.0},
+        {"LOS", kMax, kMax, 150.0}, {"NEAR", 5, -kMax, 0.0},   {"NEAR", -kMax, kMax, 0.0},
+        {"NEAR", kMax, kMax, 100.0},
+    };
+    for (const Case &c : cases) {
+        const std::string name = std::string(c.label) + " " + std::to_string(c.count) + " on " +
+                                 std::to_string(c.occurrenceCount);
+        if (std::string(c.label) == "NEAR") {
+            Occur("NEAR", 100.0, 1, c.occurrenceCount);
+        } else {
+            Occur("PASS", 100.0, 1, c.occurrenceCount);
+            Occur("PASS", 150.0, 0, c.occurrenceCount);
+        }
+        Complete();
+        IREventEntry_t event = {};
+        QUORStringCopy(event.eventLabel, sizeof(event.eventLabel), c.label);
+        event.resolveType = IR_RESOLVE_COUNTED;
+        event.count = c.count;
+        double time = 0.0;
+        EXPECT_EQ(EHGetExecutionTime(&event, &time), c.time > 0.0) << name;
+        EXPECT_DOUBLE_EQ(time, c.time > 0.0 ? kRefDate + c.time : 0.0) << name;
+
+        AddReference(c.label, IR_RESOLVE_COUNTED, c.count);
+        const Lines notFound = {std::string("Error: No matching events found for event ") + c.label,
+                                "Info: For event with event count " + std::to_string(c.count),
+                                "Info: When resolving timeline entry events"};
+        EXPECT_EQ(Resolve(), c.time > 0.0 ? Lines{} : notFound) << name;
+        const Lines copies = {std::to_string(static_cast<int>(c.time)) + " " + c.label};
+        EXPECT_EQ(Entries(), c.time > 0.0 ? copies : Lines{}) << name;
+        IRReleaseLists();
+        EHReleaseInputEvents();
+        EventHandlerResetStates();
+        EHExecutionState = 0;
+    }
+}
+
 TEST_F(EHEventResolverTest, EventBasedHeaderAndFlightDynamicsTimes)
 {
     FourPasses();

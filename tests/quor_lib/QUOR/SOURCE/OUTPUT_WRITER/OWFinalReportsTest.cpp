@@ -134,13 +134,15 @@ TEST_F(OWFinalReportsTest, CommandPeriodsWithRedundancyCommaSeparated)
 
 // Every block: modes and states away from the first described ones, memories, stores, the
 // battery, state parameters with a unit and a text of several lines, priorities, file-transfer
-// volumes (one without store identifier) and the packet identifiers.
+// volumes (one without store identifier) and the packet identifiers. CAM's modes are described
+// ON, then OFF, and listed sorted by label.
 TEST_F(OWFinalReportsTest, FinalStatesWriteEveryBlock)
 {
     DRMode_t on{}, off{};
     owtest::Copy(on.label, "ON");
     owtest::Copy(off.label, "OFF");
-    DRMode_t *camModes[] = {&on, &off};
+    off.index = 1;
+    DRMode_t *camModes[] = {&off, &on};
     DRModuleState_t cool{};
     owtest::Copy(cool.label, "COOL");
     DRModuleState_t *coolFirst[] = {&cool};
@@ -198,6 +200,56 @@ TEST_F(OWFinalReportsTest, FinalStatesWriteEveryBlock)
     OutputWriterFinish();
     OutputWriterCleanup();
     owtest::ExpectGolden("final_states.out", Body("final_states.out"));
+}
+
+// The first described mode or state, the one a timeline starts in, is not the first of the
+// label-sorted lists: modes described ON, then DUMP, then OFF; states WARM, then COOL.
+TEST_F(OWFinalReportsTest, FinalStatesLeaveOutOnlyTheFirstDescribedModeAndState)
+{
+    DRMode_t dump{}, off{}, on{};
+    owtest::Copy(dump.label, "DUMP");
+    owtest::Copy(off.label, "OFF");
+    owtest::Copy(on.label, "ON");
+    dump.index = 1;
+    off.index = 2;
+    DRMode_t *modes[] = {&dump, &off, &on};
+    DRModuleState_t cool{}, warm{};
+    owtest::Copy(cool.label, "COOL");
+    owtest::Copy(warm.label, "WARM");
+    cool.index = 1;
+    DRModuleState_t *states[] = {&cool, &warm};
+    DRModule_t detector{};
+    detector.nrOfModuleStates = 2;
+    detector.moduleState = states;
+    TEExperiment_t *cam = rig_.Experiment(owtest::RunRig::kCam);
+    cam->drExperiment->nrOfModes = 3;
+    cam->drExperiment->mode = modes;
+    cam->modules[0]->drModule = &detector;
+    ClearPIDs();
+    rig_.Install();
+    const struct {
+        const char *mode;
+        const char *state;
+        bool modeLine;
+        bool stateLine;
+    } cases[] = {
+        {"ON", "WARM", false, false},
+        {"DUMP", "COOL", true, true},
+        {"OFF", "WARM", true, false},
+    };
+    for (const auto &c : cases) {
+        owtest::Copy(cam->modeLabel, c.mode);
+        owtest::Copy(cam->modules[0]->stateLabel, c.state);
+        OutputWriterInitialise();
+        OutputWriterFinish();
+        OutputWriterCleanup();
+        const std::string text = Body("final_states.out");
+        EXPECT_EQ(text.find("Init_mode: CAM " + std::string(c.mode) + "\n") != std::string::npos, c.modeLine)
+            << c.mode;
+        EXPECT_EQ(text.find("Init_MS: CAM DETECTOR " + std::string(c.state) + "\n") != std::string::npos,
+                  c.stateLine)
+            << c.state;
+    }
 }
 
 TEST_F(OWFinalReportsTest, FinalStatesLeaveOutEmptyBlocksAndTheBatteryWithoutOne)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -204,6 +205,40 @@ TEST_F(OutputWriterTest, AnAbsoluteDirectoryThatCannotBeCreatedKeepsThePreviousO
     EXPECT_NE(OWConflictsFilePtr, nullptr);
     EXPECT_NE(messages.text().find("Could not create output directory " + blocked), std::string::npos)
         << messages.text();
+    EXPECT_NE(TEExecutionState, TE_STATE_ABORTED);
+}
+
+// A report file that cannot be created is not lost without a word: each gives one Warning with
+// its path on the executor's message stream, and the run goes on.
+TEST_F(OutputWriterTest, EveryReportFileThatCannotBeCreatedGivesOneWarning)
+{
+    for (int &written : CRWriteOutputFile) {
+        written = 1;
+    }
+    CapturedStream messages;
+    TESetErrorFile(messages.file());
+    TENrOfDirectErrors = 0;
+    const std::string base = FreshDir("unwritable");
+    const std::string blocked = base + "/file";  // a regular file where the folder should be
+    owtest::WriteFile(blocked, "not a directory");
+    OutputWriterSetOutputDir(blocked.c_str());
+    OutputWriterInitialise();
+    OutputWriterTimeStep();
+    OutputWriterFinish();
+    OutputWriterCleanup();
+
+    std::vector<std::string> expected;
+    for (const OWReportFile_t &file : OWReportFiles) {
+        if (file.fileName != nullptr) {
+            expected.push_back("TimelineExecutor: Warning: Cannot create report file " + blocked + "/" + file.fileName);
+        }
+    }
+    std::vector<std::string> warned = messages.lines();  // in the order the files open
+    std::sort(warned.begin(), warned.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(warned, expected);
+    ASSERT_EQ(TENrOfDirectErrors, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(TEDirectError[0].severity, QUOR_WARNING);
     EXPECT_NE(TEExecutionState, TE_STATE_ABORTED);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "CRFileReader.h"
 #include "ExtAppMetaData.h"
 #include "ModeMSChangesWriter.h"
+#include "ObjectWriter.h"
 #include "OWRunRig.h"
 #include "OWTestSupport.h"
 #include "OutputWriterHelper.h"
@@ -192,6 +194,39 @@ TEST_F(OutputWritersTest, InputFileNamesAndFiles)
     EXPECT_EQ(metaData.quorVersion, "9.2.6.452");
     EXPECT_EQ(metaData.configFileName, joined);
     EXPECT_FALSE(OutputWriterHelper::openOutFileNoHeader("missing/file.out", out));
+}
+
+// The extension layer's files are created where the engine core creates its report files: one
+// that cannot be created gives the same single Warning.
+TEST_F(OutputWritersTest, ExtensionFilesThatCannotBeCreatedGiveOneWarning)
+{
+    OutputWriterInitialise();
+    const std::string missing = directory_ + "/missing";
+    const struct {
+        const char *name;
+        std::function<bool(std::ofstream &)> open;
+    } openers[] = {
+        {"headed", [](std::ofstream &out) { return OutputWriterHelper::openOutFile("missing/x.out", "X", out); }},
+        {"no header", [](std::ofstream &out) { return OutputWriterHelper::openOutFileNoHeader("missing/x.out", out); }},
+        {"JSON", [](std::ofstream &out) { return OutputWriterHelper::openJSONOutFile("missing/x.out", out); }},
+        {"object writer",
+         [&missing](std::ofstream &) {
+             quorng::ObjectWriter writer(false);
+             writer.initialiseWriter(missing, "x.out");
+             return false;
+         }},
+    };
+    for (const auto &opener : openers) {
+        CapturedStream messages;
+        TESetErrorFile(messages.file());
+        std::ofstream out;
+        EXPECT_FALSE(opener.open(out)) << opener.name;
+        EXPECT_FALSE(out.is_open()) << opener.name;
+        const std::string warning = "TimelineExecutor: Warning: Cannot create report file " + missing + "/x.out";
+        EXPECT_EQ(messages.lines(), std::vector<std::string>{warning}) << opener.name;
+    }
+    TEResetErrorFile();
+    EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(OutputWritersTest, ModeFilesOnlyForTheirMissionAndWhenChosen)

@@ -73,6 +73,41 @@ TEST_F(QUORMemoryUtilsTest, ArraysGrowOnlyAtMultiplesOfTheModuleChunk)
     }
 }
 
+// The executor's and the event handler's lists grow with the run: past its first chunk such an
+// array doubles when full (count at the chunk times a power of two), so that appending n
+// elements resizes it about log2(n) times; a list that shrank grows again at the same counts.
+TEST_F(QUORMemoryUtilsTest, RunListArraysDoubleWhenFull)
+{
+    using Reallocate = void* (*)(void*, int32_t, int32_t, const char*, int32_t);
+    const struct {
+        const char* module;
+        Reallocate reallocate;
+    } modules[] = {{"TE", TEReallocateMemory}, {"EH", EHReallocateMemory}};
+    for (const auto& module : modules) {
+        SCOPED_TRACE(module.module);
+        QUORMemoryUtilsInitialise(1, 0, 0);
+        void* array = nullptr;
+        int32_t resizes = 0;
+        for (int32_t count = 0; count < 20000; count++) {
+            const int32_t before = UserSize(array);
+            array = module.reallocate(array, count, 8, __FILE__, __LINE__);
+            resizes += UserSize(array) != before;
+            ASSERT_GT(UserSize(array), count * 8) << count;
+        }
+        EXPECT_EQ(resizes, 10);  // 64, 128, ... 32768 elements
+        const struct {
+            int32_t count;
+            int32_t elements;
+        } cases[] = {{192, 32768}, {256, 512}, {300, 512}, {512, 1024}, {0, 64}};
+        for (const auto& c : cases) {
+            array = module.reallocate(array, c.count, 8, __FILE__, __LINE__);
+            EXPECT_EQ(UserSize(array), c.elements * 8) << c.count;
+        }
+        QUORFreeMemory(array);
+        EXPECT_EQ(QUORNrOfMemoryBlocks, 0);
+    }
+}
+
 TEST_F(QUORMemoryUtilsTest, MaxAllocateGrowsOnlyWhenTheCapacityIsTooSmall)
 {
     QUORMemoryUtilsInitialise(1, 0, 0);

@@ -184,6 +184,37 @@ TEST_F(TEActionHandlerTest, StateParametersTakeTheLastInitialSetting)
     EXPECT_EQ(TEGetStateParamID("OTHER", "LEVEL"), -1);
 }
 
+// The lookups of a run answer from indexes and keep the answers found: asked again, by label,
+// alias or in another letter case, and for experiments with equal parameter labels, they answer
+// as the first lookups did.
+TEST_F(TEActionHandlerTest, RepeatedStateParameterLookupsKeepTheirAnswers)
+{
+    for (const char* label : {"FIRST", "SECOND"}) {
+        DRExperiment_t* experiment = DRAddExperiment(label);
+        TEDescribeParameter(experiment, "LEVEL", TEUnsignedValue(1));
+        DRParameter_s* aliased = TEDescribeParameter(experiment, "GAIN", TESignedValue(-4));
+        QUORStringCopy(aliased->alias, sizeof(aliased->alias), "AMPLIFICATION");
+        TEDescribeParameter(experiment, "PLAIN");
+    }
+    Describe();
+    TimelineExecutorInitialise();
+    ASSERT_EQ(TENrOfStateParams, 4);
+
+    const struct {
+        const char* experiment;
+        const char* parameter;
+        int32_t index;
+    } cases[] = {{"FIRST", "GAIN", 0},          {"first", "amplification", 0}, {"FIRST", "Level", 1},
+                 {"SECOND", "AMPLIFICATION", 2}, {"SECOND", "LEVEL", 3},        {"SECOND", "PLAIN", -1},
+                 {"THIRD", "LEVEL", -1},         {"FIRST", "UNKNOWN", -1}};
+    for (int32_t round = 0; round < 2; round++) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(TEGetStateParamID(c.experiment, c.parameter), c.index)
+                << c.experiment << " " << c.parameter << " round " << round;
+        }
+    }
+}
+
 TEST_F(TEActionHandlerTest, NestedRelativeSequencesSumTheirDelays)
 {
     DRExperiment_t* experiment = DRAddExperiment("EXP");

@@ -356,4 +356,24 @@ TEST_F(TEMemoryMoveTest, SnapshotsFollowTheFillsOnlyWhileLatencyIsComputed)
     EXPECT_DOUBLE_EQ(store_->dataBlocks[0]->volume, 1.0);
 }
 
+// The extension layer's cyclic stores read the snapshots whether latency is computed or not;
+// the latency bookkeeping stays with the setting.
+TEST_F(TEMemoryMoveTest, ACyclicStoreGetsItsSnapshotsWithoutLatencyBookkeeping)
+{
+    store_->drDataStore->cyclic = 1;
+    store_->fill = 5.0;
+    store_->emptied = 1;
+    TEUpdateDataValues(0, 0);
+    store_->fill = 8.0;
+    TEUpdateDataValues(1, 0);
+    store_->fill = 6.0;
+    TEUpdateDataValues(2, 0);
+    EXPECT_DOUBLE_EQ(store_->fillAtStart, 5.0);
+    EXPECT_DOUBLE_EQ(store_->fillAfterInput, 8.0);
+    EXPECT_DOUBLE_EQ(store_->fillAtEnd, 6.0);
+    EXPECT_EQ(store_->hasNewData, 0);
+    EXPECT_EQ(store_->emptied, 1);
+    EXPECT_EQ(store_->nrOfDataBlocks, 0);
+}
+
 }  // namespace

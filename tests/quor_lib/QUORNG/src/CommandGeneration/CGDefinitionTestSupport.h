@@ -13,32 +13,9 @@
 #include "IRCrossCheckerExt.h"
 #include "InputReaderExt.h"
 #include "ObservationDefinition.h"
-#include "QUORGlobal.h"
 
-// Clears the seventeen hooks that the command-generation object installs.
-inline void CGClearHooks()
-{
-    quorngCheckActivityParameter = nullptr;
-    quorngCheckObservationParameter = nullptr;
-    quorngCrossCheckObservation = nullptr;
-    quorngCrossCheckActivity = nullptr;
-    quorngGetActivityParameter = nullptr;
-    quorngWriteBaselineFile = nullptr;
-    quorngGenerateExternalEventDefs = nullptr;
-    quorngGenerateExternalEvents = nullptr;
-    quorngCheckEvents = nullptr;
-    quorngGenerateEventFile = nullptr;
-    quorngResolveEventBasedObs = nullptr;
-    quorngStoreEventBasedObs = nullptr;
-    quorngLogMsg = nullptr;
-    quorngOutputWritersInit = nullptr;
-    quorngOutputWritersTimeStep = nullptr;
-    quorngOutputWritersFinish = nullptr;
-    quorngOutputWritersCleanup = nullptr;
-}
-
-// Deletes the command-generation object with its definitions, forgets the definitions being
-// read and clears the hooks: the state at load.
+// Deletes the command-generation object with its definitions (which clears its hooks) and
+// forgets the definitions being read: the state at load.
 inline void CGResetDefinitions()
 {
     delete quorng::InputReaderExt::Instance();
@@ -46,7 +23,6 @@ inline void CGResetDefinitions()
     checker->setActivity(nullptr);
     checker->setObservation(nullptr);
     checker->setExperiment(nullptr);
-    CGClearHooks();
 }
 
 class CGDefinitionTest : public CGTimelineTest {

@@ -240,6 +240,28 @@ TEST_F(GenericDefFileTest, EmbeddedTimelinesJoinContinuedLines)
     EXPECT_EQ(IRCurrentFileLevelInfo, nullptr);
 }
 
+// A pointing block that an embedded timeline leaves open ends with the timeline: it is reported
+// and freed, and the next timeline's lines are entries again.
+TEST_F(GenericDefFileTest, APointingBlockLeftOpenEndsWithItsTimeline)
+{
+    IRSetCrossChecking(0);
+    writeFile("open_block.def",
+              "TimelineStart:\n"
+              "BEGIN\n"
+              "TimelineEnd:\n"
+              "TimelineStart:\n"
+              "+00:00:01 EXP MODE_C\n"
+              "TimelineEnd:\n");
+    BlockReader reader("open_block.def");
+    EXPECT_TRUE(reader.process());
+    IRSetCrossChecking(1);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"BEGIN statement not allowed in timeline file",
+                                                        "Incomplete ZEMBLA FD pointing request block",
+                                                        "No END directive found"}));
+    EXPECT_NE(std::string(IRErrorMessage[1].fileTrace).find("open_block.def"), std::string::npos);
+    EXPECT_EQ(reader.entryCounts, (std::vector<int32_t>{0, 1}));
+}
+
 TEST_F(GenericDefFileTest, ParameterBlocksGiveTextCalls)
 {
     writeFile("parameters.def", "Parameters: \\\n"

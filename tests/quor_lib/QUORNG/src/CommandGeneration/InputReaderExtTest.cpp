@@ -61,8 +61,10 @@ protected:
     }
 };
 
-// The five cross-check hooks come with the reading of the definitions (see SetUp).
-TEST_F(InputReaderExtTest, TheConstructorInstallsItsHooksAndDestructionForgetsTheObject)
+// The five cross-check hooks come with the reading of the definitions (see SetUp). Deleting
+// the object clears all seventeen, so that the engine core runs without the layer until the
+// next object is made.
+TEST_F(InputReaderExtTest, TheConstructorInstallsItsHooksAndDestructionForgetsTheObjectAndThem)
 {
     EXPECT_EQ(quorngCheckActivityParameter, &QUORNG_CheckActivityParameter);
     EXPECT_EQ(quorngCheckObservationParameter, &QUORNG_CheckObservationParameter);
@@ -86,6 +88,24 @@ TEST_F(InputReaderExtTest, TheConstructorInstallsItsHooksAndDestructionForgetsTh
     EXPECT_GT(writers, 0u);
     reader_->setDefaultEventCount(7);
     CGResetDefinitions();
+    const std::vector<bool> installed{quorngCheckActivityParameter != nullptr,
+                                      quorngCheckObservationParameter != nullptr,
+                                      quorngCrossCheckObservation != nullptr,
+                                      quorngCrossCheckActivity != nullptr,
+                                      quorngGetActivityParameter != nullptr,
+                                      quorngWriteBaselineFile != nullptr,
+                                      quorngGenerateExternalEventDefs != nullptr,
+                                      quorngGenerateExternalEvents != nullptr,
+                                      quorngCheckEvents != nullptr,
+                                      quorngGenerateEventFile != nullptr,
+                                      quorngResolveEventBasedObs != nullptr,
+                                      quorngStoreEventBasedObs != nullptr,
+                                      quorngLogMsg != nullptr,
+                                      quorngOutputWritersInit != nullptr,
+                                      quorngOutputWritersTimeStep != nullptr,
+                                      quorngOutputWritersFinish != nullptr,
+                                      quorngOutputWritersCleanup != nullptr};
+    EXPECT_EQ(installed, std::vector<bool>(17, false));
     reader_ = InputReaderExt::Instance();
     EXPECT_EQ(reader_->getDefaultEventCount(), 0u);
     EXPECT_EQ(reader_->getExperiment(0u), nullptr);

@@ -1,0 +1,165 @@
+// Whole sessions through the exported functions, on the bundled demo and on the generated busy
+// run: every report file, the output timeline (JSON and text), the session log and the answers of
+// the calls must equal, byte for byte, the expected files under data/run_outputs/<scenario>.
+//
+// Two run-dependent texts are normalised before the comparison, and nothing else: the wall-clock
+// time of the report headers' "# Generation Time: " line, and the scenario root, which the
+// headers print inside the path of the input timeline.
+//
+// After a change that is meant to alter the outputs, run this test once with
+// QUOR_WRITE_EXPECTED_OUTPUTS=1 to write the expected files from the current run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "BusyRunScenario.h"
+#include "ScratchDirectory.h"
+#include "SessionExports.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kRunOutputsGenerationTime[] = "# Generation Time: ";
+
+std::string runOutputsRead(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The text with the scenario root replaced by "<scenario root>" and the generation time of a
+// report header by "<generation time>".
+std::string runOutputsNormalised(std::string text, const std::string& root)
+{
+    for (size_t found = text.find(root); found != std::string::npos; found = text.find(root, found)) {
+        text.replace(found, root.size(), "<scenario root>");
+    }
+    const size_t prefixLength = sizeof(kRunOutputsGenerationTime) - 1;
+    size_t line = 0;
+    while (line < text.size()) {
+        if (text.compare(line, prefixLength, kRunOutputsGenerationTime) == 0) {
+            const size_t end = text.find(" (UTC)", line);
+            if (end < text.find('\n', line)) {
+                text.replace(line + prefixLength, end - line - prefixLength, "<generation time>");
+            }
+        }
+        const size_t next = text.find('\n', line);
+        line = next == std::string::npos ? text.size() : next + 1;
+    }
+    return text;
+}
+
+// Where two texts first differ: the line number and both lines.
+std::string runOutputsFirstDifference(const std::string& actual, const std::string& expected)
+{
+    size_t start = 0;
+    int line = 1;
+    while (true) {
+        const size_t actualEnd = std::min(actual.find('\n', start), actual.size());
+        const size_t expectedEnd = std::min(expected.find('\n', start), expected.size());
+        const std::string actualLine = start < actual.size() ? actual.substr(start, actualEnd - start) : "<end>";
+        const std::string expectedLine =
+            start < expected.size() ? expected.substr(start, expectedEnd - start) : "<end>";
+        if (actualLine != expectedLine || actualEnd != expectedEnd) {
+            return "line " + std::to_string(line) + ":\n  written:  " + actualLine + "\n  expected: " + expectedLine;
+        }
+        start = actualEnd + 1;
+        line++;
+    }
+}
+
+// The written files of a run, relative to its directory.
+std::set<std::string> runOutputsFilesUnder(const fs::path& directory)
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        if (entry.is_regular_file()) {
+            files.insert(fs::relative(entry.path(), directory).generic_string());
+        }
+    }
+    return files;
+}
+
+class RunOutputsTest : public ::testing::Test {
+protected:
+    static fs::path demoScenario() { return fs::path(QUOR_TEST_DATA_DIR) / "../demo/scenario"; }
+
+    // The scenario's session through the exported functions; the report files land in
+    // run/scenario/OUTPUT, the output timeline and the log in run/output, the answers of the
+    // calls in run/output/answers.txt.
+    static void runSession(const fs::path& run)
+    {
+        const fs::path scenario = run / "scenario";
+        const fs::path output = run / "output";
+        fs::create_directories(output);
+        std::string answers = sgi_init(scenario.c_str(), (scenario / "session.json").c_str());
+        answers += "\n";
+        answers += sgi_executeTimeline();
+        answers += "\n";
+        answers += sgi_writeOutputTimeline((output / "segment_timeline.json").c_str(),
+                                           (output / "segment_timeline.txt").c_str());
+        answers += "\n";
+        EXPECT_EQ(sgi_writeJsonLog((output / "session_log.json").c_str()), 0);
+        EXPECT_EQ(sgi_close(), 0);
+        std::ofstream(output / "answers.txt", std::ios::binary) << answers;
+    }
+
+    // Compares the run's outputs with the expected ones of the scenario, or writes them.
+    static void compareOutputs(const fs::path& run, const std::string& name)
+    {
+        const fs::path expected = fs::path(QUOR_TEST_DATA_DIR) / "session/driver/data/run_outputs" / name;
+        const std::string root = (run / "scenario").string();
+        std::set<std::string> written;
+        for (const char* folder : {"scenario/OUTPUT", "output"}) {
+            for (const std::string& file : runOutputsFilesUnder(run / folder)) {
+                written.insert(std::string(folder) + "/" + file);
+            }
+        }
+        const char* writeExpected = std::getenv("QUOR_WRITE_EXPECTED_OUTPUTS");
+        if (writeExpected != nullptr && std::string(writeExpected) == "1") {
+            fs::remove_all(expected);
+            for (const std::string& file : written) {
+                fs::create_directories((expected / file).parent_path());
+                std::ofstream(expected / file, std::ios::binary)
+                    << runOutputsNormalised(runOutputsRead(run / file), root);
+            }
+            return;
+        }
+        ASSERT_TRUE(fs::is_directory(expected)) << expected;
+        EXPECT_EQ(written, runOutputsFilesUnder(expected));
+        for (const std::string& file : written) {
+            const std::string actual = runOutputsNormalised(runOutputsRead(run / file), root);
+            const std::string wanted = runOutputsRead(expected / file);
+            EXPECT_TRUE(actual == wanted) << file << " differs at " << runOutputsFirstDifference(actual, wanted);
+        }
+    }
+
+    ScratchDirectory scratch{"quor_run_outputs_"};
+};
+
+TEST_F(RunOutputsTest, DemoOutputsStayTheSame)
+{
+    const fs::path run = fs::path(scratch.path()) / "demo";
+    fs::create_directories(run);
+    fs::copy(demoScenario(), run / "scenario", fs::copy_options::recursive);
+    fs::create_directories(run / "scenario/OUTPUT");
+    runSession(run);
+    compareOutputs(run, "demo");
+}
+
+TEST_F(RunOutputsTest, BusyRunOutputsStayTheSame)
+{
+    const fs::path run = fs::path(scratch.path()) / "busy";
+    busyrun::writeScenario(run / "scenario", demoScenario());
+    runSession(run);
+    compareOutputs(run, "busy");
+}
+
+}  // namespace
