@@ -309,32 +309,52 @@ void TEPrepareRun(TEAction_t* action)
     }
 }
 
-// Copies a label into a label field of a change record that is still zero, cut as
-// QUORStringCopy cuts it; written out here because two or three labels are copied for every
-// start and end of an action.
-void TECopyChangeLabel(char (&field)[TE_LABEL_LENGTH], const char* label)
+// Copies a label field of the action or its experiment whole into a label field of a change record,
+// its last byte made the end of the text: the readers read a record's labels only up to their
+// end, so the bytes after it need no clearing.
+void TECopyChangeLabel(char (&field)[TE_LABEL_LENGTH], const char (&label)[TE_LABEL_LENGTH])
 {
-    for (int32_t i = 0; i < TE_LABEL_LENGTH - 1 && label[i] != '\0'; i++) {
-        field[i] = label[i];
-    }
+    memcpy(field, label, TE_LABEL_LENGTH - 1);
+    field[TE_LABEL_LENGTH - 1] = '\0';
 }
 
+// A record without an event reference: the readers read the event fields only when
+// eventResolved is set.
+void TEClearEventReference(TEActionChange_t* record)
+{
+    record->eventResolved = 0;
+    record->eventLabel[0] = '\0';
+    record->eventCountKind = 0;
+    record->eventCount = 0;
+    record->eventInstanceGiven = 0;
+    record->eventInstance = 0;
+    record->eventOffsetGiven = 0;
+    record->eventOffset = 0.0;
+}
+
+// Appends the record of a start, repetition or end, without values. Every field is written here,
+// since the kept array holds the records of earlier steps.
 TEActionChange_t* TEAppendChangeRecord(const TEAction_t* action)
 {
     TEMakeRoomForActionChange();
     TEActionChange_t* record = &TEActionChange[TENrOfActionChanges++];
-    *record = TEActionChange_t{};
     const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
     TECopyChangeLabel(record->experiment, action->experimentLabel);
     TECopyChangeLabel(record->action, action->actionLabel);
-    if (!experiment->modeUndefined) {
+    if (experiment->modeUndefined) {
+        record->mode[0] = '\0';
+    } else {
         TECopyChangeLabel(record->mode, experiment->modeLabel);
     }
+    record->nrOfValues = 0;
+    record->values = nullptr;
+    record->parameters = nullptr;
     record->isNested = action->isNested;
     record->isRepeating = action->isRepeating;
     record->state = action->state;
     record->callLevel = action->callLevel;
     record->isBackground = action->description->type == DR_ACTION_TYPE_BACKGROUND;
+    TEClearEventReference(record);
     return record;
 }
 
