@@ -735,6 +735,22 @@ void TEEndRunningAction(int32_t actionIndex)
     TECreateActionChangeRecord(action, &record);
 }
 
+// The plug-in figures of the action cleared and its plug-in flow lists freed (TEClearPluginFigures),
+// file-local so that the end of an action inlines it.
+void TEForgetPluginFigures(TEAction_t* action)
+{
+    action->pluginPowerSet = 0;
+    action->pluginPower = 0.0;
+    action->pluginDataRateSet = 0;
+    action->pluginDataRate = 0.0;
+    action->pluginDataVolumeSet = 0;
+    action->pluginDataVolume = 0.0;
+    action->pluginDurationSet = 0;
+    action->pluginDuration = 0.0;
+    TEFreeList(&action->pluginFlowRates, &action->nrOfPluginFlowRates, TEFreePlainRecord<TEPluginFlowValue_t>);
+    TEFreeList(&action->pluginFlowVolumes, &action->nrOfPluginFlowVolumes, TEFreePlainRecord<TEPluginFlowValue_t>);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cleanup
 
@@ -767,7 +783,7 @@ void TEFreeAction(TEAction_t* action)
     TEFreeFlowValues(&action->nrOfDataRateValues, &action->dataRateValues);
     TEFreeFlowValues(&action->nrOfDataVolumeValues, &action->dataVolumeValues);
     TEFreeSafeMemory(&action->constraints);
-    TEClearPluginFigures(action);
+    TEForgetPluginFigures(action);
     TEFreeSafeMemory(&action);
 }
 
@@ -787,16 +803,7 @@ void TEFreeSubSystem(TESubSystem_t* subSystem)
 
 void TEClearPluginFigures(TEAction_t* action)
 {
-    action->pluginPowerSet = 0;
-    action->pluginPower = 0.0;
-    action->pluginDataRateSet = 0;
-    action->pluginDataRate = 0.0;
-    action->pluginDataVolumeSet = 0;
-    action->pluginDataVolume = 0.0;
-    action->pluginDurationSet = 0;
-    action->pluginDuration = 0.0;
-    TEFreeList(&action->pluginFlowRates, &action->nrOfPluginFlowRates, TEFreePlainRecord<TEPluginFlowValue_t>);
-    TEFreeList(&action->pluginFlowVolumes, &action->nrOfPluginFlowVolumes, TEFreePlainRecord<TEPluginFlowValue_t>);
+    TEForgetPluginFigures(action);
 }
 
 void TECreateActions(void)
@@ -886,7 +893,7 @@ void TEDeleteAction(int32_t actionIndex)
     if (described->deactivationTriggerId != 0 && QUORNG_DeactivationPtr != nullptr) {
         QUORNG_DeactivationPtr(described->deactivationTriggerId, action);
     }
-    TEClearPluginFigures(action);
+    TEForgetPluginFigures(action);
 }
 
 void TEReportActionRecursion(const TEAction_t* action)

@@ -96,9 +96,9 @@ void TECheckActionInMode(const TEAction_t* action, int32_t isNested)
 {
     const int32_t type = action->description->type;
     const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    if (!TESettingIsOn(CHECK_MODE_IN_SIM) || isNested || action->isRepeating || type == DR_ACTION_TYPE_BACKGROUND ||
-        type == DR_ACTION_TYPE_MODELLING || type == DR_ACTION_TYPE_MODELLING_BLOCKING || experiment->modeUndefined ||
-        experiment->drMode == nullptr) {
+    if (isNested || action->isRepeating || type == DR_ACTION_TYPE_BACKGROUND || type == DR_ACTION_TYPE_MODELLING ||
+        type == DR_ACTION_TYPE_MODELLING_BLOCKING || experiment->modeUndefined || experiment->drMode == nullptr ||
+        !TESettingIsOn(CHECK_MODE_IN_SIM)) {
         return;
     }
     const DRMode_t* mode = experiment->drMode;
@@ -233,17 +233,30 @@ void TESetResourceDefaults(TEAction_t* action, int32_t fromTimeline, const IRAct
     }
 }
 
-void TEApplyResourceParameters(TEAction_t* action, TEResourceSettings_t* settings)
+// Applies the resource kind and matches the value entry of each parameter. The settings that the
+// parameters collect are made when the first parameter with a resource kind and a value is
+// applied; *made tells whether they were. Settings that no parameter touched apply nothing, so a
+// start without such a parameter needs none.
+void TEApplyResourceParameters(TEAction_t* action, TEResourceSettings_t* settings, int32_t* made)
 {
-    TEFreeSafeMemory(&action->valueActions);
+    if (action->valueActions != nullptr) {
+        TEFreeSafeMemory(&action->valueActions);
+    }
     action->nrOfValueActions = 0;
     for (int32_t i = 0; i < action->nrOfParams; i++) {
         TEActionParam_t* param = action->params[i];
         param->valueEntry = nullptr;
-        if (!param->passedToRunAction) {
-            TEApplyResourceParameter(action, param, settings);
-            TEMatchValueEntry(action, param);
+        if (param->passedToRunAction) {
+            continue;
         }
+        if (param->description->resource != DR_RESOURCE_NONE && param->valueSet) {
+            if (!*made) {
+                TEInitResourceSettings(action, settings);
+                *made = 1;
+            }
+            TEApplyResourceParameter(action, param, settings);
+        }
+        TEMatchValueEntry(action, param);
     }
 }
 
@@ -274,6 +287,21 @@ void TECheckRepetition(TEAction_t* action)
     action->repeatsLeft = action->repeatCount - 1;
 }
 
+// Resource defaults, resource parameters and value entries, repetition and the settings that
+// the parameters collected, in this order.
+void TEApplyRunResources(TEAction_t* action, int32_t fromTimeline, const IRActionDef_t* actionDef)
+{
+    TESetResourceDefaults(action, fromTimeline, actionDef);
+    TEResourceSettings_t settings;
+    int32_t made = 0;
+    TEApplyResourceParameters(action, &settings, &made);
+    TECheckRepetition(action);
+    if (made) {
+        TEApplyResourceSettings(action, &settings);
+        TEFreeResourceSettings(&settings);
+    }
+}
+
 void TEApplyStartState(TEAction_t* action)
 {
     if (action->saveLoadKind == TE_SAVE_STATE_AT_START) {
@@ -281,8 +309,7 @@ void TEApplyStartState(TEAction_t* action)
     } else if (action->saveLoadKind == TE_LOAD_STATE_AT_START) {
         TELoadState(action);
     }
-    TECheckUpdateConditions(action, 0);
-    TEUpdateConditions(action, 0);
+    TEApplyActionUpdates(action, 0);
 }
 
 void TEPrepareRun(TEAction_t* action)
@@ -370,6 +397,141 @@ void TECopyEventReference(const TEAction_t* action, TEActionChange_t* record)
     record->eventOffset = action->eventOffset;
 }
 
+// Marks a start or repetition running and started in the step (listed once per step), with
+// the experiment's data-rate flags when the action has a data-rate resource.
+void TEStartMarkRunning(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    action->state = TE_ACTION_RUNNING;
+    if (!action->startedThisStep) {
+        experiment->startedActions[experiment->nrOfStartedActions++] = actionIndex;
+    }
+    action->startedThisStep = 1;
+    if (action->hasDataRateResource) {
+        experiment->anyActionHasDataRateResource = 1;
+        experiment->dataRateResourcesDefined = 1;
+        experiment->resourcesChanged = 1;
+    }
+}
+
+void TEStartCountType(TEAction_t* action, const IRActionDef_t* actionDef, int32_t isRepetition)
+{
+    switch (action->description->type) {
+    case DR_ACTION_TYPE_MODELLING_BLOCKING:
+        if (isRepetition) {
+            // The end of every run counts the modelling down, so a repetition counts it again.
+            TENrOfRunningModelling[action->subSystemIndex]++;
+        } else {
+            TECheckBlockingModelling(action);
+        }
+        break;
+    case DR_ACTION_TYPE_SEQUENCE:
+        TECountSequence(action, actionDef, isRepetition);
+        break;
+    case DR_ACTION_TYPE_COMMAND:
+        TECountCommand(action);
+        TEAddMTLCommands(action, 1);
+        break;
+    case DR_ACTION_TYPE_OBCP:
+        TECheckAddOBCPRunningAction(action);
+        TEAddMTLCommands(action, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void TEOpenObservationList(TEAction_t* action, int32_t count, char** labels)
+{
+    for (int32_t i = 0; i < count; i++) {
+        TEObservationID_t* observation = TENewRecord<TEObservationID_t>();
+        QUORStringCopy(observation->observationID, sizeof(observation->observationID), labels[i]);
+        observation->startTime = TECurrentTime;
+        observation->experimentIndex = action->experimentIndex;
+        observation->pointingDefined = TECurrentPTRDefined;
+        observation->pointingIndex = TECurrentPTRIndex;
+        TEAppendObservation(observation);
+    }
+    action->observationsProcessed = 1;
+}
+
+void TEStartOpenObservations(TEAction_t* action)
+{
+    action->observationsProcessed = action->isNested ? TEAction[action->parentIndex]->observationsProcessed : 0;
+    if (action->observationsProcessed) {
+        return;
+    }
+    if (action->nrOfObservationIDs > 0) {
+        TEOpenObservationList(action, action->nrOfObservationIDs, action->observationIDs);
+    } else {
+        TEOpenObservationList(action, action->description->nrOfObsIds, action->description->obsId);
+    }
+}
+
+// The change record with the current value of each parameter.
+TEActionChange_t* TEAppendChangeWithValues(const TEAction_t* action)
+{
+    TEActionChange_t* change = TEAppendChangeRecord(action);
+    if (action->nrOfParams > 0) {
+        change->nrOfValues = action->nrOfParams;
+        change->values = TENewArray<TECallValue_t>(action->nrOfParams);
+        change->parameters = TENewArray<DRParameter_s*>(action->nrOfParams);
+        for (int32_t i = 0; i < action->nrOfParams; i++) {
+            const TEActionParam_t* param = action->params[i];
+            change->parameters[i] = param->description;
+            change->values[i].valueSet = param->valueSet;
+            if (param->valueSet) {
+                TECopyParamValue(&change->values[i].value, &param->value);
+            }
+        }
+    }
+    return change;
+}
+
+TEActionChange_t* TEStartRecordChange(TEAction_t* action)
+{
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    experiment->actionsChanged = 1;
+    experiment->stateChanged = 1;
+    TEActionChange_t* record = TEAppendChangeWithValues(action);
+    if (action->eventResolved) {
+        TECopyEventReference(action, record);
+    }
+    return record;
+}
+
+// The run state, constraints, call chain and start context of a start (steps 3 to 6).
+void TEBeginActionRun(TEAction_t* action, int32_t actionIndex, int32_t isNested, int32_t parentIndex,
+                      int32_t isRepeating, int32_t actionLevel)
+{
+    TEStartMarkRunning(actionIndex);
+    TEClearPluginFigures(action);
+    TECheckActionConstraints(action);
+    action->isNested = isNested;
+    if (isNested) {
+        action->parentIndex = parentIndex;
+    }
+    action->isRepeating = isRepeating;
+    action->actionLevel = actionLevel;
+    TEAppendRunningAction(action, actionIndex);
+    action->previousStartTime = action->startTime;
+}
+
+// The values of a start: parameters, internal variables, computed parameters.
+void TESetStartValues(TEAction_t* action, const TECallValue_t* values)
+{
+    if (action->nrOfParams > 0) {
+        TESetActionParamValues(action, values);
+    }
+    if (action->nrOfVariables > 0) {
+        TESetActionVariables(action);
+    }
+    if (action->nrOfComputedParams > 0) {
+        TEComputeActionParams(action);
+    }
+}
+
 }  // namespace
 
 void TEEmptyActionChanges(void)
@@ -398,71 +560,22 @@ void TEReportActionConflict(const TEAction_t* action, const char* type, const ch
 
 void TEMarkActionStarted(int32_t actionIndex)
 {
-    TEAction_t* action = TEAction[actionIndex];
-    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    action->state = TE_ACTION_RUNNING;
-    if (!action->startedThisStep) {
-        experiment->startedActions[experiment->nrOfStartedActions++] = actionIndex;
-    }
-    action->startedThisStep = 1;
-    if (action->hasDataRateResource) {
-        experiment->anyActionHasDataRateResource = 1;
-        experiment->dataRateResourcesDefined = 1;
-        experiment->resourcesChanged = 1;
-    }
+    TEStartMarkRunning(actionIndex);
 }
 
 void TECountActionType(TEAction_t* action, const IRActionDef_t* actionDef, int32_t isRepetition)
 {
-    switch (action->description->type) {
-    case DR_ACTION_TYPE_MODELLING_BLOCKING:
-        if (isRepetition) {
-            // The end of every run counts the modelling down, so a repetition counts it again.
-            TENrOfRunningModelling[action->subSystemIndex]++;
-        } else {
-            TECheckBlockingModelling(action);
-        }
-        break;
-    case DR_ACTION_TYPE_SEQUENCE:
-        TECountSequence(action, actionDef, isRepetition);
-        break;
-    case DR_ACTION_TYPE_COMMAND:
-        TECountCommand(action);
-        TEAddMTLCommands(action, 1);
-        break;
-    case DR_ACTION_TYPE_OBCP:
-        TECheckAddOBCPRunningAction(action);
-        TEAddMTLCommands(action, 1);
-        break;
-    default:
-        break;
-    }
+    TEStartCountType(action, actionDef, isRepetition);
 }
 
 void TEOpenStartObservations(TEAction_t* action)
 {
-    action->observationsProcessed = action->isNested ? TEAction[action->parentIndex]->observationsProcessed : 0;
-    if (action->observationsProcessed) {
-        return;
-    }
-    if (action->nrOfObservationIDs > 0) {
-        TECheckObservationsShallBeProcessed(action, action->nrOfObservationIDs, action->observationIDs);
-    } else {
-        TECheckObservationsShallBeProcessed(action, action->description->nrOfObsIds, action->description->obsId);
-    }
+    TEStartOpenObservations(action);
 }
 
 TEActionChange_t* TERecordActionStart(TEAction_t* action)
 {
-    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    experiment->actionsChanged = 1;
-    experiment->stateChanged = 1;
-    TEActionChange_t* record = nullptr;
-    TEAddActionChangeRecord(action, &record);
-    if (action->eventResolved) {
-        TECopyEventReference(action, record);
-    }
-    return record;
+    return TEStartRecordChange(action);
 }
 
 void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_t** parameters, int32_t isRepeating,
@@ -522,19 +635,7 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
         return 0;
     }
     TECheckActionInMode(action, isNested);
-    TEMarkActionStarted(actionIndex);
-    TEClearPluginFigures(action);
-    TECheckActionConstraints(action);
-
-    action->isNested = isNested;
-    if (isNested) {
-        action->parentIndex = parentIndex;
-    }
-    action->isRepeating = isRepeating;
-    action->actionLevel = actionLevel;
-    TEAppendRunningAction(action, actionIndex);
-
-    action->previousStartTime = action->startTime;
+    TEBeginActionRun(action, actionIndex, isNested, parentIndex, isRepeating, actionLevel);
     // The start context handed over by the timeline entry, kept by the action for its run.
     action->nrOfPowerProfilePoints = nrOfPowerProfilePoints;
     action->powerProfile = powerProfile;
@@ -556,25 +657,15 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
         TECheckProfileAction(actionIndex, actionDef);
         TETerminateAnyActiveObservation(action, 0);
     }
-    TEOpenStartObservations(action);
+    TEStartOpenObservations(action);
     const int32_t fromTimeline = !isNested && !isRepeating;
     TEKeepEventReference(action, fromTimeline, timeEntry);
-    TECountActionType(action, actionDef, 0);
+    TEStartCountType(action, actionDef, 0);
     action->callLevel = TECallLevel(action);
 
-    TESetActionParamValues(action, values);
-    TESetActionVariables(action);
-    TEComputeActionParams(action);
-
-    TERecordActionStart(action);
-
-    TESetResourceDefaults(action, fromTimeline, actionDef);
-    TEResourceSettings_t settings;
-    TEInitResourceSettings(action, &settings);
-    TEApplyResourceParameters(action, &settings);
-    TECheckRepetition(action);
-    TEApplyResourceSettings(action, &settings);
-    TEFreeResourceSettings(&settings);
+    TESetStartValues(action, values);
+    TEStartRecordChange(action);
+    TEApplyRunResources(action, fromTimeline, actionDef);
 
     TEApplyStartState(action);
     if (described->startTriggerId != 0 && QUORNG_PluginAPI != nullptr) {
@@ -591,16 +682,7 @@ void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast)
 
 void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char** labels)
 {
-    for (int32_t i = 0; i < count; i++) {
-        TEObservationID_t* observation = TENewRecord<TEObservationID_t>();
-        QUORStringCopy(observation->observationID, sizeof(observation->observationID), labels[i]);
-        observation->startTime = TECurrentTime;
-        observation->experimentIndex = action->experimentIndex;
-        observation->pointingDefined = TECurrentPTRDefined;
-        observation->pointingIndex = TECurrentPTRIndex;
-        TEAppendObservation(observation);
-    }
-    action->observationsProcessed = 1;
+    TEOpenObservationList(action, count, labels);
 }
 
 void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
@@ -610,19 +692,5 @@ void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
 
 void TEAddActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
 {
-    TEActionChange_t* change = TEAppendChangeRecord(action);
-    if (action->nrOfParams > 0) {
-        change->nrOfValues = action->nrOfParams;
-        change->values = TENewArray<TECallValue_t>(action->nrOfParams);
-        change->parameters = TENewArray<DRParameter_s*>(action->nrOfParams);
-        for (int32_t i = 0; i < action->nrOfParams; i++) {
-            const TEActionParam_t* param = action->params[i];
-            change->parameters[i] = param->description;
-            change->values[i].valueSet = param->valueSet;
-            if (param->valueSet) {
-                TECopyParamValue(&change->values[i].value, &param->value);
-            }
-        }
-    }
-    *record = change;
+    *record = TEAppendChangeWithValues(action);
 }

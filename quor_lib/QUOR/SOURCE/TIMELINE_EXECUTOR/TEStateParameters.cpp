@@ -410,9 +410,9 @@ void TESetModuleSlot(DRParamValue_t* value, const char* module)
     QUORStringCopy(value->longText, TE_LABEL_LENGTH, module);
 }
 
-}  // namespace
-
-void TECheckUpdateConditions(TEAction_t* action, int32_t whenReady)
+// The checks and applications of the update lists below are file-local, so that the update of an
+// action in a step calls into this file once.
+void TECheckPhaseConditions(TEAction_t* action, int32_t whenReady)
 {
     const int32_t count = whenReady ? action->nrOfUpdatesWhenReady : action->nrOfUpdatesAtStart;
     TEUpdate_t** updates = whenReady ? action->updatesWhenReady : action->updatesAtStart;
@@ -452,7 +452,7 @@ void TECheckUpdateConditions(TEAction_t* action, int32_t whenReady)
     }
 }
 
-void TEUpdateConditions(TEAction_t* action, int32_t whenReady)
+void TEApplyEnabledUpdates(TEAction_t* action, int32_t whenReady)
 {
     const DRAction_t* described = action->description;
     const int32_t count = whenReady ? action->nrOfUpdatesWhenReady : action->nrOfUpdatesAtStart;
@@ -469,6 +469,28 @@ void TEUpdateConditions(TEAction_t* action, int32_t whenReady)
             TEApplyValueEntryUpdate(action, update);
         }
     }
+}
+
+}  // namespace
+
+void TECheckUpdateConditions(TEAction_t* action, int32_t whenReady)
+{
+    TECheckPhaseConditions(action, whenReady);
+}
+
+void TEUpdateConditions(TEAction_t* action, int32_t whenReady)
+{
+    TEApplyEnabledUpdates(action, whenReady);
+}
+
+void TEApplyActionUpdates(TEAction_t* action, int32_t whenReady)
+{
+    const int32_t count = whenReady ? action->nrOfUpdatesWhenReady : action->nrOfUpdatesAtStart;
+    if (count == 0 && action->nrOfParams == 0) {
+        return;
+    }
+    TECheckPhaseConditions(action, whenReady);
+    TEApplyEnabledUpdates(action, whenReady);
 }
 
 int32_t TECheckParCondition(TEConditionItem_t* item, int32_t lookBack, int32_t lookAhead)
