@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "DRDataHandler.h"
 #include "DRValueChecks.h"
@@ -18,11 +19,26 @@ namespace {
 // Start times are compared with this tolerance, seconds.
 const double TE_START_TIME_TOLERANCE = 1e-6;
 
+// The "%g" text of the number last formatted for a new value. A computed value takes the same
+// number in start after start, and the text depends on the number alone, so the text is kept for
+// the next value of that number.
+struct TEGeneralTextMemo {
+    int32_t valid;
+    uint64_t bits;  // the number, compared bit for bit
+    char text[QUOR_REAL_TEXT_LENGTH];
+};
+TEGeneralTextMemo TELastGeneralText = {};
+
 void TEFormatGeneral(DRParamValue_t* value, double r)
 {
-    char text[QUOR_REAL_TEXT_LENGTH];
-    QUORFormatGeneralValue(text, r);
-    QUORStringCopy(value->text, sizeof(value->text), text);
+    uint64_t bits = 0;
+    memcpy(&bits, &r, sizeof(bits));
+    if (!TELastGeneralText.valid || TELastGeneralText.bits != bits) {
+        QUORFormatGeneralValue(TELastGeneralText.text, r);
+        TELastGeneralText.bits = bits;
+        TELastGeneralText.valid = 1;
+    }
+    QUORStringCopy(value->text, sizeof(value->text), TELastGeneralText.text);
 }
 
 // An operand of a computed parameter: the described number, else the current value read by its
