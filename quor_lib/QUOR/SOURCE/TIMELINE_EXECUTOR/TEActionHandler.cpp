@@ -536,6 +536,7 @@ TEConditionItem_t* TECreateConditionItem(TEAction_t* action, TEUpdate_t* update,
 TEUpdate_t* TECreateUpdate(TEAction_t* action, const DRUpdate_t* described, const TEUpdateCodes& codes)
 {
     TEUpdate_t* update = TENewRecord<TEUpdate_t>();
+    update->targetStateParam = TE_NOT_FOUND;  // found at initialisation
     if (described->hasCondition && described->condition != nullptr) {
         update->hasCondition = 1;
         DRActionCall_t* condition = described->condition;
@@ -621,6 +622,17 @@ void TEResolveParamStates(TEAction_t* action)
                 TEReportInternalError(3015);
             }
         }
+    }
+}
+
+// The state parameter that each SP update of the list sets, found once for the run; an update
+// whose parameter is missing keeps -1 and is the internal error of its phase when applied.
+void TEResolveUpdateTargets(const TEAction_t* action, int32_t count, TEUpdate_t** updates, DRUpdate_t** described)
+{
+    for (int32_t i = 0; i < count; i++) {
+        updates[i]->targetStateParam = described[i]->type == DR_UPDATE_SP
+                                           ? TEGetStateParamID(action->experimentLabel, described[i]->parameter)
+                                           : TE_NOT_FOUND;
     }
 }
 
@@ -838,6 +850,10 @@ void TEInitialiseActions(void)
     for (int32_t i = 0; i < TENrOfActions; i++) {
         TEAction_t* action = TEAction[i];
         TEResolveParamStates(action);
+        TEResolveUpdateTargets(action, action->nrOfUpdatesAtStart, action->updatesAtStart,
+                               action->description->updateAtStart);
+        TEResolveUpdateTargets(action, action->nrOfUpdatesWhenReady, action->updatesWhenReady,
+                               action->description->updateWhenReady);
         TEResolveRunActions(action, nestedSeqExec.boolValue);
         TEResolveConstraintIDs(action->experimentLabel, action->description->nrOfConstraints,
                                action->description->constraint, &action->nrOfConstraints, &action->constraints, 3019);

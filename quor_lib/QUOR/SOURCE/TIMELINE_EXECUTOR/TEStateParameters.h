@@ -40,7 +40,7 @@ void TEUpdateConditions(TEAction_t* action, int32_t whenReady);
 // to check or apply.
 void TEApplyActionUpdates(TEAction_t* action, int32_t whenReady);
 int32_t TECheckParCondition(TEConditionItem_t* item, int32_t lookBack, int32_t lookAhead);
-int32_t TECompareParamValues(DRParamValue_t* first, DRParamValue_t* second);
+int32_t TECompareParamValues(const DRParamValue_t* first, const DRParamValue_t* second);
 void TESaveState(TEAction_t* action, TEExperiment_t* experiment);
 void TELoadState(TEAction_t* action);
 void TEUpdateStateParamChange(const char* experiment, const char* parameter, DRParamValue_t value);
