@@ -36,6 +36,9 @@ TEActionChange_t* TEActionChangeArray = nullptr;
 int32_t TEActionChangeRoom = 0;
 const int32_t TE_FIRST_ACTION_CHANGE_ROOM = 64;
 
+// The slots of a start from a call are held on the stack up to this number of parameters.
+const int32_t TE_START_HELD_SLOTS = 4;
+
 // Room for one more action change. A list that another part has set up grows as any executor list.
 void TEMakeRoomForActionChange(void)
 {
@@ -589,8 +592,16 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
 {
     TEAction_t* action = TEAction[actionIndex];
     DRAction_t* described = action->description;
-    TECallValue_t* values = TENewArray<TECallValue_t>(action->nrOfParams > 0 ? action->nrOfParams : 1);
-    int32_t* decided = TENewArray<int32_t>(action->nrOfParams > 0 ? action->nrOfParams : 1);
+    const int32_t count = action->nrOfParams;
+    TECallValue_t heldValues[TE_START_HELD_SLOTS];
+    int32_t heldDecided[TE_START_HELD_SLOTS];
+    const int32_t held = count <= TE_START_HELD_SLOTS;
+    TECallValue_t* values = held ? heldValues : TENewArray<TECallValue_t>(count);
+    int32_t* decided = held ? heldDecided : TENewArray<int32_t>(count);
+    for (int32_t i = 0; held && i < count; i++) {
+        values[i] = TECallValue_t{};
+        decided[i] = 0;
+    }
     for (int32_t j = 0; j < nrOfParameters; j++) {
         const DRParameter_s* resolved = DRGetParameterAC(action->experimentLabel, parameters[j], described);
         if (resolved == nullptr) {
@@ -606,15 +617,19 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
             }
         }
     }
-    TEFreeSafeMemory(&decided);
+    if (!held) {
+        TEFreeSafeMemory(&decided);
+    }
     const int32_t started =
         TENewAction(actionIndex, values, 0, TE_NONE_DEFINED, isRepeating, described->level, actionDef, timeEntry,
                     nrOfPowerProfilePoints, powerProfile, nrOfDataRateProfilePoints, dataRateProfile,
                     nrOfModulePowerProfiles, modulePowerProfiles, nrOfModuleDataRateProfiles, moduleDataRateProfiles,
                     nrOfFlowDataRateProfiles, flowDataRateProfiles, nrOfPIDDataRateProfiles, pidDataRateProfiles,
                     nrOfObservationIDs, observationIDs);
-    // The slots share the call's values; only the array is freed.
-    TEFreeSafeMemory(&values);
+    // The slots share the call's values; only an allocated array is freed.
+    if (!held) {
+        TEFreeSafeMemory(&values);
+    }
     if (started) {
         TECheckAction(actionIndex, 0);
     }
