@@ -980,14 +980,18 @@ void TEUpdateProfiles(void)
 
 void TEResetActionChanges(void)
 {
-    for (int32_t i = 0; i < TENrOfActionChanges; i++) {
-        for (int32_t j = 0; j < TEActionChange[i].nrOfValues; j++) {
-            TEFreeParamValueText(&TEActionChange[i].values[j].value);
+    TEActionChange_t* const changes = TEActionChange;
+    const int32_t count = TENrOfActionChanges;
+    for (int32_t i = 0; i < count; i++) {
+        TEActionChange_t* change = &changes[i];
+        if (change->values == nullptr && change->parameters == nullptr) {
+            continue;
         }
-        if (TEActionChange[i].values != nullptr || TEActionChange[i].parameters != nullptr) {
-            TEFreeSafeMemory(&TEActionChange[i].values);
-            TEFreeSafeMemory(&TEActionChange[i].parameters);
+        for (int32_t j = 0; j < change->nrOfValues; j++) {
+            TEFreeParamValueText(&change->values[j].value);
         }
+        TEFreeSafeMemory(&change->values);
+        TEFreeSafeMemory(&change->parameters);
     }
     TEEmptyActionChanges();
     TEFreeSafeMemory(&TEVirtualChannelCommandsList);

@@ -380,11 +380,16 @@ void TEQueueEntryVolumes(int32_t actionIndex)
 void TEQueueActionVolumes(int32_t actionIndex)
 {
     TEAction_t* action = TEAction[actionIndex];
-    TEQueueEntryVolumes(actionIndex);
+    if (action->nrOfDataVolumeValues > 0) {
+        TEQueueEntryVolumes(actionIndex);
+    }
     const double volume = action->pluginDataVolumeSet ? action->pluginDataVolume : action->dataVolume.average;
     if (volume != 0.0) {
         TEAddDataVolume(actionIndex, volume >= 0.0 ? &action->uploadValue.sourceFlow : &action->downloadValue.sourceFlow,
                         volume);
+    }
+    if (action->nrOfPluginFlowVolumes == 0) {
+        return;
     }
     TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
     const int32_t compressed = action->compression != 0.0 && action->compression != 1.0;
