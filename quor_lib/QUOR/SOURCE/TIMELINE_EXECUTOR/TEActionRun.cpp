@@ -18,9 +18,6 @@
 
 namespace {
 
-// The parameter values of a restarted module-state action held on the stack.
-const int32_t TE_RESTART_HELD_VALUES = 4;
-
 // The module-state actions restarted in the current step: each restarts at most once per step,
 // so that an action without duration does not restart without end inside one check. The list
 // holds their indices, the marks (by action index) answer whether an action is among them.
@@ -433,33 +430,12 @@ void TEResetActionStores(const TEAction_t* action)
     }
 }
 
-// A module-state action that ended is started again with the values of the run that ended. The
-// values of an action with few parameters are held on the stack, so that the restart in every
-// step allocates nothing for them.
+// A module-state action that ended is started again with the values of the run that ended, which
+// its parameters still hold.
 int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth)
 {
-    TEAction_t* action = TEAction[actionIndex];
-    const int32_t count = action->nrOfParams;
-    TECallValue_t held[TE_RESTART_HELD_VALUES];
-    TECallValue_t* values = count <= TE_RESTART_HELD_VALUES ? held : TENewArray<TECallValue_t>(count);
-    for (int32_t i = 0; i < count; i++) {
-        values[i] = TECallValue_t{};
-        values[i].valueSet = action->params[i]->valueSet;
-        if (values[i].valueSet) {
-            TECopyParamValue(&values[i].value, &action->params[i]->value);
-        }
-    }
     TEMarkRestarted(actionIndex);
-    const int32_t started = TENewAction(actionIndex, values, 0, TE_NONE_DEFINED, 1, action->description->level,
-                                        nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-                                        nullptr, 0, nullptr);
-    for (int32_t i = 0; i < count; i++) {
-        TEFreeParamValueText(&values[i].value);
-    }
-    if (values != held) {
-        TEFreeSafeMemory(&values);
-    }
-    return started ? TECheckRunning(actionIndex, depth) : 0;
+    return TERestartAction(actionIndex) ? TECheckRunning(actionIndex, depth) : 0;
 }
 
 int32_t TEEndAction(int32_t actionIndex, int32_t depth)

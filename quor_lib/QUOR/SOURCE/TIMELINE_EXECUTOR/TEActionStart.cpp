@@ -509,7 +509,6 @@ void TEBeginActionRun(TEAction_t* action, int32_t actionIndex, int32_t isNested,
                       int32_t isRepeating, int32_t actionLevel)
 {
     TEStartMarkRunning(actionIndex);
-    TEClearPluginFigures(action);
     TECheckActionConstraints(action);
     action->isNested = isNested;
     if (isNested) {
@@ -521,11 +520,16 @@ void TEBeginActionRun(TEAction_t* action, int32_t actionIndex, int32_t isNested,
     action->previousStartTime = action->startTime;
 }
 
-// The values of a start: parameters, internal variables, computed parameters.
-void TESetStartValues(TEAction_t* action, const TECallValue_t* values)
+// The values of a start: parameters (those the action holds when keepValues is set), internal
+// variables, computed parameters.
+void TESetStartValues(TEAction_t* action, const TECallValue_t* values, int32_t keepValues)
 {
     if (action->nrOfParams > 0) {
-        TESetActionParamValues(action, values);
+        if (keepValues) {
+            TEKeepActionParamValues(action);
+        } else {
+            TESetActionParamValues(action, values);
+        }
     }
     if (action->nrOfVariables > 0) {
         TESetActionVariables(action);
@@ -533,6 +537,34 @@ void TESetStartValues(TEAction_t* action, const TECallValue_t* values)
     if (action->nrOfComputedParams > 0) {
         TEComputeActionParams(action);
     }
+}
+
+// The start from its start time on, once the action runs in its call chain: profiles and
+// observations, event reference, counts, values, change record, resources, start state, start
+// trigger and the timing of the run.
+void TEStartRun(TEAction_t* action, int32_t actionIndex, int32_t fromTimeline, IRActionDef_t* actionDef,
+                IRTimeEntry_t* timeEntry, const TECallValue_t* values, int32_t keepValues)
+{
+    DRAction_t* described = action->description;
+    action->startTime = TECurrentDateTime - IRGetTimelineRefDate();
+    if (TEGetActionMayHaveProfiles(action, described)) {
+        TECheckProfileAction(actionIndex, actionDef);
+        TETerminateAnyActiveObservation(action, 0);
+    }
+    TEStartOpenObservations(action);
+    TEKeepEventReference(action, fromTimeline, timeEntry);
+    TEStartCountType(action, actionDef, 0);
+    action->callLevel = TECallLevel(action);
+
+    TESetStartValues(action, values, keepValues);
+    TEStartRecordChange(action);
+    TEApplyRunResources(action, fromTimeline, actionDef);
+
+    TEApplyStartState(action);
+    if (described->startTriggerId != 0 && QUORNG_PluginAPI != nullptr) {
+        QUORNG_PluginAPI(described->startTriggerId, action);
+    }
+    TEPrepareRun(action);
 }
 
 }  // namespace
@@ -645,11 +677,11 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
                     IRPIDProfile_t** pidDataRateProfiles, int32_t nrOfObservationIDs, char** observationIDs)
 {
     TEAction_t* action = TEAction[actionIndex];
-    DRAction_t* described = action->description;
     if (TERefuseBusyAction(action)) {
         return 0;
     }
     TECheckActionInMode(action, isNested);
+    TEClearPluginFigures(action);
     TEBeginActionRun(action, actionIndex, isNested, parentIndex, isRepeating, actionLevel);
     // The start context handed over by the timeline entry, kept by the action for its run.
     action->nrOfPowerProfilePoints = nrOfPowerProfilePoints;
@@ -666,27 +698,33 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
     action->pidDataRateProfiles = pidDataRateProfiles;
     action->nrOfObservationIDs = nrOfObservationIDs;
     action->observationIDs = observationIDs;
-    action->startTime = TECurrentDateTime - IRGetTimelineRefDate();
+    TEStartRun(action, actionIndex, !isNested && !isRepeating, actionDef, timeEntry, values, 0);
+    return 1;
+}
 
-    if (TEGetActionMayHaveProfiles(action, described)) {
-        TECheckProfileAction(actionIndex, actionDef);
-        TETerminateAnyActiveObservation(action, 0);
+int32_t TERestartAction(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    if (TERefuseBusyAction(action)) {
+        return 0;
     }
-    TEStartOpenObservations(action);
-    const int32_t fromTimeline = !isNested && !isRepeating;
-    TEKeepEventReference(action, fromTimeline, timeEntry);
-    TEStartCountType(action, actionDef, 0);
-    action->callLevel = TECallLevel(action);
-
-    TESetStartValues(action, values);
-    TEStartRecordChange(action);
-    TEApplyRunResources(action, fromTimeline, actionDef);
-
-    TEApplyStartState(action);
-    if (described->startTriggerId != 0 && QUORNG_PluginAPI != nullptr) {
-        QUORNG_PluginAPI(described->startTriggerId, action);
-    }
-    TEPrepareRun(action);
+    // A repeating action is not checked against the mode, and the end cleared its plug-in figures.
+    TEBeginActionRun(action, actionIndex, 0, TE_NONE_DEFINED, 1, action->description->level);
+    action->nrOfPowerProfilePoints = 0;
+    action->powerProfile = nullptr;
+    action->nrOfDataRateProfilePoints = 0;
+    action->dataRateProfile = nullptr;
+    action->nrOfModulePowerProfiles = 0;
+    action->modulePowerProfiles = nullptr;
+    action->nrOfModuleDataRateProfiles = 0;
+    action->moduleDataRateProfiles = nullptr;
+    action->nrOfFlowDataRateProfiles = 0;
+    action->flowDataRateProfiles = nullptr;
+    action->nrOfPIDDataRateProfiles = 0;
+    action->pidDataRateProfiles = nullptr;
+    action->nrOfObservationIDs = 0;
+    action->observationIDs = nullptr;
+    TEStartRun(action, actionIndex, 0, nullptr, nullptr, nullptr, 1);
     return 1;
 }
 

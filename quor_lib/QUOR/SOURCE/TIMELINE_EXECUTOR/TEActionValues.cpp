@@ -329,6 +329,32 @@ double TEClockStartDelay(const TEAction_t* action, const TEActionParam_t* param)
     return start > experiment->internalClock ? start - experiment->internalClock : 0.0;
 }
 
+// The parameter's current value: its state parameter's or given default, overridden by a set
+// slot (null: none), else the described default; a parameter left without value must be computed.
+void TESetActionParamValue(TEActionParam_t* param, const TECallValue_t* slot)
+{
+    param->valueSet = 0;
+    if (param->defaultGiven) {
+        const DRParamValue_t* source = param->stateParamIndex != TE_NONE_DEFINED
+                                           ? &TEStateParam[param->stateParamIndex]->value
+                                           : &param->defaultValue;
+        TECopyParamValue(&param->value, source);
+        param->valueSet = 1;
+    }
+    if (slot != nullptr && slot->valueSet) {
+        TECopyParamValue(&param->value, &slot->value);
+        param->valueSet = 1;
+    } else if (!param->valueSet && !param->passedToRunAction) {
+        const DRParameter_s* described = param->description;
+        if (described->hasDefault && described->defaultValue != nullptr) {
+            TECopyParamValue(&param->value, described->defaultValue);
+            param->valueSet = 1;
+        } else if (!param->computed) {
+            TEReportInternalError(3022);
+        }
+    }
+}
+
 }  // namespace
 
 // r + 0.5 truncated, 0 for a negative r, kept within the unsigned range.
@@ -389,26 +415,16 @@ double TEParamValueNumber(const DRParamValue_t* value)
 void TESetActionParamValues(TEAction_t* action, const TECallValue_t* values)
 {
     for (int32_t i = 0; i < action->nrOfParams; i++) {
+        TESetActionParamValue(action->params[i], values != nullptr ? &values[i] : nullptr);
+    }
+}
+
+void TEKeepActionParamValues(TEAction_t* action)
+{
+    for (int32_t i = 0; i < action->nrOfParams; i++) {
         TEActionParam_t* param = action->params[i];
-        param->valueSet = 0;
-        if (param->defaultGiven) {
-            const DRParamValue_t* source = param->stateParamIndex != TE_NONE_DEFINED
-                                               ? &TEStateParam[param->stateParamIndex]->value
-                                               : &param->defaultValue;
-            TECopyParamValue(&param->value, source);
-            param->valueSet = 1;
-        }
-        if (values != nullptr && values[i].valueSet) {
-            TECopyParamValue(&param->value, &values[i].value);
-            param->valueSet = 1;
-        } else if (!param->valueSet && !param->passedToRunAction) {
-            const DRParameter_s* described = param->description;
-            if (described->hasDefault && described->defaultValue != nullptr) {
-                TECopyParamValue(&param->value, described->defaultValue);
-                param->valueSet = 1;
-            } else if (!param->computed) {
-                TEReportInternalError(3022);
-            }
+        if (!param->valueSet) {
+            TESetActionParamValue(param, nullptr);
         }
     }
 }
