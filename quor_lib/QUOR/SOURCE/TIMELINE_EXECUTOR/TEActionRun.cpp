@@ -642,6 +642,12 @@ int32_t TEAdvanceRunning(int32_t actionIndex, int32_t depth)
     } else {
         action->remainingDuration -= TEDeltaTime;
     }
+    // An action without repetitions that still has time left goes on running: the check would
+    // find nothing to do (unless the chain is too deep, which the check reports).
+    if (!(action->repeatDefined && action->repeatsLeft > 0) && !(tolerance > action->remainingDuration) &&
+        depth + 1 < TE_MAX_RECURSION_LEVEL) {
+        return 1;
+    }
     return TECheckRunning(actionIndex, depth) != 0;
 }
 
