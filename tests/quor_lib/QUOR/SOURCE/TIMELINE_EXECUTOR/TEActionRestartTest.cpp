@@ -65,9 +65,9 @@ DRUpdate_t* RestartSPUpdate(const char* parameter)
     return update;
 }
 
-// The module-state command HK (one second) with the parameter GAIN (default 1) and OUT, computed
-// as GAIN times the state parameter STATE_GAIN (2 at first); its start sets LEVEL to OUT, its end
-// sets STATE_GAIN to 3. OTHER runs from the timeline beside it. Each step of a second ends HK and
+// The module-state command HK (one second) with the parameters GAIN (default 1), OUT, computed
+// as GAIN times the state parameter STATE_GAIN (2 at first), and LINKED, taken from STATE_GAIN at
+// a start without its value; its start sets LEVEL to OUT, its end sets STATE_GAIN to 3. OTHER runs from the timeline beside it. Each step of a second ends HK and
 // starts it again with the values its run ended with.
 class TEActionRestartTest : public TEActionRunTest {
 protected:
@@ -86,9 +86,11 @@ protected:
         gain->hasDefault = 1;
         gain->defaultValue = TEUnsignedValue(1);
         TEDescribeParameter(experiment_, "OUT")->rawType = DR_RAW_UINT;
+        TEDescribeParameter(experiment_, "LINKED");
         DRAction_t* hk = AddAction("HK", DR_ACTION_TYPE_COMMAND, 1.0);
         TEDescribeActionParam(hk, "GAIN");
         TEDescribeActionParam(hk, "OUT");
+        TEDescribeActionParam(hk, "LINKED", TETextValue("STATE_GAIN", DR_VALUE_FROM_PARAMETER));
         DRComputedParam_t* computed = DRNewRecord<DRComputedParam_t>();
         QUORStringCopy(computed->result, sizeof(computed->result), "OUT");
         QUORStringCopy(computed->operand1, sizeof(computed->operand1), "GAIN");
@@ -138,7 +140,7 @@ TEST_F(TEActionRestartTest, EachRestartEndsTheRunAndStartsTheNextWithTheValuesTh
 
     // The first start, from the module state: OUT computed from STATE_GAIN 2, LEVEL set from it.
     RestartStepAt(0.0);
-    EXPECT_EQ(records_, (Text{started + " OUT=2/2",
+    EXPECT_EQ(records_, (Text{started + " OUT=2/2 LINKED=2/2",
                               "EXP OTHER mode=NOMINAL RUNNING TIMELINE nested=0 level=0 background=0"}));
     EXPECT_EQ(stateChanges_, Text{"LEVEL=2/2"});
     EXPECT_EQ(RestartRunningList(), (std::vector<int32_t>{hk, other}));
@@ -147,9 +149,10 @@ TEST_F(TEActionRestartTest, EachRestartEndsTheRunAndStartsTheNextWithTheValuesTh
     TEAction[hk]->pluginPowerSet = 1;
     TEAction[hk]->pluginPower = 5.0;
     // The end sets STATE_GAIN to 3. The restart keeps OUT's value and only recomputes its number
-    // (3), the text staying "2"; LEVEL takes that value and changes by its number.
+    // (3), the text staying "2"; LEVEL takes that value and changes by its number. LINKED keeps
+    // the value of the run that ended instead of taking STATE_GAIN again.
     RestartStepAt(1.0);
-    EXPECT_EQ(records_, (Text{ended, started + " OUT=2/3"}));
+    EXPECT_EQ(records_, (Text{ended, started + " OUT=2/3 LINKED=2/2"}));
     EXPECT_EQ(stateChanges_, (Text{"STATE_GAIN=3/3", "LEVEL=2/3"}));
     EXPECT_EQ(TEAction[hk]->pluginPowerSet, 0);
     EXPECT_EQ(TEAction[hk]->pluginPower, 0.0);
@@ -160,7 +163,7 @@ TEST_F(TEActionRestartTest, EachRestartEndsTheRunAndStartsTheNextWithTheValuesTh
     for (double t = 2.0; t <= 4.0; t += 1.0) {
         SCOPED_TRACE(t);
         RestartStepAt(t);
-        EXPECT_EQ(records_, (Text{ended, started + " OUT=2/3"}));
+        EXPECT_EQ(records_, (Text{ended, started + " OUT=2/3 LINKED=2/2"}));
         EXPECT_EQ(stateChanges_, Text{});
         EXPECT_EQ(RestartRunningList(), (std::vector<int32_t>{other, hk}));
         EXPECT_EQ(TENrOfNonIdleActions, 2);
@@ -199,8 +202,9 @@ TEST_F(TEActionRestartTest, ARestartEqualsAnEndAndAStartWithTheEndedValues)
     DRParameterCall_t* gain = TENewParameterCall("GAIN", TEUnsignedValue(1));
     DRParameterCall_t* out = TENewParameterCall("OUT", TEUnsignedValue(3));
     QUORStringCopy(out->value->text, sizeof(out->value->text), "2");
-    DRParameterCall_t* calls[] = {gain, out};
-    TEStartAction(hk, 2, calls, 1, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+    DRParameterCall_t* linked = TENewParameterCall("LINKED", TEUnsignedValue(2));
+    DRParameterCall_t* calls[] = {gain, out, linked};
+    TEStartAction(hk, 3, calls, 1, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
                   nullptr, 0, nullptr);
     Text general = RestartStepRecords();
     TimelineExecutorTimeStepResetChanges();
