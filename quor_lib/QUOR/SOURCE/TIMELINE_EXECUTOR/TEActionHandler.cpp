@@ -536,6 +536,7 @@ TEConditionItem_t* TECreateConditionItem(TEAction_t* action, TEUpdate_t* update,
 TEUpdate_t* TECreateUpdate(TEAction_t* action, const DRUpdate_t* described, const TEUpdateCodes& codes)
 {
     TEUpdate_t* update = TENewRecord<TEUpdate_t>();
+    update->targetStateParam = TE_NOT_FOUND;  // found at initialisation
     if (described->hasCondition && described->condition != nullptr) {
         update->hasCondition = 1;
         DRActionCall_t* condition = described->condition;
@@ -621,6 +622,17 @@ void TEResolveParamStates(TEAction_t* action)
                 TEReportInternalError(3015);
             }
         }
+    }
+}
+
+// The state parameter that each SP update of the list sets, found once for the run; an update
+// whose parameter is missing keeps -1 and is the internal error of its phase when applied.
+void TEResolveUpdateTargets(const TEAction_t* action, int32_t count, TEUpdate_t** updates, DRUpdate_t** described)
+{
+    for (int32_t i = 0; i < count; i++) {
+        updates[i]->targetStateParam = described[i]->type == DR_UPDATE_SP
+                                           ? TEGetStateParamID(action->experimentLabel, described[i]->parameter)
+                                           : TE_NOT_FOUND;
     }
 }
 
@@ -735,6 +747,22 @@ void TEEndRunningAction(int32_t actionIndex)
     TECreateActionChangeRecord(action, &record);
 }
 
+// The plug-in figures of the action cleared and its plug-in flow lists freed (TEClearPluginFigures),
+// file-local so that the end of an action inlines it.
+void TEForgetPluginFigures(TEAction_t* action)
+{
+    action->pluginPowerSet = 0;
+    action->pluginPower = 0.0;
+    action->pluginDataRateSet = 0;
+    action->pluginDataRate = 0.0;
+    action->pluginDataVolumeSet = 0;
+    action->pluginDataVolume = 0.0;
+    action->pluginDurationSet = 0;
+    action->pluginDuration = 0.0;
+    TEFreeList(&action->pluginFlowRates, &action->nrOfPluginFlowRates, TEFreePlainRecord<TEPluginFlowValue_t>);
+    TEFreeList(&action->pluginFlowVolumes, &action->nrOfPluginFlowVolumes, TEFreePlainRecord<TEPluginFlowValue_t>);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cleanup
 
@@ -767,7 +795,7 @@ void TEFreeAction(TEAction_t* action)
     TEFreeFlowValues(&action->nrOfDataRateValues, &action->dataRateValues);
     TEFreeFlowValues(&action->nrOfDataVolumeValues, &action->dataVolumeValues);
     TEFreeSafeMemory(&action->constraints);
-    TEClearPluginFigures(action);
+    TEForgetPluginFigures(action);
     TEFreeSafeMemory(&action);
 }
 
@@ -787,16 +815,7 @@ void TEFreeSubSystem(TESubSystem_t* subSystem)
 
 void TEClearPluginFigures(TEAction_t* action)
 {
-    action->pluginPowerSet = 0;
-    action->pluginPower = 0.0;
-    action->pluginDataRateSet = 0;
-    action->pluginDataRate = 0.0;
-    action->pluginDataVolumeSet = 0;
-    action->pluginDataVolume = 0.0;
-    action->pluginDurationSet = 0;
-    action->pluginDuration = 0.0;
-    TEFreeList(&action->pluginFlowRates, &action->nrOfPluginFlowRates, TEFreePlainRecord<TEPluginFlowValue_t>);
-    TEFreeList(&action->pluginFlowVolumes, &action->nrOfPluginFlowVolumes, TEFreePlainRecord<TEPluginFlowValue_t>);
+    TEForgetPluginFigures(action);
 }
 
 void TECreateActions(void)
@@ -831,6 +850,10 @@ void TEInitialiseActions(void)
     for (int32_t i = 0; i < TENrOfActions; i++) {
         TEAction_t* action = TEAction[i];
         TEResolveParamStates(action);
+        TEResolveUpdateTargets(action, action->nrOfUpdatesAtStart, action->updatesAtStart,
+                               action->description->updateAtStart);
+        TEResolveUpdateTargets(action, action->nrOfUpdatesWhenReady, action->updatesWhenReady,
+                               action->description->updateWhenReady);
         TEResolveRunActions(action, nestedSeqExec.boolValue);
         TEResolveConstraintIDs(action->experimentLabel, action->description->nrOfConstraints,
                                action->description->constraint, &action->nrOfConstraints, &action->constraints, 3019);
@@ -886,7 +909,7 @@ void TEDeleteAction(int32_t actionIndex)
     if (described->deactivationTriggerId != 0 && QUORNG_DeactivationPtr != nullptr) {
         QUORNG_DeactivationPtr(described->deactivationTriggerId, action);
     }
-    TEClearPluginFigures(action);
+    TEForgetPluginFigures(action);
 }
 
 void TEReportActionRecursion(const TEAction_t* action)
@@ -957,14 +980,18 @@ void TEUpdateProfiles(void)
 
 void TEResetActionChanges(void)
 {
-    for (int32_t i = 0; i < TENrOfActionChanges; i++) {
-        for (int32_t j = 0; j < TEActionChange[i].nrOfValues; j++) {
-            TEFreeParamValueText(&TEActionChange[i].values[j].value);
+    TEActionChange_t* const changes = TEActionChange;
+    const int32_t count = TENrOfActionChanges;
+    for (int32_t i = 0; i < count; i++) {
+        TEActionChange_t* change = &changes[i];
+        if (change->values == nullptr && change->parameters == nullptr) {
+            continue;
         }
-        if (TEActionChange[i].values != nullptr || TEActionChange[i].parameters != nullptr) {
-            TEFreeSafeMemory(&TEActionChange[i].values);
-            TEFreeSafeMemory(&TEActionChange[i].parameters);
+        for (int32_t j = 0; j < change->nrOfValues; j++) {
+            TEFreeParamValueText(&change->values[j].value);
         }
+        TEFreeSafeMemory(&change->values);
+        TEFreeSafeMemory(&change->parameters);
     }
     TEEmptyActionChanges();
     TEFreeSafeMemory(&TEVirtualChannelCommandsList);

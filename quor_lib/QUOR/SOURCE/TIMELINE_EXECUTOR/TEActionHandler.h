@@ -98,6 +98,7 @@ typedef struct TEUpdate_t {
     int32_t nrOfConditionItems;
     TEConditionItem_t** conditionItems;
     int32_t enabled;  // set by the condition check
+    int32_t targetStateParam;  // the state parameter an SP update sets, found at initialisation; -1 none
 } TEUpdate_t;
 
 // One parameter of a run-action call.

@@ -18,9 +18,6 @@
 
 namespace {
 
-// The parameter values of a restarted module-state action held on the stack.
-const int32_t TE_RESTART_HELD_VALUES = 4;
-
 // The module-state actions restarted in the current step: each restarts at most once per step,
 // so that an action without duration does not restart without end inside one check. The list
 // holds their indices, the marks (by action index) answer whether an action is among them.
@@ -43,6 +40,21 @@ void TEClearRestarted(void)
     }
     TERestartedActions.clear();
 }
+
+// The tolerance of the step (TEStepTolerance), file-local so that the checks of a step inline it.
+double TERunTolerance(void)
+{
+    if (TEDeltaTime > -1e-10 && TEDeltaTime < 1e-10) {
+        return 1e-6;
+    }
+    return 0.001 * TEDeltaTime;
+}
+
+// The check, update and repetition of a running action (TECheckAction, TEUpdateAction,
+// TERepeatAction); the run of an action calls them within this file.
+int32_t TECheckRunning(int32_t actionIndex, int32_t depth);
+int32_t TEAdvanceRunning(int32_t actionIndex, int32_t depth);
+int32_t TERepeatRun(int32_t actionIndex);
 
 // One level deeper into a check or update of a running action: null after the recursion
 // messages when the chain is too deep; an idle action is the internal error idleCode.
@@ -266,14 +278,14 @@ int32_t TEStartSubAction(int32_t actionIndex, int32_t position, int32_t depth, i
     if (background || !started) {
         TERemoveSubAction(action, position);
         if (background) {
-            TECheckAction(calledIndex, 0);
+            TECheckRunning(calledIndex, 0);
         }
         return 1;
     }
     action->subActions[position].started = 1;
     action->startingSubActions = 1;
     const int32_t pending = action->nrOfSubActions;
-    const int32_t result = TECheckAction(calledIndex, depth);
+    const int32_t result = TECheckRunning(calledIndex, depth);
     action->startingSubActions = 0;
     if (action->nrOfSubActions == pending) {
         *next = position + 1;
@@ -287,7 +299,7 @@ int32_t TERepeatNow(int32_t actionIndex, int32_t depth);
 int32_t TEWalkSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionDue)
 {
     TEAction_t* action = TEAction[actionIndex];
-    const double tolerance = TEStepTolerance();
+    const double tolerance = TERunTolerance();
     int32_t i = 0;
     while (i < action->nrOfSubActions) {
         const TESubAction_t* entry = &action->subActions[i];
@@ -301,7 +313,7 @@ int32_t TEWalkSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionD
     }
     if (action->nrOfSubActions == 0) {
         const int32_t repeatsLeft = action->repeatsLeft;
-        if (!TECheckAction(actionIndex, depth)) {
+        if (!TECheckRunning(actionIndex, depth)) {
             return 0;
         }
         if (action->repeatsLeft != repeatsLeft) {
@@ -365,11 +377,16 @@ void TEQueueEntryVolumes(int32_t actionIndex)
 void TEQueueActionVolumes(int32_t actionIndex)
 {
     TEAction_t* action = TEAction[actionIndex];
-    TEQueueEntryVolumes(actionIndex);
+    if (action->nrOfDataVolumeValues > 0) {
+        TEQueueEntryVolumes(actionIndex);
+    }
     const double volume = action->pluginDataVolumeSet ? action->pluginDataVolume : action->dataVolume.average;
     if (volume != 0.0) {
         TEAddDataVolume(actionIndex, volume >= 0.0 ? &action->uploadValue.sourceFlow : &action->downloadValue.sourceFlow,
                         volume);
+    }
+    if (action->nrOfPluginFlowVolumes == 0) {
+        return;
     }
     TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
     const int32_t compressed = action->compression != 0.0 && action->compression != 1.0;
@@ -413,33 +430,12 @@ void TEResetActionStores(const TEAction_t* action)
     }
 }
 
-// A module-state action that ended is started again with the values of the run that ended. The
-// values of an action with few parameters are held on the stack, so that the restart in every
-// step allocates nothing for them.
+// A module-state action that ended is started again with the values of the run that ended, which
+// its parameters still hold.
 int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth)
 {
-    TEAction_t* action = TEAction[actionIndex];
-    const int32_t count = action->nrOfParams;
-    TECallValue_t held[TE_RESTART_HELD_VALUES];
-    TECallValue_t* values = count <= TE_RESTART_HELD_VALUES ? held : TENewArray<TECallValue_t>(count);
-    for (int32_t i = 0; i < count; i++) {
-        values[i] = TECallValue_t{};
-        values[i].valueSet = action->params[i]->valueSet;
-        if (values[i].valueSet) {
-            TECopyParamValue(&values[i].value, &action->params[i]->value);
-        }
-    }
     TEMarkRestarted(actionIndex);
-    const int32_t started = TENewAction(actionIndex, values, 0, TE_NONE_DEFINED, 1, action->description->level,
-                                        nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-                                        nullptr, 0, nullptr);
-    for (int32_t i = 0; i < count; i++) {
-        TEFreeParamValueText(&values[i].value);
-    }
-    if (values != held) {
-        TEFreeSafeMemory(&values);
-    }
-    return started ? TECheckAction(actionIndex, depth) : 0;
+    return TERestartAction(actionIndex) ? TECheckRunning(actionIndex, depth) : 0;
 }
 
 int32_t TEEndAction(int32_t actionIndex, int32_t depth)
@@ -447,8 +443,7 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
     TEAction_t* action = TEAction[actionIndex];
     TEQueueActionVolumes(actionIndex);
     TEResetActionStores(action);
-    TECheckUpdateConditions(action, 1);
-    TEUpdateConditions(action, 1);
+    TEApplyActionUpdates(action, 1);
     if (action->saveLoadKind == TE_LOAD_STATE_WHEN_READY) {
         TELoadState(action);
     } else if (action->saveLoadKind == TE_SAVE_STATE_WHEN_READY) {
@@ -461,7 +456,7 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
         action->state = TE_ACTION_WAITING;
         experiment->runningActions[experiment->nrOfRunningActions++] = actionIndex;
         TENrOfNonIdleActions++;
-        return TECheckAction(actionIndex, depth);
+        return TECheckRunning(actionIndex, depth);
     }
     if (action->isNested) {
         TEAction_t* parent = TEAction[action->parentIndex];
@@ -478,7 +473,7 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
             TEReportInternalError(3044);
         }
         TERemoveSubAction(parent, position);
-        if (!parent->startingSubActions && !TECheckAction(action->parentIndex, depth)) {
+        if (!parent->startingSubActions && !TECheckRunning(action->parentIndex, depth)) {
             return 0;
         }
         return 1;
@@ -498,10 +493,10 @@ int32_t TERepeatNow(int32_t actionIndex, int32_t depth)
     if (action->repeatsLeft > 0) {
         action->timeToNextRepeat = action->separation;
     }
-    if (!TERepeatAction(actionIndex)) {
+    if (!TERepeatRun(actionIndex)) {
         return 1;
     }
-    return TECheckAction(actionIndex, depth);
+    return TECheckRunning(actionIndex, depth);
 }
 
 int32_t TECheckWithSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionDue)
@@ -511,7 +506,7 @@ int32_t TECheckWithSubActions(int32_t actionIndex, int32_t depth, int32_t repeti
         if (TEHasUnscheduledSubActions(action)) {
             TEScheduleSubActions(action);
         } else {
-            const double elapsed = TECurrentDateTime - IRGetTimelineRefDate() - action->startTime + TEStepTolerance();
+            const double elapsed = TECurrentDateTime - IRGetTimelineRefDate() - action->startTime + TERunTolerance();
             if ((action->minDuration > 0.0 && !(action->minDuration < elapsed)) || TEEndIsDeferred(actionIndex)) {
                 return repetitionDue && !action->updating ? TERepeatNow(actionIndex, depth) : 1;
             }
@@ -527,7 +522,7 @@ int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
     const int32_t count = action->nrOfSubActions;
     if (count == 0) {
         if (action->minDuration > 0.0 || (action->isRepeating && !action->isNested)) {
-            return TECheckAction(actionIndex, depth);
+            return TECheckRunning(actionIndex, depth);
         }
         TEReportInternalError(3051);
     }
@@ -546,12 +541,12 @@ int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
     action->updating = 1;
     for (int32_t i = 0; i < nrOfStarted && result == 1 && action->state != TE_ACTION_IDLE; i++) {
         if (TEAction[started[i]]->state != TE_ACTION_IDLE) {
-            result = TEUpdateAction(started[i], depth) != 0;
+            result = TEAdvanceRunning(started[i], depth) != 0;
         }
     }
     action->updating = 0;
     if (result == 1 && action->state != TE_ACTION_IDLE) {
-        const double tolerance = TEStepTolerance();
+        const double tolerance = TERunTolerance();
         for (int32_t i = 0; i < nrOfWaiting; i++) {
             TESubAction_t* entry = nullptr;
             for (int32_t j = 0; j < action->nrOfSubActions && entry == nullptr; j++) {
@@ -571,7 +566,7 @@ int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
             entry->delay -= TEDeltaTime;
         }
         if (action->state == TE_ACTION_RUNNING || advanced) {
-            result = TECheckAction(actionIndex, depth) != 0;
+            result = TECheckRunning(actionIndex, depth) != 0;
         }
     }
     TEFreeSafeMemory(&started);
@@ -579,23 +574,13 @@ int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
     return result;
 }
 
-}  // namespace
-
-double TEStepTolerance(void)
-{
-    if (TEDeltaTime > -1e-10 && TEDeltaTime < 1e-10) {
-        return 1e-6;
-    }
-    return 0.001 * TEDeltaTime;
-}
-
-int32_t TECheckAction(int32_t actionIndex, int32_t depth)
+int32_t TECheckRunning(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEEnterAction(actionIndex, &depth, 3037);
     if (action == nullptr) {
         return 0;
     }
-    const double tolerance = TEStepTolerance();
+    const double tolerance = TERunTolerance();
     int32_t repetitionDue = 0;
     if (action->repeatDefined && action->repeatsLeft > 0 &&
         (action->description->runType != DR_RUN_SEQUENTIAL || action->state == TE_ACTION_WAITING) &&
@@ -605,10 +590,10 @@ int32_t TECheckAction(int32_t actionIndex, int32_t depth)
             if (action->repeatsLeft > 0) {
                 action->timeToNextRepeat = action->separation;
             }
-            if (!TERepeatAction(actionIndex)) {
+            if (!TERepeatRun(actionIndex)) {
                 return 0;
             }
-            return TECheckAction(actionIndex, depth);
+            return TECheckRunning(actionIndex, depth);
         }
         repetitionDue = 1;
     }
@@ -624,13 +609,13 @@ int32_t TECheckAction(int32_t actionIndex, int32_t depth)
     return repetitionDue && !action->updating ? TERepeatNow(actionIndex, depth) : 1;
 }
 
-int32_t TEUpdateAction(int32_t actionIndex, int32_t depth)
+int32_t TEAdvanceRunning(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEEnterAction(actionIndex, &depth, 3045);
     if (action == nullptr) {
         return 0;
     }
-    const double tolerance = TEStepTolerance();
+    const double tolerance = TERunTolerance();
     int32_t advanced = 0;
     if (action->repeatDefined && action->repeatsLeft > 0 &&
         (action->description->runType != DR_RUN_SEQUENTIAL || action->state == TE_ACTION_WAITING)) {
@@ -640,7 +625,7 @@ int32_t TEUpdateAction(int32_t actionIndex, int32_t depth)
         action->timeToNextRepeat -= TEDeltaTime;
         advanced = 1;
         if (action->state == TE_ACTION_WAITING) {
-            return TECheckAction(actionIndex, depth) != 0;
+            return TECheckRunning(actionIndex, depth) != 0;
         }
     }
     if (action->state == TE_ACTION_WAITING) {
@@ -657,43 +642,16 @@ int32_t TEUpdateAction(int32_t actionIndex, int32_t depth)
     } else {
         action->remainingDuration -= TEDeltaTime;
     }
-    return TECheckAction(actionIndex, depth) != 0;
+    // An action without repetitions that still has time left goes on running: the check would
+    // find nothing to do (unless the chain is too deep, which the check reports).
+    if (!(action->repeatDefined && action->repeatsLeft > 0) && !(tolerance > action->remainingDuration) &&
+        depth + 1 < TE_MAX_RECURSION_LEVEL) {
+        return 1;
+    }
+    return TECheckRunning(actionIndex, depth) != 0;
 }
 
-void TEUpdateAllActions(void)
-{
-    TEClearRestarted();
-    if (TENrOfNonIdleActions == 0) {
-        return;
-    }
-    int32_t count = 0;
-    for (int32_t e = 0; e < TENrOfExperiments; e++) {
-        const TEExperiment_t* experiment = TEExperiment[e];
-        for (int32_t i = 0; i < experiment->nrOfRunningActions; i++) {
-            const int32_t index = experiment->runningActions[i];
-            if (!TEAction[index]->isNested) {
-                TEActionUpdateList[count++] = index;
-            }
-        }
-    }
-    TENrOfUpdateActions = count;
-    for (TEUpdateActionIndex = 0; TEUpdateActionIndex < TENrOfUpdateActions; TEUpdateActionIndex++) {
-        const int32_t index = TEActionUpdateList[TEUpdateActionIndex];
-        if (TEAction[index]->state != TE_ACTION_IDLE && !TEUpdateAction(index, 0)) {
-            break;
-        }
-    }
-    TENrOfUpdateActions = 0;
-    TEUpdateActionIndex = 0;
-}
-
-void TEResetRestartedActions(void)
-{
-    TEClearRestarted();
-    TERestartedMarks.clear();
-}
-
-int32_t TERepeatAction(int32_t actionIndex)
+int32_t TERepeatRun(int32_t actionIndex)
 {
     TEAction_t* action = TEAction[actionIndex];
     if (action->state == TE_ACTION_RUNNING) {
@@ -719,8 +677,7 @@ int32_t TERepeatAction(int32_t actionIndex)
         record->eventOffset = action->eventOffsetGiven ? action->eventOffset + sinceFirstRun : sinceFirstRun;
         record->eventOffsetGiven = 1;
     }
-    TECheckUpdateConditions(action, 0);
-    TEUpdateConditions(action, 0);
+    TEApplyActionUpdates(action, 0);
     if (action->hasSubActions) {
         action->nrOfValueActionsStarted = 0;
         action->nrOfRunActionsStarted = 0;
@@ -736,3 +693,59 @@ int32_t TERepeatAction(int32_t actionIndex)
     }
     return 1;
 }
+
+}  // namespace
+
+double TEStepTolerance(void)
+{
+    return TERunTolerance();
+}
+
+int32_t TECheckAction(int32_t actionIndex, int32_t depth)
+{
+    return TECheckRunning(actionIndex, depth);
+}
+
+int32_t TEUpdateAction(int32_t actionIndex, int32_t depth)
+{
+    return TEAdvanceRunning(actionIndex, depth);
+}
+
+int32_t TERepeatAction(int32_t actionIndex)
+{
+    return TERepeatRun(actionIndex);
+}
+
+void TEUpdateAllActions(void)
+{
+    TEClearRestarted();
+    if (TENrOfNonIdleActions == 0) {
+        return;
+    }
+    int32_t count = 0;
+    for (int32_t e = 0; e < TENrOfExperiments; e++) {
+        const TEExperiment_t* experiment = TEExperiment[e];
+        for (int32_t i = 0; i < experiment->nrOfRunningActions; i++) {
+            const int32_t index = experiment->runningActions[i];
+            if (!TEAction[index]->isNested) {
+                TEActionUpdateList[count++] = index;
+            }
+        }
+    }
+    TENrOfUpdateActions = count;
+    for (TEUpdateActionIndex = 0; TEUpdateActionIndex < TENrOfUpdateActions; TEUpdateActionIndex++) {
+        const int32_t index = TEActionUpdateList[TEUpdateActionIndex];
+        if (TEAction[index]->state != TE_ACTION_IDLE && !TEAdvanceRunning(index, 0)) {
+            break;
+        }
+    }
+    TENrOfUpdateActions = 0;
+    TEUpdateActionIndex = 0;
+}
+
+void TEResetRestartedActions(void)
+{
+    TEClearRestarted();
+    TERestartedMarks.clear();
+}
+

@@ -36,6 +36,9 @@ TEActionChange_t* TEActionChangeArray = nullptr;
 int32_t TEActionChangeRoom = 0;
 const int32_t TE_FIRST_ACTION_CHANGE_ROOM = 64;
 
+// The slots of a start from a call are held on the stack up to this number of parameters.
+const int32_t TE_START_HELD_SLOTS = 4;
+
 // Room for one more action change. A list that another part has set up grows as any executor list.
 void TEMakeRoomForActionChange(void)
 {
@@ -96,9 +99,9 @@ void TECheckActionInMode(const TEAction_t* action, int32_t isNested)
 {
     const int32_t type = action->description->type;
     const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    if (!TESettingIsOn(CHECK_MODE_IN_SIM) || isNested || action->isRepeating || type == DR_ACTION_TYPE_BACKGROUND ||
-        type == DR_ACTION_TYPE_MODELLING || type == DR_ACTION_TYPE_MODELLING_BLOCKING || experiment->modeUndefined ||
-        experiment->drMode == nullptr) {
+    if (isNested || action->isRepeating || type == DR_ACTION_TYPE_BACKGROUND || type == DR_ACTION_TYPE_MODELLING ||
+        type == DR_ACTION_TYPE_MODELLING_BLOCKING || experiment->modeUndefined || experiment->drMode == nullptr ||
+        !TESettingIsOn(CHECK_MODE_IN_SIM)) {
         return;
     }
     const DRMode_t* mode = experiment->drMode;
@@ -233,17 +236,30 @@ void TESetResourceDefaults(TEAction_t* action, int32_t fromTimeline, const IRAct
     }
 }
 
-void TEApplyResourceParameters(TEAction_t* action, TEResourceSettings_t* settings)
+// Applies the resource kind and matches the value entry of each parameter. The settings that the
+// parameters collect are made when the first parameter with a resource kind and a value is
+// applied; *made tells whether they were. Settings that no parameter touched apply nothing, so a
+// start without such a parameter needs none.
+void TEApplyResourceParameters(TEAction_t* action, TEResourceSettings_t* settings, int32_t* made)
 {
-    TEFreeSafeMemory(&action->valueActions);
+    if (action->valueActions != nullptr) {
+        TEFreeSafeMemory(&action->valueActions);
+    }
     action->nrOfValueActions = 0;
     for (int32_t i = 0; i < action->nrOfParams; i++) {
         TEActionParam_t* param = action->params[i];
         param->valueEntry = nullptr;
-        if (!param->passedToRunAction) {
-            TEApplyResourceParameter(action, param, settings);
-            TEMatchValueEntry(action, param);
+        if (param->passedToRunAction) {
+            continue;
         }
+        if (param->description->resource != DR_RESOURCE_NONE && param->valueSet) {
+            if (!*made) {
+                TEInitResourceSettings(action, settings);
+                *made = 1;
+            }
+            TEApplyResourceParameter(action, param, settings);
+        }
+        TEMatchValueEntry(action, param);
     }
 }
 
@@ -274,6 +290,21 @@ void TECheckRepetition(TEAction_t* action)
     action->repeatsLeft = action->repeatCount - 1;
 }
 
+// Resource defaults, resource parameters and value entries, repetition and the settings that
+// the parameters collected, in this order.
+void TEApplyRunResources(TEAction_t* action, int32_t fromTimeline, const IRActionDef_t* actionDef)
+{
+    TESetResourceDefaults(action, fromTimeline, actionDef);
+    TEResourceSettings_t settings;
+    int32_t made = 0;
+    TEApplyResourceParameters(action, &settings, &made);
+    TECheckRepetition(action);
+    if (made) {
+        TEApplyResourceSettings(action, &settings);
+        TEFreeResourceSettings(&settings);
+    }
+}
+
 void TEApplyStartState(TEAction_t* action)
 {
     if (action->saveLoadKind == TE_SAVE_STATE_AT_START) {
@@ -281,8 +312,7 @@ void TEApplyStartState(TEAction_t* action)
     } else if (action->saveLoadKind == TE_LOAD_STATE_AT_START) {
         TELoadState(action);
     }
-    TECheckUpdateConditions(action, 0);
-    TEUpdateConditions(action, 0);
+    TEApplyActionUpdates(action, 0);
 }
 
 void TEPrepareRun(TEAction_t* action)
@@ -309,32 +339,52 @@ void TEPrepareRun(TEAction_t* action)
     }
 }
 
-// Copies a label into a label field of a change record that is still zero, cut as
-// QUORStringCopy cuts it; written out here because two or three labels are copied for every
-// start and end of an action.
-void TECopyChangeLabel(char (&field)[TE_LABEL_LENGTH], const char* label)
+// Copies a label field of the action or its experiment whole into a label field of a change record,
+// its last byte made the end of the text: the readers read a record's labels only up to their
+// end, so the bytes after it need no clearing.
+void TECopyChangeLabel(char (&field)[TE_LABEL_LENGTH], const char (&label)[TE_LABEL_LENGTH])
 {
-    for (int32_t i = 0; i < TE_LABEL_LENGTH - 1 && label[i] != '\0'; i++) {
-        field[i] = label[i];
-    }
+    memcpy(field, label, TE_LABEL_LENGTH - 1);
+    field[TE_LABEL_LENGTH - 1] = '\0';
 }
 
+// A record without an event reference: the readers read the event fields only when
+// eventResolved is set.
+void TEClearEventReference(TEActionChange_t* record)
+{
+    record->eventResolved = 0;
+    record->eventLabel[0] = '\0';
+    record->eventCountKind = 0;
+    record->eventCount = 0;
+    record->eventInstanceGiven = 0;
+    record->eventInstance = 0;
+    record->eventOffsetGiven = 0;
+    record->eventOffset = 0.0;
+}
+
+// Appends the record of a start, repetition or end, without values. Every field is written here,
+// since the kept array holds the records of earlier steps.
 TEActionChange_t* TEAppendChangeRecord(const TEAction_t* action)
 {
     TEMakeRoomForActionChange();
     TEActionChange_t* record = &TEActionChange[TENrOfActionChanges++];
-    *record = TEActionChange_t{};
     const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
     TECopyChangeLabel(record->experiment, action->experimentLabel);
     TECopyChangeLabel(record->action, action->actionLabel);
-    if (!experiment->modeUndefined) {
+    if (experiment->modeUndefined) {
+        record->mode[0] = '\0';
+    } else {
         TECopyChangeLabel(record->mode, experiment->modeLabel);
     }
+    record->nrOfValues = 0;
+    record->values = nullptr;
+    record->parameters = nullptr;
     record->isNested = action->isNested;
     record->isRepeating = action->isRepeating;
     record->state = action->state;
     record->callLevel = action->callLevel;
     record->isBackground = action->description->type == DR_ACTION_TYPE_BACKGROUND;
+    TEClearEventReference(record);
     return record;
 }
 
@@ -348,6 +398,173 @@ void TECopyEventReference(const TEAction_t* action, TEActionChange_t* record)
     record->eventInstance = action->eventInstance;
     record->eventOffsetGiven = action->eventOffsetGiven;
     record->eventOffset = action->eventOffset;
+}
+
+// Marks a start or repetition running and started in the step (listed once per step), with
+// the experiment's data-rate flags when the action has a data-rate resource.
+void TEStartMarkRunning(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    action->state = TE_ACTION_RUNNING;
+    if (!action->startedThisStep) {
+        experiment->startedActions[experiment->nrOfStartedActions++] = actionIndex;
+    }
+    action->startedThisStep = 1;
+    if (action->hasDataRateResource) {
+        experiment->anyActionHasDataRateResource = 1;
+        experiment->dataRateResourcesDefined = 1;
+        experiment->resourcesChanged = 1;
+    }
+}
+
+void TEStartCountType(TEAction_t* action, const IRActionDef_t* actionDef, int32_t isRepetition)
+{
+    switch (action->description->type) {
+    case DR_ACTION_TYPE_MODELLING_BLOCKING:
+        if (isRepetition) {
+            // The end of every run counts the modelling down, so a repetition counts it again.
+            TENrOfRunningModelling[action->subSystemIndex]++;
+        } else {
+            TECheckBlockingModelling(action);
+        }
+        break;
+    case DR_ACTION_TYPE_SEQUENCE:
+        TECountSequence(action, actionDef, isRepetition);
+        break;
+    case DR_ACTION_TYPE_COMMAND:
+        TECountCommand(action);
+        TEAddMTLCommands(action, 1);
+        break;
+    case DR_ACTION_TYPE_OBCP:
+        TECheckAddOBCPRunningAction(action);
+        TEAddMTLCommands(action, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void TEOpenObservationList(TEAction_t* action, int32_t count, char** labels)
+{
+    for (int32_t i = 0; i < count; i++) {
+        TEObservationID_t* observation = TENewRecord<TEObservationID_t>();
+        QUORStringCopy(observation->observationID, sizeof(observation->observationID), labels[i]);
+        observation->startTime = TECurrentTime;
+        observation->experimentIndex = action->experimentIndex;
+        observation->pointingDefined = TECurrentPTRDefined;
+        observation->pointingIndex = TECurrentPTRIndex;
+        TEAppendObservation(observation);
+    }
+    action->observationsProcessed = 1;
+}
+
+void TEStartOpenObservations(TEAction_t* action)
+{
+    action->observationsProcessed = action->isNested ? TEAction[action->parentIndex]->observationsProcessed : 0;
+    if (action->observationsProcessed) {
+        return;
+    }
+    if (action->nrOfObservationIDs > 0) {
+        TEOpenObservationList(action, action->nrOfObservationIDs, action->observationIDs);
+    } else {
+        TEOpenObservationList(action, action->description->nrOfObsIds, action->description->obsId);
+    }
+}
+
+// The change record with the current value of each parameter.
+TEActionChange_t* TEAppendChangeWithValues(const TEAction_t* action)
+{
+    TEActionChange_t* change = TEAppendChangeRecord(action);
+    if (action->nrOfParams > 0) {
+        change->nrOfValues = action->nrOfParams;
+        change->values = TENewArray<TECallValue_t>(action->nrOfParams);
+        change->parameters = TENewArray<DRParameter_s*>(action->nrOfParams);
+        for (int32_t i = 0; i < action->nrOfParams; i++) {
+            const TEActionParam_t* param = action->params[i];
+            change->parameters[i] = param->description;
+            change->values[i].valueSet = param->valueSet;
+            if (param->valueSet) {
+                TECopyParamValue(&change->values[i].value, &param->value);
+            }
+        }
+    }
+    return change;
+}
+
+TEActionChange_t* TEStartRecordChange(TEAction_t* action)
+{
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    experiment->actionsChanged = 1;
+    experiment->stateChanged = 1;
+    TEActionChange_t* record = TEAppendChangeWithValues(action);
+    if (action->eventResolved) {
+        TECopyEventReference(action, record);
+    }
+    return record;
+}
+
+// The run state, constraints, call chain and start context of a start (steps 3 to 6).
+void TEBeginActionRun(TEAction_t* action, int32_t actionIndex, int32_t isNested, int32_t parentIndex,
+                      int32_t isRepeating, int32_t actionLevel)
+{
+    TEStartMarkRunning(actionIndex);
+    TECheckActionConstraints(action);
+    action->isNested = isNested;
+    if (isNested) {
+        action->parentIndex = parentIndex;
+    }
+    action->isRepeating = isRepeating;
+    action->actionLevel = actionLevel;
+    TEAppendRunningAction(action, actionIndex);
+    action->previousStartTime = action->startTime;
+}
+
+// The values of a start: parameters (those the action holds when keepValues is set), internal
+// variables, computed parameters.
+void TESetStartValues(TEAction_t* action, const TECallValue_t* values, int32_t keepValues)
+{
+    if (action->nrOfParams > 0) {
+        if (keepValues) {
+            TEKeepActionParamValues(action);
+        } else {
+            TESetActionParamValues(action, values);
+        }
+    }
+    if (action->nrOfVariables > 0) {
+        TESetActionVariables(action);
+    }
+    if (action->nrOfComputedParams > 0) {
+        TEComputeActionParams(action);
+    }
+}
+
+// The start from its start time on, once the action runs in its call chain: profiles and
+// observations, event reference, counts, values, change record, resources, start state, start
+// trigger and the timing of the run.
+void TEStartRun(TEAction_t* action, int32_t actionIndex, int32_t fromTimeline, IRActionDef_t* actionDef,
+                IRTimeEntry_t* timeEntry, const TECallValue_t* values, int32_t keepValues)
+{
+    DRAction_t* described = action->description;
+    action->startTime = TECurrentDateTime - IRGetTimelineRefDate();
+    if (TEGetActionMayHaveProfiles(action, described)) {
+        TECheckProfileAction(actionIndex, actionDef);
+        TETerminateAnyActiveObservation(action, 0);
+    }
+    TEStartOpenObservations(action);
+    TEKeepEventReference(action, fromTimeline, timeEntry);
+    TEStartCountType(action, actionDef, 0);
+    action->callLevel = TECallLevel(action);
+
+    TESetStartValues(action, values, keepValues);
+    TEStartRecordChange(action);
+    TEApplyRunResources(action, fromTimeline, actionDef);
+
+    TEApplyStartState(action);
+    if (described->startTriggerId != 0 && QUORNG_PluginAPI != nullptr) {
+        QUORNG_PluginAPI(described->startTriggerId, action);
+    }
+    TEPrepareRun(action);
 }
 
 }  // namespace
@@ -378,71 +595,22 @@ void TEReportActionConflict(const TEAction_t* action, const char* type, const ch
 
 void TEMarkActionStarted(int32_t actionIndex)
 {
-    TEAction_t* action = TEAction[actionIndex];
-    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    action->state = TE_ACTION_RUNNING;
-    if (!action->startedThisStep) {
-        experiment->startedActions[experiment->nrOfStartedActions++] = actionIndex;
-    }
-    action->startedThisStep = 1;
-    if (action->hasDataRateResource) {
-        experiment->anyActionHasDataRateResource = 1;
-        experiment->dataRateResourcesDefined = 1;
-        experiment->resourcesChanged = 1;
-    }
+    TEStartMarkRunning(actionIndex);
 }
 
 void TECountActionType(TEAction_t* action, const IRActionDef_t* actionDef, int32_t isRepetition)
 {
-    switch (action->description->type) {
-    case DR_ACTION_TYPE_MODELLING_BLOCKING:
-        if (isRepetition) {
-            // The end of every run counts the modelling down, so a repetition counts it again.
-            TENrOfRunningModelling[action->subSystemIndex]++;
-        } else {
-            TECheckBlockingModelling(action);
-        }
-        break;
-    case DR_ACTION_TYPE_SEQUENCE:
-        TECountSequence(action, actionDef, isRepetition);
-        break;
-    case DR_ACTION_TYPE_COMMAND:
-        TECountCommand(action);
-        TEAddMTLCommands(action, 1);
-        break;
-    case DR_ACTION_TYPE_OBCP:
-        TECheckAddOBCPRunningAction(action);
-        TEAddMTLCommands(action, 1);
-        break;
-    default:
-        break;
-    }
+    TEStartCountType(action, actionDef, isRepetition);
 }
 
 void TEOpenStartObservations(TEAction_t* action)
 {
-    action->observationsProcessed = action->isNested ? TEAction[action->parentIndex]->observationsProcessed : 0;
-    if (action->observationsProcessed) {
-        return;
-    }
-    if (action->nrOfObservationIDs > 0) {
-        TECheckObservationsShallBeProcessed(action, action->nrOfObservationIDs, action->observationIDs);
-    } else {
-        TECheckObservationsShallBeProcessed(action, action->description->nrOfObsIds, action->description->obsId);
-    }
+    TEStartOpenObservations(action);
 }
 
 TEActionChange_t* TERecordActionStart(TEAction_t* action)
 {
-    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    experiment->actionsChanged = 1;
-    experiment->stateChanged = 1;
-    TEActionChange_t* record = nullptr;
-    TEAddActionChangeRecord(action, &record);
-    if (action->eventResolved) {
-        TECopyEventReference(action, record);
-    }
-    return record;
+    return TEStartRecordChange(action);
 }
 
 void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_t** parameters, int32_t isRepeating,
@@ -456,8 +624,16 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
 {
     TEAction_t* action = TEAction[actionIndex];
     DRAction_t* described = action->description;
-    TECallValue_t* values = TENewArray<TECallValue_t>(action->nrOfParams > 0 ? action->nrOfParams : 1);
-    int32_t* decided = TENewArray<int32_t>(action->nrOfParams > 0 ? action->nrOfParams : 1);
+    const int32_t count = action->nrOfParams;
+    TECallValue_t heldValues[TE_START_HELD_SLOTS];
+    int32_t heldDecided[TE_START_HELD_SLOTS];
+    const int32_t held = count <= TE_START_HELD_SLOTS;
+    TECallValue_t* values = held ? heldValues : TENewArray<TECallValue_t>(count);
+    int32_t* decided = held ? heldDecided : TENewArray<int32_t>(count);
+    for (int32_t i = 0; held && i < count; i++) {
+        values[i] = TECallValue_t{};
+        decided[i] = 0;
+    }
     for (int32_t j = 0; j < nrOfParameters; j++) {
         const DRParameter_s* resolved = DRGetParameterAC(action->experimentLabel, parameters[j], described);
         if (resolved == nullptr) {
@@ -473,15 +649,19 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
             }
         }
     }
-    TEFreeSafeMemory(&decided);
+    if (!held) {
+        TEFreeSafeMemory(&decided);
+    }
     const int32_t started =
         TENewAction(actionIndex, values, 0, TE_NONE_DEFINED, isRepeating, described->level, actionDef, timeEntry,
                     nrOfPowerProfilePoints, powerProfile, nrOfDataRateProfilePoints, dataRateProfile,
                     nrOfModulePowerProfiles, modulePowerProfiles, nrOfModuleDataRateProfiles, moduleDataRateProfiles,
                     nrOfFlowDataRateProfiles, flowDataRateProfiles, nrOfPIDDataRateProfiles, pidDataRateProfiles,
                     nrOfObservationIDs, observationIDs);
-    // The slots share the call's values; only the array is freed.
-    TEFreeSafeMemory(&values);
+    // The slots share the call's values; only an allocated array is freed.
+    if (!held) {
+        TEFreeSafeMemory(&values);
+    }
     if (started) {
         TECheckAction(actionIndex, 0);
     }
@@ -497,24 +677,12 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
                     IRPIDProfile_t** pidDataRateProfiles, int32_t nrOfObservationIDs, char** observationIDs)
 {
     TEAction_t* action = TEAction[actionIndex];
-    DRAction_t* described = action->description;
     if (TERefuseBusyAction(action)) {
         return 0;
     }
     TECheckActionInMode(action, isNested);
-    TEMarkActionStarted(actionIndex);
     TEClearPluginFigures(action);
-    TECheckActionConstraints(action);
-
-    action->isNested = isNested;
-    if (isNested) {
-        action->parentIndex = parentIndex;
-    }
-    action->isRepeating = isRepeating;
-    action->actionLevel = actionLevel;
-    TEAppendRunningAction(action, actionIndex);
-
-    action->previousStartTime = action->startTime;
+    TEBeginActionRun(action, actionIndex, isNested, parentIndex, isRepeating, actionLevel);
     // The start context handed over by the timeline entry, kept by the action for its run.
     action->nrOfPowerProfilePoints = nrOfPowerProfilePoints;
     action->powerProfile = powerProfile;
@@ -530,37 +698,33 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
     action->pidDataRateProfiles = pidDataRateProfiles;
     action->nrOfObservationIDs = nrOfObservationIDs;
     action->observationIDs = observationIDs;
-    action->startTime = TECurrentDateTime - IRGetTimelineRefDate();
+    TEStartRun(action, actionIndex, !isNested && !isRepeating, actionDef, timeEntry, values, 0);
+    return 1;
+}
 
-    if (TEGetActionMayHaveProfiles(action, described)) {
-        TECheckProfileAction(actionIndex, actionDef);
-        TETerminateAnyActiveObservation(action, 0);
+int32_t TERestartAction(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    if (TERefuseBusyAction(action)) {
+        return 0;
     }
-    TEOpenStartObservations(action);
-    const int32_t fromTimeline = !isNested && !isRepeating;
-    TEKeepEventReference(action, fromTimeline, timeEntry);
-    TECountActionType(action, actionDef, 0);
-    action->callLevel = TECallLevel(action);
-
-    TESetActionParamValues(action, values);
-    TESetActionVariables(action);
-    TEComputeActionParams(action);
-
-    TERecordActionStart(action);
-
-    TESetResourceDefaults(action, fromTimeline, actionDef);
-    TEResourceSettings_t settings;
-    TEInitResourceSettings(action, &settings);
-    TEApplyResourceParameters(action, &settings);
-    TECheckRepetition(action);
-    TEApplyResourceSettings(action, &settings);
-    TEFreeResourceSettings(&settings);
-
-    TEApplyStartState(action);
-    if (described->startTriggerId != 0 && QUORNG_PluginAPI != nullptr) {
-        QUORNG_PluginAPI(described->startTriggerId, action);
-    }
-    TEPrepareRun(action);
+    // A repeating action is not checked against the mode, and the end cleared its plug-in figures.
+    TEBeginActionRun(action, actionIndex, 0, TE_NONE_DEFINED, 1, action->description->level);
+    action->nrOfPowerProfilePoints = 0;
+    action->powerProfile = nullptr;
+    action->nrOfDataRateProfilePoints = 0;
+    action->dataRateProfile = nullptr;
+    action->nrOfModulePowerProfiles = 0;
+    action->modulePowerProfiles = nullptr;
+    action->nrOfModuleDataRateProfiles = 0;
+    action->moduleDataRateProfiles = nullptr;
+    action->nrOfFlowDataRateProfiles = 0;
+    action->flowDataRateProfiles = nullptr;
+    action->nrOfPIDDataRateProfiles = 0;
+    action->pidDataRateProfiles = nullptr;
+    action->nrOfObservationIDs = 0;
+    action->observationIDs = nullptr;
+    TEStartRun(action, actionIndex, 0, nullptr, nullptr, nullptr, 1);
     return 1;
 }
 
@@ -571,16 +735,7 @@ void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast)
 
 void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char** labels)
 {
-    for (int32_t i = 0; i < count; i++) {
-        TEObservationID_t* observation = TENewRecord<TEObservationID_t>();
-        QUORStringCopy(observation->observationID, sizeof(observation->observationID), labels[i]);
-        observation->startTime = TECurrentTime;
-        observation->experimentIndex = action->experimentIndex;
-        observation->pointingDefined = TECurrentPTRDefined;
-        observation->pointingIndex = TECurrentPTRIndex;
-        TEAppendObservation(observation);
-    }
-    action->observationsProcessed = 1;
+    TEOpenObservationList(action, count, labels);
 }
 
 void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
@@ -590,19 +745,5 @@ void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
 
 void TEAddActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
 {
-    TEActionChange_t* change = TEAppendChangeRecord(action);
-    if (action->nrOfParams > 0) {
-        change->nrOfValues = action->nrOfParams;
-        change->values = TENewArray<TECallValue_t>(action->nrOfParams);
-        change->parameters = TENewArray<DRParameter_s*>(action->nrOfParams);
-        for (int32_t i = 0; i < action->nrOfParams; i++) {
-            const TEActionParam_t* param = action->params[i];
-            change->parameters[i] = param->description;
-            change->values[i].valueSet = param->valueSet;
-            if (param->valueSet) {
-                TECopyParamValue(&change->values[i].value, &param->value);
-            }
-        }
-    }
-    *record = change;
+    *record = TEAppendChangeWithValues(action);
 }

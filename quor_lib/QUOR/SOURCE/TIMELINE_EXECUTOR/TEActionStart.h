@@ -74,6 +74,10 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
                     int32_t nrOfFlowDataRateProfiles, IRFlowProfile_t** flowDataRateProfiles,
                     int32_t nrOfPIDDataRateProfiles, IRPIDProfile_t** pidDataRateProfiles,
                     int32_t nrOfObservationIDs, char** observationIDs);
+// Starts a repeating module-state action again right after its end (TEDeleteAction) with the
+// parameter values its run ended with: the same as TENewAction with those values, not nested and
+// repeating, without handing the values out and back. 1 started, 0 refused.
+int32_t TERestartAction(int32_t actionIndex);
 void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast);
 void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char** labels);
 void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record);

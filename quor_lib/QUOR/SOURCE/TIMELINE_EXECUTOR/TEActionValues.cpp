@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "DRDataHandler.h"
 #include "DRValueChecks.h"
@@ -18,11 +19,26 @@ namespace {
 // Start times are compared with this tolerance, seconds.
 const double TE_START_TIME_TOLERANCE = 1e-6;
 
+// The "%g" text of the number last formatted for a new value. A computed value takes the same
+// number in start after start, and the text depends on the number alone, so the text is kept for
+// the next value of that number.
+struct TEGeneralTextMemo {
+    int32_t valid;
+    uint64_t bits;  // the number, compared bit for bit
+    char text[QUOR_REAL_TEXT_LENGTH];
+};
+TEGeneralTextMemo TELastGeneralText = {};
+
 void TEFormatGeneral(DRParamValue_t* value, double r)
 {
-    char text[QUOR_REAL_TEXT_LENGTH];
-    QUORFormatGeneralValue(text, r);
-    QUORStringCopy(value->text, sizeof(value->text), text);
+    uint64_t bits = 0;
+    memcpy(&bits, &r, sizeof(bits));
+    if (!TELastGeneralText.valid || TELastGeneralText.bits != bits) {
+        QUORFormatGeneralValue(TELastGeneralText.text, r);
+        TELastGeneralText.bits = bits;
+        TELastGeneralText.valid = 1;
+    }
+    QUORStringCopy(value->text, sizeof(value->text), TELastGeneralText.text);
 }
 
 // An operand of a computed parameter: the described number, else the current value read by its
@@ -313,6 +329,32 @@ double TEClockStartDelay(const TEAction_t* action, const TEActionParam_t* param)
     return start > experiment->internalClock ? start - experiment->internalClock : 0.0;
 }
 
+// The parameter's current value: its state parameter's or given default, overridden by a set
+// slot (null: none), else the described default; a parameter left without value must be computed.
+void TESetActionParamValue(TEActionParam_t* param, const TECallValue_t* slot)
+{
+    param->valueSet = 0;
+    if (param->defaultGiven) {
+        const DRParamValue_t* source = param->stateParamIndex != TE_NONE_DEFINED
+                                           ? &TEStateParam[param->stateParamIndex]->value
+                                           : &param->defaultValue;
+        TECopyParamValue(&param->value, source);
+        param->valueSet = 1;
+    }
+    if (slot != nullptr && slot->valueSet) {
+        TECopyParamValue(&param->value, &slot->value);
+        param->valueSet = 1;
+    } else if (!param->valueSet && !param->passedToRunAction) {
+        const DRParameter_s* described = param->description;
+        if (described->hasDefault && described->defaultValue != nullptr) {
+            TECopyParamValue(&param->value, described->defaultValue);
+            param->valueSet = 1;
+        } else if (!param->computed) {
+            TEReportInternalError(3022);
+        }
+    }
+}
+
 }  // namespace
 
 // r + 0.5 truncated, 0 for a negative r, kept within the unsigned range.
@@ -373,26 +415,16 @@ double TEParamValueNumber(const DRParamValue_t* value)
 void TESetActionParamValues(TEAction_t* action, const TECallValue_t* values)
 {
     for (int32_t i = 0; i < action->nrOfParams; i++) {
+        TESetActionParamValue(action->params[i], values != nullptr ? &values[i] : nullptr);
+    }
+}
+
+void TEKeepActionParamValues(TEAction_t* action)
+{
+    for (int32_t i = 0; i < action->nrOfParams; i++) {
         TEActionParam_t* param = action->params[i];
-        param->valueSet = 0;
-        if (param->defaultGiven) {
-            const DRParamValue_t* source = param->stateParamIndex != TE_NONE_DEFINED
-                                               ? &TEStateParam[param->stateParamIndex]->value
-                                               : &param->defaultValue;
-            TECopyParamValue(&param->value, source);
-            param->valueSet = 1;
-        }
-        if (values != nullptr && values[i].valueSet) {
-            TECopyParamValue(&param->value, &values[i].value);
-            param->valueSet = 1;
-        } else if (!param->valueSet && !param->passedToRunAction) {
-            const DRParameter_s* described = param->description;
-            if (described->hasDefault && described->defaultValue != nullptr) {
-                TECopyParamValue(&param->value, described->defaultValue);
-                param->valueSet = 1;
-            } else if (!param->computed) {
-                TEReportInternalError(3022);
-            }
+        if (!param->valueSet) {
+            TESetActionParamValue(param, nullptr);
         }
     }
 }

@@ -20,6 +20,8 @@ double TEParamValueNumber(const DRParamValue_t* value);
 double TENumericParamValue(const DRParamValue_t* value, int32_t typeCode);
 // Sets every parameter's current value; a set slot of values (null: none) overrides.
 void TESetActionParamValues(TEAction_t* action, const TECallValue_t* values);
+// The same for a start with the values the parameters hold: a parameter with a value keeps it.
+void TEKeepActionParamValues(TEAction_t* action);
 void TESetActionVariables(TEAction_t* action);
 void TEComputeActionParams(TEAction_t* action);
 // Finds the parameter's value entry for its current value and, when the entry names an action,

@@ -292,16 +292,14 @@ void TESelectDataFlow(const TEStateParam_t* stateParam)
 
 int32_t TEValueChanged(const DRParamValue_t* value, const DRParamValue_t* old)
 {
-    DRParamValue_t first = *value;
-    DRParamValue_t second = *old;
-    return !QUORCompareLabels(value->text, old->text) || !TECompareParamValues(&first, &second);
+    return !QUORCompareLabels(value->text, old->text) || !TECompareParamValues(value, old);
 }
 
-// Sets a state parameter from an SP update of the action's list (withFlowSelection 1) or of a
-// value entry (0), and records a change.
-void TEApplySPUpdate(TEAction_t* action, const DRUpdate_t* update, int32_t withFlowSelection)
+// Sets a state parameter (index targetIndex, -1 when the update's parameter is missing) from an
+// SP update of the action's list (withFlowSelection 1) or of a value entry (0), and records a
+// change.
+void TEApplySPUpdate(TEAction_t* action, const DRUpdate_t* update, int32_t withFlowSelection, int32_t targetIndex)
 {
-    const int32_t targetIndex = TEGetStateParamID(action->experimentLabel, update->parameter);
     if (targetIndex < 0) {
         TEReportInternalError(withFlowSelection ? 3042 : 3084);
     }
@@ -341,7 +339,7 @@ void TEApplyModeUpdate(const TEAction_t* action, const DRUpdate_t* update)
     }
 }
 
-void TEApplyUpdate(TEAction_t* action, const DRUpdate_t* update, int32_t whenReady)
+void TEApplyUpdate(TEAction_t* action, const TEUpdate_t* entry, const DRUpdate_t* update, int32_t whenReady)
 {
     switch (update->type) {
     case DR_UPDATE_MODE:
@@ -355,7 +353,7 @@ void TEApplyUpdate(TEAction_t* action, const DRUpdate_t* update, int32_t whenRea
         TEApplyParameterModuleState(action, update, whenReady, 3041);
         break;
     case DR_UPDATE_SP:
-        TEApplySPUpdate(action, update, 1);
+        TEApplySPUpdate(action, update, 1, entry->targetStateParam);
         break;
     case DR_UPDATE_PID:
         TEApplyPIDUpdate(update, 3073);
@@ -370,7 +368,7 @@ void TEApplyValueEntryUpdate(TEAction_t* action, const DRUpdate_t* update)
 {
     switch (update->type) {
     case DR_UPDATE_SP:
-        TEApplySPUpdate(action, update, 0);
+        TEApplySPUpdate(action, update, 0, TEGetStateParamID(action->experimentLabel, update->parameter));
         break;
     case DR_UPDATE_MODE:
     case DR_UPDATE_MS:
@@ -410,9 +408,9 @@ void TESetModuleSlot(DRParamValue_t* value, const char* module)
     QUORStringCopy(value->longText, TE_LABEL_LENGTH, module);
 }
 
-}  // namespace
-
-void TECheckUpdateConditions(TEAction_t* action, int32_t whenReady)
+// The checks and applications of the update lists below are file-local, so that the update of an
+// action in a step calls into this file once.
+void TECheckPhaseConditions(TEAction_t* action, int32_t whenReady)
 {
     const int32_t count = whenReady ? action->nrOfUpdatesWhenReady : action->nrOfUpdatesAtStart;
     TEUpdate_t** updates = whenReady ? action->updatesWhenReady : action->updatesAtStart;
@@ -452,7 +450,7 @@ void TECheckUpdateConditions(TEAction_t* action, int32_t whenReady)
     }
 }
 
-void TEUpdateConditions(TEAction_t* action, int32_t whenReady)
+void TEApplyEnabledUpdates(TEAction_t* action, int32_t whenReady)
 {
     const DRAction_t* described = action->description;
     const int32_t count = whenReady ? action->nrOfUpdatesWhenReady : action->nrOfUpdatesAtStart;
@@ -460,7 +458,7 @@ void TEUpdateConditions(TEAction_t* action, int32_t whenReady)
     DRUpdate_t** describedUpdates = whenReady ? described->updateWhenReady : described->updateAtStart;
     for (int32_t i = 0; i < count; i++) {
         if (updates[i]->enabled) {
-            TEApplyUpdate(action, describedUpdates[i], whenReady);
+            TEApplyUpdate(action, updates[i], describedUpdates[i], whenReady);
         }
     }
     for (int32_t i = 0; i < action->nrOfParams; i++) {
@@ -469,6 +467,28 @@ void TEUpdateConditions(TEAction_t* action, int32_t whenReady)
             TEApplyValueEntryUpdate(action, update);
         }
     }
+}
+
+}  // namespace
+
+void TECheckUpdateConditions(TEAction_t* action, int32_t whenReady)
+{
+    TECheckPhaseConditions(action, whenReady);
+}
+
+void TEUpdateConditions(TEAction_t* action, int32_t whenReady)
+{
+    TEApplyEnabledUpdates(action, whenReady);
+}
+
+void TEApplyActionUpdates(TEAction_t* action, int32_t whenReady)
+{
+    const int32_t count = whenReady ? action->nrOfUpdatesWhenReady : action->nrOfUpdatesAtStart;
+    if (count == 0 && action->nrOfParams == 0) {
+        return;
+    }
+    TECheckPhaseConditions(action, whenReady);
+    TEApplyEnabledUpdates(action, whenReady);
 }
 
 int32_t TECheckParCondition(TEConditionItem_t* item, int32_t lookBack, int32_t lookAhead)
@@ -484,7 +504,7 @@ int32_t TECheckParCondition(TEConditionItem_t* item, int32_t lookBack, int32_t l
            (lookAhead && item->next != nullptr && TECheckParCondition(item->next, 0, 1));
 }
 
-int32_t TECompareParamValues(DRParamValue_t* first, DRParamValue_t* second)
+int32_t TECompareParamValues(const DRParamValue_t* first, const DRParamValue_t* second)
 {
     if (first->isString != second->isString) {
         return 0;

@@ -35,8 +35,12 @@ extern int32_t TENrOfStateParamChanges;
 // whenReady 0: the updates at start; 1: the updates when ready.
 void TECheckUpdateConditions(TEAction_t* action, int32_t whenReady);
 void TEUpdateConditions(TEAction_t* action, int32_t whenReady);
+// Both of the above for the phase, as a start, repetition or end runs them; an action without
+// updates of the phase and without parameters (whose value entries may carry updates) has none
+// to check or apply.
+void TEApplyActionUpdates(TEAction_t* action, int32_t whenReady);
 int32_t TECheckParCondition(TEConditionItem_t* item, int32_t lookBack, int32_t lookAhead);
-int32_t TECompareParamValues(DRParamValue_t* first, DRParamValue_t* second);
+int32_t TECompareParamValues(const DRParamValue_t* first, const DRParamValue_t* second);
 void TESaveState(TEAction_t* action, TEExperiment_t* experiment);
 void TELoadState(TEAction_t* action);
 void TEUpdateStateParamChange(const char* experiment, const char* parameter, DRParamValue_t value);

@@ -1,6 +1,7 @@
 #include "TETimelineHandler.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "CRResources.h"
 #include "DRDataHandler.h"
@@ -12,6 +13,7 @@
 #include "TEActionStart.h"
 #include "TEDataFlowHandler.h"
 #include "TEErrorHandler.h"
+#include "TELabelIndex.h"
 #include "TEMTLCommands.h"
 #include "TEMemoryHandler.h"
 #include "TEModeHandler.h"
@@ -43,6 +45,58 @@ const char* const TE_EVENT_WHERE[] = {"Event defined before start time %s", "Eve
 const char* const TE_INCLUDE_WHERE[] = {"Include file defined before start time %s",
                                         "Include file defined at execution time %s",
                                         "Include file defined after end time %s"};
+
+// The actions that the timeline's calls named so far, per experiment by the label called. A call
+// is resolved through the descriptions (DRGetActionAC) and the experiment's action range
+// (TEGetActionID), which answer the same for the same label while the action records stay; the
+// answers are kept for the action list they index (TECalledActionList).
+std::vector<TELabelIndex_t*> TECalledActions;
+const void* TECalledActionList = nullptr;
+
+void TEForgetCalledActions(void)
+{
+    for (TELabelIndex_t*& index : TECalledActions) {
+        TEFreeLabelIndex(&index);
+    }
+    TECalledActions.clear();
+    TECalledActionList = nullptr;
+}
+
+// The answers kept for the experiment, or null when none are kept for the current action list.
+TELabelIndex_t* TECalledActionsOf(int32_t experimentIndex)
+{
+    if (TECalledActionList != TEAction || TECalledActions.size() != static_cast<size_t>(TENrOfExperiments)) {
+        TEForgetCalledActions();
+        TECalledActions.assign(static_cast<size_t>(TENrOfExperiments), nullptr);
+        TECalledActionList = TEAction;
+    }
+    TELabelIndex_t*& index = TECalledActions[static_cast<size_t>(experimentIndex)];
+    if (index == nullptr) {
+        index = TENewLabelIndex(nullptr, 0);
+    }
+    return index;
+}
+
+// The action that an entry's call names, -1 when none. A call whose described action is not yet
+// cached gets it cached, as DRGetActionAC caches it.
+int32_t TEFindEntryAction(int32_t experimentIndex, const IRActionDef_t* actionDef, IRActionCall_t* call)
+{
+    TELabelIndex_t* known = TECalledActionsOf(experimentIndex);
+    const int32_t uncached = call->cachedAction == nullptr;
+    if (uncached) {
+        const int32_t found = TEFindInLabelIndex(known, call->action);
+        if (found != TE_NOT_FOUND) {
+            call->cachedAction = TEAction[found]->description;
+            return found;
+        }
+    }
+    const DRAction_t* described = DRGetActionAC(actionDef->experiment, call);
+    const int32_t actionIndex = TEGetActionID(actionDef->experiment, described != nullptr ? described->label : call->action);
+    if (uncached && actionIndex >= 0 && described == TEAction[actionIndex]->description) {
+        TEAddToLabelIndex(known, call->action, actionIndex);
+    }
+    return actionIndex;
+}
 
 void TEFormatCurrentDateTime(char* buffer)
 {
@@ -237,8 +291,9 @@ void TEAdvanceInternalClocks(void)
     }
 }
 
-void TEStartActionEntry(IRTimelineEntry_t* entry, IRActionDef_t* actionDef, const TEExperiment_t* experiment)
+void TEStartActionEntry(IRTimelineEntry_t* entry, IRActionDef_t* actionDef, int32_t experimentIndex)
 {
+    const TEExperiment_t* experiment = TEExperiment[experimentIndex];
     const char* currentMode = experiment->modeUndefined ? "*" : experiment->modeLabel;
     IRActionCall_t* call = actionDef->actionCall;
     if (actionDef->hasMode && !QUORCompareLabels(actionDef->mode, currentMode) && !CRIngoreInvalidModes) {
@@ -247,8 +302,7 @@ void TEStartActionEntry(IRTimelineEntry_t* entry, IRActionDef_t* actionDef, cons
                  currentMode, call->action);
         TEReportConflict(experiment->label, "EXPERIMENT_MODE", text, "TIMELINE", TE_CONFLICT_WARNING, 0);
     }
-    const DRAction_t* described = DRGetActionAC(actionDef->experiment, call);
-    const int32_t actionIndex = TEGetActionID(actionDef->experiment, described != nullptr ? described->label : call->action);
+    const int32_t actionIndex = TEFindEntryAction(experimentIndex, actionDef, call);
     if (actionIndex < 0) {
         TEReportInternalError(1008);
     }
@@ -272,7 +326,7 @@ void TEExecuteActionEntry(IRTimelineEntry_t* entry)
         TEReportInternalError(1006);
     }
     if (actionDef->hasActionCall) {
-        TEStartActionEntry(entry, actionDef, TEExperiment[experimentIndex]);
+        TEStartActionEntry(entry, actionDef, experimentIndex);
     } else if (actionDef->hasMode) {
         if (CRDetailLevel != 0) {
             TEReportErrorString2(QUOR_WARNING, "Update of experiment %s to mode %s ignored", actionDef->experiment,
@@ -402,6 +456,7 @@ void TEStopRemainingActions(void)
 
 void TETimelineInitialise(void)
 {
+    TEForgetCalledActions();
     TEApplyInitialModesAndStates();
     TEApplyInitialVolumes();
     TEApplyInitialRoutings();
@@ -489,6 +544,7 @@ void TETimelineCleanup(int32_t checkRemaining)
     TEFreeMTLCommands();
     TEFreePointingRecords();
     TEResetPointingTracking();
+    TEForgetCalledActions();
     TECurrentTimelineEntry = 0;
     TEStopCriteraMet = 0;
     TEEoPStateItemPtr = nullptr;

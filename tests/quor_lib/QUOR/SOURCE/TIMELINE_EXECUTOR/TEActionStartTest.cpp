@@ -263,6 +263,26 @@ TEST_F(TEActionRunTest, ActionsNotListedForTheModeAreReportedAndRunAllTheSame)
     EXPECT_EQ(StartsOf("A"), (std::vector<double>{1.0, 1.0}));
 }
 
+// Entries name an action by its label or alias in any letter case; each starts the action and
+// leaves the described action cached in its call, also when an earlier entry named it alike.
+TEST_F(TEActionRunTest, EntriesNamingAnActionByLabelOrAliasStartItAndCacheItsDescription)
+{
+    DRAction_t* described = AddAction("B", DR_ACTION_TYPE_INTERNAL);
+    QUORStringCopy(described->alias, DR_LABEL_LENGTH, "ALIAS_B");
+    std::vector<IRActionDef_t*> entries;
+    double time = 0.0;
+    for (const char* label : {"ALIAS_B", "b", "ALIAS_B", "B", "alias_b"}) {
+        entries.push_back(AddEntry(time, label));
+        time += 1.0;
+    }
+    Start();
+    StepUntil(4.0);
+    EXPECT_EQ(StartsOf("B"), (std::vector<double>{0.0, 1.0, 2.0, 3.0, 4.0}));
+    for (const IRActionDef_t* entry : entries) {
+        EXPECT_EQ(entry->actionCall->cachedAction, described) << entry->actionCall->action;
+    }
+}
+
 TEST_F(TEActionRunTest, RunStartTimesInThePastAreConflictsAndStartAtOnce)
 {
     TEDescribeParameter(experiment_, "P_DATE");
