@@ -982,6 +982,7 @@ void TEResetActionChanges(void)
 {
     TEActionChange_t* const changes = TEActionChange;
     const int32_t count = TENrOfActionChanges;
+    const int32_t keepValues = TEActionChangesKeepValues();
     for (int32_t i = 0; i < count; i++) {
         TEActionChange_t* change = &changes[i];
         if (change->values == nullptr && change->parameters == nullptr) {
@@ -990,8 +991,10 @@ void TEResetActionChanges(void)
         for (int32_t j = 0; j < change->nrOfValues; j++) {
             TEFreeParamValueText(&change->values[j].value);
         }
-        TEFreeSafeMemory(&change->values);
-        TEFreeSafeMemory(&change->parameters);
+        if (!keepValues) {
+            TEFreeSafeMemory(&change->values);
+            TEFreeSafeMemory(&change->parameters);
+        }
     }
     TEEmptyActionChanges();
     TEFreeSafeMemory(&TEVirtualChannelCommandsList);

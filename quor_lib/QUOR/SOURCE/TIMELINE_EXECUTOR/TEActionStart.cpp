@@ -36,6 +36,18 @@ TEActionChange_t* TEActionChangeArray = nullptr;
 int32_t TEActionChangeRoom = 0;
 const int32_t TE_FIRST_ACTION_CHANGE_ROOM = 64;
 
+// The value arrays of a record of the kept array, kept with it from step to step: a record with
+// values takes the arrays of its position, grown to the most parameters a record there has held.
+// Emptying the list frees only the texts of the values.
+typedef struct TEKeptChangeValues {
+    TECallValue_t* values;
+    DRParameter_s** parameters;
+    int32_t room;
+} TEKeptChangeValues;
+
+// One entry for each record of the kept array (TEActionChangeRoom entries).
+TEKeptChangeValues* TEKeptChangeValueArrays = nullptr;
+
 // The slots of a start from a call are held on the stack up to this number of parameters.
 const int32_t TE_START_HELD_SLOTS = 4;
 
@@ -55,8 +67,36 @@ void TEMakeRoomForActionChange(void)
     }
     TEActionChangeArray = static_cast<TEActionChange_t*>(
         TEReallocateMemory(TEActionChangeArray, TEActionChangeRoom, sizeof(TEActionChange_t), __FILE__, __LINE__));
-    TEActionChangeRoom = TEActionChangeRoom == 0 ? TE_FIRST_ACTION_CHANGE_ROOM : 2 * TEActionChangeRoom;
+    TEKeptChangeValueArrays = static_cast<TEKeptChangeValues*>(TEReallocateMemory(
+        TEKeptChangeValueArrays, TEActionChangeRoom, sizeof(TEKeptChangeValues), __FILE__, __LINE__));
+    const int32_t grownRoom = TEActionChangeRoom == 0 ? TE_FIRST_ACTION_CHANGE_ROOM : 2 * TEActionChangeRoom;
+    memset(static_cast<void*>(&TEKeptChangeValueArrays[TEActionChangeRoom]), 0,
+           static_cast<size_t>(grownRoom - TEActionChangeRoom) * sizeof(TEKeptChangeValues));
+    TEActionChangeRoom = grownRoom;
     TEActionChange = TEActionChangeArray;
+}
+
+// Gives the record its value arrays for count values: in the kept array those of its position,
+// grown when too small, else new ones. Every value starts cleared, as in a new array.
+void TEGiveChangeValueArrays(TEActionChange_t* change, int32_t count)
+{
+    if (TEActionChange != TEActionChangeArray) {
+        change->values = TENewArray<TECallValue_t>(count);
+        change->parameters = TENewArray<DRParameter_s*>(count);
+        return;
+    }
+    TEKeptChangeValues* kept = &TEKeptChangeValueArrays[change - TEActionChangeArray];
+    if (kept->room < count) {
+        TEFreeSafeMemory(&kept->values);
+        TEFreeSafeMemory(&kept->parameters);
+        kept->values = TENewArray<TECallValue_t>(count);
+        kept->parameters = TENewArray<DRParameter_s*>(count);
+        kept->room = count;
+    } else {
+        memset(static_cast<void*>(kept->values), 0, static_cast<size_t>(count) * sizeof(TECallValue_t));
+    }
+    change->values = kept->values;
+    change->parameters = kept->parameters;
 }
 
 int32_t TESettingIsOn(int32_t setting)
@@ -478,8 +518,7 @@ TEActionChange_t* TEAppendChangeWithValues(const TEAction_t* action)
     TEActionChange_t* change = TEAppendChangeRecord(action);
     if (action->nrOfParams > 0) {
         change->nrOfValues = action->nrOfParams;
-        change->values = TENewArray<TECallValue_t>(action->nrOfParams);
-        change->parameters = TENewArray<DRParameter_s*>(action->nrOfParams);
+        TEGiveChangeValueArrays(change, action->nrOfParams);
         for (int32_t i = 0; i < action->nrOfParams; i++) {
             const TEActionParam_t* param = action->params[i];
             change->parameters[i] = param->description;
@@ -578,8 +617,25 @@ void TEEmptyActionChanges(void)
     TENrOfActionChanges = 0;
 }
 
+int32_t TEActionChangesKeepValues(void)
+{
+    return TEActionChange != nullptr && TEActionChange == TEActionChangeArray;
+}
+
 void TEFreeActionChangeArray(void)
 {
+    const int32_t held = TEActionChangesKeepValues() ? TENrOfActionChanges : 0;
+    for (int32_t i = 0; i < TEActionChangeRoom; i++) {
+        TEKeptChangeValues* kept = &TEKeptChangeValueArrays[i];
+        // Changes not emptied yet own the arrays they hold; they are freed with them.
+        if (i >= held || TEActionChange[i].values != kept->values) {
+            TEFreeSafeMemory(&kept->values);
+        }
+        if (i >= held || TEActionChange[i].parameters != kept->parameters) {
+            TEFreeSafeMemory(&kept->parameters);
+        }
+    }
+    TEFreeSafeMemory(&TEKeptChangeValueArrays);
     if (TEActionChange == TEActionChangeArray) {
         // Changes not emptied yet hold the array; it is freed with them.
         TEActionChangeArray = nullptr;

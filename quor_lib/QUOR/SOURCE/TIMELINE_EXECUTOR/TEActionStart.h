@@ -51,6 +51,9 @@ extern int32_t TENrOfActionChanges;
 // for the changes of the next steps. TEFreeActionChangeArray frees the kept array (or, while
 // changes still fill it, leaves it to be freed when they are emptied).
 void TEEmptyActionChanges(void);
+// 1 while the list of action changes is the kept array, whose records' value arrays are kept
+// with it: emptying the list then frees only the texts of the values.
+int32_t TEActionChangesKeepValues(void);
 void TEFreeActionChangeArray(void);
 
 // Starts an action from a call: the call's parameters, the repeating flag, the starting

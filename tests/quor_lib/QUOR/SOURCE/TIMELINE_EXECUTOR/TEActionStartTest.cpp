@@ -348,6 +348,45 @@ TEST_F(TEActionRunTest, TheEventReferenceIsKeptAndRepetitionsAdvanceItsOffset)
     EXPECT_EQ(offsets, (std::vector<double>{30.0, 100.0}));  // the second run starts 70 s later
 }
 
+// The records of a step are written into the array kept from earlier steps, whose value arrays
+// are reused: each record still shows exactly the values of its own start, whether its action has
+// more or fewer parameters than the record written at its place in an earlier step.
+TEST_F(TEActionRunTest, ChangeRecordsShowTheValuesOfTheirOwnStartInEveryStep)
+{
+    for (const char* label : {"P1", "P2", "P3"}) {
+        TEDescribeParameter(experiment_, label);
+    }
+    DRAction_t* narrow = AddAction("NARROW", DR_ACTION_TYPE_INTERNAL);
+    TEDescribeActionParam(narrow, "P1", TEUnsignedValue(1));
+    DRAction_t* wide = AddAction("WIDE", DR_ACTION_TYPE_INTERNAL);
+    TEDescribeActionParam(wide, "P1", TEUnsignedValue(2));
+    TEDescribeActionParam(wide, "P2", TETextValue("ALPHA"));
+    TEDescribeActionParam(wide, "P3", TESignedValue(-3));
+    AddEntry(0.0, "NARROW");
+    AddEntry(1.0, "WIDE");
+    AddEntry(2.0, "NARROW", {{"P1", TEUnsignedValue(7)}});
+    AddEntry(3.0, "WIDE", {{"P2", TETextValue("BETA")}});
+    Start();
+    std::vector<std::string> records;
+    for (double t = 0.0; t <= 3.0; t += 1.0) {
+        TECurrentDateTime = t;
+        TimelineExecutorTimeStepPreReset();
+        TimelineExecutorTimeStep();
+        for (int32_t i = 0; i < TENrOfActionChanges; i++) {
+            const TEActionChange_t& change = TEActionChange[i];
+            std::string record = std::string(change.action) + (change.state ? " RUNNING" : " IDLE");
+            for (int32_t j = 0; j < change.nrOfValues; j++) {
+                record += std::string(" ") + change.parameters[j]->label + "=" +
+                          (change.values[j].valueSet ? change.values[j].value.text : "-");
+            }
+            records.push_back(record);
+        }
+        TimelineExecutorTimeStepResetChanges();
+    }
+    EXPECT_EQ(records, (Text{"NARROW RUNNING P1=1", "NARROW IDLE", "WIDE RUNNING P1=2 P2=ALPHA P3=-3", "WIDE IDLE",
+                             "NARROW RUNNING P1=7", "NARROW IDLE", "WIDE RUNNING P1=2 P2=BETA P3=-3", "WIDE IDLE"}));
+}
+
 TEST_F(TEActionRunTest, ObservationsOpenOnceForACallChainAndCloseFromTheLast)
 {
     DRAction_t* block = AddAction("BLOCK", DR_ACTION_TYPE_BLOCK);
