@@ -26,4 +26,9 @@ function(quor_unity_batches target batch_size)
         endforeach()
     endforeach()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # GCC takes the sources of a batch for headers and warns when a class of one of them has a
+    # field of an anonymous-namespace type of the same file, which is sound in a source file.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
