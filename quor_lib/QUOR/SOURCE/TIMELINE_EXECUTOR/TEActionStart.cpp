@@ -606,6 +606,32 @@ void TEStartRun(TEAction_t* action, int32_t actionIndex, int32_t fromTimeline, I
     TEPrepareRun(action);
 }
 
+// The start context handed over by a timeline entry (none for a restart), kept by the action for
+// its run.
+void TEKeepStartContext(TEAction_t* action, int32_t nrOfPowerProfilePoints, DRProfileValue_t** powerProfile,
+                        int32_t nrOfDataRateProfilePoints, DRProfileValue_t** dataRateProfile,
+                        int32_t nrOfModulePowerProfiles, IRFlowProfile_t** modulePowerProfiles,
+                        int32_t nrOfModuleDataRateProfiles, IRFlowProfile_t** moduleDataRateProfiles,
+                        int32_t nrOfFlowDataRateProfiles, IRFlowProfile_t** flowDataRateProfiles,
+                        int32_t nrOfPIDDataRateProfiles, IRPIDProfile_t** pidDataRateProfiles,
+                        int32_t nrOfObservationIDs, char** observationIDs)
+{
+    action->nrOfPowerProfilePoints = nrOfPowerProfilePoints;
+    action->powerProfile = powerProfile;
+    action->nrOfDataRateProfilePoints = nrOfDataRateProfilePoints;
+    action->dataRateProfile = dataRateProfile;
+    action->nrOfModulePowerProfiles = nrOfModulePowerProfiles;
+    action->modulePowerProfiles = modulePowerProfiles;
+    action->nrOfModuleDataRateProfiles = nrOfModuleDataRateProfiles;
+    action->moduleDataRateProfiles = moduleDataRateProfiles;
+    action->nrOfFlowDataRateProfiles = nrOfFlowDataRateProfiles;
+    action->flowDataRateProfiles = flowDataRateProfiles;
+    action->nrOfPIDDataRateProfiles = nrOfPIDDataRateProfiles;
+    action->pidDataRateProfiles = pidDataRateProfiles;
+    action->nrOfObservationIDs = nrOfObservationIDs;
+    action->observationIDs = observationIDs;
+}
+
 }  // namespace
 
 void TEEmptyActionChanges(void)
@@ -739,21 +765,10 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
     TECheckActionInMode(action, isNested);
     TEClearPluginFigures(action);
     TEBeginActionRun(action, actionIndex, isNested, parentIndex, isRepeating, actionLevel);
-    // The start context handed over by the timeline entry, kept by the action for its run.
-    action->nrOfPowerProfilePoints = nrOfPowerProfilePoints;
-    action->powerProfile = powerProfile;
-    action->nrOfDataRateProfilePoints = nrOfDataRateProfilePoints;
-    action->dataRateProfile = dataRateProfile;
-    action->nrOfModulePowerProfiles = nrOfModulePowerProfiles;
-    action->modulePowerProfiles = modulePowerProfiles;
-    action->nrOfModuleDataRateProfiles = nrOfModuleDataRateProfiles;
-    action->moduleDataRateProfiles = moduleDataRateProfiles;
-    action->nrOfFlowDataRateProfiles = nrOfFlowDataRateProfiles;
-    action->flowDataRateProfiles = flowDataRateProfiles;
-    action->nrOfPIDDataRateProfiles = nrOfPIDDataRateProfiles;
-    action->pidDataRateProfiles = pidDataRateProfiles;
-    action->nrOfObservationIDs = nrOfObservationIDs;
-    action->observationIDs = observationIDs;
+    TEKeepStartContext(action, nrOfPowerProfilePoints, powerProfile, nrOfDataRateProfilePoints, dataRateProfile,
+                       nrOfModulePowerProfiles, modulePowerProfiles, nrOfModuleDataRateProfiles, moduleDataRateProfiles,
+                       nrOfFlowDataRateProfiles, flowDataRateProfiles, nrOfPIDDataRateProfiles, pidDataRateProfiles,
+                       nrOfObservationIDs, observationIDs);
     TEStartRun(action, actionIndex, !isNested && !isRepeating, actionDef, timeEntry, values, 0);
     return 1;
 }
@@ -766,20 +781,7 @@ int32_t TERestartAction(int32_t actionIndex)
     }
     // A repeating action is not checked against the mode, and the end cleared its plug-in figures.
     TEBeginActionRun(action, actionIndex, 0, TE_NONE_DEFINED, 1, action->description->level);
-    action->nrOfPowerProfilePoints = 0;
-    action->powerProfile = nullptr;
-    action->nrOfDataRateProfilePoints = 0;
-    action->dataRateProfile = nullptr;
-    action->nrOfModulePowerProfiles = 0;
-    action->modulePowerProfiles = nullptr;
-    action->nrOfModuleDataRateProfiles = 0;
-    action->moduleDataRateProfiles = nullptr;
-    action->nrOfFlowDataRateProfiles = 0;
-    action->flowDataRateProfiles = nullptr;
-    action->nrOfPIDDataRateProfiles = 0;
-    action->pidDataRateProfiles = nullptr;
-    action->nrOfObservationIDs = 0;
-    action->observationIDs = nullptr;
+    TEKeepStartContext(action, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
     TEStartRun(action, actionIndex, 0, nullptr, nullptr, nullptr, 1);
     return 1;
 }
