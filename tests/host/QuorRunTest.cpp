@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "FileContents.h"
 #include "QuorRunChild.h"
 #include "ScratchDirectory.h"
 
@@ -18,12 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
 using quorruntest::linesOf;
-using quorruntest::readText;
 
 // Replaces the first occurrence of a text in a file of the scenario.
 void replaceInScenarioCopy(const fs::path& file, const std::string& from, const std::string& to)
 {
-    std::string text = readText(file.string());
+    std::string text = fileContents(file.string());
     const std::size_t found = text.find(from);
     ASSERT_NE(found, std::string::npos) << from;
     std::ofstream(file, std::ios::trunc) << text.replace(found, from.size(), to);
@@ -65,8 +65,8 @@ protected:
         quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile);
         EXPECT_TRUE(child.started());
         const int status = child.wait(std::chrono::seconds(300));
-        out_ = readText(outFile);
-        err_ = readText(errFile);
+        out_ = fileContents(outFile);
+        err_ = fileContents(errFile);
         return status;
     }
     int run() { return run(arguments()); }
@@ -213,7 +213,7 @@ TEST_F(QuorRunTest, InterruptedRunSaysSoAndEndsWith130)
     ASSERT_EQ(line, "[1/5] init: ok");
     kill(child.pid(), SIGINT);
     EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
-    EXPECT_EQ(readText(errFile), "quor-run: run interrupted; the report files in " +
+    EXPECT_EQ(fileContents(errFile), "quor-run: run interrupted; the report files in " +
                                      fs::absolute(reportFolder()).string() + " are incomplete\n");
 }
 
