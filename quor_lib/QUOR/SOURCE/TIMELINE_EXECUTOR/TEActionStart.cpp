@@ -791,17 +791,7 @@ void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast)
     TEEndOpenObservations(action->experimentIndex, onlyLast);
 }
 
-void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char** labels)
-{
-    TEOpenObservationList(action, count, labels);
-}
-
 void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
 {
     *record = TEAppendChangeRecord(action);
-}
-
-void TEAddActionChangeRecord(TEAction_t* action, TEActionChange_t** record)
-{
-    *record = TEAppendChangeWithValues(action);
 }

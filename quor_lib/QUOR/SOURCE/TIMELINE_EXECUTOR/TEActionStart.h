@@ -82,9 +82,7 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
 // repeating, without handing the values out and back. 1 started, 0 refused.
 int32_t TERestartAction(int32_t actionIndex);
 void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast);
-void TECheckObservationsShallBeProcessed(TEAction_t* action, int32_t count, char** labels);
 void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record);
-void TEAddActionChangeRecord(TEAction_t* action, TEActionChange_t** record);
 
 // Helpers shared with the run of actions.
 // A conflict of the action's experiment in group "ACTION", not recovered.
