@@ -15,8 +15,6 @@
 
 // Report files are written in large blocks: nothing is flushed per line.
 #define OW_STREAM_BUFFER_SIZE 65536
-// Room for a base directory, a slash and a file name.
-#define OW_PATH_LENGTH (QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1)
 
 static const char* const OWEngineVersion = "9.2.6.452";
 

@@ -6,9 +6,6 @@
 #include "QUORFileUtils.h"
 #include "TEErrorHandler.h"
 
-// Room for a directory, a slash and a file name.
-#define OW_REPORT_PATH_LENGTH (QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1)
-
 FILE* OWModeChangesFilePtr = nullptr;
 FILE* OWMSChangesFilePtr = nullptr;
 FILE* OWActionChangesFilePtr = nullptr;
@@ -81,7 +78,7 @@ FILE* OWCreateReportFile(const char* directory, const char* fileName)
 {
     FILE* stream = QUORFileOpen(directory, fileName, QUOR_FILE_WRITE);
     if (stream == nullptr) {
-        char path[OW_REPORT_PATH_LENGTH];
+        char path[OW_PATH_LENGTH];
         snprintf(path, sizeof(path), "%s/%s", directory != nullptr ? directory : ".",
                  fileName != nullptr ? fileName : "");
         TEReportErrorString(QUOR_WARNING, "Cannot create report file %s", path);

@@ -20,6 +20,8 @@
 
 #define OW_TEXT_LENGTH 40
 #define OW_DEFAULT_REPORTING_INTERVAL 100
+// Room for a base directory, a slash and a file name.
+#define OW_PATH_LENGTH (QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1)
 
 // ---- Settings (values at load; each setter acts at the next initialise) ----
 extern int32_t OWTimeType;        // QUORTimeType_t of the time column, 1 relative

@@ -41,7 +41,7 @@ public:
     static bool openOutFile(const std::string& fileName, const std::string& fileContents, std::ofstream& out);
     // Creates the file empty, then opens out on it to append.
     static bool openOutFileNoHeader(const std::string& fileName, std::ofstream& out);
-    // Opens out on the file, truncating it.
+    // As openOutFileNoHeader.
     static bool openJSONOutFile(const std::string& fileName, std::ofstream& out);
     // Creates the file empty in the directory through the engine core's report-file creation
     // (a file that cannot be created gives its Warning there), then opens out on it to append.
