@@ -131,17 +131,26 @@ CkOutcome ckInterpolatePackets(const DafArrayView &packets, const EpochList &epo
     }
     const double x = tick - origin;
     double s[4];
-    std::vector<double> ys(count), dys(count);
-    for (std::size_t k = 0; k < 4; ++k) {
-        for (std::size_t i = 0; i < count; ++i) {
-            ys[i] = quats[i][k];
-            dys[i] = rates[i][k];
-        }
-        if (isHermite(subtype)) {
+    if (isHermite(subtype)) {
+        std::vector<double> ys(count), dys(count);
+        for (std::size_t k = 0; k < 4; ++k) {
+            for (std::size_t i = 0; i < count; ++i) {
+                ys[i] = quats[i][k];
+                dys[i] = rates[i][k];
+            }
             double derivative = 0;
             hermiteValueAndDerivative(xs.data(), ys.data(), dys.data(), count, x, &s[k], &derivative);
-        } else {
-            s[k] = lagrangeValue(xs.data(), ys.data(), count, x);
+        }
+    } else {
+        // The four components share their nodes, and so the basis polynomials.
+        std::vector<double> weights(count);
+        lagrangeWeights(xs.data(), count, x, weights.data());
+        for (std::size_t k = 0; k < 4; ++k) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < count; ++i) {
+                sum += weights[i] * quats[i][k];
+            }
+            s[k] = sum;
         }
     }
     const double norm = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2] + s[3] * s[3]);

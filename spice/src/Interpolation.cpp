@@ -71,34 +71,16 @@ double chebyshevIntegral(const DafArrayView &coefficients, std::size_t count, do
     return sum;
 }
 
-namespace {
-
-double interpolationLagrangeBasis(const double *x, std::size_t count, std::size_t i, double t)
-{
-    double basis = 1.0;
-    for (std::size_t j = 0; j < count; ++j) {
-        if (j != i) {
-            basis *= (t - x[j]) / (x[i] - x[j]);
-        }
-    }
-    return basis;
-}
-
-} // namespace
-
-double lagrangeValue(const double *x, const double *y, std::size_t count, double t)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        sum += interpolationLagrangeBasis(x, count, i, t) * y[i];
-    }
-    return sum;
-}
-
 void lagrangeWeights(const double *x, std::size_t count, double t, double *weights)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        weights[i] = interpolationLagrangeBasis(x, count, i, t);
+        double basis = 1.0;
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j != i) {
+                basis *= (t - x[j]) / (x[i] - x[j]);
+            }
+        }
+        weights[i] = basis;
     }
 }
 

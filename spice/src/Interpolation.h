@@ -21,11 +21,9 @@ void chebyshevValueAndDerivative(const DafArrayView &coefficients, std::size_t c
 // The definite integral from 0 to s of sum of coefficients[j] * T_j.
 double chebyshevIntegral(const DafArrayView &coefficients, std::size_t count, double s);
 
-// Value at t of the polynomial through (x[i], y[i]), i = 0..count-1.
-double lagrangeValue(const double *x, const double *y, std::size_t count, double t);
-
-// The Lagrange basis polynomials of the nodes x[i], i = 0..count-1, at t: lagrangeValue is the
-// sum, in node order from 0, of weights[i] * y[i]. Several series on the same nodes share them.
+// The Lagrange basis polynomials of the nodes x[i], i = 0..count-1, at t: the value at t of the
+// polynomial through (x[i], y[i]) is the sum, in node order from 0, of weights[i] * y[i].
+// Several series on the same nodes share them.
 void lagrangeWeights(const double *x, std::size_t count, double t, double *weights);
 
 // Value and derivative at t of the polynomial of degree 2*count-1 with values f[i] and

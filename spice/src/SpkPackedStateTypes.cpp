@@ -67,16 +67,20 @@ bool miniSegmentState(int type, const DafArrayView &data, double et, double stat
         return false;
     }
     auto word = [&](std::size_t point, std::size_t offset) { return data[(first + point) * stride + offset]; };
-    for (std::size_t c = 0; c < 3; ++c) {
-        if (subtype == 1) {
+    if (subtype == 1) {
+        // The six components share their nodes, and so the basis polynomials.
+        std::vector<double> weights(points);
+        lagrangeWeights(x.data(), points, et, weights.data());
+        for (std::size_t c = 0; c < 6; ++c) {
+            double sum = 0.0;
             for (std::size_t i = 0; i < points; ++i) {
-                f[i] = word(i, c);
-                df[i] = word(i, c + 3);
+                sum += weights[i] * word(i, c);
             }
-            state[c] = lagrangeValue(x.data(), f.data(), points, et);
-            state[c + 3] = lagrangeValue(x.data(), df.data(), points, et);
-            continue;
+            state[c] = sum;
         }
+        return true;
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
         for (std::size_t i = 0; i < points; ++i) {
             f[i] = word(i, c);
             df[i] = word(i, c + 3);
