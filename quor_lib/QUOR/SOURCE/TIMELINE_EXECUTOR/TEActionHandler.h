@@ -186,6 +186,7 @@ typedef struct TEAction_t {
     int32_t hasAcquisitionRateResource;
     int32_t hasDumpRateResource;
     int32_t hasResourceFigures;
+    int32_t restartMayKeepModelling;  // as described, a restart may leave the modelling as it was
     int32_t startedThisStep;
     int32_t nrOfValueActions;
     TEValueAction_t* valueActions;

@@ -12,6 +12,7 @@
 #include "QUORStringUtils.h"
 #include "TEErrorHandler.h"
 #include "TEMemoryHandler.h"
+#include "TENeutralRestart.h"
 #include "TERecordMemory.h"
 #include "TEStateParameters.h"
 #include "TimelineExecutor.h"
@@ -431,16 +432,22 @@ void TEResetActionStores(const TEAction_t* action)
 }
 
 // A module-state action that ended is started again with the values of the run that ended, which
-// its parameters still hold.
-int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth)
+// its parameters still hold. A restart that leaves the modelling as it was keeps the experiment's
+// state-changed flag of before the end.
+int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeutralRestartMark* mark)
 {
     TEMarkRestarted(actionIndex);
-    return TERestartAction(actionIndex) ? TECheckRunning(actionIndex, depth) : 0;
+    if (!TERestartAction(actionIndex)) {
+        return 0;
+    }
+    TEKeepNeutralRestart(TEAction[actionIndex], mark);
+    return TECheckRunning(actionIndex, depth);
 }
 
 int32_t TEEndAction(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEAction[actionIndex];
+    const TENeutralRestartMark mark = action->isRepeating ? TEMarkNeutralRestart(action) : TENeutralRestartMark{};
     TEQueueActionVolumes(actionIndex);
     TEResetActionStores(action);
     TEApplyActionUpdates(action, 1);
@@ -479,7 +486,7 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
         return 1;
     }
     if (action->isRepeating && previousState != TE_ACTION_IDLE) {
-        return TERestartRepeatingAction(actionIndex, depth);
+        return TERestartRepeatingAction(actionIndex, depth, &mark);
     }
     return 1;
 }

@@ -251,6 +251,7 @@ void TECheckFOVStates(void)
     for (int32_t e = 0; e < TENrOfExperiments; e++) {
         const TEExperiment_t* experiment = TEExperiment[e];
         const int32_t changed = !TEInitialFOVStatesComputed || experiment->stateChanged ||
+                                experiment->restartKeptModelling ||
                                 (!named.empty() && named[static_cast<size_t>(e)]) ||
                                 TEHasMomentaryImaging(experiment);
         if (!changed) {

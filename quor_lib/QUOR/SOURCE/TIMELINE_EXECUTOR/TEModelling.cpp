@@ -201,12 +201,6 @@ static int32_t TEModuleContributes(const TEModule_t* module)
            TEProfileDefined(&module->dataRateProfile);
 }
 
-static int32_t TEActionContributes(const TEAction_t* action)
-{
-    return action->hasResourceFigures || action->hasDataRateResource || action->pluginPowerSet ||
-           action->pluginDataRateSet;
-}
-
 // The modules and running actions at a non-zero detail level.
 static void TEAddModulesAndActions(TEExperiment_t* experiment, TEModellingSums* sums, TEResourceOverrides* overrides)
 {

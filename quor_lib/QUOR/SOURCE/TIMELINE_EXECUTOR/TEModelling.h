@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "TEActionHandler.h"
 #include "TEStateHandler.h"
 
 // The sums of one modelling.
@@ -29,6 +30,12 @@ typedef struct TEResourceOverrides {
 } TEResourceOverrides;
 
 void TEComputeExpModelling(TEExperiment_t* experiment);
+// 1 when the running action adds figures to its experiment's modelling.
+inline int32_t TEActionContributes(const TEAction_t* action)
+{
+    return action->hasResourceFigures || action->hasDataRateResource || action->pluginPowerSet ||
+           action->pluginDataRateSet;
+}
 void TEAddModuleResources(int32_t experimentIndex, int32_t moduleIndex, int32_t level, TEValue3_t* power,
                           TEModellingSums* sums, TEResourceOverrides* overrides);
 void TEAddActionResources(int32_t actionIndex, TEValue3_t* power, TEModellingSums* sums,

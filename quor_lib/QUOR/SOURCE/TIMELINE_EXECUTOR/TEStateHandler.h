@@ -315,6 +315,9 @@ typedef struct TEExperiment_t {
     int32_t actionsChanged;
     int32_t pluginOutputChanged;
     int32_t stateChanged;
+    // The state changed only by restarts that left the modelling as it was: the envelope hooks
+    // and the fields of view take it as a state change, the modelling does not.
+    int32_t restartKeptModelling;
     int32_t nrOfRunningActions;
     int32_t* runningActions;  // indices in TEAction of the actions that are not idle
     int32_t nrOfStartedActions;

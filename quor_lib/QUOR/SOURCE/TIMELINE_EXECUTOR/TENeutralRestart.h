@@ -1,0 +1,36 @@
+// Restarts of repeating module-state actions that leave the experiment's modelled figures as
+// they were. Such an action ends and starts again in the same step; when it adds nothing to the
+// modelling (no resources, plug-in figures, profiles, observations, triggers, counted type or
+// saved state), its updates set state parameters only and none of them takes a new value, the
+// modelling would sum the same figures in the same order (the action is not among the summed
+// ones, so its move to the end of the running list keeps the order of the others). The
+// experiment then keeps the state-changed flag it had before the end, so that its figures are
+// not computed again for nothing, and marks the restart for the envelope hooks and the fields
+// of view, which still take it as a change of state.
+#ifndef TE_NEUTRAL_RESTART_H
+#define TE_NEUTRAL_RESTART_H
+
+#include <cstdint>
+
+#include "TEActionHandler.h"
+
+// What the end of a repeating action knows before it runs: whether the action may restart
+// without changing the modelling, the experiment's flag and the count of state-parameter changes.
+typedef struct TENeutralRestartMark {
+    int32_t candidate;
+    int32_t stateChanged;
+    int32_t stateParamChanges;
+} TENeutralRestartMark;
+
+// 1 when the described action may restart without changing the modelling: an action of no
+// type, internal or background, without save or load of state, data-store reset, plug-in triggers,
+// observations, run actions or resource parameters, whose updates set state parameters only.
+// Kept by the action when it is created.
+int32_t TERestartMayKeepModelling(const TEAction_t* action);
+// Taken before the end of the action.
+TENeutralRestartMark TEMarkNeutralRestart(const TEAction_t* action);
+// After the restart: gives the experiment back the flag of the mark, and sets its
+// restartKeptModelling, when the restart changed nothing the modelling reads.
+void TEKeepNeutralRestart(const TEAction_t* action, const TENeutralRestartMark* mark);
+
+#endif

@@ -1,0 +1,158 @@
+#include <string>
+#include <vector>
+
+#include "ConfigReader.h"
+#include "TEActionRunFixture.h"
+#include "TEModeHandler.h"
+#include "TEStateParameters.h"
+#include "TETimelineHandler.h"
+
+namespace {
+
+// What a step left of the experiment before its flags are reset.
+struct NeutralRestartStep {
+    double modelledPower;
+    unsigned int level;
+    int32_t stateChanged;
+    int32_t restartKeptModelling;
+};
+
+// Mode NOMINAL takes its power from the state parameter LEVEL (Watts). Module MOD_A in state ON
+// restarts A (120 s), MOD_B in state ON restarts B (180 s); at their starts A sets LEVEL to
+// levelA and B to levelB. With 60 s steps A restarts every second step, B every third: A alone
+// at 120 s, B alone at 180 s, both at 360 s and 720 s; nothing restarts at 60, 300, 420 and 660 s.
+class TENeutralRestartTest : public TEActionRunTest {
+protected:
+    void DescribeRun(unsigned int levelA, unsigned int levelB, double powerIncreaseOfA = 0.0)
+    {
+        CRDetailLevel = 3;
+        DRMode_t* mode = DRAddMode(experiment_, "NOMINAL");
+        QUORStringCopy(mode->powerParameter, sizeof(mode->powerParameter), "LEVEL");
+        DRParameter_s* level = TEDescribeParameter(experiment_, "LEVEL", TEUnsignedValue(0));
+        level->hasUnit = 1;
+        level->unit = DRDuplicateText("Watts");
+        DescribeRestarting("MOD_A", "A", 120.0, levelA)->powerIncrease[0] = powerIncreaseOfA;
+        DescribeRestarting("MOD_B", "B", 180.0, levelB);
+        Start();
+        TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);
+        TEUpdateModuleState("EXP", "MOD_A", "ON", "Direct MS", TE_SET_BY_ACTION);
+        TEUpdateModuleState("EXP", "MOD_B", "ON", "Direct MS", TE_SET_BY_ACTION);
+    }
+
+    DRAction_t* DescribeRestarting(const char* module, const char* action, double duration, unsigned int level)
+    {
+        DRModule_t* described = DRAddModule(experiment_, module);
+        DRAddModuleState(described, "OFF");
+        DRModuleState_t* on = DRAddModuleState(described, "ON");
+        on->hasRepeatAction = 1;
+        on->repeatAction = TENewActionCall(action);
+        DRAction_t* restarting = AddAction(action, DR_ACTION_TYPE_INTERNAL, duration);
+        DRUpdate_t* update = TENewUpdate(DR_UPDATE_SP);
+        QUORStringCopy(update->parameter, sizeof(update->parameter), "LEVEL");
+        update->conversionFactor = 1.0;
+        update->valueGiven = 1;
+        update->value.type = DR_VALUE_UNSIGNED;
+        update->value.unsignedValue = level;
+        update->value.radix = DR_RADIX_DECIMAL;
+        snprintf(update->value.text, sizeof(update->value.text), "%u", level);
+        DRAppendToList(&restarting->updateAtStart, &restarting->nrOfUpdatesAtStart, update);
+        return restarting;
+    }
+
+    NeutralRestartStep StepAndKeep(double dateTime)
+    {
+        TECurrentDateTime = dateTime;
+        TimelineExecutorTimeStepPreReset();
+        TimelineExecutorTimeStep();
+        const TEExperiment_t* experiment = TEExperiment[0];
+        const NeutralRestartStep step = {experiment->modelledPower.value,
+                                         TEStateParam[TEGetStateParamID("EXP", "LEVEL")]->value.unsignedValue,
+                                         experiment->stateChanged, experiment->restartKeptModelling};
+        TimelineExecutorTimeStepResetChanges();
+        return step;
+    }
+
+    // The steps from 0 s to 720 s at 60 s.
+    std::vector<NeutralRestartStep> Run()
+    {
+        std::vector<NeutralRestartStep> steps;
+        for (double t = 0.0; t <= 720.0; t += 60.0) {
+            steps.push_back(StepAndKeep(t));
+        }
+        return steps;
+    }
+};
+
+// A restart whose update gives LEVEL a new value changes what the mode's power reads: the
+// modelling follows LEVEL at every step, also when that restart is the only change of the step.
+TEST_F(TENeutralRestartTest, ARestartThatChangesAStateParameterIsModelledAgain)
+{
+    DescribeRun(1, 2);
+    const std::vector<NeutralRestartStep> steps = Run();
+    for (size_t i = 0; i < steps.size(); i++) {
+        SCOPED_TRACE(i * 60);
+        EXPECT_EQ(steps[i].modelledPower, static_cast<double>(steps[i].level));
+    }
+    // A alone at 120 s sets LEVEL back to 1, B alone at 180 s to 2.
+    EXPECT_EQ(steps[2].level, 1u);
+    EXPECT_EQ(steps[2].stateChanged, 1);
+    EXPECT_EQ(steps[3].level, 2u);
+    EXPECT_EQ(steps[3].stateChanged, 1);
+}
+
+// The steps in which nothing restarts, in which A or B restarts alone, and in which both do.
+const size_t kQuietSteps[] = {1, 5, 7, 11};
+const size_t kStepsOfAAlone[] = {2, 4, 8, 10};
+const size_t kStepsOfBAlone[] = {3, 9};
+const size_t kStepsOfBoth[] = {6, 12};
+
+struct NeutralRestartCase {
+    const char* name;
+    double powerIncreaseOfA;
+    int32_t restartOfAChangesState;
+    double power;
+};
+
+class TENeutralRestartCaseTest : public TENeutralRestartTest,
+                                 public ::testing::WithParamInterface<NeutralRestartCase> {};
+
+// Restarts that set LEVEL to the value it holds leave the modelling as it was: the experiment's
+// state is not taken as changed for them (the modelled power stays), while the envelope hooks and
+// the fields of view still see a restart. A restart of an action that adds power is modelled
+// again each time.
+TEST_P(TENeutralRestartCaseTest, ARestartIsModelledAgainOnlyWhenItCanChangeTheModelling)
+{
+    const NeutralRestartCase& c = GetParam();
+    DescribeRun(1, 1, c.powerIncreaseOfA);
+    const std::vector<NeutralRestartStep> steps = Run();
+    for (size_t i = 1; i < steps.size(); i++) {
+        SCOPED_TRACE(i * 60);
+        EXPECT_EQ(steps[i].modelledPower, c.power);
+    }
+    for (const size_t quiet : kQuietSteps) {
+        SCOPED_TRACE(quiet * 60);
+        EXPECT_EQ(steps[quiet].stateChanged, 0);
+        EXPECT_EQ(steps[quiet].restartKeptModelling, 0);
+    }
+    for (const size_t alone : kStepsOfAAlone) {
+        SCOPED_TRACE(alone * 60);
+        EXPECT_EQ(steps[alone].stateChanged, c.restartOfAChangesState);
+        EXPECT_EQ(steps[alone].restartKeptModelling, !c.restartOfAChangesState);
+    }
+    for (const size_t alone : kStepsOfBAlone) {
+        SCOPED_TRACE(alone * 60);
+        EXPECT_EQ(steps[alone].stateChanged, 0);
+        EXPECT_EQ(steps[alone].restartKeptModelling, 1);
+    }
+    for (const size_t both : kStepsOfBoth) {
+        SCOPED_TRACE(both * 60);
+        EXPECT_EQ(steps[both].stateChanged, c.restartOfAChangesState);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, TENeutralRestartCaseTest,
+                         ::testing::Values(NeutralRestartCase{"NoFigures", 0.0, 0, 1.0},
+                                           NeutralRestartCase{"PowerIncrease", 4.0, 1, 5.0}),
+                         [](const ::testing::TestParamInfo<NeutralRestartCase>& info) { return info.param.name; });
+
+}  // namespace
