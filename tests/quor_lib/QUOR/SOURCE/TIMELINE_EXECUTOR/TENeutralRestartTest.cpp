@@ -100,12 +100,6 @@ TEST_F(TENeutralRestartTest, ARestartThatChangesAStateParameterIsModelledAgain)
     EXPECT_EQ(steps[3].stateChanged, 1);
 }
 
-// The steps in which nothing restarts, in which A or B restarts alone, and in which both do.
-const size_t kQuietSteps[] = {1, 5, 7, 11};
-const size_t kStepsOfAAlone[] = {2, 4, 8, 10};
-const size_t kStepsOfBAlone[] = {3, 9};
-const size_t kStepsOfBoth[] = {6, 12};
-
 struct NeutralRestartCase {
     const char* name;
     double powerIncreaseOfA;
@@ -129,24 +123,28 @@ TEST_P(TENeutralRestartCaseTest, ARestartIsModelledAgainOnlyWhenItCanChangeTheMo
         SCOPED_TRACE(i * 60);
         EXPECT_EQ(steps[i].modelledPower, c.power);
     }
-    for (const size_t quiet : kQuietSteps) {
-        SCOPED_TRACE(quiet * 60);
-        EXPECT_EQ(steps[quiet].stateChanged, 0);
-        EXPECT_EQ(steps[quiet].restartKeptModelling, 0);
-    }
-    for (const size_t alone : kStepsOfAAlone) {
-        SCOPED_TRACE(alone * 60);
-        EXPECT_EQ(steps[alone].stateChanged, c.restartOfAChangesState);
-        EXPECT_EQ(steps[alone].restartKeptModelling, !c.restartOfAChangesState);
-    }
-    for (const size_t alone : kStepsOfBAlone) {
-        SCOPED_TRACE(alone * 60);
-        EXPECT_EQ(steps[alone].stateChanged, 0);
-        EXPECT_EQ(steps[alone].restartKeptModelling, 1);
-    }
-    for (const size_t both : kStepsOfBoth) {
-        SCOPED_TRACE(both * 60);
-        EXPECT_EQ(steps[both].stateChanged, c.restartOfAChangesState);
+    // The steps in which nothing restarts, in which A or B restarts alone, and in which both do
+    // (their order then decides restartKeptModelling, which is not checked: -1).
+    const int32_t ofA = c.restartOfAChangesState;
+    const struct {
+        const char* what;
+        std::vector<size_t> steps;
+        int32_t stateChanged;
+        int32_t kept;
+    } groups[] = {
+        {"nothing restarts", {1, 5, 7, 11}, 0, 0},
+        {"A alone", {2, 4, 8, 10}, ofA, !ofA},
+        {"B alone", {3, 9}, 0, 1},
+        {"both", {6, 12}, ofA, -1},
+    };
+    for (const auto& group : groups) {
+        for (const size_t step : group.steps) {
+            SCOPED_TRACE(std::string(group.what) + " at " + std::to_string(step * 60));
+            EXPECT_EQ(steps[step].stateChanged, group.stateChanged);
+            if (group.kept >= 0) {
+                EXPECT_EQ(steps[step].restartKeptModelling, group.kept);
+            }
+        }
     }
 }
 
