@@ -28,6 +28,8 @@ int32_t TEHasResourceParameter(const TEAction_t* action)
     return 0;
 }
 
+// A value entry matched by a parameter's value brings updates of any kind (a mode, a module
+// state) to the end and the start.
 int32_t TEHasValueEntry(const TEAction_t* action)
 {
     for (int32_t i = 0; i < action->nrOfParams; i++) {
@@ -57,7 +59,7 @@ TENeutralRestartMark TEMarkNeutralRestart(const TEAction_t* action)
 {
     TENeutralRestartMark mark = {};
     mark.candidate = action->restartMayKeepModelling && !action->isNested && action->nrOfObservationIDs == 0 &&
-                     !TEActionContributes(action);
+                     !TEActionContributes(action) && !TEHasValueEntry(action);
     mark.stateChanged = TEExperiment[action->experimentIndex]->stateChanged;
     mark.stateParamChanges = TENrOfStateParamChanges;
     return mark;

@@ -1,12 +1,13 @@
 // Restarts of repeating module-state actions that leave the experiment's modelled figures as
-// they were. Such an action ends and starts again in the same step; when it adds nothing to the
+// they were. Such an action ends and starts again in the same step. When it adds nothing to the
 // modelling (no resources, plug-in figures, profiles, observations, triggers, counted type or
-// saved state), its updates set state parameters only and none of them takes a new value, the
-// modelling would sum the same figures in the same order (the action is not among the summed
-// ones, so its move to the end of the running list keeps the order of the others). The
-// experiment then keeps the state-changed flag it had before the end, so that its figures are
-// not computed again for nothing, and marks the restart for the envelope hooks and the fields
-// of view, which still take it as a change of state.
+// saved state), its updates set state parameters only (no parameter value matches a value entry,
+// whose updates may be of any kind) and none of them takes a new value, the modelling would sum
+// the same figures in the same order (the action is not among the summed ones, so its move to
+// the end of the running list keeps the order of the others). The experiment then keeps the
+// state-changed flag it had before the end, so that its figures are not computed again for
+// nothing, and marks the restart for the envelope hooks and the fields of view, which still take
+// it as a change of state.
 #ifndef TE_NEUTRAL_RESTART_H
 #define TE_NEUTRAL_RESTART_H
 

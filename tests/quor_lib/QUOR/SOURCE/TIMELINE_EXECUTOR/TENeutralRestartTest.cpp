@@ -11,18 +11,20 @@ namespace {
 
 // What a step left of the experiment before its flags are reset.
 struct NeutralRestartStep {
+    std::string mode;
     double modelledPower;
     unsigned int level;
     int32_t stateChanged;
     int32_t restartKeptModelling;
 };
 
-// Mode NOMINAL takes its power from the state parameter LEVEL (Watts). Module MOD_A in state ON
-// restarts A (120 s), MOD_B in state ON restarts B (180 s); at their starts A sets LEVEL to
-// levelA and B to levelB. With 60 s steps A restarts every second step, B every third: A alone
-// at 120 s, B alone at 180 s, both at 360 s and 720 s; nothing restarts at 60, 300, 420 and 660 s.
+// Module MOD_A in state ON restarts A (120 s), MOD_B in state ON restarts B (180 s). With 60 s
+// steps A restarts every second step, B every third: A alone at 120 s, B alone at 180 s, both at
+// 360 s and 720 s; nothing restarts at 60, 300, 420 and 660 s.
 class TENeutralRestartTest : public TEActionRunTest {
 protected:
+    // Mode NOMINAL takes its power from the state parameter LEVEL (Watts); at their starts A sets
+    // LEVEL to levelA and B to levelB.
     void DescribeRun(unsigned int levelA, unsigned int levelB, double powerIncreaseOfA = 0.0)
     {
         CRDetailLevel = 3;
@@ -31,22 +33,46 @@ protected:
         DRParameter_s* level = TEDescribeParameter(experiment_, "LEVEL", TEUnsignedValue(0));
         level->hasUnit = 1;
         level->unit = DRDuplicateText("Watts");
-        DescribeRestarting("MOD_A", "A", 120.0, levelA)->powerIncrease[0] = powerIncreaseOfA;
-        DescribeRestarting("MOD_B", "B", 180.0, levelB);
+        DRAction_t* a = DescribeRestarting("MOD_A", "A", 120.0);
+        a->powerIncrease[0] = powerIncreaseOfA;
+        SetLevelAtStart(a, levelA);
+        SetLevelAtStart(DescribeRestarting("MOD_B", "B", 180.0), levelB);
+        StartIn("NOMINAL");
+    }
+
+    // Modes M1 (10 W) and M2 (20 W); A's parameter CHOICE_A and B's CHOICE_B hold "ON", whose
+    // value entry sets the mode at the start: M1 for A, M2 for B.
+    void DescribeModeRun()
+    {
+        CRDetailLevel = 3;
+        DRAddMode(experiment_, "M1")->nominalPower = 10.0;
+        DRAddMode(experiment_, "M2")->nominalPower = 20.0;
+        TEDescribeParameter(experiment_, "LEVEL", TEUnsignedValue(0));
+        DescribeChoice(DescribeRestarting("MOD_A", "A", 120.0), "CHOICE_A", "M1");
+        DescribeChoice(DescribeRestarting("MOD_B", "B", 180.0), "CHOICE_B", "M2");
+        StartIn("M1");
+    }
+
+    void StartIn(const char* mode)
+    {
         Start();
-        TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);
+        TEUpdateMode("EXP", mode, "Direct MODE", TE_SET_BY_ACTION);
         TEUpdateModuleState("EXP", "MOD_A", "ON", "Direct MS", TE_SET_BY_ACTION);
         TEUpdateModuleState("EXP", "MOD_B", "ON", "Direct MS", TE_SET_BY_ACTION);
     }
 
-    DRAction_t* DescribeRestarting(const char* module, const char* action, double duration, unsigned int level)
+    DRAction_t* DescribeRestarting(const char* module, const char* action, double duration)
     {
         DRModule_t* described = DRAddModule(experiment_, module);
         DRAddModuleState(described, "OFF");
         DRModuleState_t* on = DRAddModuleState(described, "ON");
         on->hasRepeatAction = 1;
         on->repeatAction = TENewActionCall(action);
-        DRAction_t* restarting = AddAction(action, DR_ACTION_TYPE_INTERNAL, duration);
+        return AddAction(action, DR_ACTION_TYPE_INTERNAL, duration);
+    }
+
+    static void SetLevelAtStart(DRAction_t* action, unsigned int level)
+    {
         DRUpdate_t* update = TENewUpdate(DR_UPDATE_SP);
         QUORStringCopy(update->parameter, sizeof(update->parameter), "LEVEL");
         update->conversionFactor = 1.0;
@@ -55,8 +81,22 @@ protected:
         update->value.unsignedValue = level;
         update->value.radix = DR_RADIX_DECIMAL;
         snprintf(update->value.text, sizeof(update->value.text), "%u", level);
-        DRAppendToList(&restarting->updateAtStart, &restarting->nrOfUpdatesAtStart, update);
-        return restarting;
+        DRAppendToList(&action->updateAtStart, &action->nrOfUpdatesAtStart, update);
+    }
+
+    void DescribeChoice(DRAction_t* action, const char* parameter, const char* mode)
+    {
+        DRParameter_s* choice = TEDescribeParameter(experiment_, parameter);
+        choice->hasDefault = 1;
+        choice->defaultValue = TETextValue("ON");
+        DRParamValueDef_t* entry = DRNewRecord<DRParamValueDef_t>();
+        entry->hasText = 1;
+        entry->text = DRDuplicateText("ON");
+        entry->hasUAS = 1;
+        entry->uas = TENewUpdate(DR_UPDATE_MODE);
+        QUORStringCopy(entry->uas->mode, sizeof(entry->uas->mode), mode);
+        DRAppendToList(&choice->value, &choice->nrOfValues, entry);
+        TEDescribeActionParam(action, parameter);
     }
 
     NeutralRestartStep StepAndKeep(double dateTime)
@@ -65,7 +105,7 @@ protected:
         TimelineExecutorTimeStepPreReset();
         TimelineExecutorTimeStep();
         const TEExperiment_t* experiment = TEExperiment[0];
-        const NeutralRestartStep step = {experiment->modelledPower.value,
+        const NeutralRestartStep step = {experiment->modeLabel, experiment->modelledPower.value,
                                          TEStateParam[TEGetStateParamID("EXP", "LEVEL")]->value.unsignedValue,
                                          experiment->stateChanged, experiment->restartKeptModelling};
         TimelineExecutorTimeStepResetChanges();
@@ -98,6 +138,20 @@ TEST_F(TENeutralRestartTest, ARestartThatChangesAStateParameterIsModelledAgain)
     EXPECT_EQ(steps[2].stateChanged, 1);
     EXPECT_EQ(steps[3].level, 2u);
     EXPECT_EQ(steps[3].stateChanged, 1);
+}
+
+// A value entry's update may change the mode at a restart: the modelling then follows the mode.
+TEST_F(TENeutralRestartTest, ARestartWhoseValueEntrySetsTheModeIsModelledAgain)
+{
+    DescribeModeRun();
+    const std::vector<NeutralRestartStep> steps = Run();
+    for (size_t i = 0; i < steps.size(); i++) {
+        SCOPED_TRACE(i * 60);
+        EXPECT_EQ(steps[i].modelledPower, steps[i].mode == "M1" ? 10.0 : 20.0);
+    }
+    // A alone at 120 s sets M1, B alone at 180 s M2.
+    EXPECT_EQ(steps[2].mode, "M1");
+    EXPECT_EQ(steps[3].mode, "M2");
 }
 
 struct NeutralRestartCase {
