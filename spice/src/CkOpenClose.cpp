@@ -1,4 +1,5 @@
 // ckopn_c and ckcls_c: creating a CK file for writing, and closing it once it holds segments.
+#include "DafLayout.h"
 #include "DafWriteHandles.h"
 #include "DafWriter.h"
 #include "ErrorSubsystem.h"
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int kCkDoubles = 2;
 constexpr int kCkIntegers = 6;
-constexpr int kCommentCharactersPerRecord = 1000;
 
 } // namespace
 
@@ -23,7 +23,7 @@ extern "C" void ckopn_c(ConstSpiceChar *fname, ConstSpiceChar *ifname, SpiceInt 
         return;
     }
     *handle = 0;
-    const int reserved = ncomch > 0 ? (ncomch - 1) / kCommentCharactersPerRecord + 1 : 0;
+    const int reserved = ncomch > 0 ? (ncomch - 1) / spice::kDafCharactersPerRecord + 1 : 0;
     std::unique_ptr<spice::DafWriter> writer =
         spice::DafWriter::create(fname, "CK", kCkDoubles, kCkIntegers, ifname, reserved);
     if (writer != nullptr) {

@@ -1,6 +1,7 @@
 // DAF reading: file record, summary and name records, elements and the comment area.
 #include "DafFile.h"
 
+#include "DafLayout.h"
 #include "ErrorSubsystem.h"
 
 #include <algorithm>
@@ -14,11 +15,6 @@
 namespace spice {
 
 namespace {
-
-constexpr std::size_t kRecordBytes = 1024;
-constexpr std::size_t kCharactersPerRecord = 1000;
-constexpr std::size_t kFtpOffset = 699;
-constexpr char kEndOfComments = '\x04';
 
 // Long messages name the file where the text has "#".
 void signalFileError(const char *shortMessage, const std::string &text, const std::string &path)
@@ -105,7 +101,7 @@ std::unique_ptr<DafFile> DafFile::open(const std::string &path)
         return nullptr;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < static_cast<off_t>(kRecordBytes)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < static_cast<off_t>(kDafRecordBytes)) {
         ::close(fd);
         signalFileError("SPICE(FILEREADFAILED)",
                         "The file '#' is not a regular file holding at least one DAF record.", path);
@@ -178,7 +174,7 @@ bool DafFile::readFileRecord()
     }
     idWord_ = withoutTrailingBlanks(idWord);
 
-    const std::string format = charactersAt(88, 8);
+    const std::string format = charactersAt(kDafFormatOffset, 8);
     if (format == "LTL-IEEE" || format == "BIG-IEEE") {
         bigEndian_ = format == "BIG-IEEE";
     } else if (withoutTrailingBlanks(format).empty()) {
@@ -195,7 +191,7 @@ bool DafFile::readFileRecord()
     swapped_ = bigEndian_ != hostIsBigEndian();
 
     const std::string &ftp = dafFtpValidationString();
-    if (charactersAt(kFtpOffset, 7) == ftp.substr(0, 7) && charactersAt(kFtpOffset, ftp.size()) != ftp) {
+    if (charactersAt(kDafFtpOffset, 7) == ftp.substr(0, 7) && charactersAt(kDafFtpOffset, ftp.size()) != ftp) {
         signalFileError("SPICE(FILECORRUPTED)",
                         "The file '#' was damaged by a text-mode transfer: its FTP validation string differs.",
                         path_);
@@ -205,9 +201,9 @@ bool DafFile::readFileRecord()
     nd_ = integerAt(8);
     ni_ = integerAt(12);
     internalName_ = withoutTrailingBlanks(charactersAt(16, 60));
-    forward_ = integerAt(76);
-    backward_ = integerAt(80);
-    free_ = integerAt(84);
+    forward_ = integerAt(kDafForwardOffset);
+    backward_ = integerAt(kDafBackwardOffset);
+    free_ = integerAt(kDafFreeOffset);
     if (!validDafSummarySizes(nd_, ni_)) {
         signalError("SPICE(DAFINVALIDPARAMS)", "The file '" + path_ + "' has invalid summary sizes ND = " +
                                                    std::to_string(nd_) + ", NI = " + std::to_string(ni_) + ".");
@@ -218,7 +214,7 @@ bool DafFile::readFileRecord()
 
 bool DafFile::readSummaries()
 {
-    const std::size_t records = (size_ + kRecordBytes - 1) / kRecordBytes;
+    const std::size_t records = (size_ + kDafRecordBytes - 1) / kDafRecordBytes;
     int record = forward_;
     // A well-formed chain visits each summary record once; a longer walk means a loop.
     for (std::size_t visited = 0; record != 0; ++visited) {
@@ -238,18 +234,18 @@ bool DafFile::readSummaries()
 
 bool DafFile::readSummaryRecord(int record, int *next)
 {
-    const std::size_t base = static_cast<std::size_t>(record - 1) * kRecordBytes;
+    const std::size_t base = static_cast<std::size_t>(record - 1) * kDafRecordBytes;
     const int summaryWords = nd_ + (ni_ + 1) / 2;
     const double count = base + 24 <= size_ ? doubleAt(base + 16) : -1.0;
-    if (base + kRecordBytes > size_ || !(count >= 0 && count <= 125 / summaryWords)) {
+    if (base + kDafRecordBytes > size_ || !(count >= 0 && count <= 125 / summaryWords)) {
         signalError("SPICE(DAFBADSUMMARY)",
                     "The summary record " + std::to_string(record) + " of the file '" + path_ + "' is damaged.");
         return false;
     }
     const double nextRecord = doubleAt(base);
-    *next = nextRecord >= 0 && nextRecord <= static_cast<double>(size_ / kRecordBytes + 1) ? static_cast<int>(nextRecord)
+    *next = nextRecord >= 0 && nextRecord <= static_cast<double>(size_ / kDafRecordBytes + 1) ? static_cast<int>(nextRecord)
                                                                                              : -1;
-    const std::size_t nameBase = base + kRecordBytes;
+    const std::size_t nameBase = base + kDafRecordBytes;
     const std::size_t nameLength = static_cast<std::size_t>(8 * summaryWords);
     for (int k = 0; k < static_cast<int>(count); ++k) {
         const std::size_t at = base + 24 + static_cast<std::size_t>(k * summaryWords) * 8;
@@ -295,9 +291,9 @@ std::vector<std::string> DafFile::comments() const
 {
     std::string area;
     for (int record = 2; record < forward_; ++record) {
-        area += charactersAt(static_cast<std::size_t>(record - 1) * kRecordBytes, kCharactersPerRecord);
+        area += charactersAt(static_cast<std::size_t>(record - 1) * kDafRecordBytes, kDafCharactersPerRecord);
     }
-    const std::size_t end = area.find(kEndOfComments);
+    const std::size_t end = area.find(kDafEndOfComments);
     if (end != std::string::npos) {
         area.erase(end);
     }

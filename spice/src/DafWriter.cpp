@@ -2,6 +2,7 @@
 #include "DafWriter.h"
 
 #include "DafFile.h"
+#include "DafLayout.h"
 #include "ErrorSubsystem.h"
 #include "TextUtils.h"
 
@@ -18,16 +19,6 @@
 namespace spice {
 
 namespace {
-
-constexpr int kWriteRecordBytes = 1024;
-constexpr int kWordsPerRecord = 128;
-constexpr int kWriteCharactersPerRecord = 1000;
-constexpr int kWriteFtpOffset = 699;
-constexpr int kForwardOffset = 76;
-constexpr int kBackwardOffset = 80;
-constexpr int kFreeOffset = 84;
-constexpr int kFormatOffset = 88;
-constexpr char kWriteEndOfComments = '\x04';
 
 void putInteger(std::vector<unsigned char> &record, int offset, int value)
 {
@@ -117,21 +108,21 @@ std::unique_ptr<DafWriter> DafWriter::create(const std::string &path, const std:
     writer->nd_ = nd;
     writer->ni_ = ni;
     writer->forward_ = writer->backward_ = reservedRecords + 2;
-    writer->free_ = (writer->forward_ + 1) * kWordsPerRecord + 1;
+    writer->free_ = (writer->forward_ + 1) * kDafWordsPerRecord + 1;
 
     // Reserved records hold an empty comment area; the first name record repeats the buffer of
     // the reserved records when there are any (as the toolkit does), blanks otherwise.
-    Record reserved(kWriteRecordBytes, 0);
-    Record names(kWriteRecordBytes, 0);
-    std::memset(names.data(), ' ', kWriteCharactersPerRecord);
+    Record reserved(kDafRecordBytes, 0);
+    Record names(kDafRecordBytes, 0);
+    std::memset(names.data(), ' ', kDafCharactersPerRecord);
     for (int record = 2; record < writer->forward_; ++record) {
-        reserved[0] = record == 2 ? kWriteEndOfComments : '\0';
+        reserved[0] = record == 2 ? kDafEndOfComments : '\0';
         if (!writer->writeRecord(record, reserved)) {
             return nullptr;
         }
         names = reserved;
     }
-    if (!writer->writeFileRecord() || !writer->writeRecord(writer->forward_, Record(kWriteRecordBytes, 0)) ||
+    if (!writer->writeFileRecord() || !writer->writeRecord(writer->forward_, Record(kDafRecordBytes, 0)) ||
         !writer->writeRecord(writer->forward_ + 1, names)) {
         return nullptr;
     }
@@ -154,15 +145,15 @@ std::unique_ptr<DafWriter> DafWriter::openExisting(const std::string &path)
     std::unique_ptr<DafWriter> writer(new DafWriter());
     writer->path_ = path;
     writer->fd_ = fd;
-    Record record(kWriteRecordBytes, 0);
-    if (::pread(fd, record.data(), kWriteRecordBytes, 0) != kWriteRecordBytes) {
+    Record record(kDafRecordBytes, 0);
+    if (::pread(fd, record.data(), kDafRecordBytes, 0) != kDafRecordBytes) {
         signalError("SPICE(FILEREADFAILED)", "The file record of '" + path + "' could not be read.");
         return nullptr;
     }
     const std::string idWord(reinterpret_cast<const char *>(record.data()), 8);
-    const std::string format(reinterpret_cast<const char *>(record.data()) + kFormatOffset, 8);
+    const std::string format(reinterpret_cast<const char *>(record.data()) + kDafFormatOffset, 8);
     const std::string &ftp = dafFtpValidationString();
-    const std::string storedFtp(reinterpret_cast<const char *>(record.data()) + kWriteFtpOffset, ftp.size());
+    const std::string storedFtp(reinterpret_cast<const char *>(record.data()) + kDafFtpOffset, ftp.size());
     if (!isDafIdWord(idWord)) {
         signalError("SPICE(NOTADAFFILE)", "The file '" + path + "' is not a DAF: its identification word is not DAF/.");
         return nullptr;
@@ -181,9 +172,9 @@ std::unique_ptr<DafWriter> DafWriter::openExisting(const std::string &path)
     writer->nd_ = integerAt(record, 8);
     writer->ni_ = integerAt(record, 12);
     writer->internalName_ = std::string(reinterpret_cast<const char *>(record.data()) + 16, 60);
-    writer->forward_ = integerAt(record, kForwardOffset);
-    writer->backward_ = integerAt(record, kBackwardOffset);
-    writer->free_ = integerAt(record, kFreeOffset);
+    writer->forward_ = integerAt(record, kDafForwardOffset);
+    writer->backward_ = integerAt(record, kDafBackwardOffset);
+    writer->free_ = integerAt(record, kDafFreeOffset);
     if (!validDafSummarySizes(writer->nd_, writer->ni_)) {
         signalBadSizes(writer->nd_, writer->ni_);
         return nullptr;
@@ -215,9 +206,9 @@ DafWriter::~DafWriter()
 
 bool DafWriter::readRecord(int number, Record *record)
 {
-    record->assign(kWriteRecordBytes, 0);
-    const off_t at = static_cast<off_t>(number - 1) * kWriteRecordBytes;
-    if (::pread(fd_, record->data(), kWriteRecordBytes, at) < 0) {
+    record->assign(kDafRecordBytes, 0);
+    const off_t at = static_cast<off_t>(number - 1) * kDafRecordBytes;
+    if (::pread(fd_, record->data(), kDafRecordBytes, at) < 0) {
         signalError("SPICE(FILEREADFAILED)",
                     "Record " + std::to_string(number) + " of the DAF '" + path_ + "' could not be read.");
         return false;
@@ -227,8 +218,8 @@ bool DafWriter::readRecord(int number, Record *record)
 
 bool DafWriter::writeRecord(int number, const Record &record)
 {
-    const off_t at = static_cast<off_t>(number - 1) * kWriteRecordBytes;
-    if (::pwrite(fd_, record.data(), kWriteRecordBytes, at) != kWriteRecordBytes) {
+    const off_t at = static_cast<off_t>(number - 1) * kDafRecordBytes;
+    if (::pwrite(fd_, record.data(), kDafRecordBytes, at) != kDafRecordBytes) {
         signalError("SPICE(DAFWRITEFAIL)",
                     "Record " + std::to_string(number) + " of the DAF '" + path_ + "' could not be written.");
         return false;
@@ -238,17 +229,17 @@ bool DafWriter::writeRecord(int number, const Record &record)
 
 bool DafWriter::writeFileRecord()
 {
-    Record record(kWriteRecordBytes, 0);
+    Record record(kDafRecordBytes, 0);
     std::memcpy(record.data(), (idWord_ + "        ").data(), 8);
     putInteger(record, 8, nd_);
     putInteger(record, 12, ni_);
     putText(record, 16, internalName_, 60);
-    putInteger(record, kForwardOffset, forward_);
-    putInteger(record, kBackwardOffset, backward_);
-    putInteger(record, kFreeOffset, free_);
-    std::memcpy(&record[kFormatOffset], hostBinaryFormat(), 8);
+    putInteger(record, kDafForwardOffset, forward_);
+    putInteger(record, kDafBackwardOffset, backward_);
+    putInteger(record, kDafFreeOffset, free_);
+    std::memcpy(&record[kDafFormatOffset], hostBinaryFormat(), 8);
     const std::string &ftp = dafFtpValidationString();
-    std::memcpy(&record[kWriteFtpOffset], ftp.data(), ftp.size());
+    std::memcpy(&record[kDafFtpOffset], ftp.data(), ftp.size());
     return writeRecord(1, record);
 }
 
@@ -257,14 +248,14 @@ bool DafWriter::writeElements(const std::vector<double> &elements)
     std::size_t written = 0;
     while (written < elements.size()) {
         const int address = free_ + static_cast<int>(written);
-        const int recordNumber = (address - 1) / kWordsPerRecord + 1;
-        const int firstWord = (address - 1) % kWordsPerRecord;
-        Record record(kWriteRecordBytes, 0);
+        const int recordNumber = (address - 1) / kDafWordsPerRecord + 1;
+        const int firstWord = (address - 1) % kDafWordsPerRecord;
+        Record record(kDafRecordBytes, 0);
         if (firstWord > 0 && !readRecord(recordNumber, &record)) {
             return false;
         }
         const std::size_t count = std::min<std::size_t>(elements.size() - written,
-                                                        static_cast<std::size_t>(kWordsPerRecord - firstWord));
+                                                        static_cast<std::size_t>(kDafWordsPerRecord - firstWord));
         for (std::size_t i = 0; i < count; ++i) {
             putWord(record, firstWord + static_cast<int>(i), elements[written + i]);
         }
@@ -299,18 +290,18 @@ bool DafWriter::addSummary(const std::vector<double> &doubles, const std::vector
         return writeRecord(backward_, summaries) && writeRecord(backward_ + 1, names);
     }
     // The record is full: chain a new, empty summary record and name record after the data.
-    const int newRecord = (free_ - 2) / kWordsPerRecord + 2;
+    const int newRecord = (free_ - 2) / kDafWordsPerRecord + 2;
     putWord(summaries, 0, newRecord);
-    Record nextSummaries(kWriteRecordBytes, 0);
+    Record nextSummaries(kDafRecordBytes, 0);
     putWord(nextSummaries, 1, backward_);
-    Record nextNames(kWriteRecordBytes, 0);
-    std::memset(nextNames.data(), ' ', kWriteCharactersPerRecord);
+    Record nextNames(kDafRecordBytes, 0);
+    std::memset(nextNames.data(), ' ', kDafCharactersPerRecord);
     if (!writeRecord(backward_, summaries) || !writeRecord(backward_ + 1, names) ||
         !writeRecord(newRecord, nextSummaries) || !writeRecord(newRecord + 1, nextNames)) {
         return false;
     }
     backward_ = newRecord;
-    free_ = (newRecord + 1) * kWordsPerRecord + 1;
+    free_ = (newRecord + 1) * kDafWordsPerRecord + 1;
     return true;
 }
 
@@ -329,7 +320,7 @@ int DafWriter::arrayCount()
 {
     int count = 0;
     int record = forward_;
-    for (int visited = 0; record > 0 && visited <= free_ / kWordsPerRecord + 1; ++visited) {
+    for (int visited = 0; record > 0 && visited <= free_ / kDafWordsPerRecord + 1; ++visited) {
         Record summaries;
         if (!readRecord(record, &summaries)) {
             return count;
