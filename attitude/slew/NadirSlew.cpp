@@ -13,7 +13,6 @@
 namespace {
 
 const double SECONDS_PER_DAY = 86400.0;
-const double TWO_PI = 2.0 * M_PI;
 
 // Largest angle allowed between the body axis and the nadir direction at either end.
 const double MAX_NADIR_SEPARATION = 1.57079633;
@@ -165,7 +164,7 @@ bool applyDirection(int direction, double startPsi, double *endPsi)
     }
     const bool turn = direction == 0 ? std::fabs(difference) > M_PI : std::fabs(difference) < M_PI;
     if (turn) {
-        *endPsi -= sign * TWO_PI;
+        *endPsi -= sign * SLEW_TWO_PI;
     }
     return true;
 }

@@ -8,6 +8,11 @@
 #ifndef SLEW_EULER_ANGLES_H
 #define SLEW_EULER_ANGLES_H
 
+#include <math.h>
+
+/* A full turn, by which an end angle is moved to turn the chosen way. */
+static const double SLEW_TWO_PI = 2.0 * M_PI;
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -9,8 +9,6 @@
 
 namespace {
 
-const double PATH_TWO_PI = 2.0 * M_PI;
-
 // Below this length of unit(s) x k the Sun direction gives no frame.
 const double MIN_SUN_CROSS = 1e-9;
 
@@ -208,12 +206,12 @@ void pcm_slew_apply_direction(int direction, double startPhi, double *endPhi, in
     switch (direction) {
     case -1:
         if (difference > 0.0) {
-            *endPhi -= PATH_TWO_PI;
+            *endPhi -= SLEW_TWO_PI;
         }
         return;
     case 1:
         if (difference < 0.0) {
-            *endPhi += PATH_TWO_PI;
+            *endPhi += SLEW_TWO_PI;
         }
         return;
     case 2:
@@ -223,7 +221,7 @@ void pcm_slew_apply_direction(int direction, double startPhi, double *endPhi, in
         const bool shortWay = direction == 2 || direction == -2;
         const bool turn = shortWay ? std::fabs(difference) > M_PI : std::fabs(difference) <= M_PI;
         if (turn) {
-            *endPhi -= sign * PATH_TWO_PI;
+            *endPhi -= sign * SLEW_TWO_PI;
         }
         const int code = shortWay ? 2 : 3;
         *applied = *endPhi - startPhi >= 0.0 ? code : -code;
