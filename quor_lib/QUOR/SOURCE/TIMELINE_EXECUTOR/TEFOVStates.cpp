@@ -250,8 +250,7 @@ void TECheckFOVStates(void)
     const std::vector<char> named = TEExperimentsNamedByChanges();
     for (int32_t e = 0; e < TENrOfExperiments; e++) {
         const TEExperiment_t* experiment = TEExperiment[e];
-        const int32_t changed = !TEInitialFOVStatesComputed || experiment->stateChanged ||
-                                experiment->restartKeptModelling ||
+        const int32_t changed = !TEInitialFOVStatesComputed || TEStateChangedInStep(experiment) ||
                                 (!named.empty() && named[static_cast<size_t>(e)]) ||
                                 TEHasMomentaryImaging(experiment);
         if (!changed) {

@@ -58,9 +58,9 @@ int32_t TERestartMayKeepModelling(const TEAction_t* action)
 TENeutralRestartMark TEMarkNeutralRestart(const TEAction_t* action)
 {
     TENeutralRestartMark mark = {};
-    mark.candidate = action->restartMayKeepModelling && !action->isNested && action->nrOfObservationIDs == 0 &&
-                     !TEActionContributes(action) && !TEHasValueEntry(action);
-    mark.stateChanged = TEExperiment[action->experimentIndex]->stateChanged;
+    mark.candidate = !TEExperiment[action->experimentIndex]->stateChanged && action->restartMayKeepModelling &&
+                     !action->isNested && action->nrOfObservationIDs == 0 && !TEActionContributes(action) &&
+                     !TEHasValueEntry(action);
     mark.stateParamChanges = TENrOfStateParamChanges;
     return mark;
 }
@@ -70,7 +70,7 @@ void TEKeepNeutralRestart(const TEAction_t* action, const TENeutralRestartMark* 
     if (mark->candidate && TENrOfStateParamChanges == mark->stateParamChanges && !action->hasSubActions &&
         !TEActionContributes(action) && !TEHasValueEntry(action)) {
         TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-        experiment->restartKeptModelling = experiment->restartKeptModelling || !mark->stateChanged;
-        experiment->stateChanged = mark->stateChanged;
+        experiment->stateChanged = 0;
+        experiment->restartKeptModelling = 1;
     }
 }

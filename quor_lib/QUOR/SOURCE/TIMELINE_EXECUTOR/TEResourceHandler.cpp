@@ -138,7 +138,7 @@ static void TEFetchDataVolumeEnvelope(TEStateValue* envelope, int32_t experiment
 void TECheckExpEnvelopes(int32_t experimentIndex, int32_t all)
 {
     TEExperiment_t* experiment = TEExperiment[experimentIndex];
-    all = all || experiment->stateChanged || experiment->restartKeptModelling;
+    all = all || TEStateChangedInStep(experiment);
     if (TEEnvelopeDue(&experiment->powerEnvelope, all)) {
         double power = 0.0;
         int32_t defined = quorngGetExpPowerResource != nullptr && quorngGetExpPowerResource(experimentIndex, &power) != 0;

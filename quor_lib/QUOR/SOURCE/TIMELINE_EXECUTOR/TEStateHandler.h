@@ -511,6 +511,12 @@ void TEResetModuleStateChanges(void);
 void TEResetDataTransfers(void);
 void TEResetDataStoreChanges(void);
 void TEResetExperimentChanges(void);
+// 1 when the experiment's state changed in the step, also by restarts that kept its modelling:
+// the change the envelope hooks and the fields of view look at.
+inline int32_t TEStateChangedInStep(const TEExperiment_t* experiment)
+{
+    return experiment->stateChanged || experiment->restartKeptModelling;
+}
 void TEResetAvailableResources(void);
 
 // ---- Passes and latency ----
