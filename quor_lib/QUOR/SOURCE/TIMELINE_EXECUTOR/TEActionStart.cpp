@@ -606,6 +606,27 @@ void TEStartRun(TEAction_t* action, int32_t actionIndex, int32_t fromTimeline, I
     TEPrepareRun(action);
 }
 
+// The start of a restart (TEStartRun from no timeline entry, with the values the action holds) of an
+// action that restartMayKeepModelling accepts. Such an action has no profiles (it repeats), no
+// observation list, event reference, counted type, saved or loaded state, start trigger or resource
+// parameter; without parameters it has no value entry either, so its resources are the defaults.
+void TEStartPlainRestart(TEAction_t* action)
+{
+    action->startTime = TECurrentDateTime - IRGetTimelineRefDate();
+    action->observationsProcessed = 1;
+    action->eventResolved = 0;
+    action->callLevel = 0;
+    TESetStartValues(action, nullptr, 1);
+    TEStartRecordChange(action);
+    if (action->nrOfParams > 0) {
+        TEApplyRunResources(action, 0, nullptr);
+    } else {
+        TESetResourceDefaults(action, 0, nullptr);
+    }
+    TEApplyActionUpdates(action, 0);
+    TEPrepareRun(action);
+}
+
 // The start context handed over by a timeline entry (none for a restart), kept by the action for
 // its run.
 void TEKeepStartContext(TEAction_t* action, int32_t nrOfPowerProfilePoints, DRProfileValue_t** powerProfile,
@@ -782,7 +803,11 @@ int32_t TERestartAction(int32_t actionIndex)
     // A repeating action is not checked against the mode, and the end cleared its plug-in figures.
     TEBeginActionRun(action, actionIndex, 0, TE_NONE_DEFINED, 1, action->description->level);
     TEKeepStartContext(action, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
-    TEStartRun(action, actionIndex, 0, nullptr, nullptr, nullptr, 1);
+    if (action->restartMayKeepModelling) {
+        TEStartPlainRestart(action);
+    } else {
+        TEStartRun(action, actionIndex, 0, nullptr, nullptr, nullptr, 1);
+    }
     return 1;
 }
 

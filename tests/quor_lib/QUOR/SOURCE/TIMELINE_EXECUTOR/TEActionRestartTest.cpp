@@ -65,11 +65,13 @@ DRUpdate_t* RestartSPUpdate(const char* parameter)
     return update;
 }
 
-// The module-state command HK (one second) with the parameters GAIN (default 1), OUT, computed
+// The module-state action HK (one second) with the parameters GAIN (default 1), OUT, computed
 // as GAIN times the state parameter STATE_GAIN (2 at first), and LINKED, taken from STATE_GAIN at
-// a start without its value; its start sets LEVEL to OUT, its end sets STATE_GAIN to 3. OTHER runs from the timeline beside it. Each step of a second ends HK and
-// starts it again with the values its run ended with.
-class TEActionRestartTest : public TEActionRunTest {
+// a start without its value; its start sets LEVEL to OUT, its end sets STATE_GAIN to 3. OTHER runs
+// from the timeline beside it. Each step of a second ends HK and starts it again with the values
+// its run ended with. HK is of the type the test names: a command, which a restart counts again,
+// or an internal action, whose restart leaves out what such an action never has.
+class TEActionRestartTest : public TEActionRunTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
@@ -87,7 +89,7 @@ protected:
         gain->defaultValue = TEUnsignedValue(1);
         TEDescribeParameter(experiment_, "OUT")->rawType = DR_RAW_UINT;
         TEDescribeParameter(experiment_, "LINKED");
-        DRAction_t* hk = AddAction("HK", DR_ACTION_TYPE_COMMAND, 1.0);
+        DRAction_t* hk = AddAction("HK", GetParam(), 1.0);
         TEDescribeActionParam(hk, "GAIN");
         TEDescribeActionParam(hk, "OUT");
         TEDescribeActionParam(hk, "LINKED", TETextValue("STATE_GAIN", DR_VALUE_FROM_PARAMETER));
@@ -130,9 +132,11 @@ protected:
     Text stateChanges_;
 };
 
-TEST_F(TEActionRestartTest, EachRestartEndsTheRunAndStartsTheNextWithTheValuesTheRunEndedWith)
+TEST_P(TEActionRestartTest, EachRestartEndsTheRunAndStartsTheNextWithTheValuesTheRunEndedWith)
 {
     const int32_t hk = TEGetActionID("EXP", "HK");
+    const uint32_t commands = GetParam() == DR_ACTION_TYPE_COMMAND ? 1 : 0;
+    EXPECT_EQ(TEAction[hk]->restartMayKeepModelling, commands == 0);
     const int32_t other = TEGetActionID("EXP", "OTHER");
     const int32_t subSystem = TEAction[hk]->subSystemIndex;
     const std::string started = "EXP HK mode=NOMINAL RUNNING REPEATING nested=0 level=0 background=0 GAIN=1/1";
@@ -167,22 +171,23 @@ TEST_F(TEActionRestartTest, EachRestartEndsTheRunAndStartsTheNextWithTheValuesTh
         EXPECT_EQ(stateChanges_, Text{});
         EXPECT_EQ(RestartRunningList(), (std::vector<int32_t>{other, hk}));
         EXPECT_EQ(TENrOfNonIdleActions, 2);
-        EXPECT_EQ(TENrOfRunningCommands[subSystem], 1);
-        EXPECT_EQ(TENrOfExecutedCommands[subSystem], 1);
+        EXPECT_EQ(TENrOfRunningCommands[subSystem], static_cast<int32_t>(commands));
+        EXPECT_EQ(TENrOfExecutedCommands[subSystem], static_cast<int32_t>(commands));
         EXPECT_EQ(TEExperiment[0]->nrOfStartedActions, 1);
         EXPECT_EQ(TEStateParam[TEGetStateParamID("EXP", "LEVEL")]->value.unsignedValue, 3u);
         EXPECT_NEAR(TEAction[hk]->remainingDuration, 1.0, 1e-9);
         EXPECT_EQ(conflicts_, Text{});
     }
-    // One command per restart; the first start came before the first step, which begins the count.
-    EXPECT_EQ(TETimelineGetMTLCmdsTotal(0), 4u);
+    // One command per restart of the command; the first start came before the first step, which
+    // begins the count.
+    EXPECT_EQ(TETimelineGetMTLCmdsTotal(0), 4 * commands);
     EXPECT_EQ(TEExecutionState, TE_STATE_RUNNING);
 }
 
 // A restart is the end and the start that the general path makes: the same records as stopping
 // the module state's action and starting it again as a module-state action with the values its run
 // ended with, and the same state afterwards.
-TEST_F(TEActionRestartTest, ARestartEqualsAnEndAndAStartWithTheEndedValues)
+TEST_P(TEActionRestartTest, ARestartEqualsAnEndAndAStartWithTheEndedValues)
 {
     const int32_t hk = TEGetActionID("EXP", "HK");
     RestartStepAt(0.0);
@@ -219,5 +224,8 @@ TEST_F(TEActionRestartTest, ARestartEqualsAnEndAndAStartWithTheEndedValues)
         DRFreeMemory(call);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CommandAndInternal, TEActionRestartTest,
+                         ::testing::Values(DR_ACTION_TYPE_COMMAND, DR_ACTION_TYPE_INTERNAL));
 
 }  // namespace
