@@ -457,6 +457,12 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
         TESaveState(action, TEExperiment[action->experimentIndex]);
     }
     const int32_t previousState = action->state;
+    if (action->isRepeating && previousState == TE_ACTION_RUNNING && TERestartsInPlace(action)) {
+        TEMarkRestarted(actionIndex);
+        TERestartInPlace(actionIndex);
+        TEKeepNeutralRestart(action, &mark);
+        return TECheckRunning(actionIndex, depth);
+    }
     TEDeleteAction(actionIndex);
     if (action->repeatDefined && action->repeatsLeft > 0 && previousState != TE_ACTION_IDLE) {
         TEExperiment_t* experiment = TEExperiment[action->experimentIndex];

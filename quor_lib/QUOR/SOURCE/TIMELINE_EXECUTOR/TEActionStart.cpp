@@ -606,8 +606,8 @@ void TEStartRun(TEAction_t* action, int32_t actionIndex, int32_t fromTimeline, I
     TEPrepareRun(action);
 }
 
-// The start of a restart (TEStartRun from no timeline entry, with the values the action holds) of an
-// action that restartMayKeepModelling accepts. Such an action has no profiles (it repeats), no
+// The start of a restart in place (TEStartRun from no timeline entry, with the values the action
+// holds) of an action that TERestartsInPlace accepts. Such an action has no profiles (it repeats), no
 // observation list, event reference, counted type, saved or loaded state, start trigger or resource
 // parameter; without parameters it has no value entry either, so its resources are the defaults.
 void TEStartPlainRestart(TEAction_t* action)
@@ -651,6 +651,25 @@ void TEKeepStartContext(TEAction_t* action, int32_t nrOfPowerProfilePoints, DRPr
     action->pidDataRateProfiles = pidDataRateProfiles;
     action->nrOfObservationIDs = nrOfObservationIDs;
     action->observationIDs = observationIDs;
+}
+
+// Moves the action from its place in the experiment's list of running actions to the end, where an
+// end and a start would put it.
+void TEMoveToEndOfRunning(TEExperiment_t* experiment, int32_t actionIndex)
+{
+    int32_t* running = experiment->runningActions;
+    const int32_t last = experiment->nrOfRunningActions - 1;
+    int32_t position = 0;
+    while (position <= last && running[position] != actionIndex) {
+        position++;
+    }
+    if (position > last) {
+        TEReportInternalError(3090);
+    }
+    for (; position < last; position++) {
+        running[position] = running[position + 1];
+    }
+    running[last] = actionIndex;
 }
 
 }  // namespace
@@ -803,12 +822,27 @@ int32_t TERestartAction(int32_t actionIndex)
     // A repeating action is not checked against the mode, and the end cleared its plug-in figures.
     TEBeginActionRun(action, actionIndex, 0, TE_NONE_DEFINED, 1, action->description->level);
     TEKeepStartContext(action, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
-    if (action->restartMayKeepModelling) {
-        TEStartPlainRestart(action);
-    } else {
-        TEStartRun(action, actionIndex, 0, nullptr, nullptr, nullptr, 1);
-    }
+    TEStartRun(action, actionIndex, 0, nullptr, nullptr, nullptr, 1);
     return 1;
+}
+
+void TERestartInPlace(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    // The end: the record of the idle action; its plug-in figures end with the run.
+    action->state = TE_ACTION_IDLE;
+    experiment->actionsChanged = 1;
+    experiment->stateChanged = 1;
+    TEAppendChangeRecord(action);
+    TEClearPluginFigures(action);
+    // The start, the action running again behind the others.
+    TEMoveToEndOfRunning(experiment, actionIndex);
+    TEStartMarkRunning(actionIndex);
+    action->actionLevel = action->description->level;
+    action->previousStartTime = action->startTime;
+    TEKeepStartContext(action, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+    TEStartPlainRestart(action);
 }
 
 void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast)

@@ -69,9 +69,14 @@ DRUpdate_t* RestartSPUpdate(const char* parameter)
 // as GAIN times the state parameter STATE_GAIN (2 at first), and LINKED, taken from STATE_GAIN at
 // a start without its value; its start sets LEVEL to OUT, its end sets STATE_GAIN to 3. OTHER runs
 // from the timeline beside it. Each step of a second ends HK and starts it again with the values
-// its run ended with. HK is of the type the test names: a command, which a restart counts again,
-// or an internal action, whose restart leaves out what such an action never has.
-class TEActionRestartTest : public TEActionRunTest, public ::testing::WithParamInterface<int> {
+// its run ended with. HK is a command, which a restart counts again, or an internal action, which
+// restarts in place (TERestartsInPlace), or else through the general end and start as a command.
+struct RestartCase {
+    int type;
+    bool inPlace;
+};
+
+class TEActionRestartTest : public TEActionRunTest, public ::testing::WithParamInterface<RestartCase> {
 protected:
     void SetUp() override
     {
@@ -89,7 +94,7 @@ protected:
         gain->defaultValue = TEUnsignedValue(1);
         TEDescribeParameter(experiment_, "OUT")->rawType = DR_RAW_UINT;
         TEDescribeParameter(experiment_, "LINKED");
-        DRAction_t* hk = AddAction("HK", GetParam(), 1.0);
+        DRAction_t* hk = AddAction("HK", GetParam().type, 1.0);
         TEDescribeActionParam(hk, "GAIN");
         TEDescribeActionParam(hk, "OUT");
         TEDescribeActionParam(hk, "LINKED", TETextValue("STATE_GAIN", DR_VALUE_FROM_PARAMETER));
@@ -112,6 +117,9 @@ protected:
         AddAction("OTHER", DR_ACTION_TYPE_INTERNAL, 100.0);
         AddEntry(0.0, "OTHER");
         Start();
+        if (!GetParam().inPlace) {
+            TEAction[TEGetActionID("EXP", "HK")]->restartMayKeepModelling = 0;
+        }
         TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);
         TEUpdateModuleState("EXP", "MOD", "ON", "Direct MS", TE_SET_BY_ACTION);
     }
@@ -135,8 +143,8 @@ protected:
 TEST_P(TEActionRestartTest, EachRestartEndsTheRunAndStartsTheNextWithTheValuesTheRunEndedWith)
 {
     const int32_t hk = TEGetActionID("EXP", "HK");
-    const uint32_t commands = GetParam() == DR_ACTION_TYPE_COMMAND ? 1 : 0;
-    EXPECT_EQ(TEAction[hk]->restartMayKeepModelling, commands == 0);
+    const uint32_t commands = GetParam().type == DR_ACTION_TYPE_COMMAND ? 1 : 0;
+    EXPECT_EQ(TERestartsInPlace(TEAction[hk]), GetParam().inPlace);
     const int32_t other = TEGetActionID("EXP", "OTHER");
     const int32_t subSystem = TEAction[hk]->subSystemIndex;
     const std::string started = "EXP HK mode=NOMINAL RUNNING REPEATING nested=0 level=0 background=0 GAIN=1/1";
@@ -176,6 +184,8 @@ TEST_P(TEActionRestartTest, EachRestartEndsTheRunAndStartsTheNextWithTheValuesTh
         EXPECT_EQ(TEExperiment[0]->nrOfStartedActions, 1);
         EXPECT_EQ(TEStateParam[TEGetStateParamID("EXP", "LEVEL")]->value.unsignedValue, 3u);
         EXPECT_NEAR(TEAction[hk]->remainingDuration, 1.0, 1e-9);
+        EXPECT_EQ(TEAction[hk]->startTime, t);
+        EXPECT_EQ(TEAction[hk]->previousStartTime, t - 1.0);
         EXPECT_EQ(conflicts_, Text{});
     }
     // One command per restart of the command; the first start came before the first step, which
@@ -225,7 +235,13 @@ TEST_P(TEActionRestartTest, ARestartEqualsAnEndAndAStartWithTheEndedValues)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandAndInternal, TEActionRestartTest,
-                         ::testing::Values(DR_ACTION_TYPE_COMMAND, DR_ACTION_TYPE_INTERNAL));
+INSTANTIATE_TEST_SUITE_P(GeneralAndInPlace, TEActionRestartTest,
+                         ::testing::Values(RestartCase{DR_ACTION_TYPE_COMMAND, false},
+                                           RestartCase{DR_ACTION_TYPE_INTERNAL, true},
+                                           RestartCase{DR_ACTION_TYPE_INTERNAL, false}),
+                         [](const ::testing::TestParamInfo<RestartCase>& info) {
+                             return std::string(info.param.type == DR_ACTION_TYPE_COMMAND ? "Command" : "Internal") +
+                                    (info.param.inPlace ? "InPlace" : "General");
+                         });
 
 }  // namespace
