@@ -188,6 +188,7 @@ typedef struct TEAction_t {
     int32_t hasResourceFigures;
     int32_t restartMayKeepModelling;  // as described, a restart may leave the modelling as it was
     int32_t startedThisStep;
+    int64_t restartPass;  // the update pass in which a module state last restarted it (0: none)
     int32_t nrOfValueActions;
     TEValueAction_t* valueActions;
     int32_t nrOfValueActionsStarted;

@@ -1,7 +1,6 @@
 #include "TEActionRun.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "DRDataHandler.h"
 #include "InputReader.h"
@@ -19,27 +18,19 @@
 
 namespace {
 
-// The module-state actions restarted in the current step: each restarts at most once per step,
-// so that an action without duration does not restart without end inside one check. The list
-// holds their indices, the marks (by action index) answer whether an action is among them.
-std::vector<int32_t> TERestartedActions;
-std::vector<uint8_t> TERestartedMarks;
+// The passes of TEUpdateAllActions, counted from 1. A module-state action restarts at most once per
+// pass, so that an action without duration does not restart without end inside one check: its
+// restart marks it with the current pass (restartPass), and the next pass leaves every mark behind.
+int64_t TEUpdatePass = 1;
 
 void TEMarkRestarted(int32_t actionIndex)
 {
-    if (TERestartedMarks.size() <= static_cast<size_t>(actionIndex)) {
-        TERestartedMarks.resize(static_cast<size_t>(actionIndex) + 1, 0);
-    }
-    TERestartedMarks[static_cast<size_t>(actionIndex)] = 1;
-    TERestartedActions.push_back(actionIndex);
+    TEAction[actionIndex]->restartPass = TEUpdatePass;
 }
 
 void TEClearRestarted(void)
 {
-    for (const int32_t restarted : TERestartedActions) {
-        TERestartedMarks[static_cast<size_t>(restarted)] = 0;
-    }
-    TERestartedActions.clear();
+    TEUpdatePass++;
 }
 
 // The tolerance of the step (TEStepTolerance), file-local so that the checks of a step inline it.
@@ -74,8 +65,7 @@ TEAction_t* TEEnterAction(int32_t actionIndex, int32_t* depth, int32_t idleCode)
 
 int32_t TEWasRestartedThisStep(int32_t actionIndex)
 {
-    return static_cast<size_t>(actionIndex) < TERestartedMarks.size() &&
-           TERestartedMarks[static_cast<size_t>(actionIndex)] != 0;
+    return TEAction[actionIndex]->restartPass == TEUpdatePass;
 }
 
 // A module-state action restarted in this step keeps running until the next step's update.
@@ -759,6 +749,5 @@ void TEUpdateAllActions(void)
 void TEResetRestartedActions(void)
 {
     TEClearRestarted();
-    TERestartedMarks.clear();
 }
 
