@@ -730,25 +730,6 @@ void TEDecrementRunningCounters(const TEAction_t* action)
     }
 }
 
-void TEEndRunningAction(int32_t actionIndex)
-{
-    TEAction_t* action = TEAction[actionIndex];
-    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    action->state = TE_ACTION_IDLE;
-    if (!TERemoveRunningAction(experiment, actionIndex)) {
-        TEReportInternalError(3090);
-    }
-    TENrOfNonIdleActions--;
-    if (action->hasDataRateResource) {
-        TEUpdateActionDataRateFlags(experiment);
-    }
-    TEDecrementRunningCounters(action);
-    experiment->actionsChanged = 1;
-    experiment->stateChanged = 1;
-    TEActionChange_t* record = nullptr;
-    TECreateActionChangeRecord(action, &record);
-}
-
 // The plug-in figures of the action cleared and its plug-in flow lists freed (TEClearPluginFigures),
 // file-local so that the end of an action inlines it.
 void TEForgetPluginFigures(TEAction_t* action)
@@ -814,6 +795,25 @@ void TEFreeSubSystem(TESubSystem_t* subSystem)
 }
 
 }  // namespace
+
+void TEEndRunningAction(int32_t actionIndex)
+{
+    TEAction_t* action = TEAction[actionIndex];
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    action->state = TE_ACTION_IDLE;
+    if (!TERemoveRunningAction(experiment, actionIndex)) {
+        TEReportInternalError(3090);
+    }
+    TENrOfNonIdleActions--;
+    if (action->hasDataRateResource) {
+        TEUpdateActionDataRateFlags(experiment);
+    }
+    TEDecrementRunningCounters(action);
+    experiment->actionsChanged = 1;
+    experiment->stateChanged = 1;
+    TEActionChange_t* record = nullptr;
+    TECreateActionChangeRecord(action, &record);
+}
 
 void TEClearPluginFigures(TEAction_t* action)
 {

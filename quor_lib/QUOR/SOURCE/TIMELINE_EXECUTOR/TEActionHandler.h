@@ -280,6 +280,9 @@ void TECreateActions(void);
 void TEInitialiseActions(void);
 void TECleanupActions(void);
 void TEDeleteAction(int32_t actionIndex);
+// Ends the run of a running action: idle, out of its experiment's running actions, its counters
+// and data-rate flags, and the record of its end.
+void TEEndRunningAction(int32_t actionIndex);
 // Clears the action's plug-in figures and frees its plug-in flow lists.
 void TEClearPluginFigures(TEAction_t* action);
 void TECancelAction(int32_t actionIndex, int32_t depth);

@@ -421,13 +421,16 @@ void TEResetActionStores(const TEAction_t* action)
     }
 }
 
-// A module-state action that ended is started again with the values of the run that ended, which
-// its parameters still hold. A restart that leaves the modelling as it was keeps the experiment's
+// A module-state action whose run ends is started again with the values of that run, which its
+// parameters still hold: in place (TERestartInPlace, which also ends the run) when it can, else after
+// TEDeleteAction ended it. A restart that leaves the modelling as it was keeps the experiment's
 // state-changed flag of before the end.
-int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeutralRestartMark* mark)
+int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeutralRestartMark* mark, int32_t inPlace)
 {
     TEMarkRestarted(actionIndex);
-    if (!TERestartAction(actionIndex)) {
+    if (inPlace) {
+        TERestartInPlace(actionIndex);
+    } else if (!TERestartAction(actionIndex)) {
         return 0;
     }
     TEKeepNeutralRestart(TEAction[actionIndex], mark);
@@ -448,10 +451,7 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
     }
     const int32_t previousState = action->state;
     if (action->isRepeating && previousState == TE_ACTION_RUNNING && TERestartsInPlace(action)) {
-        TEMarkRestarted(actionIndex);
-        TERestartInPlace(actionIndex);
-        TEKeepNeutralRestart(action, &mark);
-        return TECheckRunning(actionIndex, depth);
+        return TERestartRepeatingAction(actionIndex, depth, &mark, 1);
     }
     TEDeleteAction(actionIndex);
     if (action->repeatDefined && action->repeatsLeft > 0 && previousState != TE_ACTION_IDLE) {
@@ -482,7 +482,7 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
         return 1;
     }
     if (action->isRepeating && previousState != TE_ACTION_IDLE) {
-        return TERestartRepeatingAction(actionIndex, depth, &mark);
+        return TERestartRepeatingAction(actionIndex, depth, &mark, 0);
     }
     return 1;
 }

@@ -653,25 +653,6 @@ void TEKeepStartContext(TEAction_t* action, int32_t nrOfPowerProfilePoints, DRPr
     action->observationIDs = observationIDs;
 }
 
-// Moves the action from its place in the experiment's list of running actions to the end, where an
-// end and a start would put it.
-void TEMoveToEndOfRunning(TEExperiment_t* experiment, int32_t actionIndex)
-{
-    int32_t* running = experiment->runningActions;
-    const int32_t last = experiment->nrOfRunningActions - 1;
-    int32_t position = 0;
-    while (position <= last && running[position] != actionIndex) {
-        position++;
-    }
-    if (position > last) {
-        TEReportInternalError(3090);
-    }
-    for (; position < last; position++) {
-        running[position] = running[position + 1];
-    }
-    running[last] = actionIndex;
-}
-
 }  // namespace
 
 void TEEmptyActionChanges(void)
@@ -829,17 +810,13 @@ int32_t TERestartAction(int32_t actionIndex)
 void TERestartInPlace(int32_t actionIndex)
 {
     TEAction_t* action = TEAction[actionIndex];
-    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    // The end: the record of the idle action; its plug-in figures end with the run.
-    action->state = TE_ACTION_IDLE;
-    experiment->actionsChanged = 1;
-    experiment->stateChanged = 1;
-    TEAppendChangeRecord(action);
+    // The end; the plug-in figures end with the run.
+    TEEndRunningAction(actionIndex);
     TEClearPluginFigures(action);
     // The start, the action running again behind the others.
-    TEMoveToEndOfRunning(experiment, actionIndex);
     TEStartMarkRunning(actionIndex);
     action->actionLevel = action->description->level;
+    TEAppendRunningAction(action, actionIndex);
     action->previousStartTime = action->startTime;
     TEKeepStartContext(action, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
     TEStartPlainRestart(action);

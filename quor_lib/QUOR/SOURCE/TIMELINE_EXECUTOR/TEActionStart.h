@@ -82,17 +82,17 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
 // repeating, without handing the values out and back. 1 started, 0 refused.
 int32_t TERestartAction(int32_t actionIndex);
 // 1 when the running repeating action can end and start again in place (TERestartInPlace): an action
-// that restartMayKeepModelling accepts, not nested, without repetitions, sub-actions, data-rate
-// resource or constraints.
+// that restartMayKeepModelling accepts, not nested, without repetitions or constraints.
 inline int32_t TERestartsInPlace(const TEAction_t* action)
 {
-    return action->restartMayKeepModelling && !action->isNested && !action->repeatDefined && !action->hasSubActions &&
-           !action->hasDataRateResource && action->nrOfConstraints == 0;
+    return action->restartMayKeepModelling && !action->isNested && !action->repeatDefined &&
+           action->nrOfConstraints == 0;
 }
 // Ends the run of such an action after its updates when ready and starts it again with the values
-// its run ended with: the records, lists and state of TEDeleteAction and TERestartAction, without
-// what such an action never has (counted type, triggers, constraints, data-rate flags), and with the
-// action moved to the end of its experiment's running actions in one pass.
+// its run ended with: the end of TEDeleteAction (TEEndRunningAction) and the start of
+// TERestartAction, without what such an action never has (end and start triggers, profiles,
+// observations, event reference, counted type, constraints) and without the refusal of a busy
+// action, since the end left it idle.
 void TERestartInPlace(int32_t actionIndex);
 void TETerminateAnyActiveObservation(TEAction_t* action, int32_t onlyLast);
 void TECreateActionChangeRecord(TEAction_t* action, TEActionChange_t** record);
