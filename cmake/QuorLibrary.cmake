@@ -34,6 +34,10 @@ set_source_files_properties("${CMAKE_SOURCE_DIR}/quor_lib/QUOR/SOURCE/QUOR_GLOBA
                             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 if(QUOR_FUZZ)
     target_compile_options(quor PRIVATE -fsanitize=fuzzer-no-link)
+else()
+    # No caller replaces the library's own functions (only the fuzz build's exit path does), so
+    # the compiler may call and inline them directly instead of through the symbol table.
+    target_compile_options(quor PRIVATE -fno-semantic-interposition)
 endif()
 target_include_directories(quor PUBLIC ${QUOR_INCLUDE_DIRS} ${RAPIDJSON_INCLUDE_DIR} ${RAPIDXML_INCLUDE_DIR})
 target_link_libraries(quor PUBLIC fmt::fmt nlohmann_json::nlohmann_json SQLite::SQLite3 ${CMAKE_DL_LIBS} m)

@@ -2231,6 +2231,10 @@ static void CRProcessOutputFormat(int nrOfItems, CRLineItem_t **items)
 static void CRProcessOutputAlignment(CRLineItem_t **items)
 {
     int item = CREnumItem(items[0], CR_GROUP_ALIGNMENT_ITEM);
+    // The syntax check accepts only the listed items; an unknown one must not index the table.
+    if (item < 0 || item >= CR_NR_OF_ALIGNMENT_ITEMS) {
+        return;
+    }
     CROutputAlignment_t *entry = &CROutputAlignment[item];
     if (entry->defined) {
         CRKeywordErrorString("Alignment item %s already found", CRGetEnumerationLabel(CR_GROUP_ALIGNMENT_ITEM, item));
