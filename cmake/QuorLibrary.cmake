@@ -49,3 +49,13 @@ if(QUOR_USE_CSPICE)
     target_include_directories(quor PUBLIC ${CSPICE_INCLUDE_DIR})
     target_link_libraries(quor PUBLIC ${CSPICE_LIBRARY})
 endif()
+
+# A Release build also optimises across the library's files (link-time optimisation): the
+# executor's step calls across many small modules.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT QUOR_FUZZ)
+    include(CheckIPOSupported)
+    check_ipo_supported(RESULT QUOR_IPO_SUPPORTED LANGUAGES C CXX)
+    if(QUOR_IPO_SUPPORTED)
+        set_property(TARGET quor PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+    endif()
+endif()
