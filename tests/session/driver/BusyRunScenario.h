@@ -10,6 +10,9 @@
 // hour: a mode switch per instrument, ACT_2 to ACT_9 (ACT_2 and ACT_3 repeated) and the block;
 // once, forty entries start the same action at one time. Every report file is written.
 //
+// In the quiet variant the ten actions have no power or data-rate increases, so that their
+// starts, repetitions and ends leave the modelling as it was.
+//
 // The text is generated the same way at every call, so the outputs of a run can be kept as
 // expected files.
 #ifndef BUSY_RUN_SCENARIO_H
@@ -90,15 +93,17 @@ inline std::string modes(int instrument)
     return text;
 }
 
-inline std::string actions(int instrument)
+inline std::string actions(int instrument, bool quiet)
 {
     std::string text = "Nr_of_actions: 16\n";
     for (int a = 0; a < kActions; a++) {
         text += format("Action: ACT_%d\nDuration: %d [seconds]\n", a, 60 * (a + 1));
         text += "Action_parameters: GAIN=1\nInternal_variables: TEMP=0\nComputed_parameters: TEMP MUL GAIN GAIN_STATE\n"
-                "Update_at_start: CONDITION(GAIN=1) SP LEVEL=1 CONDITION() SP LEVEL=2\nPower_increase: 2 [W]\n"
-                "Data_rate_increase: 1 [kbits/sec]";
-        text += a == 5 ? format(" TO_PID %d\n", 100 + instrument) : "\n";
+                "Update_at_start: CONDITION(GAIN=1) SP LEVEL=1 CONDITION() SP LEVEL=2\n";
+        if (!quiet) {
+            text += "Power_increase: 2 [W]\nData_rate_increase: 1 [kbits/sec]";
+            text += a == 5 ? format(" TO_PID %d\n", 100 + instrument) : "\n";
+        }
     }
     text += "Action: BLOCK\nAction_type: BLOCK\nRun_type: RELATIVE\nRun_actions: 00:00:10 ACT_0 00:00:20 ACT_1\n"
             "Action: HK\nDuration: 30 [seconds]\n";
@@ -108,7 +113,7 @@ inline std::string actions(int instrument)
     return text + "Action: PULSE\nDuration: 20 [seconds]\n";
 }
 
-inline std::string instrument(int number)
+inline std::string instrument(int number, bool quiet)
 {
     std::string text = format("Experiment: EXP_%02d \"instrument %d\"\n", number, number);
     text += format("Dataflow: TO_DS SSMM STORE_%d\n", number % kStores);
@@ -120,21 +125,21 @@ inline std::string instrument(int number)
             "Parameter: LEVEL\nState_parameter: YES\nRaw_type: UINT\nDefault_value: 0\n"
             "Parameter: GAIN_STATE\nState_parameter: YES\nRaw_type: UINT\nDefault_value: 0\n"
             "Parameter: GAIN\nRaw_type: UINT\nDefault_value: 1\n";
-    text += actions(number);
+    text += actions(number, quiet);
     return text + "Nr_of_constraints: 2\n"
                   "Constraint: PWR_LIM\nConstraint_type: CAPACITY\nSeverity: WARNING\n"
                   "Resource_constraint: POWER LT 40 [W]\n"
                   "Constraint: LVL_LIM\nSeverity: WARNING\nParameter_constraint: LEVEL LE 1\n\n";
 }
 
-inline std::string description(void)
+inline std::string description(bool quiet)
 {
     std::string text = "# Experiment description of the generated busy run.\n"
                        "Nr_of_data_buses: 1\nData_bus: BUS \"bus\"\n"
                        "Data_bus_rate_warning: 1 [Mbits/sec]\nData_bus_rate_limit: 2 [Mbits/sec]\n\n";
     text += format("Nr_of_experiments: %d\n\n", kInstruments + 2);
     for (int i = 0; i < kInstruments; i++) {
-        text += instrument(i);
+        text += instrument(i, quiet);
     }
     text += "Experiment: SSMM \"mass memory\"\nNr_of_data_stores: 4\n";
     for (int s = 0; s < kStores; s++) {
@@ -243,15 +248,16 @@ inline std::string session(void)
 )";
 }
 
-// Writes the scenario under root; the units table and the event definitions are the demo's.
-inline void writeScenario(const std::filesystem::path& root, const std::filesystem::path& demo)
+// Writes the scenario under root, the quiet variant on request; the units table and the event
+// definitions are the demo's.
+inline void writeScenario(const std::filesystem::path& root, const std::filesystem::path& demo, bool quiet = false)
 {
     std::filesystem::create_directories(root / "CONFIG");
     for (const char* shared : {"CONFIG/units.def", "CONFIG/events.def"}) {
         std::filesystem::copy_file(demo / shared, root / shared, std::filesystem::copy_options::overwrite_existing);
     }
     writeText(root / "CONFIG/quor.cfg", configuration());
-    writeText(root / "EDF/busy.edf", description());
+    writeText(root / "EDF/busy.edf", description(quiet));
     writeText(root / "TIMELINE/busy.itl", timeline());
     writeText(root / "TIMELINE/busy_events.evf", events());
     writeText(root / "session.json", session());

@@ -1,5 +1,5 @@
 // Whole sessions through the exported functions, on the bundled demo and on the generated busy
-// run: every report file, the output timeline (JSON and text), the session log and the answers of
+// run and its quiet variant: every report file, the output timeline (JSON and text), the session log and the answers of
 // the calls must equal, byte for byte, the expected files under data/run_outputs/<scenario>.
 //
 // Two run-dependent texts are normalised before the comparison, and nothing else: the wall-clock
@@ -160,6 +160,16 @@ TEST_F(RunOutputsTest, BusyRunOutputsStayTheSame)
     busyrun::writeScenario(run / "scenario", demoScenario());
     runSession(run);
     compareOutputs(run, "busy");
+}
+
+// The busy run with actions that add nothing to the modelling: their starts, repetitions and ends
+// do not compute the modelled figures again.
+TEST_F(RunOutputsTest, QuietBusyRunOutputsStayTheSame)
+{
+    const fs::path run = fs::path(scratch.path()) / "quiet";
+    busyrun::writeScenario(run / "scenario", demoScenario(), true);
+    runSession(run);
+    compareOutputs(run, "quiet");
 }
 
 }  // namespace

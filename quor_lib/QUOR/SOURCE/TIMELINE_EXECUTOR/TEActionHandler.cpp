@@ -18,7 +18,7 @@
 #include "TEErrorHandler.h"
 #include "TELabelIndex.h"
 #include "TEModeHandler.h"
-#include "TENeutralRestart.h"
+#include "TENeutralChange.h"
 #include "TERecordMemory.h"
 #include "TEPointingTracking.h"
 
@@ -297,7 +297,7 @@ TEAction_t* TECreateAction(int32_t experimentIndex, DRExperiment_t* experiment, 
         action->hasDownlinkRateResource || action->hasAcquisitionRateResource || action->hasDumpRateResource;
     TECreateActionParams(action);
     TECreateRunActions(action);
-    action->restartMayKeepModelling = TERestartMayKeepModelling(action);
+    action->mayKeepModelling = TEMayKeepModelling(action);
     return action;
 }
 

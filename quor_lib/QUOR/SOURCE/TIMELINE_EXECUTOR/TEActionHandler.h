@@ -169,6 +169,7 @@ typedef struct TEAction_t {
     IRPIDProfile_t** pidDataRateProfiles;
     int32_t nrOfObservationIDs;
     char** observationIDs;
+    int32_t hasStartContext;  // the run's start handed over profiles or observations
     int32_t observationsProcessed;
     double startTime;  // seconds after the timeline reference date
     int32_t nrOfUpdatesAtStart;
@@ -186,7 +187,7 @@ typedef struct TEAction_t {
     int32_t hasAcquisitionRateResource;
     int32_t hasDumpRateResource;
     int32_t hasResourceFigures;
-    int32_t restartMayKeepModelling;  // as described, a restart may leave the modelling as it was
+    int32_t mayKeepModelling;  // as described, a start, end or restart may leave the modelling as it was
     int32_t startedThisStep;
     int64_t restartPass;  // the update pass in which a module state last restarted it (0: none)
     int32_t nrOfValueActions;

@@ -11,7 +11,7 @@
 #include "QUORStringUtils.h"
 #include "TEErrorHandler.h"
 #include "TEMemoryHandler.h"
-#include "TENeutralRestart.h"
+#include "TENeutralChange.h"
 #include "TERecordMemory.h"
 #include "TEStateParameters.h"
 #include "TimelineExecutor.h"
@@ -424,8 +424,8 @@ void TEResetActionStores(const TEAction_t* action)
 // A module-state action whose run ends is started again with the values of that run, which its
 // parameters still hold: in place (TERestartInPlace, which also ends the run) when it can, else after
 // TEDeleteAction ended it. A restart that leaves the modelling as it was keeps the experiment's
-// state-changed flag of before the end.
-int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeutralRestartMark* mark, int32_t inPlace)
+// state-changed flag of before the end (TEKeepNeutralChange), as a start, repetition or end does.
+int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeutralChangeMark* mark, int32_t inPlace)
 {
     TEMarkRestarted(actionIndex);
     if (inPlace) {
@@ -433,14 +433,14 @@ int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeu
     } else if (!TERestartAction(actionIndex)) {
         return 0;
     }
-    TEKeepNeutralRestart(TEAction[actionIndex], mark);
+    TEKeepNeutralChange(TEAction[actionIndex], mark);
     return TECheckRunning(actionIndex, depth);
 }
 
 int32_t TEEndAction(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEAction[actionIndex];
-    const TENeutralRestartMark mark = action->isRepeating ? TEMarkNeutralRestart(action) : TENeutralRestartMark{};
+    const TENeutralChangeMark mark = TEMarkNeutralChange(action);
     TEQueueActionVolumes(actionIndex);
     TEResetActionStores(action);
     TEApplyActionUpdates(action, 1);
@@ -454,6 +454,7 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
         return TERestartRepeatingAction(actionIndex, depth, &mark, 1);
     }
     TEDeleteAction(actionIndex);
+    TEKeepNeutralChange(action, &mark);
     if (action->repeatDefined && action->repeatsLeft > 0 && previousState != TE_ACTION_IDLE) {
         TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
         action->state = TE_ACTION_WAITING;
@@ -666,6 +667,7 @@ int32_t TERepeatRun(int32_t actionIndex)
     if (action->state == TE_ACTION_IDLE) {
         TEReportInternalError(3035);
     }
+    const TENeutralChangeMark mark = TEMarkNeutralChange(action);
     TEMarkActionStarted(actionIndex);
     action->previousStartTime = action->startTime;
     action->startTime = TECurrentDateTime - IRGetTimelineRefDate();
@@ -694,6 +696,7 @@ int32_t TERepeatRun(int32_t actionIndex)
     } else {
         action->remainingDuration = action->duration > action->minDuration ? action->duration : action->minDuration;
     }
+    TEKeepNeutralChange(action, &mark);
     return 1;
 }
 

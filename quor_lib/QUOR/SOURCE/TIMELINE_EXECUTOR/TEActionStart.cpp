@@ -17,6 +17,7 @@
 #include "TEConstraintHandler.h"
 #include "TEErrorHandler.h"
 #include "TEModeHandler.h"
+#include "TENeutralChange.h"
 #include "TEPointingTracking.h"
 #include "TERecordMemory.h"
 #include "TETimelineHandler.h"
@@ -651,6 +652,9 @@ void TEKeepStartContext(TEAction_t* action, int32_t nrOfPowerProfilePoints, DRPr
     action->pidDataRateProfiles = pidDataRateProfiles;
     action->nrOfObservationIDs = nrOfObservationIDs;
     action->observationIDs = observationIDs;
+    action->hasStartContext = nrOfPowerProfilePoints > 0 || nrOfDataRateProfilePoints > 0 ||
+                              nrOfModulePowerProfiles > 0 || nrOfModuleDataRateProfiles > 0 ||
+                              nrOfFlowDataRateProfiles > 0 || nrOfPIDDataRateProfiles > 0 || nrOfObservationIDs > 0;
 }
 
 }  // namespace
@@ -726,6 +730,7 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
                    IRPIDProfile_t** pidDataRateProfiles, int32_t nrOfObservationIDs, char** observationIDs)
 {
     TEAction_t* action = TEAction[actionIndex];
+    const TENeutralChangeMark mark = TEMarkNeutralChange(action);
     DRAction_t* described = action->description;
     const int32_t count = action->nrOfParams;
     TECallValue_t heldValues[TE_START_HELD_SLOTS];
@@ -768,6 +773,7 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
     if (started) {
         TECheckAction(actionIndex, 0);
     }
+    TEKeepNeutralChange(action, &mark);
 }
 
 int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested, int32_t parentIndex,

@@ -82,10 +82,10 @@ int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested
 // repeating, without handing the values out and back. 1 started, 0 refused.
 int32_t TERestartAction(int32_t actionIndex);
 // 1 when the running repeating action can end and start again in place (TERestartInPlace): an action
-// that restartMayKeepModelling accepts, not nested, without repetitions or constraints.
+// that mayKeepModelling accepts, not nested, without repetitions or constraints.
 inline int32_t TERestartsInPlace(const TEAction_t* action)
 {
-    return action->restartMayKeepModelling && !action->isNested && !action->repeatDefined &&
+    return action->mayKeepModelling && !action->isNested && !action->repeatDefined &&
            action->nrOfConstraints == 0;
 }
 // Ends the run of such an action after its updates when ready and starts it again with the values

@@ -984,7 +984,7 @@ void TEResetExperimentChanges(void)
         experiment->actionsChanged = 0;
         experiment->pluginOutputChanged = 0;
         experiment->stateChanged = 0;
-        experiment->restartKeptModelling = 0;
+        experiment->keptModelling = 0;
     }
 }
 

@@ -315,9 +315,10 @@ typedef struct TEExperiment_t {
     int32_t actionsChanged;
     int32_t pluginOutputChanged;
     int32_t stateChanged;
-    // The state changed only by restarts that left the modelling as it was: the envelope hooks
-    // and the fields of view take it as a state change, the modelling does not.
-    int32_t restartKeptModelling;
+    // The state changed only by starts, ends or restarts of actions that left the modelling as it
+    // was: the envelope hooks and the fields of view take it as a state change, the modelling does
+    // not.
+    int32_t keptModelling;
     int32_t nrOfRunningActions;
     int32_t* runningActions;  // indices in TEAction of the actions that are not idle
     int32_t nrOfStartedActions;
@@ -511,11 +512,11 @@ void TEResetModuleStateChanges(void);
 void TEResetDataTransfers(void);
 void TEResetDataStoreChanges(void);
 void TEResetExperimentChanges(void);
-// 1 when the experiment's state changed in the step, also by restarts that kept its modelling:
+// 1 when the experiment's state changed in the step, also by changes that kept its modelling:
 // the change the envelope hooks and the fields of view look at.
 inline int32_t TEStateChangedInStep(const TEExperiment_t* experiment)
 {
-    return experiment->stateChanged || experiment->restartKeptModelling;
+    return experiment->stateChanged || experiment->keptModelling;
 }
 void TEResetAvailableResources(void);
 

@@ -118,7 +118,7 @@ protected:
         AddEntry(0.0, "OTHER");
         Start();
         if (!GetParam().inPlace) {
-            TEAction[TEGetActionID("EXP", "HK")]->restartMayKeepModelling = 0;
+            TEAction[TEGetActionID("EXP", "HK")]->mayKeepModelling = 0;
         }
         TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);
         TEUpdateModuleState("EXP", "MOD", "ON", "Direct MS", TE_SET_BY_ACTION);

@@ -15,7 +15,7 @@ struct NeutralRestartStep {
     double modelledPower;
     unsigned int level;
     int32_t stateChanged;
-    int32_t restartKeptModelling;
+    int32_t keptModelling;
 };
 
 // Module MOD_A in state ON restarts A (120 s), MOD_B in state ON restarts B (180 s). With 60 s
@@ -23,16 +23,22 @@ struct NeutralRestartStep {
 // 360 s and 720 s; nothing restarts at 60, 300, 420 and 660 s.
 class TENeutralRestartTest : public TEActionRunTest {
 protected:
-    // Mode NOMINAL takes its power from the state parameter LEVEL (Watts); at their starts A sets
-    // LEVEL to levelA and B to levelB.
-    void DescribeRun(unsigned int levelA, unsigned int levelB, double powerIncreaseOfA = 0.0)
+    // Mode NOMINAL takes its power from the state parameter LEVEL (Watts), whose default is
+    // initialLevel.
+    void DescribeLevelMode(unsigned int initialLevel = 0)
     {
         CRDetailLevel = 3;
         DRMode_t* mode = DRAddMode(experiment_, "NOMINAL");
         QUORStringCopy(mode->powerParameter, sizeof(mode->powerParameter), "LEVEL");
-        DRParameter_s* level = TEDescribeParameter(experiment_, "LEVEL", TEUnsignedValue(0));
+        DRParameter_s* level = TEDescribeParameter(experiment_, "LEVEL", TEUnsignedValue(initialLevel));
         level->hasUnit = 1;
         level->unit = DRDuplicateText("Watts");
+    }
+
+    // In mode NOMINAL, at their starts A sets LEVEL to levelA and B to levelB.
+    void DescribeRun(unsigned int levelA, unsigned int levelB, double powerIncreaseOfA = 0.0)
+    {
+        DescribeLevelMode();
         DRAction_t* a = DescribeRestarting("MOD_A", "A", 120.0);
         a->powerIncrease[0] = powerIncreaseOfA;
         SetLevelAtStart(a, levelA);
@@ -107,7 +113,7 @@ protected:
         const TEExperiment_t* experiment = TEExperiment[0];
         const NeutralRestartStep step = {experiment->modeLabel, experiment->modelledPower.value,
                                          TEStateParam[TEGetStateParamID("EXP", "LEVEL")]->value.unsignedValue,
-                                         experiment->stateChanged, experiment->restartKeptModelling};
+                                         experiment->stateChanged, experiment->keptModelling};
         TimelineExecutorTimeStepResetChanges();
         return step;
     }
@@ -178,7 +184,7 @@ TEST_P(TENeutralRestartCaseTest, ARestartIsModelledAgainOnlyWhenItCanChangeTheMo
         EXPECT_EQ(steps[i].modelledPower, c.power);
     }
     // The steps in which nothing restarts, in which A or B restarts alone, and in which both do
-    // (their order then decides restartKeptModelling, which is not checked: -1).
+    // (their order then decides keptModelling, which is not checked: -1).
     const int32_t ofA = c.restartOfAChangesState;
     const struct {
         const char* what;
@@ -196,11 +202,72 @@ TEST_P(TENeutralRestartCaseTest, ARestartIsModelledAgainOnlyWhenItCanChangeTheMo
             SCOPED_TRACE(std::string(group.what) + " at " + std::to_string(step * 60));
             EXPECT_EQ(steps[step].stateChanged, group.stateChanged);
             if (group.kept >= 0) {
-                EXPECT_EQ(steps[step].restartKeptModelling, group.kept);
+                EXPECT_EQ(steps[step].keptModelling, group.kept);
             }
         }
     }
 }
+
+struct NeutralTimelineCase {
+    const char* name;
+    double powerIncrease;
+    unsigned int levelAtStart;
+    // Whether the start, the repetition and the ends of the action are modelled again.
+    int32_t startChangesState;
+    int32_t repetitionChangesState;
+    int32_t endChangesState;
+    double runningPower;  // while the action runs
+    double afterPower;    // after its runs
+};
+
+class TENeutralTimelineCaseTest : public TENeutralRestartTest,
+                                  public ::testing::WithParamInterface<NeutralTimelineCase> {};
+
+// LEVEL holds 1. A timeline entry at 60 s runs C (120 s, of no type) twice, 240 s apart: C starts
+// at 60 s and 300 s and ends at 180 s and 420 s. A start, repetition or end of an action that adds
+// nothing to the modelling, and whose update gives LEVEL the value it holds, leaves the state not
+// taken as changed (keptModelling instead); one that adds power, or gives LEVEL a new value, is
+// modelled again.
+TEST_P(TENeutralTimelineCaseTest, ATimelineActionIsModelledAgainOnlyWhenItCanChangeTheModelling)
+{
+    const NeutralTimelineCase& c = GetParam();
+    DescribeLevelMode(1);
+    DRAction_t* action = AddAction("C", DR_ACTION_TYPE_NONE, 120.0);
+    action->powerIncrease[0] = c.powerIncrease;
+    SetLevelAtStart(action, c.levelAtStart);
+    AddRepeatedEntry(60.0, "C", 2, 240.0);
+    Start();
+    TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);
+    const std::vector<NeutralRestartStep> steps = Run();
+    const struct {
+        const char* what;
+        size_t step;
+        int32_t changes;  // C starts, repeats or ends in the step
+        int32_t stateChanged;
+        double power;
+    } expected[] = {
+        {"start", 1, 1, c.startChangesState, c.runningPower},
+        {"running", 2, 0, 0, c.runningPower},
+        {"end", 3, 1, c.endChangesState, c.afterPower},
+        {"waiting", 4, 0, 0, c.afterPower},
+        {"repetition", 5, 1, c.repetitionChangesState, c.runningPower},
+        {"end of the repetition", 7, 1, c.endChangesState, c.afterPower},
+        {"after the runs", 8, 0, 0, c.afterPower},
+    };
+    for (const auto& step : expected) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(steps[step.step].stateChanged, step.stateChanged);
+        EXPECT_EQ(steps[step.step].keptModelling, step.changes && !step.stateChanged);
+        EXPECT_EQ(steps[step.step].modelledPower, step.power);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimelineRuns, TENeutralTimelineCaseTest,
+    ::testing::Values(NeutralTimelineCase{"NothingChanges", 0.0, 1, 0, 0, 0, 1.0, 1.0},
+                      NeutralTimelineCase{"PowerIncrease", 4.0, 1, 1, 1, 1, 5.0, 1.0},
+                      NeutralTimelineCase{"NewLevel", 0.0, 3, 1, 0, 0, 3.0, 3.0}),
+    [](const ::testing::TestParamInfo<NeutralTimelineCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Restarts, TENeutralRestartCaseTest,
                          ::testing::Values(NeutralRestartCase{"NoFigures", 0.0, 0, 1.0},

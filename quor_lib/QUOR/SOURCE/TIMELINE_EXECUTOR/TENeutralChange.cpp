@@ -1,4 +1,4 @@
-#include "TENeutralRestart.h"
+#include "TENeutralChange.h"
 
 #include "DRDataHandler.h"
 #include "DRKeywordProcessing.h"
@@ -40,9 +40,19 @@ int32_t TEHasValueEntry(const TEAction_t* action)
     return 0;
 }
 
+// 1 when an action that TEMayKeepModelling accepts adds nothing to the modelling as it stands:
+// no profiles or observations handed over by a timeline entry, no sub-actions, no figures that
+// the modelling sums (TEActionContributes) and no matched value entry. These may change over a
+// start, repetition or end.
+int32_t TEAddsNothingNow(const TEAction_t* action)
+{
+    return !action->hasStartContext && !action->hasSubActions && !TEActionContributes(action) &&
+           !TEHasValueEntry(action);
+}
+
 }  // namespace
 
-int32_t TERestartMayKeepModelling(const TEAction_t* action)
+int32_t TEMayKeepModelling(const TEAction_t* action)
 {
     const DRAction_t* described = action->description;
     const int32_t type = described->type;
@@ -55,22 +65,24 @@ int32_t TERestartMayKeepModelling(const TEAction_t* action)
            TEOnlyStateParamUpdates(described->updateWhenReady, described->nrOfUpdatesWhenReady);
 }
 
-TENeutralRestartMark TEMarkNeutralRestart(const TEAction_t* action)
+TENeutralChangeMark TEMarkNeutralChange(const TEAction_t* action)
 {
-    TENeutralRestartMark mark = {};
-    mark.candidate = !TEExperiment[action->experimentIndex]->stateChanged && action->restartMayKeepModelling &&
-                     !action->isNested && action->nrOfObservationIDs == 0 && !TEActionContributes(action) &&
-                     !TEHasValueEntry(action);
+    TENeutralChangeMark mark = {};
+    mark.candidate = !TEExperiment[action->experimentIndex]->stateChanged && action->mayKeepModelling &&
+                     !action->isNested && TEAddsNothingNow(action);
     mark.stateParamChanges = TENrOfStateParamChanges;
     return mark;
 }
 
-void TEKeepNeutralRestart(const TEAction_t* action, const TENeutralRestartMark* mark)
+void TEKeepNeutralChange(const TEAction_t* action, const TENeutralChangeMark* mark)
 {
-    if (mark->candidate && TENrOfStateParamChanges == mark->stateParamChanges && !action->hasSubActions &&
-        !TEActionContributes(action) && !TEHasValueEntry(action)) {
-        TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    if (!mark->candidate) {
+        return;
+    }
+    TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
+    if (experiment->stateChanged && TENrOfStateParamChanges == mark->stateParamChanges &&
+        TEAddsNothingNow(action)) {
         experiment->stateChanged = 0;
-        experiment->restartKeptModelling = 1;
+        experiment->keptModelling = 1;
     }
 }
