@@ -52,8 +52,10 @@ TEKeptChangeValues* TEKeptChangeValueArrays = nullptr;
 // The slots of a start from a call are held on the stack up to this number of parameters.
 const int32_t TE_START_HELD_SLOTS = 4;
 
-// Room for one more action change. A list that another part has set up grows as any executor list.
-void TEMakeRoomForActionChange(void)
+// Room for one more action change, when the kept array has none left or is not the list. A list
+// that another part has set up grows as any executor list. Kept out of line, so that the append
+// of a record, which seldom needs it, stays short.
+__attribute__((noinline)) void TEGrowActionChanges(void)
 {
     if (TEActionChange == nullptr && TENrOfActionChanges == 0) {
         TEActionChange = TEActionChangeArray;
@@ -75,6 +77,15 @@ void TEMakeRoomForActionChange(void)
            static_cast<size_t>(grownRoom - TEActionChangeRoom) * sizeof(TEKeptChangeValues));
     TEActionChangeRoom = grownRoom;
     TEActionChange = TEActionChangeArray;
+}
+
+// Room for one more action change: most often the kept array, which is the list, has it.
+inline void TEMakeRoomForActionChange(void)
+{
+    if (TEActionChange != TEActionChangeArray || TEActionChange == nullptr ||
+        TENrOfActionChanges >= TEActionChangeRoom) {
+        TEGrowActionChanges();
+    }
 }
 
 // Gives the record its value arrays for count values: in the kept array those of its position,
