@@ -16,6 +16,14 @@
 #include "TEStateParameters.h"
 #include "TimelineExecutor.h"
 
+double TEStepTolerance(void)
+{
+    if (TEDeltaTime > -1e-10 && TEDeltaTime < 1e-10) {
+        return 1e-6;
+    }
+    return 0.001 * TEDeltaTime;
+}
+
 namespace {
 
 // The passes of TEUpdateAllActions, counted from 1. A module-state action restarts at most once per
@@ -33,13 +41,18 @@ void TEClearRestarted(void)
     TEUpdatePass++;
 }
 
-// The tolerance of the step (TEStepTolerance), file-local so that the checks of a step inline it.
+// The tolerance of the step (TEStepTolerance) for the check, update or update of all actions under
+// way: taken once when it begins (TEBeginRunPass), since the step length stays the same within it.
+double TEPassTolerance = 0.0;
+
+void TEBeginRunPass(void)
+{
+    TEPassTolerance = TEStepTolerance();
+}
+
 double TERunTolerance(void)
 {
-    if (TEDeltaTime > -1e-10 && TEDeltaTime < 1e-10) {
-        return 1e-6;
-    }
-    return 0.001 * TEDeltaTime;
+    return TEPassTolerance;
 }
 
 // The check, update and repetition of a running action (TECheckAction, TEUpdateAction,
@@ -702,18 +715,15 @@ int32_t TERepeatRun(int32_t actionIndex)
 
 }  // namespace
 
-double TEStepTolerance(void)
-{
-    return TERunTolerance();
-}
-
 int32_t TECheckAction(int32_t actionIndex, int32_t depth)
 {
+    TEBeginRunPass();
     return TECheckRunning(actionIndex, depth);
 }
 
 int32_t TEUpdateAction(int32_t actionIndex, int32_t depth)
 {
+    TEBeginRunPass();
     return TEAdvanceRunning(actionIndex, depth);
 }
 
@@ -739,6 +749,7 @@ void TEUpdateAllActions(void)
         }
     }
     TENrOfUpdateActions = count;
+    TEBeginRunPass();
     for (TEUpdateActionIndex = 0; TEUpdateActionIndex < TENrOfUpdateActions; TEUpdateActionIndex++) {
         const int32_t index = TEActionUpdateList[TEUpdateActionIndex];
         if (TEAction[index]->state != TE_ACTION_IDLE && !TEAdvanceRunning(index, 0)) {
