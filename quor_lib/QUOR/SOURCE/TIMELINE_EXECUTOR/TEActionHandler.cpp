@@ -695,7 +695,8 @@ void TEUpdateActionDataRateFlags(TEExperiment_t* experiment)
     experiment->resourcesChanged = 1;
 }
 
-void TEReportOBCPRecovery(void)
+// Kept out of line with its message buffer, so that the end of an action that is no OBCP stays short.
+__attribute__((noinline)) void TEReportOBCPRecovery(void)
 {
     CRSettingValue_t maximum = {};
     if (CRGetResourceValue(MAX_OBCP_EXEC, nullptr, &maximum, nullptr) && maximum.valueType == CR_VALUE_UNSIGNED &&

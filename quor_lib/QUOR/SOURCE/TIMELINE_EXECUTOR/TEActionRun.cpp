@@ -502,8 +502,10 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
 }
 
 // A repetition that falls due while the run still runs is refused ("ACTION_RUNNING") and uses up
-// one repetition; the other actions of the step are still updated.
-int32_t TERepeatNow(int32_t actionIndex, int32_t depth)
+// one repetition; the other actions of the step are still updated. This and the checks and updates
+// of actions with sub-actions are kept out of line: the check and update of an action without
+// them, which most steps make, then stays short.
+__attribute__((noinline)) int32_t TERepeatNow(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEAction[actionIndex];
     action->repeatsLeft--;
@@ -516,7 +518,7 @@ int32_t TERepeatNow(int32_t actionIndex, int32_t depth)
     return TECheckRunning(actionIndex, depth);
 }
 
-int32_t TECheckWithSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionDue)
+__attribute__((noinline)) int32_t TECheckWithSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionDue)
 {
     TEAction_t* action = TEAction[actionIndex];
     if (action->nrOfSubActions == 0) {
@@ -533,7 +535,7 @@ int32_t TECheckWithSubActions(int32_t actionIndex, int32_t depth, int32_t repeti
     return TEWalkSubActions(actionIndex, depth, repetitionDue);
 }
 
-int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
+__attribute__((noinline)) int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
 {
     TEAction_t* action = TEAction[actionIndex];
     const int32_t count = action->nrOfSubActions;

@@ -89,8 +89,9 @@ inline void TEMakeRoomForActionChange(void)
 }
 
 // Gives the record its value arrays for count values: in the kept array those of its position,
-// grown when too small, else new ones. Every value starts cleared, as in a new array.
-void TEGiveChangeValueArrays(TEActionChange_t* change, int32_t count)
+// grown when too small, else new ones. Every value starts cleared, as in a new array. Kept out of
+// line, so that the record of an action without parameters stays short.
+__attribute__((noinline)) void TEGiveChangeValueArrays(TEActionChange_t* change, int32_t count)
 {
     if (TEActionChange != TEActionChangeArray) {
         change->values = TENewArray<TECallValue_t>(count);
