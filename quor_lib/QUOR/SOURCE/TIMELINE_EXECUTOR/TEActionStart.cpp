@@ -89,9 +89,8 @@ inline void TEMakeRoomForActionChange(void)
 }
 
 // Gives the record its value arrays for count values: in the kept array those of its position,
-// grown when too small, else new ones. Every value starts cleared, as in a new array. Kept out of
-// line, so that the record of an action without parameters stays short.
-__attribute__((noinline)) void TEGiveChangeValueArrays(TEActionChange_t* change, int32_t count)
+// grown when too small, else new ones. Every value starts cleared, as in a new array.
+void TEGiveChangeValueArrays(TEActionChange_t* change, int32_t count)
 {
     if (TEActionChange != TEActionChangeArray) {
         change->values = TENewArray<TECallValue_t>(count);
@@ -525,21 +524,28 @@ void TEStartOpenObservations(TEAction_t* action)
     }
 }
 
+// The current value of each parameter of an action with parameters, in its change record. Kept out
+// of line, so that the record of an action without parameters stays short.
+__attribute__((noinline)) void TERecordParamValues(TEActionChange_t* change, const TEAction_t* action)
+{
+    change->nrOfValues = action->nrOfParams;
+    TEGiveChangeValueArrays(change, action->nrOfParams);
+    for (int32_t i = 0; i < action->nrOfParams; i++) {
+        const TEActionParam_t* param = action->params[i];
+        change->parameters[i] = param->description;
+        change->values[i].valueSet = param->valueSet;
+        if (param->valueSet) {
+            TECopyParamValue(&change->values[i].value, &param->value);
+        }
+    }
+}
+
 // The change record with the current value of each parameter.
 TEActionChange_t* TEAppendChangeWithValues(const TEAction_t* action)
 {
     TEActionChange_t* change = TEAppendChangeRecord(action);
     if (action->nrOfParams > 0) {
-        change->nrOfValues = action->nrOfParams;
-        TEGiveChangeValueArrays(change, action->nrOfParams);
-        for (int32_t i = 0; i < action->nrOfParams; i++) {
-            const TEActionParam_t* param = action->params[i];
-            change->parameters[i] = param->description;
-            change->values[i].valueSet = param->valueSet;
-            if (param->valueSet) {
-                TECopyParamValue(&change->values[i].value, &param->value);
-            }
-        }
+        TERecordParamValues(change, action);
     }
     return change;
 }
