@@ -842,7 +842,7 @@ void TERestartInPlace(int32_t actionIndex)
     action->actionLevel = action->description->level;
     TEAppendRunningAction(action, actionIndex);
     action->previousStartTime = action->startTime;
-    TEKeepStartContext(action, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+    // Its start context stays empty: no start of a repeating action hands one over.
     TEStartPlainRestart(action);
 }
 
