@@ -1,6 +1,7 @@
 // Whole sessions through the exported functions, on the bundled demo and on the generated busy
-// run and its quiet variant: every report file, the output timeline (JSON and text), the session log and the answers of
-// the calls must equal, byte for byte, the expected files under data/run_outputs/<scenario>.
+// run and its quiet variant: every report file, the output timeline (JSON and text), the session
+// log and the answers of the calls must equal, byte for byte, the expected files under
+// data/run_outputs/<scenario>.
 //
 // Two run-dependent texts are normalised before the comparison, and nothing else: the wall-clock
 // time of the report headers' "# Generation Time: " line, and the scenario root, which the

@@ -10,7 +10,7 @@
 namespace {
 
 // What a step left of the experiment before its flags are reset.
-struct NeutralRestartStep {
+struct NeutralChangeStep {
     std::string mode;
     double modelledPower;
     unsigned int level;
@@ -18,10 +18,11 @@ struct NeutralRestartStep {
     int32_t keptModelling;
 };
 
-// Module MOD_A in state ON restarts A (120 s), MOD_B in state ON restarts B (180 s). With 60 s
-// steps A restarts every second step, B every third: A alone at 120 s, B alone at 180 s, both at
-// 360 s and 720 s; nothing restarts at 60, 300, 420 and 660 s.
-class TENeutralRestartTest : public TEActionRunTest {
+// Runs of one experiment stepped at 60 s, with what each step left of it. For the restarts, module
+// MOD_A in state ON restarts A (120 s), MOD_B in state ON restarts B (180 s): A restarts every
+// second step, B every third, A alone at 120 s, B alone at 180 s, both at 360 s and 720 s; nothing
+// restarts at 60, 300, 420 and 660 s.
+class TENeutralChangeTest : public TEActionRunTest {
 protected:
     // Mode NOMINAL takes its power from the state parameter LEVEL (Watts), whose default is
     // initialLevel.
@@ -105,13 +106,13 @@ protected:
         TEDescribeActionParam(action, parameter);
     }
 
-    NeutralRestartStep StepAndKeep(double dateTime)
+    NeutralChangeStep StepAndKeep(double dateTime)
     {
         TECurrentDateTime = dateTime;
         TimelineExecutorTimeStepPreReset();
         TimelineExecutorTimeStep();
         const TEExperiment_t* experiment = TEExperiment[0];
-        const NeutralRestartStep step = {experiment->modeLabel, experiment->modelledPower.value,
+        const NeutralChangeStep step = {experiment->modeLabel, experiment->modelledPower.value,
                                          TEStateParam[TEGetStateParamID("EXP", "LEVEL")]->value.unsignedValue,
                                          experiment->stateChanged, experiment->keptModelling};
         TimelineExecutorTimeStepResetChanges();
@@ -119,9 +120,9 @@ protected:
     }
 
     // The steps from 0 s to 720 s at 60 s.
-    std::vector<NeutralRestartStep> Run()
+    std::vector<NeutralChangeStep> Run()
     {
-        std::vector<NeutralRestartStep> steps;
+        std::vector<NeutralChangeStep> steps;
         for (double t = 0.0; t <= 720.0; t += 60.0) {
             steps.push_back(StepAndKeep(t));
         }
@@ -131,10 +132,10 @@ protected:
 
 // A restart whose update gives LEVEL a new value changes what the mode's power reads: the
 // modelling follows LEVEL at every step, also when that restart is the only change of the step.
-TEST_F(TENeutralRestartTest, ARestartThatChangesAStateParameterIsModelledAgain)
+TEST_F(TENeutralChangeTest, ARestartThatChangesAStateParameterIsModelledAgain)
 {
     DescribeRun(1, 2);
-    const std::vector<NeutralRestartStep> steps = Run();
+    const std::vector<NeutralChangeStep> steps = Run();
     for (size_t i = 0; i < steps.size(); i++) {
         SCOPED_TRACE(i * 60);
         EXPECT_EQ(steps[i].modelledPower, static_cast<double>(steps[i].level));
@@ -147,10 +148,10 @@ TEST_F(TENeutralRestartTest, ARestartThatChangesAStateParameterIsModelledAgain)
 }
 
 // A value entry's update may change the mode at a restart: the modelling then follows the mode.
-TEST_F(TENeutralRestartTest, ARestartWhoseValueEntrySetsTheModeIsModelledAgain)
+TEST_F(TENeutralChangeTest, ARestartWhoseValueEntrySetsTheModeIsModelledAgain)
 {
     DescribeModeRun();
-    const std::vector<NeutralRestartStep> steps = Run();
+    const std::vector<NeutralChangeStep> steps = Run();
     for (size_t i = 0; i < steps.size(); i++) {
         SCOPED_TRACE(i * 60);
         EXPECT_EQ(steps[i].modelledPower, steps[i].mode == "M1" ? 10.0 : 20.0);
@@ -167,7 +168,7 @@ struct NeutralRestartCase {
     double power;
 };
 
-class TENeutralRestartCaseTest : public TENeutralRestartTest,
+class TENeutralRestartCaseTest : public TENeutralChangeTest,
                                  public ::testing::WithParamInterface<NeutralRestartCase> {};
 
 // Restarts that set LEVEL to the value it holds leave the modelling as it was: the experiment's
@@ -178,7 +179,7 @@ TEST_P(TENeutralRestartCaseTest, ARestartIsModelledAgainOnlyWhenItCanChangeTheMo
 {
     const NeutralRestartCase& c = GetParam();
     DescribeRun(1, 1, c.powerIncreaseOfA);
-    const std::vector<NeutralRestartStep> steps = Run();
+    const std::vector<NeutralChangeStep> steps = Run();
     for (size_t i = 1; i < steps.size(); i++) {
         SCOPED_TRACE(i * 60);
         EXPECT_EQ(steps[i].modelledPower, c.power);
@@ -220,7 +221,7 @@ struct NeutralTimelineCase {
     double afterPower;    // after its runs
 };
 
-class TENeutralTimelineCaseTest : public TENeutralRestartTest,
+class TENeutralTimelineCaseTest : public TENeutralChangeTest,
                                   public ::testing::WithParamInterface<NeutralTimelineCase> {};
 
 // LEVEL holds 1. A timeline entry at 60 s runs C (120 s, of no type) twice, 240 s apart: C starts
@@ -238,7 +239,7 @@ TEST_P(TENeutralTimelineCaseTest, ATimelineActionIsModelledAgainOnlyWhenItCanCha
     AddRepeatedEntry(60.0, "C", 2, 240.0);
     Start();
     TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);
-    const std::vector<NeutralRestartStep> steps = Run();
+    const std::vector<NeutralChangeStep> steps = Run();
     const struct {
         const char* what;
         size_t step;
