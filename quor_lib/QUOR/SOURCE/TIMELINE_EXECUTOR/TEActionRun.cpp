@@ -446,7 +446,14 @@ int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeu
     } else if (!TERestartAction(actionIndex)) {
         return 0;
     }
-    TEKeepNeutralChange(TEAction[actionIndex], mark);
+    const TEAction_t* action = TEAction[actionIndex];
+    TEKeepNeutralChange(action, mark);
+    // Restarted in place without sub-actions or repetitions, the action goes on running: its end
+    // waits for the next step's update (TEEndIsDeferred), so the check would find nothing to do
+    // (unless the chain is too deep, which the check reports).
+    if (inPlace && !action->hasSubActions && !action->repeatDefined && depth + 1 < TE_MAX_RECURSION_LEVEL) {
+        return 1;
+    }
     return TECheckRunning(actionIndex, depth);
 }
 

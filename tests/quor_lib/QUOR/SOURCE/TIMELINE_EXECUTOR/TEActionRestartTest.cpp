@@ -235,6 +235,43 @@ TEST_P(TEActionRestartTest, ARestartEqualsAnEndAndAStartWithTheEndedValues)
     }
 }
 
+using TEInPlaceRestartTest = TEActionRunTest;
+
+// The module-state action CYCLE runs SUB (one second) through the value entry of its parameter
+// CHOICE and ends after its minimum duration of three seconds, when SUB has long ended. Its restart
+// in place starts SUB again in the same step, as the start from the module state did.
+TEST_F(TEInPlaceRestartTest, ARestartInPlaceStartsItsSubActionsInItsStep)
+{
+    DRAddMode(experiment_, "NOMINAL");
+    DRModule_t* module = DRAddModule(experiment_, "MOD");
+    DRAddModuleState(module, "OFF");
+    DRModuleState_t* on = DRAddModuleState(module, "ON");
+    on->hasRepeatAction = 1;
+    on->repeatAction = TENewActionCall("CYCLE");
+    DRAction_t* cycle = AddAction("CYCLE", DR_ACTION_TYPE_INTERNAL);
+    cycle->minimumDuration = 3.0;
+    AddAction("SUB", DR_ACTION_TYPE_INTERNAL, 1.0);
+    DRParameter_s* choice = TEDescribeParameter(experiment_, "CHOICE");
+    choice->hasDefault = 1;
+    choice->defaultValue = TETextValue("ON");
+    DRParamValueDef_t* entry = DRNewRecord<DRParamValueDef_t>();
+    entry->hasText = 1;
+    entry->text = DRDuplicateText("ON");
+    entry->hasRun = 1;
+    entry->run = TENewActionCall("SUB");
+    DRAppendToList(&choice->value, &choice->nrOfValues, entry);
+    TEDescribeActionParam(cycle, "CHOICE");
+    Start();
+    TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);
+    TEUpdateModuleState("EXP", "MOD", "ON", "Direct MS", TE_SET_BY_ACTION);
+    ASSERT_TRUE(TERestartsInPlace(Action("CYCLE")));
+
+    StepUntil(6.0);
+    EXPECT_EQ(changes_, (Text{"0 CYCLE RUNNING", "0 SUB RUNNING", "1 SUB IDLE", "3 CYCLE IDLE", "3 CYCLE RUNNING",
+                              "3 SUB RUNNING", "4 SUB IDLE", "6 CYCLE IDLE", "6 CYCLE RUNNING", "6 SUB RUNNING"}));
+    EXPECT_EQ(conflicts_, Text{});
+}
+
 INSTANTIATE_TEST_SUITE_P(GeneralAndInPlace, TEActionRestartTest,
                          ::testing::Values(RestartCase{DR_ACTION_TYPE_COMMAND, false},
                                            RestartCase{DR_ACTION_TYPE_INTERNAL, true},
