@@ -668,10 +668,13 @@ int32_t TEAdvanceRunning(int32_t actionIndex, int32_t depth)
     } else {
         action->remainingDuration -= TEDeltaTime;
     }
-    // An action without repetitions that still has time left goes on running: the check would
-    // find nothing to do (unless the chain is too deep, which the check reports).
-    if (!(action->repeatDefined && action->repeatsLeft > 0) && !(tolerance > action->remainingDuration) &&
-        depth + 1 < TE_MAX_RECURSION_LEVEL) {
+    // An action without repetitions ends when its time is up, unless its end waits for the next
+    // step's update, and else goes on running: the check would decide the same (unless the chain is
+    // too deep, which the check reports).
+    if (!(action->repeatDefined && action->repeatsLeft > 0) && depth + 1 < TE_MAX_RECURSION_LEVEL) {
+        if (tolerance > action->remainingDuration && !TEEndIsDeferred(actionIndex)) {
+            return TEEndAction(actionIndex, depth + 1) != 0;
+        }
         return 1;
     }
     return TECheckRunning(actionIndex, depth) != 0;
