@@ -82,11 +82,7 @@ protected:
     {
         TEActionRunTest::SetUp();
         DRAddMode(experiment_, "NOMINAL");
-        DRModule_t* module = DRAddModule(experiment_, "MOD");
-        DRAddModuleState(module, "OFF");
-        DRModuleState_t* on = DRAddModuleState(module, "ON");
-        on->hasRepeatAction = 1;
-        on->repeatAction = TENewActionCall("HK");
+        TEDescribeRestartingModule(experiment_, "MOD", "HK");
         TEDescribeParameter(experiment_, "STATE_GAIN", TEUnsignedValue(2));
         TEDescribeParameter(experiment_, "LEVEL", TEUnsignedValue(0));
         DRParameter_s* gain = TEDescribeParameter(experiment_, "GAIN");
@@ -243,23 +239,13 @@ using TEInPlaceRestartTest = TEActionRunTest;
 TEST_F(TEInPlaceRestartTest, ARestartInPlaceStartsItsSubActionsInItsStep)
 {
     DRAddMode(experiment_, "NOMINAL");
-    DRModule_t* module = DRAddModule(experiment_, "MOD");
-    DRAddModuleState(module, "OFF");
-    DRModuleState_t* on = DRAddModuleState(module, "ON");
-    on->hasRepeatAction = 1;
-    on->repeatAction = TENewActionCall("CYCLE");
+    TEDescribeRestartingModule(experiment_, "MOD", "CYCLE");
     DRAction_t* cycle = AddAction("CYCLE", DR_ACTION_TYPE_INTERNAL);
     cycle->minimumDuration = 3.0;
     AddAction("SUB", DR_ACTION_TYPE_INTERNAL, 1.0);
-    DRParameter_s* choice = TEDescribeParameter(experiment_, "CHOICE");
-    choice->hasDefault = 1;
-    choice->defaultValue = TETextValue("ON");
-    DRParamValueDef_t* entry = DRNewRecord<DRParamValueDef_t>();
-    entry->hasText = 1;
-    entry->text = DRDuplicateText("ON");
+    DRParamValueDef_t* entry = TEDescribeOnChoice(experiment_, "CHOICE");
     entry->hasRun = 1;
     entry->run = TENewActionCall("SUB");
-    DRAppendToList(&choice->value, &choice->nrOfValues, entry);
     TEDescribeActionParam(cycle, "CHOICE");
     Start();
     TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);

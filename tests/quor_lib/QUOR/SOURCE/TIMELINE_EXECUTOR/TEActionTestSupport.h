@@ -1,6 +1,6 @@
 // Builders of described actions for the executor's action and state-parameter tests: parameters
-// with values, action parameters, internal variables, run calls and update entries, all owned by
-// the description and freed with it.
+// with values and value entries, action parameters, internal variables, run calls, update entries
+// and modules that restart an action, all owned by the description and freed with it.
 #ifndef TE_ACTION_TEST_SUPPORT_H
 #define TE_ACTION_TEST_SUPPORT_H
 
@@ -76,6 +76,30 @@ inline DRActionCall_t* TENewActionCall(const char* label)
     DRActionCall_t* call = DRNewRecord<DRActionCall_t>();
     QUORStringCopy(call->action, sizeof(call->action), label);
     return call;
+}
+
+// The module of the experiment with the states OFF and ON; in ON it runs the module-state action.
+inline void TEDescribeRestartingModule(DRExperiment_t* experiment, const char* module, const char* action)
+{
+    DRModule_t* described = DRAddModule(experiment, module);
+    DRAddModuleState(described, "OFF");
+    DRModuleState_t* on = DRAddModuleState(described, "ON");
+    on->hasRepeatAction = 1;
+    on->repeatAction = TENewActionCall(action);
+}
+
+// The parameter of the experiment whose default is "ON", with the value entry of "ON" that the
+// caller gives its updates or its run.
+inline DRParamValueDef_t* TEDescribeOnChoice(DRExperiment_t* experiment, const char* label)
+{
+    DRParameter_s* choice = TEDescribeParameter(experiment, label);
+    choice->hasDefault = 1;
+    choice->defaultValue = TETextValue("ON");
+    DRParamValueDef_t* entry = DRNewRecord<DRParamValueDef_t>();
+    entry->hasText = 1;
+    entry->text = DRDuplicateText("ON");
+    DRAppendToList(&choice->value, &choice->nrOfValues, entry);
+    return entry;
 }
 
 inline DRActionCall_t* TEDescribeRunAction(DRAction_t* action, const char* called, int hasDelay = 0,

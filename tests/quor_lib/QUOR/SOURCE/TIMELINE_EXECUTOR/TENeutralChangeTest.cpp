@@ -70,11 +70,7 @@ protected:
 
     DRAction_t* DescribeRestarting(const char* module, const char* action, double duration)
     {
-        DRModule_t* described = DRAddModule(experiment_, module);
-        DRAddModuleState(described, "OFF");
-        DRModuleState_t* on = DRAddModuleState(described, "ON");
-        on->hasRepeatAction = 1;
-        on->repeatAction = TENewActionCall(action);
+        TEDescribeRestartingModule(experiment_, module, action);
         return AddAction(action, DR_ACTION_TYPE_INTERNAL, duration);
     }
 
@@ -93,16 +89,10 @@ protected:
 
     void DescribeChoice(DRAction_t* action, const char* parameter, const char* mode)
     {
-        DRParameter_s* choice = TEDescribeParameter(experiment_, parameter);
-        choice->hasDefault = 1;
-        choice->defaultValue = TETextValue("ON");
-        DRParamValueDef_t* entry = DRNewRecord<DRParamValueDef_t>();
-        entry->hasText = 1;
-        entry->text = DRDuplicateText("ON");
+        DRParamValueDef_t* entry = TEDescribeOnChoice(experiment_, parameter);
         entry->hasUAS = 1;
         entry->uas = TENewUpdate(DR_UPDATE_MODE);
         QUORStringCopy(entry->uas->mode, sizeof(entry->uas->mode), mode);
-        DRAppendToList(&choice->value, &choice->nrOfValues, entry);
         TEDescribeActionParam(action, parameter);
     }
 
