@@ -88,6 +88,13 @@ int32_t TEEndIsDeferred(int32_t actionIndex)
     return action->isRepeating && !action->isNested && TEWasRestartedThisStep(actionIndex);
 }
 
+// 1 when the run of an action without sub-actions ends now: its time is up within the tolerance
+// and its end does not wait for the next step's update.
+int32_t TERunIsOver(int32_t actionIndex, double tolerance)
+{
+    return tolerance > TEAction[actionIndex]->remainingDuration && !TEEndIsDeferred(actionIndex);
+}
+
 void TEAppendSubAction(TEAction_t* action, int32_t actionIndex, int32_t timed, double delay, DRActionCall_t* call,
                        TERunAction_t* runAction)
 {
@@ -629,7 +636,7 @@ int32_t TECheckRunning(int32_t actionIndex, int32_t depth)
     if (action->hasSubActions) {
         return TECheckWithSubActions(actionIndex, depth, repetitionDue);
     }
-    if (tolerance > action->remainingDuration && !TEEndIsDeferred(actionIndex)) {
+    if (TERunIsOver(actionIndex, tolerance)) {
         return TEEndAction(actionIndex, depth);
     }
     return repetitionDue && !action->updating ? TERepeatNow(actionIndex, depth) : 1;
@@ -672,7 +679,7 @@ int32_t TEAdvanceRunning(int32_t actionIndex, int32_t depth)
     // step's update, and else goes on running: the check would decide the same (unless the chain is
     // too deep, which the check reports).
     if (!(action->repeatDefined && action->repeatsLeft > 0) && depth + 1 < TE_MAX_RECURSION_LEVEL) {
-        if (tolerance > action->remainingDuration && !TEEndIsDeferred(actionIndex)) {
+        if (TERunIsOver(actionIndex, tolerance)) {
             return TEEndAction(actionIndex, depth + 1) != 0;
         }
         return 1;

@@ -231,6 +231,15 @@ TEST_P(TEActionRestartTest, ARestartEqualsAnEndAndAStartWithTheEndedValues)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(GeneralAndInPlace, TEActionRestartTest,
+                         ::testing::Values(RestartCase{DR_ACTION_TYPE_COMMAND, false},
+                                           RestartCase{DR_ACTION_TYPE_INTERNAL, true},
+                                           RestartCase{DR_ACTION_TYPE_INTERNAL, false}),
+                         [](const ::testing::TestParamInfo<RestartCase>& info) {
+                             return std::string(info.param.type == DR_ACTION_TYPE_COMMAND ? "Command" : "Internal") +
+                                    (info.param.inPlace ? "InPlace" : "General");
+                         });
+
 using TEInPlaceRestartTest = TEActionRunTest;
 
 // The module-state action CYCLE runs SUB (one second) through the value entry of its parameter
@@ -257,14 +266,5 @@ TEST_F(TEInPlaceRestartTest, ARestartInPlaceStartsItsSubActionsInItsStep)
                               "3 SUB RUNNING", "4 SUB IDLE", "6 CYCLE IDLE", "6 CYCLE RUNNING", "6 SUB RUNNING"}));
     EXPECT_EQ(conflicts_, Text{});
 }
-
-INSTANTIATE_TEST_SUITE_P(GeneralAndInPlace, TEActionRestartTest,
-                         ::testing::Values(RestartCase{DR_ACTION_TYPE_COMMAND, false},
-                                           RestartCase{DR_ACTION_TYPE_INTERNAL, true},
-                                           RestartCase{DR_ACTION_TYPE_INTERNAL, false}),
-                         [](const ::testing::TestParamInfo<RestartCase>& info) {
-                             return std::string(info.param.type == DR_ACTION_TYPE_COMMAND ? "Command" : "Internal") +
-                                    (info.param.inPlace ? "InPlace" : "General");
-                         });
 
 }  // namespace
