@@ -134,13 +134,79 @@ typedef struct TEValueAction_t {
 } TEValueAction_t;
 
 // The run-time record of one described action. The source flows of uploadValue and
-// downloadValue receive the action's non-negative and negative data volumes.
+// downloadValue receive the action's non-negative and negative data volumes. The fields that the
+// update, end and start of a run read come first, so that a step touches few cache lines of each
+// action; the flows, the start context, the sub-actions and the event reference follow.
 typedef struct TEAction_t {
+    // Identity, copied into every change record.
     char experimentLabel[TE_LABEL_LENGTH];
     int32_t experimentIndex;
     int32_t subSystemIndex;
     char actionLabel[TE_LABEL_LENGTH];
     DRAction_t* description;
+    // The run.
+    int32_t state;  // TE_ACTION_IDLE, TE_ACTION_RUNNING or TE_ACTION_WAITING
+    int32_t isNested;
+    int32_t parentIndex;
+    int32_t isRepeating;  // started as the repeating action of a module state
+    int32_t hasSubActions;
+    int32_t startedThisStep;
+    int32_t mayKeepModelling;  // as described, a start, end or restart may leave the modelling as it was
+    int32_t hasStartContext;   // the run's start handed over profiles or observations
+    int32_t observationsProcessed;
+    int32_t hasDataRateResource;  // any of hasDownlinkRateResource, hasAcquisitionRateResource, hasDumpRateResource
+    int32_t hasResourceFigures;
+    int32_t actionLevel;  // 0 LEVEL1, 1 LEVEL2, 2 LEVEL3
+    int32_t callLevel;    // 0 to 3
+    int32_t saveLoadKind;  // TE_SAVE_LOAD_NONE to TE_LOAD_STATE_WHEN_READY
+    int64_t restartPass;  // the update pass in which a module state last restarted it (0: none)
+    double startTime;     // seconds after the timeline reference date
+    double previousStartTime;
+    double remainingDuration;
+    double duration;
+    double minDuration;
+    double compression;
+    TEValue3_t powerIncrease;
+    TEValue3_t dataRateIncrease;
+    TEValue3_t dataVolume;
+    int32_t repeatDefined;
+    int32_t repeatCount;
+    int32_t repeatsLeft;
+    double separation;
+    double timeToNextRepeat;
+    // The values, updates and volumes of a run (two counts ahead of their two lists, which leaves
+    // no padding).
+    int32_t nrOfParams;
+    int32_t nrOfVariables;
+    TEActionParam_t** params;
+    TEVariable_t** variables;
+    int32_t nrOfComputedParams;
+    int32_t nrOfUpdatesAtStart;
+    TEComputedParam_t** computedParams;
+    TEUpdate_t** updatesAtStart;
+    int32_t nrOfUpdatesWhenReady;
+    int32_t nrOfValueActions;
+    TEUpdate_t** updatesWhenReady;
+    TEValueAction_t* valueActions;
+    int32_t nrOfDataVolumeValues;
+    int32_t nrOfConstraints;
+    TEFlowValue_t** dataVolumeValues;  // trace type 7
+    int32_t* constraints;              // indices in TEConstraint
+    int32_t eventResolved;  // the event reference below is valid
+    // Written by the extension layer's plug-in outputs (flags and figures in pairs).
+    int32_t pluginPowerSet;
+    int32_t pluginDataRateSet;
+    double pluginPower;
+    double pluginDataRate;
+    int32_t pluginDataVolumeSet;
+    int32_t pluginDurationSet;
+    double pluginDataVolume;
+    double pluginDuration;
+    int32_t nrOfPluginFlowRates;
+    int32_t nrOfPluginFlowVolumes;
+    TEPluginFlowValue_t** pluginFlowRates;
+    TEPluginFlowValue_t** pluginFlowVolumes;
+    // The flows.
     TESourceFlow sourceFlow;  // the described Action_dataflow
     int32_t actionPID;        // negative when none
     TESourceFlow nominalSourceFlow;
@@ -148,12 +214,14 @@ typedef struct TEAction_t {
     TEFlowValue_t uploadValue; // trace type 13
     DRFlowValue_t downloadItem;
     TEFlowValue_t downloadValue;  // trace type 14
-    int32_t nrOfParams;
-    TEActionParam_t** params;
-    int32_t nrOfVariables;
-    TEVariable_t** variables;
-    int32_t nrOfComputedParams;
-    TEComputedParam_t** computedParams;
+    int32_t hasDownlinkRateResource;
+    int32_t hasAcquisitionRateResource;
+    int32_t hasDumpRateResource;
+    int32_t nrOfDataRateValues;
+    TEFlowValue_t** dataRateValues;  // trace type 5
+    TEStateValue downlinkRateValue;
+    TEStateValue acquisitionRateValue;
+    TEStateValue dumpRateValue;
     // The start context of the starting timeline entry.
     int32_t nrOfPowerProfilePoints;
     DRProfileValue_t** powerProfile;
@@ -169,60 +237,20 @@ typedef struct TEAction_t {
     IRPIDProfile_t** pidDataRateProfiles;
     int32_t nrOfObservationIDs;
     char** observationIDs;
-    int32_t hasStartContext;  // the run's start handed over profiles or observations
-    int32_t observationsProcessed;
-    double startTime;  // seconds after the timeline reference date
-    int32_t nrOfUpdatesAtStart;
-    TEUpdate_t** updatesAtStart;
-    int32_t nrOfUpdatesWhenReady;
-    TEUpdate_t** updatesWhenReady;
-    int32_t isNested;
-    int32_t parentIndex;
-    int32_t isRepeating;  // started as the repeating action of a module state
-    int32_t state;        // TE_ACTION_IDLE, TE_ACTION_RUNNING or TE_ACTION_WAITING
-    int32_t hasSubActions;
-    double remainingDuration;
-    int32_t hasDataRateResource;  // any of the next three
-    int32_t hasDownlinkRateResource;
-    int32_t hasAcquisitionRateResource;
-    int32_t hasDumpRateResource;
-    int32_t hasResourceFigures;
-    int32_t mayKeepModelling;  // as described, a start, end or restart may leave the modelling as it was
-    int32_t startedThisStep;
-    int64_t restartPass;  // the update pass in which a module state last restarted it (0: none)
-    int32_t nrOfValueActions;
-    TEValueAction_t* valueActions;
+    double startAtTag;
+    IRActionDef_t* profileTarget;  // the entry that received written-back profile points
+    // Sub-actions and run actions.
     int32_t nrOfValueActionsStarted;
     int32_t nrOfSubActions;
     TESubAction_t* subActions;
     int32_t nrOfRunActionsStarted;
     int32_t startingSubActions;
     int32_t updating;
-    int32_t actionLevel;  // 0 LEVEL1, 1 LEVEL2, 2 LEVEL3
-    int32_t callLevel;    // 0 to 3
-    double duration;
-    double minDuration;
-    double compression;
-    TEValue3_t powerIncrease;
-    TEValue3_t dataRateIncrease;
-    TEValue3_t dataVolume;
-    int32_t repeatDefined;
-    int32_t repeatCount;
-    int32_t repeatsLeft;
-    double separation;
-    double timeToNextRepeat;
-    int32_t nrOfDataRateValues;
-    TEFlowValue_t** dataRateValues;  // trace type 5
-    int32_t nrOfDataVolumeValues;
-    TEFlowValue_t** dataVolumeValues;  // trace type 7
     int32_t runStartParamIndex;  // index in params of the Run_start_time parameter, -2 none
     double runStartDelay;
     int32_t nrOfRunActions;
     TERunAction_t** runActions;
-    int32_t nrOfConstraints;
-    int32_t* constraints;  // indices in TEConstraint
-    // Event reference of the starting timeline entry.
-    int32_t eventResolved;
+    // Event reference of the starting timeline entry (valid when eventResolved is set).
     char eventLabel[TE_LABEL_LENGTH];
     int32_t eventCountKind;
     int32_t eventCount;
@@ -230,28 +258,8 @@ typedef struct TEAction_t {
     int32_t eventInstance;
     int32_t eventOffsetGiven;
     double eventOffset;
-    double startAtTag;
-    IRActionDef_t* profileTarget;  // the entry that received written-back profile points
-    double previousStartTime;
-    TEStateValue downlinkRateValue;
-    TEStateValue acquisitionRateValue;
-    TEStateValue dumpRateValue;
-    // Written by the extension layer's plug-in outputs.
-    int32_t pluginPowerSet;
-    double pluginPower;
-    int32_t pluginDataRateSet;
-    double pluginDataRate;
-    int32_t pluginDataVolumeSet;
-    double pluginDataVolume;
-    int32_t pluginDurationSet;
-    double pluginDuration;
-    int32_t nrOfPluginFlowRates;
-    TEPluginFlowValue_t** pluginFlowRates;
-    int32_t nrOfPluginFlowVolumes;
-    TEPluginFlowValue_t** pluginFlowVolumes;
     char saveLoadParam[TE_LABEL_LENGTH];
     char saveLoadModule[TE_LABEL_LENGTH];  // empty for the MODE form
-    int32_t saveLoadKind;  // TE_SAVE_LOAD_NONE to TE_LOAD_STATE_WHEN_READY
 } TEAction_t;
 
 // Action records by experiment in experiment order; the actions of experiment e are the entries
