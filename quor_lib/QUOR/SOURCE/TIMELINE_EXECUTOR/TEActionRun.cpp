@@ -50,11 +50,6 @@ void TEBeginRunPass(void)
     TEPassTolerance = TEStepTolerance();
 }
 
-double TERunTolerance(void)
-{
-    return TEPassTolerance;
-}
-
 // The check, update and repetition of a running action (TECheckAction, TEUpdateAction,
 // TERepeatAction); the run of an action calls them within this file.
 int32_t TECheckRunning(int32_t actionIndex, int32_t depth);
@@ -310,7 +305,7 @@ int32_t TERepeatNow(int32_t actionIndex, int32_t depth);
 int32_t TEWalkSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionDue)
 {
     TEAction_t* action = TEAction[actionIndex];
-    const double tolerance = TERunTolerance();
+    const double tolerance = TEPassTolerance;
     int32_t i = 0;
     while (i < action->nrOfSubActions) {
         const TESubAction_t* entry = &action->subActions[i];
@@ -539,7 +534,7 @@ __attribute__((noinline)) int32_t TECheckWithSubActions(int32_t actionIndex, int
         if (TEHasUnscheduledSubActions(action)) {
             TEScheduleSubActions(action);
         } else {
-            const double elapsed = TECurrentDateTime - IRGetTimelineRefDate() - action->startTime + TERunTolerance();
+            const double elapsed = TECurrentDateTime - IRGetTimelineRefDate() - action->startTime + TEPassTolerance;
             if ((action->minDuration > 0.0 && !(action->minDuration < elapsed)) || TEEndIsDeferred(actionIndex)) {
                 return repetitionDue && !action->updating ? TERepeatNow(actionIndex, depth) : 1;
             }
@@ -579,7 +574,7 @@ __attribute__((noinline)) int32_t TEUpdateSubActions(int32_t actionIndex, int32_
     }
     action->updating = 0;
     if (result == 1 && action->state != TE_ACTION_IDLE) {
-        const double tolerance = TERunTolerance();
+        const double tolerance = TEPassTolerance;
         for (int32_t i = 0; i < nrOfWaiting; i++) {
             TESubAction_t* entry = nullptr;
             for (int32_t j = 0; j < action->nrOfSubActions && entry == nullptr; j++) {
@@ -613,7 +608,7 @@ int32_t TECheckRunning(int32_t actionIndex, int32_t depth)
     if (action == nullptr) {
         return 0;
     }
-    const double tolerance = TERunTolerance();
+    const double tolerance = TEPassTolerance;
     int32_t repetitionDue = 0;
     if (action->repeatDefined && action->repeatsLeft > 0 &&
         (action->description->runType != DR_RUN_SEQUENTIAL || action->state == TE_ACTION_WAITING) &&
@@ -648,7 +643,7 @@ int32_t TEAdvanceRunning(int32_t actionIndex, int32_t depth)
     if (action == nullptr) {
         return 0;
     }
-    const double tolerance = TERunTolerance();
+    const double tolerance = TEPassTolerance;
     int32_t advanced = 0;
     if (action->repeatDefined && action->repeatsLeft > 0 &&
         (action->description->runType != DR_RUN_SEQUENTIAL || action->state == TE_ACTION_WAITING)) {
