@@ -26,6 +26,9 @@ double TEStepTolerance(void)
 
 namespace {
 
+// The sub-actions that an update walks are held on the stack up to this number (TEHeldArray).
+const int32_t TE_HELD_SUB_ACTIONS = 4;
+
 // The passes of TEUpdateAllActions, counted from 1. A module-state action restarts at most once per
 // pass, so that an action without duration does not restart without end inside one check: its
 // restart marks it with the current pass (restartPass), and the next pass leaves every mark behind.
@@ -554,8 +557,8 @@ __attribute__((noinline)) int32_t TEUpdateSubActions(int32_t actionIndex, int32_
         }
         TEReportInternalError(3051);
     }
-    int32_t* started = TENewArray<int32_t>(count);
-    DRActionCall_t** waiting = TENewArray<DRActionCall_t*>(count);
+    TEHeldArray<int32_t, TE_HELD_SUB_ACTIONS> started(count);
+    TEHeldArray<DRActionCall_t*, TE_HELD_SUB_ACTIONS> waiting(count);
     int32_t nrOfStarted = 0;
     int32_t nrOfWaiting = 0;
     for (int32_t i = 0; i < count; i++) {
@@ -597,8 +600,6 @@ __attribute__((noinline)) int32_t TEUpdateSubActions(int32_t actionIndex, int32_
             result = TECheckRunning(actionIndex, depth) != 0;
         }
     }
-    TEFreeSafeMemory(&started);
-    TEFreeSafeMemory(&waiting);
     return result;
 }
 

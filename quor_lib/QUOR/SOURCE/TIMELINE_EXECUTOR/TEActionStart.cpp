@@ -82,8 +82,8 @@ __attribute__((noinline)) void TEGrowActionChanges(void)
 // Room for one more action change: most often the kept array, which is the list, has it.
 inline void TEMakeRoomForActionChange(void)
 {
-    if (TEActionChange != TEActionChangeArray || TEActionChange == nullptr ||
-        TENrOfActionChanges >= TEActionChangeRoom) {
+    // Without a kept array the room is 0, so a list that is not set up yet grows as well.
+    if (TEActionChange != TEActionChangeArray || TENrOfActionChanges >= TEActionChangeRoom) {
         TEGrowActionChanges();
     }
 }
@@ -751,15 +751,8 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
     const TENeutralChangeMark mark = TEMarkNeutralChange(action);
     DRAction_t* described = action->description;
     const int32_t count = action->nrOfParams;
-    TECallValue_t heldValues[TE_START_HELD_SLOTS];
-    int32_t heldDecided[TE_START_HELD_SLOTS];
-    const int32_t held = count <= TE_START_HELD_SLOTS;
-    TECallValue_t* values = held ? heldValues : TENewArray<TECallValue_t>(count);
-    int32_t* decided = held ? heldDecided : TENewArray<int32_t>(count);
-    for (int32_t i = 0; held && i < count; i++) {
-        values[i] = TECallValue_t{};
-        decided[i] = 0;
-    }
+    TEHeldArray<TECallValue_t, TE_START_HELD_SLOTS> values(count);
+    TEHeldArray<int32_t, TE_START_HELD_SLOTS> decided(count);
     for (int32_t j = 0; j < nrOfParameters; j++) {
         const DRParameter_s* resolved = DRGetParameterAC(action->experimentLabel, parameters[j], described);
         if (resolved == nullptr) {
@@ -775,19 +768,12 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
             }
         }
     }
-    if (!held) {
-        TEFreeSafeMemory(&decided);
-    }
     const int32_t started =
-        TENewAction(actionIndex, values, 0, TE_NONE_DEFINED, isRepeating, described->level, actionDef, timeEntry,
+        TENewAction(actionIndex, values.records(), 0, TE_NONE_DEFINED, isRepeating, described->level, actionDef, timeEntry,
                     nrOfPowerProfilePoints, powerProfile, nrOfDataRateProfilePoints, dataRateProfile,
                     nrOfModulePowerProfiles, modulePowerProfiles, nrOfModuleDataRateProfiles, moduleDataRateProfiles,
                     nrOfFlowDataRateProfiles, flowDataRateProfiles, nrOfPIDDataRateProfiles, pidDataRateProfiles,
                     nrOfObservationIDs, observationIDs);
-    // The slots share the call's values; only an allocated array is freed.
-    if (!held) {
-        TEFreeSafeMemory(&values);
-    }
     if (started) {
         TECheckAction(actionIndex, 0);
     }

@@ -20,6 +20,35 @@ Record* TENewArray(int32_t count)
     return array;
 }
 
+// An array of count records with every field zero for the span of a block: held on the stack
+// when count is at most Held, allocated (and freed again at the end of the block) otherwise, so
+// that the calls of a step that need a few records allocate nothing.
+template <typename Record, int32_t Held>
+class TEHeldArray {
+public:
+    explicit TEHeldArray(int32_t count) : records_(count <= Held ? held_ : TENewArray<Record>(count))
+    {
+        for (int32_t i = 0; records_ == held_ && i < count; i++) {
+            held_[i] = Record{};
+        }
+    }
+    ~TEHeldArray()
+    {
+        if (records_ != held_) {
+            TEFreeSafeMemory(&records_);
+        }
+    }
+    TEHeldArray(const TEHeldArray&) = delete;
+    TEHeldArray& operator=(const TEHeldArray&) = delete;
+
+    Record* records() { return records_; }
+    Record& operator[](int32_t i) { return records_[i]; }
+
+private:
+    Record held_[Held];
+    Record* records_;
+};
+
 // A new record with every field zero.
 template <typename Record>
 Record* TENewRecord(void)

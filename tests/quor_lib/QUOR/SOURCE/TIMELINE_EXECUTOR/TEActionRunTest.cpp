@@ -62,6 +62,25 @@ TEST_F(TEActionRunTest, SubActionDelaysFollowTheRunType)
     }
 }
 
+// More pending sub-actions than an update holds on the stack: each still starts after its own delay.
+TEST_F(TEActionRunTest, EverySubActionOfALargeParallelBlockStartsAfterItsDelay)
+{
+    DRAction_t* block = AddAction("BLOCK", DR_ACTION_TYPE_BLOCK);
+    block->runType = DR_RUN_PARALLEL;
+    const std::vector<std::string> called = {"A", "B", "C", "D", "E", "F"};
+    for (size_t i = 0; i < called.size(); i++) {
+        TEDescribeRunAction(block, called[i].c_str(), 1, static_cast<double>(i + 1));
+        AddAction(called[i].c_str(), DR_ACTION_TYPE_INTERNAL);
+    }
+    AddEntry(0.0, "BLOCK");
+    Start();
+    StepUntil(8.0);
+    for (size_t i = 0; i < called.size(); i++) {
+        EXPECT_EQ(StartsOf(called[i]), Times{static_cast<double>(i + 1)}) << called[i];
+    }
+    EXPECT_EQ(changes_.back(), "6 BLOCK IDLE");
+}
+
 TEST_F(TEActionRunTest, ASequentialSequenceStartsTheNextSubActionInTheStepThePreviousEnds)
 {
     DRAction_t* sequence = AddAction("SEQ", DR_ACTION_TYPE_SEQUENCE);
