@@ -1,5 +1,6 @@
 #include "TELabelIndex.h"
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -22,8 +23,13 @@ struct TELabelIndexHash {
     }
 };
 
+// Labels are most often written alike in the description and the timeline: an exact match
+// answers before the walk that compares letters in either case.
 struct TELabelIndexEqual {
-    bool operator()(const char* first, const char* second) const { return QUORCompareLabels(first, second) != 0; }
+    bool operator()(const char* first, const char* second) const
+    {
+        return strcmp(first, second) == 0 || QUORCompareLabels(first, second) != 0;
+    }
 };
 
 }  // namespace
