@@ -391,8 +391,8 @@ void TEPrepareRun(TEAction_t* action)
     }
 }
 
-// Copies a label field of the action or its experiment whole into a label field of a change record,
-// its last byte made the end of the text: the readers read a record's labels only up to their
+// Copies the experiment's mode label field whole into the mode field of a change record, its last
+// byte made the end of the text: the readers read a record's labels only up to their
 // end, so the bytes after it need no clearing.
 void TECopyChangeLabel(char (&field)[TE_LABEL_LENGTH], const char (&label)[TE_LABEL_LENGTH])
 {
@@ -400,29 +400,16 @@ void TECopyChangeLabel(char (&field)[TE_LABEL_LENGTH], const char (&label)[TE_LA
     field[TE_LABEL_LENGTH - 1] = '\0';
 }
 
-// A record without an event reference: the readers read the event fields only when
-// eventResolved is set.
-void TEClearEventReference(TEActionChange_t* record)
-{
-    record->eventResolved = 0;
-    record->eventLabel[0] = '\0';
-    record->eventCountKind = 0;
-    record->eventCount = 0;
-    record->eventInstanceGiven = 0;
-    record->eventInstance = 0;
-    record->eventOffsetGiven = 0;
-    record->eventOffset = 0.0;
-}
-
-// Appends the record of a start, repetition or end, without values. Every field is written here,
-// since the kept array holds the records of earlier steps.
+// Appends the record of a start, repetition or end, without values and without an event
+// reference. Every field that a reader reads is written here, since the kept array holds the
+// records of earlier steps; the event fields are read only when eventResolved is set.
 TEActionChange_t* TEAppendChangeRecord(const TEAction_t* action)
 {
     TEMakeRoomForActionChange();
     TEActionChange_t* record = &TEActionChange[TENrOfActionChanges++];
     const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
-    TECopyChangeLabel(record->experiment, action->experimentLabel);
-    TECopyChangeLabel(record->action, action->actionLabel);
+    record->experiment = action->experimentLabel;
+    record->action = action->actionLabel;
     if (experiment->modeUndefined) {
         record->mode[0] = '\0';
     } else {
@@ -436,7 +423,7 @@ TEActionChange_t* TEAppendChangeRecord(const TEAction_t* action)
     record->state = action->state;
     record->callLevel = action->callLevel;
     record->isBackground = action->description->type == DR_ACTION_TYPE_BACKGROUND;
-    TEClearEventReference(record);
+    record->eventResolved = 0;
     return record;
 }
 

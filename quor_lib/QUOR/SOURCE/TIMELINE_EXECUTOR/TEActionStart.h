@@ -20,10 +20,12 @@ typedef struct TECallValue_t {
     DRParamValue_t value;
 } TECallValue_t;
 
-// One start, repetition or end of an action in the step.
+// One start, repetition or end of an action in the step. Its labels are those of the action's
+// record, which outlives the records of the step; the mode is copied, since the action's updates
+// may change it later in the step.
 typedef struct TEActionChange_t {
-    char experiment[TE_LABEL_LENGTH];
-    char action[TE_LABEL_LENGTH];
+    const char* experiment;
+    const char* action;
     char mode[TE_LABEL_LENGTH];  // empty when the mode is undefined
     int32_t nrOfValues;          // 0 for an end record
     TECallValue_t* values;       // the current value of each action parameter
@@ -33,7 +35,7 @@ typedef struct TEActionChange_t {
     int32_t state;        // after the change: printed "RUNNING" when non-zero, else "IDLE"
     int32_t callLevel;
     int32_t isBackground;  // the described action type is BACKGROUND
-    int32_t eventResolved;  // the fields below are valid
+    int32_t eventResolved;  // the fields below are valid only when it is set
     char eventLabel[TE_LABEL_LENGTH];
     int32_t eventCountKind;
     int32_t eventCount;

@@ -170,7 +170,9 @@ TEST_F(OWReportCellsTest, ActionLinesUseAliasesAndKeepTheirSeparations)
     rig_.AddParameter("OFFSET", &value);
     CapturedStream out;
     OWWriteActionChange(out.file(), "000_00:00:00", &change, 0);
-    const TEActionChange_t anonymous{};
+    TEActionChange_t anonymous{};
+    anonymous.experiment = "";
+    anonymous.action = "";
     OWWriteActionChange(out.file(), "01-Mar-2025_06:30:00.000", &anonymous, 1);
     const std::string indent(51, ' ');
     EXPECT_EQ(out.text(), "000_00:00:00   CAM         MODE_WITH_A_LONG_LABEL UNDESCRIBED ( \\\n" + indent +

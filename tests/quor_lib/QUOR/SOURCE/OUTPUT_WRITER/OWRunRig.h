@@ -217,8 +217,8 @@ public:
     TEActionChange_t &AddActionChange(const char *experiment, const char *action, const char *mode, int level)
     {
         TEActionChange_t change{};
-        Copy(change.experiment, experiment);
-        Copy(change.action, action);
+        change.experiment = actionLabels_.emplace_back(experiment).c_str();
+        change.action = actionLabels_.emplace_back(action).c_str();
         Copy(change.mode, mode);
         change.state = 1;
         change.callLevel = level;
@@ -403,6 +403,7 @@ private:
     std::vector<TEModeChange_t> modeChanges_;
     std::vector<TEModuleStateChange_t> stateChanges_;
     std::vector<TEActionChange_t> actionChanges_;
+    std::deque<std::string> actionLabels_;  // the labels that the action changes point to
     std::vector<TEStateParamChange_t> paramChanges_;
     std::vector<TEDataTransfer_t> transfers_;
     std::vector<TEDataStoreChange_t> storeChanges_;
