@@ -391,15 +391,6 @@ void TEPrepareRun(TEAction_t* action)
     }
 }
 
-// Copies the experiment's mode label field whole into the mode field of a change record, its last
-// byte made the end of the text: the readers read a record's labels only up to their
-// end, so the bytes after it need no clearing.
-void TECopyChangeLabel(char (&field)[TE_LABEL_LENGTH], const char (&label)[TE_LABEL_LENGTH])
-{
-    memcpy(field, label, TE_LABEL_LENGTH - 1);
-    field[TE_LABEL_LENGTH - 1] = '\0';
-}
-
 // Appends the record of a start, repetition or end, without values and without an event
 // reference. Every field that a reader reads is written here, since the kept array holds the
 // records of earlier steps; the event fields are read only when eventResolved is set.
@@ -410,11 +401,7 @@ TEActionChange_t* TEAppendChangeRecord(const TEAction_t* action)
     const TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
     record->experiment = action->experimentLabel;
     record->action = action->actionLabel;
-    if (experiment->modeUndefined) {
-        record->mode[0] = '\0';
-    } else {
-        TECopyChangeLabel(record->mode, experiment->modeLabel);
-    }
+    record->mode = experiment->modeUndefined || experiment->drMode == nullptr ? "" : experiment->drMode->label;
     record->nrOfValues = 0;
     record->values = nullptr;
     record->parameters = nullptr;

@@ -21,12 +21,12 @@ typedef struct TECallValue_t {
 } TECallValue_t;
 
 // One start, repetition or end of an action in the step. Its labels are those of the action's
-// record, which outlives the records of the step; the mode is copied, since the action's updates
-// may change it later in the step.
+// record and of the described mode that the experiment was in, which outlive the records of the
+// step (a later change of mode in the step leaves the record's mode as it was).
 typedef struct TEActionChange_t {
     const char* experiment;
     const char* action;
-    char mode[TE_LABEL_LENGTH];  // empty when the mode is undefined
+    const char* mode;  // empty when the mode is undefined
     int32_t nrOfValues;          // 0 for an end record
     TECallValue_t* values;       // the current value of each action parameter
     DRParameter_s** parameters;  // the described parameter of each value

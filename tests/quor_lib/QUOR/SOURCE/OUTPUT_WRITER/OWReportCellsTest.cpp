@@ -173,6 +173,7 @@ TEST_F(OWReportCellsTest, ActionLinesUseAliasesAndKeepTheirSeparations)
     TEActionChange_t anonymous{};
     anonymous.experiment = "";
     anonymous.action = "";
+    anonymous.mode = "";
     OWWriteActionChange(out.file(), "01-Mar-2025_06:30:00.000", &anonymous, 1);
     const std::string indent(51, ' ');
     EXPECT_EQ(out.text(), "000_00:00:00   CAM         MODE_WITH_A_LONG_LABEL UNDESCRIBED ( \\\n" + indent +

@@ -219,7 +219,7 @@ public:
         TEActionChange_t change{};
         change.experiment = actionLabels_.emplace_back(experiment).c_str();
         change.action = actionLabels_.emplace_back(action).c_str();
-        Copy(change.mode, mode);
+        change.mode = actionLabels_.emplace_back(mode).c_str();
         change.state = 1;
         change.callLevel = level;
         actionChanges_.push_back(change);

@@ -3,6 +3,7 @@
 
 #include "TEActionRun.h"
 #include "TEActionRunFixture.h"
+#include "TEModeHandler.h"
 #include "TETimelineHandler.h"
 
 namespace {
@@ -79,6 +80,31 @@ TEST_F(TEActionRunTest, EverySubActionOfALargeParallelBlockStartsAfterItsDelay)
         EXPECT_EQ(StartsOf(called[i]), Times{static_cast<double>(i + 1)}) << called[i];
     }
     EXPECT_EQ(changes_.back(), "6 BLOCK IDLE");
+}
+
+// The start record shows the mode before the action's update at start changes it; the end in the
+// same step shows the new one.
+TEST_F(TEActionRunTest, ChangeRecordsKeepTheModeOfTheirChangeWhenTheActionChangesIt)
+{
+    DRAddMode(experiment_, "NOMINAL");
+    DRAddMode(experiment_, "SCIENCE");
+    DRAction_t* action = AddAction("SWITCH", DR_ACTION_TYPE_INTERNAL);
+    DRUpdate_t* update = TENewUpdate(DR_UPDATE_MODE);
+    QUORStringCopy(update->mode, sizeof(update->mode), "SCIENCE");
+    DRAppendToList(&action->updateAtStart, &action->nrOfUpdatesAtStart, update);
+    AddEntry(0.0, "SWITCH");
+    Start();
+    TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);
+    TimelineExecutorTimeStepPreReset();
+    TimelineExecutorTimeStep();
+    Text records;
+    for (int32_t i = 0; i < TENrOfActionChanges; i++) {
+        records.push_back(std::string(TEActionChange[i].action) + (TEActionChange[i].state ? " RUNNING " : " IDLE ") +
+                          TEActionChange[i].mode);
+    }
+    TimelineExecutorTimeStepResetChanges();
+    EXPECT_EQ(records, (Text{"SWITCH RUNNING NOMINAL", "SWITCH IDLE SCIENCE"}));
+    EXPECT_STREQ(TEExperiment[0]->modeLabel, "SCIENCE");
 }
 
 TEST_F(TEActionRunTest, ASequentialSequenceStartsTheNextSubActionInTheStepThePreviousEnds)
