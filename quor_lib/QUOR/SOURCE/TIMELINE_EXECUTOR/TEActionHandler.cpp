@@ -40,6 +40,7 @@ int32_t TENrOfRunningOBCPs = 0;
 int32_t* TEActionUpdateList = nullptr;
 int32_t TENrOfUpdateActions = 0;
 int32_t TEUpdateActionIndex = 0;
+int64_t TEActionStep = 1;
 
 namespace {
 
@@ -967,12 +968,9 @@ void TEResetActionTimeStep(void)
         TENrOfExecutedCommands[i] = 0;
         TENrOfExecutedModelling[i] = 0;
     }
+    TEActionStep++;
     for (int32_t e = 0; e < TENrOfExperiments; e++) {
-        TEExperiment_t* experiment = TEExperiment[e];
-        for (int32_t i = 0; i < experiment->nrOfStartedActions; i++) {
-            TEAction[experiment->startedActions[i]]->startedThisStep = 0;
-        }
-        experiment->nrOfStartedActions = 0;
+        TEExperiment[e]->nrOfStartedActions = 0;
     }
 }
 

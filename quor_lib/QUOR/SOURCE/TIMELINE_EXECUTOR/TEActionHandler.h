@@ -150,7 +150,6 @@ typedef struct TEAction_t {
     int32_t parentIndex;
     int32_t isRepeating;  // started as the repeating action of a module state
     int32_t hasSubActions;
-    int32_t startedThisStep;
     int32_t mayKeepModelling;  // as described, a start, end or restart may leave the modelling as it was
     int32_t hasStartContext;   // the run's start handed over profiles or observations
     int32_t observationsProcessed;
@@ -160,6 +159,7 @@ typedef struct TEAction_t {
     int32_t callLevel;    // 0 to 3
     int32_t saveLoadKind;  // TE_SAVE_LOAD_NONE to TE_LOAD_STATE_WHEN_READY
     int64_t restartPass;  // the update pass in which a module state last restarted it (0: none)
+    int64_t startedStep;  // the step (TEActionStep) in which it last started (0: none)
     double startTime;     // seconds after the timeline reference date
     double previousStartTime;
     double remainingDuration;
@@ -284,6 +284,14 @@ extern int32_t TENrOfRunningOBCPs;
 extern int32_t* TEActionUpdateList;
 extern int32_t TENrOfUpdateActions;
 extern int32_t TEUpdateActionIndex;
+// The steps, counted from 1 by TEResetActionTimeStep. An action started in the current step holds
+// it in startedStep, so that the next step leaves every start behind without visiting the actions.
+extern int64_t TEActionStep;
+
+inline int32_t TEStartedThisStep(const TEAction_t* action)
+{
+    return action->startedStep == TEActionStep;
+}
 
 void TECreateActions(void);
 void TEInitialiseActions(void);

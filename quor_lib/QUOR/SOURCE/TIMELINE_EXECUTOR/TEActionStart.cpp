@@ -433,10 +433,10 @@ void TEStartMarkRunning(int32_t actionIndex)
     TEAction_t* action = TEAction[actionIndex];
     TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
     action->state = TE_ACTION_RUNNING;
-    if (!action->startedThisStep) {
+    if (!TEStartedThisStep(action)) {
         experiment->startedActions[experiment->nrOfStartedActions++] = actionIndex;
     }
-    action->startedThisStep = 1;
+    action->startedStep = TEActionStep;
     if (action->hasDataRateResource) {
         experiment->anyActionHasDataRateResource = 1;
         experiment->dataRateResourcesDefined = 1;

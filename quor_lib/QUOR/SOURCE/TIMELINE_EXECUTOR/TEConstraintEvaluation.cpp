@@ -150,7 +150,7 @@ int32_t TESunTest(TEConstraintCondition_t* condition)
 int32_t TEActionTest(const TEConstraintCondition_t* condition)
 {
     const TEAction_t* action = TEAction[condition->actionIndex];
-    if (action->startedThisStep) {
+    if (TEStartedThisStep(action)) {
         TETransientConstraints = 1;
         return 1;
     }

@@ -323,13 +323,14 @@ TEST_F(TEActionHandlerTest, StepResetClearsTheStartedListsAndExecutedCounts)
     DRAddAction(experiment, "A");
     Describe();
     TimelineExecutorInitialise();
-    TEAction[0]->startedThisStep = 1;
+    TEAction[0]->startedStep = TEActionStep;
     TEExperiment[0]->startedActions[TEExperiment[0]->nrOfStartedActions++] = 0;
     TENrOfExecutedCommands[0] = 2;
     TENrOfRunningCommands[0] = 1;
 
+    ASSERT_TRUE(TEStartedThisStep(TEAction[0]));
     TEResetActionTimeStep();
-    EXPECT_EQ(TEAction[0]->startedThisStep, 0);
+    EXPECT_FALSE(TEStartedThisStep(TEAction[0]));
     EXPECT_EQ(TEExperiment[0]->nrOfStartedActions, 0);
     EXPECT_EQ(TENrOfExecutedCommands[0], 0);
     EXPECT_EQ(TENrOfRunningCommands[0], 1);
