@@ -743,8 +743,8 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
         }
     }
     const int32_t started =
-        TENewAction(actionIndex, values.records(), 0, TE_NONE_DEFINED, isRepeating, described->level, actionDef, timeEntry,
-                    nrOfPowerProfilePoints, powerProfile, nrOfDataRateProfilePoints, dataRateProfile,
+        TENewAction(actionIndex, values.records(), 0, TE_NONE_DEFINED, isRepeating, described->level, actionDef,
+                    timeEntry, nrOfPowerProfilePoints, powerProfile, nrOfDataRateProfilePoints, dataRateProfile,
                     nrOfModulePowerProfiles, modulePowerProfiles, nrOfModuleDataRateProfiles, moduleDataRateProfiles,
                     nrOfFlowDataRateProfiles, flowDataRateProfiles, nrOfPIDDataRateProfiles, pidDataRateProfiles,
                     nrOfObservationIDs, observationIDs);

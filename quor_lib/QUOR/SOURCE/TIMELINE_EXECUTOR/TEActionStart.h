@@ -26,7 +26,7 @@ typedef struct TECallValue_t {
 typedef struct TEActionChange_t {
     const char* experiment;
     const char* action;
-    const char* mode;  // empty when the mode is undefined
+    const char* mode;            // empty when the mode is undefined
     int32_t nrOfValues;          // 0 for an end record
     TECallValue_t* values;       // the current value of each action parameter
     DRParameter_s** parameters;  // the described parameter of each value

@@ -26,27 +26,27 @@ Record* TENewArray(int32_t count)
 template <typename Record, int32_t Held>
 class TEHeldArray {
 public:
-    explicit TEHeldArray(int32_t count) : records_(count <= Held ? held_ : TENewArray<Record>(count))
+    explicit TEHeldArray(int32_t count) : m_records(count <= Held ? m_held : TENewArray<Record>(count))
     {
-        for (int32_t i = 0; records_ == held_ && i < count; i++) {
-            held_[i] = Record{};
+        for (int32_t i = 0; m_records == m_held && i < count; i++) {
+            m_held[i] = Record{};
         }
     }
     ~TEHeldArray()
     {
-        if (records_ != held_) {
-            TEFreeSafeMemory(&records_);
+        if (m_records != m_held) {
+            TEFreeSafeMemory(&m_records);
         }
     }
     TEHeldArray(const TEHeldArray&) = delete;
     TEHeldArray& operator=(const TEHeldArray&) = delete;
 
-    Record* records() { return records_; }
-    Record& operator[](int32_t i) { return records_[i]; }
+    Record* records() { return m_records; }
+    Record& operator[](int32_t i) { return m_records[i]; }
 
 private:
-    Record held_[Held];
-    Record* records_;
+    Record m_held[Held];
+    Record* m_records;
 };
 
 // A new record with every field zero.
