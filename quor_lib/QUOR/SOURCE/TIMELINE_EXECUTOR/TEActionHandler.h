@@ -138,7 +138,8 @@ typedef struct TEValueAction_t {
 // update, end and start of a run read come first, so that a step touches few cache lines of each
 // action; the flows, the start context, the sub-actions and the event reference follow.
 typedef struct TEAction_t {
-    // Identity, copied into every change record.
+    // Identity: the labels, to which the change records point, and the indices and description
+    // that every update, end and start reads.
     char experimentLabel[TE_LABEL_LENGTH];
     int32_t experimentIndex;
     int32_t subSystemIndex;

@@ -453,10 +453,10 @@ int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeu
     }
     const TEAction_t* action = TEAction[actionIndex];
     TEKeepNeutralChange(action, mark);
-    // Restarted in place without sub-actions or repetitions, the action goes on running: its end
-    // waits for the next step's update (TEEndIsDeferred), so the check would find nothing to do
-    // (unless the chain is too deep, which the check reports).
-    if (inPlace && !action->hasSubActions && !action->repeatDefined && depth + 1 < TE_MAX_RECURSION_LEVEL) {
+    // Restarted in place (which an action with repetitions never is) without sub-actions, the action
+    // goes on running: its end waits for the next step's update (TEEndIsDeferred), so the check would
+    // find nothing to do (unless the chain is too deep, which the check reports).
+    if (inPlace && !action->hasSubActions && depth + 1 < TE_MAX_RECURSION_LEVEL) {
         return 1;
     }
     return TECheckRunning(actionIndex, depth);
