@@ -14,6 +14,8 @@
 #include "QUORNGCore.h"
 #include "ReportHelper.h"
 
+class TEInternalError;
+
 namespace quorng {
 class InputReaderExt;
 class PluginApiImpl;
@@ -152,6 +154,7 @@ private:
     void advanceTo(double time, bool initialPass);
     void storePowerValues();
     int exitGracefully();
+    int abortAfterInternalError(const TEInternalError& error);
     bool isSampled(int32_t experimentIndex) const;
     void sampleExperiments(double time, bool recordAll);
     void releaseEngine();

@@ -16,6 +16,7 @@
 #include "QuorInstSimulator.h"
 #include "ResourceBaselineReader.h"
 #include "TEErrorHandler.h"
+#include "TEInternalError.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 #include "abort_simulation.h"
@@ -75,6 +76,8 @@ int QuorInstSimulator::initTimelineExecution(double outputTimeStepSeconds, doubl
         return 0;
     } catch (const quorng::abort_simulation&) {
         return exitGracefully();
+    } catch (const TEInternalError& error) {
+        return abortAfterInternalError(error);
     }
 }
 
@@ -166,6 +169,8 @@ int QuorInstSimulator::executeTimelineTimeStep(double time)
         return 0;
     } catch (const quorng::abort_simulation&) {
         return exitGracefully();
+    } catch (const TEInternalError& error) {
+        return abortAfterInternalError(error);
     }
 }
 
@@ -305,6 +310,8 @@ int QuorInstSimulator::terminateTimelineExecution()
         return 0;
     } catch (const quorng::abort_simulation&) {
         return exitGracefully();
+    } catch (const TEInternalError& error) {
+        return abortAfterInternalError(error);
     }
 }
 
@@ -312,6 +319,17 @@ int QuorInstSimulator::terminateTimelineExecution()
 int QuorInstSimulator::exitGracefully()
 {
     std::cerr << "QUORNG will now exit gracefully !" << std::endl;
+    executionCleanup();
+    return -1;
+}
+
+// The executor met an internal inconsistency and aborted the run: the session log gets its error,
+// the report files written so far are closed and the engine is released, so that a later session
+// starts clean.
+int QuorInstSimulator::abortAfterInternalError(const TEInternalError& error)
+{
+    logMessage(MessageInstance::SEVERITY_ERROR, error.what());
+    OutputWriterCleanup();
     executionCleanup();
     return -1;
 }

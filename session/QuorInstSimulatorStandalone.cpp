@@ -14,6 +14,7 @@
 #include "QuorInstSimulator.h"
 #include "ResourceBaselineReader.h"
 #include "TEErrorHandler.h"
+#include "TEInternalError.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 #include "abort_simulation.h"
@@ -138,6 +139,8 @@ int QuorInstSimulator::executeTimelinePro()
             OutputWriterCleanup();
         }
         return exitGracefully();
+    } catch (const TEInternalError& error) {
+        return abortAfterInternalError(error);
     }
 }
 

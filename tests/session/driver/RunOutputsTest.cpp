@@ -20,6 +20,7 @@
 #include <string>
 
 #include "BusyRunScenario.h"
+#include "NormalisedRunText.h"
 #include "ScratchDirectory.h"
 #include "SessionExports.h"
 
@@ -27,34 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kRunOutputsGenerationTime[] = "# Generation Time: ";
-
 std::string runOutputsRead(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// The text with the scenario root replaced by "<scenario root>" and the generation time of a
-// report header by "<generation time>".
-std::string runOutputsNormalised(std::string text, const std::string& root)
-{
-    for (size_t found = text.find(root); found != std::string::npos; found = text.find(root, found)) {
-        text.replace(found, root.size(), "<scenario root>");
-    }
-    const size_t prefixLength = sizeof(kRunOutputsGenerationTime) - 1;
-    size_t line = 0;
-    while (line < text.size()) {
-        if (text.compare(line, prefixLength, kRunOutputsGenerationTime) == 0) {
-            const size_t end = text.find(" (UTC)", line);
-            if (end < text.find('\n', line)) {
-                text.replace(line + prefixLength, end - line - prefixLength, "<generation time>");
-            }
-        }
-        const size_t next = text.find('\n', line);
-        line = next == std::string::npos ? text.size() : next + 1;
-    }
-    return text;
 }
 
 // Where two texts first differ: the line number and both lines.
@@ -129,14 +106,14 @@ protected:
             for (const std::string& file : written) {
                 fs::create_directories((expected / file).parent_path());
                 std::ofstream(expected / file, std::ios::binary)
-                    << runOutputsNormalised(runOutputsRead(run / file), root);
+                    << normalisedRunText(runOutputsRead(run / file), root);
             }
             return;
         }
         ASSERT_TRUE(fs::is_directory(expected)) << expected;
         EXPECT_EQ(written, runOutputsFilesUnder(expected));
         for (const std::string& file : written) {
-            const std::string actual = runOutputsNormalised(runOutputsRead(run / file), root);
+            const std::string actual = normalisedRunText(runOutputsRead(run / file), root);
             const std::string wanted = runOutputsRead(expected / file);
             EXPECT_TRUE(actual == wanted) << file << " differs at " << runOutputsFirstDifference(actual, wanted);
         }

@@ -14,9 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "NormalisedRunText.h"
 #include "OWFileHeader.h"
 #include "SessionExports.h"
 #include "SessionScenario.h"
+#include "TEErrorHandler.h"
+#include "TimelineExecutor.h"
 
 namespace {
 
@@ -338,6 +341,48 @@ TEST_F(SessionExportsTest, RepeatedSessionsAnswerAlike)
     sgi_close();
     EXPECT_EQ(std::string(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str())), firstCopy);
     EXPECT_EQ(std::string(sgi_executeTimeline()), firstRun);
+}
+
+// The step hook of the run, made to meet an internal inconsistency after the entries of the first
+// step that advances the run.
+QUORNGStepHook_t sessionStepHook = nullptr;
+int inconsistentStepHook(unsigned int code)
+{
+    const int answer = sessionStepHook(code);
+    if (code == 3 && TEExecutionState == TE_STATE_RUNNING) {
+        TEReportInternalError(1001);
+    }
+    return answer;
+}
+
+// An internal error that a run still meets aborts that run instead of ending the process: the
+// answer carries its ERROR, the runtime error file its lines, and the next session in the process
+// answers and writes its reports as one in a fresh process would.
+TEST_F(SessionExportsTest, AnInternalErrorAbortsTheRunAndTheNextSessionRunsAsUsual)
+{
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    const std::string normalRun = sgi_executeTimeline();
+    const std::string normalModes = scenario.read("OUTPUT/modes.out");
+    sgi_close();
+
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    sessionStepHook = quorngFunctionPtr;
+    quorngFunctionPtr = inconsistentStepHook;
+    json aborted = json::parse(sgi_executeTimeline());
+    quorngFunctionPtr = sessionStepHook;
+    EXPECT_EQ(texts(aborted, "ERROR"), std::vector<std::string>{"An internal error [code 1001] has occurred"});
+    const std::string messages = scenario.read("OUTPUT/runtime_errors.log");
+    EXPECT_NE(messages.find("TimelineExecutor: Error: An internal error [code 1001] has occurred\n"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("TimelineExecutor: Error: Internal error found\n"), std::string::npos) << messages;
+    EXPECT_TRUE(json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                                    scenario.path("OUTPUT/segments.txt").c_str()))["isSuccessfull"]);
+    sgi_close();
+
+    ASSERT_TRUE(init()["isSuccessfull"]);
+    EXPECT_EQ(std::string(sgi_executeTimeline()), normalRun);
+    EXPECT_EQ(normalisedRunText(scenario.read("OUTPUT/modes.out"), scenario.root()),
+              normalisedRunText(normalModes, scenario.root()));
 }
 
 // A session with observation definitions leaves nothing of them behind: later sessions without

@@ -279,9 +279,12 @@ void TECreateRunActions(TEAction_t* action)
     }
 }
 
+void TEFreeAction(TEAction_t* action);
+
 TEAction_t* TECreateAction(int32_t experimentIndex, DRExperiment_t* experiment, DRAction_t* described)
 {
     TEAction_t* action = TENewRecord<TEAction_t>();
+    TEOwned<TEAction_t> owner(action, TEFreeAction);
     QUORStringCopy(action->experimentLabel, sizeof(action->experimentLabel), experiment->label);
     action->experimentIndex = experimentIndex;
     action->subSystemIndex = experimentIndex;
@@ -299,7 +302,7 @@ TEAction_t* TECreateAction(int32_t experimentIndex, DRExperiment_t* experiment, 
     TECreateActionParams(action);
     TECreateRunActions(action);
     action->mayKeepModelling = TEMayKeepModelling(action);
-    return action;
+    return owner.release();
 }
 
 // A state parameter with its described default, then the timeline's initial settings of it (the
@@ -830,11 +833,10 @@ void TECreateActions(void)
     TENrOfActionExperiments = count;
     TENrOfExpActions = TENewArray<int32_t>(TEAtLeastOne(count));
     if (count > 0) {
-        DRExperiment_t** ordered = TEInDescriptionOrder(DRExperiment, count, 2001);
+        const TEOwned<DRExperiment_t*> ordered = TEInDescriptionOrder(DRExperiment, count, 2001);
         for (int32_t e = 0; e < count; e++) {
             TECreateExperimentActions(e, ordered[e]);
         }
-        TEFreeSafeMemory(&ordered);
     }
     for (int32_t i = 0; i < TENrOfActions; i++) {
         TECompleteAction(TEAction[i]);

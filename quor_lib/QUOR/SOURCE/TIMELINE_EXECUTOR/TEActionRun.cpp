@@ -277,12 +277,14 @@ int32_t TEStartSubAction(int32_t actionIndex, int32_t position, int32_t depth, i
 {
     TEAction_t* action = TEAction[actionIndex];
     const int32_t calledIndex = action->subActions[position].actionIndex;
-    TECallValue_t* values = TEBuildSubActionValues(action, &action->subActions[position]);
     const int32_t background = TEAction[calledIndex]->description->type == DR_ACTION_TYPE_BACKGROUND;
-    const int32_t started = TENewAction(calledIndex, values, !background, background ? TE_NONE_DEFINED : actionIndex,
-                                        action->isRepeating, action->actionLevel, nullptr, nullptr, 0, nullptr, 0,
-                                        nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
-    TEFreeSafeMemory(&values);
+    int32_t started = 0;
+    {
+        const TEOwned<TECallValue_t> values(TEBuildSubActionValues(action, &action->subActions[position]));
+        started = TENewAction(calledIndex, values.get(), !background, background ? TE_NONE_DEFINED : actionIndex,
+                              action->isRepeating, action->actionLevel, nullptr, nullptr, 0, nullptr, 0, nullptr, 0,
+                              nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+    }
     *next = position;
     if (background || !started) {
         TERemoveSubAction(action, position);

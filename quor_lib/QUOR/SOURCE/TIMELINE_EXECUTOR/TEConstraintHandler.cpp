@@ -54,14 +54,13 @@ void TECreateConstraints(void)
     if (count == 0) {
         return;
     }
-    DRExperiment_t** ordered = TEInDescriptionOrder(DRExperiment, count, 2001);
+    const TEOwned<DRExperiment_t*> ordered = TEInDescriptionOrder(DRExperiment, count, 2001);
     for (int32_t e = 0; e < count; e++) {
         DRExperiment_t* experiment = ordered[e];
         for (int32_t i = 0; i < experiment->nrOfConstraints; i++) {
             TEAppendToList(&TEConstraint, &TENrOfConstraints, TENewConstraint(experiment->label, experiment->constraint[i]));
         }
     }
-    TEFreeSafeMemory(&ordered);
 }
 
 void TECleanupConstraints(void)

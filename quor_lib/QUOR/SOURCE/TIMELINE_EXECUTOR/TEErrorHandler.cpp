@@ -4,6 +4,7 @@
 
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
+#include "TEInternalError.h"
 #include "TimelineExecutor.h"
 
 uint32_t TEReportingLevel = QUOR_INFO;
@@ -62,15 +63,6 @@ void TEKeepMessage(int32_t severity, const char* text)
     QUORStringCopy(record->text, sizeof(record->text), text);
 }
 
-// The four Error and Info lines that open every internal error.
-void TEReportInternalErrorLines(int32_t code)
-{
-    TEReportErrorInt(QUOR_ERROR, "An internal error [code %d] has occurred", code);
-    TEReportError(QUOR_INFO, "This is caused by internal data inconsistency");
-    TEReportError(QUOR_INFO, "Please forward this error and all related info");
-    TEReportError(QUOR_INFO, "to the QUOR software maintenance team");
-}
-
 // Copies a conflict field, cut to the field.
 void TECopyConflictField(char* field, size_t size, const char* text)
 {
@@ -124,14 +116,16 @@ void TEReportErrorInt(int32_t severity, const char* format, int32_t value)
 
 void TEReportInternalError(int32_t code)
 {
-    TEReportInternalErrorLines(code);
-    TEReportError(QUOR_FATAL, "Internal error found");
-    QUORFatalExit(QUOR_MEMORY_USER_TE);
+    TEReportInputInternalError(code);
+    throw TEInternalError(code);
 }
 
 void TEReportInputInternalError(int32_t code)
 {
-    TEReportInternalErrorLines(code);
+    TEReportErrorInt(QUOR_ERROR, "An internal error [code %d] has occurred", code);
+    TEReportError(QUOR_INFO, "This is caused by internal data inconsistency");
+    TEReportError(QUOR_INFO, "Please forward this error and all related info");
+    TEReportError(QUOR_INFO, "to the QUOR software maintenance team");
     TEReportError(QUOR_ERROR, "Internal error found");
 }
 

@@ -2,8 +2,8 @@
 //
 // Messages tell the user about the run itself; they are printed at once on the executor's
 // message stream (from the reporting level on), kept in a table of the step, and from the
-// execution level on they abort the run (execution state 4). A Fatal message and an internal
-// error end the process. Conflicts are findings of the simulation, collected per step for the
+// execution level on they abort the run (execution state 4). A Fatal message ends the process;
+// an internal error aborts the run and unwinds to the session driver. Conflicts are findings of the simulation, collected per step for the
 // report writers and counted over the run.
 #ifndef TE_ERROR_HANDLER_H
 #define TE_ERROR_HANDLER_H
@@ -67,10 +67,12 @@ void TEReportErrorString2(int32_t severity, const char* format, const char* text
 void TEReportErrorInt(int32_t severity, const char* format, int32_t value);
 // Prints one message (from the reporting level on) and keeps it in the step's table.
 void TEPrintErrorMessage(int32_t severity, const char* text);
-// An internal inconsistency: its Error, three Infos and the Fatal that ends the process.
+// An internal inconsistency that the caller cannot go on from: the lines of
+// TEReportInputInternalError, which abort the run, then TEInternalError is thrown for the session
+// driver to catch.
 [[noreturn]] void TEReportInternalError(int32_t code);
-// An inconsistency that plain input can cause: the same lines with an Error in place of the
-// Fatal, which aborts the run (execution state 4) instead of ending the process.
+// An internal inconsistency after which the caller returns by itself: its Error, three Infos and
+// the Error "Internal error found", which abort the run (execution state 4).
 void TEReportInputInternalError(int32_t code);
 void TESetErrorFile(FILE* stream);
 // Forgets the message stream, as at load.

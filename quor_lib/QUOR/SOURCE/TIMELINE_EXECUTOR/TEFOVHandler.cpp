@@ -67,6 +67,7 @@ void TEResolveEdge(const char* experiment, DRFOVEdge_t* described, double defaul
 TEFOVSubView_t* TEResolveSubView(const char* experiment, DRFOV_t* described)
 {
     TEFOVSubView_t* subView = TENewRecord<TEFOVSubView_t>();
+    TEOwned<TEFOVSubView_t> owner(subView);
     subView->width = described->geometricAngle[0];
     subView->horizontalPixels = described->pixelWidth;
     const double halfWidth = subView->width / 2.0;
@@ -86,7 +87,7 @@ TEFOVSubView_t* TEResolveSubView(const char* experiment, DRFOV_t* described)
         TEResolveEdge(experiment, &described->bottomEdge, -halfHeight, &subView->bottom, &TE_BOTTOM_EDGE_CODES);
         TEResolveEdge(experiment, &described->topEdge, halfHeight, &subView->top, &TE_TOP_EDGE_CODES);
     }
-    return subView;
+    return owner.release();
 }
 
 // The module index and the described state of an MS item.

@@ -49,6 +49,12 @@ private:
     Record* m_records;
 };
 
+template <typename Record>
+void TEFreePlainRecord(Record* record)
+{
+    TEFreeSafeMemory(&record);
+}
+
 // A new record with every field zero.
 template <typename Record>
 Record* TENewRecord(void)
@@ -82,18 +88,48 @@ void TEFreeList(Record*** list, int32_t* count, void (*freeElement)(Record*))
     *count = 0;
 }
 
+// Owns a record or an array that TENewArray made until release() hands it over, so that an internal
+// error that unwinds the block where it is being built frees it, with freeRecord (the memory
+// alone by default).
 template <typename Record>
-void TEFreePlainRecord(Record* record)
-{
-    TEFreeSafeMemory(&record);
-}
+class TEOwned {
+public:
+    explicit TEOwned(Record* record, void (*freeRecord)(Record*) = TEFreePlainRecord<Record>)
+        : m_record(record), m_freeRecord(freeRecord)
+    {
+    }
+    ~TEOwned()
+    {
+        if (m_record != nullptr) {
+            m_freeRecord(m_record);
+        }
+    }
+    TEOwned(TEOwned&& other) noexcept : m_record(other.release()), m_freeRecord(other.m_freeRecord) {}
+    TEOwned(const TEOwned&) = delete;
+    TEOwned& operator=(const TEOwned&) = delete;
+    TEOwned& operator=(TEOwned&&) = delete;
+
+    Record* get() const { return m_record; }
+    Record* operator->() const { return m_record; }
+    Record& operator[](int32_t i) const { return m_record[i]; }
+    Record* release()
+    {
+        Record* record = m_record;
+        m_record = nullptr;
+        return record;
+    }
+
+private:
+    Record* m_record;
+    void (*m_freeRecord)(Record*);
+};
 
 // Puts each record of a described list at the position of its description index; a position
-// that stays empty ends the process with the internal error code.
+// that stays empty is the internal error of the code.
 template <typename Record>
-Record** TEInDescriptionOrder(Record** list, int count, int32_t code)
+TEOwned<Record*> TEInDescriptionOrder(Record** list, int count, int32_t code)
 {
-    Record** ordered = TENewArray<Record*>(count);
+    TEOwned<Record*> ordered(TENewArray<Record*>(count));
     for (int i = 0; i < count; i++) {
         const int index = list[i]->index;
         if (index >= 0 && index < count && ordered[index] == nullptr) {

@@ -266,14 +266,13 @@ void TECreateDataBuses(void)
     if (count == 0) {
         return;
     }
-    DRDataBus_t** ordered = TEInDescriptionOrder(DRDataBus, count, 2060);
+    const TEOwned<DRDataBus_t*> ordered = TEInDescriptionOrder(DRDataBus, count, 2060);
     for (int32_t i = 0; i < count; i++) {
         TEDataBus_t* bus = TENewRecord<TEDataBus_t>();
         QUORStringCopy(bus->label, sizeof(bus->label), ordered[i]->label);
         bus->drDataBus = ordered[i];
         TEAppendToList(&TEDataBus, &TENrOfDataBuses, bus);
     }
-    TEFreeSafeMemory(&ordered);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,8 +290,8 @@ int32_t TEAnyHKDataStore(void)
     return 0;
 }
 
-// The event state of a housekeeping event; a missing one while the events are loaded ends the
-// process with the internal error code.
+// The event state of a housekeeping event; a missing one while the events are loaded is the
+// internal error of the code.
 EHStateItem_s* TEGetHKEvent(TEExperiment_t* experiment, const char* label, int32_t* state, int32_t code)
 {
     EHStateItem_s* stateItem = EventHandlerGetEventState(label, experiment->label, nullptr, state);
@@ -748,11 +747,10 @@ void TECreateStates(void)
 
     const int32_t count = DRGetNrOfExperiments();
     if (count > 0) {
-        DRExperiment_t** ordered = TEInDescriptionOrder(DRExperiment, count, 2001);
+        const TEOwned<DRExperiment_t*> ordered = TEInDescriptionOrder(DRExperiment, count, 2001);
         for (int32_t i = 0; i < count; i++) {
             TEAppendToList(&TEExperiment, &TENrOfExperiments, TECreateExperiment(ordered[i], singleShotFTS.boolValue));
         }
-        TEFreeSafeMemory(&ordered);
     }
     TEFreeLabelIndex(&TEExperimentIndex);
     TEExperimentIndex = TENewLabelIndex(TEExperiment, TENrOfExperiments);

@@ -476,7 +476,7 @@ void TEInitDefaultValue(DRFlowValue_t* item, TEFlowValue_t* value, int32_t trace
 // Frees the records with the routes they own, then the list.
 void TEFreeFlowValues(int32_t* count, TEFlowValue_t*** values);
 // Replaces a list of constraint indices by those of the labels in the experiment; an unknown
-// label ends the process with the internal error code.
+// label is the internal error of the code.
 void TEResolveConstraintIDs(const char* experiment, int32_t nrOfLabels, char** labels, int32_t* nrOfIDs,
                             int32_t** ids, int32_t errorCode);
 

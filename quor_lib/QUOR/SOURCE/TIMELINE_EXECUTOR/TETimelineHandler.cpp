@@ -124,7 +124,7 @@ int32_t TEReportUnresolvedEntry(IRTimelineEntry_t* entry, int32_t where)
     return 0;
 }
 
-// The entry's plain time; an entry without one ends the process with the code.
+// The entry's plain time; an entry without one is the internal error of the code.
 double TEGetEntryTime(IRTimelineEntry_t* entry, int32_t errorCode)
 {
     const IRTimeEntry_t* time = IRGetTimeEntry(entry);
@@ -246,7 +246,7 @@ int32_t TESkipEntriesBeforeStart(void)
 }
 
 // The event state that the configured label names, with whether the label is its active state;
-// a label that names no state while the event handler runs ends the process with the code.
+// a label that names no state while the event handler runs is the internal error of the code.
 EHStateItem_s* TEFindEventHook(const char* label, int32_t* isActive, int32_t errorCode)
 {
     int active = 0;

@@ -445,32 +445,21 @@ TEST_F(TEActionHandlerTest, ComputedParametersReachTheirOperands)
     EXPECT_EQ(action->computedParams[2]->resultSet, nullptr);
 }
 
-using TEActionHandlerDeathTest = TEActionHandlerTest;
-
-TEST_F(TEActionHandlerDeathTest, InconsistentDescriptionsAreInternalErrors)
+TEST_F(TEActionHandlerTest, InconsistentDescriptionsAreInternalErrors)
 {
     DRExperiment_t* experiment = DRAddExperiment("EXP");
     DRParameter_s* parameter = TEDescribeParameter(experiment, "NO_DEFAULT");
     parameter->stateParameter = DR_STATE_PARAM_YES;
     Describe();
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TimelineExecutorInitialise();
-        },
-        ::testing::ExitedWithCode(1), "An internal error \\[code 3011\\]");
+    ExpectInternalError(3011, TimelineExecutorInitialise);
+    TimelineExecutorCleanup();
 
     parameter->stateParameter = DR_STATE_PARAM_NO;
     DRAction_t* action = DRAddAction(experiment, "ACT");
     action->hasRunStartTime = 1;
     action->runStartTime = DRDuplicateText("MISSING");
     Describe();
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TimelineExecutorInitialise();
-        },
-        ::testing::ExitedWithCode(1), "An internal error \\[code 3006\\]");
+    ExpectInternalError(3006, TimelineExecutorInitialise);
 }
 
 }  // namespace

@@ -259,25 +259,18 @@ TEST_F(TEFlowAndPIDProfilesTest, FlowAndPIDProfilesApplyAndResetsClearTheirFlags
     EXPECT_EQ(TEHasActivePIDProfiles, 0);
 }
 
-using TEFlowAndPIDProfilesDeathTest = TEFlowAndPIDProfilesTest;
-
-TEST_F(TEFlowAndPIDProfilesDeathTest, AProfileOfAnUnknownFlowOrPIDIsAnInternalError)
+TEST_F(TEFlowAndPIDProfilesTest, AProfileOfAnUnknownFlowOrPIDIsAnInternalError)
 {
     IRFlowProfile_t unknownFlow = {"HK", 2, pointList_, 0, 0};
     IRFlowProfile_t flow = {"SCI", 2, pointList_, 0, 0};
     IRPIDProfile_t unknownPID = {8, 2, pointList_, 0};
     const struct {
         IRFlowProfile_t* flow;
-        const char* message;
-    } cases[] = {{&unknownFlow, "An internal error \\[code 2132\\]"}, {&flow, "An internal error \\[code 2133\\]"}};
+        int32_t code;
+    } cases[] = {{&unknownFlow, 2132}, {&flow, 2133}};
     for (const auto& entry : cases) {
         Give(0, entry.flow, &unknownPID);
-        EXPECT_EXIT(
-            {
-                TESetErrorFile(stderr);
-                TECheckProfileAction(0, nullptr);
-            },
-            ::testing::ExitedWithCode(1), entry.message);
+        ExpectInternalError(entry.code, [] { TECheckProfileAction(0, nullptr); });
     }
 }
 

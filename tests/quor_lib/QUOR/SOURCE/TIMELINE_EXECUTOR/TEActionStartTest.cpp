@@ -412,20 +412,25 @@ TEST_F(TEActionRunTest, ObservationsOpenOnceForACallChainAndCloseFromTheLast)
     EXPECT_EQ(TEObservationID[0]->ended, 0);  // the walk stops at the ended record
 }
 
-using TEActionStartDeathTest = TEActionRunTest;
-
-TEST_F(TEActionStartDeathTest, AParameterWithoutValueDefaultOrComputationIsAnInternalError)
+TEST_F(TEActionRunTest, AParameterWithoutValueDefaultOrComputationIsAnInternalError)
 {
     TEDescribeParameter(experiment_, "P");
     TEDescribeActionParam(AddAction("ACT", DR_ACTION_TYPE_INTERNAL), "P");
     AddEntry(0.0, "ACT");
     Start();
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            StepAt(0.0);
-        },
-        ::testing::ExitedWithCode(1), "An internal error \\[code 3022\\]");
+    ExpectInternalError(3022, [this] { StepAt(0.0); });
+}
+
+// The same action started by a sequence: the values handed to the sub-action are freed as the
+// error unwinds the start.
+TEST_F(TEActionRunTest, AnInternalErrorInTheStartOfASubActionFreesItsValues)
+{
+    TEDescribeParameter(experiment_, "P");
+    TEDescribeActionParam(AddAction("ACT", DR_ACTION_TYPE_INTERNAL), "P");
+    TEDescribeRunAction(AddAction("SEQ", DR_ACTION_TYPE_SEQUENCE), "ACT");
+    AddEntry(0.0, "SEQ");
+    Start();
+    ExpectInternalError(3022, [this] { StepAt(0.0); });
 }
 
 }  // namespace

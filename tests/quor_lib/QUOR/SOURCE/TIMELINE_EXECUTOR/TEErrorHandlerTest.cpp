@@ -112,31 +112,31 @@ TEST_F(TEErrorHandlerTest, FatalMessagesEndTheProcess)
         ::testing::ExitedWithCode(1), "TimelineExecutor: Fatal: Out of memory");
 }
 
-const char* const kInternalErrorLines =
-    "TimelineExecutor: Error: An internal error \\[code 2001\\] has occurred\n"
-    "   Info: This is caused by internal data inconsistency\n"
-    "   Info: Please forward this error and all related info\n"
-    "   Info: to the QUOR software maintenance team\n"
-    "TimelineExecutor: Fatal: Internal error found\n";
+const std::vector<std::string> kInternalErrorLines = {
+    "TimelineExecutor: Error: An internal error [code 2001] has occurred",
+    "   Info: This is caused by internal data inconsistency", "   Info: Please forward this error and all related info",
+    "   Info: to the QUOR software maintenance team", "TimelineExecutor: Error: Internal error found"};
 
-TEST_F(TEErrorHandlerTest, AnInternalErrorEndsTheProcessAfterItsFiveLines)
+// An internal error aborts the run with its five lines; the caller cannot go on from it, so the
+// exception that the session driver catches unwinds it, while the caller of an inconsistency that
+// plain input can cause returns by itself.
+TEST_F(TEErrorHandlerTest, AnInternalErrorAbortsTheRunAfterItsFiveLines)
 {
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TEReportInternalError(2001);
-        },
-        ::testing::ExitedWithCode(1), kInternalErrorLines);
+    EXPECT_THROW(TEReportInternalError(2001), TEInternalError);
+    EXPECT_EQ(Lines(), kInternalErrorLines);
+    EXPECT_EQ(TEExecutionState, TE_STATE_ABORTED);
+    try {
+        TEReportInternalError(2001);
+    } catch (const TEInternalError& error) {
+        EXPECT_EQ(error.code(), 2001);
+        EXPECT_STREQ(error.what(), "An internal error [code 2001] has occurred");
+    }
 }
 
-TEST_F(TEErrorHandlerTest, AnInternalErrorThatInputCanCauseAbortsTheRunInstead)
+TEST_F(TEErrorHandlerTest, AnInternalErrorThatInputCanCauseAbortsTheRunWithoutUnwinding)
 {
-    TEReportInputInternalError(2068);
-    EXPECT_EQ(Lines(), (Text{"TimelineExecutor: Error: An internal error [code 2068] has occurred",
-                              "   Info: This is caused by internal data inconsistency",
-                              "   Info: Please forward this error and all related info",
-                              "   Info: to the QUOR software maintenance team",
-                              "TimelineExecutor: Error: Internal error found"}));
+    TEReportInputInternalError(2001);
+    EXPECT_EQ(Lines(), kInternalErrorLines);
     EXPECT_EQ(TEExecutionState, TE_STATE_ABORTED);
 }
 

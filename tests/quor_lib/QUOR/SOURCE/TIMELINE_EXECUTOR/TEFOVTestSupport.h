@@ -86,17 +86,12 @@ public:
         value->realValue = number;
     }
 
-    // Completes the description and expects the initialisation to end the process with the
-    // internal error of the code.
-    static void ExpectInitialisationEndsWith(int code)
+    // Completes the description and expects the initialisation to stop at the internal error of
+    // the code.
+    void ExpectInitialisationEndsWith(int code)
     {
         Describe();
-        EXPECT_EXIT(
-            {
-                TESetErrorFile(stderr);
-                TimelineExecutorInitialise();
-            },
-            ::testing::ExitedWithCode(1), "code " + std::to_string(code) + "\\]");
+        ExpectInternalError(code, TimelineExecutorInitialise);
     }
 
     // Evaluates every field of view again, as in the first step.

@@ -214,12 +214,7 @@ TEST_F(TEStateHandlerTest, AMissingHousekeepingEventIsAnInternalErrorOnlyWhileEv
     TimelineExecutorCleanup();
 
     EHExecutionState = EH_STATE_INITIALISED;
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TimelineExecutorInitialise();
-        },
-        ::testing::ExitedWithCode(1), "internal error \\[code 2081\\]");
+    ExpectInternalError(2081, TimelineExecutorInitialise);
 }
 
 TEST_F(TEStateHandlerTest, LatencyIsComputedForHousekeepingFrameOverheadOrVirtualChannels)

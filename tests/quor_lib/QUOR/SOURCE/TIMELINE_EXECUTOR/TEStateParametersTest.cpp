@@ -385,27 +385,15 @@ TEST_F(TEStateParametersTest, LoadSetsTheSavedModeOrModuleState)
     EXPECT_STREQ(TEExperiment[0]->modeLabel, "B");
 }
 
-using TEStateParametersDeathTest = TEStateParametersTest;
-
-TEST_F(TEStateParametersDeathTest, InconsistentUpdatesAreInternalErrors)
+TEST_F(TEStateParametersTest, InconsistentUpdatesAreInternalErrors)
 {
     DRUpdate_t* update = AddUpdate();
     QUORStringCopy(update->parameter, sizeof(update->parameter), "UNKNOWN");
     update->valueGiven = 1;
     TEAction_t* action = Start();
     action->updatesAtStart[0]->enabled = 1;
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TEUpdateConditions(action, 0);
-        },
-        ::testing::ExitedWithCode(1), "An internal error \\[code 3042\\]");
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TELoadState(action);
-        },
-        ::testing::ExitedWithCode(1), "An internal error \\[code 3090\\]");
+    ExpectInternalError(3042, [action] { TEUpdateConditions(action, 0); });
+    ExpectInternalError(3090, [action] { TELoadState(action); });
 }
 
 }  // namespace

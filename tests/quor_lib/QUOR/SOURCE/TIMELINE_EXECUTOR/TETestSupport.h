@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "QUORStringUtils.h"
 #include "QUORUnitUtils.h"
 #include "TEErrorHandler.h"
+#include "TEInternalError.h"
 #include "TEStateHandler.h"
 #include "TETotalResourceCheck.h"
 #include "TimelineExecutor.h"
@@ -60,6 +62,26 @@ protected:
 
     // The lines written to the executor's message stream since the set-up.
     std::vector<std::string> Lines() const { return stream_->lines(); }
+
+    // Expects the call to stop at the internal error of the code: the run aborted, the error's
+    // lines printed on the test's stream (set again, as a cleanup forgets it) and its exception
+    // thrown.
+    template <typename Call>
+    void ExpectInternalError(int32_t code, Call call) const
+    {
+        TESetErrorFile(stream_->file());
+        try {
+            call();
+            ADD_FAILURE() << "no internal error " << code;
+        } catch (const TEInternalError& error) {
+            EXPECT_EQ(error.code(), code);
+        }
+        EXPECT_EQ(TEExecutionState, TE_STATE_ABORTED);
+        const std::vector<std::string> lines = Lines();
+        const std::string first = "TimelineExecutor: Error: An internal error [code " + std::to_string(code) + "] has occurred";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), first), lines.end()) << first;
+        EXPECT_EQ(lines.empty() ? std::string() : lines.back(), "TimelineExecutor: Error: Internal error found");
+    }
 
     std::unique_ptr<CapturedStream> stream_;
 };
