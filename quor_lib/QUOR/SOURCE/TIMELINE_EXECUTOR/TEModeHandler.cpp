@@ -262,11 +262,24 @@ void TEApplyModeConstraints(TEExperiment_t* experiment, DRMode_t* mode)
                            &experiment->nrOfModeConstraints, &experiment->modeConstraintIDs, 2012);
 }
 
+// 1 when the module's state action runs on its own, so that a change of state stops it. A state
+// whose repeat action was busy when it began (run by the timeline, or as a sub-action of another
+// action) had its start refused and kept only the action's index: that run may have ended since,
+// which leaves nothing to stop, or still runs for its caller, which ends it.
+int32_t TEStateActionRunsOnItsOwn(int32_t actionIndex)
+{
+    if (actionIndex < 0) {
+        return 0;
+    }
+    const TEAction_t* action = TEAction[actionIndex];
+    return action->state != TE_ACTION_IDLE && !action->isNested;
+}
+
 void TEApplyStateConstraintsAndAction(TEExperiment_t* experiment, TEModule_t* module, DRModuleState_t* state)
 {
     TEResolveConstraintIDs(experiment->label, state->nrOfConstraints, state->constraint,
                            &module->nrOfStateConstraints, &module->stateConstraintIDs, 2016);
-    if (module->stateActionID >= 0) {
+    if (TEStateActionRunsOnItsOwn(module->stateActionID)) {
         TEStopAction(module->stateActionID);
     }
     module->stateActionID = TEStartModuleStateAction(experiment, module);

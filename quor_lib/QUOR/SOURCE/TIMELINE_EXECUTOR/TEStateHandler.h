@@ -206,7 +206,10 @@ typedef struct TEModule_t {
     TEFlowValue_t** stateValues;  // trace type 3
     int32_t nrOfStateConstraints;
     int32_t* stateConstraintIDs;
-    int32_t stateActionID;  // the repeat action started by the current state, -2 none
+    // The repeat action of the current state, -2 none. Its index is kept also when its start was
+    // refused because the action was busy, so a change of state stops it only while it runs on
+    // its own.
+    int32_t stateActionID;
     int32_t dataRateProfileIsDownload;
     TEProfileValue powerProfile;
     TEProfileValue dataRateProfile;
