@@ -11,9 +11,9 @@ set(QUOR_SOURCES)
 set(QUOR_INCLUDE_DIRS)
 foreach(root IN LISTS QUOR_SOURCE_ROOTS)
     file(GLOB_RECURSE root_sources CONFIGURE_DEPENDS
-         "${CMAKE_SOURCE_DIR}/${root}/*.cpp" "${CMAKE_SOURCE_DIR}/${root}/*.c")
+         "${PROJECT_SOURCE_DIR}/${root}/*.cpp" "${PROJECT_SOURCE_DIR}/${root}/*.c")
     file(GLOB_RECURSE root_headers CONFIGURE_DEPENDS
-         "${CMAKE_SOURCE_DIR}/${root}/*.h" "${CMAKE_SOURCE_DIR}/${root}/*.hpp")
+         "${PROJECT_SOURCE_DIR}/${root}/*.h" "${PROJECT_SOURCE_DIR}/${root}/*.hpp")
     list(APPEND QUOR_SOURCES ${root_sources})
     foreach(header IN LISTS root_headers)
         get_filename_component(header_dir "${header}" DIRECTORY)
@@ -30,7 +30,7 @@ target_precompile_headers(quor PRIVATE <algorithm> <cmath> <cstdio> <cstring> <f
                           <fmt/format.h> <nlohmann/json.hpp> <rapidjson/document.h> <rapidxml.hpp>)
 # The fuzz targets link their own exit path in place of this one (fuzz/FuzzFatalExit.cpp): kept
 # out of the batches so that no caller sees its body.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/quor_lib/QUOR/SOURCE/QUOR_GLOBAL/QUORFatalExit.cpp"
+set_source_files_properties("${PROJECT_SOURCE_DIR}/quor_lib/QUOR/SOURCE/QUOR_GLOBAL/QUORFatalExit.cpp"
                             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 if(QUOR_FUZZ)
     target_compile_options(quor PRIVATE -fsanitize=fuzzer-no-link)
@@ -39,7 +39,10 @@ else()
     # the compiler may call and inline them directly instead of through the symbol table.
     target_compile_options(quor PRIVATE -fno-semantic-interposition)
 endif()
+# A program that links the target gets the include folders and the language level that the
+# headers need.
 target_include_directories(quor PUBLIC ${QUOR_INCLUDE_DIRS} ${RAPIDJSON_INCLUDE_DIR} ${RAPIDXML_INCLUDE_DIR})
+target_compile_features(quor PUBLIC cxx_std_17)
 target_link_libraries(quor PUBLIC fmt::fmt nlohmann_json::nlohmann_json SQLite::SQLite3 ${CMAKE_DL_LIBS} m)
 
 if(QUOR_USE_CSPICE)

@@ -17,7 +17,7 @@ add_link_options(${QUOR_SANITIZER_FLAGS})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-gline-tables-only
         # Reports of third-party headers that must not stop a run (see the list).
-        "-fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/sanitizer_ignorelist.txt")
+        "-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/sanitizer_ignorelist.txt")
 else()
     add_compile_options(-g1)
 endif()
