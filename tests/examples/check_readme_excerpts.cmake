@@ -1,0 +1,35 @@
+# The README quotes the attitude example: each of its fenced C++ blocks must stand word for word
+# in the example's program, and each fenced CMake block in the example's CMakeLists.txt.
+#   cmake -DREADME=<README.md> -DEXAMPLE_DIR=<examples/attitude> -P check_readme_excerpts.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# Checks every block fenced with ```<kind> against the file; fails when there is none.
+function(check_blocks readme kind file_name)
+    file(READ "${EXAMPLE_DIR}/${file_name}" source)
+    set(fence "```${kind}\n")
+    string(LENGTH "${fence}" fence_length)
+    set(rest "${readme}")
+    set(blocks 0)
+    string(FIND "${rest}" "${fence}" open)
+    while(NOT open EQUAL -1)
+        math(EXPR first "${open} + ${fence_length}")
+        string(SUBSTRING "${rest}" ${first} -1 rest)
+        string(FIND "${rest}" "```" close)
+        string(SUBSTRING "${rest}" 0 ${close} block)
+        string(SUBSTRING "${rest}" ${close} -1 rest)
+        math(EXPR blocks "${blocks} + 1")
+        string(FIND "${source}" "${block}" found)
+        if(found EQUAL -1)
+            message(SEND_ERROR "README block ${blocks} (${kind}) does not stand in ${file_name}:\n${block}")
+        endif()
+        string(FIND "${rest}" "${fence}" open)
+    endwhile()
+    if(blocks EQUAL 0)
+        message(SEND_ERROR "The README quotes no ${kind} block")
+    endif()
+    message(STATUS "${blocks} ${kind} block(s) of the README checked against ${file_name}")
+endfunction()
+
+file(READ "${README}" readme_text)
+check_blocks("${readme_text}" cpp attitude_example.cpp)
+check_blocks("${readme_text}" cmake CMakeLists.txt)
