@@ -43,10 +43,10 @@ std::unique_ptr<AttitudeGenerationEngine> heronEngine(benchmark::State& state, R
     if (kit.empty()) {
         return nullptr;
     }
-    const std::string fixtures = std::string(QUOR_SOURCE_DIR) + "/tests/session/front_end/data/";
+    const std::string fixtures = std::string(QUOR_SOURCE_DIR) + "/examples/attitude/data/";
     auto engine = std::make_unique<AttitudeGenerationEngine>(log);
     QuietStdout quiet;
-    if (engine->init(fixtures + "heron_definitions.xml", fixtures + "heron_predefined.xml", "",
+    if (engine->init(fixtures + "definitions.xml", fixtures + "predefined_blocks.xml", "",
                      std::vector<std::filesystem::path>(kit.begin(), kit.end()), "TilletIF") != 0) {
         state.SkipWithError("Heron engine not initialised");
         return nullptr;

@@ -266,9 +266,9 @@ std::unique_ptr<JointSession> jointSessionOf(const std::filesystem::path& folder
     }
     AppConfiguration::sessionConfiguration_s& settings = configuration->sessionConfiguration;
     settings.simulationConfiguration.timeStep = kJointTimeStep;
-    const std::string fixtures = std::string(QUOR_SOURCE_DIR) + "/tests/session/front_end/data/";
-    settings.atttitudeSimulationConfiguration.userDefinitionFile = fixtures + "heron_definitions.xml";
-    settings.atttitudeSimulationConfiguration.predefinedBlockFile = fixtures + "heron_predefined.xml";
+    const std::string fixtures = std::string(QUOR_SOURCE_DIR) + "/examples/attitude/data/";
+    settings.atttitudeSimulationConfiguration.userDefinitionFile = fixtures + "definitions.xml";
+    settings.atttitudeSimulationConfiguration.predefinedBlockFile = fixtures + "predefined_blocks.xml";
     settings.inputFiles.jsonSegmentFilePath = folder / "segments.json";
     settings.outputFiles.simDataFilePath = folder / "OUTPUT" / "simulation.csv";
     if (session->engine->initSimulator() != 0 || session->engine->loadTimelines(nullptr) != 0) {

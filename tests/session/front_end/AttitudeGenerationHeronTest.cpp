@@ -62,7 +62,7 @@ protected:
         ToolkitStateTest::SetUp();
         HERON_KIT_KERNELS_OR_SKIP(kit);
         ::testing::internal::CaptureStdout();
-        const int answer = engine.init(DATA_DIR + "heron_definitions.xml", DATA_DIR + "heron_predefined.xml", "",
+        const int answer = engine.init(HERON_EXAMPLE_DIR + "definitions.xml", HERON_EXAMPLE_DIR + "predefined_blocks.xml", "",
                                        std::vector<fs::path>(kit.begin(), kit.end()), "TilletIF");
         const std::string printed = ::testing::internal::GetCapturedStdout();
         ASSERT_EQ(answer, 0) << printed;
@@ -257,7 +257,7 @@ TEST_F(AttitudeGenerationHeronTest, AttitudeKernelHoldsTheTimelineAttitudeEveryS
 TEST_F(AttitudeGenerationHeronTest, XmlPointingTimelineBecomesAnAttitudeKernel)
 {
     ::testing::internal::CaptureStdout();
-    ASSERT_EQ(engine.loadTimeline(DATA_DIR + "heron_three_blocks.ptx", AbsTime(), AbsTime(), false, nullptr), 0);
+    ASSERT_EQ(engine.loadTimeline(HERON_EXAMPLE_DIR + "pointing_timeline.xml", AbsTime(), AbsTime(), false, nullptr), 0);
     const std::string folder = HeronKit::folder() + "xml";
     fs::create_directories(folder);
     ASSERT_EQ(engine.wrtiteCKFromTimeline(folder, "timeline.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);

@@ -77,11 +77,11 @@ protected:
         for (const std::string& kernel : kit) {
             session.atttitudeSimulationConfiguration.kernelsList.fileList.push_back({kernel, ""});
         }
-        session.atttitudeSimulationConfiguration.userDefinitionFile = DATA_DIR + "heron_definitions.xml";
-        session.atttitudeSimulationConfiguration.predefinedBlockFile = DATA_DIR + "heron_predefined.xml";
+        session.atttitudeSimulationConfiguration.userDefinitionFile = HERON_EXAMPLE_DIR + "definitions.xml";
+        session.atttitudeSimulationConfiguration.predefinedBlockFile = HERON_EXAMPLE_DIR + "predefined_blocks.xml";
         session.inputFiles.segmentTimelineFilePath = folder / "heron.itl";
         session.inputFiles.eventTimelineFilePath = folder / "heron.evf";
-        session.inputFiles.xmlPtrPath = DATA_DIR + "heron_three_blocks.ptx";
+        session.inputFiles.xmlPtrPath = HERON_EXAMPLE_DIR + "pointing_timeline.xml";
         session.outputFiles.attitudeXmlPtr = folder / "ptr.xml";
         session.outputFiles.ckAttitudeFilePath = folder / "attitude.bc";
     }

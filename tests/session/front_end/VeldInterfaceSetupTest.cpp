@@ -91,8 +91,8 @@ TEST_F(VeldInterfaceSetupTest, UnreadableInputFilesFailTheirCall)
         std::string path;
     };
     const std::vector<Case> cases = {
-        {"fixed definitions", [&]() { return made.initialize(missing, "", fixture("heron_predefined.xml"), ""); }, missing},
-        {"predefined blocks", [&]() { return made.initialize(fixture("heron_definitions.xml"), "", folder, ""); }, folder},
+        {"fixed definitions", [&]() { return made.initialize(missing, "", HERON_EXAMPLE_DIR + "predefined_blocks.xml", ""); }, missing},
+        {"predefined blocks", [&]() { return made.initialize(HERON_EXAMPLE_DIR + "definitions.xml", "", folder, ""); }, folder},
         {"events", [&]() { return made.initialiseEvents(missing); }, missing},
     };
     for (const Case& entry : cases) {
@@ -116,9 +116,9 @@ TEST_F(VeldInterfaceSetupTest, InitialisationAndEventsFailFromAnError)
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = makeWrapper();
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(made.initialize(fixture("heron_definitions.xml"), "", fixture("heron_predefined.xml"), ""), 0);
+    EXPECT_EQ(made.initialize(HERON_EXAMPLE_DIR + "definitions.xml", "", HERON_EXAMPLE_DIR + "predefined_blocks.xml", ""), 0);
     EXPECT_EQ(made.initialiseEvents(fixture("heron_events.xml")), 0);
-    EXPECT_EQ(made.initialiseEvents(fixture("heron_three_blocks.ptx")), -1);
+    EXPECT_EQ(made.initialiseEvents(HERON_EXAMPLE_DIR + "pointing_timeline.xml"), -1);
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("[ERROR]   <AGE> "), std::string::npos) << printed;
 }

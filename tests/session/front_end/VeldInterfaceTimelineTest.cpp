@@ -51,7 +51,7 @@ protected:
     {
         VeldInterface& made = initialisedWrapper();
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(made.loadTimeline(fixture("heron_three_blocks.ptx"), nullptr), 0);
+        EXPECT_EQ(made.loadTimeline(HERON_EXAMPLE_DIR + "pointing_timeline.xml", nullptr), 0);
         const std::string printed = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(printed.find("[ERROR]"), std::string::npos) << printed;
         loggedMessages();
@@ -92,9 +92,9 @@ TEST_F(VeldInterfaceTimelineTest, LoadedTimelineIsWrittenBackAndItsStagesLogged)
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = initialisedWrapper();
-    EXPECT_EQ(made.loadTimeline(fixture("heron_three_blocks.ptx"), "", "", nullptr), 0);
+    EXPECT_EQ(made.loadTimeline(HERON_EXAMPLE_DIR + "pointing_timeline.xml", "", "", nullptr), 0);
     EXPECT_EQ(loggedMessages(),
-              (std::vector<std::string>{"INFO |Loading Timeline " + fixture("heron_three_blocks.ptx"),
+              (std::vector<std::string>{"INFO |Loading Timeline " + HERON_EXAMPLE_DIR + "pointing_timeline.xml",
                                         "INFO |Checking Timeline", "INFO |Initalizing Timeline"}));
     const char* text = nullptr;
     EXPECT_EQ(made.writeTimeline(text), 1);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FrontEndData.h"
 #include "ReportHandler.h"
 #include "ToolkitState.h"
 #include "VeldConfig.h"
@@ -34,7 +35,7 @@ protected:
     VeldInterface& initialisedWrapper()
     {
         VeldInterface& made = makeWrapper();
-        EXPECT_EQ(made.initialize(fixture("heron_definitions.xml"), "", fixture("heron_predefined.xml"), ""), 0);
+        EXPECT_EQ(made.initialize(HERON_EXAMPLE_DIR + "definitions.xml", "", HERON_EXAMPLE_DIR + "predefined_blocks.xml", ""), 0);
         EXPECT_EQ(made.initialiseEvents(fixture("heron_events.xml")), 0);
         loggedMessages();
         return made;
