@@ -404,7 +404,7 @@ void TEInitialiseExperimentMode(TEExperiment_t* experiment)
     }
 }
 
-// Linked modules, state constraints and the repeat action of each module's state.
+// Linked modules and state constraints of each module.
 void TEResolveModules(TEExperiment_t* experiment)
 {
     for (int32_t i = 0; i < experiment->nrOfModules; i++) {
@@ -425,7 +425,22 @@ void TEResolveModules(TEExperiment_t* experiment)
             const DRModuleState_t* state = module->drModuleState;
             TEResolveConstraintIDs(experiment->label, state->nrOfConstraints, state->constraint,
                                    &module->nrOfStateConstraints, &module->stateConstraintIDs, 2009);
-            module->stateActionID = TEStartModuleStateAction(experiment, module);
+        }
+    }
+}
+
+// The repeat action of each module's initial state. It starts once the action records and the
+// PIDs are set up: its updates and sub-actions may set a PID, and a change of mode or module state
+// rebuilds the routes of every action of the experiment.
+void TEStartInitialStateActions(void)
+{
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        TEExperiment_t* experiment = TEExperiment[i];
+        for (int32_t j = 0; j < experiment->nrOfModules; j++) {
+            TEModule_t* module = experiment->modules[j];
+            if (!module->stateUndefined) {
+                module->stateActionID = TEStartModuleStateAction(experiment, module);
+            }
         }
     }
 }
@@ -783,6 +798,7 @@ void TEInitialiseStates(void)
         TEInitialiseActionValues(TEAction[i]);
     }
     TECreatePIDs();
+    TEStartInitialStateActions();
     for (int32_t i = 0; i < TENrOfExperiments; i++) {
         if (!TEUpdateExpFlowData(i)) {
             TEReportInternalError(2031);

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "../CONFIG_READER/CREventTestSupport.h"
+#include "TEActionHandler.h"
+#include "TEActionTestSupport.h"
 #include "TETestSupport.h"
 
 namespace {
@@ -318,6 +320,49 @@ TEST_F(TEStateHandlerTest, ADuplicatePacketIdentifierAbortsTheRunWithoutASecondR
         EXPECT_EQ(PIDNumbers(), (std::vector<int>{7, 8}));
         EXPECT_EQ(TEGetPID(7)->experimentIndex, 0);
     }
+}
+
+// The heater of EXP starts in HEAT, whose repeat action WARM_UP disables the PID, sets the mode
+// and lights the lamp at its start. It starts while the run is set up, on the PID record and on
+// action records whose routes the mode and module-state changes rebuild.
+TEST_F(TEStateHandlerTest, TheRepeatActionOfAnInitialStateUpdatesTheStatesTheRunBeginsWith)
+{
+    DRExperiment_t* described = DRAddExperiment("EXP");
+    TEDescribePID(described, 7);
+    DRAddMode(described, "OFF");
+    DRAddMode(described, "ON");
+    DRModuleState_t* heat = DRAddModuleState(DRAddModule(described, "HEATER"), "HEAT");
+    heat->hasRepeatAction = 1;
+    heat->repeatAction = TENewActionCall("WARM_UP");
+    DRModule_t* lamp = DRAddModule(described, "LAMP");
+    DRAddModuleState(lamp, "DARK");
+    DRAddModuleState(lamp, "LIT");
+    DRAction_t* warmUp = DRAddAction(described, "WARM_UP");
+    warmUp->duration = 600.0;
+    DRUpdate_t* disable = TENewUpdate(DR_UPDATE_PID);
+    disable->pid = 7;
+    disable->pidState = 0;
+    DRUpdate_t* mode = TENewUpdate(DR_UPDATE_MODE);
+    QUORStringCopy(mode->mode, sizeof(mode->mode), "ON");
+    DRUpdate_t* light = TENewUpdate(DR_UPDATE_MS);
+    QUORStringCopy(light->module, sizeof(light->module), "LAMP");
+    QUORStringCopy(light->moduleState, sizeof(light->moduleState), "LIT");
+    for (DRUpdate_t* update : {disable, mode, light}) {
+        DRAppendToList(&warmUp->updateAtStart, &warmUp->nrOfUpdatesAtStart, update);
+    }
+    Describe();
+
+    TimelineExecutorInitialise();
+    EXPECT_EQ(TEExecutionState, TE_STATE_INITIALISED);
+    EXPECT_EQ(Lines(), Text{});
+    const int32_t actionIndex = TEGetActionID("EXP", "WARM_UP");
+    EXPECT_EQ(TEAction[actionIndex]->state, TE_ACTION_RUNNING);
+    const TEExperiment_t* experiment = TEExperiment[0];
+    EXPECT_EQ(experiment->modules[TEGetModuleID("EXP", "HEATER")]->stateActionID, actionIndex);
+    ASSERT_NE(TEGetPID(7), nullptr);
+    EXPECT_EQ(TEGetPID(7)->state, 0);
+    EXPECT_STREQ(experiment->modeLabel, "ON");
+    EXPECT_STREQ(experiment->modules[TEGetModuleID("EXP", "LAMP")]->stateLabel, "LIT");
 }
 
 TEST_F(TEStateHandlerTest, DataBusesFollowTheDescriptionOrder)
