@@ -7,11 +7,14 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "InterruptNotice.h"
-#include "ReportFolder.h"
+#include "QuorRunArguments.h"
 #include "SessionExports.h"
+#include "SessionFileOutputs.h"
 #include "SessionRecord.h"
+#include "WritableFolder.h"
 
 namespace {
 
@@ -41,10 +44,11 @@ const char QUOR_RUN_USAGE[] =
     "The last line reads\n"
     "  Summary: <n> errors, <n> warnings, <n> conflicts; report files in <report folder>\n"
     "\n"
-    "Exit status: 0 when every call succeeded without an error (warnings allowed); 1 when a call\n"
-    "failed, the session logged an ERROR or FATAL message, or a report folder or log file could\n"
-    "not be written; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM), in which case\n"
-    "the report files are incomplete.\n";
+    "Exit status: 0 when every call succeeded without an error (warnings allowed); 1 when an\n"
+    "argument, the output directory or the report folder cannot be used, a call failed, the\n"
+    "session logged an ERROR or FATAL message, or the log file could not be written; 2 on wrong\n"
+    "usage; 130 when interrupted (SIGINT or SIGTERM), in which case the report files are\n"
+    "incomplete.\n";
 
 struct QuorRunPaths {
     std::string scenarioRoot;
@@ -121,21 +125,24 @@ void runQuorRunSession(quorrun::SessionRecord& record, const QuorRunPaths& paths
     }
 }
 
-// Makes the report folder ready; false (with the reason on standard error) when it cannot take
-// report files. A scenario root that does not exist is left to the library's start to report.
-bool prepareQuorRunReportFolder(const QuorRunPaths& paths)
+// Why the run cannot start: the arguments, then the output directory and the report folder
+// (each created when missing), each checked before anything is simulated; empty when it can.
+std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
+                                              const std::optional<std::filesystem::path>& reportFolder)
 {
-    std::error_code ignored;
-    if (!paths.reportFolder || !std::filesystem::is_directory(paths.scenarioRoot, ignored)) {
-        return true;
+    std::vector<std::string> problems = arguments.problems();
+    if (!problems.empty()) {
+        return problems;
     }
-    const std::string problem = quorrun::prepareReportFolder(*paths.reportFolder);
-    if (problem.empty()) {
-        return true;
+    std::string problem = quorrun::WritableFolder::prepare(arguments.outputDirectory);
+    if (!problem.empty()) {
+        return {"quor-run: output directory " + arguments.outputDirectory.string() + ": " + problem};
     }
-    std::cerr << "quor-run: cannot write report files in " << paths.reportFolder->string() << ": " << problem
-              << std::endl;
-    return false;
+    problem = reportFolder ? quorrun::WritableFolder::prepare(*reportFolder) : std::string();
+    if (!problem.empty()) {
+        return {"quor-run: cannot write report files in " + reportFolder->string() + ": " + problem};
+    }
+    return {};
 }
 
 void printQuorRunSummary(const quorrun::SessionRecord& record, const std::string& reportFiles)
@@ -144,17 +151,22 @@ void printQuorRunSummary(const quorrun::SessionRecord& record, const std::string
                      " warnings, " + std::to_string(record.conflicts()) + " conflicts; " + reportFiles);
 }
 
-int runQuorRun(const QuorRunPaths& paths)
+int runQuorRun(const quorrun::QuorRunArguments& arguments)
 {
     quorrun::SessionRecord record;
-    const std::string reportFolder = paths.reportFolder ? paths.reportFolder->string() : std::string();
-    if (!prepareQuorRunReportFolder(paths)) {
-        record.countHostError();
+    const QuorRunPaths paths{arguments.scenarioRoot, arguments.sessionFile, arguments.outputDirectory,
+                             quorrun::SessionFileOutputs::read(arguments.scenarioRoot, arguments.sessionFile)
+                                 .reportFolder};
+    const std::vector<std::string> problems = quorRunStartProblems(arguments, paths.reportFolder);
+    if (!problems.empty()) {
+        for (const std::string& problem : problems) {
+            std::cerr << problem << std::endl;
+            record.countHostError();
+        }
         printQuorRunSummary(record, "no report files");
         return QUOR_RUN_ERRORS;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(paths.outputDirectory, ignored);
+    const std::string reportFolder = paths.reportFolder ? paths.reportFolder->string() : std::string();
     quorrun::installInterruptNotice(reportFolder);
     runQuorRunSession(record, paths);
     printQuorRunSummary(record, reportFolder.empty() ? "no report files" : "report files in " + reportFolder);
@@ -178,6 +190,5 @@ int main(int argc, char** argv)
         std::cerr << QUOR_RUN_USAGE;
         return QUOR_RUN_WRONG_USAGE;
     }
-    QuorRunPaths paths{argv[1], argv[2], argv[3], quorrun::findReportFolder(argv[1], argv[2])};
-    return runQuorRun(paths);
+    return runQuorRun(quorrun::QuorRunArguments{argv[1], argv[2], argv[3]});
 }

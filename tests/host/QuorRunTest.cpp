@@ -151,6 +151,38 @@ TEST_F(QuorRunTest, ExitStatusPhasesAndSummary)
     }
 }
 
+// Wrong arguments: one line on standard error for each, saying which and why, and exit status 1
+// before anything is simulated.
+TEST_F(QuorRunTest, WrongArguments)
+{
+    std::ofstream(folder_ / "plain_file") << "not a folder";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+        int errors;
+    } cases[] = {
+        {{"scenario/session.json", "scenario", "output"},
+         "quor-run: scenario root scenario/session.json: Not a directory\n"
+         "quor-run: session file scenario: Is a directory\n",
+         2},
+        {{"nowhere", "scenario/session.json", "output"},
+         "quor-run: scenario root nowhere: No such file or directory\n", 1},
+        {{"scenario", "scenario/nothing.json", "output"},
+         "quor-run: session file scenario/nothing.json: No such file or directory\n", 1},
+        {{"scenario", "scenario/session.json", "plain_file"},
+         "quor-run: output directory plain_file: Not a directory\n", 1},
+        {{"scenario", "scenario/session.json", "plain_file/output"},
+         "quor-run: output directory plain_file/output: Not a directory\n", 1},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(run(testCase.arguments), 1) << testCase.error;
+        EXPECT_EQ(err_, testCase.error);
+        EXPECT_EQ(out_, fmt::format("Summary: {} errors, 0 warnings, 0 conflicts; no report files\n", testCase.errors));
+        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.error;
+        EXPECT_FALSE(fs::exists(output())) << testCase.error;
+    }
+}
+
 // A report folder that cannot be written stops quor-run before the run. A regular file where the
 // folder should be stops every user, the superuser too.
 TEST_F(QuorRunTest, ReportFolderThatIsAFile)

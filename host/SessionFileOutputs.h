@@ -1,0 +1,83 @@
+// Where the session file sends the engine's output, found as the library finds it: the report
+// folder, where the planning engine writes its report files, and the runtime error file, where
+// the engine core writes its messages.
+#ifndef QUOR_RUN_SESSION_FILE_OUTPUTS_H
+#define QUOR_RUN_SESSION_FILE_OUTPUTS_H
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+namespace quorrun {
+
+struct SessionFileOutputs {
+    std::optional<std::filesystem::path> reportFolder;
+    std::optional<std::filesystem::path> runtimeErrorFile;
+
+    // The scenario root joined with the "outputFiles" section's "baselineRelPath" and its
+    // "simOutputFilesPath" (the report folder) or "runtimeErrorFilePath" (an absolute part
+    // replaces what stands before it), made absolute. Nothing when the session file cannot be
+    // read: the library's start reports why.
+    static SessionFileOutputs read(const std::string& scenarioRoot, const std::string& sessionFile)
+    {
+        const std::optional<nlohmann::json> outputFiles = outputFilesSection(sessionFile);
+        if (!outputFiles) {
+            return {};
+        }
+        const std::filesystem::path base =
+            std::filesystem::path(scenarioRoot) / sessionText(*outputFiles, "baselineRelPath");
+        const std::filesystem::path folder = absolute(base / sessionText(*outputFiles, "simOutputFilesPath"));
+        return {folder.has_filename() ? folder : folder.parent_path(),
+                absolute(base / sessionText(*outputFiles, "runtimeErrorFilePath"))};
+    }
+
+private:
+    // The text of a member of the object, or empty when it is not a text.
+    static std::string sessionText(const nlohmann::json& object, const char* key)
+    {
+        const auto member = object.find(key);
+        return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
+    }
+
+    static std::filesystem::path absolute(const std::filesystem::path& path)
+    {
+        std::error_code ignored;
+        return std::filesystem::absolute(path, ignored).lexically_normal();
+    }
+
+    // The "outputFiles" section (empty when the file has none), or nothing when the file is not
+    // a JSON object.
+    static std::optional<nlohmann::json> outputFilesSection(const std::string& sessionFile)
+    {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(sessionFile, error)) {
+            return std::nullopt;
+        }
+        nlohmann::json session;
+        try {
+            std::ifstream file(sessionFile);
+            session = nlohmann::json::parse(file, nullptr, false);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        if (!session.is_object()) {
+            return std::nullopt;
+        }
+        const auto configuration = session.find("sessionConfiguration");
+        if (configuration != session.end() && configuration->is_object()) {
+            const auto section = configuration->find("outputFiles");
+            if (section != configuration->end() && section->is_object()) {
+                return *section;
+            }
+        }
+        return nlohmann::json::object();
+    }
+};
+
+}  // namespace quorrun
+
+#endif

@@ -1,0 +1,63 @@
+// A folder that must take files before the run starts: the report folder and the output
+// directory.
+#ifndef QUOR_RUN_WRITABLE_FOLDER_H
+#define QUOR_RUN_WRITABLE_FOLDER_H
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace quorrun {
+
+class WritableFolder {
+public:
+    // Why the folder, when it exists, cannot take files; empty when it can or when it does not
+    // exist yet. Nothing is created.
+    static std::string checkExisting(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(folder, error);
+        if (!std::filesystem::exists(status)) {
+            return "";
+        }
+        return std::filesystem::is_directory(status) ? probe(folder) : std::strerror(ENOTDIR);
+    }
+
+    // Creates the folder when it is missing and checks that a file can be created in it. Empty
+    // when the folder is ready; otherwise why it is not.
+    static std::string prepare(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            return error.message();
+        }
+        if (!std::filesystem::is_directory(folder, error)) {
+            return std::strerror(ENOTDIR);
+        }
+        return probe(folder);
+    }
+
+private:
+    // Creates and removes a file in the folder, which tells for every user, the superuser
+    // included, whether files can be created there.
+    static std::string probe(const std::filesystem::path& folder)
+    {
+        const std::string probe = (folder / (".quor-run-write-check-" + std::to_string(getpid()))).string();
+        const int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            return std::strerror(errno);
+        }
+        close(descriptor);
+        unlink(probe.c_str());
+        return "";
+    }
+};
+
+}  // namespace quorrun
+
+#endif
