@@ -1,15 +1,19 @@
-// What quor-run does on SIGINT and SIGTERM: it writes one line saying that the run was interrupted
-// and that its report files are incomplete, then ends with exit status 130. The line is made
-// before the run, so that the handler only calls write(2) and _exit(2), which are safe in a
-// signal handler.
+// What quor-run does on SIGINT and SIGTERM: it passes on what the library printed during the
+// call under way (see OutputCapture), writes one line saying that the run was interrupted and
+// that its report files are incomplete, then ends with exit status 130. The line is made before
+// the run, so that the handler only calls functions that are safe in a signal handler.
+//
+// While quor-run prints the messages of a call, the two signals wait (holdInterrupts), so that
+// an interruption never cuts them short.
 #ifndef QUOR_RUN_INTERRUPT_NOTICE_H
 #define QUOR_RUN_INTERRUPT_NOTICE_H
 
-#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <string>
 #include <unistd.h>
+
+#include "OutputCapture.h"
 
 namespace quorrun {
 
@@ -21,17 +25,8 @@ inline std::size_t interruptNoticeLength = 0;
 
 inline void writeInterruptNotice(int)
 {
-    std::size_t written = 0;
-    while (written < interruptNoticeLength) {
-        const ssize_t count = write(STDERR_FILENO, interruptNoticeText + written, interruptNoticeLength - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        written += static_cast<std::size_t>(count);
-    }
+    OutputCapture::passOnCaptured();
+    OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNoticeText, interruptNoticeLength);
     _exit(INTERRUPTED_EXIT_STATUS);
 }
 
@@ -47,8 +42,30 @@ inline void installInterruptNotice(const std::string& reportFolder)
     struct sigaction action {};
     action.sa_handler = writeInterruptNotice;
     sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+inline void changeInterruptMask(int how)
+{
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    sigprocmask(how, &interrupts, nullptr);
+}
+
+// SIGINT and SIGTERM wait until releaseInterrupts.
+inline void holdInterrupts()
+{
+    changeInterruptMask(SIG_BLOCK);
+}
+
+inline void releaseInterrupts()
+{
+    changeInterruptMask(SIG_UNBLOCK);
 }
 
 }  // namespace quorrun

@@ -1,14 +1,18 @@
-// What quor-run keeps of a session: every message of the library's answers and of its session
-// log, in order, with the counts of errors, warnings and conflicts, and the session log file
-// that holds them all.
+// What quor-run keeps of a session: every message, once, in order (see CallMessageMerger), with
+// the counts of the summary line, and the session log file that holds them all.
 #ifndef QUOR_RUN_SESSION_RECORD_H
 #define QUOR_RUN_SESSION_RECORD_H
 
 #include <cctype>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "CallMessageMerger.h"
+#include "EngineOutputParser.h"
+#include "SessionMessage.h"
 
 namespace quorrun {
 
@@ -30,19 +34,31 @@ inline const char* phaseOutcomeText(PhaseOutcome outcome)
 
 class SessionRecord {
 public:
-    // Takes the messages of an answer of the library; a missing or malformed answer counts as a
-    // failure.
-    PhaseOutcome takeAnswer(const char* answerText)
+    // Takes the messages of one call: the session log's entries that it handed out, what it
+    // printed on standard output and standard error, and what it added to the runtime error
+    // file. Answers the call's messages in order, for printing.
+    std::vector<SessionMessage> takeCall(const nlohmann::json& logEntries, const std::string& printed,
+                                         const std::string& runtimeFileText)
     {
-        const nlohmann::json answer = nlohmann::json::parse(answerText != nullptr ? answerText : "", nullptr, false);
+        const nlohmann::json entries = logEntries.is_array() ? logEntries : nlohmann::json::array();
+        const std::vector<SessionMessage> messages =
+            CallMessageMerger::merge(EngineOutputParser::parse(printed, entries),
+                                     EngineOutputParser::parse(runtimeFileText, nlohmann::json::array()));
+        for (const SessionMessage& message : messages) {
+            count(message);
+            log_.push_back(message.logEntry());
+        }
+        return messages;
+    }
+
+    // The outcome of a call from its answer, taken by takeCall before: failure when the answer
+    // is missing, malformed or says so; completed with errors when the call's messages held an
+    // ERROR or FATAL one.
+    PhaseOutcome phaseOutcome(const nlohmann::json& answer, int errorsBefore)
+    {
         if (!answer.is_object()) {
             ++hostErrors_;
             return PhaseOutcome::failed;
-        }
-        const int errorsBefore = errors();
-        const auto log = answer.find("log");
-        if (log != answer.end()) {
-            takeMessages(*log);
         }
         if (!answer.value("isSuccessfull", false)) {
             return PhaseOutcome::failed;
@@ -50,81 +66,84 @@ public:
         return errors() > errorsBefore ? PhaseOutcome::completedWithErrors : PhaseOutcome::ok;
     }
 
-    // Takes the messages that no answer took, from the file the library's session log was just
-    // written to; false when that file cannot be read.
-    bool takeLogFile(const std::string& path)
-    {
-        std::ifstream file(path);
-        const nlohmann::json log = nlohmann::json::parse(file, nullptr, false);
-        if (!log.is_array()) {
-            return false;
-        }
-        takeMessages(log);
-        return true;
-    }
-
     // Writes every message of the session to the file, as the library writes its session log
     // (a JSON array indented by 4, then a line end); false when the file cannot be written.
     bool writeLogFile(const std::string& path) const
     {
         std::ofstream file(path, std::ios::out | std::ios::trunc);
-        file << messages_.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        file << log_.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         file.close();
         return !file.fail();
     }
 
-    // A failure of quor-run itself (a report folder or a log file that cannot be written).
+    // A failure of quor-run itself (an argument, a folder or a log file that cannot be used).
     void countHostError() { ++hostErrors_; }
 
+    std::size_t messageCount() const { return log_.size(); }
     int errors() const { return messageErrors_ + hostErrors_; }
     int warnings() const { return warnings_; }
     int conflicts() const { return conflicts_; }
-    bool hasErrors() const { return errors() > 0; }
+    int entriesNotExecuted() const { return entriesNotExecuted_; }
+    int reportFilesNotCreated() const { return reportFilesNotCreated_; }
+    // Errors, or results lost: quor-run's exit status is 1.
+    bool failed() const { return errors() > 0 || reportFilesNotCreated_ > 0; }
+
+    // The last line of quor-run; the counts of entries not executed and of report files not
+    // created only when there are any.
+    std::string summaryLine(const std::string& reportFiles) const
+    {
+        std::string line = "Summary: " + std::to_string(errors()) + " errors, " + std::to_string(warnings_) +
+                           " warnings, " + std::to_string(conflicts_) + " conflicts";
+        if (entriesNotExecuted_ > 0) {
+            line += ", " + std::to_string(entriesNotExecuted_) + " timeline entries not executed";
+        }
+        if (reportFilesNotCreated_ > 0) {
+            line += ", " + std::to_string(reportFilesNotCreated_) + " report files not created";
+        }
+        return line + "; " + reportFiles;
+    }
 
 private:
-    // The library's count of conflicts, logged at the end of a run that found any.
-    static int conflictsIn(const std::string& text)
+    // The number that leads the text when the rest of the text is the suffix; -1 otherwise.
+    static int leadingCount(const std::string& text, const std::string& suffix)
     {
-        static const std::string CONFLICTS_SUFFIX = " conflicts detected during execution";
-        if (text.size() <= CONFLICTS_SUFFIX.size() ||
-            text.compare(text.size() - CONFLICTS_SUFFIX.size(), CONFLICTS_SUFFIX.size(), CONFLICTS_SUFFIX) != 0) {
-            return 0;
+        if (text.size() <= suffix.size() || text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            return -1;
         }
-        const std::string count = text.substr(0, text.size() - CONFLICTS_SUFFIX.size());
+        const std::string count = text.substr(0, text.size() - suffix.size());
         for (const char digit : count) {
             if (!std::isdigit(static_cast<unsigned char>(digit))) {
-                return 0;
+                return -1;
             }
         }
-        return count.size() < 10 ? std::stoi(count) : 0;
+        return count.size() < 10 ? std::stoi(count) : -1;
     }
 
-    void takeMessages(const nlohmann::json& log)
+    void count(const SessionMessage& message)
     {
-        if (!log.is_array()) {
-            return;
+        if (message.severity == "ERROR" || message.severity == "FATAL") {
+            ++messageErrors_;
+        } else if (message.severity == "WARNING") {
+            ++warnings_;
         }
-        for (const nlohmann::json& entry : log) {
-            messages_.push_back(entry);
-            if (!entry.is_object()) {
-                continue;
-            }
-            const std::string severity = entry.value("severity", "");
-            if (severity == "ERROR" || severity == "FATAL") {
-                ++messageErrors_;
-            } else if (severity == "WARNING") {
-                ++warnings_;
-            } else if (severity == "INFO") {
-                conflicts_ += conflictsIn(entry.value("text", ""));
-            }
+        // The library's count of conflicts, logged at the end of a run that found any.
+        const int conflicts = leadingCount(message.text, " conflicts detected during execution");
+        conflicts_ += message.severity == "INFO" && conflicts > 0 ? conflicts : 0;
+        // The executor's count of the entries that a run left when it completed.
+        const int notExecuted = leadingCount(message.text, " timeline entries not executed at completion");
+        entriesNotExecuted_ += message.module == "TimelineExecutor" && notExecuted > 0 ? notExecuted : 0;
+        if (message.text.rfind("Cannot create report file ", 0) == 0) {
+            ++reportFilesNotCreated_;
         }
     }
 
-    nlohmann::json messages_ = nlohmann::json::array();
+    nlohmann::json log_ = nlohmann::json::array();
     int messageErrors_ = 0;
     int hostErrors_ = 0;
     int warnings_ = 0;
     int conflicts_ = 0;
+    int entriesNotExecuted_ = 0;
+    int reportFilesNotCreated_ = 0;
 };
 
 }  // namespace quorrun

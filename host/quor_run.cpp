@@ -3,15 +3,14 @@
 // directory, through the library's exported functions only. The usage text below says how it
 // is called and what its exit statuses mean.
 #include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "InterruptNotice.h"
+#include "OutputCapture.h"
 #include "QuorRunArguments.h"
-#include "SessionExports.h"
+#include "QuorRunSession.h"
 #include "SessionFileOutputs.h"
 #include "SessionRecord.h"
 #include "WritableFolder.h"
@@ -21,7 +20,6 @@ namespace {
 const int QUOR_RUN_SUCCESS = 0;
 const int QUOR_RUN_ERRORS = 1;
 const int QUOR_RUN_WRONG_USAGE = 2;
-const int QUOR_RUN_PHASES = 5;
 
 const char QUOR_RUN_USAGE[] =
     "usage: quor-run <scenario root> <session file> <output directory>\n"
@@ -41,94 +39,24 @@ const char QUOR_RUN_USAGE[] =
     "(<scenario root>/<outputFiles.baselineRelPath>/<outputFiles.simOutputFilesPath>); it is\n"
     "created when missing, and the run does not start when no file can be written there.\n"
     "\n"
-    "The last line reads\n"
-    "  Summary: <n> errors, <n> warnings, <n> conflicts; report files in <report folder>\n"
+    "Every message of the session is printed once, the engine's own messages included. The last\n"
+    "line reads\n"
+    "  Summary: <n> errors, <n> warnings, <n> conflicts[, <n> timeline entries not executed]\n"
+    "           [, <n> report files not created]; report files in <report folder>\n"
+    "(or \"; no report files\" when the run wrote none).\n"
     "\n"
-    "Exit status: 0 when every call succeeded without an error (warnings allowed); 1 when an\n"
-    "argument, the output directory or the report folder cannot be used, a call failed, the\n"
-    "session logged an ERROR or FATAL message, or the log file could not be written; 2 on wrong\n"
-    "usage; 130 when interrupted (SIGINT or SIGTERM), in which case the report files are\n"
-    "incomplete.\n";
-
-struct QuorRunPaths {
-    std::string scenarioRoot;
-    std::string sessionFile;
-    std::filesystem::path outputDirectory;
-    std::optional<std::filesystem::path> reportFolder;
-};
-
-// Writes one line of progress at once, so that a reader of a pipe sees it while the run goes on.
-void printQuorRunLine(const std::string& line)
-{
-    std::cout << line << std::endl;
-}
-
-void printQuorRunPhase(int phase, const char* name, const char* outcome)
-{
-    printQuorRunLine("[" + std::to_string(phase) + "/" + std::to_string(QUOR_RUN_PHASES) + "] " + name + ": " +
-                     outcome);
-}
-
-quorrun::PhaseOutcome runQuorRunPhase(quorrun::SessionRecord& record, int phase, const char* name,
-                                      const char* answer)
-{
-    const quorrun::PhaseOutcome outcome = record.takeAnswer(answer);
-    printQuorRunPhase(phase, name, quorrun::phaseOutcomeText(outcome));
-    return outcome;
-}
-
-// Writes the session log file: the messages of every answer followed by those the library's log
-// still holds.
-bool writeQuorRunSessionLog(quorrun::SessionRecord& record, const std::string& logPath)
-{
-    std::error_code ignored;
-    std::filesystem::remove(logPath, ignored);
-    sgi_writeJsonLog(logPath.c_str());
-    if (record.takeLogFile(logPath) && record.writeLogFile(logPath)) {
-        return true;
-    }
-    std::cerr << "quor-run: cannot write the session log " << logPath << std::endl;
-    record.countHostError();
-    return false;
-}
-
-// The session, phase by phase; a phase runs only when the one before it answered success.
-void runQuorRunSession(quorrun::SessionRecord& record, const QuorRunPaths& paths)
-{
-    const std::string jsonPath = (paths.outputDirectory / "segment_timeline.json").string();
-    const std::string textPath = (paths.outputDirectory / "segment_timeline.txt").string();
-    const std::string logPath = (paths.outputDirectory / "session_log.json").string();
-
-    bool going = runQuorRunPhase(record, 1, "init", sgi_init(paths.scenarioRoot.c_str(), paths.sessionFile.c_str())) !=
-                 quorrun::PhaseOutcome::failed;
-    if (going) {
-        going = runQuorRunPhase(record, 2, "execute timeline", sgi_executeTimeline()) != quorrun::PhaseOutcome::failed;
-    } else {
-        printQuorRunPhase(2, "execute timeline", "skipped");
-    }
-    if (going) {
-        runQuorRunPhase(record, 3, "write output timeline",
-                        sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str()));
-    } else {
-        printQuorRunPhase(3, "write output timeline", "skipped");
-    }
-    printQuorRunPhase(4, "write log", writeQuorRunSessionLog(record, logPath) ? "ok" : "failed");
-    sgi_close();
-    printQuorRunPhase(5, "close", "ok");
-
-    printQuorRunLine("written:");
-    for (const std::string& path : {jsonPath, textPath, logPath}) {
-        std::error_code ignored;
-        if (std::filesystem::exists(path, ignored)) {
-            printQuorRunLine("  " + path);
-        }
-    }
-}
+    "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
+    "report file was created (warnings, conflicts and entries not executed allowed); 1 when an\n"
+    "argument, the report folder or the output directory cannot be used, a call failed, an ERROR\n"
+    "or FATAL message was logged, a report file could not be created or the session log could\n"
+    "not be written; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM), in which case\n"
+    "the report files are incomplete.\n";
 
 // Why the run cannot start: the arguments, then the output directory and the report folder
-// (each created when missing), each checked before anything is simulated; empty when it can.
+// (each created when missing), then the capture of the library's output, each checked before
+// anything is simulated; empty when it can.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
-                                              const std::optional<std::filesystem::path>& reportFolder)
+                                              const quorrun::SessionFileOutputs& outputs)
 {
     std::vector<std::string> problems = arguments.problems();
     if (!problems.empty()) {
@@ -138,39 +66,36 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     if (!problem.empty()) {
         return {"quor-run: output directory " + arguments.outputDirectory.string() + ": " + problem};
     }
-    problem = reportFolder ? quorrun::WritableFolder::prepare(*reportFolder) : std::string();
+    problem = outputs.reportFolder ? quorrun::WritableFolder::prepare(*outputs.reportFolder) : std::string();
     if (!problem.empty()) {
-        return {"quor-run: cannot write report files in " + reportFolder->string() + ": " + problem};
+        return {"quor-run: cannot write report files in " + outputs.reportFolder->string() + ": " + problem};
+    }
+    problem = quorrun::OutputCapture::open();
+    if (!problem.empty()) {
+        return {"quor-run: " + problem};
     }
     return {};
 }
 
-void printQuorRunSummary(const quorrun::SessionRecord& record, const std::string& reportFiles)
-{
-    printQuorRunLine("Summary: " + std::to_string(record.errors()) + " errors, " + std::to_string(record.warnings()) +
-                     " warnings, " + std::to_string(record.conflicts()) + " conflicts; " + reportFiles);
-}
-
 int runQuorRun(const quorrun::QuorRunArguments& arguments)
 {
-    quorrun::SessionRecord record;
-    const QuorRunPaths paths{arguments.scenarioRoot, arguments.sessionFile, arguments.outputDirectory,
-                             quorrun::SessionFileOutputs::read(arguments.scenarioRoot, arguments.sessionFile)
-                                 .reportFolder};
-    const std::vector<std::string> problems = quorRunStartProblems(arguments, paths.reportFolder);
+    const quorrun::SessionFileOutputs outputs =
+        quorrun::SessionFileOutputs::read(arguments.scenarioRoot, arguments.sessionFile);
+    const std::vector<std::string> problems = quorRunStartProblems(arguments, outputs);
     if (!problems.empty()) {
+        quorrun::SessionRecord record;
         for (const std::string& problem : problems) {
             std::cerr << problem << std::endl;
             record.countHostError();
         }
-        printQuorRunSummary(record, "no report files");
+        quorrun::printQuorRunLine(record.summaryLine("no report files"));
         return QUOR_RUN_ERRORS;
     }
-    const std::string reportFolder = paths.reportFolder ? paths.reportFolder->string() : std::string();
-    quorrun::installInterruptNotice(reportFolder);
-    runQuorRunSession(record, paths);
-    printQuorRunSummary(record, reportFolder.empty() ? "no report files" : "report files in " + reportFolder);
-    return record.hasErrors() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
+    quorrun::installInterruptNotice(outputs.reportFolder ? outputs.reportFolder->string() : std::string());
+    quorrun::QuorRunSession session(arguments, outputs);
+    session.run();
+    quorrun::printQuorRunLine(session.record().summaryLine(session.reportFilesText()));
+    return session.record().failed() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
 }
 
 bool isQuorRunHelpRequest(int argc, char** argv)
@@ -182,6 +107,7 @@ bool isQuorRunHelpRequest(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    quorrun::OutputCapture::lineBufferStandardOutput();
     if (isQuorRunHelpRequest(argc, argv)) {
         std::cout << QUOR_RUN_USAGE;
         return QUOR_RUN_SUCCESS;

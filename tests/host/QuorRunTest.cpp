@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -71,10 +73,12 @@ protected:
     }
     int run() { return run(arguments()); }
 
-    std::string summary(int errors, int warnings, int conflicts) const
+    // The summary line of a run that wrote report files; "more" holds the counts that are shown
+    // only when there are any.
+    std::string summary(int errors, int warnings, int conflicts, const std::string& more = "") const
     {
-        return fmt::format("Summary: {} errors, {} warnings, {} conflicts; report files in {}", errors, warnings,
-                           conflicts, fs::absolute(reportFolder()).string());
+        return fmt::format("Summary: {} errors, {} warnings, {} conflicts{}; report files in {}", errors, warnings,
+                           conflicts, more, fs::absolute(reportFolder()).string());
     }
 
     nlohmann::json sessionLog() const
@@ -83,33 +87,93 @@ protected:
         return nlohmann::json::parse(file);
     }
 
-    // Every message of the session log file, as the library prints it.
+    // Every message of the session log file as it is printed: in the layout of the library's
+    // session log with "file:line: " before the text where the engine names them, or as it came
+    // when it has no module.
     std::vector<std::string> loggedLines() const
     {
         std::vector<std::string> lines;
         for (const nlohmann::json& entry : sessionLog()) {
+            const std::string text = entry["text"];
+            if (entry["module"] == "") {
+                lines.push_back(text);
+                continue;
+            }
             const std::string label = "[" + entry["severity"].get<std::string>() + "]";
-            const std::string time = entry["time"].get<std::string>();
-            lines.push_back(fmt::format("{:<9} <{}> {} {} ", label, entry["module"].get<std::string>(),
-                                        time.empty() ? time : time.substr(0, time.size() - 1),
-                                        entry["text"].get<std::string>()));
+            const std::string time = entry["time"];
+            std::string location;
+            if (entry.contains("file")) {
+                location = entry["file"].get<std::string>() + ":";
+                location += entry.contains("line") ? std::to_string(entry["line"].get<int>()) + ": " : " ";
+            }
+            lines.push_back(fmt::format("{:<9} <{}> {} {}{} ", label, entry["module"].get<std::string>(),
+                                        time.empty() ? time : time.substr(0, time.size() - 1), location, text));
         }
         return lines;
     }
 
-    // The lines of standard output that are messages of the library (its lines begin with the
-    // severity in brackets).
+    // The lines of standard output that are not quor-run's own (phase lines, the files written
+    // and the summary).
     std::vector<std::string> printedMessages() const
     {
+        static const std::regex ownLine(R"(^(\[[1-5]/5\] |written:|  |Summary: ))");
         std::vector<std::string> messages;
         for (const std::string& line : linesOf(out_)) {
-            for (const char* severity : {"[INFO]", "[WARNING]", "[ERROR]", "[FATAL]"}) {
-                if (line.rfind(severity, 0) == 0) {
-                    messages.push_back(line);
-                }
+            if (!std::regex_search(line, ownLine)) {
+                messages.push_back(line);
             }
         }
         return messages;
+    }
+
+    // How many lines of standard output and standard error hold the text.
+    long linesHolding(const std::string& text) const
+    {
+        long count = 0;
+        for (const std::string& line : linesOf(out_ + err_)) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Each message of the session log is printed on one line only: no other line of standard
+    // output or error holds its text.
+    void expectEveryLoggedTextPrintedOnce(const std::string& name) const
+    {
+        const std::vector<std::string> logged = loggedLines();
+        for (const nlohmann::json& entry : sessionLog()) {
+            const std::string text = entry["text"];
+            const auto loggedHolding = std::count_if(logged.begin(), logged.end(), [&text](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+            EXPECT_EQ(linesHolding(text), loggedHolding) << name << ": " << entry << "\n" << out_ << err_;
+        }
+    }
+
+    // quor-run with its standard output on a pipe or in a file, interrupted by SIGINT once the
+    // run has opened its report files (so that the library has printed the run's first messages);
+    // its exit status, and standard output and error up to the interruption.
+    int runInterrupted(bool outputOnPipe)
+    {
+        const std::string outFile = outputOnPipe ? "" : (folder_ / "stdout.txt").string();
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
+        EXPECT_TRUE(child.started());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!fs::exists(reportFolder() / "modes.out") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(child.pid(), SIGINT);
+        out_.clear();
+        for (std::string line; child.readLine(line);) {
+            out_ += line + "\n";
+        }
+        const int status = child.wait(std::chrono::seconds(60));
+        if (!outputOnPipe) {
+            out_ = fileContents(outFile);
+        }
+        err_ = fileContents(errFile);
+        return status;
     }
 
     fs::path folder_;
@@ -117,10 +181,13 @@ protected:
     std::string err_;
 };
 
-// The exit status, the phase lines and the summary line of runs on the demo and on changed copies
-// of it. The report folder of the demo does not exist beforehand: quor-run creates it.
-TEST_F(QuorRunTest, ExitStatusPhasesAndSummary)
+// Runs on the demo and on changed copies of it: the exit status, the line of the execute phase,
+// the summary line, and messages that are printed once each, with the engine's own severity,
+// module, file and line. The report folder of the demo does not exist beforehand: quor-run
+// creates it.
+TEST_F(QuorRunTest, RunsOnChangedScenarios)
 {
+    const std::string timeline = fs::absolute(scenario() / "TIMELINE" / "demo.itl").string();
     const struct {
         const char* name;
         const char* file;  // null: the demo as it is
@@ -128,15 +195,51 @@ TEST_F(QuorRunTest, ExitStatusPhasesAndSummary)
         const char* to;
         int status;
         std::string executeLine;
-        int errors;
-        int conflicts;
+        std::string summary;
+        std::vector<std::string> printedOnce;
     } cases[] = {
-        {"valid demo", nullptr, "", "", 0, "[2/5] execute timeline: ok", 0, 0},
-        {"undefined action", "TIMELINE/demo.itl", "CAM * CAM_ON", "CAM * CAM_UNDEFINED", 1,
-         "[2/5] execute timeline: completed with errors", 1, 0},
+        {"valid demo", nullptr, "", "", 0, "[2/5] execute timeline: ok", summary(0, 0, 0), {}},
+        // The timeline's errors stop the run before its first step: no entry runs.
+        {"undefined action",
+         "TIMELINE/demo.itl",
+         "CAM * CAM_ON",
+         "CAM * CAM_ONX",
+         1,
+         "[2/5] execute timeline: completed with errors",
+         summary(1, 1, 0, ", 9 timeline entries not executed"),
+         {"[ERROR]   <InputReader>  " + timeline + ":9: Undefined action CAM_ONX for experiment CAM ",
+          "[WARNING] <TimelineExecutor>  9 timeline entries not executed at completion "}},
+        // The engine writes the percent sign twice, its copy in the session log once.
+        {"percent sign in an action",
+         "TIMELINE/demo.itl",
+         "CAM * CAM_ON",
+         "CAM * CAM%ON",
+         1,
+         "[2/5] execute timeline: completed with errors",
+         summary(1, 1, 0, ", 9 timeline entries not executed"),
+         {"[ERROR]   <InputReader>  " + timeline + ":9: Invalid action identifier CAM%ON "}},
+        // The engine reports the open observation twice; its context line is an INFO.
+        {"end time cuts an observation off",
+         "TIMELINE/demo.itl",
+         "End_time: 1-Mar-2031_08:00:00",
+         "End_time: 1-Mar-2031_06:00:00",
+         1,
+         "[2/5] execute timeline: completed with errors",
+         summary(2, 1, 0, ", 10 timeline entries not executed"),
+         {"[ERROR]   <InputReader>  OBS started at 1-March-2031_04:00:00 has no OBS_END marker ",
+          "[INFO]    <InputReader>  In observation DOWNLINK of experiment SCI_SEGMENT "}},
+        // The event handler writes its messages on standard output, the library copies none.
+        {"event missing from the event file",
+         "TIMELINE/demo_events.evf",
+         "0_04:00:00  AOS (COUNT = 1)",
+         "",
+         1,
+         "[2/5] execute timeline: completed with errors",
+         summary(1, 1, 0, ", 9 timeline entries not executed"),
+         {"[ERROR]   <EventHandler>  No matching events found for event AOS "}},
         // The store overflows before the pass: a finding of the simulation, not an error.
         {"data store overflow", "EDF/demo.edf", "DS_SCI [SHARED] 200 [Mbytes]", "DS_SCI [SHARED] 20 [Mbytes]", 0,
-         "[2/5] execute timeline: ok", 0, 3},
+         "[2/5] execute timeline: ok", summary(0, 0, 3), {}},
     };
     for (const auto& testCase : cases) {
         freshScenario();
@@ -144,11 +247,73 @@ TEST_F(QuorRunTest, ExitStatusPhasesAndSummary)
             replaceInScenarioCopy(scenario() / testCase.file, testCase.from, testCase.to);
         }
         EXPECT_EQ(run(), testCase.status) << testCase.name << "\n" << out_ << err_;
-        EXPECT_EQ(lastLineOf(out_), summary(testCase.errors, 0, testCase.conflicts)) << testCase.name;
+        EXPECT_EQ(lastLineOf(out_), testCase.summary) << testCase.name;
         const std::vector<std::string> lines = linesOf(out_);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), testCase.executeLine), 1) << testCase.name;
         EXPECT_TRUE(fs::exists(reportFolder() / "modes.out")) << testCase.name;
+        for (const std::string& line : testCase.printedOnce) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << testCase.name << ": " << line << "\n" << out_;
+        }
+        expectEveryLoggedTextPrintedOnce(testCase.name);
+        EXPECT_EQ(err_, "") << testCase.name;
     }
+}
+
+// A failed start reports each engine message once, with the file and line that the engine
+// names: the configuration reader's error, its copy and the notice that the file cannot be
+// loaded were three reports of one error, the description reader's errors were printed three
+// times as well, and the notice of a units table that cannot be loaded took two lines.
+TEST_F(QuorRunTest, FailedStartPrintsEachMessageOnce)
+{
+    const std::string units = fs::absolute(scenario() / "CONFIG" / "missing").string();
+    const struct {
+        const char* name;
+        const char* file;
+        const char* from;
+        const char* to;
+        std::string error;
+        std::string text;
+        std::string summary;
+    } cases[] = {
+        {"unknown configuration keyword", "CONFIG/quor.cfg", "Mission: Kiwi", "Mission: Kiwi\nBogus_keyword: 1",
+         "[ERROR]   <ConfigReader>  quor.cfg:3: Unknown keyword Bogus_keyword found ", "Bogus_keyword",
+         "Summary: 1 errors, 0 warnings, 0 conflicts; no report files"},
+        {"unknown unit in the description", "EDF/demo.edf", "Nominal_power: 5 [W]", "Nominal_power: 5 [Wx]",
+         "[ERROR]   <DescriptionReader>  demo.edf:23: Unknown or incompatible unit Wx ", "unit Wx",
+         "Summary: 1 errors, 0 warnings, 0 conflicts; no report files"},
+        // Without units the configuration cannot convert two of its units and the description
+        // none of its 16 values.
+        {"units table missing", "session.json", "\"unitFileName\": \"units.def\"",
+         "\"unitFileName\": \"missing/units.def\"",
+         "[ERROR]   <ISE>  Invalid QUOR units definition file, file \"units.def\" in \"" + units +
+             "\" cannot be loaded ",
+         "units definition file", "Summary: 17 errors, 2 warnings, 0 conflicts; no report files"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / testCase.file, testCase.from, testCase.to);
+        EXPECT_EQ(run(), 1) << testCase.name << "\n" << out_ << err_;
+        const std::vector<std::string> lines = linesOf(out_);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "[1/5] init: failed"), 1) << testCase.name;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), testCase.error), 1) << testCase.name << "\n" << out_;
+        EXPECT_EQ(linesHolding(testCase.text), 1) << testCase.name << "\n" << out_ << err_;
+        expectEveryLoggedTextPrintedOnce(testCase.name);
+        EXPECT_EQ(loggedLines(), printedMessages()) << testCase.name;
+        EXPECT_EQ(lastLineOf(out_), testCase.summary) << testCase.name;
+        EXPECT_EQ(err_, "") << testCase.name;
+    }
+}
+
+// A report file that cannot be created loses results: the run fails.
+TEST_F(QuorRunTest, ReportFileThatCannotBeCreatedFailsTheRun)
+{
+    fs::create_directories(reportFolder() / "modes.out");
+    EXPECT_EQ(run(), 1) << out_ << err_;
+    EXPECT_EQ(lastLineOf(out_), summary(0, 1, 0, ", 1 report files not created"));
+    const std::vector<std::string> lines = linesOf(out_);
+    const std::string warning = "[WARNING] <TimelineExecutor>  Cannot create report file " +
+                                fs::absolute(reportFolder()).string() + "/.//modes.out ";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1) << out_;
 }
 
 // Wrong arguments: one line on standard error for each, saying which and why, and exit status 1
@@ -209,44 +374,69 @@ TEST_F(QuorRunTest, ReadOnlyReportFolder)
                         ": Permission denied\n");
 }
 
-// The session log file holds every message of the session, each printed once on standard
-// output, in the same order.
-TEST_F(QuorRunTest, SessionLogHoldsEveryMessagePrintedOnce)
+// The session log file holds every printed message, in the same order, with the engine's own
+// severity, module, file and line; the runtime error file keeps the engine's lines.
+TEST_F(QuorRunTest, SessionLogHoldsEveryPrintedMessage)
 {
     replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "CAM * CAM_ON", "CAM * CAM_UNDEFINED");
     ASSERT_EQ(run(), 1) << out_ << err_;
-    const std::vector<std::string> logged = loggedLines();
-    EXPECT_EQ(logged, printedMessages());
-    // No line repeats a message in another form.
-    const std::vector<std::string> printed = linesOf(out_);
-    for (const nlohmann::json& entry : sessionLog()) {
-        const std::string text = entry["text"];
-        const auto mentions = std::count_if(printed.begin(), printed.end(), [&text](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        });
-        EXPECT_EQ(mentions, 1) << text;
-    }
-    const std::string undefinedAction = "[ERROR]   <ISE>  Undefined action CAM_UNDEFINED for experiment CAM ";
-    EXPECT_NE(std::find(logged.begin(), logged.end(), undefinedAction), logged.end());
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "[INFO]    <SKIFF>  Simulation Finished "), logged.end());
+    EXPECT_EQ(loggedLines(), printedMessages());
+    expectEveryLoggedTextPrintedOnce("undefined action");
+    const nlohmann::json undefinedAction = {{"module", "InputReader"},
+                                            {"severity", "ERROR"},
+                                            {"text", "Undefined action CAM_UNDEFINED for experiment CAM"},
+                                            {"time", ""},
+                                            {"file", fs::absolute(scenario() / "TIMELINE" / "demo.itl").string()},
+                                            {"line", 9}};
+    const nlohmann::json log = sessionLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), undefinedAction), 1) << log.dump(1);
+    const std::vector<std::string> runtimeErrors = linesOf(fileContents((reportFolder() / "runtime_errors.log").string()));
+    ASSERT_FALSE(runtimeErrors.empty());
+    EXPECT_EQ(runtimeErrors.front(), "InputReader: Error: Undefined action CAM_UNDEFINED for experiment CAM");
+    EXPECT_EQ(runtimeErrors.back(), "   Info: Entries defined after end time 1-March-2031_00:00:00");
 }
 
-// SIGINT during the run: one line on standard error saying so, exit status 130. A time step of
-// a hundredth of a second makes the eight-hour timeline run far longer than the test waits.
-TEST_F(QuorRunTest, InterruptedRunSaysSoAndEndsWith130)
+// "written:" lists only the files that this run wrote, and a run that wrote no report file says
+// so, even where an earlier run left its files.
+TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
 {
-    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.01");
-    const std::string errFile = (folder_ / "stderr.txt").string();
-    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
-    ASSERT_TRUE(child.started());
-    std::string line;
-    while (child.readLine(line) && line != "[1/5] init: ok") {
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    replaceInScenarioCopy(scenario() / "CONFIG/quor.cfg", "Mission: Kiwi", "Mission: Kiwi\nBogus_keyword: 1");
+    EXPECT_EQ(run(), 1);
+    const std::string written = out_.substr(out_.find("written:"));
+    EXPECT_EQ(written, "written:\n  output/session_log.json\nSummary: 1 errors, 0 warnings, 0 conflicts; no report files\n");
+    EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
+}
+
+// SIGINT during the run, with standard output on a pipe or in a file: what the library printed
+// before the interruption is printed, one line on standard error says that the run was
+// interrupted, exit status 130. A time step of a hundredth of a second makes the eight-hour
+// timeline run far longer than the test waits.
+TEST_F(QuorRunTest, InterruptedRunKeepsWhatWasPrintedAndEndsWith130)
+{
+    for (const bool outputOnPipe : {true, false}) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.01");
+        EXPECT_EQ(runInterrupted(outputOnPipe), 130) << outputOnPipe;
+        const std::vector<std::string> lines = linesOf(out_);
+        for (const char* line : {"[1/5] init: ok", "[INFO]    <SKIFF>  Starting Simulation "}) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << outputOnPipe << ": " << line << "\n" << out_;
+        }
+        EXPECT_EQ(err_, "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
+                            " are incomplete\n");
+        EXPECT_FALSE(fs::exists(output() / "session_log.json")) << outputOnPipe;
     }
-    ASSERT_EQ(line, "[1/5] init: ok");
-    kill(child.pid(), SIGINT);
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
-    EXPECT_EQ(fileContents(errFile), "quor-run: run interrupted; the report files in " +
-                                     fs::absolute(reportFolder()).string() + " are incomplete\n");
+}
+
+// The run ends with its last timeline entry (the end of the downlink segment at 08:00), not at
+// a later end time of the timeline.
+TEST_F(QuorRunTest, SimulationEndsWithTheLastEntry)
+{
+    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "End_time: 1-Mar-2031_08:00:00",
+                          "End_time: 1-Mar-2031_10:00:00");
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    EXPECT_EQ(lastLineOf(fileContents((reportFolder() / "power_avg.out").string())).substr(0, 20),
+              "01-Mar-2031_08:00:00");
 }
 
 // --help and -h print the usage with every argument on standard output; a wrong number of

@@ -1,0 +1,271 @@
+// Reads what the library wrote during one call (on standard output and standard error, or in
+// the runtime error file) into blocks of messages: the messages of its session log, the engine
+// core's own messages with the file, line and context lines that follow them, the instrument
+// simulator's copies of the description reader's messages and its notices.
+//
+// The engine core writes a message of Warning and above as "Module: Severity: text", one below
+// Warning as "   Severity: text"; a traced message is followed by "   In file F at line N" (or
+// "   In file F"), the include chain ("   Called from line N of file F") and once per
+// publication "   (Base directory: D)"; a percent sign of the text is written twice. The
+// session log writes "[SEVERITY] <module> time text". The instrument simulator writes
+// "[SEVERITY] - text" notices, and before the description reader's messages
+// "Invalid QUOR experiment description reader file" and then one "severity - text" line each.
+#ifndef QUOR_RUN_ENGINE_OUTPUT_PARSER_H
+#define QUOR_RUN_ENGINE_OUTPUT_PARSER_H
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "SessionMessage.h"
+
+namespace quorrun {
+
+struct OutputBlock {
+    enum class Kind {
+        // One message of the engine core and the context lines that follow it (Info messages,
+        // include chain, base directory), each a message of its own.
+        engineMessages,
+        // A message of the session log.
+        logEntry,
+        // The instrument simulator's copy of a description reader message, with its severity.
+        descriptionCopy,
+        // A notice of the instrument simulator, or a line in no known form.
+        notice,
+    };
+    Kind kind;
+    std::vector<SessionMessage> messages;
+};
+
+class EngineOutputParser {
+public:
+    // The blocks of the output, in order. The session log's entries of the call (in order) are
+    // matched with its printed lines; an entry whose line is not found comes at the end.
+    static std::vector<OutputBlock> parse(const std::string& output, const nlohmann::json& logEntries)
+    {
+        EngineOutputParser parser(logEntries);
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            parser.take(line);
+        }
+        parser.takeRemainingLogEntries();
+        return std::move(parser.blocks_);
+    }
+
+    // The module named for an engine message that comes without one.
+    static constexpr const char* UNNAMED_ENGINE_MODULE = "QUOR";
+    static constexpr const char* DESCRIPTION_READER_MODULE = "DescriptionReader";
+    static constexpr const char* INSTRUMENT_SIMULATOR_MODULE = "ISE";
+
+private:
+    explicit EngineOutputParser(const nlohmann::json& logEntries) : logEntries_(logEntries) {}
+
+    static const std::string& descriptionNotice()
+    {
+        static const std::string notice = "Invalid QUOR experiment description reader file";
+        return notice;
+    }
+
+    // The session log's severity for one of the engine core's severity words.
+    static std::string sessionSeverity(const std::string& engineSeverity)
+    {
+        if (engineSeverity == "Fatal") {
+            return "FATAL";
+        }
+        if (engineSeverity == "Error") {
+            return "ERROR";
+        }
+        return engineSeverity == "Warning" ? "WARNING" : "INFO";
+    }
+
+    // The session log's severity for an engine core severity number.
+    static std::string sessionSeverity(int engineSeverity)
+    {
+        static const char* const names[] = {"INFO", "INFO", "INFO", "WARNING", "ERROR", "FATAL"};
+        return names[std::clamp(engineSeverity, 0, 5)];
+    }
+
+    // The text as the engine gave it, before it wrote each percent sign twice.
+    static std::string withSinglePercentSigns(const std::string& text)
+    {
+        std::string single;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            single.push_back(text[i]);
+            if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+                ++i;
+            }
+        }
+        return single;
+    }
+
+    static SessionMessage engineMessage(const std::string& module, const std::string& severity, const std::string& text)
+    {
+        SessionMessage message;
+        message.module = module;
+        message.severity = severity;
+        message.text = text;
+        return message;
+    }
+
+    void take(const std::string& line)
+    {
+        if (pendingLogLines_ > 0) {
+            --pendingLogLines_;
+            return;
+        }
+        const bool noticeGoesOn = continuesNotice_;
+        const bool afterDescriptionCopy = inDescriptionCopies_;
+        continuesNotice_ = false;
+        inDescriptionCopies_ = false;
+        if (line.empty()) {
+            return;
+        }
+        if (line.rfind(INDENT, 0) == 0) {
+            takeIndented(line.substr(std::char_traits<char>::length(INDENT)), line);
+            return;
+        }
+        inGroup_ = false;
+        if (!takeLogLine(line) && !takeEngineHeader(line) && !takeNotice(line, noticeGoesOn)) {
+            takeOtherLine(line, afterDescriptionCopy);
+        }
+    }
+
+    // The description reader's copies after their notice (the first on the notice's line), or a
+    // line in no known form.
+    void takeOtherLine(const std::string& line, bool afterDescriptionCopy)
+    {
+        std::string rest = line;
+        if (rest.rfind(descriptionNotice(), 0) == 0) {
+            addBlock(OutputBlock::Kind::notice, SessionMessage::verbatimLine(descriptionNotice()));
+            rest = rest.substr(descriptionNotice().size());
+            afterDescriptionCopy = true;
+        }
+        if (afterDescriptionCopy && (rest.empty() || takeDescriptionCopy(rest))) {
+            inDescriptionCopies_ = true;
+            return;
+        }
+        addBlock(OutputBlock::Kind::notice, SessionMessage::verbatimLine(rest));
+    }
+
+    // A printed message of the session log, with the further lines of a text that holds line ends.
+    bool takeLogLine(const std::string& line)
+    {
+        static const std::regex logLine(R"(^\[[A-Z]*\] +<)");
+        if (nextLogEntry_ >= logEntries_.size() || !std::regex_search(line, logLine)) {
+            return false;
+        }
+        const SessionMessage message = SessionMessage::fromLogEntry(logEntries_[nextLogEntry_++]);
+        pendingLogLines_ = static_cast<int>(std::count(message.text.begin(), message.text.end(), '\n'));
+        addBlock(OutputBlock::Kind::logEntry, message);
+        return true;
+    }
+
+    bool takeEngineHeader(const std::string& line)
+    {
+        static const std::regex header(R"(^([A-Za-z_][A-Za-z0-9_]*): (Ok|Debug|Info|Warning|Error|Fatal): (.*)$)");
+        std::smatch match;
+        if (!std::regex_match(line, match, header)) {
+            return false;
+        }
+        addBlock(OutputBlock::Kind::engineMessages,
+                 engineMessage(match[1], sessionSeverity(match[2].str()), withSinglePercentSigns(match[3])));
+        lastEngineModule_ = match[1];
+        inGroup_ = true;
+        return true;
+    }
+
+    // "[SEVERITY] - text"; a text that ends in ", " goes on in the next notice of that severity.
+    bool takeNotice(const std::string& line, bool noticeGoesOn)
+    {
+        static const std::regex notice(R"(^\[(INFO|WARNING|ERROR|FATAL)\] - (.*)$)");
+        std::smatch match;
+        if (!std::regex_match(line, match, notice)) {
+            return false;
+        }
+        if (noticeGoesOn && blocks_.back().messages.back().severity == match[1].str()) {
+            blocks_.back().messages.back().text += match[2].str();
+        } else {
+            addBlock(OutputBlock::Kind::notice, engineMessage(INSTRUMENT_SIMULATOR_MODULE, match[1], match[2]));
+        }
+        const std::string& text = blocks_.back().messages.back().text;
+        continuesNotice_ = text.size() >= 2 && text.compare(text.size() - 2, 2, ", ") == 0;
+        return true;
+    }
+
+    bool takeDescriptionCopy(const std::string& line)
+    {
+        static const std::regex copy(R"(^([0-9]) - (.*)$)");
+        std::smatch match;
+        if (!std::regex_match(line, match, copy)) {
+            return false;
+        }
+        addBlock(OutputBlock::Kind::descriptionCopy,
+                 engineMessage(DESCRIPTION_READER_MODULE, sessionSeverity(std::stoi(match[1])), match[2]));
+        return true;
+    }
+
+    // A line led by three blanks: a message below Warning, or a trace or context line of the
+    // message before it.
+    void takeIndented(const std::string& text, const std::string& line)
+    {
+        static const std::regex severityLine(R"(^(Ok|Debug|Info|Warning|Error|Fatal): (.*)$)");
+        static const std::regex fileAndLine(R"(^In file (.*) at line ([0-9]+)$)");
+        static const std::regex fileOnly(R"(^In file (.*)$)");
+        std::smatch match;
+        if (std::regex_match(text, match, severityLine)) {
+            const SessionMessage message =
+                engineMessage(lastEngineModule_, sessionSeverity(match[1].str()), withSinglePercentSigns(match[2]));
+            if (inGroup_) {
+                blocks_.back().messages.push_back(message);
+            } else {
+                addBlock(OutputBlock::Kind::engineMessages, message);
+                inGroup_ = true;
+            }
+            return;
+        }
+        if (!inGroup_) {
+            addBlock(OutputBlock::Kind::notice, SessionMessage::verbatimLine(line));
+            return;
+        }
+        SessionMessage& last = blocks_.back().messages.back();
+        if (last.file.empty() && std::regex_match(text, match, fileAndLine) && match[2].length() < 10) {
+            last.file = match[1];
+            last.line = std::stoi(match[2]);
+        } else if (last.file.empty() && std::regex_match(text, match, fileOnly)) {
+            last.file = match[1];
+        } else {
+            blocks_.back().messages.push_back(engineMessage(lastEngineModule_, "INFO", text));
+        }
+    }
+
+    void takeRemainingLogEntries()
+    {
+        while (nextLogEntry_ < logEntries_.size()) {
+            addBlock(OutputBlock::Kind::logEntry, SessionMessage::fromLogEntry(logEntries_[nextLogEntry_++]));
+        }
+    }
+
+    void addBlock(OutputBlock::Kind kind, const SessionMessage& message)
+    {
+        blocks_.push_back(OutputBlock{kind, {message}});
+    }
+
+    static constexpr const char* INDENT = "   ";
+
+    const nlohmann::json& logEntries_;
+    std::size_t nextLogEntry_ = 0;
+    int pendingLogLines_ = 0;
+    std::vector<OutputBlock> blocks_;
+    std::string lastEngineModule_ = UNNAMED_ENGINE_MODULE;
+    bool inGroup_ = false;
+    bool inDescriptionCopies_ = false;
+    bool continuesNotice_ = false;
+};
+
+}  // namespace quorrun
+
+#endif

@@ -1,0 +1,78 @@
+// The runtime error file that the session file names, where the engine core writes its
+// messages: quor-run reads what each call of the library added to it. What the file held before
+// the run (an earlier run's messages) is left out until the library opens the file anew, which
+// empties it.
+#ifndef QUOR_RUN_RUNTIME_ERROR_FILE_H
+#define QUOR_RUN_RUNTIME_ERROR_FILE_H
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+namespace quorrun {
+
+class RuntimeErrorFile {
+public:
+    explicit RuntimeErrorFile(std::optional<std::filesystem::path> path)
+        : path_(std::move(path)), earlierRun_(currentState())
+    {
+    }
+
+    // The whole lines added since the last call; empty when the file is not there or still
+    // holds only what it held before the run.
+    std::string takeNewLines()
+    {
+        const State state = currentState();
+        if (!state.regularFile || (!opened_ && state == earlierRun_)) {
+            return "";
+        }
+        opened_ = true;
+        if (state.size < offset_) {
+            offset_ = 0;
+        }
+        std::ifstream file(*path_, std::ios::binary);
+        file.seekg(offset_);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t lastLineEnd = text.rfind('\n');
+        text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+        offset_ += static_cast<std::streamoff>(text.size());
+        return text;
+    }
+
+private:
+    // What tells an earlier run's file from the one the library opened in this run.
+    struct State {
+        bool regularFile = false;
+        ino_t inode = 0;
+        std::streamoff size = 0;
+        long long modifiedSeconds = 0;
+        long modifiedNanoseconds = 0;
+
+        bool operator==(const State& other) const
+        {
+            return regularFile == other.regularFile && inode == other.inode && size == other.size &&
+                   modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+        }
+    };
+
+    State currentState() const
+    {
+        struct stat status {};
+        if (!path_ || stat(path_->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            return {};
+        }
+        return {true, status.st_ino, static_cast<std::streamoff>(status.st_size),
+                static_cast<long long>(status.st_mtim.tv_sec), status.st_mtim.tv_nsec};
+    }
+
+    std::optional<std::filesystem::path> path_;
+    State earlierRun_;
+    bool opened_ = false;
+    std::streamoff offset_ = 0;
+};
+
+}  // namespace quorrun
+
+#endif

@@ -1,0 +1,88 @@
+// One message of a quor-run session as quor-run prints it and keeps it in session_log.json: a
+// message of the library's session log, or one that the engine core wrote itself, with the file
+// and line that the engine names for it.
+#ifndef QUOR_RUN_SESSION_MESSAGE_H
+#define QUOR_RUN_SESSION_MESSAGE_H
+
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace quorrun {
+
+struct SessionMessage {
+    std::string severity;  // INFO, WARNING, ERROR or FATAL
+    std::string module;
+    std::string text;
+    std::string time;  // as the session log keeps it: empty, or the time and a blank
+    std::string file;  // empty when the engine names no file
+    int line = 0;      // 0 when the engine names no line
+    // A line of output in no known form: printed as it came, kept as INFO without a module.
+    bool verbatim = false;
+
+    static SessionMessage fromLogEntry(const nlohmann::json& entry)
+    {
+        SessionMessage message;
+        if (entry.is_object()) {
+            message.severity = entry.value("severity", "");
+            message.module = entry.value("module", "");
+            message.text = entry.value("text", "");
+            message.time = entry.value("time", "");
+        }
+        return message;
+    }
+
+    static SessionMessage verbatimLine(const std::string& line)
+    {
+        SessionMessage message;
+        message.severity = "INFO";
+        message.text = line;
+        message.verbatim = true;
+        return message;
+    }
+
+    // The entry of session_log.json: the keys of the library's session log, with "file" and
+    // "line" where the engine names them.
+    nlohmann::json logEntry() const
+    {
+        nlohmann::json entry = {{"module", module}, {"severity", severity}, {"text", text}, {"time", time}};
+        if (!file.empty()) {
+            entry["file"] = file;
+        }
+        if (line > 0) {
+            entry["line"] = line;
+        }
+        return entry;
+    }
+
+    // The printed line, in the layout of the library's session log, the text led by "file:line: "
+    // where the engine names them; a verbatim line as it came.
+    std::string printedLine() const
+    {
+        if (verbatim) {
+            return text;
+        }
+        const std::string printedTime = time.empty() ? time : time.substr(0, time.size() - 1);
+        return fmt::format("{:<9} <{}> {} {}{} ", "[" + severity + "]", module, printedTime, location(), text);
+    }
+
+    bool operator==(const SessionMessage& other) const
+    {
+        return severity == other.severity && module == other.module && text == other.text && time == other.time &&
+               file == other.file && line == other.line && verbatim == other.verbatim;
+    }
+
+private:
+    std::string location() const
+    {
+        if (file.empty()) {
+            return "";
+        }
+        return line > 0 ? fmt::format("{}:{}: ", file, line) : file + ": ";
+    }
+};
+
+}  // namespace quorrun
+
+#endif
