@@ -74,6 +74,17 @@ TEAction_t* TEEnterAction(int32_t actionIndex, int32_t* depth, int32_t idleCode)
     return action;
 }
 
+// The check that follows a start, restart or repetition. The updates at start may have stopped the
+// action already: a module-state change they make stops the module's state action, which may be this
+// very action. It has then ended, and there is nothing left to check.
+int32_t TECheckStarted(int32_t actionIndex, int32_t depth)
+{
+    if (TEAction[actionIndex]->state == TE_ACTION_IDLE) {
+        return 1;
+    }
+    return TECheckRunning(actionIndex, depth);
+}
+
 int32_t TEWasRestartedThisStep(int32_t actionIndex)
 {
     return TEAction[actionIndex]->restartPass == TEUpdatePass;
@@ -289,7 +300,7 @@ int32_t TEStartSubAction(int32_t actionIndex, int32_t position, int32_t depth, i
     if (background || !started) {
         TERemoveSubAction(action, position);
         if (background) {
-            TECheckRunning(calledIndex, 0);
+            TECheckStarted(calledIndex, 0);
         }
         return 1;
     }
@@ -461,7 +472,7 @@ int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeu
     if (inPlace && !action->hasSubActions && depth + 1 < TE_MAX_RECURSION_LEVEL) {
         return 1;
     }
-    return TECheckRunning(actionIndex, depth);
+    return TECheckStarted(actionIndex, depth);
 }
 
 int32_t TEEndAction(int32_t actionIndex, int32_t depth)
@@ -624,7 +635,7 @@ int32_t TECheckRunning(int32_t actionIndex, int32_t depth)
             if (!TERepeatRun(actionIndex)) {
                 return 0;
             }
-            return TECheckRunning(actionIndex, depth);
+            return TECheckStarted(actionIndex, depth);
         }
         repetitionDue = 1;
     }

@@ -748,7 +748,9 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
                     nrOfModulePowerProfiles, modulePowerProfiles, nrOfModuleDataRateProfiles, moduleDataRateProfiles,
                     nrOfFlowDataRateProfiles, flowDataRateProfiles, nrOfPIDDataRateProfiles, pidDataRateProfiles,
                     nrOfObservationIDs, observationIDs);
-    if (started) {
+    // The start's updates may have stopped the action already (a module-state change they make stops
+    // the module's state action, which may be this one): it has ended, and there is nothing to check.
+    if (started && action->state != TE_ACTION_IDLE) {
         TECheckAction(actionIndex, 0);
     }
     TEKeepNeutralChange(action, &mark);
