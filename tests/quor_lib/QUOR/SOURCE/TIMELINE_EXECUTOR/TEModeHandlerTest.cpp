@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "TEActionHandler.h"
+#include "TEActionTestSupport.h"
 #include "TEModeHandler.h"
 #include "TETestSupport.h"
 
@@ -250,6 +252,60 @@ TEST_F(TEModeHandlerTest, AModeOrStateThatTheDescriptionLacksAbortsTheRunAndChan
     EXPECT_EQ(lines[0], "TimelineExecutor: Error: An internal error [code 2010] has occurred");
     EXPECT_EQ(lines[4], "TimelineExecutor: Error: Internal error found");
     EXPECT_EQ(lines[5], "TimelineExecutor: Error: An internal error [code 2013] has occurred");
+}
+
+// The first state of module M1 runs KEEP from the initialisation; KEEP changes the mode or a
+// module state at its start, which rebuilds the routes of the experiment's actions. Mode ON lists
+// M1's state WARM, mode SCAN lists none. The initialisation completes with the change in force and
+// every route built.
+TEST_F(TEModeHandlerTest, AModuleStateActionChangingTheModeAtInitialisationTakesEffectWithItsRoutes)
+{
+    const struct {
+        int type;
+        const char* mode;
+        const char* state;
+        const char* expectedMode;
+        const char* expectedState;
+    } cases[] = {
+        {DR_UPDATE_MODE, "ON", "", "ON", "A"},    // the new mode sets M1's state again
+        {DR_UPDATE_MODE, "SCAN", "", "SCAN", "A"},
+        {DR_UPDATE_MS, "", "B", "OFF", "B"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.expectedMode + std::string(" ") + testCase.expectedState);
+        DRExperiment_t* described = DRAddExperiment("EXP");
+        described->moduleStateSetKind = DR_SET_KIND_UNCONDITIONAL;
+        DRAddMode(described, "OFF");
+        ListState(DRAddMode(described, "ON"), "M1", "WARM");
+        DRAddMode(described, "SCAN");
+        DRModule_t* m1 = DRAddModule(described, "M1");
+        DRModuleState_t* warm = DRAddModuleState(m1, "WARM");
+        warm->hasRepeatAction = 1;
+        warm->repeatAction = TENewActionCall("KEEP");
+        DRAddModuleState(m1, "COLD");
+        AddModule(described, "M2", {"A", "B"});
+        DRAction_t* keep = DRAddAction(described, "KEEP");
+        keep->type = DR_ACTION_TYPE_BACKGROUND;
+        keep->duration = 600.0;
+        DRUpdate_t* update = TENewUpdate(testCase.type);
+        QUORStringCopy(update->mode, sizeof(update->mode), testCase.mode);
+        QUORStringCopy(update->module, sizeof(update->module), "M2");
+        QUORStringCopy(update->moduleState, sizeof(update->moduleState), testCase.state);
+        DRAppendToList(&keep->updateAtStart, &keep->nrOfUpdatesAtStart, update);
+        Describe();
+
+        TimelineExecutorInitialise();
+        EXPECT_EQ(TEExecutionState, TE_STATE_INITIALISED);
+        EXPECT_EQ(Lines(), Text{});
+        EXPECT_STREQ(Experiment()->modeLabel, testCase.expectedMode);
+        EXPECT_STREQ(Module("M1")->stateLabel, "WARM");
+        EXPECT_STREQ(Module("M2")->stateLabel, testCase.expectedState);
+        const TEAction_t* action = TEAction[TEGetActionID("EXP", "KEEP")];
+        EXPECT_EQ(action->state, TE_ACTION_RUNNING);
+        EXPECT_EQ(action->nominalSourceFlow.sameAsDefault, 1);
+        TimelineExecutorCleanup();
+        DRFreeDescriptionRecords();
+    }
 }
 
 // Mode M holds with A in s1 and B in s2, or with A in s3; mode N holds with A in s1 or s2 and
