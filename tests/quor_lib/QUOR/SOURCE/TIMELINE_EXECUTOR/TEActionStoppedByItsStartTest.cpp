@@ -103,16 +103,8 @@ TEST_F(TEActionStoppedByItsStartTest, AStartThatStopsItsActionEndsItsRunInItsSte
 TEST_F(TEActionStoppedByItsStartTest, ARestartThatStopsItsActionEndsItsRunInItsStep)
 {
     TEDescribeParameter(experiment_, "LEVEL", TEUnsignedValue(0));
-    DRUpdate_t* levelOne = TENewUpdate(DR_UPDATE_SP);
-    QUORStringCopy(levelOne->parameter, sizeof(levelOne->parameter), "LEVEL");
-    levelOne->conversionFactor = 1.0;
-    levelOne->valueGiven = 1;
-    levelOne->value.type = DR_VALUE_UNSIGNED;
-    levelOne->value.unsignedValue = 1;
-    levelOne->value.radix = DR_RADIX_DECIMAL;
-    QUORStringCopy(levelOne->value.text, sizeof(levelOne->value.text), "1");
     DRAction_t* heat = AddHeat(DR_ACTION_TYPE_INTERNAL, true);
-    DRAppendToList(&heat->updateWhenReady, &heat->nrOfUpdatesWhenReady, levelOne);
+    DRAppendToList(&heat->updateWhenReady, &heat->nrOfUpdatesWhenReady, TENewStateParameterUpdate("LEVEL", 1));
     StartRun();
     ASSERT_FALSE(TERestartsInPlace(Action("HEAT")));
     TurnOn();

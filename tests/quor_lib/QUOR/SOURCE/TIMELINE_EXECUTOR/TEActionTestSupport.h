@@ -119,6 +119,20 @@ inline DRUpdate_t* TENewUpdate(int type)
     return update;
 }
 
+// An update that sets the state parameter to the number.
+inline DRUpdate_t* TENewStateParameterUpdate(const char* parameter, unsigned int number)
+{
+    DRUpdate_t* update = TENewUpdate(DR_UPDATE_SP);
+    QUORStringCopy(update->parameter, sizeof(update->parameter), parameter);
+    update->conversionFactor = 1.0;
+    update->valueGiven = 1;
+    update->value.type = DR_VALUE_UNSIGNED;
+    update->value.unsignedValue = number;
+    update->value.radix = DR_RADIX_DECIMAL;
+    snprintf(update->value.text, sizeof(update->value.text), "%u", number);
+    return update;
+}
+
 // Gives the update a condition (empty until items are added).
 inline DRActionCall_t* TEAddCondition(DRUpdate_t* update)
 {
