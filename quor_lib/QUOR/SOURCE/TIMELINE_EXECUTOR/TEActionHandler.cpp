@@ -41,6 +41,7 @@ int32_t* TEActionUpdateList = nullptr;
 int32_t TENrOfUpdateActions = 0;
 int32_t TEUpdateActionIndex = 0;
 int64_t TEActionStep = 1;
+int64_t TERunSerial = 0;
 
 namespace {
 
@@ -894,6 +895,7 @@ void TECleanupActions(void)
     TEFreeList(&TESubSystemList, &TENrOfSubSystems, TEFreeSubSystem);
     TENrOfNonIdleActions = 0;
     TENrOfRunningOBCPs = 0;
+    TERunSerial = 0;
 }
 
 void TEDeleteAction(int32_t actionIndex)

@@ -161,6 +161,7 @@ typedef struct TEAction_t {
     int32_t saveLoadKind;  // TE_SAVE_LOAD_NONE to TE_LOAD_STATE_WHEN_READY
     int64_t restartPass;  // the update pass in which a module state last restarted it (0: none)
     int64_t startedStep;  // the step (TEActionStep) in which it last started (0: none)
+    int64_t runSerial;    // the number (TERunSerial) of its current or last run (0: none)
     double startTime;     // seconds after the timeline reference date
     double previousStartTime;
     double remainingDuration;
@@ -288,6 +289,10 @@ extern int32_t TEUpdateActionIndex;
 // The steps, counted from 1 by TEResetActionTimeStep. An action started in the current step holds
 // it in startedStep, so that the next step leaves every start behind without visiting the actions.
 extern int64_t TEActionStep;
+// The runs of all actions (starts, restarts and repetitions), counted from 1 as they begin. A
+// sub-action's run begins within the run of its parent that started it, so a parent whose
+// runSerial is above its sub-action's has begun another run since.
+extern int64_t TERunSerial;
 
 inline int32_t TEStartedThisStep(const TEAction_t* action)
 {

@@ -85,6 +85,22 @@ int32_t TECheckStarted(int32_t actionIndex, int32_t depth)
     return TECheckRunning(actionIndex, depth);
 }
 
+// 1 while the action is still in the run numbered run: it has neither ended nor begun another.
+int32_t TERunGoesOn(const TEAction_t* action, int64_t run)
+{
+    return action->state != TE_ACTION_IDLE && action->runSerial == run;
+}
+
+// 1 when the parent's run that started the nested action has ended. The updates of a sub-action's
+// start may stop its parent (a module-state change stops the module's state action) before the
+// parent has marked it started, and the stop then leaves it running. Those updates, or those of the
+// sub-action's end, may start the parent again: a run that never started the sub-action.
+int32_t TEParentRunHasEnded(const TEAction_t* action)
+{
+    const TEAction_t* parent = TEAction[action->parentIndex];
+    return parent->state == TE_ACTION_IDLE || parent->runSerial > action->runSerial;
+}
+
 int32_t TEWasRestartedThisStep(int32_t actionIndex)
 {
     return TEAction[actionIndex]->restartPass == TEUpdatePass;
@@ -287,6 +303,7 @@ TECallValue_t* TEBuildSubActionValues(const TEAction_t* caller, const TESubActio
 int32_t TEStartSubAction(int32_t actionIndex, int32_t position, int32_t depth, int32_t* next)
 {
     TEAction_t* action = TEAction[actionIndex];
+    const int64_t run = action->runSerial;
     const int32_t calledIndex = action->subActions[position].actionIndex;
     const int32_t background = TEAction[calledIndex]->description->type == DR_ACTION_TYPE_BACKGROUND;
     int32_t started = 0;
@@ -297,6 +314,12 @@ int32_t TEStartSubAction(int32_t actionIndex, int32_t position, int32_t depth, i
                               nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
     }
     *next = position;
+    if (started && !TERunGoesOn(action, run)) {
+        // The updates of the start ended this run, and the pending list with it: the sub-action
+        // runs on its own, and is checked as every start is.
+        const int32_t result = TECheckStarted(calledIndex, background ? 0 : depth);
+        return background ? 1 : result;
+    }
     if (background || !started) {
         TERemoveSubAction(action, position);
         if (background) {
@@ -321,6 +344,7 @@ int32_t TERepeatNow(int32_t actionIndex, int32_t depth);
 int32_t TEWalkSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionDue)
 {
     TEAction_t* action = TEAction[actionIndex];
+    const int64_t run = action->runSerial;
     const double tolerance = TEPassTolerance;
     int32_t i = 0;
     while (i < action->nrOfSubActions) {
@@ -329,8 +353,8 @@ int32_t TEWalkSubActions(int32_t actionIndex, int32_t depth, int32_t repetitionD
             i++;
         } else if (!TEStartSubAction(actionIndex, i, depth, &i)) {
             return 0;
-        } else if (action->state == TE_ACTION_IDLE) {
-            return 1;  // stopped by what the sub-action changed
+        } else if (!TERunGoesOn(action, run)) {
+            return 1;  // stopped, perhaps started anew, by what the sub-action changed
         }
     }
     if (action->nrOfSubActions == 0) {
@@ -478,10 +502,16 @@ int32_t TERestartRepeatingAction(int32_t actionIndex, int32_t depth, const TENeu
 int32_t TEEndAction(int32_t actionIndex, int32_t depth)
 {
     TEAction_t* action = TEAction[actionIndex];
+    const int64_t run = action->runSerial;
     const TENeutralChangeMark mark = TEMarkNeutralChange(action);
     TEQueueActionVolumes(actionIndex);
     TEResetActionStores(action);
     TEApplyActionUpdates(action, 1);
+    if (action->runSerial != run) {
+        // The updates stopped this run (with its parent, when nested) and began another, which the
+        // start that began it looks after: what is left of this end belongs to a run that is over.
+        return 1;
+    }
     if (action->saveLoadKind == TE_LOAD_STATE_WHEN_READY) {
         TELoadState(action);
     } else if (action->saveLoadKind == TE_SAVE_STATE_WHEN_READY) {
@@ -501,10 +531,10 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
         return TECheckRunning(actionIndex, depth);
     }
     if (action->isNested) {
-        TEAction_t* parent = TEAction[action->parentIndex];
-        if (parent->state == TE_ACTION_IDLE) {
+        if (TEParentRunHasEnded(action)) {
             return 1;
         }
+        TEAction_t* parent = TEAction[action->parentIndex];
         int32_t position = -1;
         for (int32_t i = 0; i < parent->nrOfSubActions && position < 0; i++) {
             if (parent->subActions[i].started && parent->subActions[i].actionIndex == actionIndex) {
@@ -563,6 +593,7 @@ __attribute__((noinline)) int32_t TECheckWithSubActions(int32_t actionIndex, int
 __attribute__((noinline)) int32_t TEUpdateSubActions(int32_t actionIndex, int32_t depth, int32_t advanced)
 {
     TEAction_t* action = TEAction[actionIndex];
+    const int64_t run = action->runSerial;
     const int32_t count = action->nrOfSubActions;
     if (count == 0) {
         if (action->minDuration > 0.0 || (action->isRepeating && !action->isNested)) {
@@ -583,13 +614,15 @@ __attribute__((noinline)) int32_t TEUpdateSubActions(int32_t actionIndex, int32_
     }
     int32_t result = 1;
     action->updating = 1;
-    for (int32_t i = 0; i < nrOfStarted && result == 1 && action->state != TE_ACTION_IDLE; i++) {
+    // A sub-action that ends may stop this run, and start the action anew: the rest of the update
+    // belongs to the run that is over.
+    for (int32_t i = 0; i < nrOfStarted && result == 1 && TERunGoesOn(action, run); i++) {
         if (TEAction[started[i]]->state != TE_ACTION_IDLE) {
             result = TEAdvanceRunning(started[i], depth) != 0;
         }
     }
     action->updating = 0;
-    if (result == 1 && action->state != TE_ACTION_IDLE) {
+    if (result == 1 && TERunGoesOn(action, run)) {
         const double tolerance = TEPassTolerance;
         for (int32_t i = 0; i < nrOfWaiting; i++) {
             TESubAction_t* entry = nullptr;

@@ -433,6 +433,7 @@ void TEStartMarkRunning(int32_t actionIndex)
     TEAction_t* action = TEAction[actionIndex];
     TEExperiment_t* experiment = TEExperiment[action->experimentIndex];
     action->state = TE_ACTION_RUNNING;
+    action->runSerial = ++TERunSerial;
     if (!TEStartedThisStep(action)) {
         experiment->startedActions[experiment->nrOfStartedActions++] = actionIndex;
     }
