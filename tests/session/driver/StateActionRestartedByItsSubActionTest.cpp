@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "SessionExports.h"
+#include "SessionScenario.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string ActionChange(const char* time, const char* action, const char* source, const char* state, int level)
+{
+    return std::string("01-Jan-2030_") + time + "   Experiment CAM action " + action + " source " + source +
+           " changed to " + state + " at call level " + std::to_string(level) + "\n";
+}
+
+// The heater's state action WARM runs FLIP, which turns the heater off as it starts and on again as
+// it ends. From WARM's restart on, FLIP's start stops WARM before WARM has marked FLIP started, so
+// that FLIP runs on; FLIP's end starts WARM anew, a run that never started FLIP (its own start of
+// FLIP, still running, is refused). FLIP's end leaves that run alone, and the session goes on to
+// its end.
+TEST(StateActionRestartedByItsSubActionTest, ASubActionThatStopsAndRestartsItsParentEndsOnItsOwn)
+{
+    SessionScenario scenario("session/driver/data/state_action_restarted_by_its_sub_action");
+    ASSERT_TRUE(json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))["isSuccessfull"]);
+    EXPECT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+    EXPECT_TRUE(json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                                    scenario.path("OUTPUT/segments.txt").c_str()))["isSuccessfull"]);
+    sgi_close();
+
+    EXPECT_EQ(scenario.read("OUTPUT/runtime_errors.log").find("internal error"), std::string::npos);
+    const std::string actions = scenario.read("OUTPUT/action_changes.out");
+    const char* at = "00:01:00";
+    const std::string restartStoppedAndStartedAnew =
+        ActionChange(at, "WARM", "REPEATING", "IDLE", 0) + ActionChange(at, "WARM", "REPEATING", "RUNNING", 0) +
+        ActionChange(at, "FLIP", "REPEATING", "RUNNING", 1) + ActionChange(at, "WARM", "REPEATING", "IDLE", 0) +
+        ActionChange(at, "WARM", "REPEATING", "RUNNING", 0) + ActionChange(at, "FLIP", "REPEATING", "IDLE", 1) +
+        ActionChange(at, "HEAT", "TIMELINE", "IDLE", 0);
+    EXPECT_NE(actions.find(restartStoppedAndStartedAnew), std::string::npos) << actions;
+    EXPECT_NE(scenario.read("OUTPUT/conflicts.out").find("Description: Action FLIP already running"),
+              std::string::npos);
+}
+
+}  // namespace
