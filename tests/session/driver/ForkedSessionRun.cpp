@@ -1,0 +1,111 @@
+#include "ForkedSessionRun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "SessionExports.h"
+
+namespace {
+
+const char kAnswersFile[] = "answers.txt";
+const char kChildOutputFile[] = "child_output.txt";
+
+std::string readWhole(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+ForkedSessionRun::ForkedSessionRun(const std::filesystem::path& root, int timeLimitSeconds)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        runChild(root);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ending_ = "still running after " + std::to_string(timeLimitSeconds) + " s";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ending_.empty()) {
+        ending_ = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                    : "signal " + std::to_string(WTERMSIG(status));
+        endedNormally_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    answers_ = readWhole(root / kAnswersFile);
+    runtimeErrors_ = readWhole(root / "OUTPUT/runtime_errors.log");
+    childOutput_ = readWhole(root / kChildOutputFile);
+}
+
+// Each answer is written as soon as it is known, so that the answers before an abnormal end stay.
+void ForkedSessionRun::runChild(const std::filesystem::path& root)
+{
+    const int output = open((root / kChildOutputFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    std::ofstream answers(root / kAnswersFile, std::ios::trunc | std::ios::binary);
+    const std::string init = sgi_init(root.c_str(), (root / "session.json").c_str());
+    answers << init << "\n" << std::flush;
+    if (init.find("\"isSuccessfull\":true") != std::string::npos) {
+        answers << sgi_executeTimeline() << "\n" << std::flush;
+        answers << sgi_writeOutputTimeline((root / "OUTPUT/segment_timeline.json").c_str(),
+                                           (root / "OUTPUT/segment_timeline.txt").c_str())
+                << "\n"
+                << std::flush;
+    }
+    answers << sgi_close() << "\n" << std::flush;
+    _exit(0);
+}
+
+int ForkedSessionRun::internalErrorCode() const
+{
+    static const std::string kText = "An internal error [code ";
+    for (const std::string* text : {&answers_, &runtimeErrors_}) {
+        const size_t found = text->find(kText);
+        if (found != std::string::npos) {
+            return std::atoi(text->c_str() + found + kText.size());
+        }
+    }
+    return 0;
+}
+
+bool ForkedSessionRun::inputAccepted() const
+{
+    const std::string init = answers_.substr(0, answers_.find('\n'));
+    if (init.find("\"isSuccessfull\":true") == std::string::npos || init.find("\"ERROR\"") != std::string::npos) {
+        return false;
+    }
+    std::istringstream lines(runtimeErrors_);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const bool problem = line.find(": Error: ") != std::string::npos || line.find(": Fatal: ") != std::string::npos;
+        if (problem && line.rfind("TimelineExecutor: ", 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ForkedSessionRun::sanitizerReported() const
+{
+    return childOutput_.find("Sanitizer") != std::string::npos || childOutput_.find("runtime error:") != std::string::npos;
+}
