@@ -11,7 +11,8 @@ const std::vector<std::string> kModeNames = {"OFF",  "STBY", "ECO",  "LOW",  "HI
                                              "SAFE", "WARM", "COLD", "HOT",  "ZULU", "ALPHA"};
 const std::vector<std::string> kStateNames = {"S_OFF", "S_ON", "S_STB", "S_HEAT", "S_A", "S_Z"};
 // Action types of the plain actions; the empty text writes no Action_type line.
-const std::vector<std::string> kActionTypes = {"", "SEQUENCE", "COMMAND", "BACKGROUND", "MODELLING"};
+const std::vector<std::string> kActionTypes = {"",           "SEQUENCE",  "COMMAND",
+                                               "BACKGROUND", "MODELLING", "MODELLING_BLOCKING"};
 
 std::string number(int value)
 {
@@ -154,6 +155,9 @@ void GeneratedDescription::writeInstrument(size_t index)
     }
     if (!global.empty()) {
         text_ += "Global_actions: " + joined(global) + "\n";
+    }
+    if (random_.chance(30)) {
+        text_ += "Exclusive_subsystems: SUB_A\n";
     }
     if (!constraintText.empty()) {
         text_ += instrument.hasStateParameters ? "Global_constraints: PWR_LIM LVL_LIM\n" : "Global_constraints: PWR_LIM\n";
@@ -302,6 +306,9 @@ std::string GeneratedDescription::plainAction(const GeneratedInstrument& instrum
     }
     if (random_.chance(80)) {
         text += "Duration: " + random_.pick({"10", "30", "45", "60", "120", "300", "1200"}) + " [seconds]\n";
+    }
+    if (random_.chance(15)) {
+        text += "Action_subsystem: " + random_.pick({"SUB_A", "SUB_B"}) + "\n";
     }
     if (gain) {
         text += "Action_parameters: GAIN=1\n";
@@ -454,6 +461,15 @@ void GeneratedDescription::runners(GeneratedInstrument& instrument, const std::v
     if (!callsCommand) {
         global.push_back(block);
         instrument.runners.push_back(block);
+    }
+    if (random_.chance(40)) {
+        const std::string outer = "BLKO_" + tag;
+        const std::string runType = random_.pick({"RELATIVE", "PARALLEL"});
+        texts.push_back(runner(outer, "BLOCK", runType, {block, sequence}, false));
+        if (!callsCommand) {
+            global.push_back(outer);
+            instrument.runners.push_back(outer);
+        }
     }
 }
 

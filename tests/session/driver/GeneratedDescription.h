@@ -2,12 +2,13 @@
 // a mass memory with shared stores and stores of its own instruments, a downlink device) and two
 // to five instruments drawn from a seed. Each instrument has modules with states (some repeating
 // an action while they hold), modes (some setting module states, some sending data through a
-// packet identifier), optional state parameters, a MODELLING action per mode, a mix of plain,
-// SEQUENCE, COMMAND, BACKGROUND and MODELLING actions with power, data-rate and data-volume
-// figures and updates at start and when ready (of modes, module states, state parameters and
-// packet identifiers, some under a condition), sequences and blocks that run other actions, and
-// optional constraints. The text keeps to what the description reader accepts; the labels the
-// timeline may use are kept in the instruments' records.
+// packet identifier), optional state parameters (with described values that update the mode or
+// run an action), a MODELLING action per mode, a mix of plain, SEQUENCE, COMMAND, BACKGROUND,
+// MODELLING and MODELLING_BLOCKING actions with power, data-rate and data-volume figures, some in
+// a sub-system, with updates at start and when ready (of modes, module states, state parameters
+// and packet identifiers, some under a condition), a sequence and blocks (one inside another)
+// that run other actions, and optional constraints. The text keeps to what the description reader
+// accepts; the labels the timeline may use are kept in the instruments' records.
 #ifndef GENERATED_DESCRIPTION_H
 #define GENERATED_DESCRIPTION_H
 
