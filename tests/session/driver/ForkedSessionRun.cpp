@@ -26,9 +26,85 @@ std::string readWhole(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// One line from a pipe, without its line end; an empty text at the pipe's end.
+std::string readLine(int descriptor)
+{
+    std::string line;
+    char character = 0;
+    while (read(descriptor, &character, 1) == 1 && character != '\n') {
+        line += character;
+    }
+    return line;
+}
+
+void writeLine(int descriptor, const std::string& line)
+{
+    const std::string text = line + "\n";
+    for (size_t written = 0; written < text.size();) {
+        const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
+        if (count <= 0) {
+            return;
+        }
+        written += static_cast<size_t>(count);
+    }
+}
+
+// The launcher process and the pipes to it, once started.
+pid_t launcherProcess = -1;
+int launcherRequests = -1;
+int launcherAnswers = -1;
+
 }  // namespace
 
+void ForkedSessionRun::startLauncher(void)
+{
+    int requests[2];
+    int answers[2];
+    if (launcherProcess > 0 || pipe(requests) != 0 || pipe(answers) != 0) {
+        return;
+    }
+    std::fflush(nullptr);
+    launcherProcess = fork();
+    if (launcherProcess == 0) {
+        close(requests[1]);
+        close(answers[0]);
+        serveRequests(requests[0], answers[1]);
+    }
+    close(requests[0]);
+    close(answers[1]);
+    launcherRequests = requests[1];
+    launcherAnswers = answers[0];
+}
+
+// Each request is a scenario root and a time limit; each answer the normal-end flag and the ending.
+void ForkedSessionRun::serveRequests(int requests, int answers)
+{
+    for (std::string root = readLine(requests); !root.empty(); root = readLine(requests)) {
+        const int timeLimitSeconds = std::atoi(readLine(requests).c_str());
+        std::string ending;
+        const bool normal = runAndWait(root, timeLimitSeconds, ending);
+        writeLine(answers, (normal ? "1 " : "0 ") + ending);
+    }
+    _exit(0);
+}
+
 ForkedSessionRun::ForkedSessionRun(const std::filesystem::path& root, int timeLimitSeconds)
+{
+    if (launcherProcess > 0) {
+        writeLine(launcherRequests, root.string());
+        writeLine(launcherRequests, std::to_string(timeLimitSeconds));
+        const std::string answer = readLine(launcherAnswers);
+        endedNormally_ = answer.rfind("1 ", 0) == 0;
+        ending_ = answer.size() > 2 ? answer.substr(2) : "no answer from the launcher";
+    } else {
+        endedNormally_ = runAndWait(root, timeLimitSeconds, ending_);
+    }
+    answers_ = readWhole(root / kAnswersFile);
+    runtimeErrors_ = readWhole(root / "OUTPUT/runtime_errors.log");
+    childOutput_ = readWhole(root / kChildOutputFile);
+}
+
+bool ForkedSessionRun::runAndWait(const std::filesystem::path& root, int timeLimitSeconds, std::string& ending)
 {
     std::fflush(nullptr);
     const pid_t child = fork();
@@ -41,19 +117,14 @@ ForkedSessionRun::ForkedSessionRun(const std::filesystem::path& root, int timeLi
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            ending_ = "still running after " + std::to_string(timeLimitSeconds) + " s";
-            break;
+            ending = "still running after " + std::to_string(timeLimitSeconds) + " s";
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (ending_.empty()) {
-        ending_ = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                    : "signal " + std::to_string(WTERMSIG(status));
-        endedNormally_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    answers_ = readWhole(root / kAnswersFile);
-    runtimeErrors_ = readWhole(root / "OUTPUT/runtime_errors.log");
-    childOutput_ = readWhole(root / kChildOutputFile);
+    ending = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                               : "signal " + std::to_string(WTERMSIG(status));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Each answer is written as soon as it is known, so that the answers before an abnormal end stay.

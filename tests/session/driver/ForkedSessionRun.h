@@ -3,6 +3,10 @@
 // that ends its process, crashes or hangs is seen from outside instead of ending the caller.
 // The child's standard output and error (sanitizer reports among them) go to a file of the
 // folder.
+//
+// Once the launcher is started, the children are forked by the launcher process instead of by
+// the caller: each session then starts from the library's state at the launcher's start, not
+// from whatever sessions run in the calling process left behind.
 #ifndef FORKED_SESSION_RUN_H
 #define FORKED_SESSION_RUN_H
 
@@ -14,6 +18,9 @@ public:
     // Runs the session of root/session.json; a child still running after the time limit is
     // killed.
     ForkedSessionRun(const std::filesystem::path& root, int timeLimitSeconds);
+
+    // Forks the launcher process (once); it ends when the calling process ends.
+    static void startLauncher(void);
 
     // The child returned from every call and ended with status 0.
     bool endedNormally() const { return endedNormally_; }
@@ -35,7 +42,10 @@ public:
     bool sanitizerReported() const;
 
 private:
+    // Runs the session in a child of this process and waits for its end (true: status 0).
+    static bool runAndWait(const std::filesystem::path& root, int timeLimitSeconds, std::string& ending);
     static void runChild(const std::filesystem::path& root);
+    static void serveRequests(int requests, int answers);
 
     bool endedNormally_ = false;
     std::string ending_;

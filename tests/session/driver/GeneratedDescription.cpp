@@ -405,17 +405,24 @@ std::string GeneratedDescription::actions(GeneratedInstrument& instrument, const
             global.push_back(label);
         }
     }
-    // Module-state repeat actions: short actions, some running plain actions themselves.
+    // Module-state repeat actions: short actions, some running plain actions themselves, some
+    // taking GAIN and setting a state parameter when they start.
     for (const std::string& repeat : repeatActions_) {
         if (!runnable.empty() && random_.chance(40)) {
             const std::string runType = random_.pick({"SEQUENTIAL", "PARALLEL", "RELATIVE"});
             texts.push_back(runner(repeat, "", runType, {random_.pick(runnable)}, true));
+            instrument.actions.push_back(repeat);
+        } else if (instrument.hasStateParameters && random_.chance(30)) {
+            const int duration = 10 * random_.between(1, 30);
+            texts.push_back("Action: " + repeat + "\nDuration: " + number(duration) +
+                            " [seconds]\nAction_parameters: GAIN=1\nUpdate_at_start: SP LEVEL=1\n");
+            instrument.gainActions.push_back(repeat);
         } else {
             const int duration = 10 * random_.between(1, 30);
             texts.push_back("Action: " + repeat + "\nDuration: " + number(duration) + " [seconds]\n" +
                             (random_.chance(50) ? "Power_increase: 2 [W]\n" : ""));
+            instrument.actions.push_back(repeat);
         }
-        instrument.actions.push_back(repeat);
         global.push_back(repeat);
     }
     if (!runnable.empty()) {

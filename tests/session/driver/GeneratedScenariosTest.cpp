@@ -9,6 +9,7 @@
 // It prints one line per seed whose run is not clean (seed, ending, internal error code, first
 // Error or Fatal line) and, with QUOR_EXPLORE_KEEP, keeps those scenario folders there. With
 // QUOR_EXPLORE_WRITE=<folder> instead, it only writes the seeds' scenarios into that folder.
+// QUOR_EXPLORE_STEP=<seconds> runs every scenario with that time step instead of its own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,17 +38,17 @@ const int kGeneratedTimeLimitSeconds = 60;
 // such a seed is skipped while it meets that code. 3044 (a nested action that ends while its
 // parent no longer lists it as started) was found by this generator.
 const std::map<int, int> kGeneratedKnownInternalErrors = {
-    {1, 3021},   {4, 2039},   {5, 2039},   {7, 2131},   {8, 2131},   {10, 2039},  {12, 2039},  {18, 2039},
-    {19, 3044},  {24, 2131},  {28, 2131},  {31, 2131},  {39, 2131},  {42, 2039},  {43, 2039},  {47, 2039},
-    {56, 2131},  {60, 2131},  {64, 2131},  {69, 2039},  {70, 2039},  {71, 2131},  {75, 3052},  {84, 2039},
-    {85, 2039},  {90, 2131},  {95, 2131},  {107, 2131}, {108, 2039}, {113, 2039}, {114, 2131}, {115, 2131},
-    {123, 2039}, {125, 2039}, {127, 3021}, {128, 2039}, {137, 2131}, {138, 2131}, {140, 2039}, {148, 2039},
-    {155, 2131}, {157, 2039}, {171, 2039}, {173, 2039}, {175, 2131}, {180, 2039}, {181, 2131}, {182, 2039},
-    {183, 2039}, {191, 2039}, {196, 2039}, {198, 2039}, {202, 3021}, {205, 2039}, {207, 2131}, {208, 3052},
-    {209, 2131}, {212, 2039}, {214, 2039}, {215, 2131}, {219, 2039}, {220, 2039}, {224, 2039}, {225, 2039},
-    {231, 2131}, {233, 2039}, {238, 2131}, {250, 2039}, {252, 2039}, {257, 2131}, {258, 2131}, {259, 2131},
-    {262, 2131}, {277, 2039}, {279, 3052}, {280, 2131}, {282, 2039}, {290, 2039}, {291, 2039}, {292, 2131},
-    {295, 2131}};
+    {1, 3021},   {4, 2039},   {5, 2039},   {7, 2131},   {8, 2131},   {10, 2039},  {12, 2131},  {16, 2131},
+    {18, 2039},  {19, 3044},  {24, 2131},  {28, 2039},  {31, 2131},  {36, 2131},  {39, 2131},  {42, 2039},
+    {47, 2039},  {56, 2131},  {60, 2131},  {64, 2131},  {69, 2039},  {70, 2039},  {71, 2131},  {81, 2131},
+    {84, 2039},  {85, 2039},  {88, 2131},  {90, 2131},  {95, 2131},  {107, 2131}, {113, 2039}, {114, 2131},
+    {115, 2131}, {117, 2131}, {123, 2039}, {124, 2131}, {127, 2039}, {128, 2039}, {137, 2131}, {138, 2131},
+    {140, 2039}, {144, 2131}, {148, 2039}, {155, 2131}, {157, 2039}, {163, 2039}, {164, 2131}, {171, 2039},
+    {173, 2039}, {175, 2131}, {180, 2039}, {181, 2131}, {182, 2039}, {183, 2039}, {191, 2039}, {196, 2039},
+    {198, 2039}, {205, 2039}, {207, 2131}, {208, 2131}, {209, 2131}, {212, 3052}, {215, 2131}, {219, 2039},
+    {220, 2039}, {224, 2039}, {225, 2039}, {231, 2131}, {233, 2039}, {238, 2131}, {252, 2039}, {254, 2039},
+    {257, 2131}, {258, 2131}, {259, 2131}, {262, 2131}, {277, 2131}, {279, 3052}, {280, 2131}, {282, 2039},
+    {290, 2039}, {292, 2131}, {295, 2131}};
 
 // The first Error or Fatal line of a text, or of a sanitizer report, or an empty text.
 std::string generatedFirstProblem(const std::string& text)
@@ -70,16 +71,29 @@ ScratchDirectory& generatedScratch()
     return scratch;
 }
 
+std::string generatedFileText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 fs::path generatedRoot(int seed)
 {
     return fs::path(generatedScratch().path()) / ("seed_" + std::to_string(seed));
 }
 
-// The seed's scenario, written afresh and run.
-ForkedSessionRun generatedRun(int seed)
+// The seed's scenario, written afresh (with another time step when one is given) and run.
+ForkedSessionRun generatedRun(int seed, const char* step = nullptr)
 {
     fs::remove_all(generatedRoot(seed));
     ScenarioGenerator(seed).write(generatedRoot(seed));
+    if (step != nullptr) {
+        const fs::path session = generatedRoot(seed) / "session.json";
+        std::string text = generatedFileText(session);
+        const size_t value = text.find("\"timeStep\": ") + 12;
+        text.replace(value, text.find(',', value) - value, step);
+        std::ofstream(session, std::ios::trunc) << text;
+    }
     return ForkedSessionRun(generatedRoot(seed), kGeneratedTimeLimitSeconds);
 }
 
@@ -87,6 +101,15 @@ bool generatedRunIsClean(const ForkedSessionRun& run)
 {
     return run.endedNormally() && run.internalErrorCode() == 0 && !run.sanitizerReported() && run.inputAccepted();
 }
+
+// The sessions of the seeds start from the library's state before any test of this executable
+// ran: another test's session may leave state behind that changes a later session.
+class GeneratedLauncherEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { ForkedSessionRun::startLauncher(); }
+};
+
+::testing::Environment* const kGeneratedLauncher = ::testing::AddGlobalTestEnvironment(new GeneratedLauncherEnvironment);
 
 class GeneratedScenariosTest : public ::testing::TestWithParam<int> {};
 
@@ -116,16 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedScenariosTest,
                          ::testing::Range(kGeneratedFirstSeed, kGeneratedFirstSeed + kGeneratedSeedCount),
                          [](const ::testing::TestParamInfo<int>& seed) { return "seed_" + std::to_string(seed.param); });
 
-std::string generatedFileText(const fs::path& path)
+// A 64-bit FNV-1a digest of the files of a written scenario, continuing from a digest.
+uint64_t generatedDigest(const fs::path& root, uint64_t digest = 14695981039346656037ull)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// A 64-bit FNV-1a digest of the files of a written scenario.
-uint64_t generatedDigest(const fs::path& root)
-{
-    uint64_t digest = 14695981039346656037ull;
     for (const char* file : {"session.json", "CONFIG/quor.cfg", "CONFIG/observations.def", "EDF/gen.edf",
                              "TIMELINE/gen.itl", "TIMELINE/gen.evf"}) {
         for (const char character : generatedFileText(root / file)) {
@@ -137,16 +153,20 @@ uint64_t generatedDigest(const fs::path& root)
 
 // A seed writes the same scenario at every call and with every compiler (no random draw depends
 // on an unspecified order of evaluation), so that the seeds above keep their meaning. A change
-// of the generator changes the digest: update it and the known seeds together.
+// of the generator changes the digest of the first seeds: update it and the known seeds together.
 TEST(GeneratedScenarioFilesTest, SeedDecidesEveryFile)
 {
-    const fs::path first = fs::path(generatedScratch().path()) / "same_first";
-    const fs::path second = fs::path(generatedScratch().path()) / "same_second";
-    ScenarioGenerator(7).write(first);
-    ScenarioGenerator(7).write(second);
-    EXPECT_EQ(generatedDigest(first), generatedDigest(second));
-    EXPECT_FALSE(generatedFileText(first / "EDF/gen.edf").empty());
-    EXPECT_EQ(generatedDigest(first), 3826379366421898281u);
+    const fs::path again = fs::path(generatedScratch().path()) / "same_again";
+    uint64_t digest = 14695981039346656037ull;
+    for (int seed = 1; seed <= 5; seed++) {
+        const fs::path root = fs::path(generatedScratch().path()) / ("same_" + std::to_string(seed));
+        ScenarioGenerator(seed).write(root);
+        ScenarioGenerator(seed).write(again);
+        EXPECT_EQ(generatedDigest(root), generatedDigest(again)) << "seed " << seed;
+        EXPECT_FALSE(generatedFileText(root / "EDF/gen.edf").empty());
+        digest = generatedDigest(root, digest);
+    }
+    EXPECT_EQ(digest, 11684744626753246861u);
 }
 
 TEST(GeneratedScenariosExploration, DISABLED_ExploreSeeds)
@@ -159,12 +179,13 @@ TEST(GeneratedScenariosExploration, DISABLED_ExploreSeeds)
     }
     const char* keep = std::getenv("QUOR_EXPLORE_KEEP");
     const char* writeOnly = std::getenv("QUOR_EXPLORE_WRITE");
+    const char* step = std::getenv("QUOR_EXPLORE_STEP");
     for (int seed = first; seed < first + count; seed++) {
         if (writeOnly != nullptr) {
             ScenarioGenerator(seed).write(fs::path(writeOnly) / ("seed_" + std::to_string(seed)));
             continue;
         }
-        const ForkedSessionRun run = generatedRun(seed);
+        const ForkedSessionRun run = generatedRun(seed, step);
         if (generatedRunIsClean(run)) {
             fs::remove_all(generatedRoot(seed));
             continue;

@@ -125,7 +125,7 @@ std::string ScenarioGenerator::events(void) const
 std::string ScenarioGenerator::session(void)
 {
     ScenarioRandom random(static_cast<uint32_t>(seed_) ^ 0x7157u);
-    const std::string step = random.pick({"60", "120", "120", "300"});
+    const std::string step = random.pick({"10", "60", "120", "120", "300"});
     return R"({
     "sessionConfiguration": {
         "sessionID": "gen)" +
