@@ -65,7 +65,7 @@ std::string ScenarioGenerator::configuration(void)
     if (random.chance(50)) {
         text += "Resource: TOTAL_POWER " + std::to_string(random.between(60, 200)) + " [W]\n";
     }
-    // Every report file in some runs; in the others a few, which keeps the runs short.
+    // Every report file in about a quarter of the runs, a few of them in the others.
     return text + (random.chance(25) ? "Output_files: ALL\n"
                                      : "Output_files: POWER_AVG DATA_RATE_AVG CONFLICTS MODE_CHANGES MODES PASSES "
                                        "DS_FILLRATE FINAL_STATES\n");
