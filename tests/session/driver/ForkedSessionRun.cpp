@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ std::string readWhole(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// One line from a pipe, without its line end; an empty text at the pipe's end.
+// One line from the launcher's socket, without its line end; an empty text at the socket's end.
 std::string readLine(int descriptor)
 {
     std::string line;
@@ -41,7 +42,8 @@ void writeLine(int descriptor, const std::string& line)
 {
     const std::string text = line + "\n";
     for (size_t written = 0; written < text.size();) {
-        const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
+        // A closed peer gives an error instead of ending this process with SIGPIPE.
+        const ssize_t count = send(descriptor, text.data() + written, text.size() - written, MSG_NOSIGNAL);
         if (count <= 0) {
             return;
         }
@@ -49,41 +51,36 @@ void writeLine(int descriptor, const std::string& line)
     }
 }
 
-// The launcher process and the pipes to it, once started.
+// The launcher process and this process's end of the socket pair to it, once started.
 pid_t launcherProcess = -1;
-int launcherRequests = -1;
-int launcherAnswers = -1;
+int launcherSocket = -1;
 
 }  // namespace
 
 void ForkedSessionRun::startLauncher(void)
 {
-    int requests[2];
-    int answers[2];
-    if (launcherProcess > 0 || pipe(requests) != 0 || pipe(answers) != 0) {
+    int sockets[2];
+    if (launcherProcess > 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) {
         return;
     }
     std::fflush(nullptr);
     launcherProcess = fork();
     if (launcherProcess == 0) {
-        close(requests[1]);
-        close(answers[0]);
-        serveRequests(requests[0], answers[1]);
+        close(sockets[0]);
+        serveRequests(sockets[1]);
     }
-    close(requests[0]);
-    close(answers[1]);
-    launcherRequests = requests[1];
-    launcherAnswers = answers[0];
+    close(sockets[1]);
+    launcherSocket = sockets[0];
 }
 
 // Each request is a scenario root and a time limit; each answer the normal-end flag and the ending.
-void ForkedSessionRun::serveRequests(int requests, int answers)
+void ForkedSessionRun::serveRequests(int socket)
 {
-    for (std::string root = readLine(requests); !root.empty(); root = readLine(requests)) {
-        const int timeLimitSeconds = std::atoi(readLine(requests).c_str());
+    for (std::string root = readLine(socket); !root.empty(); root = readLine(socket)) {
+        const int timeLimitSeconds = std::atoi(readLine(socket).c_str());
         std::string ending;
         const bool normal = runAndWait(root, timeLimitSeconds, ending);
-        writeLine(answers, (normal ? "1 " : "0 ") + ending);
+        writeLine(socket, (normal ? "1 " : "0 ") + ending);
     }
     _exit(0);
 }
@@ -91,9 +88,9 @@ void ForkedSessionRun::serveRequests(int requests, int answers)
 ForkedSessionRun::ForkedSessionRun(const std::filesystem::path& root, int timeLimitSeconds)
 {
     if (launcherProcess > 0) {
-        writeLine(launcherRequests, root.string());
-        writeLine(launcherRequests, std::to_string(timeLimitSeconds));
-        const std::string answer = readLine(launcherAnswers);
+        writeLine(launcherSocket, root.string());
+        writeLine(launcherSocket, std::to_string(timeLimitSeconds));
+        const std::string answer = readLine(launcherSocket);
         endedNormally_ = answer.rfind("1 ", 0) == 0;
         ending_ = answer.size() > 2 ? answer.substr(2) : "no answer from the launcher";
     } else {

@@ -45,7 +45,7 @@ private:
     // Runs the session in a child of this process and waits for its end (true: status 0).
     static bool runAndWait(const std::filesystem::path& root, int timeLimitSeconds, std::string& ending);
     static void runChild(const std::filesystem::path& root);
-    static void serveRequests(int requests, int answers);
+    static void serveRequests(int socket);
 
     bool endedNormally_ = false;
     std::string ending_;
