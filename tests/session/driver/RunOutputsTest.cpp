@@ -11,16 +11,15 @@
 // QUOR_WRITE_EXPECTED_OUTPUTS=1 to write the expected files from the current run.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 
 #include "BusyRunScenario.h"
 #include "NormalisedRunText.h"
+#include "RunOutputFiles.h"
 #include "ScratchDirectory.h"
 #include "SessionExports.h"
 
@@ -32,37 +31,6 @@ std::string runOutputsRead(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// Where two texts first differ: the line number and both lines.
-std::string runOutputsFirstDifference(const std::string& actual, const std::string& expected)
-{
-    size_t start = 0;
-    int line = 1;
-    while (true) {
-        const size_t actualEnd = std::min(actual.find('\n', start), actual.size());
-        const size_t expectedEnd = std::min(expected.find('\n', start), expected.size());
-        const std::string actualLine = start < actual.size() ? actual.substr(start, actualEnd - start) : "<end>";
-        const std::string expectedLine =
-            start < expected.size() ? expected.substr(start, expectedEnd - start) : "<end>";
-        if (actualLine != expectedLine || actualEnd != expectedEnd) {
-            return "line " + std::to_string(line) + ":\n  written:  " + actualLine + "\n  expected: " + expectedLine;
-        }
-        start = actualEnd + 1;
-        line++;
-    }
-}
-
-// The written files of a run, relative to its directory.
-std::set<std::string> runOutputsFilesUnder(const fs::path& directory)
-{
-    std::set<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-        if (entry.is_regular_file()) {
-            files.insert(fs::relative(entry.path(), directory).generic_string());
-        }
-    }
-    return files;
 }
 
 class RunOutputsTest : public ::testing::Test {
@@ -96,7 +64,7 @@ protected:
         const std::string root = (run / "scenario").string();
         std::set<std::string> written;
         for (const char* folder : {"scenario/OUTPUT", "output"}) {
-            for (const std::string& file : runOutputsFilesUnder(run / folder)) {
+            for (const std::string& file : runOutputFilesUnder(run / folder)) {
                 written.insert(std::string(folder) + "/" + file);
             }
         }
@@ -111,11 +79,11 @@ protected:
             return;
         }
         ASSERT_TRUE(fs::is_directory(expected)) << expected;
-        EXPECT_EQ(written, runOutputsFilesUnder(expected));
+        EXPECT_EQ(written, runOutputFilesUnder(expected));
         for (const std::string& file : written) {
             const std::string actual = normalisedRunText(runOutputsRead(run / file), root);
             const std::string wanted = runOutputsRead(expected / file);
-            EXPECT_TRUE(actual == wanted) << file << " differs at " << runOutputsFirstDifference(actual, wanted);
+            EXPECT_TRUE(actual == wanted) << file << " differs at " << runOutputFirstDifference(actual, wanted);
         }
     }
 
