@@ -124,12 +124,18 @@ bool ForkedSessionRun::runAndWait(const std::filesystem::path& root, int timeLim
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Each answer is written as soon as it is known, so that the answers before an abnormal end stay.
 void ForkedSessionRun::runChild(const std::filesystem::path& root)
 {
     const int output = open((root / kChildOutputFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
+    runInThisProcess(root);
+    _exit(0);
+}
+
+// Each answer is written as soon as it is known, so that the answers before an abnormal end stay.
+void ForkedSessionRun::runInThisProcess(const std::filesystem::path& root)
+{
     std::ofstream answers(root / kAnswersFile, std::ios::trunc | std::ios::binary);
     const std::string init = sgi_init(root.c_str(), (root / "session.json").c_str());
     answers << init << "\n" << std::flush;
@@ -141,7 +147,6 @@ void ForkedSessionRun::runChild(const std::filesystem::path& root)
                 << std::flush;
     }
     answers << sgi_close() << "\n" << std::flush;
-    _exit(0);
 }
 
 int ForkedSessionRun::internalErrorCode() const

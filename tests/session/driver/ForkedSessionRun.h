@@ -22,6 +22,10 @@ public:
     // Forks the launcher process (once); it ends when the calling process ends.
     static void startLauncher(void);
 
+    // Runs the session of root/session.json in this process instead, writing the answers of the
+    // calls into the folder's answers file as a child does.
+    static void runInThisProcess(const std::filesystem::path& root);
+
     // The child returned from every call and ended with status 0.
     bool endedNormally() const { return endedNormally_; }
     // How the child ended: "exit status N", "signal N" or "still running after N s".

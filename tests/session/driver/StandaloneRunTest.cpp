@@ -3,14 +3,18 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AbsTime.h"
 #include "FakeObservation.h"
 #include "FileContents.h"
+#include "ForkedSessionRun.h"
+#include "NormalisedRunText.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
+#include "RunOutputFiles.h"
 #include "SessionEngine.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
@@ -27,9 +31,16 @@ protected:
         scenario.write("TIMELINE/segment.itl", "Version: 1\nRef_date: 1-Jan-2030\nStart_time: 1-Jan-2030_00:00:00\n"
                                                "End_time: 1-Jan-2030_00:00:10\n"
                                                "1-Jan-2030_00:00:05 DUST ON\n1-Jan-2030_00:00:10 DUST OFF\n");
+        reopenEngine();
+        log.getErrorJson();
+    }
+
+    // The orchestrator of the scenario afresh with its timelines loaded, as each whole run needs.
+    void reopenEngine()
+    {
+        engine.reset();
         engine = openEngine(log, scenario);
         ASSERT_EQ(engine->loadInstrumentTimelines("", ""), 0);
-        log.getErrorJson();
     }
 
     QuorInstSimulator& simulator() { return *engine->getInstSimulator(); }
@@ -48,13 +59,42 @@ TEST_F(StandaloneRunTest, WholeRunsReachTheTimelineEnd)
     EXPECT_EQ(TECurrentDateTime, end);
     EXPECT_EQ(TEExecutionState, TE_STATE_NONE);
 
-    engine.reset();
-    engine = openEngine(log, scenario);
-    ASSERT_EQ(engine->loadInstrumentTimelines("", ""), 0);
+    reopenEngine();
     EXPECT_EQ(simulator().executeTimelinePro(), 0);
     EXPECT_EQ(TECurrentDateTime, end);
     EXPECT_EQ(TEExecutionState, TE_STATE_NONE);
     EXPECT_TRUE(std::filesystem::exists(scenario.path("OUTPUT/run_messages.txt")));
+}
+
+// A session through the exported functions after both whole runs writes, byte for byte, what it
+// writes as the first session of a process (run by a child of the launcher, which was forked
+// before any test): every report file, the message file, the output timeline and the answers of
+// the calls. Nothing a whole run sets may outlive its cleanup: the stop time of the run in one
+// call, for one, would end the session's twelve-hour timeline at the whole runs' tenth second.
+TEST_F(StandaloneRunTest, ASessionAfterTheWholeRunsWritesWhatAFreshProcessWrites)
+{
+    const SessionScenario fresh("session/driver/data/scenario", "fresh");
+    const SessionScenario after("session/driver/data/scenario", "after");
+    const ForkedSessionRun freshRun(fresh.root(), 60);
+    ASSERT_TRUE(freshRun.endedNormally()) << freshRun.ending();
+
+    EXPECT_EQ(simulator().simulateTimeline(), 0);
+    reopenEngine();
+    EXPECT_EQ(simulator().executeTimelinePro(), 0);
+    engine.reset();
+    ForkedSessionRun::runInThisProcess(after.root());
+
+    const std::set<std::string> written = runOutputFilesUnder(after.path("OUTPUT"));
+    EXPECT_EQ(written, runOutputFilesUnder(fresh.path("OUTPUT")));
+    EXPECT_EQ(written.count("segment_timeline.json"), 1u);
+    for (const std::string& file : written) {
+        const std::string name = "OUTPUT/" + file;
+        const std::string afterText = normalisedRunText(after.read(name), after.root());
+        const std::string freshText = normalisedRunText(fresh.read(name), fresh.root());
+        EXPECT_TRUE(afterText == freshText) << name << " differs at " << runOutputFirstDifference(afterText, freshText);
+    }
+    EXPECT_EQ(normalisedRunText(after.read("answers.txt"), after.root()),
+              normalisedRunText(fresh.read("answers.txt"), fresh.root()));
 }
 
 // Only the two link actions with a known state are traced, each into its link's file.

@@ -65,6 +65,18 @@ void TEResetAllChanges(void)
     TEResetAvailableResources();
 }
 
+// The settings a driver gives before initialisation, as at load: a batch run's stop time would
+// otherwise end a later run of the process at that time, and a setting of one driver would
+// change the run of another that leaves it alone.
+void TEResetRunSettings(void)
+{
+    TESkipExecOnAdvance = 0;
+    TESunDirAvailable = 0;
+    TEProcessDualPass = 0;
+    TEStopAtDateTime = 0.0;
+    TEStopTimeDefined = 0;
+}
+
 }  // namespace
 
 void TimelineExecutorInitialise(void)
@@ -144,4 +156,5 @@ void TimelineExecutorCleanup(void)
     TEResetConflicts();
     TEExecutionState = TE_STATE_NONE;
     TEResetErrorFile();
+    TEResetRunSettings();
 }

@@ -34,7 +34,7 @@ extern double TEDeltaTime;
 extern int32_t TEHandleAdvanceTime;
 extern double TEAdvanceDeltaTime;
 
-// Set by the driver before initialisation.
+// Set by the driver before initialisation; the cleanup returns them to their values at load.
 extern int32_t TESkipExecOnAdvance;  // entries that fell due before the step's start are not run
 extern int32_t TESunDirAvailable;    // a sun direction is supplied to the constraint checks
 extern int32_t TEProcessDualPass;    // event-driven constraints are left to a second pass

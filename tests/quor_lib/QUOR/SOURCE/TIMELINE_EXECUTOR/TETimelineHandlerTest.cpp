@@ -221,6 +221,36 @@ TEST_F(TETimelineHandlerTest, AStopTimeEndsTheTimelineBeforeItsLastEntry)
     EXPECT_EQ(TEExecutionState, TE_STATE_COMPLETE);
 }
 
+// The cleanup returns the settings a driver gives before initialisation to their values at load,
+// so that a later run whose driver gives none ends by its entries, not at a batch run's stop time.
+TEST_F(TETimelineHandlerTest, TheCleanupForgetsTheSettingsOfTheDriver)
+{
+    AddModeEntry(500.0, "B");
+    TEStopTimeDefined = 1;
+    TEStopAtDateTime = 120.05;
+    TESunDirAvailable = 1;
+    TEProcessDualPass = 1;
+    Start(0.0);
+    StepAt(0.0);
+    StepAt(120.0);
+    ASSERT_EQ(TEExecutionState, TE_STATE_COMPLETE);
+    TimelineExecutorCleanup();
+    EXPECT_EQ(TESkipExecOnAdvance, 0);
+    EXPECT_EQ(TESunDirAvailable, 0);
+    EXPECT_EQ(TEProcessDualPass, 0);
+    EXPECT_EQ(TEStopTimeDefined, 0);
+    EXPECT_EQ(TEStopAtDateTime, 0.0);
+
+    TECurrentDateTime = 0.0;
+    TimelineExecutorInitialise();
+    StepAt(0.0);
+    StepAt(180.0);
+    EXPECT_EQ(TEExecutionState, TE_STATE_RUNNING);
+    StepAt(500.0);
+    EXPECT_STREQ(Mode(), "B");
+    EXPECT_EQ(TEExecutionState, TE_STATE_COMPLETE);
+}
+
 TEST_F(TETimelineHandlerTest, ThePolicyOfMTLCommandsExemptsTheFollowPointsOfAMosaic)
 {
     const struct {
