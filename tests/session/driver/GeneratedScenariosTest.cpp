@@ -35,11 +35,10 @@ const int kGeneratedSeedCount = 300;
 const int kGeneratedTimeLimitSeconds = 60;
 
 // Seeds whose run still meets an internal error that is known and being mended, with its code:
-// such a seed is skipped while it meets that code. 3044 (a nested action that ends while its
-// parent no longer lists it as started) was found by this generator.
+// such a seed is skipped while it meets that code.
 const std::map<int, int> kGeneratedKnownInternalErrors = {
     {1, 3021},   {4, 2039},   {5, 2039},   {7, 2131},   {8, 2131},   {10, 2039},  {12, 2131},  {16, 2131},
-    {18, 2039},  {19, 3044},  {24, 2131},  {28, 2039},  {31, 2131},  {36, 2131},  {39, 2131},  {42, 2039},
+    {18, 2039},  {24, 2131},  {28, 2039},  {31, 2131},  {36, 2131},  {39, 2131},  {42, 2039},
     {47, 2039},  {56, 2131},  {60, 2131},  {64, 2131},  {69, 2039},  {70, 2039},  {71, 2131},  {81, 2131},
     {84, 2039},  {85, 2039},  {88, 2131},  {90, 2131},  {95, 2131},  {107, 2131}, {113, 2039}, {114, 2131},
     {115, 2131}, {117, 2131}, {123, 2039}, {124, 2131}, {127, 2039}, {128, 2039}, {137, 2131}, {138, 2131},
