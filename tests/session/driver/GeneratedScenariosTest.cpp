@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -33,21 +32,6 @@ namespace fs = std::filesystem;
 const int kGeneratedFirstSeed = 1;
 const int kGeneratedSeedCount = 300;
 const int kGeneratedTimeLimitSeconds = 60;
-
-// Seeds whose run still meets an internal error that is known and being mended, with its code:
-// such a seed is skipped while it meets that code.
-const std::map<int, int> kGeneratedKnownInternalErrors = {
-    {1, 3021},   {4, 2039},   {5, 2039},   {7, 2131},   {8, 2131},   {10, 2039},  {12, 2131},  {16, 2131},
-    {18, 2039},  {24, 2131},  {28, 2039},  {31, 2131},  {36, 2131},  {39, 2131},  {42, 2039},
-    {47, 2039},  {56, 2131},  {60, 2131},  {64, 2131},  {69, 2039},  {70, 2039},  {71, 2131},  {81, 2131},
-    {84, 2039},  {85, 2039},  {88, 2131},  {90, 2131},  {95, 2131},  {107, 2131}, {113, 2039}, {114, 2131},
-    {115, 2131}, {117, 2131}, {123, 2039}, {124, 2131}, {127, 2039}, {128, 2039}, {137, 2131}, {138, 2131},
-    {140, 2039}, {144, 2131}, {148, 2039}, {155, 2131}, {157, 2039}, {163, 2039}, {164, 2131}, {171, 2039},
-    {173, 2039}, {175, 2131}, {180, 2039}, {181, 2131}, {182, 2039}, {183, 2039}, {191, 2039}, {196, 2039},
-    {198, 2039}, {205, 2039}, {207, 2131}, {208, 2131}, {209, 2131}, {212, 3052}, {215, 2131}, {219, 2039},
-    {220, 2039}, {224, 2039}, {225, 2039}, {231, 2131}, {233, 2039}, {238, 2131}, {252, 2039}, {254, 2039},
-    {257, 2131}, {258, 2131}, {259, 2131}, {262, 2131}, {277, 2131}, {279, 3052}, {280, 2131}, {282, 2039},
-    {290, 2039}, {292, 2131}, {295, 2131}};
 
 // The first Error or Fatal line of a text, or of a sanitizer report, or an empty text.
 std::string generatedFirstProblem(const std::string& text)
@@ -117,11 +101,6 @@ TEST_P(GeneratedScenariosTest, RunsWithoutInternalErrorOrAbnormalEnd)
     const int seed = GetParam();
     const ForkedSessionRun run = generatedRun(seed);
     const int code = run.internalErrorCode();
-    const auto known = kGeneratedKnownInternalErrors.find(seed);
-    if (known != kGeneratedKnownInternalErrors.end() && code == known->second) {
-        fs::remove_all(generatedRoot(seed));
-        GTEST_SKIP() << "internal error " << code << " is being mended";
-    }
     EXPECT_TRUE(run.endedNormally()) << "seed " << seed << ": " << run.ending() << "\n"
                                      << generatedFirstProblem(run.runtimeErrors() + run.childOutput());
     EXPECT_EQ(code, 0) << "seed " << seed;
@@ -151,8 +130,8 @@ uint64_t generatedDigest(const fs::path& root, uint64_t digest = 146959810393466
 }
 
 // A seed writes the same scenario at every call and with every compiler (no random draw depends
-// on an unspecified order of evaluation), so that the seeds above keep their meaning. A change
-// of the generator changes the digest of the first seeds: update it and the known seeds together.
+// on an unspecified order of evaluation), so that a seed that a run reports keeps its meaning. A
+// change of the generator changes the digest of the first seeds: update it with the change.
 TEST(GeneratedScenarioFilesTest, SeedDecidesEveryFile)
 {
     const fs::path again = fs::path(generatedScratch().path()) / "same_again";
