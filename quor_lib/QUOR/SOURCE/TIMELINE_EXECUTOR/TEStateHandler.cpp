@@ -575,11 +575,15 @@ void TECreatePIDs(void)
             pid->source = TE_SOURCE_NONE;
             pid->limitSource = TE_SOURCE_NONE;
             TEAppendToList(&TEPID, &TENrOfPIDs, pid);
-            TEUpdatePIDFlowData(pid);
         }
     }
     if (TENrOfPIDs > 1) {
         qsort(TEPID, static_cast<size_t>(TENrOfPIDs), sizeof(TEPID_t*), TEPIDCompareFunction);
+    }
+    // A PID's route names its own position in TEPID, which a binary search finds only once the
+    // list is sorted.
+    for (int32_t i = 0; i < TENrOfPIDs; i++) {
+        TEUpdatePIDFlowData(TEPID[i]);
     }
     TEGroupPIDsByExperiment();
 }

@@ -295,6 +295,12 @@ TEST_F(TEStateHandlerTest, PacketIdentifiersAreSortedByNumberAndTakeTheModeFlags
     // FIRST names no target experiment: its PIDs lead nowhere.
     EXPECT_EQ(TEGetPID(30)->flowData.pidNumber, 30);
     EXPECT_EQ(TEGetPID(30)->flowData.kind, TE_FLOW_UNMAPPED);
+    // Each PID's route names the PID itself, described in whatever order.
+    for (int number : {10, 20, 30}) {
+        const int32_t index = TEGetPID(number)->flowData.pidIndex;
+        ASSERT_TRUE(index >= 0 && index < TENrOfPIDs) << number;
+        EXPECT_EQ(TEPID[index], TEGetPID(number)) << number;
+    }
 }
 
 TEST_F(TEStateHandlerTest, ADuplicatePacketIdentifierAbortsTheRunWithoutASecondRecord)
