@@ -2,14 +2,9 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "SessionExports.h"
 #include "SessionScenario.h"
 
 namespace {
-
-using nlohmann::json;
 
 // The camera's heater keeps R_HEAT as its state action after R_HEAT's start as the heater's repeat
 // action was refused, since R_HEAT was running from the timeline. R_HEAT, called again with GAIN=2,
@@ -18,13 +13,7 @@ using nlohmann::json;
 TEST(ActionStoppedByItsStartTest, ARunStoppedByTheModeChangeOfItsOwnStartEndsInItsStep)
 {
     SessionScenario scenario("session/driver/data/action_stopped_by_its_start");
-    ASSERT_TRUE(json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))["isSuccessfull"]);
-    EXPECT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
-    EXPECT_TRUE(json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
-                                                    scenario.path("OUTPUT/segments.txt").c_str()))["isSuccessfull"]);
-    sgi_close();
-
-    EXPECT_EQ(scenario.read("OUTPUT/runtime_errors.log").find("internal error"), std::string::npos);
+    scenario.runToCompletion();
     const std::string actions = scenario.read("OUTPUT/action_changes.out");
     EXPECT_NE(actions.find("01-Jan-2030_00:05:00   Experiment CAM action R_HEAT source TIMELINE changed to RUNNING "
                            "at call level 0\n"

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "SessionExports.h"
 #include "SessionScenario.h"
 
 namespace {
@@ -19,22 +16,11 @@ using Text = std::vector<std::string>;
 // exported functions.
 class BusyRepeatActionTest : public ::testing::Test {
 protected:
-    void TearDown() override { sgi_close(); }
-
     // Runs the session on the timeline file and closes it; the run completes with its outputs.
     void run(const std::string& timeline)
     {
         scenario.replace("session.json", "timeline_run.itl", timeline);
-        ASSERT_TRUE(nlohmann::json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))
-                        ["isSuccessfull"]);
-        const nlohmann::json answer = nlohmann::json::parse(sgi_executeTimeline());
-        EXPECT_TRUE(answer["isSuccessfull"]) << answer.dump();
-        EXPECT_EQ(answer["log"].back()["text"], "Simulation Finished");
-        EXPECT_TRUE(nlohmann::json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
-                                                                  scenario.path("OUTPUT/segments.txt").c_str()))
-                        ["isSuccessfull"]);
-        EXPECT_EQ(sgi_close(), 0);
-        EXPECT_EQ(scenario.read("OUTPUT/runtime_errors.log").find("internal error"), std::string::npos);
+        EXPECT_EQ(scenario.runToCompletion()["log"].back()["text"], "Simulation Finished");
     }
 
     // The rows of the report file that mention the text, without their indent or leading date.

@@ -4,21 +4,12 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "SessionExports.h"
 #include "SessionScenario.h"
 
 namespace {
 
-using nlohmann::json;
-
 class InitialStateActionTest : public ::testing::Test {
 protected:
-    void TearDown() override { sgi_close(); }
-
-    static bool succeeded(const char* answer) { return json::parse(answer)["isSuccessfull"]; }
-
     // Whether the report file holds the line.
     bool reports(const std::string& file, const std::string& line) const
     {
@@ -32,12 +23,7 @@ protected:
 // PID disabled, so the mode's data, routed through it, are not counted.
 TEST_F(InitialStateActionTest, ItsStartDisablesThePIDTheRunBeginsWith)
 {
-    ASSERT_TRUE(succeeded(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str())));
-    EXPECT_TRUE(succeeded(sgi_executeTimeline()));
-    EXPECT_TRUE(succeeded(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
-                                                  scenario.path("OUTPUT/segments.txt").c_str())));
-    EXPECT_EQ(sgi_close(), 0);
-
+    scenario.runToCompletion();
     EXPECT_EQ(scenario.read("OUTPUT/runtime_errors.log"), "");
     EXPECT_TRUE(reports("final_states.out", "Init_pid_routing: SPECTRO 7 DISABLE 1"));
     // Enabled, the PID would carry the mode's 1000 bits/second upload.

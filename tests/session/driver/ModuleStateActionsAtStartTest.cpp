@@ -11,27 +11,13 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "SessionExports.h"
 #include "SessionScenario.h"
 
 namespace {
 
-using nlohmann::json;
-
 class ModuleStateActionsAtStartTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))
-                        ["isSuccessfull"]);
-        run = json::parse(sgi_executeTimeline());
-        written = json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
-                                                      scenario.path("OUTPUT/segments.txt").c_str()));
-    }
-
-    void TearDown() override { sgi_close(); }
+    void SetUp() override { scenario.runToCompletion(); }
 
     // The words of the line that follows the report's first line beginning with the prefix.
     std::vector<std::string> wordsAfter(const std::string& report, const std::string& prefix) const
@@ -60,24 +46,13 @@ protected:
         return modes;
     }
 
-    void expectCompleted() const
-    {
-        EXPECT_TRUE(run["isSuccessfull"]) << run.dump();
-        EXPECT_TRUE(written["isSuccessfull"]) << written.dump();
-        EXPECT_EQ(scenario.read("OUTPUT/runtime_errors.log").find("internal error"), std::string::npos)
-            << scenario.read("OUTPUT/runtime_errors.log");
-    }
-
     SessionScenario scenario{"session/driver/data/initial_state_actions"};
-    json run;
-    json written;
 };
 
 // The receiver's action, called with GAIN=2, switches RADAR to ON, which lists the receiver's
 // state again: RADAR runs in ON from the start, 10 W with WARM's 2 W, 8 kbits/sec upload.
 TEST_F(ModuleStateActionsAtStartTest, AValueEntryOfTheStartingActionSwitchesTheMode)
 {
-    expectCompleted();
     EXPECT_EQ(firstModes()["RADAR"], "ON");
     const std::vector<std::string> power = firstRow("power_avg.out");
     ASSERT_EQ(power.size(), 4u);
@@ -92,7 +67,6 @@ TEST_F(ModuleStateActionsAtStartTest, AValueEntryOfTheStartingActionSwitchesTheM
 // 1 W, 4 kbits/sec upload.
 TEST_F(ModuleStateActionsAtStartTest, ASubActionOfTheStartingSequenceSwitchesTheMode)
 {
-    expectCompleted();
     EXPECT_EQ(firstModes()["CAMERA"], "IMAGING");
     const std::vector<std::string> power = firstRow("power_avg.out");
     ASSERT_EQ(power.size(), 4u);

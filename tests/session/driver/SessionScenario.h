@@ -9,8 +9,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "ScratchDirectory.h"
+#include "SessionExports.h"
 
 class SessionScenario {
 public:
@@ -59,6 +61,25 @@ public:
         const std::size_t found = text.find(from);
         ASSERT_NE(found, std::string::npos) << from;
         write(relative, text.replace(found, from.size(), to));
+    }
+
+    // Runs the copy's whole session through the exported functions (sgi_init, sgi_executeTimeline,
+    // sgi_writeOutputTimeline into OUTPUT/segments.*, sgi_close) and expects it to complete: every
+    // call answers success, and the runtime error file OUTPUT/runtime_errors.log names no internal
+    // error. Answers the answer of sgi_executeTimeline.
+    nlohmann::json runToCompletion() const
+    {
+        const nlohmann::json init = nlohmann::json::parse(sgi_init(root().c_str(), path("session.json").c_str()));
+        EXPECT_TRUE(init["isSuccessfull"]) << init.dump();
+        const nlohmann::json run = nlohmann::json::parse(sgi_executeTimeline());
+        EXPECT_TRUE(run["isSuccessfull"]) << run.dump();
+        const nlohmann::json written = nlohmann::json::parse(
+            sgi_writeOutputTimeline(path("OUTPUT/segments.json").c_str(), path("OUTPUT/segments.txt").c_str()));
+        EXPECT_TRUE(written["isSuccessfull"]) << written.dump();
+        EXPECT_EQ(sgi_close(), 0);
+        const std::string messages = read("OUTPUT/runtime_errors.log");
+        EXPECT_EQ(messages.find("internal error"), std::string::npos) << messages;
+        return run;
     }
 
 private:

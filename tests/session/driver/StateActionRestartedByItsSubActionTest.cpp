@@ -2,14 +2,9 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "SessionExports.h"
 #include "SessionScenario.h"
 
 namespace {
-
-using nlohmann::json;
 
 std::string ActionChange(const char* time, const char* action, const char* source, const char* state, int level)
 {
@@ -25,13 +20,7 @@ std::string ActionChange(const char* time, const char* action, const char* sourc
 TEST(StateActionRestartedByItsSubActionTest, ASubActionThatStopsAndRestartsItsParentEndsOnItsOwn)
 {
     SessionScenario scenario("session/driver/data/state_action_restarted_by_its_sub_action");
-    ASSERT_TRUE(json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))["isSuccessfull"]);
-    EXPECT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
-    EXPECT_TRUE(json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
-                                                    scenario.path("OUTPUT/segments.txt").c_str()))["isSuccessfull"]);
-    sgi_close();
-
-    EXPECT_EQ(scenario.read("OUTPUT/runtime_errors.log").find("internal error"), std::string::npos);
+    scenario.runToCompletion();
     const std::string actions = scenario.read("OUTPUT/action_changes.out");
     const char* at = "00:01:00";
     const std::string restartStoppedAndStartedAnew =
