@@ -76,15 +76,7 @@ protected:
 
     static void SetLevelAtStart(DRAction_t* action, unsigned int level)
     {
-        DRUpdate_t* update = TENewUpdate(DR_UPDATE_SP);
-        QUORStringCopy(update->parameter, sizeof(update->parameter), "LEVEL");
-        update->conversionFactor = 1.0;
-        update->valueGiven = 1;
-        update->value.type = DR_VALUE_UNSIGNED;
-        update->value.unsignedValue = level;
-        update->value.radix = DR_RADIX_DECIMAL;
-        snprintf(update->value.text, sizeof(update->value.text), "%u", level);
-        DRAppendToList(&action->updateAtStart, &action->nrOfUpdatesAtStart, update);
+        DRAppendToList(&action->updateAtStart, &action->nrOfUpdatesAtStart, TENewStateParameterUpdate("LEVEL", level));
     }
 
     void DescribeChoice(DRAction_t* action, const char* parameter, const char* mode)
