@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "InputReaderExt.h"
+#include "QUORAbortedCall.h"
 #include "TimeUtils.h"
 
 namespace {
@@ -25,6 +26,8 @@ void chooseFile(const std::string& argument, const std::filesystem::path& config
     directory = chosen.parent_path().string();
     fileName = chosen.filename().string();
 }
+
+const char ENGINE_NOT_INITIALISED[] = "Planning engine not initialised: the session must be initialised again";
 
 // The configuration type of the joint simulation's attitude front end.
 const char ATTITUDE_CONFIGURATION_TYPE[] = "TilletIF";
@@ -64,7 +67,11 @@ int PlanManagerEngineEx::initInstSimulator()
     releaseInstSimulator();
     instSimulator = new QuorInstSimulator(m_reportHandler);
     instSimulator->setAppConfiguration(appConfiguration);
-    return instSimulator->initSim() < 0 ? -1 : 0;
+    try {
+        return instSimulator->initSim() < 0 ? -1 : 0;
+    } catch (const QUORAbortedCall& error) {
+        return instSimulator->abortAfterEngineError(error);
+    }
 }
 
 int PlanManagerEngineEx::initSimulator()
@@ -93,6 +100,21 @@ int PlanManagerEngineEx::loadInstrumentTimelines(std::string eventFile, std::str
     if (instSimulator == nullptr || appConfiguration == nullptr) {
         return -1;
     }
+    // After a failed initialisation, or once an abort released the engine, nothing is loaded
+    // that the events and the timeline could be checked against.
+    if (!instSimulator->isEngineInitialised()) {
+        logMessage(MessageInstance::SEVERITY_ERROR, ENGINE_NOT_INITIALISED);
+        return -1;
+    }
+    try {
+        return loadEventsAndTimeline(eventFile, timelineFile);
+    } catch (const QUORAbortedCall& error) {
+        return instSimulator->abortAfterEngineError(error);
+    }
+}
+
+int PlanManagerEngineEx::loadEventsAndTimeline(const std::string& eventFile, const std::string& timelineFile)
+{
     const AppConfiguration::inputFiles_s& inputs = appConfiguration->sessionConfiguration.inputFiles;
     std::string directory;
     std::string fileName;

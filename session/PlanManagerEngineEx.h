@@ -29,7 +29,8 @@ public:
     int initEnvSimEngine();
     // Loads the event file and the input timeline (arguments of two characters or fewer name
     // the files of the session configuration), expands the command-generation timeline and
-    // collects the segments; -1 when the events cannot be loaded.
+    // collects the segments; -1 when the events cannot be loaded or the engine core aborted the
+    // loading (the simulator has then released the engine).
     int loadInstrumentTimelines(std::string eventFile, std::string timelineFile);
     // Steps the planning engine over the loaded operations timeline at the configured time
     // step; 0, or -1 without a simulator or when a run was made before in this session.
@@ -55,6 +56,7 @@ public:
     int executeTimeline();
 
 private:
+    int loadEventsAndTimeline(const std::string& eventFile, const std::string& timelineFile);
     // Writes one segment's summary lines and answers its JSON object.
     nlohmann::json exportSegment(const QuorInstSimulator::timelineInstance_s& segment, std::ostream& textStream) const;
 

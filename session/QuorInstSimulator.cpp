@@ -67,7 +67,8 @@ QuorInstSimulator::QuorInstSimulator(ReportHandler* reportHandler)
       appConfiguration(nullptr),
       eventDefinitionsLoaded(false),
       powerValues(),
-      runPrepared(false)
+      runPrepared(false),
+      engineInitialised(false)
 {
 }
 
@@ -82,6 +83,18 @@ void QuorInstSimulator::setAppConfiguration(AppConfiguration* configuration)
 }
 
 int QuorInstSimulator::initSim()
+{
+    const int result = loadStaticInputs();
+    engineInitialised = result == 0;
+    return result;
+}
+
+bool QuorInstSimulator::isEngineInitialised() const
+{
+    return engineInitialised;
+}
+
+int QuorInstSimulator::loadStaticInputs()
 {
     initFileCfgPath();
     loadUnitsFile(unitsDirectory, unitsFileName);
@@ -355,6 +368,7 @@ int QuorInstSimulator::reportMessage(const std::string& text)
 
 void QuorInstSimulator::resetFlags()
 {
+    engineInitialised = false;
     eventsLoaded = false;
     configLoaded = false;
     descriptionLoaded = false;

@@ -14,7 +14,7 @@
 #include "QUORNGCore.h"
 #include "ReportHelper.h"
 
-class TEInternalError;
+class QUORAbortedCall;
 
 namespace quorng {
 class InputReaderExt;
@@ -80,6 +80,9 @@ public:
     void setAppConfiguration(AppConfiguration* configuration);
 
     int initSim() override;
+    // Whether initSim loaded the engine's static inputs and nothing released them since (a run
+    // that finished or was aborted releases them).
+    bool isEngineInitialised() const;
     int initFileCfgPath();
     int loadUnitsFile(const std::string& directory, const std::string& fileName);
     int loadConfigFile(const std::string& directory, const std::string& fileName);
@@ -111,6 +114,9 @@ public:
     int terminateTimelineExecution();
     // Releases every engine module and process-wide object still held, once each.
     void executionCleanup();
+    // After the engine core aborted a call: logs the error as ERROR, closes the report files and
+    // releases every engine module; -1.
+    int abortAfterEngineError(const QUORAbortedCall& error);
 
     const std::vector<payload_s>& getPayloads() const;
 
@@ -142,6 +148,7 @@ private:
         double power;
     };
 
+    int loadStaticInputs();
     void prepareExecutor(const AbsTime& start);
     void initOutputWriters();
     void openOutputWriters();
@@ -154,7 +161,6 @@ private:
     void advanceTo(double time, bool initialPass);
     void storePowerValues();
     int exitGracefully();
-    int abortAfterInternalError(const TEInternalError& error);
     bool isSampled(int32_t experimentIndex) const;
     void sampleExperiments(double time, bool recordAll);
     void releaseEngine();
@@ -201,6 +207,8 @@ private:
     powerModelValues_t powerValues;
     // A run was prepared and not yet finished or released.
     bool runPrepared;
+    // See isEngineInitialised.
+    bool engineInitialised;
 };
 
 #endif

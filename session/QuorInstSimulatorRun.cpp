@@ -13,10 +13,10 @@
 #include "PluginApiImpl.h"
 #include "PowerModelMgr.h"
 #include "QUORValue.h"
+#include "QUORAbortedCall.h"
 #include "QuorInstSimulator.h"
 #include "ResourceBaselineReader.h"
 #include "TEErrorHandler.h"
-#include "TEInternalError.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 #include "abort_simulation.h"
@@ -76,8 +76,8 @@ int QuorInstSimulator::initTimelineExecution(double outputTimeStepSeconds, doubl
         return 0;
     } catch (const quorng::abort_simulation&) {
         return exitGracefully();
-    } catch (const TEInternalError& error) {
-        return abortAfterInternalError(error);
+    } catch (const QUORAbortedCall& error) {
+        return abortAfterEngineError(error);
     }
 }
 
@@ -169,8 +169,8 @@ int QuorInstSimulator::executeTimelineTimeStep(double time)
         return 0;
     } catch (const quorng::abort_simulation&) {
         return exitGracefully();
-    } catch (const TEInternalError& error) {
-        return abortAfterInternalError(error);
+    } catch (const QUORAbortedCall& error) {
+        return abortAfterEngineError(error);
     }
 }
 
@@ -310,8 +310,8 @@ int QuorInstSimulator::terminateTimelineExecution()
         return 0;
     } catch (const quorng::abort_simulation&) {
         return exitGracefully();
-    } catch (const TEInternalError& error) {
-        return abortAfterInternalError(error);
+    } catch (const QUORAbortedCall& error) {
+        return abortAfterEngineError(error);
     }
 }
 
@@ -323,13 +323,18 @@ int QuorInstSimulator::exitGracefully()
     return -1;
 }
 
-// The executor met an internal inconsistency and aborted the run: the session log gets its error,
-// the report files written so far are closed and the engine is released, so that a later session
-// starts clean.
-int QuorInstSimulator::abortAfterInternalError(const TEInternalError& error)
+// The engine core aborted the call: the session log gets its error, the report files written so
+// far are closed and every engine module is released. A load that was cut short may have left
+// records behind before its flag was set, so every module is cleaned up (cleaning one that holds
+// nothing changes nothing), and a later session starts clean.
+int QuorInstSimulator::abortAfterEngineError(const QUORAbortedCall& error)
 {
     logMessage(MessageInstance::SEVERITY_ERROR, error.what());
     OutputWriterCleanup();
+    eventDefinitionsLoaded = true;
+    timelineLoaded = true;
+    descriptionLoaded = true;
+    configLoaded = true;
     executionCleanup();
     return -1;
 }

@@ -11,10 +11,10 @@
 #include "OutputWriter.h"
 #include "PluginApiImpl.h"
 #include "QUORValue.h"
+#include "QUORAbortedCall.h"
 #include "QuorInstSimulator.h"
 #include "ResourceBaselineReader.h"
 #include "TEErrorHandler.h"
-#include "TEInternalError.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 #include "abort_simulation.h"
@@ -139,8 +139,8 @@ int QuorInstSimulator::executeTimelinePro()
             OutputWriterCleanup();
         }
         return exitGracefully();
-    } catch (const TEInternalError& error) {
-        return abortAfterInternalError(error);
+    } catch (const QUORAbortedCall& error) {
+        return abortAfterEngineError(error);
     }
 }
 

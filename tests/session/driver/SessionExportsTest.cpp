@@ -450,7 +450,8 @@ TEST_F(SessionExportsTest, DefinitionsOfAnEarlierSessionDoNotReachALaterOne)
 // Broken inputs of the planning engine: an invalid configuration or description fails the
 // initialisation with the reader's messages copied as ERROR (the host goes on); the units table
 // is read from "units.def" of the configured directory whatever the configured name; missing
-// event definitions do not fail the initialisation.
+// event definitions do not fail the initialisation. A run asked for after a failed initialisation
+// answers failure.
 TEST_F(SessionExportsTest, BrokenScenarioFiles)
 {
     const std::string configDirectory = scenario.path("CONFIG");
@@ -494,6 +495,14 @@ TEST_F(SessionExportsTest, BrokenScenarioFiles)
             EXPECT_EQ(entry["severity"], "ERROR") << entry.dump();
         }
         EXPECT_EQ(answer["log"].empty(), testCase.success) << testCase.to;
+        if (!testCase.success) {
+            // Nothing was loaded that a run could use: the run answers why, and nothing else.
+            json run = json::parse(sgi_executeTimeline());
+            EXPECT_FALSE(run["isSuccessfull"]) << testCase.to;
+            EXPECT_EQ(texts(run, "ERROR"),
+                      std::vector<std::string>{"Planning engine not initialised: the session must be initialised again"})
+                << run.dump();
+        }
     }
 }
 
