@@ -1,6 +1,7 @@
 #include "AppConfiguration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include <rapidjson/error/en.h>
 
 #include "FileUtils.h"
+#include "TimeUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -166,18 +168,52 @@ bool AppConfiguration::parseFilterTime(const rapidjson::Value& section, const ch
     return true;
 }
 
-// The session steps by timeStep and divides by it, so both steps must be positive.
+namespace {
+
+// The planning engine takes no step to a time that lies within this many seconds after its own.
+const double ENGINE_TIME_TOLERANCE = 1e-6;
+
+// The end of the last valid year: the valid time farthest from the origin (the start of the
+// first valid year lies as far before it), where doubles lie farthest apart.
+double latestValidTime()
+{
+    const int lastYear = orvo::TimeUtils::JULIAN_REF_YEAR + orvo::TimeUtils::MAX_JULIAN_YEAR - 1;
+    double lastDay = 0.0;
+    orvo::TimeUtils::calendarToJulianDate(lastYear, 12, 31, lastDay);
+    return lastDay + orvo::TimeUtils::SECONDS_PER_DAY;
+}
+
+}  // namespace
+
+// A run adds the step to an absolute time until it passes the end, and the engine follows only
+// when the sum lies more than its tolerance after its own time. A sum is rounded to the doubles
+// around it, which lie up to 2^-22 s (about 0.24 us) apart at the valid dates: a step that moves
+// the latest valid time by more than the tolerance moves every valid time by more than it.
+std::string AppConfiguration::stepError(const std::string& key, double seconds)
+{
+    if (!(seconds > 0.0) || !std::isfinite(seconds)) {
+        return key + " missing or not positive";
+    }
+    const double latest = latestValidTime();
+    if (!((latest + seconds) - latest > ENGINE_TIME_TOLERANCE)) {
+        return fmt::format("{} of {}s cannot advance the simulation time", key, seconds);
+    }
+    return std::string();
+}
+
+// The session steps by timeStep and divides by it; the report writers' interval is outputTimeStep
+// over timeStep: both must be steps that a run can take.
 bool AppConfiguration::checkTimeSteps()
 {
     const simulationConfiguration_s& simulation = sessionConfiguration.simulationConfiguration;
+    const std::string errors[] = {stepError("timeStep", simulation.timeStep),
+                                  stepError("outputTimeStep", simulation.outputTimeStep)};
     bool valid = true;
-    if (!(simulation.timeStep > 0.0)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
-        valid = false;
-    }
-    if (!(simulation.outputTimeStep > 0.0)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "outputTimeStep missing or not positive");
-        valid = false;
+    for (const std::string& error : errors) {
+        if (!error.empty()) {
+            logMessage(MessageInstance::SEVERITY_ERROR, error);
+            valid = false;
+        }
     }
     return valid;
 }

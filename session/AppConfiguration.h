@@ -25,7 +25,7 @@ public:
     };
 
     struct simulationConfiguration_s {
-        // Zero until the file gives a step; a step that is not positive is refused.
+        // Zero until the file gives a step; a step that no run can take is refused.
         double timeStep = 0.0;
         double outputTimeStep = 0.0;
         AbsTime filterStartTime;
@@ -96,9 +96,14 @@ public:
     explicit AppConfiguration(ReportHandler& reportHandler);
 
     // Fills the configuration from the file: 0 on success, -1 when the file is missing,
-    // unreadable or not valid JSON, a filter time cannot be read or a time step is missing
-    // or not positive.
+    // unreadable or not valid JSON, a filter time cannot be read, or a time step is missing or
+    // cannot advance the simulation time.
     int readFromJsonFile(const std::string& fileName);
+
+    // Why a run cannot step by the value of the key ("timeStep" or "outputTimeStep"): a step
+    // that is missing, not positive or not finite, or one too small to advance the simulation
+    // time; empty for a step that a run can take.
+    static std::string stepError(const std::string& key, double seconds);
 
     // Copies the first member named key into field when it is a string; false otherwise.
     static bool parseElement(const rapidjson::Value& section, const char* key, std::string& field);

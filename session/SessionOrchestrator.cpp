@@ -1,6 +1,5 @@
 #include "SessionOrchestrator.h"
 
-#include <cmath>
 #include <system_error>
 
 #include "TimeUtils.h"
@@ -85,14 +84,14 @@ bool SessionOrchestrator::pathExists(const std::filesystem::path& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+// The configuration a host gave may not have been checked as the session's own is at start-up.
 bool SessionOrchestrator::checkTimeStep()
 {
-    // A step that is not positive and finite would never reach the end.
-    const double timeStep = simulationSettings().timeStep;
-    if (std::isfinite(timeStep) && timeStep > 0.0) {
+    const std::string error = AppConfiguration::stepError("timeStep", simulationSettings().timeStep);
+    if (error.empty()) {
         return true;
     }
-    logMessage(MessageInstance::SEVERITY_ERROR, "timeStep missing or not positive");
+    logMessage(MessageInstance::SEVERITY_ERROR, error);
     return false;
 }
 

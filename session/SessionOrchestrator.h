@@ -67,8 +67,8 @@ protected:
     // Whether the configuration and the three engines exist; logs the ERROR
     // "Simulator not initialised" when one is missing.
     bool isSimulatorInitialised();
-    // Whether the configured time step can end a simulation loop (positive and finite); logs
-    // the ERROR "timeStep missing or not positive" when not.
+    // Whether a run can step by the configured time step (AppConfiguration::stepError); logs the
+    // ERROR when not.
     bool checkTimeStep();
     void releaseInstSimulator();
     void releaseAttitudeEngines();
@@ -91,7 +91,7 @@ protected:
     void logRunPeriod(double start, double end);
     // Logs "Simulation Time Step {}s" and "Simulation Output Time Step {}s".
     void logTimeSteps();
-    // Checks the time step (ERROR and false when it cannot end a loop), starts the planning
+    // Checks the time step (ERROR and false when a run cannot step by it), starts the planning
     // engine's run at the start and logs the two time steps.
     bool startRun(double start);
     // Steps the three engines together from start while not later than end, writing the

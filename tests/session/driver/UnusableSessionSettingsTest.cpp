@@ -1,0 +1,113 @@
+// Session settings that no run can use: sgi_init refuses them with an ERROR that names the key,
+// instead of a run that never ends.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ForkedSessionRun.h"
+#include "PlanManagerEngineEx.h"
+#include "ReportHandler.h"
+#include "SessionEngine.h"
+#include "SessionExports.h"
+#include "SessionLog.h"
+#include "SessionScenario.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The steps of the hand-written scenario, as its session file gives them.
+const char SCENARIO_STEPS[] = "\"timeStep\": 60, \"outputTimeStep\": 60";
+
+std::vector<std::string> errorTexts(const json& answer)
+{
+    std::vector<std::string> texts;
+    for (const json& entry : answer["log"]) {
+        if (entry["severity"] == "ERROR") {
+            texts.push_back(entry["text"]);
+        }
+    }
+    return texts;
+}
+
+// The session file's steps with one of them replaced.
+std::string stepsWith(const std::string& key, const std::string& value)
+{
+    return key == "timeStep" ? "\"timeStep\": " + value + ", \"outputTimeStep\": 60"
+                             : "\"timeStep\": 60, \"outputTimeStep\": " + value;
+}
+
+class UnusableSessionSettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override { sgi_close(); }
+};
+
+// The scenario runs in 2030, where doubles lie 2^-23 s (about 0.12 us) apart: 5e-8 s moves no
+// time at all, and 1e-6 s moves none far enough for the engine, which takes no step within 1e-6 s
+// of its current time. Such a run did not end, or not in any useful time: each whole session
+// runs in a child process with a time limit, so that one that still hangs fails the test instead
+// of holding it up.
+TEST_F(UnusableSessionSettingsTest, StepsThatCannotAdvanceTheTimeAreRefused)
+{
+    const struct {
+        std::string value;
+        std::string shown;
+    } steps[] = {{"1e-300", "1e-300"}, {"5e-8", "5e-08"}, {"1e-6", "1e-06"}};
+    for (const std::string key : {"timeStep", "outputTimeStep"}) {
+        for (const auto& step : steps) {
+            const std::string name = key + " " + step.value;
+            const SessionScenario scenario("session/driver/data/scenario", key + "_" + step.value);
+            scenario.replace("session.json", SCENARIO_STEPS, stepsWith(key, step.value));
+            const ForkedSessionRun run(scenario.root(), 30);
+            ASSERT_TRUE(run.endedNormally()) << name << ": " << run.ending();
+            const json init = json::parse(run.answers().substr(0, run.answers().find('\n')));
+            EXPECT_FALSE(init["isSuccessfull"]) << name;
+            EXPECT_EQ(errorTexts(init),
+                      std::vector<std::string>{key + " of " + step.shown + "s cannot advance the simulation time"})
+                << name;
+        }
+    }
+}
+
+// Ordinary steps, from two microseconds up to one longer than any scenario, stay accepted.
+TEST_F(UnusableSessionSettingsTest, OrdinaryStepsAreAccepted)
+{
+    for (const std::string key : {"timeStep", "outputTimeStep"}) {
+        for (const std::string value : {"2e-6", "0.001", "0.5", "3600", "1e10"}) {
+            const SessionScenario scenario("session/driver/data/scenario", key + "_" + value);
+            scenario.replace("session.json", SCENARIO_STEPS, stepsWith(key, value));
+            const json init = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+            EXPECT_TRUE(init["isSuccessfull"]) << key << " " << value << ": " << init.dump();
+            sgi_close();
+        }
+    }
+}
+
+// A host that drives the orchestrator itself may give it a configuration with a step that the
+// reading refused: the run refuses it too. The run goes in a child process that an alarm ends,
+// should it hang.
+TEST_F(UnusableSessionSettingsTest, TheOrchestratorRefusesAStepThatCannotAdvanceTheTime)
+{
+    const SessionScenario scenario;
+    ReportHandler log(0);
+    const std::unique_ptr<PlanManagerEngineEx> engine = openEngine(log, scenario);
+    ASSERT_EQ(engine->loadInstrumentTimelines("", ""), 0);
+    engine->getAppConfiguration()->sessionConfiguration.simulationConfiguration.timeStep = 1e-300;
+    EXPECT_EXIT(
+        {
+            alarm(30);
+            engine->executeInstTimeline();
+            std::cerr << takeLogged(log).back() << std::endl;
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "SKIFF ERROR timeStep of 1e-300s cannot advance the simulation time");
+}
+
+}  // namespace
