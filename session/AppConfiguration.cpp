@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
@@ -51,7 +52,8 @@ int AppConfiguration::readFromJsonFile(const std::string& fileName)
         }
     }
     const bool timeStepsValid = checkTimeSteps();
-    return (filterTimesValid && timeStepsValid) ? 0 : -1;
+    const bool inputFilesValid = checkInputFiles();
+    return (filterTimesValid && timeStepsValid && inputFilesValid) ? 0 : -1;
 }
 
 // Reports the parse error with its line and column: on the first line the column is the
@@ -212,6 +214,34 @@ bool AppConfiguration::checkTimeSteps()
     for (const std::string& error : errors) {
         if (!error.empty()) {
             logMessage(MessageInstance::SEVERITY_ERROR, error);
+            valid = false;
+        }
+    }
+    return valid;
+}
+
+// A folder given where the planning engine reads a file would be read as an empty file. A name
+// that ends with a separator (an empty or absent one among them) names no file: the readers take
+// their default name in that folder.
+bool AppConfiguration::checkInputFiles()
+{
+    const instumentSimulationConfiguration_s& instrument = sessionConfiguration.instumentSimulationConfiguration;
+    const inputFiles_s& inputs = sessionConfiguration.inputFiles;
+    const std::pair<const char*, const fs::path*> files[] = {
+        {"unitFileName", &instrument.unitFileName},
+        {"configFileName", &instrument.configFileName},
+        {"edfFileName", &instrument.edfFileName},
+        {"eventDefFileName", &instrument.eventDefFileName},
+        {"observationDefFileName", &instrument.observationDefFileName},
+        {"segmentTimelineFilePath", &inputs.segmentTimelineFilePath},
+        {"eventTimelineFilePath", &inputs.eventTimelineFilePath},
+    };
+    bool valid = true;
+    for (const auto& [key, path] : files) {
+        std::error_code statusError;
+        if (path->has_filename() && fs::is_directory(*path, statusError)) {
+            logMessage(MessageInstance::SEVERITY_ERROR,
+                       std::string(key) + " names a folder, not a file: \"" + path->string() + "\"");
             valid = false;
         }
     }

@@ -96,8 +96,8 @@ public:
     explicit AppConfiguration(ReportHandler& reportHandler);
 
     // Fills the configuration from the file: 0 on success, -1 when the file is missing,
-    // unreadable or not valid JSON, a filter time cannot be read, or a time step is missing or
-    // cannot advance the simulation time.
+    // unreadable or not valid JSON, a filter time cannot be read, a time step is missing or
+    // cannot advance the simulation time, or an input file of the planning engine names a folder.
     int readFromJsonFile(const std::string& fileName);
 
     // Why a run cannot step by the value of the key ("timeStep" or "outputTimeStep"): a step
@@ -124,6 +124,7 @@ private:
     void parseInputFiles(const rapidjson::Value& section);
     void parseOutputFiles(const rapidjson::Value& section);
     bool checkTimeSteps();
+    bool checkInputFiles();
 
     static void parseElement(const rapidjson::Value& section, const char* key, std::filesystem::path& field);
     // Reads the file name under key and makes it absolute below rootPath / baselineRelPath.

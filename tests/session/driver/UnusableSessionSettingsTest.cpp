@@ -1,5 +1,5 @@
 // Session settings that no run can use: sgi_init refuses them with an ERROR that names the key,
-// instead of a run that never ends.
+// instead of a run that never ends or a folder that is read as an empty file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -85,6 +85,46 @@ TEST_F(UnusableSessionSettingsTest, OrdinaryStepsAreAccepted)
             scenario.replace("session.json", SCENARIO_STEPS, stepsWith(key, value));
             const json init = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
             EXPECT_TRUE(init["isSuccessfull"]) << key << " " << value << ": " << init.dump();
+            sgi_close();
+        }
+    }
+}
+
+// Every key of the session file that names an input file of the planning engine, given a folder:
+// the folder is named with its key. An empty name, or an absent key, still means what it meant
+// (a reader's default name in the section's folder, or no observation definitions).
+TEST_F(UnusableSessionSettingsTest, FoldersGivenAsFilesAreRefused)
+{
+    const struct {
+        std::string key;
+        std::string written;  // the key's value in the scenario's session file
+        std::string folder;   // the folder given instead, relative to the section's folder
+        std::string joined;   // the path named in the message, below the scenario root
+    } cases[] = {
+        {"unitFileName", "units.def", "../EDF", "CONFIG/../EDF"},
+        {"configFileName", "quor.cfg", ".", "CONFIG/."},
+        {"edfFileName", "../EDF/mission.edf", "../TIMELINE", "CONFIG/../TIMELINE"},
+        {"eventDefFileName", "events.def", "../OUTPUT", "CONFIG/../OUTPUT"},
+        {"observationDefFileName", "", "../TIMELINE", "CONFIG/../TIMELINE"},
+        {"segmentTimelineFilePath", "segment.itl", "../CONFIG", "TIMELINE/../CONFIG"},
+        {"eventTimelineFilePath", "input_events.evf", "../EDF", "TIMELINE/../EDF"},
+    };
+    for (const auto& testCase : cases) {
+        const SessionScenario scenario("session/driver/data/scenario", testCase.key);
+        const std::string written = "\"" + testCase.key + "\": \"" + testCase.written + "\"";
+        scenario.replace("session.json", written, "\"" + testCase.key + "\": \"" + testCase.folder + "\"");
+        const json init = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+        EXPECT_FALSE(init["isSuccessfull"]) << testCase.key;
+        EXPECT_EQ(errorTexts(init), std::vector<std::string>{testCase.key + " names a folder, not a file: \"" +
+                                                              scenario.path(testCase.joined) + "\""})
+            << testCase.key;
+        sgi_close();
+
+        for (const std::string& unnamed : {"\"" + testCase.key + "\": \"\"", std::string("\"absent\": \"\"")}) {
+            const SessionScenario defaults("session/driver/data/scenario", testCase.key + "_defaults");
+            defaults.replace("session.json", written, unnamed);
+            const std::string answer = sgi_init(defaults.root().c_str(), defaults.path("session.json").c_str());
+            EXPECT_EQ(answer.find("names a folder"), std::string::npos) << unnamed << ": " << answer;
             sgi_close();
         }
     }
