@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -148,6 +149,19 @@ TEST_F(UnusableSessionSettingsTest, TheOrchestratorRefusesAStepThatCannotAdvance
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "SKIFF ERROR timeStep of 1e-300s cannot advance the simulation time");
+}
+
+// A folder reaches the engine's readers by other ways too, here as a timeline's include file: it
+// cannot be opened, like a missing file, instead of being read as an empty one.
+TEST_F(UnusableSessionSettingsTest, AnIncludedFolderCannotBeOpened)
+{
+    const SessionScenario scenario;
+    scenario.replace("TIMELINE/segment.itl", "End_time: 1-Jan-2030_12:00:00\n",
+                     "End_time: 1-Jan-2030_12:00:00\nInclude_file: \"../EDF\"\n");
+    ASSERT_TRUE(json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))["isSuccessfull"]);
+    const std::vector<std::string> errors = errorTexts(json::parse(sgi_executeTimeline()));
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "Can not open timeline file ../EDF"), errors.end())
+        << ::testing::PrintToString(errors);
 }
 
 }  // namespace

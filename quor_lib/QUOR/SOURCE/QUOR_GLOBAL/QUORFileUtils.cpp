@@ -63,9 +63,16 @@ static int32_t QUORNextDirectory(const char** list, char* entry, size_t entrySiz
     return 1;
 }
 
+// A folder opens for reading too, and then reads as an empty file: it counts as not opened.
 static FILE* QUOROpenPath(const char* path, int32_t mode)
 {
-    return fopen(path, mode == QUOR_FILE_WRITE ? "wb" : "rb");
+    FILE* stream = fopen(path, mode == QUOR_FILE_WRITE ? "wb" : "rb");
+    struct stat status;
+    if (stream != nullptr && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+        fclose(stream);
+        return nullptr;
+    }
+    return stream;
 }
 
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)

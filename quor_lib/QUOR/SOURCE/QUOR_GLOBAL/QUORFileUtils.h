@@ -14,13 +14,14 @@
 #define QUOR_FILE_WRITE 1
 
 // Opens fileName in the first base directory where it can be read (mode 0), or for writing in
-// the first non-empty one (mode 1). An absolute name ignores the directories.
+// the first non-empty one (mode 1). An absolute name ignores the directories. A folder of the
+// name is never opened: reading goes on with the next directory.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 int32_t QUORFileClose(FILE* stream);
 // Writes source with "/" for every backslash not followed by a blank into destination,
 // cut to destinationSize - 1 characters.
 void QUORFixPath(const char* source, char* destination, size_t destinationSize);
-// The first directory of baseDirs holding a readable fileName, in a static buffer.
+// The first directory of baseDirs holding a readable fileName (not a folder), in a static buffer.
 const char* QUORGetFileDir(const char* baseDirs, const char* fileName);
 int32_t QUORCheckIfAbsPath(const char* name);
 int32_t QUORCreateDirectory(const char* path);

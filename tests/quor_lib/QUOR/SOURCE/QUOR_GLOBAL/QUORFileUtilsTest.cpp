@@ -100,6 +100,19 @@ TEST_F(QUORFileUtilsTest, AbsoluteNamesIgnoreTheDirectories)
     EXPECT_FALSE(QUORCheckIfAbsPath("x/f.cfg"));
 }
 
+// A folder of the name is passed over as if nothing of that name were there, so that it is never
+// read as an empty file.
+TEST_F(QUORFileUtilsTest, FoldersAreNotOpenedForReading)
+{
+    fs::create_directories("a/f.cfg");
+    Write("b/f.cfg", "in b");
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("a;b", "f.cfg", QUOR_FILE_READ)), "in b");
+    EXPECT_STREQ(QUORGetFileDir("a;b", "f.cfg"), "b");
+    EXPECT_EQ(QUORFileOpen("b", "..", QUOR_FILE_READ), nullptr);
+    EXPECT_EQ(QUORFileOpen("b", (root_ / "a").c_str(), QUOR_FILE_READ), nullptr);
+    EXPECT_EQ(QUORFileOpen("a", "f.cfg", QUOR_FILE_WRITE), nullptr);
+}
+
 TEST_F(QUORFileUtilsTest, WritingUsesOnlyTheFirstDirectory)
 {
     fs::create_directory("other");
