@@ -17,6 +17,7 @@
 #include "NormalisedRunText.h"
 #include "OWFileHeader.h"
 #include "SessionExports.h"
+#include "SessionLog.h"
 #include "SessionScenario.h"
 #include "TEErrorHandler.h"
 #include "TimelineExecutor.h"
@@ -35,13 +36,7 @@ protected:
     // The texts of the answer's log entries of one severity.
     static std::vector<std::string> texts(const json& answer, const std::string& severity)
     {
-        std::vector<std::string> found;
-        for (const json& entry : answer["log"]) {
-            if (entry["severity"] == severity) {
-                found.push_back(entry["text"]);
-            }
-        }
-        return found;
+        return answerTexts(answer, severity);
     }
 
     SessionScenario scenario;

@@ -27,17 +27,6 @@ using nlohmann::json;
 // The steps of the hand-written scenario, as its session file gives them.
 const char SCENARIO_STEPS[] = "\"timeStep\": 60, \"outputTimeStep\": 60";
 
-std::vector<std::string> errorTexts(const json& answer)
-{
-    std::vector<std::string> texts;
-    for (const json& entry : answer["log"]) {
-        if (entry["severity"] == "ERROR") {
-            texts.push_back(entry["text"]);
-        }
-    }
-    return texts;
-}
-
 // The session file's steps with one of them replaced.
 std::string stepsWith(const std::string& key, const std::string& value)
 {
@@ -70,7 +59,7 @@ TEST_F(UnusableSessionSettingsTest, StepsThatCannotAdvanceTheTimeAreRefused)
             ASSERT_TRUE(run.endedNormally()) << name << ": " << run.ending();
             const json init = json::parse(run.answers().substr(0, run.answers().find('\n')));
             EXPECT_FALSE(init["isSuccessfull"]) << name;
-            EXPECT_EQ(errorTexts(init),
+            EXPECT_EQ(answerTexts(init, "ERROR"),
                       std::vector<std::string>{key + " of " + step.shown + "s cannot advance the simulation time"})
                 << name;
         }
@@ -116,9 +105,9 @@ TEST_F(UnusableSessionSettingsTest, FoldersGivenAsFilesAreRefused)
         scenario.replace("session.json", written, "\"" + testCase.key + "\": \"" + testCase.folder + "\"");
         const json init = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
         EXPECT_FALSE(init["isSuccessfull"]) << testCase.key;
-        EXPECT_EQ(errorTexts(init), std::vector<std::string>{testCase.key + " names a folder, not a file: \"" +
-                                                              scenario.path(testCase.joined) + "\""})
-            << testCase.key;
+        const std::string error =
+            testCase.key + " names a folder, not a file: \"" + scenario.path(testCase.joined) + "\"";
+        EXPECT_EQ(answerTexts(init, "ERROR"), std::vector<std::string>{error});
         sgi_close();
 
         for (const std::string& unnamed : {"\"" + testCase.key + "\": \"\"", std::string("\"absent\": \"\"")}) {
@@ -159,7 +148,7 @@ TEST_F(UnusableSessionSettingsTest, AnIncludedFolderCannotBeOpened)
     scenario.replace("TIMELINE/segment.itl", "End_time: 1-Jan-2030_12:00:00\n",
                      "End_time: 1-Jan-2030_12:00:00\nInclude_file: \"../EDF\"\n");
     ASSERT_TRUE(json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))["isSuccessfull"]);
-    const std::vector<std::string> errors = errorTexts(json::parse(sgi_executeTimeline()));
+    const std::vector<std::string> errors = answerTexts(json::parse(sgi_executeTimeline()), "ERROR");
     EXPECT_NE(std::find(errors.begin(), errors.end(), "Can not open timeline file ../EDF"), errors.end())
         << ::testing::PrintToString(errors);
 }
