@@ -14,13 +14,13 @@
 #define QUOR_RUN_ENGINE_OUTPUT_PARSER_H
 
 #include <algorithm>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "OutputLineForms.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -154,8 +154,7 @@ private:
     // A printed message of the session log, with the further lines of a text that holds line ends.
     bool takeLogLine(const std::string& line)
     {
-        static const std::regex logLine(R"(^\[[A-Z]*\] +<)");
-        if (nextLogEntry_ >= logEntries_.size() || !std::regex_search(line, logLine)) {
+        if (nextLogEntry_ >= logEntries_.size() || !OutputLineForms::sessionLogLine(line)) {
             return false;
         }
         const SessionMessage message = SessionMessage::fromLogEntry(logEntries_[nextLogEntry_++]);
@@ -166,14 +165,14 @@ private:
 
     bool takeEngineHeader(const std::string& line)
     {
-        static const std::regex header(R"(^([A-Za-z_][A-Za-z0-9_]*): (Ok|Debug|Info|Warning|Error|Fatal): (.*)$)");
-        std::smatch match;
-        if (!std::regex_match(line, match, header)) {
+        std::string module;
+        WordAndText severityAndText;
+        if (!OutputLineForms::engineHeader(line, module, severityAndText)) {
             return false;
         }
         addBlock(OutputBlock::Kind::engineMessages,
-                 engineMessage(match[1], sessionSeverity(match[2].str()), withSinglePercentSigns(match[3])));
-        lastEngineModule_ = match[1];
+                 engineMessage(module, sessionSeverity(severityAndText.word), withSinglePercentSigns(severityAndText.text)));
+        lastEngineModule_ = module;
         inGroup_ = true;
         return true;
     }
@@ -181,15 +180,14 @@ private:
     // "[SEVERITY] - text"; a text that ends in ", " goes on in the next notice of that severity.
     bool takeNotice(const std::string& line, bool noticeGoesOn)
     {
-        static const std::regex notice(R"(^\[(INFO|WARNING|ERROR|FATAL)\] - (.*)$)");
-        std::smatch match;
-        if (!std::regex_match(line, match, notice)) {
+        WordAndText notice;
+        if (!OutputLineForms::notice(line, notice)) {
             return false;
         }
-        if (noticeGoesOn && blocks_.back().messages.back().severity == match[1].str()) {
-            blocks_.back().messages.back().text += match[2].str();
+        if (noticeGoesOn && blocks_.back().messages.back().severity == notice.word) {
+            blocks_.back().messages.back().text += notice.text;
         } else {
-            addBlock(OutputBlock::Kind::notice, engineMessage(INSTRUMENT_SIMULATOR_MODULE, match[1], match[2]));
+            addBlock(OutputBlock::Kind::notice, engineMessage(INSTRUMENT_SIMULATOR_MODULE, notice.word, notice.text));
         }
         const std::string& text = blocks_.back().messages.back().text;
         continuesNotice_ = text.size() >= 2 && text.compare(text.size() - 2, 2, ", ") == 0;
@@ -198,13 +196,12 @@ private:
 
     bool takeDescriptionCopy(const std::string& line)
     {
-        static const std::regex copy(R"(^([0-9]) - (.*)$)");
-        std::smatch match;
-        if (!std::regex_match(line, match, copy)) {
+        int severity = 0;
+        std::string text;
+        if (!OutputLineForms::descriptionCopy(line, severity, text)) {
             return false;
         }
-        addBlock(OutputBlock::Kind::descriptionCopy,
-                 engineMessage(DESCRIPTION_READER_MODULE, sessionSeverity(std::stoi(match[1])), match[2]));
+        addBlock(OutputBlock::Kind::descriptionCopy, engineMessage(DESCRIPTION_READER_MODULE, sessionSeverity(severity), text));
         return true;
     }
 
@@ -212,13 +209,10 @@ private:
     // message before it.
     void takeIndented(const std::string& text, const std::string& line)
     {
-        static const std::regex severityLine(R"(^(Ok|Debug|Info|Warning|Error|Fatal): (.*)$)");
-        static const std::regex fileAndLine(R"(^In file (.*) at line ([0-9]+)$)");
-        static const std::regex fileOnly(R"(^In file (.*)$)");
-        std::smatch match;
-        if (std::regex_match(text, match, severityLine)) {
-            const SessionMessage message =
-                engineMessage(lastEngineModule_, sessionSeverity(match[1].str()), withSinglePercentSigns(match[2]));
+        WordAndText severityAndText;
+        if (OutputLineForms::engineSeverityLine(text, severityAndText)) {
+            const SessionMessage message = engineMessage(lastEngineModule_, sessionSeverity(severityAndText.word),
+                                                         withSinglePercentSigns(severityAndText.text));
             if (inGroup_) {
                 blocks_.back().messages.push_back(message);
             } else {
@@ -232,12 +226,7 @@ private:
             return;
         }
         SessionMessage& last = blocks_.back().messages.back();
-        if (last.file.empty() && std::regex_match(text, match, fileAndLine) && match[2].length() < 10) {
-            last.file = match[1];
-            last.line = std::stoi(match[2]);
-        } else if (last.file.empty() && std::regex_match(text, match, fileOnly)) {
-            last.file = match[1];
-        } else {
+        if (!last.file.empty() || !OutputLineForms::fileTrace(text, last.file, last.line)) {
             blocks_.back().messages.push_back(engineMessage(lastEngineModule_, "INFO", text));
         }
     }

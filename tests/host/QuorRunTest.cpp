@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -116,37 +115,36 @@ protected:
     // and the summary).
     std::vector<std::string> printedMessages() const
     {
-        static const std::regex ownLine(R"(^(\[[1-5]/5\] |written:|  |Summary: ))");
         std::vector<std::string> messages;
         for (const std::string& line : linesOf(out_)) {
-            if (!std::regex_search(line, ownLine)) {
+            const bool phaseLine = line.size() > 6 && line[0] == '[' && line.compare(2, 4, "/5] ") == 0;
+            if (!phaseLine && line.rfind("written:", 0) != 0 && line.rfind("  ", 0) != 0 &&
+                line.rfind("Summary: ", 0) != 0) {
                 messages.push_back(line);
             }
         }
         return messages;
     }
 
-    // How many lines of standard output and standard error hold the text.
-    long linesHolding(const std::string& text) const
+    // How many of the lines hold the text.
+    static long linesHolding(const std::vector<std::string>& lines, const std::string& text)
     {
-        long count = 0;
-        for (const std::string& line : linesOf(out_ + err_)) {
-            count += line.find(text) != std::string::npos ? 1 : 0;
-        }
-        return count;
+        return std::count_if(lines.begin(), lines.end(),
+                             [&text](const std::string& line) { return line.find(text) != std::string::npos; });
     }
+
+    // How many lines of standard output and standard error hold the text.
+    long linesHolding(const std::string& text) const { return linesHolding(linesOf(out_ + err_), text); }
 
     // Each message of the session log is printed on one line only: no other line of standard
     // output or error holds its text.
     void expectEveryLoggedTextPrintedOnce(const std::string& name) const
     {
         const std::vector<std::string> logged = loggedLines();
+        const std::vector<std::string> printed = linesOf(out_ + err_);
         for (const nlohmann::json& entry : sessionLog()) {
             const std::string text = entry["text"];
-            const auto loggedHolding = std::count_if(logged.begin(), logged.end(), [&text](const std::string& line) {
-                return line.find(text) != std::string::npos;
-            });
-            EXPECT_EQ(linesHolding(text), loggedHolding) << name << ": " << entry << "\n" << out_ << err_;
+            EXPECT_EQ(linesHolding(printed, text), linesHolding(logged, text)) << name << ": " << entry;
         }
     }
 
@@ -262,15 +260,18 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
 // A failed start reports each engine message once, with the file and line that the engine
 // names: the configuration reader's error, its copy and the notice that the file cannot be
 // loaded were three reports of one error, the description reader's errors were printed three
-// times as well, and the notice of a units table that cannot be loaded took two lines.
+// times as well, and the notice of a units table that cannot be loaded took two lines. A notice
+// of four million characters is read like a short one (matching it once overflowed the stack).
 TEST_F(QuorRunTest, FailedStartPrintsEachMessageOnce)
 {
     const std::string units = fs::absolute(scenario() / "CONFIG" / "missing").string();
+    const std::string longName(4000000, 'x');
+    const std::string longUnits = fs::absolute(scenario() / "CONFIG" / longName).string();
     const struct {
         const char* name;
         const char* file;
         const char* from;
-        const char* to;
+        std::string to;
         std::string error;
         std::string text;
         std::string summary;
@@ -286,6 +287,11 @@ TEST_F(QuorRunTest, FailedStartPrintsEachMessageOnce)
         {"units table missing", "session.json", "\"unitFileName\": \"units.def\"",
          "\"unitFileName\": \"missing/units.def\"",
          "[ERROR]   <ISE>  Invalid QUOR units definition file, file \"units.def\" in \"" + units +
+             "\" cannot be loaded ",
+         "units definition file", "Summary: 17 errors, 2 warnings, 0 conflicts; no report files"},
+        {"units folder of a long name", "session.json", "\"unitFileName\": \"units.def\"",
+         "\"unitFileName\": \"" + longName + "/units.def\"",
+         "[ERROR]   <ISE>  Invalid QUOR units definition file, file \"units.def\" in \"" + longUnits +
              "\" cannot be loaded ",
          "units definition file", "Summary: 17 errors, 2 warnings, 0 conflicts; no report files"},
     };
