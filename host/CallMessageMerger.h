@@ -1,13 +1,13 @@
-// The messages of one library call, each once, in order: the blocks of what the call printed
-// and of what it added to the runtime error file (see EngineOutputParser) become one list.
+// The messages of one library call, each once, in order, as the blocks of what the call prints
+// and of what it adds to the runtime error file come in (see EngineOutputParser).
 //
 // - The instrument simulator copies engine-core messages into the session log (module "ISE",
 //   as a rule with severity ERROR whatever the engine's severity) and prints the description
 //   reader's messages once more after a failed description. A copy is merged into the engine
 //   message of the same text, which keeps its own severity, module, file and line.
-// - An engine message written to the runtime error file takes the place of its copy; one that
-//   the library does not copy comes after the call's other messages (the file is read after the
-//   call).
+// - The engine writes a message before the library copies it. A message of the runtime error
+//   file that a copy finds takes the copy's place; the others come after the printed blocks that
+//   were read with them.
 // - An engine message that the engine publishes again within the call, with the same file, line
 //   and context lines, is kept once.
 #ifndef QUOR_RUN_CALL_MESSAGE_MERGER_H
@@ -23,23 +23,61 @@ namespace quorrun {
 
 class CallMessageMerger {
 public:
-    static std::vector<SessionMessage> merge(const std::vector<OutputBlock>& printed,
-                                             const std::vector<OutputBlock>& runtimeFile)
+    // Whether the printed block may be the library's copy of an engine message.
+    static bool mayBeCopy(const OutputBlock& block)
     {
-        CallMessageMerger merger;
-        for (const OutputBlock& block : runtimeFile) {
-            merger.pendingRuntimeBlocks_.push_back({block, false});
+        return block.kind == OutputBlock::Kind::descriptionCopy ||
+               (block.kind == OutputBlock::Kind::logEntry &&
+                block.messages.front().module == EngineOutputParser::INSTRUMENT_SIMULATOR_MODULE);
+    }
+
+    // Complete blocks of the runtime error file, which copies may find until placeRuntimeBlocks.
+    void addRuntimeBlocks(std::vector<OutputBlock> blocks)
+    {
+        for (OutputBlock& block : blocks) {
+            pendingRuntimeBlocks_.push_back({std::move(block), false});
         }
-        for (const OutputBlock& block : printed) {
-            merger.take(block);
+    }
+
+    // The next complete block of what the call printed.
+    void take(const OutputBlock& block)
+    {
+        switch (block.kind) {
+        case OutputBlock::Kind::engineMessages:
+            placeEngineBlock(block);
+            return;
+        case OutputBlock::Kind::logEntry:
+            if (!mayBeCopy(block) || !claimCopy(block.messages.front().text, CopyKind::sessionLog)) {
+                place(block.messages.front(), false, true);
+            }
+            return;
+        case OutputBlock::Kind::descriptionCopy:
+            if (!claimCopy(block.messages.front().text, CopyKind::description)) {
+                place(block.messages.front(), false, true);
+            }
+            return;
+        case OutputBlock::Kind::notice:
+            place(block.messages.front(), false, true);
+            return;
         }
-        for (PendingBlock& pending : merger.pendingRuntimeBlocks_) {
-            merger.takeRuntimeBlock(pending);
+    }
+
+    // The blocks of the runtime error file that no copy found come now.
+    void placeRuntimeBlocks()
+    {
+        for (PendingBlock& pending : pendingRuntimeBlocks_) {
+            takeRuntimeBlock(pending);
         }
+        pendingRuntimeBlocks_.clear();
+    }
+
+    // The messages placed to be shown since the last time, in order.
+    std::vector<SessionMessage> takeShownMessages()
+    {
         std::vector<SessionMessage> messages;
-        for (const PlacedMessage& placed : merger.placed_) {
-            if (placed.shown) {
-                messages.push_back(placed.message);
+        for (; handedOut_ < placed_.size(); ++handedOut_) {
+            if (placed_[handedOut_].shown) {
+                messages.push_back(placed_[handedOut_].message);
             }
         }
         return messages;
@@ -60,29 +98,6 @@ private:
         OutputBlock block;
         bool placed;
     };
-
-    void take(const OutputBlock& block)
-    {
-        switch (block.kind) {
-        case OutputBlock::Kind::engineMessages:
-            placeEngineBlock(block);
-            return;
-        case OutputBlock::Kind::logEntry:
-            if (block.messages.front().module != EngineOutputParser::INSTRUMENT_SIMULATOR_MODULE ||
-                !claimCopy(block.messages.front().text, CopyKind::sessionLog)) {
-                place(block.messages.front(), false, true);
-            }
-            return;
-        case OutputBlock::Kind::descriptionCopy:
-            if (!claimCopy(block.messages.front().text, CopyKind::description)) {
-                place(block.messages.front(), false, true);
-            }
-            return;
-        case OutputBlock::Kind::notice:
-            place(block.messages.front(), false, true);
-            return;
-        }
-    }
 
     void takeRuntimeBlock(PendingBlock& pending)
     {
@@ -150,6 +165,7 @@ private:
     }
 
     std::vector<PlacedMessage> placed_;
+    std::size_t handedOut_ = 0;
     std::vector<PendingBlock> pendingRuntimeBlocks_;
     std::vector<OutputBlock> engineBlocks_;
 };

@@ -1,24 +1,27 @@
-// Reads what the library wrote during one call (on standard output and standard error, or in
-// the runtime error file) into blocks of messages: the messages of its session log, the engine
-// core's own messages with the file, line and context lines that follow them, the instrument
-// simulator's copies of the description reader's messages and its notices.
+// Reads what the library writes during one call (on standard output and standard error, or in
+// the runtime error file), line by line as it comes, into blocks of messages: the printed
+// messages of its session log, the engine core's own messages with the file, line and context
+// lines that follow them, the instrument simulator's copies of the description reader's
+// messages and its notices.
 //
 // The engine core writes a message of Warning and above as "Module: Severity: text", one below
 // Warning as "   Severity: text"; a traced message is followed by "   In file F at line N" (or
 // "   In file F"), the include chain ("   Called from line N of file F") and once per
 // publication "   (Base directory: D)"; a percent sign of the text is written twice. The
-// session log writes "[SEVERITY] <module> time text". The instrument simulator writes
+// session log prints "[SEVERITY] <module> time text " (a text with line ends goes on over the
+// next lines; the last one ends in the blank). The instrument simulator writes
 // "[SEVERITY] - text" notices, and before the description reader's messages
 // "Invalid QUOR experiment description reader file" and then one "severity - text" line each.
+//
+// A block is complete once a line shows that nothing more belongs to it; the block under way
+// stays open until then, or until the reader closes it (at the end of the call, or when the
+// library has written nothing for a while).
 #ifndef QUOR_RUN_ENGINE_OUTPUT_PARSER_H
 #define QUOR_RUN_ENGINE_OUTPUT_PARSER_H
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "OutputLineForms.h"
 #include "SessionMessage.h"
@@ -43,27 +46,59 @@ struct OutputBlock {
 
 class EngineOutputParser {
 public:
-    // The blocks of the output, in order. The session log's entries of the call (in order) are
-    // matched with its printed lines; an entry whose line is not found comes at the end.
-    static std::vector<OutputBlock> parse(const std::string& output, const nlohmann::json& logEntries)
-    {
-        EngineOutputParser parser(logEntries);
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);) {
-            parser.take(line);
-        }
-        parser.takeRemainingLogEntries();
-        return std::move(parser.blocks_);
-    }
-
     // The module named for an engine message that comes without one.
     static constexpr const char* UNNAMED_ENGINE_MODULE = "QUOR";
     static constexpr const char* DESCRIPTION_READER_MODULE = "DescriptionReader";
     static constexpr const char* INSTRUMENT_SIMULATOR_MODULE = "ISE";
 
-private:
-    explicit EngineOutputParser(const nlohmann::json& logEntries) : logEntries_(logEntries) {}
+    // One whole line, without its line end.
+    void takeLine(const std::string& line)
+    {
+        if (logTextGoesOn_) {
+            continueLogText(line);
+            return;
+        }
+        const bool noticeGoesOn = continuesNotice_;
+        const bool afterDescriptionCopy = inDescriptionCopies_;
+        continuesNotice_ = false;
+        inDescriptionCopies_ = false;
+        if (line.empty()) {
+            return;
+        }
+        if (line.rfind(INDENT, 0) == 0) {
+            takeIndented(line.substr(std::char_traits<char>::length(INDENT)), line);
+            return;
+        }
+        inGroup_ = false;
+        if (!takeLogLine(line) && !takeEngineHeader(line) && !takeNotice(line, noticeGoesOn)) {
+            takeOtherLine(line, afterDescriptionCopy);
+        }
+    }
 
+    bool hasOpenBlock() const { return inGroup_ || continuesNotice_ || logTextGoesOn_; }
+
+    // Nothing more belongs to the block under way.
+    void closeOpenBlock()
+    {
+        inGroup_ = false;
+        continuesNotice_ = false;
+        logTextGoesOn_ = false;
+    }
+
+    // The blocks completed since the last time, in order.
+    std::vector<OutputBlock> takeCompleteBlocks()
+    {
+        const std::size_t complete = blocks_.size() - (hasOpenBlock() && !blocks_.empty() ? 1 : 0);
+        std::vector<OutputBlock> taken(std::make_move_iterator(blocks_.begin()),
+                                       std::make_move_iterator(blocks_.begin() + static_cast<long>(complete)));
+        blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<long>(complete));
+        return taken;
+    }
+
+    // How many printed messages of the session log were read.
+    std::size_t logLinesTaken() const { return logLinesTaken_; }
+
+private:
     static const std::string& descriptionNotice()
     {
         static const std::string notice = "Invalid QUOR experiment description reader file";
@@ -111,56 +146,50 @@ private:
         return message;
     }
 
-    void take(const std::string& line)
-    {
-        if (pendingLogLines_ > 0) {
-            --pendingLogLines_;
-            return;
-        }
-        const bool noticeGoesOn = continuesNotice_;
-        const bool afterDescriptionCopy = inDescriptionCopies_;
-        continuesNotice_ = false;
-        inDescriptionCopies_ = false;
-        if (line.empty()) {
-            return;
-        }
-        if (line.rfind(INDENT, 0) == 0) {
-            takeIndented(line.substr(std::char_traits<char>::length(INDENT)), line);
-            return;
-        }
-        inGroup_ = false;
-        if (!takeLogLine(line) && !takeEngineHeader(line) && !takeNotice(line, noticeGoesOn)) {
-            takeOtherLine(line, afterDescriptionCopy);
-        }
-    }
-
-    // The description reader's copies after their notice (the first on the notice's line), or a
-    // line in no known form.
+    // The description reader's copies after their notice (the first on the notice's line, or
+    // whatever the library printed next), or a line in no known form.
     void takeOtherLine(const std::string& line, bool afterDescriptionCopy)
     {
-        std::string rest = line;
-        if (rest.rfind(descriptionNotice(), 0) == 0) {
+        std::size_t restStart = 0;
+        while (line.compare(restStart, descriptionNotice().size(), descriptionNotice()) == 0) {
             addBlock(OutputBlock::Kind::notice, SessionMessage::verbatimLine(descriptionNotice()));
-            rest = rest.substr(descriptionNotice().size());
+            restStart += descriptionNotice().size();
             afterDescriptionCopy = true;
         }
+        const std::string rest = line.substr(restStart);
         if (afterDescriptionCopy && (rest.empty() || takeDescriptionCopy(rest))) {
             inDescriptionCopies_ = true;
-            return;
+        } else if (restStart > 0) {
+            takeLine(rest);
+        } else {
+            addBlock(OutputBlock::Kind::notice, SessionMessage::verbatimLine(line));
         }
-        addBlock(OutputBlock::Kind::notice, SessionMessage::verbatimLine(rest));
     }
 
-    // A printed message of the session log, with the further lines of a text that holds line ends.
+    // A printed message of the session log; a text with line ends goes on in the next lines.
     bool takeLogLine(const std::string& line)
     {
-        if (nextLogEntry_ >= logEntries_.size() || !OutputLineForms::sessionLogLine(line)) {
+        SessionMessage message;
+        if (!OutputLineForms::sessionLogLine(line, message.severity, message.module, message.time, message.text)) {
             return false;
         }
-        const SessionMessage message = SessionMessage::fromLogEntry(logEntries_[nextLogEntry_++]);
-        pendingLogLines_ = static_cast<int>(std::count(message.text.begin(), message.text.end(), '\n'));
+        ++logLinesTaken_;
         addBlock(OutputBlock::Kind::logEntry, message);
+        continueLogText("");
         return true;
+    }
+
+    // The session log ends each message with a blank and a line end.
+    void continueLogText(const std::string& line)
+    {
+        std::string& text = blocks_.back().messages.back().text;
+        if (logTextGoesOn_) {
+            text += "\n" + line;
+        }
+        logTextGoesOn_ = text.empty() || text.back() != ' ';
+        if (!logTextGoesOn_) {
+            text.pop_back();
+        }
     }
 
     bool takeEngineHeader(const std::string& line)
@@ -231,13 +260,6 @@ private:
         }
     }
 
-    void takeRemainingLogEntries()
-    {
-        while (nextLogEntry_ < logEntries_.size()) {
-            addBlock(OutputBlock::Kind::logEntry, SessionMessage::fromLogEntry(logEntries_[nextLogEntry_++]));
-        }
-    }
-
     void addBlock(OutputBlock::Kind kind, const SessionMessage& message)
     {
         blocks_.push_back(OutputBlock{kind, {message}});
@@ -245,14 +267,13 @@ private:
 
     static constexpr const char* INDENT = "   ";
 
-    const nlohmann::json& logEntries_;
-    std::size_t nextLogEntry_ = 0;
-    int pendingLogLines_ = 0;
     std::vector<OutputBlock> blocks_;
+    std::size_t logLinesTaken_ = 0;
     std::string lastEngineModule_ = UNNAMED_ENGINE_MODULE;
     bool inGroup_ = false;
     bool inDescriptionCopies_ = false;
     bool continuesNotice_ = false;
+    bool logTextGoesOn_ = false;
 };
 
 }  // namespace quorrun

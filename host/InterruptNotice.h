@@ -1,71 +1,33 @@
-// What quor-run does on SIGINT and SIGTERM: it passes on what the library printed during the
-// call under way (see OutputCapture), writes one line saying that the run was interrupted and
-// that its report files are incomplete, then ends with exit status 130. The line is made before
-// the run, so that the handler only calls functions that are safe in a signal handler.
-//
-// While quor-run prints the messages of a call, the two signals wait (holdInterrupts), so that
-// an interruption never cuts them short.
+// The line that quor-run writes on standard error when SIGINT or SIGTERM ends it (see
+// CallWatcher), which says what the interruption cut short: nothing before the run, the report
+// files while the library simulates, only quor-run's own outputs after that.
 #ifndef QUOR_RUN_INTERRUPT_NOTICE_H
 #define QUOR_RUN_INTERRUPT_NOTICE_H
 
-#include <csignal>
-#include <cstddef>
 #include <string>
-#include <unistd.h>
-
-#include "OutputCapture.h"
 
 namespace quorrun {
 
 const int INTERRUPTED_EXIT_STATUS = 130;
 
-// The line the handler writes, set once before the handlers are installed.
-inline const char* interruptNoticeText = nullptr;
-inline std::size_t interruptNoticeLength = 0;
+// How far quor-run has come: before the library's first call, while the library reads the
+// scenario and runs the timeline (writing the report files), after that.
+enum class RunStage { starting, simulating, finishing };
 
-inline void writeInterruptNotice(int)
+// The notice; the report folder is empty when the run wrote no report file (yet).
+inline std::string interruptNotice(RunStage stage, const std::string& reportFolder)
 {
-    OutputCapture::passOnCaptured();
-    OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNoticeText, interruptNoticeLength);
-    _exit(INTERRUPTED_EXIT_STATUS);
-}
-
-// Installs the handler of SIGINT and SIGTERM; the notice names the report folder when known.
-inline void installInterruptNotice(const std::string& reportFolder)
-{
-    static std::string notice;
-    notice = reportFolder.empty()
-                 ? "quor-run: run interrupted; the report files are incomplete\n"
-                 : "quor-run: run interrupted; the report files in " + reportFolder + " are incomplete\n";
-    interruptNoticeText = notice.c_str();
-    interruptNoticeLength = notice.size();
-    struct sigaction action {};
-    action.sa_handler = writeInterruptNotice;
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-inline void changeInterruptMask(int how)
-{
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGTERM);
-    sigprocmask(how, &interrupts, nullptr);
-}
-
-// SIGINT and SIGTERM wait until releaseInterrupts.
-inline void holdInterrupts()
-{
-    changeInterruptMask(SIG_BLOCK);
-}
-
-inline void releaseInterrupts()
-{
-    changeInterruptMask(SIG_UNBLOCK);
+    switch (stage) {
+    case RunStage::starting:
+        return "quor-run: interrupted before the run started";
+    case RunStage::simulating:
+        return reportFolder.empty() ? "quor-run: run interrupted; the report files are incomplete"
+                                    : "quor-run: run interrupted; the report files in " + reportFolder + " are incomplete";
+    case RunStage::finishing:
+        break;
+    }
+    return reportFolder.empty() ? "quor-run: interrupted after the run"
+                                : "quor-run: interrupted after the run; the report files in " + reportFolder + " are complete";
 }
 
 }  // namespace quorrun

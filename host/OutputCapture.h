@@ -1,27 +1,18 @@
 // What the library writes on standard output and standard error during one call goes to a
-// capture file instead, so that quor-run can print each message once after the call. Both
+// capture file instead, which quor-run reads while the call runs (see CallOutputReader). Both
 // streams share the capture, in the order written (standard output is line-buffered for that).
-//
-// Nothing captured is lost: when the process is interrupted during a call (see
-// InterruptNotice), or ended by the library during a call, what the capture holds is passed on
-// to the real standard output as it was written. The state is process-wide and set before any
-// signal handler reads it, so that passing on uses only calls that are safe in a signal handler.
+// quor-run itself writes to the real standard output and error, kept aside.
 #ifndef QUOR_RUN_OUTPUT_CAPTURE_H
 #define QUOR_RUN_OUTPUT_CAPTURE_H
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <unistd.h>
-
-// Present only in a build with the sanitizers.
-extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace quorrun {
 
@@ -47,77 +38,58 @@ public:
         unlink(name.c_str());
         realOutput_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
         realError_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        std::atexit(passOnCapturedAtExit);
-        // In a build with the sanitizers, a report of theirs ends the process without exit handlers.
-        if (__sanitizer_set_death_callback != nullptr) {
-            __sanitizer_set_death_callback(passOnCapturedAtExit);
-        }
         return "";
     }
 
-    // Sends standard output and standard error to the emptied capture.
+    // Sends standard output and standard error to the emptied capture, written from its start
+    // (the descriptors share one file offset).
     static void begin()
     {
         flushStandardStreams();
-        if (ftruncate(captureDescriptor_, 0) != 0 || lseek(captureDescriptor_, 0, SEEK_SET) != 0) {
-            return;
+        holdsThisCall_ = ftruncate(captureDescriptor_, 0) == 0 && lseek(captureDescriptor_, 0, SEEK_SET) == 0;
+        if (holdsThisCall_) {
+            dup2(captureDescriptor_, STDOUT_FILENO);
+            dup2(captureDescriptor_, STDERR_FILENO);
         }
-        dup2(captureDescriptor_, STDOUT_FILENO);
-        dup2(captureDescriptor_, STDERR_FILENO);
-        capturing_ = 1;
     }
 
-    // Gives standard output and standard error back; answers what the capture holds.
-    static std::string end()
+    // Gives standard output and standard error back.
+    static void end()
     {
         flushStandardStreams();
         dup2(realOutput_, STDOUT_FILENO);
         dup2(realError_, STDERR_FILENO);
-        capturing_ = 0;
-        std::string captured;
+    }
+
+    // Appends what the capture holds of the last call from the offset on to the text; answers the
+    // offset after it.
+    static std::size_t readFrom(std::size_t offset, std::string& text)
+    {
         char buffer[BUFFER_SIZE];
-        for (off_t offset = 0;;) {
-            const ssize_t count = pread(captureDescriptor_, buffer, sizeof(buffer), offset);
+        while (holdsThisCall_) {
+            const ssize_t count = pread(captureDescriptor_, buffer, sizeof(buffer), static_cast<off_t>(offset));
             if (count < 0 && errno == EINTR) {
                 continue;
             }
             if (count <= 0) {
-                break;
+                return offset;
             }
-            captured.append(buffer, static_cast<std::size_t>(count));
-            offset += count;
+            text.append(buffer, static_cast<std::size_t>(count));
+            offset += static_cast<std::size_t>(count);
         }
-        return captured;
+        return offset;
     }
 
-    // During a call: writes what the capture holds to the real standard output. Safe in a signal
-    // handler.
-    static void passOnCaptured()
-    {
-        if (!capturing_ || lseek(captureDescriptor_, 0, SEEK_SET) != 0) {
-            return;
-        }
-        char buffer[BUFFER_SIZE];
-        for (;;) {
-            const ssize_t count = read(captureDescriptor_, buffer, sizeof(buffer));
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count <= 0 || !writeAll(realOutput_, buffer, static_cast<std::size_t>(count))) {
-                return;
-            }
-        }
-    }
-
-    // The real standard error, also during a call.
+    // The real standard output and error, also during a call.
+    static int realStandardOutput() { return realOutput_ >= 0 ? realOutput_ : STDOUT_FILENO; }
     static int realStandardError() { return realError_ >= 0 ? realError_ : STDERR_FILENO; }
 
-    // Writes the whole text to the descriptor; false when it cannot. Safe in a signal handler.
-    static bool writeAll(int descriptor, const char* text, std::size_t length)
+    // Writes the whole text to the descriptor; false when it cannot.
+    static bool writeAll(int descriptor, const std::string& text)
     {
         std::size_t written = 0;
-        while (written < length) {
-            const ssize_t count = write(descriptor, text + written, length - written);
+        while (written < text.size()) {
+            const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
             if (count < 0 && errno == EINTR) {
                 continue;
             }
@@ -129,9 +101,7 @@ public:
         return true;
     }
 
-private:
-    static constexpr std::size_t BUFFER_SIZE = 4096;
-
+    // Hands what the library's streams buffer to their descriptors.
     static void flushStandardStreams()
     {
         std::cout.flush();
@@ -140,20 +110,14 @@ private:
         std::fflush(stderr);
     }
 
-    // The library ended the process during a call (a Fatal message of the engine core, or a
-    // sanitizer's report).
-    static void passOnCapturedAtExit()
-    {
-        if (capturing_) {
-            flushStandardStreams();
-            passOnCaptured();
-        }
-    }
+private:
+    static constexpr std::size_t BUFFER_SIZE = 65536;
 
     inline static int captureDescriptor_ = -1;
     inline static int realOutput_ = -1;
     inline static int realError_ = -1;
-    inline static volatile std::sig_atomic_t capturing_ = 0;
+    // Whether the capture was emptied for the last call, which then wrote into it.
+    inline static bool holdsThisCall_ = false;
 };
 
 }  // namespace quorrun

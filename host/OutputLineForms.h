@@ -85,9 +85,12 @@ public:
         return true;
     }
 
-    // "[SEVERITY] <", the start of a printed message of the session log, with one or more blanks
-    // between the severity in capitals and the module.
-    static bool sessionLogLine(const std::string& line)
+    // "[SEVERITY] <module> time text ", a printed message of the session log: one or more blanks
+    // between the severity in capitals and the module, and no time (two blanks) or a time
+    // without blanks. The time is kept with a blank after it, as the session log keeps it; the
+    // text keeps the blank that ends the print.
+    static bool sessionLogLine(const std::string& line, std::string& severity, std::string& module,
+                               std::string& time, std::string& text)
     {
         std::size_t at = 1;
         if (line.empty() || line[0] != '[') {
@@ -99,11 +102,26 @@ public:
         if (at >= line.size() || line[at] != ']') {
             return false;
         }
+        severity = line.substr(1, at - 1);
         const std::size_t blanks = ++at;
         while (at < line.size() && line[at] == ' ') {
             ++at;
         }
-        return at > blanks && at < line.size() && line[at] == '<';
+        const std::size_t moduleEnd = line.find("> ", at);
+        if (at == blanks || at >= line.size() || line[at] != '<' || moduleEnd == std::string::npos) {
+            return false;
+        }
+        module = line.substr(at + 1, moduleEnd - at - 1);
+        const std::size_t timeStart = moduleEnd + 2;
+        const std::size_t timeEnd = line.find(' ', timeStart);
+        if (timeEnd == std::string::npos) {
+            time.clear();
+            text = line.substr(timeStart);
+        } else {
+            time = timeEnd == timeStart ? std::string() : line.substr(timeStart, timeEnd - timeStart + 1);
+            text = line.substr(timeEnd + 1);
+        }
+        return true;
     }
 
 private:

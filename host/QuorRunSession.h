@@ -1,18 +1,18 @@
 // One session of quor-run, phase by phase, through the library's exported functions: each call
-// runs with its output captured (OutputCapture), and after it quor-run prints the call's
-// messages once (SessionRecord), then the phase line. A phase runs only when the one before it
-// answered success.
+// runs with its output captured (OutputCapture) and read while it runs, so that each message is
+// printed once and kept (SessionRecord) as the library writes it (CallWatcher); the phase line
+// follows the call. A phase runs only when the one before it answered success.
 #ifndef QUOR_RUN_SESSION_H
 #define QUOR_RUN_SESSION_H
 
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "CallOutputReader.h"
+#include "CallWatcher.h"
 #include "InterruptNotice.h"
 #include "OutputCapture.h"
 #include "QuorRunArguments.h"
@@ -20,16 +20,9 @@
 #include "RuntimeErrorFile.h"
 #include "SessionExports.h"
 #include "SessionFileOutputs.h"
-#include "SessionMessage.h"
 #include "SessionRecord.h"
 
 namespace quorrun {
-
-// Writes one line at once, so that a reader of a pipe or a file sees it while the run goes on.
-inline void printQuorRunLine(const std::string& line)
-{
-    std::cout << line << std::endl;
-}
 
 class QuorRunSession {
 public:
@@ -51,6 +44,7 @@ public:
         const std::string& root = arguments_.scenarioRoot;
         const std::string& sessionFile = arguments_.sessionFile;
 
+        CallWatcher::setStage(RunStage::simulating, [this] { return reportFolderText(); });
         const bool started =
             runPhase(1, "init", [&] { return answerOf(sgi_init(root.c_str(), sessionFile.c_str())); });
         const bool executed =
@@ -58,6 +52,7 @@ public:
         if (!started) {
             printPhase(2, "execute timeline", "skipped");
         }
+        CallWatcher::setStage(RunStage::finishing, [this] { return reportFolderText(); });
         std::vector<std::string> libraryFiles;
         if (executed) {
             libraryFiles = {jsonPath, textPath};
@@ -93,6 +88,9 @@ public:
                    : "no report files";
     }
 
+    // The report folder named by an interruption.
+    std::string reportFolderText() const { return outputs_.reportFolder ? outputs_.reportFolder->string() : ""; }
+
 private:
     static const int PHASES = 5;
 
@@ -103,7 +101,7 @@ private:
 
     static void printPhase(int phase, const char* name, const char* outcome)
     {
-        printQuorRunLine("[" + std::to_string(phase) + "/" + std::to_string(PHASES) + "] " + name + ": " + outcome);
+        CallWatcher::printLine("[" + std::to_string(phase) + "/" + std::to_string(PHASES) + "] " + name + ": " + outcome);
     }
 
     std::string outputPath(const char* name) const { return (arguments_.outputDirectory / name).string(); }
@@ -116,21 +114,24 @@ private:
         std::filesystem::remove(path, ignored);
     }
 
-    // Calls the library with its output captured; then prints the messages of the call, with
-    // SIGINT and SIGTERM held so that they are printed whole. Answers what the call answered.
+    // Calls the library with its output captured and followed, so that each of its messages is
+    // printed and kept as it comes; the last ones after the call. Answers what the call answered.
     template <typename LibraryCall>
     nlohmann::json callLibrary(LibraryCall libraryCall)
     {
+        CallOutputReader reader(runtimeErrorFile_);
         OutputCapture::begin();
-        const nlohmann::json answer = libraryCall();
-        holdInterrupts();
-        const std::string printed = OutputCapture::end();
-        const nlohmann::json log = answer.is_object() ? answer.value("log", nlohmann::json::array())
-                                                      : nlohmann::json::array();
-        for (const SessionMessage& message : record_.takeCall(log, printed, runtimeErrorFile_.takeNewLines())) {
-            printQuorRunLine(message.printedLine());
+        CallWatcher::follow(reader, record_);
+        nlohmann::json answer;
+        try {
+            answer = libraryCall();
+        } catch (...) {
+            OutputCapture::end();
+            CallWatcher::finish(nlohmann::json::array());
+            throw;
         }
-        releaseInterrupts();
+        OutputCapture::end();
+        CallWatcher::finish(answer.is_object() ? answer.value("log", nlohmann::json::array()) : nlohmann::json::array());
         return answer;
     }
 
@@ -145,20 +146,11 @@ private:
         return outcome != PhaseOutcome::failed;
     }
 
-    // Takes the messages that no answer handed out, from the library's session log written to
-    // the file, then writes every message of the session there.
+    // Writes every message of the session, each printed when the library wrote it.
     bool writeSessionLog(const std::string& logPath)
     {
-        bool logRead = false;
         removeEarlierFile(logPath);
-        callLibrary([&] {
-            sgi_writeJsonLog(logPath.c_str());
-            std::ifstream file(logPath);
-            const nlohmann::json log = nlohmann::json::parse(file, nullptr, false);
-            logRead = log.is_array();
-            return nlohmann::json{{"isSuccessfull", logRead}, {"log", logRead ? log : nlohmann::json::array()}};
-        });
-        if (logRead && record_.writeLogFile(logPath)) {
+        if (record_.writeLogFile(logPath)) {
             return true;
         }
         reportSessionLogFailure(logPath);
@@ -167,7 +159,7 @@ private:
 
     void reportSessionLogFailure(const std::string& logPath)
     {
-        std::cerr << "quor-run: cannot write the session log " << logPath << std::endl;
+        CallWatcher::printErrorLine("quor-run: cannot write the session log " + logPath);
         record_.countHostError();
     }
 
@@ -185,9 +177,9 @@ private:
         if (!logPath.empty()) {
             written.push_back(logPath);
         }
-        printQuorRunLine(written.empty() ? "written: nothing" : "written:");
+        CallWatcher::printLine(written.empty() ? "written: nothing" : "written:");
         for (const std::string& path : written) {
-            printQuorRunLine("  " + path);
+            CallWatcher::printLine("  " + path);
         }
     }
 

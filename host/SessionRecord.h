@@ -1,4 +1,4 @@
-// What quor-run keeps of a session: every message, once, in order (see CallMessageMerger), with
+// What quor-run keeps of a session: every message, once, in order (see CallOutputReader), with
 // the counts of the summary line, and the session log file that holds them all.
 #ifndef QUOR_RUN_SESSION_RECORD_H
 #define QUOR_RUN_SESSION_RECORD_H
@@ -10,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CallMessageMerger.h"
-#include "EngineOutputParser.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -34,24 +32,15 @@ inline const char* phaseOutcomeText(PhaseOutcome outcome)
 
 class SessionRecord {
 public:
-    // Takes the messages of one call: the session log's entries that it handed out, what it
-    // printed on standard output and standard error, and what it added to the runtime error
-    // file. Answers the call's messages in order, for printing.
-    std::vector<SessionMessage> takeCall(const nlohmann::json& logEntries, const std::string& printed,
-                                         const std::string& runtimeFileText)
+    // Keeps one message of the session and counts it; answers it as kept, for printing.
+    const SessionMessage& take(const SessionMessage& message)
     {
-        const nlohmann::json entries = logEntries.is_array() ? logEntries : nlohmann::json::array();
-        const std::vector<SessionMessage> messages =
-            CallMessageMerger::merge(EngineOutputParser::parse(printed, entries),
-                                     EngineOutputParser::parse(runtimeFileText, nlohmann::json::array()));
-        for (const SessionMessage& message : messages) {
-            count(message);
-            log_.push_back(message.logEntry());
-        }
-        return messages;
+        count(message);
+        log_.push_back(message.logEntry());
+        return message;
     }
 
-    // The outcome of a call from its answer, taken by takeCall before: failure when the answer
+    // The outcome of a call from its answer, its messages taken before: failure when the answer
     // is missing, malformed or says so; completed with errors when the call's messages held an
     // ERROR or FATAL one.
     PhaseOutcome phaseOutcome(const nlohmann::json& answer, int errorsBefore)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "InterruptNotice.h"
+#include "CallWatcher.h"
 #include "OutputCapture.h"
 #include "QuorRunArguments.h"
 #include "QuorRunSession.h"
@@ -85,16 +85,15 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
     if (!problems.empty()) {
         quorrun::SessionRecord record;
         for (const std::string& problem : problems) {
-            std::cerr << problem << std::endl;
+            quorrun::CallWatcher::printErrorLine(problem);
             record.countHostError();
         }
-        quorrun::printQuorRunLine(record.summaryLine("no report files"));
+        quorrun::CallWatcher::printLine(record.summaryLine("no report files"));
         return QUOR_RUN_ERRORS;
     }
-    quorrun::installInterruptNotice(outputs.reportFolder ? outputs.reportFolder->string() : std::string());
     quorrun::QuorRunSession session(arguments, outputs);
     session.run();
-    quorrun::printQuorRunLine(session.record().summaryLine(session.reportFilesText()));
+    quorrun::CallWatcher::printLine(session.record().summaryLine(session.reportFilesText()));
     return session.record().failed() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
 }
 
@@ -107,6 +106,7 @@ bool isQuorRunHelpRequest(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    quorrun::CallWatcher::start();
     quorrun::OutputCapture::lineBufferStandardOutput();
     if (isQuorRunHelpRequest(argc, argv)) {
         std::cout << QUOR_RUN_USAGE;

@@ -111,6 +111,7 @@ public:
     QuorRunChild& operator=(const QuorRunChild&) = delete;
 
     bool started() const { return pid_ > 0; }
+    bool running() const { return pid_ > 0 && !ended_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
     pid_t pid() const { return pid_; }
 
     // The next line of the piped standard output without its line end; false at its end.

@@ -434,6 +434,32 @@ TEST_F(QuorRunTest, InterruptedRunKeepsWhatWasPrintedAndEndsWith130)
     }
 }
 
+// Each message is printed as the library writes it: the first messages of the execute call are
+// on the pipe while the call still runs (a time step of a thousandth of a second makes it run
+// for minutes); interrupted then, the call never printed its phase line.
+TEST_F(QuorRunTest, MessagesShowWhileTheCallRuns)
+{
+    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.001");
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string());
+    ASSERT_TRUE(child.started());
+    std::vector<std::string> lines;
+    for (std::string line; lines.empty() || lines.back() != "[INFO]    <SKIFF>  Starting Simulation ";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";
+        lines.push_back(line);
+    }
+    EXPECT_TRUE(child.running());
+    kill(child.pid(), SIGINT);
+    for (std::string line; child.readLine(line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[1/5] init: ok"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[INFO]    <SKIFF>  Load Timeline File: \"demo.itl\" "), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.rfind("[2/5]", 0) == 0; }),
+              0);
+}
+
 // The run ends with its last timeline entry (the end of the downlink segment at 08:00), not at
 // a later end time of the timeline.
 TEST_F(QuorRunTest, SimulationEndsWithTheLastEntry)

@@ -1,0 +1,134 @@
+// What one call of the library writes, read while the call runs: the lines it prints (from the
+// capture) and those it adds to the runtime error file, into the call's messages, each once and
+// in order (see EngineOutputParser and CallMessageMerger).
+//
+// Each look reads the capture first, then the runtime error file: since the engine writes a
+// message before the library prints its copy, the file then holds every message whose copy the
+// capture holds.
+#ifndef QUOR_RUN_CALL_OUTPUT_READER_H
+#define QUOR_RUN_CALL_OUTPUT_READER_H
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "CallMessageMerger.h"
+#include "EngineOutputParser.h"
+#include "OutputCapture.h"
+#include "RuntimeErrorFile.h"
+#include "SessionMessage.h"
+
+namespace quorrun {
+
+class CallOutputReader {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // A message under way (one that the next line may still extend) is complete once the library
+    // has written nothing more for this long.
+    static constexpr std::chrono::milliseconds QUIET_TIME{250};
+
+    explicit CallOutputReader(RuntimeErrorFile& runtimeErrorFile) : runtimeErrorFile_(runtimeErrorFile) {}
+
+    // The messages that the call added since the last look.
+    std::vector<SessionMessage> newMessages(Clock::time_point now)
+    {
+        printed_.lastGrowth = readCapture() ? now : printed_.lastGrowth;
+        runtime_.lastGrowth = readRuntimeErrorFile() ? now : runtime_.lastGrowth;
+        for (Source* source : {&printed_, &runtime_}) {
+            if (now - source->lastGrowth >= QUIET_TIME) {
+                source->parser.closeOpenBlock();
+            }
+        }
+        return placeCompleteBlocks();
+    }
+
+    // After the call: the rest of what it wrote, and the entries of the session log that it
+    // handed out but did not print (the last ones, as their printed lines are read in order).
+    std::vector<SessionMessage> lastMessages(const nlohmann::json& logEntries)
+    {
+        readCapture();
+        if (!partialLine_.empty()) {
+            printed_.parser.takeLine(partialLine_);
+            partialLine_.clear();
+        }
+        readRuntimeErrorFile();
+        printed_.parser.closeOpenBlock();
+        runtime_.parser.closeOpenBlock();
+        std::vector<SessionMessage> messages = placeCompleteBlocks();
+        if (logEntries.is_array()) {
+            for (std::size_t entry = printed_.parser.logLinesTaken(); entry < logEntries.size(); ++entry) {
+                merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {SessionMessage::fromLogEntry(logEntries[entry])}});
+            }
+        }
+        for (SessionMessage& message : merger_.takeShownMessages()) {
+            messages.push_back(std::move(message));
+        }
+        return messages;
+    }
+
+private:
+    struct Source {
+        EngineOutputParser parser;
+        Clock::time_point lastGrowth = Clock::now();
+    };
+
+    // The whole lines that the capture gained; true when it gained anything.
+    bool readCapture()
+    {
+        const std::size_t known = partialLine_.size();
+        const std::size_t offset = OutputCapture::readFrom(captureOffset_, partialLine_);
+        const bool grew = offset != captureOffset_;
+        captureOffset_ = offset;
+        std::size_t lineStart = 0;
+        for (std::size_t lineEnd = partialLine_.find('\n', known); lineEnd != std::string::npos;
+             lineEnd = partialLine_.find('\n', lineStart)) {
+            printed_.parser.takeLine(partialLine_.substr(lineStart, lineEnd - lineStart));
+            lineStart = lineEnd + 1;
+        }
+        partialLine_.erase(0, lineStart);
+        return grew;
+    }
+
+    bool readRuntimeErrorFile()
+    {
+        const std::string lines = runtimeErrorFile_.takeNewLines();
+        std::size_t lineStart = 0;
+        for (std::size_t lineEnd = lines.find('\n'); lineEnd != std::string::npos; lineEnd = lines.find('\n', lineStart)) {
+            runtime_.parser.takeLine(lines.substr(lineStart, lineEnd - lineStart));
+            lineStart = lineEnd + 1;
+        }
+        return !lines.empty();
+    }
+
+    // The complete printed blocks in order, each runtime error file message where its copy is
+    // or after them.
+    std::vector<SessionMessage> placeCompleteBlocks()
+    {
+        merger_.addRuntimeBlocks(runtime_.parser.takeCompleteBlocks());
+        for (const OutputBlock& block : printed_.parser.takeCompleteBlocks()) {
+            // The message that the copy copies was written in full before it.
+            if (CallMessageMerger::mayBeCopy(block) && runtime_.parser.hasOpenBlock()) {
+                runtime_.parser.closeOpenBlock();
+                merger_.addRuntimeBlocks(runtime_.parser.takeCompleteBlocks());
+            }
+            merger_.take(block);
+        }
+        merger_.placeRuntimeBlocks();
+        return merger_.takeShownMessages();
+    }
+
+    RuntimeErrorFile& runtimeErrorFile_;
+    std::size_t captureOffset_ = 0;
+    // What the capture holds after its last whole line.
+    std::string partialLine_;
+    Source printed_;
+    Source runtime_;
+    CallMessageMerger merger_;
+};
+
+}  // namespace quorrun
+
+#endif

@@ -1,0 +1,212 @@
+// quor-run's second thread, which shows each message of the library as it is written: while a
+// call runs, it looks at what the call wrote every LOOK_INTERVAL (see CallOutputReader), prints
+// the new messages and keeps them in the session record; after the call, quor-run takes the
+// rest. Every line that quor-run prints goes through here, so that no line is cut by another.
+//
+// SIGINT and SIGTERM are handled here too: their handler only wakes this thread, which prints
+// what the call under way wrote up to then, writes the notice of the interruption (see
+// InterruptNotice) and ends quor-run with INTERRUPTED_EXIT_STATUS. A signal that the caller
+// set to be ignored stays ignored. When the library ends the process during a call (a Fatal
+// message of the engine core, or a sanitizer's report), what the call wrote is printed as well.
+//
+// The state is made once and never released, so that the thread, the exit handler and the
+// sanitizer's callback never meet a destroyed object while the process ends.
+#ifndef QUOR_RUN_CALL_WATCHER_H
+#define QUOR_RUN_CALL_WATCHER_H
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "CallOutputReader.h"
+#include "InterruptNotice.h"
+#include "OutputCapture.h"
+#include "SessionMessage.h"
+#include "SessionRecord.h"
+
+// Present only in a build with the sanitizers.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
+namespace quorrun {
+
+class CallWatcher {
+public:
+    static constexpr std::chrono::milliseconds LOOK_INTERVAL{50};
+
+    // Installs the handlers of SIGINT and SIGTERM and starts the thread; called first of all.
+    static void start()
+    {
+        State& watcher = state();
+        if (pipe2(watcher.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            return;
+        }
+        for (const int signal : {SIGINT, SIGTERM}) {
+            struct sigaction earlier {};
+            if (sigaction(signal, nullptr, &earlier) == 0 && earlier.sa_handler != SIG_IGN) {
+                struct sigaction action {};
+                action.sa_handler = wake;
+                sigemptyset(&action.sa_mask);
+                action.sa_flags = SA_RESTART;
+                sigaction(signal, &action, nullptr);
+            }
+        }
+        std::atexit(finishCallAtExit);
+        // In a build with the sanitizers, a report of theirs ends the process without exit handlers.
+        if (__sanitizer_set_death_callback != nullptr) {
+            __sanitizer_set_death_callback(finishCallAtExit);
+        }
+        std::thread thread(watch);
+        watcher.threadId = thread.get_id();
+        thread.detach();
+    }
+
+    // Writes one line of quor-run on its standard output or its standard error, whole.
+    static void printLine(const std::string& line)
+    {
+        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        OutputCapture::writeAll(OutputCapture::realStandardOutput(), line + "\n");
+    }
+
+    static void printErrorLine(const std::string& line)
+    {
+        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        OutputCapture::writeAll(OutputCapture::realStandardError(), line + "\n");
+    }
+
+    // What an interruption from now on cuts short, and where the report files of the run are.
+    static void setStage(RunStage stage, std::function<std::string()> reportFolder)
+    {
+        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        state().stage = stage;
+        state().reportFolder = std::move(reportFolder);
+    }
+
+    // The call that starts now: its messages are printed and kept in the record as they come.
+    static void follow(CallOutputReader& reader, SessionRecord& record)
+    {
+        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        state().reader = &reader;
+        state().record = &record;
+    }
+
+    // The call has ended: the rest of its messages, with the session log's entries that it
+    // handed out.
+    static void finish(const nlohmann::json& logEntries)
+    {
+        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        finishCall(logEntries);
+    }
+
+private:
+    struct State {
+        std::timed_mutex mutex;
+        int wakePipe[2] = {-1, -1};
+        std::thread::id threadId;
+        CallOutputReader* reader = nullptr;
+        SessionRecord* record = nullptr;
+        RunStage stage = RunStage::starting;
+        std::function<std::string()> reportFolder;
+    };
+
+    static State& state()
+    {
+        static State* const watcher = new State();
+        return *watcher;
+    }
+
+    // The signal handler: wakes the thread.
+    static void wake(int signal)
+    {
+        const int savedError = errno;
+        const unsigned char byte = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t written = write(state().wakePipe[1], &byte, 1);
+        errno = savedError;
+    }
+
+    [[noreturn]] static void watch()
+    {
+        State& watcher = state();
+        for (;;) {
+            pollfd wakeUp{watcher.wakePipe[0], POLLIN, 0};
+            unsigned char signal = 0;
+            if (poll(&wakeUp, 1, static_cast<int>(LOOK_INTERVAL.count())) > 0 && read(watcher.wakePipe[0], &signal, 1) == 1) {
+                endInterrupted();
+            }
+            const std::lock_guard<std::timed_mutex> lock(watcher.mutex);
+            if (watcher.reader != nullptr) {
+                printAndKeep([&watcher] { return watcher.reader->newMessages(CallOutputReader::Clock::now()); });
+            }
+        }
+    }
+
+    // Prints what the call under way wrote up to now, then the notice, and ends quor-run. A
+    // reader of standard output that the same signal ended leaves the notice on standard error.
+    [[noreturn]] static void endInterrupted()
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        State& watcher = state();
+        watcher.mutex.lock();
+        finishCall(nlohmann::json::array());
+        const std::string folder = watcher.reportFolder ? watcher.reportFolder() : std::string();
+        OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNotice(watcher.stage, folder) + "\n");
+        _exit(INTERRUPTED_EXIT_STATUS);
+    }
+
+    // The library ends the process during a call: what it wrote reaches the capture, then the
+    // real standard output. Not on this thread, which may hold the lock.
+    static void finishCallAtExit()
+    {
+        State& watcher = state();
+        if (std::this_thread::get_id() == watcher.threadId || !watcher.mutex.try_lock_for(std::chrono::seconds(1))) {
+            return;
+        }
+        OutputCapture::flushStandardStreams();
+        finishCall(nlohmann::json::array());
+        watcher.mutex.unlock();
+    }
+
+    // With the lock held.
+    static void finishCall(const nlohmann::json& logEntries)
+    {
+        State& watcher = state();
+        if (watcher.reader != nullptr) {
+            printAndKeep([&] { return watcher.reader->lastMessages(logEntries); });
+        }
+        watcher.reader = nullptr;
+        watcher.record = nullptr;
+    }
+
+    // With the lock held: keeps and prints the messages that the reading gives. A failure of
+    // quor-run's own (no memory left) is one line on standard error and counts as an error.
+    template <typename Reading>
+    static void printAndKeep(Reading reading)
+    {
+        State& watcher = state();
+        try {
+            for (const SessionMessage& message : reading()) {
+                OutputCapture::writeAll(OutputCapture::realStandardOutput(),
+                                        watcher.record->take(message).printedLine() + "\n");
+            }
+        } catch (const std::exception& exception) {
+            OutputCapture::writeAll(OutputCapture::realStandardError(),
+                                    std::string("quor-run: cannot read the library's output: ") + exception.what() + "\n");
+            watcher.record->countHostError();
+        }
+    }
+};
+
+}  // namespace quorrun
+
+#endif
