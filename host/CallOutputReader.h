@@ -60,7 +60,8 @@ public:
         std::vector<SessionMessage> messages = placeCompleteBlocks();
         if (logEntries.is_array()) {
             for (std::size_t entry = printed_.parser.logLinesTaken(); entry < logEntries.size(); ++entry) {
-                merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {SessionMessage::fromLogEntry(logEntries[entry])}});
+                const SessionMessage message = SessionMessage::fromLogEntry(logEntries[entry]);
+                merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {message}});
             }
         }
         for (SessionMessage& message : merger_.takeShownMessages()) {
@@ -75,6 +76,19 @@ private:
         Clock::time_point lastGrowth = Clock::now();
     };
 
+    // Gives the parser each whole line of the text, the first line end searched from the
+    // position on; answers where the rest after the last whole line starts.
+    static std::size_t takeWholeLines(const std::string& text, std::size_t searchFrom, EngineOutputParser& parser)
+    {
+        std::size_t lineStart = 0;
+        for (std::size_t lineEnd = text.find('\n', searchFrom); lineEnd != std::string::npos;
+             lineEnd = text.find('\n', lineStart)) {
+            parser.takeLine(text.substr(lineStart, lineEnd - lineStart));
+            lineStart = lineEnd + 1;
+        }
+        return lineStart;
+    }
+
     // The whole lines that the capture gained; true when it gained anything.
     bool readCapture()
     {
@@ -82,24 +96,14 @@ private:
         const std::size_t offset = OutputCapture::readFrom(captureOffset_, partialLine_);
         const bool grew = offset != captureOffset_;
         captureOffset_ = offset;
-        std::size_t lineStart = 0;
-        for (std::size_t lineEnd = partialLine_.find('\n', known); lineEnd != std::string::npos;
-             lineEnd = partialLine_.find('\n', lineStart)) {
-            printed_.parser.takeLine(partialLine_.substr(lineStart, lineEnd - lineStart));
-            lineStart = lineEnd + 1;
-        }
-        partialLine_.erase(0, lineStart);
+        partialLine_.erase(0, takeWholeLines(partialLine_, known, printed_.parser));
         return grew;
     }
 
     bool readRuntimeErrorFile()
     {
         const std::string lines = runtimeErrorFile_.takeNewLines();
-        std::size_t lineStart = 0;
-        for (std::size_t lineEnd = lines.find('\n'); lineEnd != std::string::npos; lineEnd = lines.find('\n', lineStart)) {
-            runtime_.parser.takeLine(lines.substr(lineStart, lineEnd - lineStart));
-            lineStart = lineEnd + 1;
-        }
+        takeWholeLines(lines, 0, runtime_.parser);
         return !lines.empty();
     }
 

@@ -63,7 +63,8 @@ public:
             }
         }
         std::atexit(finishCallAtExit);
-        // In a build with the sanitizers, a report of theirs ends the process without exit handlers.
+        // In a build with the sanitizers, a report of theirs ends the process without exit
+        // handlers.
         if (__sanitizer_set_death_callback != nullptr) {
             __sanitizer_set_death_callback(finishCallAtExit);
         }
@@ -141,7 +142,8 @@ private:
         for (;;) {
             pollfd wakeUp{watcher.wakePipe[0], POLLIN, 0};
             unsigned char signal = 0;
-            if (poll(&wakeUp, 1, static_cast<int>(LOOK_INTERVAL.count())) > 0 && read(watcher.wakePipe[0], &signal, 1) == 1) {
+            const int lookInterval = static_cast<int>(LOOK_INTERVAL.count());
+            if (poll(&wakeUp, 1, lookInterval) > 0 && read(watcher.wakePipe[0], &signal, 1) == 1) {
                 endInterrupted();
             }
             const std::lock_guard<std::timed_mutex> lock(watcher.mutex);
@@ -200,8 +202,9 @@ private:
                                         watcher.record->take(message).printedLine() + "\n");
             }
         } catch (const std::exception& exception) {
+            const std::string problem = exception.what();
             OutputCapture::writeAll(OutputCapture::realStandardError(),
-                                    std::string("quor-run: cannot read the library's output: ") + exception.what() + "\n");
+                                    "quor-run: cannot read the library's output: " + problem + "\n");
             watcher.record->countHostError();
         }
     }

@@ -199,8 +199,9 @@ private:
         if (!OutputLineForms::engineHeader(line, module, severityAndText)) {
             return false;
         }
+        const std::string severity = sessionSeverity(severityAndText.word);
         addBlock(OutputBlock::Kind::engineMessages,
-                 engineMessage(module, sessionSeverity(severityAndText.word), withSinglePercentSigns(severityAndText.text)));
+                 engineMessage(module, severity, withSinglePercentSigns(severityAndText.text)));
         lastEngineModule_ = module;
         inGroup_ = true;
         return true;
@@ -230,7 +231,8 @@ private:
         if (!OutputLineForms::descriptionCopy(line, severity, text)) {
             return false;
         }
-        addBlock(OutputBlock::Kind::descriptionCopy, engineMessage(DESCRIPTION_READER_MODULE, sessionSeverity(severity), text));
+        addBlock(OutputBlock::Kind::descriptionCopy,
+                 engineMessage(DESCRIPTION_READER_MODULE, sessionSeverity(severity), text));
         return true;
     }
 

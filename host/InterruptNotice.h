@@ -17,17 +17,17 @@ enum class RunStage { starting, simulating, finishing };
 // The notice; the report folder is empty when the run wrote no report file (yet).
 inline std::string interruptNotice(RunStage stage, const std::string& reportFolder)
 {
+    const std::string reportFiles = reportFolder.empty() ? "the report files" : "the report files in " + reportFolder;
     switch (stage) {
     case RunStage::starting:
         return "quor-run: interrupted before the run started";
     case RunStage::simulating:
-        return reportFolder.empty() ? "quor-run: run interrupted; the report files are incomplete"
-                                    : "quor-run: run interrupted; the report files in " + reportFolder + " are incomplete";
+        return "quor-run: run interrupted; " + reportFiles + " are incomplete";
     case RunStage::finishing:
         break;
     }
     return reportFolder.empty() ? "quor-run: interrupted after the run"
-                                : "quor-run: interrupted after the run; the report files in " + reportFolder + " are complete";
+                                : "quor-run: interrupted after the run; " + reportFiles + " are complete";
 }
 
 }  // namespace quorrun

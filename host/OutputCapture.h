@@ -65,9 +65,15 @@ public:
     // offset after it.
     static std::size_t readFrom(std::size_t offset, std::string& text)
     {
+        return holdsThisCall_ ? readFrom(captureDescriptor_, offset, text) : offset;
+    }
+
+    // Appends what the file holds from the offset on to the text; answers the offset after it.
+    static std::size_t readFrom(int descriptor, std::size_t offset, std::string& text)
+    {
         char buffer[BUFFER_SIZE];
-        while (holdsThisCall_) {
-            const ssize_t count = pread(captureDescriptor_, buffer, sizeof(buffer), static_cast<off_t>(offset));
+        for (;;) {
+            const ssize_t count = pread(descriptor, buffer, sizeof(buffer), static_cast<off_t>(offset));
             if (count < 0 && errno == EINTR) {
                 continue;
             }
@@ -77,7 +83,6 @@ public:
             text.append(buffer, static_cast<std::size_t>(count));
             offset += static_cast<std::size_t>(count);
         }
-        return offset;
     }
 
     // The real standard output and error, also during a call.

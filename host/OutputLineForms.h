@@ -33,7 +33,8 @@ public:
     static bool engineSeverityLine(const std::string& text, WordAndText& parts)
     {
         const std::size_t end = text.find(": ");
-        if (end == std::string::npos || !isOneOf(text.substr(0, end), {"Ok", "Debug", "Info", "Warning", "Error", "Fatal"})) {
+        if (end == std::string::npos ||
+            !isOneOf(text.substr(0, end), {"Ok", "Debug", "Info", "Warning", "Error", "Fatal"})) {
             return false;
         }
         parts = {text.substr(0, end), text.substr(end + 2)};

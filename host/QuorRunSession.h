@@ -71,8 +71,8 @@ public:
             return nlohmann::json();
         });
         // Messages that the library's release still wrote belong in the session log as well.
-        if (logWritten && record_.messageCount() != messagesBeforeClose && !record_.writeLogFile(logPath)) {
-            reportSessionLogFailure(logPath);
+        if (logWritten && record_.messageCount() != messagesBeforeClose) {
+            rewriteSessionLog(logPath);
         }
         printPhase(5, "close", "ok");
         printWritten(libraryFiles, logWritten ? logPath : "");
@@ -101,17 +101,22 @@ private:
 
     static void printPhase(int phase, const char* name, const char* outcome)
     {
-        CallWatcher::printLine("[" + std::to_string(phase) + "/" + std::to_string(PHASES) + "] " + name + ": " + outcome);
+        const std::string counter = "[" + std::to_string(phase) + "/" + std::to_string(PHASES) + "] ";
+        CallWatcher::printLine(counter + name + ": " + outcome);
     }
 
     std::string outputPath(const char* name) const { return (arguments_.outputDirectory / name).string(); }
 
-    // The library writes a file of this name anew; removed first, its existence afterwards
-    // tells that this run wrote it.
+    // The library writes a file of this name anew; an earlier file (or link) of the name is
+    // removed first, so that a regular file there afterwards tells that this run wrote it.
+    // Anything else of the name (a folder, a pipe) stays, and the writer reports it.
     static void removeEarlierFile(const std::string& path)
     {
         std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        const std::filesystem::file_status status = std::filesystem::symlink_status(path, ignored);
+        if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)) {
+            std::filesystem::remove(path, ignored);
+        }
     }
 
     // Calls the library with its output captured and followed, so that each of its messages is
@@ -131,7 +136,8 @@ private:
             throw;
         }
         OutputCapture::end();
-        CallWatcher::finish(answer.is_object() ? answer.value("log", nlohmann::json::array()) : nlohmann::json::array());
+        const nlohmann::json noEntries = nlohmann::json::array();
+        CallWatcher::finish(answer.is_object() ? answer.value("log", noEntries) : noEntries);
         return answer;
     }
 
@@ -150,27 +156,29 @@ private:
     bool writeSessionLog(const std::string& logPath)
     {
         removeEarlierFile(logPath);
-        if (record_.writeLogFile(logPath)) {
+        return rewriteSessionLog(logPath);
+    }
+
+    // False, with one line on standard error saying why, when the file cannot be written.
+    bool rewriteSessionLog(const std::string& logPath)
+    {
+        const std::string problem = record_.writeLogFile(logPath);
+        if (problem.empty()) {
             return true;
         }
-        reportSessionLogFailure(logPath);
+        CallWatcher::printErrorLine("quor-run: cannot write the session log " + logPath + ": " + problem);
+        record_.countHostError();
         return false;
     }
 
-    void reportSessionLogFailure(const std::string& logPath)
-    {
-        CallWatcher::printErrorLine("quor-run: cannot write the session log " + logPath);
-        record_.countHostError();
-    }
-
-    // The files that this run wrote: those of the library that exist after their call, and the
-    // session log when it was written.
+    // The files that this run wrote: those of the library that are regular files after their
+    // call, and the session log when it was written.
     static void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath)
     {
         std::vector<std::string> written;
         for (const std::string& path : libraryFiles) {
             std::error_code ignored;
-            if (std::filesystem::exists(path, ignored)) {
+            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored))) {
                 written.push_back(path);
             }
         }

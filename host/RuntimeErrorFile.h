@@ -1,15 +1,18 @@
 // The runtime error file that the session file names, where the engine core writes its
-// messages: quor-run reads what each call of the library added to it. What the file held before
-// the run (an earlier run's messages) is left out until the library opens the file anew, which
-// empties it.
+// messages: quor-run reads what the library adds to it while each call runs. What the file held
+// before the run (an earlier run's messages) is left out until the library opens the file anew,
+// which empties it.
 #ifndef QUOR_RUN_RUNTIME_ERROR_FILE_H
 #define QUOR_RUN_RUNTIME_ERROR_FILE_H
 
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "OutputCapture.h"
 
 namespace quorrun {
 
@@ -32,12 +35,16 @@ public:
         if (state.size < offset_) {
             offset_ = 0;
         }
-        std::ifstream file(*path_, std::ios::binary);
-        file.seekg(offset_);
-        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const int descriptor = open(path_->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0) {
+            return "";
+        }
+        std::string text;
+        OutputCapture::readFrom(descriptor, offset_, text);
+        close(descriptor);
         const std::size_t lastLineEnd = text.rfind('\n');
         text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
-        offset_ += static_cast<std::streamoff>(text.size());
+        offset_ += text.size();
         return text;
     }
 
@@ -46,7 +53,7 @@ private:
     struct State {
         bool regularFile = false;
         ino_t inode = 0;
-        std::streamoff size = 0;
+        std::size_t size = 0;
         long long modifiedSeconds = 0;
         long modifiedNanoseconds = 0;
 
@@ -63,14 +70,14 @@ private:
         if (!path_ || stat(path_->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
             return {};
         }
-        return {true, status.st_ino, static_cast<std::streamoff>(status.st_size),
+        return {true, status.st_ino, static_cast<std::size_t>(status.st_size),
                 static_cast<long long>(status.st_mtim.tv_sec), status.st_mtim.tv_nsec};
     }
 
     std::optional<std::filesystem::path> path_;
     State earlierRun_;
     bool opened_ = false;
-    std::streamoff offset_ = 0;
+    std::size_t offset_ = 0;
 };
 
 }  // namespace quorrun

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonText.h"
+
 namespace quorrun {
 
 struct SessionFileOutputs {
@@ -29,20 +31,13 @@ struct SessionFileOutputs {
             return {};
         }
         const std::filesystem::path base =
-            std::filesystem::path(scenarioRoot) / sessionText(*outputFiles, "baselineRelPath");
-        const std::filesystem::path folder = absolute(base / sessionText(*outputFiles, "simOutputFilesPath"));
+            std::filesystem::path(scenarioRoot) / jsonTextMember(*outputFiles, "baselineRelPath");
+        const std::filesystem::path folder = absolute(base / jsonTextMember(*outputFiles, "simOutputFilesPath"));
         return {folder.has_filename() ? folder : folder.parent_path(),
-                absolute(base / sessionText(*outputFiles, "runtimeErrorFilePath"))};
+                absolute(base / jsonTextMember(*outputFiles, "runtimeErrorFilePath"))};
     }
 
 private:
-    // The text of a member of the object, or empty when it is not a text.
-    static std::string sessionText(const nlohmann::json& object, const char* key)
-    {
-        const auto member = object.find(key);
-        return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
-    }
-
     static std::filesystem::path absolute(const std::filesystem::path& path)
     {
         std::error_code ignored;

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "JsonText.h"
+
 namespace quorrun {
 
 struct SessionMessage {
@@ -24,12 +26,10 @@ struct SessionMessage {
     static SessionMessage fromLogEntry(const nlohmann::json& entry)
     {
         SessionMessage message;
-        if (entry.is_object()) {
-            message.severity = entry.value("severity", "");
-            message.module = entry.value("module", "");
-            message.text = entry.value("text", "");
-            message.time = entry.value("time", "");
-        }
+        message.severity = jsonTextMember(entry, "severity");
+        message.module = jsonTextMember(entry, "module");
+        message.text = jsonTextMember(entry, "text");
+        message.time = jsonTextMember(entry, "time");
         return message;
     }
 

@@ -4,12 +4,16 @@
 #define QUOR_RUN_SESSION_RECORD_H
 
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "OutputCapture.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -49,20 +53,28 @@ public:
             ++hostErrors_;
             return PhaseOutcome::failed;
         }
-        if (!answer.value("isSuccessfull", false)) {
+        const auto success = answer.find("isSuccessfull");
+        if (success == answer.end() || !success->is_boolean() || !success->get<bool>()) {
             return PhaseOutcome::failed;
         }
         return errors() > errorsBefore ? PhaseOutcome::completedWithErrors : PhaseOutcome::ok;
     }
 
     // Writes every message of the session to the file, as the library writes its session log
-    // (a JSON array indented by 4, then a line end); false when the file cannot be written.
-    bool writeLogFile(const std::string& path) const
+    // (a JSON array indented by 4, then a line end). Empty when written; otherwise why not.
+    std::string writeLogFile(const std::string& path) const
     {
-        std::ofstream file(path, std::ios::out | std::ios::trunc);
-        file << log_.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        file.close();
-        return !file.fail();
+        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            return std::strerror(errno);
+        }
+        const std::string text = log_.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        const bool written = OutputCapture::writeAll(descriptor, text);
+        const int writeError = errno;
+        if (close(descriptor) != 0 || !written) {
+            return std::strerror(written ? errno : writeError);
+        }
+        return "";
     }
 
     // A failure of quor-run itself (an argument, a folder or a log file that cannot be used).

@@ -116,5 +116,12 @@ int main(int argc, char** argv)
         std::cerr << QUOR_RUN_USAGE;
         return QUOR_RUN_WRONG_USAGE;
     }
-    return runQuorRun(quorrun::QuorRunArguments{argv[1], argv[2], argv[3]});
+    // Every file is read and written without exceptions; one that still comes ends the run with
+    // its reason rather than an abort.
+    try {
+        return runQuorRun(quorrun::QuorRunArguments{argv[1], argv[2], argv[3]});
+    } catch (const std::exception& exception) {
+        quorrun::CallWatcher::printErrorLine(std::string("quor-run: ") + exception.what());
+        return QUOR_RUN_ERRORS;
+    }
 }

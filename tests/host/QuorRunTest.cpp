@@ -414,6 +414,34 @@ TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
     EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
 }
 
+// An output file whose name a folder takes is not written and not listed; the run fails, with
+// its summary, and the folder stays as it was. The library reports a segment timeline file that
+// it cannot open; quor-run says why it cannot write the session log.
+TEST_F(QuorRunTest, OutputNameTakenByAFolder)
+{
+    const std::vector<std::string> names = {"segment_timeline.json", "segment_timeline.txt", "session_log.json"};
+    for (const std::string& name : names) {
+        freshScenario();
+        fs::create_directories(output() / name / "inner");
+        EXPECT_EQ(run(), 1) << name << "\n" << out_ << err_;
+        EXPECT_EQ(lastLineOf(out_), summary(1, 0, 0)) << name;
+        const std::string written = out_.substr(out_.find("written:"));
+        for (const std::string& other : names) {
+            EXPECT_EQ(written.find("  output/" + other + "\n") != std::string::npos, other != name) << name << written;
+        }
+        const std::vector<std::string> lines = linesOf(out_);
+        if (name == "session_log.json") {
+            EXPECT_EQ(err_, "quor-run: cannot write the session log output/session_log.json: Is a directory\n");
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "[4/5] write log: failed"), 1) << out_;
+        } else {
+            EXPECT_EQ(err_, "") << name;
+            const std::string error = "[ERROR]   <SKIFF>  Cannot open output file: output/" + name + " ";
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), error), 1) << out_;
+        }
+        EXPECT_TRUE(fs::is_directory(output() / name / "inner")) << name;
+    }
+}
+
 // SIGINT during the run, with standard output on a pipe or in a file: what the library printed
 // before the interruption is printed, one line on standard error says that the run was
 // interrupted, exit status 130. A time step of a hundredth of a second makes the eight-hour
