@@ -13,10 +13,11 @@
 
 #include "CallOutputReader.h"
 #include "CallWatcher.h"
+#include "CountedText.h"
 #include "InterruptNotice.h"
 #include "OutputCapture.h"
 #include "QuorRunArguments.h"
-#include "ReportFolderSnapshot.h"
+#include "ReportFolderLocator.h"
 #include "RuntimeErrorFile.h"
 #include "SessionExports.h"
 #include "SessionFileOutputs.h"
@@ -30,7 +31,7 @@ public:
         : arguments_(arguments),
           outputs_(outputs),
           runtimeErrorFile_(outputs.runtimeErrorFile),
-          reportFolderBefore_(outputs.reportFolder, outputs.runtimeErrorFile)
+          reportFolderLocator_(outputs.reportFolder, outputs.runtimeErrorFile)
     {
     }
 
@@ -44,7 +45,7 @@ public:
         const std::string& root = arguments_.scenarioRoot;
         const std::string& sessionFile = arguments_.sessionFile;
 
-        CallWatcher::setStage(RunStage::simulating, [this] { return reportFolderText(); });
+        CallWatcher::setStage(RunStage::simulating, [this] { return folderText(reportFolderLocator_.locate()); });
         const bool started =
             runPhase(1, "init", [&] { return answerOf(sgi_init(root.c_str(), sessionFile.c_str())); });
         const bool executed =
@@ -52,7 +53,8 @@ public:
         if (!started) {
             printPhase(2, "execute timeline", "skipped");
         }
-        CallWatcher::setStage(RunStage::finishing, [this] { return reportFolderText(); });
+        reportFiles_ = reportFolderLocator_.locate();
+        CallWatcher::setStage(RunStage::finishing, [this] { return folderText(reportFiles_); });
         std::vector<std::string> libraryFiles;
         if (executed) {
             libraryFiles = {jsonPath, textPath};
@@ -75,7 +77,7 @@ public:
             rewriteSessionLog(logPath);
         }
         printPhase(5, "close", "ok");
-        printWritten(libraryFiles, logWritten ? logPath : "");
+        printWritten(libraryFiles, logWritten ? logPath : "", reportFiles_);
     }
 
     const SessionRecord& record() const { return record_; }
@@ -83,13 +85,8 @@ public:
     // The end of the summary line: where the report files of this run are, if it wrote any.
     std::string reportFilesText() const
     {
-        return outputs_.reportFolder && reportFolderBefore_.reportFilesWritten()
-                   ? "report files in " + outputs_.reportFolder->string()
-                   : "no report files";
+        return reportFiles_ ? "report files in " + folderText(reportFiles_) : "no report files";
     }
-
-    // The report folder named by an interruption.
-    std::string reportFolderText() const { return outputs_.reportFolder ? outputs_.reportFolder->string() : ""; }
 
 private:
     static const int PHASES = 5;
@@ -103,6 +100,11 @@ private:
     {
         const std::string counter = "[" + std::to_string(phase) + "/" + std::to_string(PHASES) + "] ";
         CallWatcher::printLine(counter + name + ": " + outcome);
+    }
+
+    static std::string folderText(const std::optional<ReportFiles>& reportFiles)
+    {
+        return reportFiles ? reportFiles->folder.string() : std::string();
     }
 
     std::string outputPath(const char* name) const { return (arguments_.outputDirectory / name).string(); }
@@ -172,8 +174,9 @@ private:
     }
 
     // The files that this run wrote: those of the library that are regular files after their
-    // call, and the session log when it was written.
-    static void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath)
+    // call, the session log when it was written, and the report files.
+    static void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath,
+                             const std::optional<ReportFiles>& reportFiles)
     {
         std::vector<std::string> written;
         for (const std::string& path : libraryFiles) {
@@ -185,6 +188,10 @@ private:
         if (!logPath.empty()) {
             written.push_back(logPath);
         }
+        if (reportFiles) {
+            const std::string count = countedText(reportFiles->count, "report file", "report files");
+            written.push_back(count + " in " + folderText(reportFiles));
+        }
         CallWatcher::printLine(written.empty() ? "written: nothing" : "written:");
         for (const std::string& path : written) {
             CallWatcher::printLine("  " + path);
@@ -195,7 +202,9 @@ private:
     SessionFileOutputs outputs_;
     SessionRecord record_;
     RuntimeErrorFile runtimeErrorFile_;
-    ReportFolderSnapshot reportFolderBefore_;
+    ReportFolderLocator reportFolderLocator_;
+    // Where the run wrote its report files, once it has run.
+    std::optional<ReportFiles> reportFiles_;
 };
 
 }  // namespace quorrun

@@ -22,8 +22,9 @@ struct SessionFileOutputs {
 
     // The scenario root joined with the "outputFiles" section's "baselineRelPath" and its
     // "simOutputFilesPath" (the report folder) or "runtimeErrorFilePath" (an absolute part
-    // replaces what stands before it), made absolute. Nothing when the session file cannot be
-    // read: the library's start reports why.
+    // replaces what stands before it), made absolute. Nothing when the session file has no such
+    // section (the library then chooses the report folder, and prints its messages) or cannot be
+    // read (the library's start reports why).
     static SessionFileOutputs read(const std::string& scenarioRoot, const std::string& sessionFile)
     {
         const std::optional<nlohmann::json> outputFiles = outputFilesSection(sessionFile);
@@ -44,8 +45,7 @@ private:
         return std::filesystem::absolute(path, ignored).lexically_normal();
     }
 
-    // The "outputFiles" section (empty when the file has none), or nothing when the file is not
-    // a JSON object.
+    // The "outputFiles" section, or nothing when the file has none or is not a JSON object.
     static std::optional<nlohmann::json> outputFilesSection(const std::string& sessionFile)
     {
         std::error_code error;
@@ -69,7 +69,7 @@ private:
                 return *section;
             }
         }
-        return nlohmann::json::object();
+        return std::nullopt;
     }
 };
 

@@ -402,16 +402,46 @@ TEST_F(QuorRunTest, SessionLogHoldsEveryPrintedMessage)
     EXPECT_EQ(runtimeErrors.back(), "   Info: Entries defined after end time 1-March-2031_00:00:00");
 }
 
-// "written:" lists only the files that this run wrote, and a run that wrote no report file says
-// so, even where an earlier run left its files.
+// "written:" lists the files that this run wrote, and how many report files it wrote where;
+// only those: a run that wrote no report file says so, even where an earlier run left its files.
 TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
 {
     ASSERT_EQ(run(), 0) << out_ << err_;
+    EXPECT_EQ(out_.substr(out_.find("written:")),
+              "written:\n  output/segment_timeline.json\n  output/segment_timeline.txt\n  output/session_log.json\n"
+              "  9 report files in " + fs::absolute(reportFolder()).string() + "\n" + summary(0, 0, 0) + "\n");
     replaceInScenarioCopy(scenario() / "CONFIG/quor.cfg", "Mission: Kiwi", "Mission: Kiwi\nBogus_keyword: 1");
     EXPECT_EQ(run(), 1);
     const std::string written = out_.substr(out_.find("written:"));
     EXPECT_EQ(written, "written:\n  output/session_log.json\nSummary: 1 errors, 0 warnings, 0 conflicts; no report files\n");
     EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
+}
+
+// A session file without "outputFiles" leaves the report folder to the library, which makes one
+// named from the date in the working directory: the summary and "written:" name it. A second run
+// names the folder of its own files (the same one, rewritten, within the same second).
+TEST_F(QuorRunTest, ReportFolderChosenByTheLibrary)
+{
+    nlohmann::json session = nlohmann::json::parse(fileContents((scenario() / "session.json").string()));
+    session["sessionConfiguration"].erase("outputFiles");
+    std::ofstream(scenario() / "session.json", std::ios::trunc) << session.dump(4);
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_EQ(this->run(), 0) << out_ << err_;
+        const std::string prefix = "Summary: 0 errors, 0 warnings, 0 conflicts; report files in ";
+        const std::string summary = lastLineOf(out_);
+        ASSERT_EQ(summary.rfind(prefix, 0), 0u) << summary;
+        const fs::path folder = summary.substr(prefix.size());
+        EXPECT_EQ(folder.parent_path(), fs::canonical(folder_)) << run;
+        EXPECT_NE(out_.find("\n  9 report files in " + folder.string() + "\n"), std::string::npos) << out_;
+        // The newest report files of the working directory's folders are this run's.
+        const auto modified = fs::last_write_time(folder / "modes.out");
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+            if (fs::exists(entry.path() / "modes.out")) {
+                EXPECT_LE(fs::last_write_time(entry.path() / "modes.out"), modified) << entry.path();
+            }
+        }
+    }
+    EXPECT_FALSE(fs::exists(scenario() / "modes.out"));
 }
 
 // An output file whose name a folder takes is not written and not listed; the run fails, with
