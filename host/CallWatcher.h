@@ -3,17 +3,21 @@
 // the new messages and keeps them in the session record; after the call, quor-run takes the
 // rest. Every line that quor-run prints goes through here, so that no line is cut by another.
 //
-// SIGINT and SIGTERM are handled here too: their handler only wakes this thread, which prints
-// what the call under way wrote up to then, writes the notice of the interruption (see
-// InterruptNotice) and ends quor-run with INTERRUPTED_EXIT_STATUS. A signal that the caller
-// set to be ignored stays ignored. When the library ends the process during a call (a Fatal
-// message of the engine core, or a sanitizer's report), what the call wrote is printed as well.
+// SIGINT and SIGTERM are handled here too: their handler only wakes this thread with the stage
+// of the run at the signal, and the thread prints what the call under way wrote up to then,
+// writes the notice of the interruption in that stage (see InterruptNotice) and ends quor-run
+// with INTERRUPTED_EXIT_STATUS. A signal that the caller
+// set to be ignored stays ignored. A reader of standard output that goes away (the same Ctrl-C
+// ends a tee behind quor-run) does not end the run: SIGPIPE is ignored. When the library ends
+// the process during a call (a Fatal message of the engine core, or a sanitizer's report), what
+// the call wrote is printed as well.
 //
 // The state is made once and never released, so that the thread, the exit handler and the
 // sanitizer's callback never meet a destroyed object while the process ends.
 #ifndef QUOR_RUN_CALL_WATCHER_H
 #define QUOR_RUN_CALL_WATCHER_H
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -48,6 +52,7 @@ public:
     // Installs the handlers of SIGINT and SIGTERM and starts the thread; called first of all.
     static void start()
     {
+        std::signal(SIGPIPE, SIG_IGN);
         State& watcher = state();
         if (pipe2(watcher.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
             return;
@@ -86,20 +91,29 @@ public:
         OutputCapture::writeAll(OutputCapture::realStandardError(), line + "\n");
     }
 
-    // What an interruption from now on cuts short, and where the report files of the run are.
-    static void setStage(RunStage stage, std::function<std::string()> reportFolder)
+    // Where the report files of the run are, as an interruption in the stage names them.
+    static void setReportFolder(std::function<std::string(RunStage)> reportFolder)
     {
         const std::lock_guard<std::timed_mutex> lock(state().mutex);
-        state().stage = stage;
         state().reportFolder = std::move(reportFolder);
     }
 
-    // The call that starts now: its messages are printed and kept in the record as they come.
+    // The run is over: an interruption from now on cuts short only quor-run's own outputs.
+    static void endRun()
+    {
+        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        state().stage = RunStage::finishing;
+    }
+
+    // The call that starts now (the first one starts the run): its messages are printed and
+    // kept in the record as they come.
     static void follow(CallOutputReader& reader, SessionRecord& record)
     {
         const std::lock_guard<std::timed_mutex> lock(state().mutex);
         state().reader = &reader;
         state().record = &record;
+        RunStage starting = RunStage::starting;
+        state().stage.compare_exchange_strong(starting, RunStage::simulating);
     }
 
     // The call has ended: the rest of its messages, with the session log's entries that it
@@ -117,8 +131,9 @@ private:
         std::thread::id threadId;
         CallOutputReader* reader = nullptr;
         SessionRecord* record = nullptr;
-        RunStage stage = RunStage::starting;
-        std::function<std::string()> reportFolder;
+        // Read by the signal handler.
+        std::atomic<RunStage> stage{RunStage::starting};
+        std::function<std::string(RunStage)> reportFolder;
     };
 
     static State& state()
@@ -127,11 +142,11 @@ private:
         return *watcher;
     }
 
-    // The signal handler: wakes the thread.
-    static void wake(int signal)
+    // The signal handler: wakes the thread with the stage.
+    static void wake(int)
     {
         const int savedError = errno;
-        const unsigned char byte = static_cast<unsigned char>(signal);
+        const unsigned char byte = static_cast<unsigned char>(state().stage.load());
         [[maybe_unused]] const ssize_t written = write(state().wakePipe[1], &byte, 1);
         errno = savedError;
     }
@@ -141,10 +156,10 @@ private:
         State& watcher = state();
         for (;;) {
             pollfd wakeUp{watcher.wakePipe[0], POLLIN, 0};
-            unsigned char signal = 0;
+            unsigned char stage = 0;
             const int lookInterval = static_cast<int>(LOOK_INTERVAL.count());
-            if (poll(&wakeUp, 1, lookInterval) > 0 && read(watcher.wakePipe[0], &signal, 1) == 1) {
-                endInterrupted();
+            if (poll(&wakeUp, 1, lookInterval) > 0 && read(watcher.wakePipe[0], &stage, 1) == 1) {
+                endInterrupted(static_cast<RunStage>(stage));
             }
             const std::lock_guard<std::timed_mutex> lock(watcher.mutex);
             if (watcher.reader != nullptr) {
@@ -153,16 +168,14 @@ private:
         }
     }
 
-    // Prints what the call under way wrote up to now, then the notice, and ends quor-run. A
-    // reader of standard output that the same signal ended leaves the notice on standard error.
-    [[noreturn]] static void endInterrupted()
+    // Prints what the call under way wrote up to now, then the notice, and ends quor-run.
+    [[noreturn]] static void endInterrupted(RunStage stage)
     {
-        std::signal(SIGPIPE, SIG_IGN);
         State& watcher = state();
         watcher.mutex.lock();
         finishCall(nlohmann::json::array());
-        const std::string folder = watcher.reportFolder ? watcher.reportFolder() : std::string();
-        OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNotice(watcher.stage, folder) + "\n");
+        const std::string folder = watcher.reportFolder ? watcher.reportFolder(stage) : std::string();
+        OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNotice(stage, folder) + "\n");
         _exit(INTERRUPTED_EXIT_STATUS);
     }
 

@@ -35,6 +35,11 @@ public:
     {
     }
 
+    ~QuorRunSession() { CallWatcher::setReportFolder(nullptr); }
+
+    QuorRunSession(const QuorRunSession&) = delete;
+    QuorRunSession& operator=(const QuorRunSession&) = delete;
+
     // Runs the session and prints its messages, its phase lines and the files written; the
     // summary line is left to the caller.
     void run()
@@ -45,16 +50,16 @@ public:
         const std::string& root = arguments_.scenarioRoot;
         const std::string& sessionFile = arguments_.sessionFile;
 
-        CallWatcher::setStage(RunStage::simulating, [this] { return folderText(reportFolderLocator_.locate()); });
+        CallWatcher::setReportFolder([this](RunStage stage) { return interruptedReportFolder(stage); });
         const bool started =
             runPhase(1, "init", [&] { return answerOf(sgi_init(root.c_str(), sessionFile.c_str())); });
-        const bool executed =
-            started && runPhase(2, "execute timeline", [] { return answerOf(sgi_executeTimeline()); });
-        if (!started) {
-            printPhase(2, "execute timeline", "skipped");
-        }
+        const PhaseOutcome execution =
+            started ? callPhase([] { return answerOf(sgi_executeTimeline()); }) : PhaseOutcome::failed;
+        // The report files are complete before the phase line says so.
         reportFiles_ = reportFolderLocator_.locate();
-        CallWatcher::setStage(RunStage::finishing, [this] { return folderText(reportFiles_); });
+        CallWatcher::endRun();
+        printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
+        const bool executed = execution != PhaseOutcome::failed;
         std::vector<std::string> libraryFiles;
         if (executed) {
             libraryFiles = {jsonPath, textPath};
@@ -102,6 +107,17 @@ private:
         CallWatcher::printLine(counter + name + ": " + outcome);
     }
 
+    // The report folder that an interruption names: after the run, the run's; during the run,
+    // the folder of the report files written so far, else the one that the session file names.
+    std::string interruptedReportFolder(RunStage stage) const
+    {
+        if (stage == RunStage::finishing) {
+            return folderText(reportFiles_);
+        }
+        const std::optional<ReportFiles> reportFiles = reportFolderLocator_.locate();
+        return reportFiles || !outputs_.reportFolder ? folderText(reportFiles) : outputs_.reportFolder->string();
+    }
+
     static std::string folderText(const std::optional<ReportFiles>& reportFiles)
     {
         return reportFiles ? reportFiles->folder.string() : std::string();
@@ -143,15 +159,21 @@ private:
         return answer;
     }
 
-    // One phase that answers; true when it succeeded.
+    // One phase that answers, with its phase line; true when it succeeded.
     template <typename LibraryCall>
     bool runPhase(int phase, const char* name, LibraryCall libraryCall)
     {
-        const int errorsBefore = record_.errors();
-        const nlohmann::json answer = callLibrary(libraryCall);
-        const PhaseOutcome outcome = record_.phaseOutcome(answer, errorsBefore);
+        const PhaseOutcome outcome = callPhase(libraryCall);
         printPhase(phase, name, phaseOutcomeText(outcome));
         return outcome != PhaseOutcome::failed;
+    }
+
+    template <typename LibraryCall>
+    PhaseOutcome callPhase(LibraryCall libraryCall)
+    {
+        const int errorsBefore = record_.errors();
+        const nlohmann::json answer = callLibrary(libraryCall);
+        return record_.phaseOutcome(answer, errorsBefore);
     }
 
     // Writes every message of the session, each printed when the library wrote it.

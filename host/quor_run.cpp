@@ -51,8 +51,8 @@ const char QUOR_RUN_USAGE[] =
     "report file was created (warnings, conflicts and entries not executed allowed); 1 when an\n"
     "argument, the report folder or the output directory cannot be used, a call failed, an ERROR\n"
     "or FATAL message was logged, a report file could not be created or the session log could\n"
-    "not be written; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM), in which case\n"
-    "the report files are incomplete.\n";
+    "not be written; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on\n"
+    "standard error says whether the report files are complete).\n";
 
 // Why the run cannot start: the arguments, then the output directory and the report folder
 // (each created when missing), then the capture of the library's output, each checked before

@@ -59,9 +59,11 @@ class QuorRunChild {
 public:
     // Starts quor-run with the arguments in the working directory; its standard output goes to
     // a pipe (read with readLine) or, with outputFile, to that file; its standard error goes to
-    // errorFile.
+    // errorFile. The ignored signals are set to be ignored in the child, as a shell does for a
+    // background job.
     QuorRunChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                 const std::string& errorFile, const std::string& outputFile = "")
+                 const std::string& errorFile, const std::string& outputFile = "",
+                 const std::vector<int>& ignoredSignals = {})
     {
         int outputPipe[2] = {-1, -1};
         if (outputFile.empty() && pipe(outputPipe) != 0) {
@@ -87,6 +89,9 @@ public:
             if (outputPipe[0] >= 0) {
                 close(outputPipe[0]);
             }
+            for (const int signal : ignoredSignals) {
+                std::signal(signal, SIG_IGN);
+            }
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -111,8 +116,30 @@ public:
     QuorRunChild& operator=(const QuorRunChild&) = delete;
 
     bool started() const { return pid_ > 0; }
-    bool running() const { return pid_ > 0 && !ended_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
     pid_t pid() const { return pid_; }
+
+    // Whether the child still runs; a child that ended is reaped, its exit status kept.
+    bool running()
+    {
+        int status = 0;
+        if (pid_ > 0 && !ended_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+            end(status);
+        }
+        return pid_ > 0 && !ended_;
+    }
+
+    // Stops the child with SIGSTOP and waits until it has stopped; false when it ended first.
+    bool stop()
+    {
+        int status = 0;
+        if (!running() || kill(pid_, SIGSTOP) != 0 || waitpid(pid_, &status, WUNTRACED) != pid_) {
+            return false;
+        }
+        if (!WIFSTOPPED(status)) {
+            end(status);
+        }
+        return !ended_;
+    }
 
     // The next line of the piped standard output without its line end; false at its end.
     bool readLine(std::string& line)
@@ -130,17 +157,36 @@ public:
         return !line.empty();
     }
 
+    // Stops reading the piped standard output, as a reader that ends.
+    void closeOutput()
+    {
+        if (output_ != nullptr) {
+            fclose(output_);
+            output_ = nullptr;
+        }
+    }
+
     // The exit status (see exitStatusOf), or -1 when the child had to be killed after the timeout.
     int wait(std::chrono::seconds timeout)
     {
-        ended_ = true;
-        return waitForChild(pid_, timeout);
+        if (!ended_) {
+            exitStatus_ = waitForChild(pid_, timeout);
+            ended_ = true;
+        }
+        return exitStatus_;
     }
 
 private:
+    void end(int waitStatus)
+    {
+        ended_ = true;
+        exitStatus_ = exitStatusOf(waitStatus);
+    }
+
     pid_t pid_ = -1;
     FILE* output_ = nullptr;
     bool ended_ = false;
+    int exitStatus_ = -1;
 };
 
 }  // namespace quorruntest

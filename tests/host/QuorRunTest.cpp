@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -516,6 +517,119 @@ TEST_F(QuorRunTest, MessagesShowWhileTheCallRuns)
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.rfind("[2/5]", 0) == 0; }),
               0);
+}
+
+// Whether the process has a handler of its own for the signal.
+bool catchesSignal(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// Whether the process writes its standard output into quor-run's capture: whether a call of the
+// library is under way.
+bool inLibraryCall(pid_t pid)
+{
+    std::error_code ignored;
+    const std::string output = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/1", ignored).string();
+    return output.find("quor-run-capture") != std::string::npos;
+}
+
+// A SIGINT before the run, once quor-run handles it: quor-run is stopped as soon as its handler
+// is in place and interrupted when it has not called the library yet (no capture under way, no
+// runtime error file; many files in the report folder make its look there before the run take
+// a while); the notice says that the run did not start.
+TEST_F(QuorRunTest, InterruptBeforeTheRun)
+{
+    fs::create_directories(reportFolder());
+    for (int file = 0; file < 2000; ++file) {
+        std::ofstream(reportFolder() / ("earlier_" + std::to_string(file) + ".out"));
+    }
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, (folder_ / "stdout.txt").string());
+        ASSERT_TRUE(child.started());
+        while (child.running() && !catchesSignal(child.pid(), SIGINT)) {
+        }
+        if (!child.stop() || inLibraryCall(child.pid()) || fs::exists(reportFolder() / "runtime_errors.log")) {
+            fs::remove(reportFolder() / "runtime_errors.log");
+            continue;
+        }
+        kill(child.pid(), SIGINT);
+        kill(child.pid(), SIGCONT);
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+        EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
+        EXPECT_EQ(fileContents((folder_ / "stdout.txt").string()), "");
+        return;
+    }
+    FAIL() << "quor-run was never stopped between the start of its handling of signals and its run";
+}
+
+// A SIGINT that the caller set to be ignored stays ignored: the run goes on, and a SIGTERM still
+// ends it.
+TEST_F(QuorRunTest, IgnoredInterruptStaysIgnored)
+{
+    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.001");
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string(), "", {SIGINT});
+    ASSERT_TRUE(child.started());
+    for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";
+    }
+    kill(child.pid(), SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(child.running());
+    kill(child.pid(), SIGTERM);
+    for (std::string line; child.readLine(line);) {
+    }
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents((folder_ / "stderr.txt").string()),
+              "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
+                  " are incomplete\n");
+}
+
+// quor-run | tee log and Ctrl-C, which ends tee as well: with its reader gone, quor-run still
+// ends with 130 and its notice on standard error, where a write to the pipe ended it before.
+TEST_F(QuorRunTest, InterruptWithTheReaderGone)
+{
+    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.001");
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string());
+    ASSERT_TRUE(child.started());
+    for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";
+    }
+    child.closeOutput();
+    kill(child.pid(), SIGINT);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents((folder_ / "stderr.txt").string()),
+              "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
+                  " are incomplete\n");
+}
+
+// A SIGINT after the simulation (here while the library waits to write the output timeline into
+// a named pipe that nobody reads) ends quor-run with 130, saying that the report files are
+// complete.
+TEST_F(QuorRunTest, InterruptAfterTheRun)
+{
+    fs::create_directories(output());
+    ASSERT_EQ(mkfifo((output() / "segment_timeline.json").c_str(), 0600), 0);
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string());
+    ASSERT_TRUE(child.started());
+    for (std::string line; line != "[2/5] execute timeline: ok";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the run did";
+    }
+    kill(child.pid(), SIGINT);
+    for (std::string line; child.readLine(line);) {
+        EXPECT_NE(line.rfind("[3/5]", 0), 0u) << line;
+    }
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents((folder_ / "stderr.txt").string()),
+              "quor-run: interrupted after the run; the report files in " + fs::absolute(reportFolder()).string() +
+                  " are complete\n");
 }
 
 // The run ends with its last timeline entry (the end of the downlink segment at 08:00), not at
