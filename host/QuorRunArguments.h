@@ -20,6 +20,38 @@ struct QuorRunArguments {
     std::string sessionFile;
     std::filesystem::path outputDirectory;
 
+    // Why the command line is not "<scenario root> <session file> <output directory>" (nor
+    // --help or -h alone), naming the argument; empty when it is.
+    static std::string usageProblem(const std::vector<std::string>& arguments)
+    {
+        static const char* const names[] = {"<scenario root>", "<session file>", "<output directory>"};
+        for (const std::string& argument : arguments) {
+            if (argument == "--help" || argument == "-h") {
+                return "quor-run: " + argument + " takes no other argument";
+            }
+            if (argument.size() > 1 && argument[0] == '-') {
+                return "quor-run: unknown option " + argument + " (a path that starts with '-' can be written ./" +
+                       argument + ")";
+            }
+        }
+        if (arguments.size() > 3) {
+            return "quor-run: unexpected argument " + arguments[3] + " after " + names[2];
+        }
+        if (arguments.size() < 3) {
+            std::string missing = names[arguments.size()];
+            for (std::size_t name = arguments.size() + 1; name < 3; ++name) {
+                missing += (name == 2 ? " and " : ", ") + std::string(names[name]);
+            }
+            return "quor-run: missing " + missing;
+        }
+        for (std::size_t argument = 0; argument < 3; ++argument) {
+            if (arguments[argument].empty()) {
+                return "quor-run: " + std::string(names[argument]) + " is empty";
+            }
+        }
+        return "";
+    }
+
     // One line for each argument that cannot be used, saying which and why:
     // "quor-run: <argument> <path>: <reason>". The output directory is created later, when
     // it is missing; here it is only checked when it exists.

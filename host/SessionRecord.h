@@ -3,6 +3,7 @@
 #ifndef QUOR_RUN_SESSION_RECORD_H
 #define QUOR_RUN_SESSION_RECORD_H
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CountedText.h"
 #include "OutputCapture.h"
 #include "SessionMessage.h"
 
@@ -36,9 +38,14 @@ inline const char* phaseOutcomeText(PhaseOutcome outcome)
 
 class SessionRecord {
 public:
-    // Keeps one message of the session and counts it; answers it as kept, for printing.
-    const SessionMessage& take(const SessionMessage& message)
+    // Keeps one message of the session and counts it; answers it as kept, for printing. The
+    // path of a report file that cannot be created is kept without its "." parts and doubled
+    // slashes (the library joins "OUTPUT/./" and "/modes.out").
+    SessionMessage take(SessionMessage message)
     {
+        if (message.text.rfind(REPORT_FILE_NOT_CREATED, 0) == 0) {
+            message.text = REPORT_FILE_NOT_CREATED + plainPath(message.text.substr(REPORT_FILE_NOT_CREATED.size()));
+        }
         count(message);
         log_.push_back(message.logEntry());
         return message;
@@ -93,18 +100,36 @@ public:
     // created only when there are any.
     std::string summaryLine(const std::string& reportFiles) const
     {
-        std::string line = "Summary: " + std::to_string(errors()) + " errors, " + std::to_string(warnings_) +
-                           " warnings, " + std::to_string(conflicts_) + " conflicts";
+        std::string line = "Summary: " + countedText(errors(), "error", "errors") + ", " +
+                           countedText(warnings_, "warning", "warnings") + ", " +
+                           countedText(conflicts_, "conflict", "conflicts");
         if (entriesNotExecuted_ > 0) {
-            line += ", " + std::to_string(entriesNotExecuted_) + " timeline entries not executed";
+            line += ", " + countedText(entriesNotExecuted_, "timeline entry", "timeline entries") + " not executed";
         }
         if (reportFilesNotCreated_ > 0) {
-            line += ", " + std::to_string(reportFilesNotCreated_) + " report files not created";
+            line += ", " + countedText(reportFilesNotCreated_, "report file", "report files") + " not created";
         }
         return line + "; " + reportFiles;
     }
 
 private:
+    inline static const std::string REPORT_FILE_NOT_CREATED = "Cannot create report file ";
+
+    // The path without its empty and "." parts.
+    static std::string plainPath(const std::string& path)
+    {
+        std::string plain = path.rfind('/', 0) == 0 ? "/" : "";
+        for (std::size_t partStart = 0; partStart <= path.size();) {
+            const std::size_t partEnd = std::min(path.find('/', partStart), path.size());
+            const std::string part = path.substr(partStart, partEnd - partStart);
+            if (!part.empty() && part != ".") {
+                plain += (plain.empty() || plain.back() == '/' ? "" : "/") + part;
+            }
+            partStart = partEnd + 1;
+        }
+        return plain;
+    }
+
     // The number that leads the text when the rest of the text is the suffix; -1 otherwise.
     static int leadingCount(const std::string& text, const std::string& suffix)
     {
@@ -133,7 +158,7 @@ private:
         // The executor's count of the entries that a run left when it completed.
         const int notExecuted = leadingCount(message.text, " timeline entries not executed at completion");
         entriesNotExecuted_ += message.module == "TimelineExecutor" && notExecuted > 0 ? notExecuted : 0;
-        if (message.text.rfind("Cannot create report file ", 0) == 0) {
+        if (message.text.rfind(REPORT_FILE_NOT_CREATED, 0) == 0) {
             ++reportFilesNotCreated_;
         }
     }

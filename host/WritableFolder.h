@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace quorrun {
 
@@ -27,10 +28,15 @@ public:
         return std::filesystem::is_directory(status) ? probe(folder) : std::strerror(ENOTDIR);
     }
 
-    // Creates the folder when it is missing and checks that a file can be created in it. Empty
-    // when the folder is ready; otherwise why it is not.
-    static std::string prepare(const std::filesystem::path& folder)
+    // Creates the folder when it is missing and checks that a file can be created in it, adding
+    // the folders it creates to those made, outermost first. Empty when the folder is ready;
+    // otherwise why it is not.
+    static std::string prepare(const std::filesystem::path& folder, std::vector<std::filesystem::path>& made)
     {
+        const std::size_t outermost = made.size();
+        for (std::filesystem::path missing = folder; isMissing(missing); missing = missing.parent_path()) {
+            made.insert(made.begin() + static_cast<long>(outermost), missing);
+        }
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
@@ -42,7 +48,25 @@ public:
         return probe(folder);
     }
 
+    // Removes the folders made that are still empty, innermost first, so that a run that does
+    // not start leaves none behind.
+    static void removeMade(const std::vector<std::filesystem::path>& made)
+    {
+        for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+            std::error_code ignored;
+            std::filesystem::remove(*folder, ignored);
+        }
+    }
+
 private:
+    // Whether nothing of the name exists: false also when that cannot be told.
+    static bool isMissing(const std::filesystem::path& path)
+    {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+        return !path.empty() && status.type() == std::filesystem::file_type::not_found;
+    }
+
     // Creates and removes a file in the folder, which tells for every user, the superuser
     // included, whether files can be created there.
     static std::string probe(const std::filesystem::path& folder)

@@ -2,7 +2,6 @@
 // writes its output segment timeline (JSON and text summary) and its session log into an output
 // directory, through the library's exported functions only. The usage text below says how it
 // is called and what its exit statuses mean.
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -54,29 +53,41 @@ const char QUOR_RUN_USAGE[] =
     "not be written; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on\n"
     "standard error says whether the report files are complete).\n";
 
-// Why the run cannot start: the arguments, then the output directory and the report folder
-// (each created when missing), then the capture of the library's output, each checked before
-// anything is simulated; empty when it can.
+// Why the output directory, the report folder (each created when missing) or the capture of the
+// library's output cannot be used, adding the folders it creates to those made; empty when all
+// can.
+std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments,
+                                 const quorrun::SessionFileOutputs& outputs, std::vector<std::filesystem::path>& made)
+{
+    std::string problem = quorrun::WritableFolder::prepare(arguments.outputDirectory, made);
+    if (!problem.empty()) {
+        return "quor-run: output directory " + arguments.outputDirectory.string() + ": " + problem;
+    }
+    problem = outputs.reportFolder ? quorrun::WritableFolder::prepare(*outputs.reportFolder, made) : "";
+    if (!problem.empty()) {
+        return "quor-run: cannot write report files in " + outputs.reportFolder->string() + ": " + problem;
+    }
+    problem = quorrun::OutputCapture::open();
+    return problem.empty() ? problem : "quor-run: " + problem;
+}
+
+// Why the run cannot start: the arguments, then the output directory, the report folder and the
+// capture, each checked before anything is simulated; empty when it can. A run that cannot start
+// leaves no folder that it made.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
                                               const quorrun::SessionFileOutputs& outputs)
 {
-    std::vector<std::string> problems = arguments.problems();
+    const std::vector<std::string> problems = arguments.problems();
     if (!problems.empty()) {
         return problems;
     }
-    std::string problem = quorrun::WritableFolder::prepare(arguments.outputDirectory);
-    if (!problem.empty()) {
-        return {"quor-run: output directory " + arguments.outputDirectory.string() + ": " + problem};
+    std::vector<std::filesystem::path> made;
+    const std::string problem = quorRunOutputProblem(arguments, outputs, made);
+    if (problem.empty()) {
+        return {};
     }
-    problem = outputs.reportFolder ? quorrun::WritableFolder::prepare(*outputs.reportFolder) : std::string();
-    if (!problem.empty()) {
-        return {"quor-run: cannot write report files in " + outputs.reportFolder->string() + ": " + problem};
-    }
-    problem = quorrun::OutputCapture::open();
-    if (!problem.empty()) {
-        return {"quor-run: " + problem};
-    }
-    return {};
+    quorrun::WritableFolder::removeMade(made);
+    return {problem};
 }
 
 int runQuorRun(const quorrun::QuorRunArguments& arguments)
@@ -99,9 +110,9 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
     return session.record().failed() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
 }
 
-bool isQuorRunHelpRequest(int argc, char** argv)
+bool isQuorRunHelpRequest(const std::vector<std::string>& arguments)
 {
-    return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+    return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
 }
 
 }  // namespace
@@ -110,18 +121,20 @@ int main(int argc, char** argv)
 {
     quorrun::CallWatcher::start();
     quorrun::OutputCapture::lineBufferStandardOutput();
-    if (isQuorRunHelpRequest(argc, argv)) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (isQuorRunHelpRequest(arguments)) {
         std::cout << QUOR_RUN_USAGE;
         return QUOR_RUN_SUCCESS;
     }
-    if (argc != 4) {
-        std::cerr << QUOR_RUN_USAGE;
+    const std::string usageProblem = quorrun::QuorRunArguments::usageProblem(arguments);
+    if (!usageProblem.empty()) {
+        std::cerr << usageProblem << "\n\n" << QUOR_RUN_USAGE;
         return QUOR_RUN_WRONG_USAGE;
     }
     // Every file is read and written without exceptions; one that still comes ends the run with
     // its reason rather than an abort.
     try {
-        return runQuorRun(quorrun::QuorRunArguments{argv[1], argv[2], argv[3]});
+        return runQuorRun(quorrun::QuorRunArguments{arguments[0], arguments[1], arguments[2]});
     } catch (const std::exception& exception) {
         quorrun::CallWatcher::printErrorLine(std::string("quor-run: ") + exception.what());
         return QUOR_RUN_ERRORS;

@@ -73,12 +73,10 @@ protected:
     }
     int run() { return run(arguments()); }
 
-    // The summary line of a run that wrote report files; "more" holds the counts that are shown
-    // only when there are any.
-    std::string summary(int errors, int warnings, int conflicts, const std::string& more = "") const
+    // The summary line of a run that wrote report files, with its counts.
+    std::string summary(const std::string& counts) const
     {
-        return fmt::format("Summary: {} errors, {} warnings, {} conflicts{}; report files in {}", errors, warnings,
-                           conflicts, more, fs::absolute(reportFolder()).string());
+        return "Summary: " + counts + "; report files in " + fs::absolute(reportFolder()).string();
     }
 
     nlohmann::json sessionLog() const
@@ -197,7 +195,8 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
         std::string summary;
         std::vector<std::string> printedOnce;
     } cases[] = {
-        {"valid demo", nullptr, "", "", 0, "[2/5] execute timeline: ok", summary(0, 0, 0), {}},
+        {"valid demo", nullptr, "", "", 0, "[2/5] execute timeline: ok", summary("0 errors, 0 warnings, 0 conflicts"),
+         {}},
         // The timeline's errors stop the run before its first step: no entry runs.
         {"undefined action",
          "TIMELINE/demo.itl",
@@ -205,7 +204,7 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
          "CAM * CAM_ONX",
          1,
          "[2/5] execute timeline: completed with errors",
-         summary(1, 1, 0, ", 9 timeline entries not executed"),
+         summary("1 error, 1 warning, 0 conflicts, 9 timeline entries not executed"),
          {"[ERROR]   <InputReader>  " + timeline + ":9: Undefined action CAM_ONX for experiment CAM ",
           "[WARNING] <TimelineExecutor>  9 timeline entries not executed at completion "}},
         // The engine writes the percent sign twice, its copy in the session log once.
@@ -215,7 +214,7 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
          "CAM * CAM%ON",
          1,
          "[2/5] execute timeline: completed with errors",
-         summary(1, 1, 0, ", 9 timeline entries not executed"),
+         summary("1 error, 1 warning, 0 conflicts, 9 timeline entries not executed"),
          {"[ERROR]   <InputReader>  " + timeline + ":9: Invalid action identifier CAM%ON "}},
         // The engine reports the open observation twice; its context line is an INFO.
         {"end time cuts an observation off",
@@ -224,7 +223,7 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
          "End_time: 1-Mar-2031_06:00:00",
          1,
          "[2/5] execute timeline: completed with errors",
-         summary(2, 1, 0, ", 10 timeline entries not executed"),
+         summary("2 errors, 1 warning, 0 conflicts, 10 timeline entries not executed"),
          {"[ERROR]   <InputReader>  OBS started at 1-March-2031_04:00:00 has no OBS_END marker ",
           "[INFO]    <InputReader>  In observation DOWNLINK of experiment SCI_SEGMENT "}},
         // The event handler writes its messages on standard output, the library copies none.
@@ -234,11 +233,11 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
          "",
          1,
          "[2/5] execute timeline: completed with errors",
-         summary(1, 1, 0, ", 9 timeline entries not executed"),
+         summary("1 error, 1 warning, 0 conflicts, 9 timeline entries not executed"),
          {"[ERROR]   <EventHandler>  No matching events found for event AOS "}},
         // The store overflows before the pass: a finding of the simulation, not an error.
         {"data store overflow", "EDF/demo.edf", "DS_SCI [SHARED] 200 [Mbytes]", "DS_SCI [SHARED] 20 [Mbytes]", 0,
-         "[2/5] execute timeline: ok", summary(0, 0, 3), {}},
+         "[2/5] execute timeline: ok", summary("0 errors, 0 warnings, 3 conflicts"), {}},
     };
     for (const auto& testCase : cases) {
         freshScenario();
@@ -279,10 +278,10 @@ TEST_F(QuorRunTest, FailedStartPrintsEachMessageOnce)
     } cases[] = {
         {"unknown configuration keyword", "CONFIG/quor.cfg", "Mission: Kiwi", "Mission: Kiwi\nBogus_keyword: 1",
          "[ERROR]   <ConfigReader>  quor.cfg:3: Unknown keyword Bogus_keyword found ", "Bogus_keyword",
-         "Summary: 1 errors, 0 warnings, 0 conflicts; no report files"},
+         "Summary: 1 error, 0 warnings, 0 conflicts; no report files"},
         {"unknown unit in the description", "EDF/demo.edf", "Nominal_power: 5 [W]", "Nominal_power: 5 [Wx]",
          "[ERROR]   <DescriptionReader>  demo.edf:23: Unknown or incompatible unit Wx ", "unit Wx",
-         "Summary: 1 errors, 0 warnings, 0 conflicts; no report files"},
+         "Summary: 1 error, 0 warnings, 0 conflicts; no report files"},
         // Without units the configuration cannot convert two of its units and the description
         // none of its 16 values.
         {"units table missing", "session.json", "\"unitFileName\": \"units.def\"",
@@ -311,16 +310,22 @@ TEST_F(QuorRunTest, FailedStartPrintsEachMessageOnce)
     }
 }
 
-// A report file that cannot be created loses results: the run fails.
+// A report file that cannot be created loses results: the run fails. Its path is printed and
+// logged without the "./" and the doubled slash of the library's text, which the runtime error
+// file keeps.
 TEST_F(QuorRunTest, ReportFileThatCannotBeCreatedFailsTheRun)
 {
     fs::create_directories(reportFolder() / "modes.out");
     EXPECT_EQ(run(), 1) << out_ << err_;
-    EXPECT_EQ(lastLineOf(out_), summary(0, 1, 0, ", 1 report files not created"));
+    EXPECT_EQ(lastLineOf(out_), summary("0 errors, 1 warning, 0 conflicts, 1 report file not created"));
     const std::vector<std::string> lines = linesOf(out_);
-    const std::string warning = "[WARNING] <TimelineExecutor>  Cannot create report file " +
-                                fs::absolute(reportFolder()).string() + "/.//modes.out ";
+    const std::string path = fs::absolute(reportFolder()).string() + "/modes.out";
+    const std::string warning = "[WARNING] <TimelineExecutor>  Cannot create report file " + path + " ";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1) << out_;
+    EXPECT_EQ(loggedLines(), printedMessages());
+    const std::string runtimeErrors = fileContents((reportFolder() / "runtime_errors.log").string());
+    const std::string libraryPath = fs::absolute(reportFolder()).string() + "/.//modes.out";
+    EXPECT_NE(runtimeErrors.find("Cannot create report file " + libraryPath), std::string::npos) << runtimeErrors;
 }
 
 // Wrong arguments: one line on standard error for each, saying which and why, and exit status 1
@@ -331,25 +336,25 @@ TEST_F(QuorRunTest, WrongArguments)
     const struct {
         std::vector<std::string> arguments;
         std::string error;
-        int errors;
+        const char* errors;
     } cases[] = {
         {{"scenario/session.json", "scenario", "output"},
          "quor-run: scenario root scenario/session.json: Not a directory\n"
          "quor-run: session file scenario: Is a directory\n",
-         2},
+         "2 errors"},
         {{"nowhere", "scenario/session.json", "output"},
-         "quor-run: scenario root nowhere: No such file or directory\n", 1},
+         "quor-run: scenario root nowhere: No such file or directory\n", "1 error"},
         {{"scenario", "scenario/nothing.json", "output"},
-         "quor-run: session file scenario/nothing.json: No such file or directory\n", 1},
+         "quor-run: session file scenario/nothing.json: No such file or directory\n", "1 error"},
         {{"scenario", "scenario/session.json", "plain_file"},
-         "quor-run: output directory plain_file: Not a directory\n", 1},
+         "quor-run: output directory plain_file: Not a directory\n", "1 error"},
         {{"scenario", "scenario/session.json", "plain_file/output"},
-         "quor-run: output directory plain_file/output: Not a directory\n", 1},
+         "quor-run: output directory plain_file/output: Not a directory\n", "1 error"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(run(testCase.arguments), 1) << testCase.error;
         EXPECT_EQ(err_, testCase.error);
-        EXPECT_EQ(out_, fmt::format("Summary: {} errors, 0 warnings, 0 conflicts; no report files\n", testCase.errors));
+        EXPECT_EQ(out_, fmt::format("Summary: {}, 0 warnings, 0 conflicts; no report files\n", testCase.errors));
         EXPECT_FALSE(fs::exists(reportFolder())) << testCase.error;
         EXPECT_FALSE(fs::exists(output())) << testCase.error;
     }
@@ -360,10 +365,12 @@ TEST_F(QuorRunTest, WrongArguments)
 TEST_F(QuorRunTest, ReportFolderThatIsAFile)
 {
     std::ofstream(reportFolder()) << "not a folder";
-    EXPECT_EQ(run(), 1);
-    EXPECT_EQ(out_, "Summary: 1 errors, 0 warnings, 0 conflicts; no report files\n");
+    EXPECT_EQ(run({"scenario", "scenario/session.json", "new/output"}), 1);
+    EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
     EXPECT_EQ(err_, "quor-run: cannot write report files in " + fs::absolute(reportFolder()).string() +
                         ": Not a directory\n");
+    // The output directory that quor-run made for the run is gone with it.
+    EXPECT_FALSE(fs::exists(folder_ / "new"));
 }
 
 // A report folder without write permission stops the other users; the superuser writes there all
@@ -376,7 +383,7 @@ TEST_F(QuorRunTest, ReadOnlyReportFolder)
     fs::create_directories(reportFolder());
     fs::permissions(reportFolder(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(out_, "Summary: 1 errors, 0 warnings, 0 conflicts; no report files\n");
+    EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
     EXPECT_EQ(err_, "quor-run: cannot write report files in " + fs::absolute(reportFolder()).string() +
                         ": Permission denied\n");
 }
@@ -410,11 +417,13 @@ TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
     ASSERT_EQ(run(), 0) << out_ << err_;
     EXPECT_EQ(out_.substr(out_.find("written:")),
               "written:\n  output/segment_timeline.json\n  output/segment_timeline.txt\n  output/session_log.json\n"
-              "  9 report files in " + fs::absolute(reportFolder()).string() + "\n" + summary(0, 0, 0) + "\n");
+              "  9 report files in " + fs::absolute(reportFolder()).string() + "\n" +
+                  summary("0 errors, 0 warnings, 0 conflicts") + "\n");
     replaceInScenarioCopy(scenario() / "CONFIG/quor.cfg", "Mission: Kiwi", "Mission: Kiwi\nBogus_keyword: 1");
     EXPECT_EQ(run(), 1);
     const std::string written = out_.substr(out_.find("written:"));
-    EXPECT_EQ(written, "written:\n  output/session_log.json\nSummary: 1 errors, 0 warnings, 0 conflicts; no report files\n");
+    EXPECT_EQ(written,
+              "written:\n  output/session_log.json\nSummary: 1 error, 0 warnings, 0 conflicts; no report files\n");
     EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
 }
 
@@ -455,7 +464,7 @@ TEST_F(QuorRunTest, OutputNameTakenByAFolder)
         freshScenario();
         fs::create_directories(output() / name / "inner");
         EXPECT_EQ(run(), 1) << name << "\n" << out_ << err_;
-        EXPECT_EQ(lastLineOf(out_), summary(1, 0, 0)) << name;
+        EXPECT_EQ(lastLineOf(out_), summary("1 error, 0 warnings, 0 conflicts")) << name;
         const std::string written = out_.substr(out_.find("written:"));
         for (const std::string& other : names) {
             EXPECT_EQ(written.find("  output/" + other + "\n") != std::string::npos, other != name) << name << written;
@@ -643,25 +652,35 @@ TEST_F(QuorRunTest, SimulationEndsWithTheLastEntry)
               "01-Mar-2031_08:00:00");
 }
 
-// --help and -h print the usage with every argument on standard output; a wrong number of
-// arguments prints it on standard error with exit status 2.
+// --help and -h print the usage with every argument on standard output; a wrong command line
+// prints on standard error a line that says which argument is wrong and why, then the usage,
+// with exit status 2.
 TEST_F(QuorRunTest, Usage)
 {
     const struct {
         std::vector<std::string> arguments;
-        int status;
-        bool onStandardOutput;
+        std::string problem;  // empty: a request for the usage
     } cases[] = {
-        {{"--help"}, 0, true},
-        {{"-h"}, 0, true},
-        {{}, 2, false},
-        {{"scenario", "scenario/session.json"}, 2, false},
+        {{"--help"}, ""},
+        {{"-h"}, ""},
+        {{}, "quor-run: missing <scenario root>, <session file> and <output directory>"},
+        {{"scenario"}, "quor-run: missing <session file> and <output directory>"},
+        {{"scenario", "scenario/session.json"}, "quor-run: missing <output directory>"},
+        {{"scenario", "scenario/session.json", "output", "more"},
+         "quor-run: unexpected argument more after <output directory>"},
+        {{"-v", "scenario/session.json", "output"},
+         "quor-run: unknown option -v (a path that starts with '-' can be written ./-v)"},
+        {{"scenario", "--help"}, "quor-run: --help takes no other argument"},
+        {{"scenario", "", "output"}, "quor-run: <session file> is empty"},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(run(testCase.arguments), testCase.status) << testCase.arguments.size();
-        const std::string& usage = testCase.onStandardOutput ? out_ : err_;
-        EXPECT_TRUE((testCase.onStandardOutput ? err_ : out_).empty());
-        EXPECT_EQ(usage.rfind("usage: quor-run <scenario root> <session file> <output directory>\n", 0), 0u);
+        const bool requested = testCase.problem.empty();
+        EXPECT_EQ(run(testCase.arguments), requested ? 0 : 2) << testCase.problem;
+        const std::string& usage = requested ? out_ : err_;
+        EXPECT_TRUE((requested ? err_ : out_).empty());
+        const std::string lead = requested ? "" : testCase.problem + "\n\n";
+        EXPECT_EQ(usage.rfind(lead + "usage: quor-run <scenario root> <session file> <output directory>\n", 0), 0u)
+            << usage;
         for (const char* argument : {"  <scenario root>", "  <session file>", "  <output directory>", "Exit status:"}) {
             EXPECT_NE(usage.find(argument), std::string::npos) << argument;
         }
