@@ -27,8 +27,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // A message under way (one that the next line may still extend) is complete once the library
-    // has written nothing more for this long.
-    static constexpr std::chrono::milliseconds QUIET_TIME{250};
+    // has written nothing more for this long; the lines of one message come within far less.
+    static constexpr std::chrono::milliseconds QUIET_TIME{1000};
 
     explicit CallOutputReader(RuntimeErrorFile& runtimeErrorFile) : runtimeErrorFile_(runtimeErrorFile) {}
 
@@ -39,7 +39,7 @@ public:
         runtime_.lastGrowth = readRuntimeErrorFile() ? now : runtime_.lastGrowth;
         for (Source* source : {&printed_, &runtime_}) {
             if (now - source->lastGrowth >= QUIET_TIME) {
-                source->parser.closeOpenBlock();
+                source->parser.closeQuietBlock();
             }
         }
         return placeCompleteBlocks();

@@ -14,8 +14,8 @@
 // "Invalid QUOR experiment description reader file" and then one "severity - text" line each.
 //
 // A block is complete once a line shows that nothing more belongs to it; the block under way
-// stays open until then, or until the reader closes it (at the end of the call, or when the
-// library has written nothing for a while).
+// stays open until then, or until the reader closes it: at the end of the call, or when the
+// library has written nothing for a while (except a notice that says that it goes on).
 #ifndef QUOR_RUN_ENGINE_OUTPUT_PARSER_H
 #define QUOR_RUN_ENGINE_OUTPUT_PARSER_H
 
@@ -54,10 +54,11 @@ public:
     // One whole line, without its line end.
     void takeLine(const std::string& line)
     {
-        if (logTextGoesOn_) {
+        if (logTextGoesOn_ && !startsKnownForm(line)) {
             continueLogText(line);
             return;
         }
+        logTextGoesOn_ = false;
         const bool noticeGoesOn = continuesNotice_;
         const bool afterDescriptionCopy = inDescriptionCopies_;
         continuesNotice_ = false;
@@ -80,8 +81,15 @@ public:
     // Nothing more belongs to the block under way.
     void closeOpenBlock()
     {
-        inGroup_ = false;
+        closeQuietBlock();
         continuesNotice_ = false;
+    }
+
+    // The library has written nothing for a while: the block under way is complete, unless it is
+    // a notice that says that it goes on (the library writes the rest in its next notice).
+    void closeQuietBlock()
+    {
+        inGroup_ = false;
         logTextGoesOn_ = false;
     }
 
@@ -177,6 +185,19 @@ private:
         addBlock(OutputBlock::Kind::logEntry, message);
         continueLogText("");
         return true;
+    }
+
+    // Whether the line starts a message of its own: a printed message of the session log, an
+    // engine message or a notice, which ends a text of the session log that seemed to go on.
+    static bool startsKnownForm(const std::string& line)
+    {
+        SessionMessage message;
+        std::string module;
+        WordAndText parts;
+        return OutputLineForms::sessionLogLine(line, message.severity, message.module, message.time, message.text) ||
+               OutputLineForms::engineHeader(line, module, parts) || OutputLineForms::notice(line, parts) ||
+               (line.rfind(INDENT, 0) == 0 &&
+                OutputLineForms::engineSeverityLine(line.substr(std::char_traits<char>::length(INDENT)), parts));
     }
 
     // The session log ends each message with a blank and a line end.

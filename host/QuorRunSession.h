@@ -6,7 +6,9 @@
 #define QUOR_RUN_SESSION_H
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>

@@ -71,7 +71,8 @@ public:
     // (a JSON array indented by 4, then a line end). Empty when written; otherwise why not.
     std::string writeLogFile(const std::string& path) const
     {
-        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // Not blocking: a named pipe that nobody reads is a file that cannot be written.
+        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
         if (descriptor < 0) {
             return std::strerror(errno);
         }

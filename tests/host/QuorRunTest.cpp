@@ -410,6 +410,30 @@ TEST_F(QuorRunTest, SessionLogHoldsEveryPrintedMessage)
     EXPECT_EQ(runtimeErrors.back(), "   Info: Entries defined after end time 1-March-2031_00:00:00");
 }
 
+// A text of the session log that holds a line end (here the name of the timeline file) is one
+// message, printed over two lines as the library prints it.
+TEST_F(QuorRunTest, LogTextWithALineEnd)
+{
+    fs::copy_file(scenario() / "TIMELINE" / "demo.itl", scenario() / "TIMELINE" / "de\nmo.itl");
+    replaceInScenarioCopy(scenario() / "session.json", "\"segmentTimelineFilePath\": \"demo.itl\"",
+                          "\"segmentTimelineFilePath\": \"de\\nmo.itl\"");
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    EXPECT_NE(out_.find("\n[INFO]    <SKIFF>  Load Timeline File: \"de\nmo.itl\" \n[INFO]    <SKIFF>  Starting"),
+              std::string::npos)
+        << out_;
+    const nlohmann::json log = sessionLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const nlohmann::json& entry) {
+                                return entry["text"] == "Load Timeline File: \"de\nmo.itl\"";
+                            }),
+              1)
+        << log.dump(1);
+    const auto secondLineAlone = [](const nlohmann::json& entry) {
+        return entry["text"].get<std::string>().rfind("mo.itl", 0) == 0;
+    };
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), secondLineAlone), 0) << log.dump(1);
+}
+
 // "written:" lists the files that this run wrote, and how many report files it wrote where;
 // only those: a run that wrote no report file says so, even where an earlier run left its files.
 TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
@@ -549,6 +573,37 @@ bool inLibraryCall(pid_t pid)
     return output.find("quor-run-capture") != std::string::npos;
 }
 
+// Whether the process runs quor-run (it has replaced the test's copy of itself).
+bool runsQuorRun(pid_t pid)
+{
+    std::error_code ignored;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored) == fs::canonical(QUOR_RUN_PATH);
+}
+
+// A SIGTERM while the library is being loaded, before quor-run handles the signal, ends it as
+// it ends any program, without a word: quor-run is stopped as soon as it runs and terminated
+// when it has no handler yet.
+TEST_F(QuorRunTest, SignalBeforeQuorRunHandlesIt)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        const std::string outFile = (folder_ / "stdout.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
+        ASSERT_TRUE(child.started());
+        while (child.running() && !runsQuorRun(child.pid())) {
+        }
+        if (!child.stop() || catchesSignal(child.pid(), SIGTERM)) {
+            continue;
+        }
+        kill(child.pid(), SIGTERM);
+        kill(child.pid(), SIGCONT);
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGTERM);
+        EXPECT_EQ(fileContents(errFile) + fileContents(outFile), "");
+        return;
+    }
+    FAIL() << "quor-run was never stopped before it handled signals";
+}
+
 // A SIGINT before the run, once quor-run handles it: quor-run is stopped as soon as its handler
 // is in place and interrupted when it has not called the library yet (no capture under way, no
 // runtime error file; many files in the report folder make its look there before the run take
@@ -601,10 +656,20 @@ TEST_F(QuorRunTest, IgnoredInterruptStaysIgnored)
                   " are incomplete\n");
 }
 
-// quor-run | tee log and Ctrl-C, which ends tee as well: with its reader gone, quor-run still
-// ends with 130 and its notice on standard error, where a write to the pipe ended it before.
-TEST_F(QuorRunTest, InterruptWithTheReaderGone)
+// A reader of standard output that goes away never ends quor-run: the demo, whose reader stops
+// at once, runs to its end; a long run whose reader went away (quor-run | tee log and Ctrl-C,
+// which ends tee as well) still ends with 130 and its notice on standard error, where a write
+// to the pipe ended it before.
+TEST_F(QuorRunTest, ReaderThatGoesAway)
 {
+    {
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string());
+        ASSERT_TRUE(child.started());
+        child.closeOutput();
+        EXPECT_EQ(child.wait(std::chrono::seconds(300)), 0);
+        EXPECT_TRUE(fs::exists(output() / "session_log.json"));
+    }
+    freshScenario();
     replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.001");
     quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string());
     ASSERT_TRUE(child.started());
