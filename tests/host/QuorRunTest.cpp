@@ -451,6 +451,17 @@ TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
     EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
 }
 
+// A named pipe that nobody reads where the session log goes is a file that cannot be written:
+// quor-run says so and ends, where it waited for a reader before.
+TEST_F(QuorRunTest, SessionLogNameTakenByAPipe)
+{
+    fs::create_directories(output());
+    ASSERT_EQ(mkfifo((output() / "session_log.json").c_str(), 0600), 0);
+    EXPECT_EQ(run(), 1) << out_ << err_;
+    EXPECT_EQ(err_, "quor-run: cannot write the session log output/session_log.json: No such device or address\n");
+    EXPECT_EQ(lastLineOf(out_), summary("1 error, 0 warnings, 0 conflicts"));
+}
+
 // A session file without "outputFiles" leaves the report folder to the library, which makes one
 // named from the date in the working directory: the summary and "written:" name it. A second run
 // names the folder of its own files (the same one, rewritten, within the same second).
