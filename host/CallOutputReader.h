@@ -1,6 +1,6 @@
 // What one call of the library writes, read while the call runs: the lines it prints (from the
-// capture) and those it adds to the runtime error file, into the call's messages, each once and
-// in order (see EngineOutputParser and CallMessageMerger).
+// capture, see OutputCapture) and those it adds to the runtime error file (see RuntimeErrorFile),
+// into the call's messages, each once and in order (see EngineOutputParser and CallMessageMerger).
 //
 // Each look reads the capture first, then the runtime error file: since the engine writes a
 // message before the library prints its copy, the file then holds every message whose copy the
@@ -9,15 +9,15 @@
 #define QUOR_RUN_CALL_OUTPUT_READER_H
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "CallMessageMerger.h"
 #include "EngineOutputParser.h"
-#include "OutputCapture.h"
-#include "RuntimeErrorFile.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -30,7 +30,15 @@ public:
     // has written nothing more for this long; the lines of one message come within far less.
     static constexpr std::chrono::milliseconds QUIET_TIME{1000};
 
-    explicit CallOutputReader(RuntimeErrorFile& runtimeErrorFile) : runtimeErrorFile_(runtimeErrorFile) {}
+    // Appends what the call printed from the offset on to the text; answers the offset after it.
+    using ReadPrinted = std::function<std::size_t(std::size_t offset, std::string& text)>;
+    // The whole lines that the call added to the runtime error file since the last time.
+    using TakeRuntimeLines = std::function<std::string()>;
+
+    CallOutputReader(ReadPrinted readPrinted, TakeRuntimeLines takeRuntimeLines)
+        : readPrinted_(std::move(readPrinted)), takeRuntimeLines_(std::move(takeRuntimeLines))
+    {
+    }
 
     // The messages that the call added since the last look.
     std::vector<SessionMessage> newMessages(Clock::time_point now)
@@ -93,7 +101,7 @@ private:
     bool readCapture()
     {
         const std::size_t known = partialLine_.size();
-        const std::size_t offset = OutputCapture::readFrom(captureOffset_, partialLine_);
+        const std::size_t offset = readPrinted_(captureOffset_, partialLine_);
         const bool grew = offset != captureOffset_;
         captureOffset_ = offset;
         partialLine_.erase(0, takeWholeLines(partialLine_, known, printed_.parser));
@@ -102,7 +110,7 @@ private:
 
     bool readRuntimeErrorFile()
     {
-        const std::string lines = runtimeErrorFile_.takeNewLines();
+        const std::string lines = takeRuntimeLines_();
         takeWholeLines(lines, 0, runtime_.parser);
         return !lines.empty();
     }
@@ -124,7 +132,8 @@ private:
         return merger_.takeShownMessages();
     }
 
-    RuntimeErrorFile& runtimeErrorFile_;
+    ReadPrinted readPrinted_;
+    TakeRuntimeLines takeRuntimeLines_;
     std::size_t captureOffset_ = 0;
     // What the capture holds after its last whole line.
     std::string partialLine_;

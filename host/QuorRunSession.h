@@ -144,7 +144,10 @@ private:
     template <typename LibraryCall>
     nlohmann::json callLibrary(LibraryCall libraryCall)
     {
-        CallOutputReader reader(runtimeErrorFile_);
+        const auto readCapture = [](std::size_t offset, std::string& text) {
+            return OutputCapture::readFrom(offset, text);
+        };
+        CallOutputReader reader(readCapture, [this] { return runtimeErrorFile_.takeNewLines(); });
         OutputCapture::begin();
         CallWatcher::follow(reader, record_);
         nlohmann::json answer;
