@@ -108,7 +108,9 @@ int QuorInstSimulator::loadStaticInputs()
     if (loadDescriptionFile(descriptionDirectory, descriptionFileName) < 0) {
         return -1;
     }
-    loadEventDefFile(eventDefDirectory, eventDefFileName);
+    if (loadEventDefFile(eventDefDirectory, eventDefFileName) < 0) {
+        return -1;
+    }
     if (obsDefinitionDirectory.size() > SHORTEST_PATH_PART && obsDefinitionFileName.size() > SHORTEST_PATH_PART) {
         return loadObsDefinitionFile(obsDefinitionDirectory, obsDefinitionFileName) < 0 ? -1 : 0;
     }
@@ -194,12 +196,22 @@ void QuorInstSimulator::reportInvalidDescription()
     }
 }
 
+// Definitions with an Error (a missing file among them) leave the event handler stopped, with
+// nothing that events or a timeline could be checked against: the initialisation fails with the
+// handler's messages, and the handler returns to its state at load.
 int QuorInstSimulator::loadEventDefFile(const std::string& directory, const std::string& fileName)
 {
+    EHResetDirectMessages();
     EventHandlerSetDefDir(directory.c_str());
     EventHandlerSetDefFileName(fileName.c_str());
     EventHandlerInitDefinitions();
     eventDefinitionsLoaded = true;
+    if (EHGetErrorSeverity() > QUOR_WARNING || EHExecutionState == EH_STATE_IN_ERROR) {
+        reportQUORerror(EVENT_HANDLER);
+        EventHandlerCleanup();
+        eventDefinitionsLoaded = false;
+        return -1;
+    }
     return 0;
 }
 
@@ -221,6 +233,7 @@ int QuorInstSimulator::loadObsDefinitionFile(const std::string& directory, const
 
 int QuorInstSimulator::loadEventsFile(const std::string& directory, const std::string& fileName)
 {
+    EHResetDirectMessages();
     EventHandlerSetBaseDir(directory.c_str());
     EventHandlerSetInFileName(fileName.c_str());
     EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = EH_SOURCE_INPUT_FILE;
@@ -315,6 +328,8 @@ int QuorInstSimulator::reportQUORerror(quorModule_e module)
         reportBufferedMessages(IRErrorMessage, IRNrOfErrorMessages, IRErrorBufferOverflow);
         break;
     case EVENT_HANDLER:
+        // Messages printed at once (all of those of the definitions) before the buffered ones.
+        reportBufferedMessages(EHDirectMessage, EHNrOfDirectMessages, EHDirectMessageOverflow);
         reportBufferedMessages(EHErrorMessage, EHNrOfErrorMessages, EHErrorBufferOverflow);
         break;
     case MDB_READER:

@@ -227,15 +227,7 @@ protected:
         return nlohmann::json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
     }
 
-    static std::vector<std::string> texts(const nlohmann::json& answer)
-    {
-        std::vector<std::string> found;
-        for (const nlohmann::json& entry : answer["log"]) {
-            found.push_back(entry["module"].get<std::string>() + " " + entry["severity"].get<std::string>() + " " +
-                            entry["text"].get<std::string>());
-        }
-        return found;
-    }
+    static std::vector<std::string> texts(const nlohmann::json& answer) { return logLines(answer["log"]); }
 
     SessionScenario scenario;
 };

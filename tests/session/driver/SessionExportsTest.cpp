@@ -442,11 +442,10 @@ TEST_F(SessionExportsTest, DefinitionsOfAnEarlierSessionDoNotReachALaterOne)
     }
 }
 
-// Broken inputs of the planning engine: an invalid configuration or description fails the
-// initialisation with the reader's messages copied as ERROR (the host goes on); the units table
-// is read from "units.def" of the configured directory whatever the configured name; missing
-// event definitions do not fail the initialisation. A run asked for after a failed initialisation
-// answers failure.
+// Broken inputs of the planning engine: an invalid configuration or description, or missing
+// event definitions, fail the initialisation with the reader's messages copied as ERROR (the host
+// goes on); the units table is read from "units.def" of the configured directory whatever the
+// configured name. A run asked for after a failed initialisation answers failure.
 TEST_F(SessionExportsTest, BrokenScenarioFiles)
 {
     const std::string configDirectory = scenario.path("CONFIG");
@@ -471,8 +470,8 @@ TEST_F(SessionExportsTest, BrokenScenarioFiles)
          "[ERROR] - Invalid QUOR units definition file, \n[ERROR] - file \"units.def\" in \"" + edfDirectory +
              "\" cannot be loaded\n",
          "Invalid QUOR experiment description reader file"},
-        {"session.json", "\"eventDefFileName\": \"events.def\"", "\"eventDefFileName\": \"none.def\"", true, "",
-         ""},
+        {"session.json", "\"eventDefFileName\": \"events.def\"", "\"eventDefFileName\": \"none.def\"", false, "",
+         "EventHandler: Error: Can not open events definition file none.def\n"},
     };
     for (const auto& testCase : cases) {
         SessionScenario broken;

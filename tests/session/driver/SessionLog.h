@@ -1,5 +1,5 @@
-// The entries a session log collected, as "module severity text" lines, and the texts of an
-// answer's log entries.
+// The entries of a session log, as "module severity text" lines, and the texts of an answer's log
+// entries.
 #ifndef SESSION_LOG_H
 #define SESSION_LOG_H
 
@@ -10,11 +10,11 @@
 
 #include "ReportHandler.h"
 
-// Takes the entries collected since the last call (the log is emptied).
-inline std::vector<std::string> takeLogged(ReportHandler& log)
+// The entries of a log array (a log's, or the "log" of an answer) as lines.
+inline std::vector<std::string> logLines(const nlohmann::json& entries)
 {
     std::vector<std::string> texts;
-    for (const auto& entry : log.getErrorJson()) {
+    for (const auto& entry : entries) {
         texts.push_back(entry["module"].get<std::string>() + " " + entry["severity"].get<std::string>() + " " +
                         entry["text"].get<std::string>());
     }
@@ -31,6 +31,12 @@ inline std::vector<std::string> answerTexts(const nlohmann::json& answer, const 
         }
     }
     return texts;
+}
+
+// Takes the entries collected since the last call (the log is emptied).
+inline std::vector<std::string> takeLogged(ReportHandler& log)
+{
+    return logLines(log.getErrorJson());
 }
 
 #endif

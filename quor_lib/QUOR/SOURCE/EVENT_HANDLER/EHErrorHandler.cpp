@@ -3,6 +3,7 @@
 #include "CRErrorHandler.h"
 #include "EHFileReader.h"
 #include "EventHandler.h"
+#include "QUORStringUtils.h"
 
 QUORErrorMessage_t* EHErrorMessage = nullptr;
 int32_t EHNrOfErrorMessages = 0;
@@ -11,6 +12,9 @@ QUORErrorSeverity_t EHErrorSeverity = QUOR_OK;
 int32_t EHErrorBufferOverflow = 0;
 FILE* EHErrorFilePtr = nullptr;
 int32_t EHErrorFileDefined = 0;
+QUORErrorMessage_t EHDirectMessage[EH_MAX_DIRECT_MESSAGES];
+int32_t EHNrOfDirectMessages = 0;
+int32_t EHDirectMessageOverflow = 0;
 
 static const char* const EH_MODULE_NAME = "EventHandler";
 
@@ -37,6 +41,18 @@ static const QUORMessageBuffer_t EHBuffer = {
     &EHErrorFileDefined,
 };
 
+static void EHKeepDirectMessage(int32_t severity, const char* text)
+{
+    if (EHNrOfDirectMessages >= EH_MAX_DIRECT_MESSAGES) {
+        EHDirectMessageOverflow = 1;
+        return;
+    }
+    QUORErrorMessage_t* record = &EHDirectMessage[EHNrOfDirectMessages++];
+    record->severity = static_cast<QUORErrorSeverity_t>(severity);
+    record->traceKind = QUOR_TRACE_NONE;
+    QUORStringCopy(record->text, sizeof(record->text), text);
+}
+
 void EHPrintErrorMessage(int32_t severity, const char* text)
 {
     if (severity >= static_cast<int32_t>(EHExecutionLevel)) {
@@ -51,6 +67,7 @@ void EHPrintErrorMessage(int32_t severity, const char* text)
             fprintf(file, "%s%s: %s%s", "   ", severityText, text, "\n");
         }
         fflush(file);
+        EHKeepDirectMessage(severity, text);
     }
     if (severity == static_cast<int32_t>(QUOR_FATAL)) {
         QUORFatalExit(QUOR_MEMORY_USER_EH);
@@ -134,4 +151,11 @@ void EHSetErrorFile(FILE* stream)
 void EHCleanupErrorBuffer(void)
 {
     QUORMessageBufferCleanup(&EHBuffer);
+    EHResetDirectMessages();
+}
+
+void EHResetDirectMessages(void)
+{
+    EHNrOfDirectMessages = 0;
+    EHDirectMessageOverflow = 0;
 }

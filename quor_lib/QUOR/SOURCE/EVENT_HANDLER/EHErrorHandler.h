@@ -1,6 +1,7 @@
 // Messages of the event handler. Every report takes a direct flag: a direct message is printed
 // at once (and from the execution level on puts the module into error; a Fatal ends the
-// process), any other is buffered with its traces and published on request.
+// process) and kept in a table for the session driver's log, any other is buffered with its
+// traces and published on request.
 #ifndef EH_ERROR_HANDLER_H
 #define EH_ERROR_HANDLER_H
 
@@ -18,6 +19,14 @@ extern QUORErrorSeverity_t EHErrorSeverity;
 extern int32_t EHErrorBufferOverflow;
 extern FILE* EHErrorFilePtr;
 extern int32_t EHErrorFileDefined;
+
+// The direct messages printed since the table was last emptied, in the order printed; the
+// messages of the definitions, which are all direct, reach the session log from here. Further
+// messages beyond the table only set the overflow flag.
+#define EH_MAX_DIRECT_MESSAGES QUOR_MESSAGE_LIMIT
+extern QUORErrorMessage_t EHDirectMessage[EH_MAX_DIRECT_MESSAGES];
+extern int32_t EHNrOfDirectMessages;
+extern int32_t EHDirectMessageOverflow;
 
 // direct 1 prints the message at once, 0 buffers it. The formatted variants fill the format
 // with their arguments, cut to 1279 characters.
@@ -39,5 +48,7 @@ QUORErrorSeverity_t EHGetErrorSeverity(void);
 void EHSetErrorFile(FILE* stream);
 // Releases the messages and forgets the stream (the state at load); for the module's cleanup.
 void EHCleanupErrorBuffer(void);
+// Empties the table of direct messages.
+void EHResetDirectMessages(void);
 
 #endif

@@ -336,6 +336,7 @@ void EventHandlerCleanup(void)
     EHResetPTREvents();
     EventHandlerDefinitionsCleanup();
     EHResetErrorBuffer();
+    EHResetDirectMessages();
     EHResetLoadedFiles();
     EHExecutionState = EH_STATE_UNDEFINED;
     EHResetModuleState();

@@ -77,6 +77,20 @@ TEST_F(EHModuleTest, DirectMessages)
                                      "EventHandler: Error: a and b"}));
     EXPECT_EQ(EHExecutionState, EH_STATE_IN_ERROR);
     EXPECT_EQ(EHNrOfErrorMessages, 0);
+    // The printed ones are kept, as printed, for the session driver's log; the 101st only
+    // overflows.
+    ASSERT_EQ(EHNrOfDirectMessages, 3);
+    EXPECT_STREQ(EHDirectMessage[0].text, "file 50% done");
+    EXPECT_EQ(EHDirectMessage[1].severity, QUOR_WARNING);
+    EXPECT_STREQ(EHDirectMessage[2].text, "a and b");
+    for (int i = 0; i < 98; i++) {
+        EHReportError(1, QUOR_INFO, QUOR_TRACE_NONE, "more");
+    }
+    EXPECT_EQ(EHNrOfDirectMessages, 100);
+    EXPECT_EQ(EHDirectMessageOverflow, 1);
+    EHResetDirectMessages();
+    EXPECT_EQ(EHNrOfDirectMessages, 0);
+    EXPECT_EQ(EHDirectMessageOverflow, 0);
 }
 
 TEST_F(EHModuleTest, BufferedMessagesArePublishedWithTheirTraces)

@@ -1,0 +1,195 @@
+// Errors of the event handler met through the exported functions. Event definitions with an Error
+// fail the initialisation with the handler's messages, and no later call of the session reaches
+// the engine; the inputs that once met internal errors of the handler after such a failure run
+// with valid definitions; and the next session of the process answers and writes as a fresh one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "NormalisedRunText.h"
+#include "RunOutputFiles.h"
+#include "SessionExports.h"
+#include "SessionLog.h"
+#include "SessionScenario.h"
+
+namespace {
+
+using nlohmann::json;
+using Lines = std::vector<std::string>;
+
+const char DEMO[] = "../demo/scenario";
+const char NOT_INITIALISED[] = "SKIFF ERROR Planning engine not initialised: the session must be initialised again";
+
+// What a whole session of a scenario answered and wrote (the texts that differ from run to run
+// normalised).
+struct WholeSession {
+    Lines answers;
+    std::map<std::string, std::string> files;
+};
+
+// Initialises, runs, writes the output timeline into OUTPUT and closes.
+WholeSession runWholeSession(const SessionScenario& scenario)
+{
+    std::filesystem::remove_all(scenario.path("OUTPUT"));
+    std::filesystem::create_directories(scenario.path("OUTPUT"));
+    WholeSession session;
+    session.answers = {sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()),
+                       sgi_executeTimeline(),
+                       sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                               scenario.path("OUTPUT/segments.txt").c_str())};
+    sgi_close();
+    for (const std::string& file : runOutputFilesUnder(scenario.path("OUTPUT"))) {
+        session.files[file] = normalisedRunText(scenario.read("OUTPUT/" + file), scenario.root());
+    }
+    return session;
+}
+
+void expectSameSession(const WholeSession& later, const WholeSession& fresh, const std::string& name)
+{
+    EXPECT_EQ(later.answers, fresh.answers) << name;
+    ASSERT_EQ(later.files.size(), fresh.files.size()) << name;
+    for (const auto& [file, text] : fresh.files) {
+        const auto found = later.files.find(file);
+        ASSERT_NE(found, later.files.end()) << name << ": " << file;
+        EXPECT_TRUE(found->second == text) << name << ": " << file << "\n"
+                                           << runOutputFirstDifference(found->second, text);
+    }
+}
+
+// The demo's camera gets the field of view WIDE, the definitions the field-of-view event and the
+// event file its first occurrence, on that field of view.
+void addFieldOfViewEvent(const SessionScenario& scenario)
+{
+    scenario.replace("EDF/demo.edf", "Experiment: CAM \"camera\"\n",
+                     "Experiment: CAM \"camera\"\nNr_of_FOVs: 1\nFOV: WIDE \"wide angle\"\nFOV_geometric_angles: 2 1\n");
+    scenario.write("CONFIG/events.def", scenario.read("CONFIG/events.def") +
+                                            "4900 FOV_VIEW FOV_ON FOV_OFF - - FALSE - 0 QUOR CONTINUOUS INACTIVE\n");
+    scenario.replace("TIMELINE/demo_events.evf", "0_02:00:00", "0_01:00:00  FOV_ON (EXP = CAM ITEM = WIDE)\n0_02:00:00");
+}
+
+// The demo's events in a flight-dynamics event file, named by their POR labels; its first and last
+// events span the timeline.
+void useFlightDynamicsEventFile(const SessionScenario& scenario)
+{
+    std::string lines;
+    for (const auto& [code, count, time] :
+         {std::tuple{"PERI", 1, "2031-060T00:00:00Z"}, std::tuple{"ACQS", 1, "2031-060T04:00:00Z"},
+          std::tuple{"LOSS", 1, "2031-060T06:00:00Z"}, std::tuple{"PERI", 2, "2031-060T09:00:00Z"}}) {
+        char line[64];
+        std::snprintf(line, sizeof(line), "%-4s  %10d  P  %s\n", code, count, time);
+        lines += line;
+    }
+    scenario.write("TIMELINE/EVTF_demo", lines);
+    scenario.replace("session.json", "\"demo_events.evf\"", "\"EVTF_demo\"");
+}
+
+void appendFaultyDefinition(const SessionScenario& scenario)
+{
+    scenario.write("CONFIG/events.def", scenario.read("CONFIG/events.def") + "99 BROKEN\n");
+}
+
+class EventHandlerErrorsTest : public ::testing::Test {
+protected:
+    void TearDown() override { sgi_close(); }
+};
+
+// Before, such a session answered success at the initialisation, failure at the first run
+// ("Execution state not undefined at init"), and a retried run met internal errors of the event
+// handler that ended the process: 3003 for the engine's own event file, 3001 for a
+// flight-dynamics one, 3002 for an occurrence on a field of view, 2006 for an engine event of an
+// identifier other than the field-of-view event's.
+TEST_F(EventHandlerErrorsTest, DefinitionsWithAnErrorFailTheInitialisationAndEveryLaterCall)
+{
+    SessionScenario demo(DEMO, "demo");
+    const WholeSession fresh = runWholeSession(demo);
+    const Lines faultyLine = {"ISE ERROR Invalid number of elements 2",
+                              "ISE ERROR See format in default event definition file",
+                              "ISE ERROR In file events.def at line 5"};
+    const struct {
+        std::string name;
+        std::function<void(const SessionScenario&)> prepare;
+        Lines initLog;
+    } cases[] = {
+        {"a line of two fields", appendFaultyDefinition, faultyLine},
+        {"a missing file",
+         [](const SessionScenario& scenario) {
+             scenario.replace("session.json", "\"events.def\"", "\"none.def\"");
+         },
+         {}},
+        {"a repeated identifier",
+         [](const SessionScenario& scenario) {
+             scenario.write("CONFIG/events.def", scenario.read("CONFIG/events.def") +
+                                                     "10 OTHER O_ON O_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE\n");
+         },
+         {"ISE ERROR Multiple defined event ID 10"}},
+        {"an engine event of another identifier",
+         [](const SessionScenario& scenario) {
+             addFieldOfViewEvent(scenario);
+             scenario.replace("CONFIG/events.def", "4900 FOV_VIEW", "4901 FOV_VIEW");
+         },
+         {"ISE ERROR Event FOV_VIEW is not a recognised QUOR event"}},
+        {"a field-of-view event and a faulty line",
+         [](const SessionScenario& scenario) {
+             addFieldOfViewEvent(scenario);
+             appendFaultyDefinition(scenario);
+         },
+         {faultyLine[0], faultyLine[1], "ISE ERROR In file events.def at line 6"}},
+        {"a flight-dynamics event file and a faulty line",
+         [](const SessionScenario& scenario) {
+             useFlightDynamicsEventFile(scenario);
+             appendFaultyDefinition(scenario);
+         },
+         faultyLine},
+    };
+    for (const auto& testCase : cases) {
+        SessionScenario broken(DEMO, "broken");
+        testCase.prepare(broken);
+        Lines initLog = testCase.initLog;
+        if (initLog.empty()) {
+            initLog = {"ISE ERROR Can not open events definition file none.def",
+                       "ISE ERROR In base directory " + broken.path("CONFIG"),
+                       "ISE ERROR Check if environment variable QUOR_DATA defined"};
+        }
+        ::testing::internal::CaptureStdout();
+        const json init = json::parse(sgi_init(broken.root().c_str(), broken.path("session.json").c_str()));
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(init["isSuccessfull"]) << testCase.name;
+        EXPECT_EQ(logLines(init["log"]), initLog) << testCase.name;
+        // The handler printed them as well, where it always prints.
+        EXPECT_NE(printed.find("EventHandler: Error: " + initLog[0].substr(std::string("ISE ERROR ").size())),
+                  std::string::npos)
+            << printed;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const json run = json::parse(sgi_executeTimeline());
+            EXPECT_FALSE(run["isSuccessfull"]) << testCase.name;
+            EXPECT_EQ(logLines(run["log"]), Lines{NOT_INITIALISED}) << testCase.name;
+        }
+        EXPECT_EQ(sgi_close(), 0);
+        expectSameSession(runWholeSession(demo), fresh, testCase.name);
+    }
+}
+
+// The inputs of the cases above that met internal errors, with valid definitions: a field of
+// view's occurrence and a flight-dynamics event file are read, and the session runs.
+TEST_F(EventHandlerErrorsTest, FieldOfViewEventsAndFlightDynamicsEventFilesRun)
+{
+    for (const auto& prepare : {addFieldOfViewEvent, useFlightDynamicsEventFile}) {
+        SessionScenario scenario(DEMO);
+        prepare(scenario);
+        const json run = scenario.runToCompletion();
+        EXPECT_EQ(logLines(run["log"]).back(), "SKIFF INFO Simulation Finished");
+        for (const std::string& line : logLines(run["log"])) {
+            EXPECT_EQ(line.find(" ERROR "), std::string::npos) << line;
+        }
+    }
+}
+
+}  // namespace
