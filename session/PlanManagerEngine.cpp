@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "InputReaderExt.h"
+#include "QUORAbortedCall.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ int PlanManagerEngine::initInstSimulator()
         return -1;
     }
     instSimulator->setAppConfiguration(appConfiguration);
-    instSimulator->initSim();
+    try {
+        instSimulator->initSim();
+    } catch (const QUORAbortedCall& error) {
+        instSimulator->abortAfterEngineError(error);
+    }
     return 0;
 }
 
@@ -94,8 +99,12 @@ int PlanManagerEngine::loadTimelines(orvo::ProgressHandlerIF* progress)
     if (!isSimulatorInitialised()) {
         return -1;
     }
-    loadInstrumentFiles();
-    quorng::InputReaderExt::Instance()->expand();
+    try {
+        loadInstrumentFiles();
+        quorng::InputReaderExt::Instance()->expand();
+    } catch (const QUORAbortedCall& error) {
+        return instSimulator->abortAfterEngineError(error);
+    }
     const AppConfiguration::inputFiles_s& inputs = appConfiguration->sessionConfiguration.inputFiles;
     const bool xmlGiven = pathExists(inputs.xmlPtrPath);
     const bool jsonGiven = pathExists(inputs.jsonSegmentFilePath);

@@ -32,8 +32,9 @@ public:
     // Initialises the existing attitude front end for the configuration type; 0 whatever it
     // answered, -1 before initSimulator or without a session configuration.
     int initAttGenEngine(const std::string& configurationType);
-    // Hands the session configuration to the existing simulator and initialises it; 0 whatever
-    // it answered, -1 before initSimulator or without a session configuration.
+    // Hands the session configuration to the existing simulator and initialises it (an
+    // initialisation that the engine core aborted releases the engine); 0 whatever it answered,
+    // -1 before initSimulator or without a session configuration.
     int initInstSimulator();
     // -1, with an ERROR and the two steps, when the time step is bigger than the output time
     // step or either is not a number, or without a session configuration; else 0.
@@ -42,7 +43,8 @@ public:
     // then loads the XML pointing timeline or builds one from the JSON segment timeline (an
     // ERROR when both or neither are given) and warns when the attitude timeline does not cover
     // the operations timeline. -1 when the pointing timeline load or build answers a negative
-    // value, or before initSimulator; else 0.
+    // value, when the engine core aborted the loading (the simulator has then released the
+    // engine), or before initSimulator; else 0.
     int loadTimelines(orvo::ProgressHandlerIF* progress);
     // Writes the pointing timeline as XML and as an attitude kernel with the caller's frame and
     // sampling time; 0, or -1 before initSimulator.

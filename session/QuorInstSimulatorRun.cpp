@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ConfigReader.h"
+#include "EHInternalError.h"
 #include "EventHandler.h"
 #include "IPluginApi.h"
 #include "InputReaderExt.h"
@@ -326,9 +327,13 @@ int QuorInstSimulator::exitGracefully()
 // The engine core aborted the call: the session log gets its error, the report files written so
 // far are closed and every engine module is released. A load that was cut short may have left
 // records behind before its flag was set, so every module is cleaned up (cleaning one that holds
-// nothing changes nothing), and a later session starts clean.
+// nothing changes nothing), and a later session starts clean. The event handler prints its lines
+// on a stream of its own: they reach the log first, with its other messages of the call.
 int QuorInstSimulator::abortAfterEngineError(const QUORAbortedCall& error)
 {
+    if (dynamic_cast<const EHInternalError*>(&error) != nullptr) {
+        reportQUORerror(EVENT_HANDLER);
+    }
     logMessage(MessageInstance::SEVERITY_ERROR, error.what());
     OutputWriterCleanup();
     eventDefinitionsLoaded = true;

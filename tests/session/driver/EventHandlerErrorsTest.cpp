@@ -1,9 +1,11 @@
 // Errors of the event handler met through the exported functions. Event definitions with an Error
 // fail the initialisation with the handler's messages, and no later call of the session reaches
 // the engine; the inputs that once met internal errors of the handler after such a failure run
-// with valid definitions; and the next session of the process answers and writes as a fresh one.
+// with valid definitions; an internal error of the handler aborts the call it happens in; and
+// after each the next session of the process answers and writes as a fresh one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,7 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "EHErrorHandler.h"
+#include "EventHandler.h"
 #include "NormalisedRunText.h"
+#include "QUORGlobal.h"
 #include "RunOutputFiles.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
@@ -189,6 +194,101 @@ TEST_F(EventHandlerErrorsTest, FieldOfViewEventsAndFlightDynamicsEventFilesRun)
         for (const std::string& line : logLines(run["log"])) {
             EXPECT_EQ(line.find(" ERROR "), std::string::npos) << line;
         }
+    }
+}
+
+// Hooks of the extension layer that the event handler calls, made to meet an internal error of
+// the handler: in the initialisation (the definitions hook), the loading of the event file (the
+// events hook, after its work) and a run step (the plug-in trigger of a state that becomes
+// active).
+QUORNGEventHook_t savedEventsHook = nullptr;
+QUORNGTriggerHook_t savedTriggerHook = nullptr;
+
+int inconsistentDefinitionsHook()
+{
+    EHReportInternalError(4001);
+}
+
+int inconsistentEventsHook()
+{
+    savedEventsHook();
+    EHReportInternalError(3003);
+}
+
+int inconsistentTriggerHook(unsigned int, void*)
+{
+    EHReportInternalError(4006);
+}
+
+// Before, each ended the process. The handler's lines reach the answer before the abort's own;
+// a retried run answers that the session must be initialised again, or, after an aborted run,
+// that the timeline was executed; the next session runs as a fresh one.
+TEST_F(EventHandlerErrorsTest, AnInternalErrorAbortsTheCallItHappensIn)
+{
+    SessionScenario demo(DEMO, "demo");
+    const WholeSession fresh = runWholeSession(demo);
+    const struct {
+        std::string name;
+        int code;
+        bool inInitialisation;
+        std::function<void()> inject;  // before the initialisation, or after it
+        std::function<void()> remove;
+        std::string retried;
+    } cases[] = {
+        {"initialisation", 4001, true, [] { quorngGenerateExternalEventDefs = inconsistentDefinitionsHook; },
+         [] { quorngGenerateExternalEventDefs = nullptr; }, NOT_INITIALISED},
+        {"loading of the event file", 3003, false,
+         [] {
+             savedEventsHook = quorngGenerateExternalEvents;
+             quorngGenerateExternalEvents = inconsistentEventsHook;
+         },
+         [] {
+             if (quorngGenerateExternalEvents == inconsistentEventsHook) {
+                 quorngGenerateExternalEvents = savedEventsHook;
+             }
+         },
+         NOT_INITIALISED},
+        {"run", 4006, false,
+         [] {
+             EventHandlerGetEventLabel("PASS")->activationTriggerId = 1;
+             savedTriggerHook = QUORNG_PluginAPI;
+             QUORNG_PluginAPI = inconsistentTriggerHook;
+         },
+         [] { QUORNG_PluginAPI = savedTriggerHook; }, "SKIFF ERROR Timeline already executed in this session"},
+    };
+    for (const auto& testCase : cases) {
+        SessionScenario scenario(DEMO);
+        const std::string error = "An internal error [code " + std::to_string(testCase.code) + "] has occurred";
+        const Lines lines = {"ISE ERROR " + error, "ISE ERROR This is caused by internal data inconsistency",
+                             "ISE ERROR Please forward this error and all related info",
+                             "ISE ERROR to the QUOR software maintenance team", "ISE ERROR Internal error found",
+                             "ISE ERROR " + error};
+        if (testCase.inInitialisation) {
+            testCase.inject();
+        }
+        ::testing::internal::CaptureStdout();
+        const json init = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+        EXPECT_EQ(init["isSuccessfull"], !testCase.inInitialisation) << testCase.name;
+        if (!testCase.inInitialisation) {
+            testCase.inject();
+        }
+        const json run = json::parse(sgi_executeTimeline());
+        const json retried = json::parse(sgi_executeTimeline());
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        testCase.remove();
+        const Lines logged = logLines((testCase.inInitialisation ? init : run)["log"]);
+        const auto first = std::find(logged.begin(), logged.end(), lines[0]);
+        ASSERT_LE(lines.size(), static_cast<std::size_t>(logged.end() - first)) << testCase.name;
+        EXPECT_EQ(Lines(first, first + static_cast<long>(lines.size())), lines) << testCase.name;
+        EXPECT_NE(printed.find("EventHandler: Error: " + error + "\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("EventHandler: Error: Internal error found\n"), std::string::npos) << printed;
+        if (testCase.retried == NOT_INITIALISED) {
+            EXPECT_FALSE(run["isSuccessfull"]) << testCase.name;
+        }
+        EXPECT_FALSE(retried["isSuccessfull"]) << testCase.name;
+        EXPECT_EQ(logLines(retried["log"]), Lines{testCase.retried}) << testCase.name;
+        EXPECT_EQ(sgi_close(), 0);
+        expectSameSession(runWholeSession(demo), fresh, testCase.name);
     }
 }
 

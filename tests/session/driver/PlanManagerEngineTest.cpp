@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "AppConfiguration.h"
+#include "EHErrorHandler.h"
 #include "FileContents.h"
 #include "InputReader.h"
 #include "PlanManagerEngine.h"
+#include "QUORGlobal.h"
 #include "ReportHandler.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
@@ -154,6 +156,34 @@ TEST_F(PlanManagerEngineTest, LoadTimelinesDecidesOnThePointingTimelineFiles)
         EXPECT_EQ(logged(), testCase.lines) << testCase.xml << testCase.json;
         EXPECT_EQ(IRNrOfTimelineEntries, 12);
     }
+}
+
+int inconsistentEventHook()
+{
+    EHReportInternalError(3003);
+}
+
+// An internal error of the event handler met by the initialisation or by the loading aborts that
+// call: its error reaches the log, the simulator releases the engine and the host goes on.
+TEST_F(PlanManagerEngineTest, AnInternalErrorAbortsTheInitialisationOrTheLoading)
+{
+    const std::string aborted = "ISE ERROR An internal error [code 3003] has occurred";
+    ::testing::internal::CaptureStdout();
+    quorngGenerateExternalEventDefs = inconsistentEventHook;
+    EXPECT_EQ(engine->initInstSimulator(), 0);
+    quorngGenerateExternalEventDefs = nullptr;
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(takeLogged(log).back(), aborted);
+    EXPECT_FALSE(engine->getInstSimulator()->isEngineInitialised());
+
+    open();
+    ::testing::internal::CaptureStdout();
+    quorngGenerateExternalEvents = inconsistentEventHook;
+    EXPECT_EQ(engine->loadTimelines(nullptr), -1);
+    quorngGenerateExternalEvents = nullptr;
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(takeLogged(log).back(), aborted);
+    EXPECT_EQ(IRNrOfTimelineEntries, 0);
 }
 
 // A replaced session configuration is the one the engines read from then on.

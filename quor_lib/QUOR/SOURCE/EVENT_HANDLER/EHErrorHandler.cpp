@@ -2,6 +2,7 @@
 
 #include "CRErrorHandler.h"
 #include "EHFileReader.h"
+#include "EHInternalError.h"
 #include "EventHandler.h"
 #include "QUORStringUtils.h"
 
@@ -124,8 +125,11 @@ void EHReportInternalError(int32_t code)
     EHPrintErrorMessage(QUOR_INFO, "This is caused by internal data inconsistency");
     EHPrintErrorMessage(QUOR_INFO, "Please forward this error and all related info");
     EHPrintErrorMessage(QUOR_INFO, "to the QUOR software maintenance team");
-    EHPrintErrorMessage(QUOR_FATAL, "Internal error found");
-    QUORFatalExit(QUOR_MEMORY_USER_EH);
+    EHPrintErrorMessage(QUOR_ERROR, "Internal error found");
+    // Stopped whatever the execution level: its records may be half updated, so nothing more is
+    // computed or written from them.
+    EHExecutionState = EH_STATE_IN_ERROR;
+    throw EHInternalError(code);
 }
 
 void EHPublishErrorBuffer(int32_t minimumSeverity, int32_t traceLevel)

@@ -37,7 +37,9 @@ void EHReportErrorInt2(int32_t direct, int32_t severity, int32_t traceType, cons
 void EHReportErrorString(int32_t direct, int32_t severity, int32_t traceType, const char* format, const char* text);
 void EHReportErrorString2(int32_t direct, int32_t severity, int32_t traceType, const char* format,
                           const char* text1, const char* text2);
-// An internal inconsistency: its Error, Infos and the Fatal that ends the process.
+// An internal inconsistency that the caller cannot go on from: its Error, three Infos and the
+// Error "Internal error found", which stop the module; then EHInternalError is thrown for the
+// session driver to catch.
 [[noreturn]] void EHReportInternalError(int32_t code);
 
 void EHPrintErrorMessage(int32_t severity, const char* text);

@@ -7,6 +7,7 @@
 #include "LibraryLoader.h"
 #include "PluginKeeper.h"
 #include "PluginParameters.h"
+#include "QUORAbortedCall.h"
 
 namespace quorng {
 
@@ -114,6 +115,9 @@ bool ComGenPluginApi::executePluginFunc(unsigned long number, CallbackOrigin_e o
     }
     try {
         return (call.plugin->*call.function)(origin);
+    } catch (const QUORAbortedCall&) {
+        // The engine core met an inconsistency in what the function asked of it.
+        throw;
     } catch (const std::exception& failure) {
         logError("Critical Failure during plugin " + call.name + " execution: " + failure.what());
         return false;

@@ -7,6 +7,7 @@
 #include "LibraryLoader.h"
 #include "PluginKeeper.h"
 #include "PluginParameters.h"
+#include "QUORAbortedCall.h"
 #include "TimelineEntryInstance.h"
 #include "abort_simulation.h"
 
@@ -120,6 +121,9 @@ Result ExperimentPluginApi::callFunction(const std::map<Key, Call>& registry, co
         const std::string text = "Simulation aborted in plugin " + function + " execution: " + aborted.what();
         logger.logError(text);
         throw abort_simulation(text);
+    } catch (const QUORAbortedCall&) {
+        // The engine core met an inconsistency in what the function asked of it.
+        throw;
     } catch (const std::exception& failure) {
         logger.logError("Critical Failure during plugin " + function + " " + kind + " execution: " + failure.what());
         return failed;

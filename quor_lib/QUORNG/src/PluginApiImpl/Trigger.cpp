@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "EngineRecords.h"
+#include "QUORAbortedCall.h"
 #include "QUORStringUtils.h"
 #include "TEErrorHandler.h"
 #include "TimelineExecutor.h"
@@ -143,6 +144,10 @@ bool Trigger::callPlugin()
                                  m_experiment + ". Reason: " + abort.what();
         abortRun("%s", text.c_str());
         throw abort_simulation(text);
+    } catch (const QUORAbortedCall&) {
+        // The engine core met an inconsistency in what the plug-in asked of it: the session driver
+        // aborts the run and releases the engine.
+        throw;
     } catch (const std::exception& failure) {
         abortRun("Caught exception during trigger execution: %s", failure.what());
         return false;

@@ -8,6 +8,7 @@
 #include "CRPlanningPeriods.h"
 #include "EHErrorHandler.h"
 #include "EHEventDefs.h"
+#include "EHInternalError.h"
 #include "EHStateHandler.h"
 #include "EHTestSupport.h"
 
@@ -428,19 +429,22 @@ TEST_F(EHEventDefsTest, EngineEventWithoutItemsIsRefused)
     EXPECT_EQ(EHNrOfEventStates, 0);
 }
 
+// The module is stopped and the call unwinds to its caller; the process goes on.
 TEST_F(EHEventDefsTest, UnknownExperimentOfAnItemIsAnInternalError)
 {
-    EXPECT_EXIT(
-        {
-            EHSetErrorFile(stderr);
-            EHGetQUORNrOfItems(EH_FOV_EVENT_ID, "NOPE");
-        },
-        ::testing::ExitedWithCode(1),
-        "EventHandler: Error: An internal error \\[code 2001\\] has occurred\n"
-        "   Info: This is caused by internal data inconsistency\n"
-        "   Info: Please forward this error and all related info\n"
-        "   Info: to the QUOR software maintenance team\n"
-        "EventHandler: Fatal: Internal error found");
+    try {
+        EHGetQUORNrOfItems(EH_FOV_EVENT_ID, "NOPE");
+        ADD_FAILURE() << "no internal error";
+    } catch (const EHInternalError &error) {
+        EXPECT_EQ(error.code(), 2001);
+        EXPECT_STREQ(error.what(), "An internal error [code 2001] has occurred");
+    }
+    EXPECT_EQ(Printed(), (Lines{"EventHandler: Error: An internal error [code 2001] has occurred",
+                                "   Info: This is caused by internal data inconsistency",
+                                "   Info: Please forward this error and all related info",
+                                "   Info: to the QUOR software maintenance team",
+                                "EventHandler: Error: Internal error found"}));
+    EXPECT_EQ(EHExecutionState, EH_STATE_IN_ERROR);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "../../../QUOR/SOURCE/INPUT_READER/IRTestSupport.h"
 #include "ComGenPluginApi.h"
+#include "EHInternalError.h"
+#include "EventHandler.h"
 #include "IRRecordMemory.h"
 #include "LibraryLoader.h"
 #include "QUORStringUtils.h"
@@ -42,7 +44,8 @@ TEST_F(ComGenPluginApiTest, LibrariesLoadOnceAndRegisterTheirFunctions)
     EXPECT_EQ(TakeMessages(), (Messages{{QUOR_ERROR, 0, "Plugin function adjust has already been registered"},
                                         {QUOR_ERROR, 0, "Plugin function fail has already been registered"},
                                         {QUOR_ERROR, 0, "Plugin function stop has already been registered"},
-                                        {QUOR_ERROR, 0, "Plugin function fatal has already been registered"}}));
+                                        {QUOR_ERROR, 0, "Plugin function fatal has already been registered"},
+                                        {QUOR_ERROR, 0, "Plugin function inconsistent has already been registered"}}));
     EXPECT_EQ(api_.getPluginName(0), "quorcgplugin");
     EXPECT_EQ(api_.getPluginName(1), "quorcgpluginb");
     EXPECT_EQ(api_.getPluginName(2), "");
@@ -53,7 +56,7 @@ TEST_F(ComGenPluginApiTest, LibrariesLoadOnceAndRegisterTheirFunctions)
     EXPECT_FALSE(api_.getPluginFunc("STOP", number));
     EXPECT_EQ(number, 2ul);
     EXPECT_EQ(api_.getFunctionName(0), "adjust");
-    EXPECT_EQ(api_.getFunctionName(4), "");
+    EXPECT_EQ(api_.getFunctionName(5), "");
 }
 
 TEST_F(ComGenPluginApiTest, RefusedLibrariesAreReportedAndNotInitialised)
@@ -87,9 +90,23 @@ TEST_F(ComGenPluginApiTest, FunctionsRunOnTheTimelineOfTheDispatch)
     EXPECT_TRUE(api_.executePluginFunc(adjust, quorng::CO_TIMELINE_MODIFICATION, nullptr));
     EXPECT_FALSE(api_.executePluginFunc(stop, quorng::CO_TIMELINE_MODIFICATION, nullptr));
     EXPECT_FALSE(api_.executePluginFunc(fail, quorng::CO_TIMELINE_MODIFICATION, nullptr));
-    EXPECT_FALSE(api_.executePluginFunc(4, quorng::CO_TIMELINE_MODIFICATION, nullptr));
+    EXPECT_FALSE(api_.executePluginFunc(5, quorng::CO_TIMELINE_MODIFICATION, nullptr));
     EXPECT_EQ(TakeMessages(), (Messages{{QUOR_INFO, 0, "adjusting the timeline"},
                                         {QUOR_ERROR, 0, "Critical Failure during plugin fail execution: x"}}));
+}
+
+// An inconsistency that the engine core meets in what a function asked of it is no failure of the
+// plug-in: it passes on to the session driver, which aborts the call.
+TEST_F(ComGenPluginApiTest, AnInternalErrorOfTheEngineCorePassesOn)
+{
+    ASSERT_TRUE(api_.addCallbackLibrary("quorcgplugin"));
+    unsigned long inconsistent = 0;
+    ASSERT_TRUE(api_.getPluginFunc("inconsistent", inconsistent));
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(api_.executePluginFunc(inconsistent, quorng::CO_TIMELINE_MODIFICATION, nullptr), EHInternalError);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(TakeMessages(), Messages{});
+    EventHandlerCleanup();
 }
 
 // A fatal message of a plug-in ends the process through the input timeline reader.

@@ -7,6 +7,8 @@
 #include "../../../QUOR/SOURCE/INPUT_READER/IRDescriptionTestSupport.h"
 #include "../CommandGeneration/CGDefinitionTestSupport.h"
 #include "ActionInstance.h"
+#include "EHInternalError.h"
+#include "EventHandler.h"
 #include "ExpTimelineEntry.h"
 #include "ExperimentParameter.h"
 #include "ExperimentPluginApi.h"
@@ -76,6 +78,14 @@ TEST_F(ExperimentPluginApiTest, CallsReportFailuresAndPassAbortsOnWithTheirConte
         EXPECT_STREQ(aborted.what(), "Simulation aborted in plugin abort execution: out of fuel");
     }
     EXPECT_EQ(TakeMessages(), (Messages{{QUOR_ERROR, 0, "Simulation aborted in plugin abort execution: out of fuel"}}));
+
+    // An inconsistency that the engine core meets in what the function asked of it is no failure
+    // of the plug-in: it passes on to the session driver, which aborts the call.
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(api_.callTimelineCallbacks("CAM", "inconsistent", nullptr, nullptr), EHInternalError);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(TakeMessages(), Messages{});
+    EventHandlerCleanup();
 }
 
 TEST_F(ExperimentPluginApiTest, OutsideACallNothingIsReadOrInserted)

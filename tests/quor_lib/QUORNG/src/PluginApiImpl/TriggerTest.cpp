@@ -7,6 +7,7 @@
 
 #include "PluginValueRig.h"
 #include "RecordingPlugin.h"
+#include "TEInternalError.h"
 #include "Trigger.h"
 #include "abort_simulation.h"
 
@@ -166,6 +167,16 @@ TEST_F(TriggerTest, OtherFailuresAbortTheRunWithoutEndingTheHost)
     EXPECT_EQ(Lines().back(),
               "TimelineExecutor: Error: Caught exception during input parameter update: Object NONE : Action NONE is "
               "not in the TEAction_t list, contact the developers");
+}
+
+// An inconsistency that the engine core meets in what the plug-in asked of it is no failure of the
+// plug-in: it passes on to the session driver, which aborts the call.
+TEST_F(TriggerTest, AnInternalErrorOfTheEngineCorePassesOn)
+{
+    plugin_.work = [] { TEReportInternalError(1001); };
+    std::unique_ptr<Trigger> trigger = MakeTrigger();
+    EXPECT_THROW(trigger->trigger(nullptr), TEInternalError);
+    EXPECT_EQ(Lines().back(), "TimelineExecutor: Error: Internal error found");
 }
 
 TEST_F(TriggerTest, ResultsAreAppliedAfterTheCallAndARunningProfileMarksTheExperimentChanged)
