@@ -68,6 +68,10 @@ struct EHSettings_t {
 const EHSettings_t EH_SETTINGS_AT_LOAD = {0, 0, {"", 0}, {"", 0}, "", 0, ".", "."};
 EHSettings_t EHSettings = EH_SETTINGS_AT_LOAD;
 
+// The loading of the definitions, or the building of the state records from them, ended in
+// error: until the module's cleanup no event file is read against what was left of them.
+int EHDefinitionsInError = 0;
+
 // A refused name or directory: the direct Error shows its first characters and "...".
 void EHRefuseSetting(const char *format, const char *text, int shownLength)
 {
@@ -252,6 +256,7 @@ void EHResetModuleState(void)
     EHInitTimeType = 0;
     EHOutputRefDate = EHOutputStartTime = EHOutputEndTime = 0.0;
     EHInitValues = 1;
+    EHDefinitionsInError = 0;
     EHResetComputeEvents();
     EHResetEventDefFile();
     EHInitialiseSyntaxData();
@@ -276,12 +281,12 @@ void EventHandlerInitialise(void)
     }
     EHResetLoadedFiles();
     EHInitialiseComputeEvents();
-    if (!EHLoadDefinitions()) {
-        return;
+    if (EHLoadDefinitions()) {
+        EHReleaseEventLists();
+        EHInitStateList();
     }
-    EHReleaseEventLists();
-    EHInitStateList();
-    if (EHInError()) {
+    EHDefinitionsInError = EHInError();
+    if (EHDefinitionsInError) {
         return;
     }
     EHReadEventData();
@@ -301,6 +306,7 @@ void EventHandlerInitDefinitions(void)
     if (EHLoadDefinitions()) {
         EHInitStateList();
     }
+    EHDefinitionsInError = EHInError();
 }
 
 void EventHandlerInitEvents(void)
@@ -349,7 +355,7 @@ void EventHandlerEventsCleanup(void)
     EHResetErrorBuffer();
     EHResetLoadedFiles();
     EventHandlerResetStates();
-    EHExecutionState = EH_STATE_UNDEFINED;
+    EHExecutionState = EHDefinitionsInError ? EH_STATE_IN_ERROR : EH_STATE_UNDEFINED;
 }
 
 void EventHandlerDefinitionsCleanup(void)

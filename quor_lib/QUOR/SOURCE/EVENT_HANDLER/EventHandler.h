@@ -204,6 +204,8 @@ void EventHandlerInitDefinitions(void);
 void EventHandlerInitEvents(void);
 void EventHandlerTimeStep(void);
 void EventHandlerCleanup(void);
+// Forgets the events read, keeping the definitions for another event file; definitions that
+// met an Error keep the module stopped until EventHandlerCleanup.
 void EventHandlerEventsCleanup(void);
 void EventHandlerDefinitionsCleanup(void);
 void EventHandlerResetStates(void);

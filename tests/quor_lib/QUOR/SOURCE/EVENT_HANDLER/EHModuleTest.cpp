@@ -224,6 +224,30 @@ TEST_F(EHModuleTest, DefinitionsStayAcrossEventReads)
     EXPECT_EQ(EHGetNrOfEventDefs(), 3);
 }
 
+// Definitions with an Error leave no state records: the events cleanup does not let an event
+// file be read against them (its occurrences met the internal error 3003).
+TEST_F(EHModuleTest, AnErrorOfTheDefinitionsOutlastsTheEventsCleanup)
+{
+    UseDefinitions();
+    ehtest::WriteFile(ehtest::ScratchDir() + "/events.module.def", std::string(kModuleDefinitions) + "99 BROKEN\n");
+    EventHandlerInitDefinitions();
+    EXPECT_EQ(EHNrOfEventStates, 0);
+    EHFixedEventSource = 1;
+    ehtest::UseEventFile(0.0, 0.0, "0_00:00:10 AOS\n");
+    EventHandlerEventsCleanup();
+    EXPECT_EQ(EHExecutionState, EH_STATE_IN_ERROR);
+    NewlyPrinted();
+    EventHandlerInitEvents();
+    EXPECT_EQ(NewlyPrinted(), Lines{"EventHandler: Error: Execution state not undefined at init"});
+    EXPECT_EQ(EHNrOfInputEvents, 0);
+
+    EventHandlerCleanup();
+    UseDefinitions();
+    EventHandlerInitDefinitions();
+    EventHandlerEventsCleanup();
+    EXPECT_EQ(EHExecutionState, EH_STATE_UNDEFINED);
+}
+
 int AddPassEvents()
 {
     ehtest::AddOccurrence("PASS", 20.0, 1, 3);
