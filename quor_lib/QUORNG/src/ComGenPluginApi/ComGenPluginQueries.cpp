@@ -12,6 +12,7 @@
 #include "ConfigReader.h"
 #include "DescriptionReader.h"
 #include "EHEventLists.h"
+#include "EHEventStateCheck.h"
 #include "EventHandler.h"
 #include "QUORStringUtils.h"
 #include "QUORValueImpl.h"
@@ -341,7 +342,17 @@ bool ComGenPluginApi::createEventAtTime(const char* label, bool start, double ti
         logError("Attempt to add an event state," + labelText + ", that could not be found in the event definition file");
         return false;
     }
-    EHEventItem_t* occurrence = EHAddInputEvent(stateItem, 0);
+    // The count selects the sub-event of a multi-event; one that selects none would leave the
+    // event handler an occurrence it cannot apply.
+    int subIndex = 0;
+    if (stateItem->isMulti) {
+        subIndex = count >= 0 ? EHGetSubStateIndex(stateItem, count) : -1;
+        if (subIndex < 0 || subIndex >= stateItem->nrOfSubStates) {
+            logError("Invalid event count " + std::to_string(count) + " for multi-event " + labelText);
+            return false;
+        }
+    }
+    EHEventItem_t* occurrence = EHAddInputEvent(stateItem, subIndex);
     occurrence->state = active;
     occurrence->hasCount = count >= 0 ? 1 : 0;
     occurrence->count = count;

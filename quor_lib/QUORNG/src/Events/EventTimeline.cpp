@@ -178,7 +178,8 @@ EventInstance* EventTimeline::createInstance(const char* label, bool start, doub
     }
     int isActive = 0;
     EHStateItem_s* stateItem = EventHandlerGetEventState(stateLabel.c_str(), nullptr, nullptr, &isActive);
-    if (stateItem == nullptr) {
+    // An uncounted occurrence selects no sub-event of a multi-event.
+    if (stateItem == nullptr || stateItem->isMulti) {
         return nullptr;
     }
     EHEventItem_t* occurrence = EHAddInputEvent(stateItem, 0);

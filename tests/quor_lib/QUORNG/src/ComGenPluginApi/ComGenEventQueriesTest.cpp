@@ -90,6 +90,30 @@ TEST_F(ComGenEventQueriesTest, CountedTimesAndNewOccurrences)
     EXPECT_EQ(time, REF_DATE + 50);
 }
 
+// An occurrence of a multi-event needs a count that selects one of its sub-events: an occurrence
+// without one (and every one made through the event timeline, which gives no count) is refused,
+// where it met an internal error of the event handler at the run's next step.
+TEST_F(ComGenEventQueriesTest, MultiEventOccurrencesNeedTheCountOfASubEvent)
+{
+    ehtest::InsertDef({5, "MULTI", "M_ON", "M_OFF", EH_EVENT_PTB, EH_STATE_CONTINUOUS, "", "", 1, "2", 10});
+    EHInitStateList();
+    api_.initialiseEvents();
+    EXPECT_FALSE(api_.createEventAtTime("MULTI", true, REF_DATE + 5, -1));
+    EXPECT_FALSE(api_.createEventAtTime("M_ON", true, REF_DATE + 5, 35));
+    EXPECT_EQ(api_.createEventInstance("M_ON", true, REF_DATE + 5), nullptr);
+    EXPECT_TRUE(api_.createEventAtTime("M_ON", true, REF_DATE + 5, 25));
+    EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Invalid event count -1 for multi-event MULTI",
+                                                     "Invalid event count 35 for multi-event M_ON"}));
+    ASSERT_EQ(EHNrOfInputEvents, 1);
+    const EHStateItem_s* multi = ehtest::State("MULTI");
+    EXPECT_EQ(multi->subStates[1].nrOfEventIndices, 1);
+
+    EHPTBEventSource = EH_SOURCE_INPUT_FILE;
+    EHCurrentDateTime = REF_DATE + 5;
+    EventHandlerTimeStep();
+    EXPECT_EQ(multi->subStates[1].state, 1);
+}
+
 TEST_F(ComGenEventQueriesTest, EventInstancesWithinBounds)
 {
     Add("WIN", 10, 1, 1);
