@@ -184,6 +184,13 @@ TEST_F(PlanManagerEngineTest, AnInternalErrorAbortsTheInitialisationOrTheLoading
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(takeLogged(log).back(), aborted);
     EXPECT_EQ(IRNrOfTimelineEntries, 0);
+    // The run that such a host may still ask for finds the engine released.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(engine->executeTimeline(), 0);
+    ::testing::internal::GetCapturedStdout();
+    for (const std::string& line : takeLogged(log)) {
+        EXPECT_EQ(line.find("internal error"), std::string::npos) << line;
+    }
 }
 
 // A replaced session configuration is the one the engines read from then on.
