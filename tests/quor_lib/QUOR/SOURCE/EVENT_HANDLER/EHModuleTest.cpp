@@ -8,6 +8,7 @@
 #include "EHErrorHandler.h"
 #include "EHEventDefs.h"
 #include "EHEventLists.h"
+#include "EHInternalError.h"
 #include "EHTestSupport.h"
 
 namespace {
@@ -313,6 +314,26 @@ TEST_F(EHModuleTest, OutputFileIsWrittenOnlyForATarget)
     EventHandlerWriteEventFile();
     EXPECT_EQ(NewlyPrinted(), Lines{"EventHandler: Error: Can not open output event file output_events.evf"});
     EXPECT_STREQ(EHGetOutBaseDirectory(), (directory + "/missing").c_str());
+}
+
+// An internal error stops the module whatever its execution level, so that its cleanup writes no
+// output event file from records that the error may have left half updated.
+TEST_F(EHModuleTest, AnInternalErrorStopsTheModuleBeforeItsOutputFile)
+{
+    const std::string directory = ehtest::ScratchDir() + "/stopped";
+    std::filesystem::create_directories(directory);
+    UseDefinitions();
+    EventHandlerSetBaseDir(directory.c_str());
+    EHPTBEventTarget = 1;
+    EventHandlerInitialise();
+    ASSERT_EQ(EHExecutionState, EH_STATE_INITIALISED);
+    EHExecutionLevel = QUOR_FATAL;
+    EXPECT_THROW(EHReportInternalError(4012), EHInternalError);
+    EHExecutionLevel = QUOR_ERROR;
+    EXPECT_EQ(EHExecutionState, EH_STATE_IN_ERROR);
+    EXPECT_EQ(NewlyPrinted().back(), "EventHandler: Error: Internal error found");
+    EventHandlerCleanup();
+    EXPECT_FALSE(std::filesystem::exists(directory + "/output_events.evf"));
 }
 
 TEST_F(EHModuleTest, CompletedInputListIsInEventOrder)
