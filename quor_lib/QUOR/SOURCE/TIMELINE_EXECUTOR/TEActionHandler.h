@@ -245,6 +245,7 @@ typedef struct TEAction_t {
     int32_t nrOfValueActionsStarted;
     int32_t nrOfSubActions;
     TESubAction_t* subActions;
+    int64_t parentRunSerial;  // nested: the run (runSerial) of the parent whose pending list holds it
     int32_t nrOfRunActionsStarted;
     int32_t startingSubActions;
     int32_t updating;
@@ -290,8 +291,8 @@ extern int32_t TEUpdateActionIndex;
 // it in startedStep, so that the next step leaves every start behind without visiting the actions.
 extern int64_t TEActionStep;
 // The runs of all actions (starts, restarts and repetitions), counted from 1 as they begin. A
-// sub-action's run begins within the run of its parent that started it, so a parent whose
-// runSerial is above its sub-action's has begun another run since.
+// nested action keeps the number of its parent's run whose pending list holds it
+// (parentRunSerial), so a parent with another number has begun another run since.
 extern int64_t TERunSerial;
 
 inline int32_t TEStartedThisStep(const TEAction_t* action)

@@ -91,14 +91,15 @@ int32_t TERunGoesOn(const TEAction_t* action, int64_t run)
     return action->state != TE_ACTION_IDLE && action->runSerial == run;
 }
 
-// 1 when the parent's run that started the nested action has ended. The updates of a sub-action's
-// start may stop its parent (a module-state change stops the module's state action) before the
-// parent has marked it started, and the stop then leaves it running. Those updates, or those of the
-// sub-action's end, may start the parent again: a run that never started the sub-action.
+// 1 when the parent's run whose pending list holds the nested action has ended. The updates of a
+// sub-action's start may stop its parent (a module-state change stops the module's state action)
+// before the parent has marked it started, and the stop then leaves it running. The updates of its
+// end may stop the parent with it, and those of either may start the parent again: a run that
+// holds the sub-action only when its start began that run (TEStartedInAnotherRun).
 int32_t TEParentRunHasEnded(const TEAction_t* action)
 {
     const TEAction_t* parent = TEAction[action->parentIndex];
-    return parent->state == TE_ACTION_IDLE || parent->runSerial > action->runSerial;
+    return parent->state == TE_ACTION_IDLE || parent->runSerial != action->parentRunSerial;
 }
 
 int32_t TEWasRestartedThisStep(int32_t actionIndex)
@@ -300,25 +301,59 @@ TECallValue_t* TEBuildSubActionValues(const TEAction_t* caller, const TESubActio
     return values;
 }
 
+// Marks a started sub-action in the pending list of its parent's run: the entry of its call that
+// waits there, else a new entry.
+void TEHoldStartedSubAction(TEAction_t* parent, const TESubAction_t* entry)
+{
+    for (int32_t i = 0; i < parent->nrOfSubActions; i++) {
+        TESubAction_t* pending = &parent->subActions[i];
+        if (!pending->started && pending->actionIndex == entry->actionIndex && pending->call == entry->call) {
+            pending->started = 1;
+            return;
+        }
+    }
+    TEAppendSubAction(parent, entry->actionIndex, 0, 0.0, entry->call, entry->runAction);
+    parent->subActions[parent->nrOfSubActions - 1].started = 1;
+}
+
+// The sub-action of the entry has started, and the updates of its start ended the parent's run
+// that started it, with its pending list (a module-state change stops the module's state action).
+// When they began another run of the parent, as leaving the module's state and entering it again
+// does, a nested sub-action that still runs belongs to that run: it is marked started in the
+// pending list that the parent now holds, so that the parent's updates count it down and its end
+// checks the parent. A background sub-action runs on its own, and a nested one whose parent has
+// not started again is left without a run of its parent. Each is checked as every start is.
+int32_t TEStartedInAnotherRun(TEAction_t* parent, const TESubAction_t* entry, int32_t background, int32_t depth)
+{
+    if (background) {
+        TECheckStarted(entry->actionIndex, 0);
+        return 1;
+    }
+    TEAction_t* started = TEAction[entry->actionIndex];
+    if (parent->state == TE_ACTION_RUNNING && started->state != TE_ACTION_IDLE) {
+        TEHoldStartedSubAction(parent, entry);
+        started->parentRunSerial = parent->runSerial;
+    }
+    return TECheckStarted(entry->actionIndex, depth);
+}
+
 int32_t TEStartSubAction(int32_t actionIndex, int32_t position, int32_t depth, int32_t* next)
 {
     TEAction_t* action = TEAction[actionIndex];
     const int64_t run = action->runSerial;
-    const int32_t calledIndex = action->subActions[position].actionIndex;
+    const TESubAction_t entry = action->subActions[position];
+    const int32_t calledIndex = entry.actionIndex;
     const int32_t background = TEAction[calledIndex]->description->type == DR_ACTION_TYPE_BACKGROUND;
     int32_t started = 0;
     {
-        const TEOwned<TECallValue_t> values(TEBuildSubActionValues(action, &action->subActions[position]));
+        const TEOwned<TECallValue_t> values(TEBuildSubActionValues(action, &entry));
         started = TENewAction(calledIndex, values.get(), !background, background ? TE_NONE_DEFINED : actionIndex,
                               action->isRepeating, action->actionLevel, nullptr, nullptr, 0, nullptr, 0, nullptr, 0,
                               nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
     }
     *next = position;
     if (started && !TERunGoesOn(action, run)) {
-        // The updates of the start ended this run, and the pending list with it: the sub-action
-        // runs on its own, and is checked as every start is.
-        const int32_t result = TECheckStarted(calledIndex, background ? 0 : depth);
-        return background ? 1 : result;
+        return TEStartedInAnotherRun(action, &entry, background, depth);
     }
     if (background || !started) {
         TERemoveSubAction(action, position);

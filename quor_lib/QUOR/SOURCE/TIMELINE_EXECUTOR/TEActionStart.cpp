@@ -546,6 +546,7 @@ void TEBeginActionRun(TEAction_t* action, int32_t actionIndex, int32_t isNested,
     action->isNested = isNested;
     if (isNested) {
         action->parentIndex = parentIndex;
+        action->parentRunSerial = TEAction[parentIndex]->runSerial;
     }
     action->isRepeating = isRepeating;
     action->actionLevel = actionLevel;

@@ -149,6 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
                        "2 R RUNNING", "2 FLIP RUNNING", "2 R IDLE", "2 R RUNNING", "2 FLIP IDLE", "4 LATE RUNNING",
                        "4 LATE IDLE", "4 R IDLE", "4 R RUNNING", "4 FLIP RUNNING", "4 R IDLE", "4 R RUNNING",
                        "4 FLIP IDLE"}},
+        // FLIP of 3 s follows 2 s after R's start and turns MOD OFF and ON as it starts: R stops
+        // before it has marked FLIP started, and starts anew, with FLIP pending 2 s after it. FLIP
+        // takes that entry: R's updates count it down, its end ends R, which starts again, and so
+        // every 5 s, with no start of FLIP refused.
+        SubActionCase{"StartStopsAndStartsItWhileTheNewRunWaitsForIt",
+                      DR_RUN_PARALLEL,
+                      {{"FLIP", 3.0, 2.0, {"OFF", "ON"}, {}, false}},
+                      12.0,
+                      {"0 R RUNNING", "2 FLIP RUNNING", "2 R IDLE", "2 R RUNNING", "5 FLIP IDLE", "5 R IDLE",
+                       "5 R RUNNING", "7 FLIP RUNNING", "7 R IDLE", "7 R RUNNING", "10 FLIP IDLE", "10 R IDLE",
+                       "10 R RUNNING", "12 FLIP RUNNING", "12 R IDLE", "12 R RUNNING"}},
+        // R runs FIRST 1 s after its start, then FLIP of 3 s, which turns MOD OFF and ON as it
+        // starts. R's new run waits for FIRST and holds no entry of FLIP: FLIP's entry is added to
+        // its pending list, started. The new run runs FIRST, waits for FLIP's end and then starts
+        // FLIP as its own second sub-action, which starts R anew once more.
+        SubActionCase{"StartStopsAndStartsItWhileTheNewRunWaitsForAnother",
+                      DR_RUN_SEQUENTIAL,
+                      {{"FIRST", 0.0, 1.0, {}, {}, false}, {"FLIP", 3.0, -1.0, {"OFF", "ON"}, {}, false}},
+                      5.0,
+                      {"0 R RUNNING", "1 FIRST RUNNING", "1 FIRST IDLE", "1 FLIP RUNNING", "1 R IDLE", "1 R RUNNING",
+                       "2 FIRST RUNNING", "2 FIRST IDLE", "4 FLIP IDLE", "4 FLIP RUNNING", "4 R IDLE", "4 R RUNNING",
+                       "5 FIRST RUNNING", "5 FIRST IDLE"}},
         // SWAP of 2 s turns MOD OFF and ON as it ends, once, in R's update: R stops, with LONG,
         // and starts anew, with SWAP and LONG of 4 s, and LATE follows 5 s after the new start.
         // The rest of the ended run's update leaves the new run's LONG and LATE alone.
