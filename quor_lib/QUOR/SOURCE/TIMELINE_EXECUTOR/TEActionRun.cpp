@@ -542,15 +542,16 @@ int32_t TEEndAction(int32_t actionIndex, int32_t depth)
     TEQueueActionVolumes(actionIndex);
     TEResetActionStores(action);
     TEApplyActionUpdates(action, 1);
-    if (action->runSerial != run) {
-        // The updates stopped this run (with its parent, when nested) and began another, which the
-        // start that began it looks after: what is left of this end belongs to a run that is over.
-        return 1;
-    }
     if (action->saveLoadKind == TE_LOAD_STATE_WHEN_READY) {
         TELoadState(action);
     } else if (action->saveLoadKind == TE_SAVE_STATE_WHEN_READY) {
         TESaveState(action, TEExperiment[action->experimentIndex]);
+    }
+    if (action->runSerial != run) {
+        // The updates stopped this run (with its parent, when nested) and began another, which the
+        // start that began it looks after: what is left of this end, once the state is saved or
+        // loaded when ready, belongs to a run that is over.
+        return 1;
     }
     const int32_t previousState = action->state;
     if (action->isRepeating && previousState == TE_ACTION_RUNNING && TERestartsInPlace(action)) {

@@ -38,11 +38,28 @@ protected:
         return AddAction("R", DR_ACTION_TYPE_INTERNAL, duration);
     }
 
-    void TurnOnAndStepUntil(double until)
+    // R of 3 s, which turns MOD OFF and ON as it ends, and saves MOD's state in SAVED or loads it
+    // from there when ready; SAVED holds the text at first.
+    void DescribeStateActionKeepingTheState(int operation, const char* saved)
+    {
+        DRAction_t* parent = DescribeStateAction(3.0);
+        AddStateUpdates(&parent->updateWhenReady, &parent->nrOfUpdatesWhenReady, {"OFF", "ON"});
+        TEDescribeParameter(experiment_, "SAVED", TETextValue(saved));
+        QUORStringCopy(parent->stateParameter, sizeof(parent->stateParameter), "SAVED");
+        QUORStringCopy(parent->stateModule, sizeof(parent->stateModule), "MOD");
+        parent->stateOperation = operation;
+    }
+
+    static void TurnOn()
     {
         Start();
         TEUpdateMode("EXP", "NOMINAL", "Direct MODE", TE_SET_BY_ACTION);
         TEUpdateModuleState("EXP", "MOD", "ON", "Direct MS", TE_SET_BY_ACTION);
+    }
+
+    void TurnOnAndStepUntil(double until)
+    {
+        TurnOn();
         StepUntil(until);
     }
 
@@ -66,6 +83,31 @@ TEST_F(TEStateActionStartedAnewTest, AnEndThatStopsAndStartsItsActionLeavesTheNe
     TurnOnAndStepUntil(6.0);
     EXPECT_EQ(changes_, (Text{"0 R RUNNING", "3 R IDLE", "3 R RUNNING", "6 R IDLE", "6 R RUNNING"}));
     ExpectRunningOn();
+}
+
+// R's end stops it and starts it anew, and still saves MOD's state after those updates.
+TEST_F(TEStateActionStartedAnewTest, AnEndThatStopsAndStartsItsActionSavesTheStateWhenReady)
+{
+    DescribeStateActionKeepingTheState(TE_SAVE_STATE_WHEN_READY, "NONE");
+    TurnOnAndStepUntil(3.0);
+    const TEStateParam_t* saved = TEStateParam[TEGetStateParamID("EXP", "SAVED")];
+    EXPECT_STREQ(saved->value.text, "ON");
+    EXPECT_STREQ(saved->value.longText, "MOD");
+    ExpectRunningOn();
+}
+
+// R's end stops it and starts it anew, and then loads MOD's state OFF, which stops the new run.
+TEST_F(TEStateActionStartedAnewTest, AnEndThatStopsAndStartsItsActionLoadsTheStateWhenReady)
+{
+    DescribeStateActionKeepingTheState(TE_LOAD_STATE_WHEN_READY, "OFF");
+    TurnOn();
+    TEStateParam_t* saved = TEStateParam[TEGetStateParamID("EXP", "SAVED")];
+    saved->value.longText = TENewArray<char>(TE_LABEL_LENGTH);
+    QUORStringCopy(saved->value.longText, TE_LABEL_LENGTH, "MOD");
+    StepUntil(4.0);
+    EXPECT_EQ(changes_, (Text{"0 R RUNNING", "3 R IDLE", "3 R RUNNING", "3 R IDLE"}));
+    EXPECT_STREQ(TEExperiment[0]->modules[0]->stateLabel, "OFF");
+    EXPECT_EQ(Action("R")->state, TE_ACTION_IDLE);
 }
 
 // One sub-action of R: its duration, its delay (none when negative) and the states of MOD that the
