@@ -53,13 +53,18 @@ void EHPrintErrorMessage(int32_t severity, const char* text)
         fflush(file);
     }
     if (severity == static_cast<int32_t>(QUOR_FATAL)) {
-        QUORFatalExit(QUOR_MEMORY_USER_EH);
+        QUORFatalExit(QUOR_MEMORY_USER_EH, text);
     }
 }
 
 void EHAddErrorMessage(int32_t severity, int32_t traceType, const char* text)
 {
     QUORMessageBufferAdd(&EHBuffer, severity, traceType, text);
+}
+
+void EHReportOutOfMemory(int32_t traceType, const char* text)
+{
+    QUORMessageBufferAddOutOfMemory(&EHBuffer, traceType, text);
 }
 
 void EHReportError(int32_t direct, int32_t severity, int32_t traceType, const char* text)
@@ -108,7 +113,7 @@ void EHReportInternalError(int32_t code)
     EHPrintErrorMessage(QUOR_INFO, "Please forward this error and all related info");
     EHPrintErrorMessage(QUOR_INFO, "to the QUOR software maintenance team");
     EHPrintErrorMessage(QUOR_FATAL, "Internal error found");
-    QUORFatalExit(QUOR_MEMORY_USER_EH);
+    QUORFatalExit(QUOR_MEMORY_USER_EH, "Internal error found");
 }
 
 void EHPublishErrorBuffer(int32_t minimumSeverity, int32_t traceLevel)

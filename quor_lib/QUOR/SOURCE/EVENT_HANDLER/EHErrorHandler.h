@@ -1,6 +1,6 @@
 // Messages of the event handler. Every report takes a direct flag: a direct message is printed
-// at once (and from the execution level on puts the module into error; a Fatal ends the
-// process), any other is buffered with its traces and published on request.
+// at once (and from the execution level on puts the module into error; a Fatal aborts the
+// call), any other is buffered with its traces and published on request.
 #ifndef EH_ERROR_HANDLER_H
 #define EH_ERROR_HANDLER_H
 
@@ -28,7 +28,10 @@ void EHReportErrorInt2(int32_t direct, int32_t severity, int32_t traceType, cons
 void EHReportErrorString(int32_t direct, int32_t severity, int32_t traceType, const char* format, const char* text);
 void EHReportErrorString2(int32_t direct, int32_t severity, int32_t traceType, const char* format,
                           const char* text1, const char* text2);
-// An internal inconsistency: its Error, Infos and the Fatal that ends the process.
+// A text that cannot be stored for want of memory: the buffered Fatal of the text, which aborts
+// the call as a failed allocation does ("Out of memory").
+void EHReportOutOfMemory(int32_t traceType, const char* text);
+// An internal inconsistency: its Error, Infos and the Fatal that aborts the call.
 [[noreturn]] void EHReportInternalError(int32_t code);
 
 void EHPrintErrorMessage(int32_t severity, const char* text);

@@ -310,7 +310,7 @@ int EHReadPropertyValue(const EHDefLine_t *line, const char *text, EHPropertyDef
         }
         value->isReal = 1;
     } else if (!EHSetPropertyText(value, text)) {
-        EHReportError(0, QUOR_FATAL, QUOR_TRACE_HIERARCHY, "There is no enough memory to store event data");
+        EHReportOutOfMemory(QUOR_TRACE_HIERARCHY, "There is no enough memory to store event data");
     }
     return 1;
 }

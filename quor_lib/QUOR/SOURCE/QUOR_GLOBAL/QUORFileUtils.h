@@ -17,6 +17,23 @@
 // the first non-empty one (mode 1). An absolute name ignores the directories.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 int32_t QUORFileClose(FILE* stream);
+// Closes a stream when the block that opened it ends, also when a Fatal message aborts the call
+// on the way.
+class QUORFileCloser {
+public:
+    explicit QUORFileCloser(FILE* stream) : m_stream(stream) {}
+    ~QUORFileCloser()
+    {
+        if (m_stream != nullptr) {
+            QUORFileClose(m_stream);
+        }
+    }
+    QUORFileCloser(const QUORFileCloser&) = delete;
+    QUORFileCloser& operator=(const QUORFileCloser&) = delete;
+
+private:
+    FILE* m_stream;
+};
 // Writes source with "/" for every backslash not followed by a blank into destination,
 // cut to destinationSize - 1 characters.
 void QUORFixPath(const char* source, char* destination, size_t destinationSize);

@@ -8,6 +8,7 @@
 #include "EHErrorHandler.h"
 #include "IRErrorHandler.h"
 #include "MHErrorHandler.h"
+#include "QUORAbortedCall.h"
 #include "QUORStringUtils.h"
 #include "TEErrorHandler.h"
 
@@ -413,12 +414,12 @@ int32_t QUORMemoryUtilsCleanup(void)
 
 typedef void (*QUORFatalReport_t)(void);
 
-static void CROutOfMemory(void) { CRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, "Out of memory"); }
-static void DROutOfMemory(void) { DRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, "Out of memory"); }
-static void IROutOfMemory(void) { IRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, "Out of memory"); }
-static void EHOutOfMemory(void) { EHReportError(0, QUOR_FATAL, QUOR_TRACE_HIERARCHY, "Out of memory"); }
-static void MHOutOfMemory(void) { MHReportError(QUOR_FATAL, QUOR_TRACE_FILE, "Out of memory"); }
-static void TEOutOfMemory(void) { TEReportError(QUOR_FATAL, "Out of memory"); }
+static void CROutOfMemory(void) { CRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, QUOR_OUT_OF_MEMORY); }
+static void DROutOfMemory(void) { DRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, QUOR_OUT_OF_MEMORY); }
+static void IROutOfMemory(void) { IRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, QUOR_OUT_OF_MEMORY); }
+static void EHOutOfMemory(void) { EHReportError(0, QUOR_FATAL, QUOR_TRACE_HIERARCHY, QUOR_OUT_OF_MEMORY); }
+static void MHOutOfMemory(void) { MHReportError(QUOR_FATAL, QUOR_TRACE_FILE, QUOR_OUT_OF_MEMORY); }
+static void TEOutOfMemory(void) { TEReportError(QUOR_FATAL, QUOR_OUT_OF_MEMORY); }
 
 // A memory user with its chunk and its Fatal report.
 typedef struct {
@@ -434,12 +435,12 @@ static const QUORModuleMemory_t QUORMemoryEH = {QUOR_MEMORY_USER_EH, 64, EHOutOf
 static const QUORModuleMemory_t QUORMemoryMH = {QUOR_MEMORY_USER_MH, 128, MHOutOfMemory};
 static const QUORModuleMemory_t QUORMemoryTE = {QUOR_MEMORY_USER_TE, 64, TEOutOfMemory};
 
-// The module's Fatal "Out of memory" ends the process; should the report ever come back,
-// the process ends here all the same, so a wrapper never answers null.
+// The module's Fatal "Out of memory" aborts the call; should the report ever come back, the
+// call is aborted here all the same, so a wrapper never answers null.
 [[noreturn]] static void QUOROutOfMemory(const QUORModuleMemory_t* user)
 {
     user->outOfMemory();
-    QUORFatalExit(static_cast<int32_t>(user->module));
+    QUORFatalExit(static_cast<int32_t>(user->module), QUOR_OUT_OF_MEMORY);
 }
 
 static void* QUORModuleAllocate(const QUORModuleMemory_t* user, int32_t size, const char* file, int32_t line)

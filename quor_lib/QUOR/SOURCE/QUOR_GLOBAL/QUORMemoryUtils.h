@@ -2,7 +2,7 @@
 // owns it. An optional guarded debug mode keeps a registry of live blocks, guard zones, a fill
 // pattern and per-module statistics. Each module reaches the allocator through its own
 // wrappers, which grow arrays in the module's chunks and turn a failed allocation into the
-// module's Fatal message "Out of memory" (which never returns).
+// module's Fatal message "Out of memory", which aborts the call (it never returns).
 #ifndef QUOR_MEMORY_UTILS_H
 #define QUOR_MEMORY_UTILS_H
 
@@ -29,7 +29,7 @@ typedef struct {
     int32_t line;
 } QUORMemoryBlock_t;
 
-// Memory user of the module whose Fatal message ended the process.
+// Memory user of the module whose Fatal message aborted the last aborted call.
 extern int32_t QUORMemoryFatalUser;
 
 extern int32_t QUORMemoryDebugMode;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AbortedCallText.h"
 #include "CRPlanningPeriods.h"
 #include "EHErrorHandler.h"
 #include "EHEventDefs.h"
@@ -430,17 +431,12 @@ TEST_F(EHEventDefsTest, EngineEventWithoutItemsIsRefused)
 
 TEST_F(EHEventDefsTest, UnknownExperimentOfAnItemIsAnInternalError)
 {
-    EXPECT_EXIT(
-        {
-            EHSetErrorFile(stderr);
-            EHGetQUORNrOfItems(EH_FOV_EVENT_ID, "NOPE");
-        },
-        ::testing::ExitedWithCode(1),
-        "EventHandler: Error: An internal error \\[code 2001\\] has occurred\n"
-        "   Info: This is caused by internal data inconsistency\n"
-        "   Info: Please forward this error and all related info\n"
-        "   Info: to the QUOR software maintenance team\n"
-        "EventHandler: Fatal: Internal error found");
+    EXPECT_EQ(AbortedCallText([] { EHGetQUORNrOfItems(EH_FOV_EVENT_ID, "NOPE"); }), "Internal error found");
+    EXPECT_EQ(Printed(), (Lines{"EventHandler: Error: An internal error [code 2001] has occurred",
+                                "   Info: This is caused by internal data inconsistency",
+                                "   Info: Please forward this error and all related info",
+                                "   Info: to the QUOR software maintenance team",
+                                "EventHandler: Fatal: Internal error found"}));
 }
 
 }  // namespace
