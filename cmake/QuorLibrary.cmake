@@ -31,6 +31,12 @@ target_precompile_headers(quor PRIVATE <algorithm> <cmath> <cstdio> <cstring> <f
 if(QUOR_FUZZ)
     target_compile_options(quor PRIVATE -fsanitize=fuzzer-no-link)
 endif()
+# Hooks that only tests use (the engine allocator's failure hook): compiled into the test build
+# alone, so that no host of a release build can trip them. Public, so that the tests see which
+# build they run on.
+if(QUOR_TEST_HOOKS)
+    target_compile_definitions(quor PUBLIC QUOR_TEST_HOOKS)
+endif()
 # No caller replaces the library's own functions, so the compiler may call and inline them
 # directly instead of through the symbol table.
 target_compile_options(quor PRIVATE -fno-semantic-interposition)

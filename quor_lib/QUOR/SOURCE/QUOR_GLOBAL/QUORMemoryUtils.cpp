@@ -264,11 +264,47 @@ static const char* QUORBaseFileName(const char* file)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Allocation failures of the tests
+
+#ifdef QUOR_TEST_HOOKS
+static int64_t QUORAllocationCallCount = 0;
+static int64_t QUORFirstFailingCall = 0;
+static int64_t QUORLastFailingCall = 0;
+
+void QUORFailAllocations(int64_t first, int64_t count)
+{
+    QUORAllocationCallCount = 0;
+    QUORFirstFailingCall = first > 0 && count > 0 ? first : 0;
+    if (QUORFirstFailingCall == 0) {
+        QUORLastFailingCall = 0;
+    } else {
+        QUORLastFailingCall = count > INT64_MAX - first ? INT64_MAX : first + count - 1;
+    }
+}
+
+int64_t QUORAllocationCalls(void)
+{
+    return QUORAllocationCallCount;
+}
+
+static int32_t QUORAllocationFails(void)
+{
+    QUORAllocationCallCount++;
+    return QUORAllocationCallCount >= QUORFirstFailingCall && QUORAllocationCallCount <= QUORLastFailingCall;
+}
+#else
+static int32_t QUORAllocationFails(void)
+{
+    return 0;
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
 // Allocator
 
 void* QUORAllocateMemory(uint32_t module, int32_t size)
 {
-    if (size < 0 || module >= QUOR_NR_OF_MEMORY_USERS) {
+    if (size < 0 || module >= QUOR_NR_OF_MEMORY_USERS || QUORAllocationFails()) {
         return nullptr;
     }
     if (QUORMemoryDebugMode) {
@@ -279,7 +315,7 @@ void* QUORAllocateMemory(uint32_t module, int32_t size)
 
 void* QUORReallocateMemory(void* block, int32_t size)
 {
-    if (size < 0) {
+    if (size < 0 || QUORAllocationFails()) {
         return nullptr;
     }
     if (QUORMemoryDebugMode) {

@@ -50,6 +50,16 @@ void* QUORReallocateMemory(void* block, int32_t size);
 void QUORFreeMemory(void* block);
 void QUORSetFileLineTrace(void* block, const char* file, int32_t line);
 
+#ifdef QUOR_TEST_HOOKS
+// Test builds only (QUOR_TEST_HOOKS): QUORAllocateMemory and QUORReallocateMemory count their
+// calls from the last QUORFailAllocations on, and the calls numbered first to
+// first + count - 1 answer null, as when memory runs out (first 0: none), so that a test can
+// fail any allocation of a run, once or from there on.
+void QUORFailAllocations(int64_t first, int64_t count);
+// The calls counted since the last QUORFailAllocations.
+int64_t QUORAllocationCalls(void);
+#endif
+
 void QUORMemoryUtilsInitialise(int32_t debugMode, int32_t verbose, int32_t details);
 void QUORMemorySetErrorFile(FILE* stream);
 void QUORMemoryStatistics(int32_t details);

@@ -285,6 +285,24 @@ TEST_F(QUORMemoryUtilsTest, FreeSafeClearsTheVariableAndIgnoresNull)
     IRFreeSafeMemory(nullptr);
 }
 
+#ifdef QUOR_TEST_HOOKS
+// The tests' hook fails the chosen calls of the allocator, counted from its setting, and then
+// lets the allocator work again.
+TEST_F(QUORMemoryUtilsTest, TheTestHookFailsTheChosenCallsOfTheAllocator)
+{
+    QUORFailAllocations(2, 2);
+    void* block = QUORAllocateMemory(QUOR_MEMORY_USER_CR, 8);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(QUORAllocateMemory(QUOR_MEMORY_USER_CR, 8), nullptr);
+    EXPECT_EQ(QUORReallocateMemory(block, 16), nullptr);
+    block = QUORReallocateMemory(block, 16);
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(QUORAllocationCalls(), 4);
+    QUORFailAllocations(0, 0);
+    QUORFreeMemory(block);
+}
+#endif
+
 // Each module's wrapper turns a failed allocation into its Fatal "Out of memory", which aborts
 // the call: the wrapper never answers null.
 TEST(QUORMemoryUtilsFatalTest, FailedAllocationIsTheModulesFatalOutOfMemory)
