@@ -65,8 +65,9 @@ FILE* DROpenFile(const char* fileName)
         DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Can not open description file %s", name);
         return nullptr;
     }
+    QUORFileCloser closer(stream);
     QUORFileReaderPushFile(&DRReader, name);
-    return stream;
+    return closer.release();
 }
 
 void DRProcessFile(FILE* stream)
@@ -82,9 +83,10 @@ int DRFileReaderProcessFile(const char* fileName)
     if (stream == nullptr) {
         return 0;
     }
+    QUORFileCloser closer(stream);
     DRProcessFile(stream);
     QUORFileReaderPopFile(&DRReader);
-    return QUORFileClose(stream) == 0;
+    return closer.close() == 0;
 }
 
 void DRSetBaseDirectory(const char* directories)

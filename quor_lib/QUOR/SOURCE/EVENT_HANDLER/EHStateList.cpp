@@ -49,15 +49,16 @@ bool EHListOrder(const EHStateItem_s *a, const EHStateItem_s *b)
     return a->listIndex < b->listIndex;
 }
 
+// The list grows before the state is made, so that a failed allocation leaves nothing out of it.
 EHStateItem_s *EHNewState(EHEventDef_t *definition)
 {
+    EHEventStateList = static_cast<EHStateItem_s **>(
+        EHReallocateMemory(EHEventStateList, EHNrOfEventStates, sizeof(EHStateItem_s *), __FILE__, __LINE__));
     EHStateItem_s *stateItem =
         static_cast<EHStateItem_s *>(EHAllocateMemory(sizeof(EHStateItem_s), __FILE__, __LINE__));
     memset(stateItem, 0, sizeof(*stateItem));
     stateItem->eventDef = definition;
     stateItem->listIndex = EHNrOfEventStates;
-    EHEventStateList = static_cast<EHStateItem_s **>(
-        EHReallocateMemory(EHEventStateList, EHNrOfEventStates, sizeof(EHStateItem_s *), __FILE__, __LINE__));
     EHEventStateList[EHNrOfEventStates++] = stateItem;
     return stateItem;
 }

@@ -157,8 +157,8 @@ void EHFileWriterProcessFile(const char *fileName)
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Can not open output event file %s", fileName);
         return;
     }
+    const QUORFileCloser closer(stream);
     OWWriteEVFFile(stream, fileName);
-    QUORFileClose(stream);
 }
 
 void EHWriteEventFile(void)

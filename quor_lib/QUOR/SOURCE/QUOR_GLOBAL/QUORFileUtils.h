@@ -31,6 +31,16 @@ public:
     QUORFileCloser(const QUORFileCloser&) = delete;
     QUORFileCloser& operator=(const QUORFileCloser&) = delete;
 
+    // Closes the stream now; the answer of QUORFileClose.
+    int32_t close() { return QUORFileClose(release()); }
+    // Hands the stream over to the caller, who closes it.
+    FILE* release()
+    {
+        FILE* stream = m_stream;
+        m_stream = nullptr;
+        return stream;
+    }
+
 private:
     FILE* m_stream;
 };
