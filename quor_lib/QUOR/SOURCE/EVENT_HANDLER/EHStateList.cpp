@@ -88,10 +88,11 @@ void EHAddMultiState(EHEventDef_t *definition)
     }
     EHStateItem_s *stateItem = EHNewState(definition);
     stateItem->isMulti = 1;
-    stateItem->nrOfSubStates = nrOfSubStates;
     const int32_t size = static_cast<int32_t>(sizeof(EHMultiState_t)) * nrOfSubStates;
     stateItem->subStates = static_cast<EHMultiState_t *>(EHAllocateMemory(size, __FILE__, __LINE__));
     memset(stateItem->subStates, 0, static_cast<size_t>(size));
+    // Counted once they exist: a state whose sub-states could not be made is freed without them.
+    stateItem->nrOfSubStates = nrOfSubStates;
     EHPrepareState(stateItem, 1);
     EHMultiStateList = static_cast<EHStateItem_s **>(
         EHReallocateMemory(EHMultiStateList, EHNrOfMultiStates, sizeof(EHStateItem_s *), __FILE__, __LINE__));
