@@ -6,19 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ForkedSessionRun.h"
 #include "SessionScenario.h"
 
 namespace {
@@ -50,19 +47,7 @@ CappedRun runCapped(const SessionScenario& scenario, int megabytes)
         _exit(127);
     }
     CappedRun run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            run.ending = "still running after " + std::to_string(kTimeLimitSeconds) + " s";
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    run.ending = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                   : "signal " + std::to_string(WTERMSIG(status));
+    ForkedSessionRun::waitForChild(child, kTimeLimitSeconds, run.ending);
     std::istringstream printed(scenario.read("answers.txt"));
     for (std::string line; std::getline(printed, line);) {
         run.lines.push_back(line);

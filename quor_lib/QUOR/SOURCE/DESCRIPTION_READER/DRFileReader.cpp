@@ -65,7 +65,7 @@ FILE* DROpenFile(const char* fileName)
         DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Can not open description file %s", name);
         return nullptr;
     }
-    QUORFileCloser closer(stream);
+    QUOROwned<FILE> closer(stream, QUORFileRelease);
     QUORFileReaderPushFile(&DRReader, name);
     return closer.release();
 }
@@ -83,10 +83,10 @@ int DRFileReaderProcessFile(const char* fileName)
     if (stream == nullptr) {
         return 0;
     }
-    QUORFileCloser closer(stream);
+    QUOROwned<FILE> closer(stream, QUORFileRelease);
     DRProcessFile(stream);
     QUORFileReaderPopFile(&DRReader);
-    return closer.close() == 0;
+    return QUORFileClose(closer.release()) == 0;
 }
 
 void DRSetBaseDirectory(const char* directories)

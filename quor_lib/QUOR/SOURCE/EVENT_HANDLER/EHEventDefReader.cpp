@@ -426,7 +426,7 @@ void EHLoadEventDefs(const char *directory, const char *fileName)
         EHReportErrorString(1, QUOR_INFO, QUOR_TRACE_NONE, "Check if environment variable %s defined", "QUOR_DATA");
         return;
     }
-    const QUORFileCloser closer(stream);
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     const int32_t entered = QUOROpenFileChainEnter(&EHOpenDefFiles, directory, name);
     if (entered == QUOR_CHAIN_RECURSIVE) {
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Recursive include of event definition file %s", name);

@@ -96,7 +96,7 @@ FILE *EHOpenFile(const char *fileName)
         EHReportErrorString(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Can not open input event file %s", name);
         return nullptr;
     }
-    QUORFileCloser closer(stream);
+    QUOROwned<FILE> closer(stream, QUORFileRelease);
     const int32_t entered = QUOROpenFileChainEnter(&EHOpenFiles, EHGetInBaseDirectory(), name);
     if (entered != QUOR_CHAIN_ENTERED) {
         if (entered == QUOR_CHAIN_RECURSIVE) {
@@ -249,7 +249,7 @@ void EHFileReaderProcessFile(const char *fileName, double offset)
         EHPopFileLevel();
         return;
     }
-    const QUORFileCloser closer(stream);
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     EHProcessFile(stream, kind);
     EHResetFileLevel();
 }

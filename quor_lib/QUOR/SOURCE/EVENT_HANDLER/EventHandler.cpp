@@ -157,7 +157,7 @@ void EHFileWriterProcessFile(const char *fileName)
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Can not open output event file %s", fileName);
         return;
     }
-    const QUORFileCloser closer(stream);
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     OWWriteEVFFile(stream, fileName);
 }
 

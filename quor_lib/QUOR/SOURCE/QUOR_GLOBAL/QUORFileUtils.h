@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "QUORGlobal.h"
+#include "QUOROwned.h"
 
 #define QUOR_FILE_READ 0
 #define QUOR_FILE_WRITE 1
@@ -17,33 +18,9 @@
 // the first non-empty one (mode 1). An absolute name ignores the directories.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 int32_t QUORFileClose(FILE* stream);
-// Closes a stream when the block that opened it ends, also when a Fatal message aborts the call
-// on the way.
-class QUORFileCloser {
-public:
-    explicit QUORFileCloser(FILE* stream) : m_stream(stream) {}
-    ~QUORFileCloser()
-    {
-        if (m_stream != nullptr) {
-            QUORFileClose(m_stream);
-        }
-    }
-    QUORFileCloser(const QUORFileCloser&) = delete;
-    QUORFileCloser& operator=(const QUORFileCloser&) = delete;
-
-    // Closes the stream now; the answer of QUORFileClose.
-    int32_t close() { return QUORFileClose(release()); }
-    // Hands the stream over to the caller, who closes it.
-    FILE* release()
-    {
-        FILE* stream = m_stream;
-        m_stream = nullptr;
-        return stream;
-    }
-
-private:
-    FILE* m_stream;
-};
+// Closes a stream whose owner (a QUOROwned<FILE> of the block that opened it) ends, also when a
+// Fatal message aborts the call on the way; nobody reads the answer of the close.
+void QUORFileRelease(FILE* stream);
 // Writes source with "/" for every backslash not followed by a blank into destination,
 // cut to destinationSize - 1 characters.
 void QUORFixPath(const char* source, char* destination, size_t destinationSize);

@@ -263,7 +263,7 @@ int32_t QUORLoadUnitsTable(void)
         reportInfo("Check if environment variable %s defined", UNITS_DIRECTORY_VARIABLE);
         return 0;
     }
-    const QUORFileCloser closer(stream);
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     return loadStream(stream) ? 1 : 0;
 }
 
