@@ -28,17 +28,18 @@ quor_unity_batches(quor 16)
 target_precompile_headers(quor PRIVATE <algorithm> <cmath> <cstdio> <cstring> <filesystem> <fstream> <functional>
                           <iostream> <map> <memory> <sstream> <string> <unordered_map> <vector>
                           <fmt/format.h> <nlohmann/json.hpp> <rapidjson/document.h> <rapidxml.hpp>)
-# The fuzz targets link their own exit path in place of this one (fuzz/FuzzFatalExit.cpp): kept
-# out of the batches so that no caller sees its body.
-set_source_files_properties("${PROJECT_SOURCE_DIR}/quor_lib/QUOR/SOURCE/QUOR_GLOBAL/QUORFatalExit.cpp"
-                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 if(QUOR_FUZZ)
     target_compile_options(quor PRIVATE -fsanitize=fuzzer-no-link)
-else()
-    # No caller replaces the library's own functions (only the fuzz build's exit path does), so
-    # the compiler may call and inline them directly instead of through the symbol table.
-    target_compile_options(quor PRIVATE -fno-semantic-interposition)
 endif()
+# Hooks that only tests use (the engine allocator's failure hook): compiled into the test build
+# alone, so that no host of a release build can trip them. Public, so that the tests see which
+# build they run on.
+if(QUOR_TEST_HOOKS)
+    target_compile_definitions(quor PUBLIC QUOR_TEST_HOOKS)
+endif()
+# No caller replaces the library's own functions, so the compiler may call and inline them
+# directly instead of through the symbol table.
+target_compile_options(quor PRIVATE -fno-semantic-interposition)
 # A program that links the target gets the include folders and the language level that the
 # headers need.
 target_include_directories(quor PUBLIC ${QUOR_INCLUDE_DIRS} ${RAPIDJSON_INCLUDE_DIR} ${RAPIDXML_INCLUDE_DIR})

@@ -18,7 +18,6 @@
 #include "IRRecordMemory.h"
 #include "IRSyntaxAnalyser.h"
 #include "InputReaderExt.h"
-#include "Utils.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ const std::string &definitionFolder()
 }
 
 // A reader with the block keywords bound; it takes over the entries of its embedded timelines
-// and frees them with the parameter calls it read.
+// and frees them (the reader frees the parameter calls it read itself).
 class BlockKeywordReader : public quorng::GenericDefFile {
 public:
     BlockKeywordReader() : GenericDefFile(kFileName, definitionFolder())
@@ -49,7 +48,6 @@ public:
         for (IRTimelineEntry_t *entry : entries) {
             IRFreeTimelineEntry(entry);
         }
-        quorng::Utils::cleanupParameterCall(pendingCalls, nrOfPendingCalls);
     }
 
     void saveTimelineEntries() override

@@ -14,6 +14,7 @@
 #include "IRErrorHandler.h"
 #include "IRFileReader.h"
 #include "InputReader.h"
+#include "QUORAbortedCall.h"
 #include "QUORUnitUtils.h"
 
 namespace quorfuzz {
@@ -136,8 +137,8 @@ void runInput(const std::function<void()> &input)
 {
     try {
         input();
-    } catch (const FatalExit &) {
-        // The engine core ended the input in order; the target resets what it used.
+    } catch (const QUORAbortedCall &) {
+        // The engine core aborted the call in order; the target resets what it used.
     }
 }
 

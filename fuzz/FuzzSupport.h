@@ -1,6 +1,6 @@
 // What the fuzz targets share: a scratch folder for the files a reader opens, a stream that
-// throws messages away, the run of one input (an orderly Fatal exit of the engine core ends
-// the input, not the fuzzer), the splitting of an input into lines, the attitude generator's
+// throws messages away, the run of one input (a call that the engine core aborts, on a Fatal
+// message or an internal error, ends the input, not the fuzzer), the splitting of an input into lines, the attitude generator's
 // time settings from an input's size and the engine core's units table, configuration and
 // description. The toolkit is reset with spice::resetToolkitQuietly (KernelLoader.h).
 #ifndef QUOR_FUZZ_SUPPORT_H
@@ -19,11 +19,6 @@ class FDXmlHandler;
 
 namespace quorfuzz {
 
-// Thrown by the fuzz build's QUORFatalExit in place of ending the process.
-struct FatalExit {
-    int32_t memoryUser;
-};
-
 // A folder of this process for the files the targets write and read, removed when the
 // process ends; its path holds no ";" (readers take lists of directories).
 const std::string &scratchFolder();
@@ -36,7 +31,7 @@ std::string writeScratchText(const std::string &name, const std::string &text);
 // A stream open for the whole process that discards what is written to it.
 FILE *discardStream();
 
-// Runs one input; a Fatal exit of the engine core ends it here.
+// Runs one input; a call that the engine core aborts ends it here.
 void runInput(const std::function<void()> &input);
 
 // The lines of the input without their line ends ("\n" or "\r\n"); at most maxLines.

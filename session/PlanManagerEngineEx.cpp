@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
+#include <new>
 #include <sstream>
 #include <vector>
 
@@ -71,6 +72,8 @@ int PlanManagerEngineEx::initInstSimulator()
         return instSimulator->initSim() < 0 ? -1 : 0;
     } catch (const QUORAbortedCall& error) {
         return instSimulator->abortAfterEngineError(error);
+    } catch (const std::bad_alloc&) {
+        return instSimulator->abortAfterOutOfMemory();
     }
 }
 
@@ -110,6 +113,8 @@ int PlanManagerEngineEx::loadInstrumentTimelines(std::string eventFile, std::str
         return loadEventsAndTimeline(eventFile, timelineFile);
     } catch (const QUORAbortedCall& error) {
         return instSimulator->abortAfterEngineError(error);
+    } catch (const std::bad_alloc&) {
+        return instSimulator->abortAfterOutOfMemory();
     }
 }
 
@@ -164,7 +169,7 @@ int PlanManagerEngineEx::executeInstTimeline()
     }
     instSimulator->terminateTimelineExecution();
     logMessage(MessageInstance::SEVERITY_INFO, "Simulation Finished");
-    return 0;
+    return instSimulator->wasEngineAborted() ? -1 : 0;
 }
 
 bool PlanManagerEngineEx::isTimelineExecuted() const

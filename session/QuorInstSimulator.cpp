@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <iostream>
 
 #include "CRDataChecker.h"
@@ -33,6 +36,25 @@ const char SEGMENT_EXPERIMENT[] = "SCI_SEGMENT";
 
 // Observation definitions are read only when both the directory and the name are longer.
 const std::size_t SHORTEST_PATH_PART = 2;
+
+// Runs every step in order, also those after a step that throws; the first exception is thrown
+// again after the last step.
+void runEveryStep(std::initializer_list<std::function<void()>> steps)
+{
+    std::exception_ptr first;
+    for (const std::function<void()>& step : steps) {
+        try {
+            step();
+        } catch (...) {
+            if (first == nullptr) {
+                first = std::current_exception();
+            }
+        }
+    }
+    if (first != nullptr) {
+        std::rethrow_exception(first);
+    }
+}
 
 // The parent directory and the last component of a path (empty when it ends with a separator).
 void splitPath(const std::filesystem::path& path, std::string& directory, std::string& fileName)
@@ -68,13 +90,20 @@ QuorInstSimulator::QuorInstSimulator(ReportHandler* reportHandler)
       eventDefinitionsLoaded(false),
       powerValues(),
       runPrepared(false),
-      engineInitialised(false)
+      engineInitialised(false),
+      engineAborted(false)
 {
 }
 
+// A run left unfinished is checked as it is released; a check that aborts (an internal error,
+// memory that ran out) must not leave the destructor, and the releases go on as after any abort.
 QuorInstSimulator::~QuorInstSimulator()
 {
-    releaseEngine();
+    try {
+        releaseEngine();
+    } catch (...) {
+        releaseAfterAbort();
+    }
 }
 
 void QuorInstSimulator::setAppConfiguration(AppConfiguration* configuration)
@@ -84,6 +113,7 @@ void QuorInstSimulator::setAppConfiguration(AppConfiguration* configuration)
 
 int QuorInstSimulator::initSim()
 {
+    engineAborted = false;
     const int result = loadStaticInputs();
     engineInitialised = result == 0;
     return result;
@@ -432,24 +462,36 @@ FILE* QuorInstSimulator::getMessageStream() const
 
 // Returns the engine core's modules that this object loaded to their state at load, closes its
 // message stream and deletes the process-wide objects it took; each is released once, so that a
-// later call (or the destructor) finds nothing left to release.
+// later call (or the destructor) finds nothing left to release. A step that throws (the
+// executor's end-of-run checks may meet an internal error) does not keep the later steps from
+// running: the first exception is thrown again once every module is released.
 void QuorInstSimulator::executionCleanup()
 {
-    TimelineExecutorCleanup();
-    if (eventsLoaded || eventDefinitionsLoaded) {
-        EventHandlerCleanup();
-    }
-    if (timelineLoaded) {
-        InputReaderCleanup();
-    }
-    if (descriptionLoaded) {
-        DescriptionReaderCleanup();
-    }
-    if (configLoaded) {
-        ConfigReaderCleanup();
-    }
-    closeMessageStream();
-    releaseProcessWideObjects();
+    runEveryStep({
+        [] { TimelineExecutorCleanup(); },
+        [this] {
+            if (eventsLoaded || eventDefinitionsLoaded) {
+                EventHandlerCleanup();
+            }
+        },
+        [this] {
+            if (timelineLoaded) {
+                InputReaderCleanup();
+            }
+        },
+        [this] {
+            if (descriptionLoaded) {
+                DescriptionReaderCleanup();
+            }
+        },
+        [this] {
+            if (configLoaded) {
+                ConfigReaderCleanup();
+            }
+        },
+        [this] { closeMessageStream(); },
+        [this] { releaseProcessWideObjects(); },
+    });
     resetFlags();
     runPrepared = false;
 }

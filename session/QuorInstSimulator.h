@@ -114,9 +114,17 @@ public:
     int terminateTimelineExecution();
     // Releases every engine module and process-wide object still held, once each.
     void executionCleanup();
-    // After the engine core aborted a call: logs the error as ERROR, closes the report files and
-    // releases every engine module; -1.
+    // After the engine core aborted a call: closes the report files, releases every engine module
+    // and logs the error as ERROR; -1.
     int abortAfterEngineError(const QUORAbortedCall& error);
+    // After memory ran out above the engine core (std::bad_alloc) in the middle of an engine
+    // call: as abortAfterEngineError with "Out of memory".
+    int abortAfterOutOfMemory();
+    // The releases of abortAfterEngineError, without the log: for a caller whose call stopped in
+    // the middle of an engine call for another reason. Never throws.
+    void releaseAfterAbort() noexcept;
+    // Whether a call was aborted since initSim (the engine has been released then).
+    bool wasEngineAborted() const;
 
     const std::vector<payload_s>& getPayloads() const;
 
@@ -209,6 +217,8 @@ private:
     bool runPrepared;
     // See isEngineInitialised.
     bool engineInitialised;
+    // See wasEngineAborted.
+    bool engineAborted;
 };
 
 #endif

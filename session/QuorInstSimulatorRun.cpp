@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <new>
 
 #include "ConfigReader.h"
 #include "EHInternalError.h"
@@ -79,6 +80,8 @@ int QuorInstSimulator::initTimelineExecution(double outputTimeStepSeconds, doubl
         return exitGracefully();
     } catch (const QUORAbortedCall& error) {
         return abortAfterEngineError(error);
+    } catch (const std::bad_alloc&) {
+        return abortAfterOutOfMemory();
     }
 }
 
@@ -172,6 +175,8 @@ int QuorInstSimulator::executeTimelineTimeStep(double time)
         return exitGracefully();
     } catch (const QUORAbortedCall& error) {
         return abortAfterEngineError(error);
+    } catch (const std::bad_alloc&) {
+        return abortAfterOutOfMemory();
     }
 }
 
@@ -313,6 +318,8 @@ int QuorInstSimulator::terminateTimelineExecution()
         return exitGracefully();
     } catch (const QUORAbortedCall& error) {
         return abortAfterEngineError(error);
+    } catch (const std::bad_alloc&) {
+        return abortAfterOutOfMemory();
     }
 }
 
@@ -324,24 +331,53 @@ int QuorInstSimulator::exitGracefully()
     return -1;
 }
 
-// The engine core aborted the call: the session log gets its error, the report files written so
-// far are closed and every engine module is released. A load that was cut short may have left
-// records behind before its flag was set, so every module is cleaned up (cleaning one that holds
-// nothing changes nothing), and a later session starts clean. The event handler prints its lines
-// on a stream of its own: they reach the log first, with its other messages of the call.
+// The engine core aborted the call: every engine module is released, then the session log gets
+// the error. Released first, so that a log that cannot take the message (memory ran out) leaves
+// nothing of the engine behind. The event handler prints its lines on a stream of its own: they
+// reach the log before, with its other messages of the call, while the handler still holds them.
 int QuorInstSimulator::abortAfterEngineError(const QUORAbortedCall& error)
 {
     if (dynamic_cast<const EHInternalError*>(&error) != nullptr) {
         reportQUORerror(EVENT_HANDLER);
     }
+    releaseAfterAbort();
+    engineAborted = true;
     logMessage(MessageInstance::SEVERITY_ERROR, error.what());
-    OutputWriterCleanup();
+    return -1;
+}
+
+int QuorInstSimulator::abortAfterOutOfMemory()
+{
+    return abortAfterEngineError(QUORAbortedCall(QUOR_OUT_OF_MEMORY));
+}
+
+// The report files written so far are closed and every engine module is released. A load that
+// was cut short may have left records behind before its flag was set, so every module is
+// cleaned up (cleaning one that holds nothing changes nothing); the executor counts as aborted,
+// so that no end-of-run check runs on records the abort left half updated. A later session
+// starts clean.
+void QuorInstSimulator::releaseAfterAbort() noexcept
+{
     eventDefinitionsLoaded = true;
     timelineLoaded = true;
     descriptionLoaded = true;
     configLoaded = true;
-    executionCleanup();
-    return -1;
+    TEExecutionState = TE_STATE_ABORTED;
+    try {
+        OutputWriterCleanup();
+    } catch (...) {
+        // The writers are released as far as they got; the engine modules still are.
+    }
+    try {
+        releaseEngine();
+    } catch (...) {
+        // Every module's cleanup ran (executionCleanup goes on past one that throws).
+    }
+}
+
+bool QuorInstSimulator::wasEngineAborted() const
+{
+    return engineAborted;
 }
 
 const std::vector<QuorInstSimulator::payload_s>& QuorInstSimulator::getPayloads() const

@@ -3,6 +3,7 @@
 // downlink state traces of the command-generation timeline's link actions.
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include <fmt/format.h>
 
@@ -141,6 +142,8 @@ int QuorInstSimulator::executeTimelinePro()
         return exitGracefully();
     } catch (const QUORAbortedCall& error) {
         return abortAfterEngineError(error);
+    } catch (const std::bad_alloc&) {
+        return abortAfterOutOfMemory();
     }
 }
 

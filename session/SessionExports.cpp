@@ -7,10 +7,12 @@
 #include <fstream>
 #include <list>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "AppConfiguration.h"
 #include "PlanManagerEngineEx.h"
+#include "QUORAbortedCall.h"
 #include "ReportHandler.h"
 #include "ReportHelper.h"
 
@@ -22,8 +24,11 @@ ReportHandler* logger = nullptr;
 PlanManagerEngineEx* plm = nullptr;
 AppConfiguration* appConfig = nullptr;
 
-// The answer given when no memory is left to build one.
-const char OUT_OF_MEMORY_ANSWER[] = "{\"isSuccessfull\":false,\"log\":[]}";
+// The answer given when no memory is left to build one, or to log why the call failed: the
+// messages collected since the last answer stay for the next one.
+const char OUT_OF_MEMORY_ANSWER[] =
+    "{\"isSuccessfull\":false,\"log\":[{\"module\":\"SKIFF\",\"severity\":\"ERROR\",\"text\":\"Out of memory\","
+    "\"time\":\"\"}]}";
 
 // A reporting part of the boundary itself, for messages of a module that holds no object here.
 class BoundaryLog : public ReportHelper {
@@ -41,7 +46,7 @@ std::list<std::string>& answers()
 }
 
 // The answer with the messages that the log collected since the last answer.
-const char* buildAnswer(bool success, ReportHandler* log)
+const char* buildAnswer(bool success, ReportHandler* log) noexcept
 {
     try {
         nlohmann::json answer = nlohmann::json::object();
@@ -49,7 +54,7 @@ const char* buildAnswer(bool success, ReportHandler* log)
         answer["log"] = log != nullptr ? log->getErrorJson() : nlohmann::json::array();
         answers().push_back(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         return answers().back().c_str();
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return OUT_OF_MEMORY_ANSWER;
     }
 }
@@ -70,17 +75,65 @@ void closeSession()
     logger = nullptr;
 }
 
-const char* buildAnswer(bool success)
+// Logs an exception that reached the boundary as an ERROR of the orchestrator's module; false
+// when it cannot be logged (no log, or no memory left for the message).
+bool reportException(const char* text) noexcept
 {
-    return buildAnswer(success, logger);
+    if (logger == nullptr) {
+        return false;
+    }
+    try {
+        BoundaryLog("SKIFF", logger).logMessage(MessageInstance::SEVERITY_ERROR, text);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
-// Logs an exception that reached the boundary as an ERROR of the orchestrator's module.
-void reportException(const char* text)
+// Logs the exception being handled; called from a catch handler.
+bool reportCurrentException() noexcept
 {
-    if (logger != nullptr) {
-        BoundaryLog("SKIFF", logger).logMessage(MessageInstance::SEVERITY_ERROR, text);
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return reportException(QUOR_OUT_OF_MEMORY);
+    } catch (const std::exception& exception) {
+        return reportException(exception.what());
+    } catch (...) {
+        return reportException("Unknown exception");
     }
+}
+
+// Runs a call of the host and answers it: failure when the call fails or throws, the fixed
+// failure when the exception cannot be logged. Nothing escapes to the host.
+template <typename Call>
+const char* answerCall(Call call) noexcept
+{
+    bool success = false;
+    bool reported = true;
+    try {
+        success = call();
+    } catch (...) {
+        reported = reportCurrentException();
+    }
+    return reported ? buildAnswer(success, logger) : OUT_OF_MEMORY_ANSWER;
+}
+
+// A call that drives the engine: an exception that reaches the boundary may have stopped it in
+// the middle of an engine call, so the engine is released as after an abort of the engine core.
+template <typename Call>
+const char* answerEngineCall(Call call) noexcept
+{
+    return answerCall([&] {
+        try {
+            return call();
+        } catch (...) {
+            if (plm != nullptr && plm->getInstSimulator() != nullptr) {
+                plm->getInstSimulator()->releaseAfterAbort();
+            }
+            throw;
+        }
+    });
 }
 
 // A session that can run: the orchestrator holds a configuration and a simulator.
@@ -91,16 +144,20 @@ bool sessionIsOpen()
 }
 
 // Failure with "No open session", through the session log when there is one.
-const char* answerNoSession()
+const char* answerNoSession() noexcept
 {
-    std::unique_ptr<ReportHandler> temporaryLog;
-    ReportHandler* log = logger;
-    if (log == nullptr) {
-        temporaryLog = std::make_unique<ReportHandler>(0);
-        log = temporaryLog.get();
+    try {
+        std::unique_ptr<ReportHandler> temporaryLog;
+        ReportHandler* log = logger;
+        if (log == nullptr) {
+            temporaryLog = std::make_unique<ReportHandler>(0);
+            log = temporaryLog.get();
+        }
+        BoundaryLog("SKIFF", log).logMessage(MessageInstance::SEVERITY_ERROR, "No open session");
+        return buildAnswer(false, log);
+    } catch (...) {
+        return OUT_OF_MEMORY_ANSWER;
     }
-    BoundaryLog("SKIFF", log).logMessage(MessageInstance::SEVERITY_ERROR, "No open session");
-    return buildAnswer(false, log);
 }
 
 // Opens the file for writing, truncated; one that cannot be opened is reported.
@@ -156,61 +213,42 @@ extern "C" {
 
 const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
 {
-    bool success = false;
-    try {
+    return answerEngineCall([&] {
         // A session still open is closed first.
         closeSession();
-        success = openSession(textOf(scenarioRoot), textOf(configurationFile));
-    } catch (const std::exception& exception) {
-        reportException(exception.what());
-    } catch (...) {
-        reportException("Unknown exception");
-    }
-    return buildAnswer(success);
+        return openSession(textOf(scenarioRoot), textOf(configurationFile));
+    });
 }
 
 const char* sgi_executeTimeline(void)
 {
-    bool success = false;
-    try {
-        if (!sessionIsOpen()) {
-            return answerNoSession();
-        }
+    if (!sessionIsOpen()) {
+        return answerNoSession();
+    }
+    return answerEngineCall([] {
         // The timeline is loaded and run once per session.
         if (plm->isTimelineExecuted()) {
-            success = plm->executeInstTimeline() >= 0;
-        } else {
-            success = plm->loadInstrumentTimelines("", "") >= 0 && plm->executeInstTimeline() >= 0;
+            return plm->executeInstTimeline() >= 0;
         }
-    } catch (const std::exception& exception) {
-        reportException(exception.what());
-    } catch (...) {
-        reportException("Unknown exception");
-    }
-    return buildAnswer(success);
+        return plm->loadInstrumentTimelines("", "") >= 0 && plm->executeInstTimeline() >= 0;
+    });
 }
 
 // Files that cannot be opened receive nothing and are named in the log; the answer is success
 // all the same.
 const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath)
 {
-    bool success = false;
-    try {
-        if (!sessionIsOpen()) {
-            return answerNoSession();
-        }
+    if (!sessionIsOpen()) {
+        return answerNoSession();
+    }
+    return answerCall([&] {
         std::ofstream jsonStream;
         std::ofstream textStream;
         openOutputFile(jsonStream, textOf(jsonFilePath));
         openOutputFile(textStream, textOf(textFilePath));
         plm->exportJsonTimeline(jsonStream, textStream);
-        success = true;
-    } catch (const std::exception& exception) {
-        reportException(exception.what());
-    } catch (...) {
-        reportException("Unknown exception");
-    }
-    return buildAnswer(success);
+        return true;
+    });
 }
 
 int sgi_writeJsonLog(const char* filePath)
@@ -219,10 +257,8 @@ int sgi_writeJsonLog(const char* filePath)
         if (logger != nullptr) {
             logger->writeJsonOutput(textOf(filePath));
         }
-    } catch (const std::exception& exception) {
-        reportException(exception.what());
     } catch (...) {
-        reportException("Unknown exception");
+        reportCurrentException();
     }
     return 0;
 }

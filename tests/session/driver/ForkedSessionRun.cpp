@@ -108,6 +108,11 @@ bool ForkedSessionRun::runAndWait(const std::filesystem::path& root, int timeLim
     if (child == 0) {
         runChild(root);
     }
+    return waitForChild(child, timeLimitSeconds, ending);
+}
+
+bool ForkedSessionRun::waitForChild(pid_t child, int timeLimitSeconds, std::string& ending)
+{
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
     while (waitpid(child, &status, WNOHANG) == 0) {

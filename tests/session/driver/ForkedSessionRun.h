@@ -10,6 +10,8 @@
 #ifndef FORKED_SESSION_RUN_H
 #define FORKED_SESSION_RUN_H
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 
@@ -25,6 +27,10 @@ public:
     // Runs the session of root/session.json in this process instead, writing the answers of the
     // calls into the folder's answers file as a child does.
     static void runInThisProcess(const std::filesystem::path& root);
+
+    // Waits for a child process, killed when it is still running after the time limit; true when
+    // it ended with status 0. ending tells how it ended, as ending() does.
+    static bool waitForChild(pid_t child, int timeLimitSeconds, std::string& ending);
 
     // The child returned from every call and ended with status 0.
     bool endedNormally() const { return endedNormally_; }

@@ -12,6 +12,7 @@
 #include "AbsTime.h"
 #include "AppConfiguration.h"
 #include "OutputWriter.h"
+#include "InputReader.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
 #include "SessionEngine.h"
@@ -93,6 +94,31 @@ TEST_F(InstrumentRunTest, RunSamplesChangesOfTheLaterInstruments)
         }
     }
     EXPECT_EQ(TEExecutionState, TE_STATE_NONE);
+}
+
+// A run left unfinished is checked and released when its simulator goes. An internal error met
+// by those checks (here an entry still to run that has lost its time) aborts them; the destructor
+// releases the engine all the same instead of letting the abort out of it, which would end the
+// process, and a later session runs as usual.
+TEST_F(InstrumentRunTest, ARunLeftUnfinishedIsReleasedWhenItsEndChecksMeetAnInternalError)
+{
+    const double start = simulator().getOpsTimelineStartTime();
+    ASSERT_EQ(simulator().initTimelineExecution(60, 60, AbsTime(start)), 0);
+    for (double time = start; time <= start + 3600.0; time += 60.0) {
+        simulator().executeTimelineTimeStep(time);
+    }
+    ASSERT_EQ(TEExecutionState, TE_STATE_RUNNING);
+    IRTimelineEntry_t* last = IRGetTimelineEntry(IRGetNrOfTimelineEntries() - 1);
+    IRTimeEntry_t* time = last->timeEntry;
+    last->timeEntry = nullptr;
+    engine.reset();
+    IRFreeSafeMemory(&time);
+    const std::string messages = scenario.read("OUTPUT/runtime_errors.log");
+    EXPECT_NE(messages.find("An internal error [code 1004] has occurred"), std::string::npos) << messages;
+    EXPECT_EQ(TEExecutionState, TE_STATE_NONE);
+    EXPECT_EQ(IRGetNrOfTimelineEntries(), 0);
+    open();
+    EXPECT_EQ(engine->executeInstTimeline(), 0);
 }
 
 // Steps at 0, 5 and 10 s: the end falls on the grid and is the executor's last time.

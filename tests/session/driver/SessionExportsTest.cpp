@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "NormalisedRunText.h"
 #include "OWFileHeader.h"
+#include "QUORMemoryUtils.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
@@ -338,46 +340,70 @@ TEST_F(SessionExportsTest, RepeatedSessionsAnswerAlike)
     EXPECT_EQ(std::string(sgi_executeTimeline()), firstRun);
 }
 
-// The step hook of the run, made to meet an internal inconsistency after the entries of the first
-// step that advances the run.
+// The step hook of the run, made to meet a failure after the entries of the first step that
+// advances the run.
 QUORNGStepHook_t sessionStepHook = nullptr;
-int inconsistentStepHook(unsigned int code)
+void (*stepFailure)() = nullptr;
+int failingStepHook(unsigned int code)
 {
     const int answer = sessionStepHook(code);
     if (code == 3 && TEExecutionState == TE_STATE_RUNNING) {
-        TEReportInternalError(1001);
+        stepFailure();
     }
     return answer;
 }
 
-// An internal error that a run still meets aborts that run instead of ending the process: the
-// answer carries its ERROR, the runtime error file its lines, and the next session in the process
-// answers and writes its reports as one in a fresh process would.
-TEST_F(SessionExportsTest, AnInternalErrorAbortsTheRunAndTheNextSessionRunsAsUsual)
+// A failure that the engine core cannot go on from aborts the run instead of ending the process:
+// an internal error, a Fatal message (a plug-in's among them), memory that runs out in the
+// engine's allocator or above it. The answer is failure with the ERROR, the runtime error file
+// holds the engine's lines, and the next session in the process answers and writes its reports
+// as one in a fresh process would.
+TEST_F(SessionExportsTest, AnAbortedRunAnswersFailureAndTheNextSessionRunsAsUsual)
 {
     ASSERT_TRUE(init()["isSuccessfull"]);
     const std::string normalRun = sgi_executeTimeline();
     const std::string normalModes = scenario.read("OUTPUT/modes.out");
     sgi_close();
 
-    ASSERT_TRUE(init()["isSuccessfull"]);
-    sessionStepHook = quorngFunctionPtr;
-    quorngFunctionPtr = inconsistentStepHook;
-    json aborted = json::parse(sgi_executeTimeline());
-    quorngFunctionPtr = sessionStepHook;
-    EXPECT_EQ(texts(aborted, "ERROR"), std::vector<std::string>{"An internal error [code 1001] has occurred"});
-    const std::string messages = scenario.read("OUTPUT/runtime_errors.log");
-    EXPECT_NE(messages.find("TimelineExecutor: Error: An internal error [code 1001] has occurred\n"), std::string::npos)
-        << messages;
-    EXPECT_NE(messages.find("TimelineExecutor: Error: Internal error found\n"), std::string::npos) << messages;
-    EXPECT_TRUE(json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
-                                                    scenario.path("OUTPUT/segments.txt").c_str()))["isSuccessfull"]);
-    sgi_close();
+    const struct {
+        const char* name;
+        void (*failure)();
+        std::string error;
+        std::vector<std::string> printed;  // lines of the runtime error file
+    } cases[] = {
+        {"internal error", [] { TEReportInternalError(1001); }, "An internal error [code 1001] has occurred",
+         {"TimelineExecutor: Error: An internal error [code 1001] has occurred",
+          "TimelineExecutor: Error: Internal error found"}},
+        {"Fatal message", [] { TEReportError(QUOR_FATAL, "plug-in gave up"); }, "plug-in gave up",
+         {"TimelineExecutor: Fatal: plug-in gave up"}},
+        {"engine allocation", [] { TEAllocateMemory(-1, __FILE__, __LINE__); }, "Out of memory",
+         {"TimelineExecutor: Fatal: Out of memory"}},
+        {"allocation above the engine", [] { throw std::bad_alloc(); }, "Out of memory", {}},
+    };
+    for (const auto& testCase : cases) {
+        ASSERT_TRUE(init()["isSuccessfull"]) << testCase.name;
+        sessionStepHook = quorngFunctionPtr;
+        quorngFunctionPtr = failingStepHook;
+        stepFailure = testCase.failure;
+        json aborted = json::parse(sgi_executeTimeline());
+        quorngFunctionPtr = sessionStepHook;
+        EXPECT_FALSE(aborted["isSuccessfull"]) << testCase.name;
+        EXPECT_EQ(texts(aborted, "ERROR"), std::vector<std::string>{testCase.error}) << testCase.name;
+        const std::string messages = scenario.read("OUTPUT/runtime_errors.log");
+        for (const std::string& line : testCase.printed) {
+            EXPECT_NE(messages.find(line + "\n"), std::string::npos) << testCase.name << ": " << messages;
+        }
+        EXPECT_TRUE(json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                                        scenario.path("OUTPUT/segments.txt").c_str()))["isSuccessfull"]);
+        sgi_close();
 
-    ASSERT_TRUE(init()["isSuccessfull"]);
-    EXPECT_EQ(std::string(sgi_executeTimeline()), normalRun);
-    EXPECT_EQ(normalisedRunText(scenario.read("OUTPUT/modes.out"), scenario.root()),
-              normalisedRunText(normalModes, scenario.root()));
+        ASSERT_TRUE(init()["isSuccessfull"]) << testCase.name;
+        EXPECT_EQ(std::string(sgi_executeTimeline()), normalRun) << testCase.name;
+        EXPECT_EQ(normalisedRunText(scenario.read("OUTPUT/modes.out"), scenario.root()),
+                  normalisedRunText(normalModes, scenario.root()))
+            << testCase.name;
+        sgi_close();
+    }
 }
 
 // A session with observation definitions leaves nothing of them behind: later sessions without

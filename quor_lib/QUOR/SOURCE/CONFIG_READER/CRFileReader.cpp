@@ -109,8 +109,9 @@ FILE *CROpenFile(const char *fileName, int mode)
     }
     FILE *stream = QUORFileOpen(CRFileReaderState.baseDirectory, fileName, 0);
     if (stream != nullptr) {
+        QUOROwned<FILE> closer(stream, QUORFileRelease);
         QUORFileReaderPushFile(&CRReader, fileName);
-        return stream;
+        return closer.release();
     }
     if (mode == CR_MODE_CONFIG) {
         CRReportErrorString(QUOR_WARNING, QUOR_TRACE_HIERARCHY, "Can not open configuration file %s", fileName);
@@ -127,10 +128,10 @@ const QUORLoadedFile_t *CRFileReaderProcessFile(const char *fileName, int mode)
     if (stream == nullptr) {
         return nullptr;
     }
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     int loadedFileIndex = QUORFileReaderInnermostFile(&CRReader)->loadedFileIndex;
     CRProcessFile(stream, mode);
     QUORFileReaderPopFile(&CRReader);
-    QUORFileClose(stream);
     CRConfigFileLoaded = 1;
     return CRGetLoadedFile(loadedFileIndex);
 }
@@ -141,10 +142,13 @@ const QUORLoadedFile_t *CRFileReaderProcessFile(const char *fileName, int mode)
 
 namespace {
 
-// The lists the syntax analyser reuses for every line of one file.
+// The lists the syntax analyser reuses for every line of one file, released when the reading of
+// the file ends (also when a Fatal message aborts the call in the middle of a line).
 struct CRLineLists_t {
-    CRComponentList_t components;
-    CRKeywordLine_t keywordLine;
+    ~CRLineLists_t() { CRSyntaxAnalyserFreeLists(&components, &keywordLine); }
+
+    CRComponentList_t components = {};
+    CRKeywordLine_t keywordLine = {};
 };
 
 void CRHandOverLine(void *context, const char *text, int mode, int nrOfLines, const int *lineNumbers,
@@ -159,7 +163,6 @@ void CRHandOverLine(void *context, const char *text, int mode, int nrOfLines, co
 
 void CRProcessFile(FILE *stream, int mode)
 {
-    CRLineLists_t lists = {};
+    CRLineLists_t lists;
     QUORFileReaderReadLines(&CRReader, stream, mode, CRHandOverLine, &lists);
-    CRSyntaxAnalyserFreeLists(&lists.components, &lists.keywordLine);
 }

@@ -6,6 +6,7 @@
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
 #include "QUORMemoryUtils.h"
+#include "QUOROwned.h"
 #include "QUORStringUtils.h"
 
 // Where the physical lines of a logical line begin.
@@ -50,15 +51,17 @@ static void CRReportAtLine(int line, int severity, const char *format, const cha
 // Tokenising
 // ---------------------------------------------------------------------------------------------
 
+// The list grows before the component is made, so that a failed allocation leaves nothing out of
+// the list.
 static CRLineComponent_t *CRAddComponent(CRComponentList_t *components, int kind, int lineNumber)
 {
+    components->component = static_cast<CRLineComponent_t **>(CRReallocateMemory(
+        components->component, components->nrOfComponents, sizeof(CRLineComponent_t *), __FILE__, __LINE__));
     CRLineComponent_t *component =
         static_cast<CRLineComponent_t *>(CRAllocateMemory(sizeof(CRLineComponent_t), __FILE__, __LINE__));
     component->kind = kind;
     component->text[0] = '\0';
     component->lineNumber = lineNumber;
-    components->component = static_cast<CRLineComponent_t **>(CRReallocateMemory(
-        components->component, components->nrOfComponents, sizeof(CRLineComponent_t *), __FILE__, __LINE__));
     components->component[components->nrOfComponents++] = component;
     return component;
 }
@@ -232,11 +235,15 @@ static CRLineItem_t *CRItemFromComponent(const CRLineComponent_t *component)
     return CRNewItem(kind, component->text, component->lineNumber);
 }
 
+static void CRFreeItem(CRLineItem_t *item);
+
+// Appends an item; one that the list has no room for is freed as the call is aborted.
 static void CRAppendItem(CRLineItem_t ***items, int *count, CRLineItem_t *item)
 {
+    QUOROwned<CRLineItem_t> owner(item, CRFreeItem);
     *items = static_cast<CRLineItem_t **>(
         CRReallocateMemory(*items, *count, sizeof(CRLineItem_t *), __FILE__, __LINE__));
-    (*items)[(*count)++] = item;
+    (*items)[(*count)++] = owner.release();
 }
 
 int CRCheckAndAddItem(const CRLineComponent_t *component, CRKeywordLine_t *keywordLine, CRLineItem_t **lastItem)

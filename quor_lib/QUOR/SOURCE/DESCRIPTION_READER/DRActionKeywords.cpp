@@ -58,7 +58,8 @@ void DRProcessAction(int nrOfItems, DRLineItem_t **items)
     if (nrOfItems > 1) {
         QUORStringCopy(action->description, sizeof(action->description), items[1]->text);
     }
-    DRAppendToList(&DRCurrentExperiment->action, &DRCurrentExperiment->nrOfActions, action);
+    DRAppendToList(&DRCurrentExperiment->action, &DRCurrentExperiment->nrOfActions, action,
+                   DRFreePlainRecord<DRAction_t>);
     DRCurrentAction = action;
     DRCurrentActionDataRate = nullptr;
 }
@@ -67,9 +68,10 @@ void DRSetParameterCalls(DRParameterCall_t ***list, int *count, int nrOfItems, D
 {
     DRFreeList(list, count, DRFreeParameterCall);
     for (int i = 0; i < nrOfItems; i++) {
+        // In the list before it is filled: a call aborted on the way leaves it to the cleanup.
         DRParameterCall_t *call = DRNewRecord<DRParameterCall_t>();
+        DRAppendToList(list, count, call, DRFreeParameterCall);
         DRGetParameterCall(items[i], call);
-        DRAppendToList(list, count, call);
     }
 }
 
@@ -95,7 +97,8 @@ void DRProcessComputedParameters(DRAction_t *action, int nrOfItems, DRLineItem_t
                      &computed->operand1Value);
         DRSetOperand(items[i + 3], computed->operand2, &computed->operand2IsNumber,
                      &computed->operand2Value);
-        DRAppendToList(&action->computedParam, &action->nrOfComputedParams, computed);
+        DRAppendToList(&action->computedParam, &action->nrOfComputedParams, computed,
+                       DRFreePlainRecord<DRComputedParam_t>);
     }
 }
 
@@ -123,11 +126,11 @@ void DRProcessActionFlowValue(DRAction_t *action, int keyword, int nrOfItems, DR
 {
     if (keyword == DR_KW_DATA_RATE_INCREASE) {
         DRCurrentActionDataRate = DRNewValueFlow(nrOfItems, items, "bits/sec", 3);
-        DRAppendToList(&action->dataRateIncrease, &action->nrOfDataRateIncreases,
-                       DRCurrentActionDataRate);
+        DRAppendToList(&action->dataRateIncrease, &action->nrOfDataRateIncreases, DRCurrentActionDataRate,
+                       DRFreeFlowValue);
     } else {
         DRCurrentActionDataRate = DRNewValueFlow(nrOfItems, items, "bytes", 3);
-        DRAppendToList(&action->dataVolume, &action->nrOfDataVolumes, DRCurrentActionDataRate);
+        DRAppendToList(&action->dataVolume, &action->nrOfDataVolumes, DRCurrentActionDataRate, DRFreeFlowValue);
     }
 }
 
@@ -181,7 +184,7 @@ void DRProcessProfile(int keyword, int nrOfItems, DRLineItem_t **items, DRProfil
         DRProfileValue_t *entry = DRNewRecord<DRProfileValue_t>();
         entry->deltaTime = time;
         entry->value = value;
-        DRAppendToList(profile, count, entry);
+        DRAppendToList(profile, count, entry, DRFreePlainRecord<DRProfileValue_t>);
     }
 }
 
@@ -492,16 +495,16 @@ int DRReadUpdateEntry(int keyword, DRUpdate_t ***list, int *count, DRLineItem_t 
         }
         return -1;
     }
-    DRUpdate_t *update = DRNewUpdate();
+    QUOROwned<DRActionCall_t> conditionOwner(condition, DRFreeActionCall);
+    QUOROwned<DRUpdate_t> update(DRNewUpdate(), DRFreeUpdate);
     DRCheckEnumeration(typeItem->text, DR_ENUM_UPDATE_TYPE, &update->type);
-    update->condition = condition;
+    update->condition = conditionOwner.release();
     update->hasCondition = condition != nullptr;
-    next = DRReadActionUpdate(keyword, update, items, next + 1, nrOfItems);
+    next = DRReadActionUpdate(keyword, update.get(), items, next + 1, nrOfItems);
     if (next < 0) {
-        DRFreeUpdate(update);
         return -1;
     }
-    DRAppendToList(list, count, update);
+    DRAppendToList(list, count, update.release(), DRFreeUpdate);
     return next;
 }
 
@@ -578,15 +581,13 @@ void DRProcessRunActions(DRAction_t *action, int nrOfItems, DRLineItem_t **items
         if (next >= nrOfItems) {
             return;
         }
-        DRActionCall_t *call = DRNewRecord<DRActionCall_t>();
-        DRGetActionCall(items, next, call);
+        QUOROwned<DRActionCall_t> call(DRNewRecord<DRActionCall_t>(), DRFreeActionCall);
+        DRGetActionCall(items, next, call.get());
         call->hasDeltaTime = hasDeltaTime;
         call->deltaTime = deltaTime;
         next += 1 + items[next]->nrOfParameters;
-        if (CRCheckIfTMCheck(call->action)) {
-            DRFreeActionCall(call);
-        } else {
-            DRAppendToList(&action->runAction, &action->nrOfRunActions, call);
+        if (!CRCheckIfTMCheck(call->action)) {
+            DRAppendToList(&action->runAction, &action->nrOfRunActions, call.release(), DRFreeActionCall);
         }
     }
 }

@@ -317,17 +317,16 @@ int DRCheckEntries(DRActionParameterCheck *check)
 {
     DRAction_t *action = check->action;
     const int forceRawType = CRGetQUORBooleanSetting(FORCE_PAR_RAW_TYPE);
-    char *labels = nullptr;
-    int nrOfLabels = 0;
+    DRLabelEntries_t labels;
     int complete = 1;
     for (int i = 0; complete && i < action->nrOfParameters; i++) {
-        complete = DRCheckEntry(check, i, forceRawType, &labels, &nrOfLabels);
+        complete = DRCheckEntry(check, i, forceRawType, &labels.list, &labels.count);
     }
     // Commands may list a parameter more than once (multi-parameters).
     if (complete && !DRIsCommandAction(action->type)) {
-        DRCheckLabelReoccurance(labels, nrOfLabels, DR_LABELS_ACTION_PARAMETERS, check->experiment, check->label);
+        DRCheckLabelReoccurance(labels.list, labels.count, DR_LABELS_ACTION_PARAMETERS, check->experiment,
+                                check->label);
     }
-    DRFreeLabelEntries(&labels, &nrOfLabels);
     return complete;
 }
 

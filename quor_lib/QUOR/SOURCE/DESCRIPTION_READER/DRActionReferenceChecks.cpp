@@ -166,14 +166,11 @@ int DRCountCallsOf(const char *experiment, int count, DRParameterCall_t **calls,
 // The labels of the calls (resolved with the action) as a list of the kind; answers its result.
 int DRCheckCallLabels(const char *experiment, int count, DRParameterCall_t **calls, DRAction_t *action, int kind)
 {
-    char *labels = nullptr;
-    int nrOfLabels = 0;
+    DRLabelEntries_t labels;
     for (int i = 0; i < count; i++) {
-        DRAppendLabelEntry(&labels, &nrOfLabels, DRGetCallParameterLabel(experiment, calls[i], action));
+        DRAppendLabelEntry(&labels.list, &labels.count, DRGetCallParameterLabel(experiment, calls[i], action));
     }
-    const int found = DRCheckLabelReoccurance(labels, nrOfLabels, kind, nullptr, nullptr);
-    DRFreeLabelEntries(&labels, &nrOfLabels);
-    return found;
+    return DRCheckLabelReoccurance(labels.list, labels.count, kind, nullptr, nullptr);
 }
 
 // A parameter that the called action lists N times (N of 2 or more) is called exactly N times,

@@ -6,6 +6,7 @@
 #include "DRErrorHandler.h"
 #include "DRExperimentConsistency.h"
 #include "DRLabelChecks.h"
+#include "QUOROwned.h"
 #include "QUORStringUtils.h"
 
 int DRDoDataCheck = 1;
@@ -50,6 +51,10 @@ void DRCheckGlobalLabels(DRFirstPass_t *pass)
         DRCheckLabelReoccurance(pass->globalActions, pass->nrOfGlobalActions, DR_LABELS_GLOBAL_ACTIONS, nullptr,
                                 nullptr);
     }
+}
+
+void DRFreeFirstPassLists(DRFirstPass_t *pass)
+{
     DRFreeLabelEntries(&pass->globalParameters, &pass->nrOfGlobalParameters);
     DRFreeLabelEntries(&pass->globalParameterExperiments, &pass->nrOfGlobalParameterExperiments);
     DRFreeLabelEntries(&pass->globalActions, &pass->nrOfGlobalActions);
@@ -65,6 +70,8 @@ void DRDisableDataCheck(void)
 void DRCheckDataConsistency(void)
 {
     DRFirstPass_t pass = {};
+    // Its lists are freed when the checks end, also when a Fatal message aborts them.
+    const QUOROwned<DRFirstPass_t> lists(&pass, DRFreeFirstPassLists);
     pass.checkGlobalList = CRGetQUORBooleanSetting(CHECK_GLOBAL_LIST);
     pass.sequenceIsGlobal = CRGetQUORBooleanSetting(SEQUENCE_IS_GLOBAL);
     pass.commandIsGlobal = CRGetQUORBooleanSetting(MTL_CMD_IS_GLOBAL);

@@ -301,7 +301,8 @@ void DRSortExperimentLists(DRExperiment_t *experiment)
 
 DRAliasExp_t *DRBuildAliasRecord(DRExperiment_t *experiment)
 {
-    DRAliasExp_t *alias = DRNewRecord<DRAliasExp_t>();
+    QUOROwned<DRAliasExp_t> owner(DRNewRecord<DRAliasExp_t>(), DRFreeAliasExp);
+    DRAliasExp_t *alias = owner.get();
     QUORStringCopy(alias->experiment, sizeof(alias->experiment), experiment->label);
     for (int i = 0; i < experiment->nrOfParameters; i++) {
         if (experiment->parameter[i]->alias[0] != '\0') {
@@ -315,14 +316,14 @@ DRAliasExp_t *DRBuildAliasRecord(DRExperiment_t *experiment)
     }
     DRSortByAlias(alias->parameter, alias->nrOfParameters);
     DRSortByAlias(alias->action, alias->nrOfActions);
-    return alias;
+    return owner.release();
 }
 
 void DRRebuildAliasRecords(void)
 {
     DRFreeAliasRecords();
     for (int i = 0; i < DRNrOfExperiments; i++) {
-        DRAppendToList(&DRAliasExp, &DRNrOfAliasExps, DRBuildAliasRecord(DRExperiment[i]));
+        DRAppendToList(&DRAliasExp, &DRNrOfAliasExps, DRBuildAliasRecord(DRExperiment[i]), DRFreeAliasExp);
     }
 }
 
@@ -408,31 +409,32 @@ void *DRAddExperimentMember(int kind, DRExperiment_t *experiment, const char *la
     switch (kind) {
     case DR_RECORD_FOV: {
         DRFOV_t *fov = DRNewFOV(label);
-        DRAppendToList(&experiment->fov, &experiment->nrOfFOVs, fov);
+        DRAppendToList(&experiment->fov, &experiment->nrOfFOVs, fov, DRFreePlainRecord<DRFOV_t>);
         return fov;
     }
     case DR_RECORD_AREA: {
         DRArea_t *area = DRNewArea(label);
-        DRAppendToList(&experiment->area, &experiment->nrOfAreas, area);
+        DRAppendToList(&experiment->area, &experiment->nrOfAreas, area, DRFreePlainRecord<DRArea_t>);
         return area;
     }
     case DR_RECORD_MODULE:
         return DRAddModuleToExperiment(experiment, label, "");
     case DR_RECORD_MODE: {
         DRMode_t *mode = DRNewMode(label);
-        DRAppendToList(&experiment->mode, &experiment->nrOfModes, mode);
+        DRAppendToList(&experiment->mode, &experiment->nrOfModes, mode, DRFreePlainRecord<DRMode_t>);
         return mode;
     }
     case DR_RECORD_PARAMETER:
         return DRAddParameterToExperiment(experiment, label, "");
     case DR_RECORD_ACTION: {
         DRAction_t *action = DRCreateAction(label);
-        DRAppendToList(&experiment->action, &experiment->nrOfActions, action);
+        DRAppendToList(&experiment->action, &experiment->nrOfActions, action, DRFreePlainRecord<DRAction_t>);
         return action;
     }
     case DR_RECORD_CONSTRAINT: {
         DRConstraint_t *constraint = DRNewConstraint(label);
-        DRAppendToList(&experiment->constraint, &experiment->nrOfConstraints, constraint);
+        DRAppendToList(&experiment->constraint, &experiment->nrOfConstraints, constraint,
+                       DRFreePlainRecord<DRConstraint_t>);
         return constraint;
     }
     default:
@@ -602,7 +604,7 @@ DRExperiment_t *DRCreateExperiment(const char *label, const char *description)
     experiment->powerFactorParamIndex = -2;
     experiment->dataRateFactor = 1.0;
     experiment->dataRateFactorParamIndex = -2;
-    DRAppendToList(&DRExperiment, &DRNrOfExperiments, experiment);
+    DRAppendToList(&DRExperiment, &DRNrOfExperiments, experiment, DRFreePlainRecord<DRExperiment_t>);
     return experiment;
 }
 
@@ -615,7 +617,7 @@ DRModule_t *DRAddModuleToExperiment(DRExperiment_t *experiment, const char *labe
     module->noParent = 1;
     module->pid = -1;
     module->auxPid = -1;
-    DRAppendToList(&experiment->module, &experiment->nrOfModules, module);
+    DRAppendToList(&experiment->module, &experiment->nrOfModules, module, DRFreePlainRecord<DRModule_t>);
     return module;
 }
 
@@ -625,7 +627,8 @@ DRParameter_s *DRAddParameterToExperiment(DRExperiment_t *experiment, const char
     DRParameter_s *parameter = DRNewRecord<DRParameter_s>();
     QUORStringCopy(parameter->label, sizeof(parameter->label), label);
     DRCopyDescription(parameter->description, description);
-    DRAppendToList(&experiment->parameter, &experiment->nrOfParameters, parameter);
+    DRAppendToList(&experiment->parameter, &experiment->nrOfParameters, parameter,
+                   DRFreePlainRecord<DRParameter_s>);
     return parameter;
 }
 
@@ -652,7 +655,7 @@ void *DRAddRecord(int kind, void *parent, const char *label)
     if (kind == DR_RECORD_MODULE_STATE) {
         DRModule_t *module = static_cast<DRModule_t *>(parent);
         DRModuleState_t *state = DRNewModuleState(label);
-        DRAppendToList(&module->moduleState, &module->nrOfModuleStates, state);
+        DRAppendToList(&module->moduleState, &module->nrOfModuleStates, state, DRFreePlainRecord<DRModuleState_t>);
         return state;
     }
     return DRAddExperimentMember(kind, static_cast<DRExperiment_t *>(parent), label);

@@ -38,11 +38,10 @@ void DRCheckChannelStores(const DRVirtualChannel_t *channel, const char *experim
 {
     const int dataStores = channel->nrOfDataStores > 0;
     const int nrOfStores = dataStores ? channel->nrOfDataStores : channel->nrOfFileStores;
-    char *labels = nullptr;
-    int nrOfLabels = 0;
+    DRLabelEntries_t labels;
     for (int i = 0; i < nrOfStores; i++) {
         const char *store = channel->store[i];
-        DRAppendLabelEntry(&labels, &nrOfLabels, store);
+        DRAppendLabelEntry(&labels.list, &labels.count, store);
         const int count = DRCountDataStoresLabelled(store);
         if (count == 1) {
             continue;
@@ -58,9 +57,9 @@ void DRCheckChannelStores(const DRVirtualChannel_t *channel, const char *experim
         DRReportErrorString2(QUOR_INFO, QUOR_TRACE_NONE, "In virtual channel %s of experiment %s", channel->label,
                              experiment);
     }
-    DRCheckLabelReoccurance(labels, nrOfLabels, dataStores ? DR_LABELS_VC_DATA_STORES : DR_LABELS_VC_FILE_STORES,
-                            channel->label, experiment);
-    DRFreeLabelEntries(&labels, &nrOfLabels);
+    DRCheckLabelReoccurance(labels.list, labels.count,
+                            dataStores ? DR_LABELS_VC_DATA_STORES : DR_LABELS_VC_FILE_STORES, channel->label,
+                            experiment);
 }
 
 void DRReportFlowDefinitionReference(const DRFlowDefinition_t *definition, const char *experiment)

@@ -156,23 +156,21 @@ void DRCheckGlobalParameter(const char *experiment, const DRParameter_s *paramet
 void DRCheckParameters(DRExperiment_t *experiment, DRFirstPass_t *pass)
 {
     const char *label = experiment->label;
-    char *bound = nullptr;
-    int nrOfBound = 0;
-    char *plain = nullptr;
-    int nrOfPlain = 0;
+    DRLabelEntries_t bound;
+    DRLabelEntries_t plain;
     for (int i = 0; i < experiment->nrOfParameters; i++) {
         DRParameter_s *parameter = experiment->parameter[i];
         const int hasAlias = parameter->alias[0] != '\0';
         const DRAction_t *action = parameter->hasAction ? DRGetActionL(label, parameter->action) : nullptr;
         if (action != nullptr) {
-            DRAppendLabelPairEntry(&bound, &nrOfBound, parameter->label, action->label);
+            DRAppendLabelPairEntry(&bound.list, &bound.count, parameter->label, action->label);
             if (hasAlias) {
-                DRAppendLabelPairEntry(&bound, &nrOfBound, parameter->alias, action->label);
+                DRAppendLabelPairEntry(&bound.list, &bound.count, parameter->alias, action->label);
             }
         } else if (!parameter->hasAction) {
-            DRAppendLabelEntry(&plain, &nrOfPlain, parameter->label);
+            DRAppendLabelEntry(&plain.list, &plain.count, parameter->label);
             if (hasAlias) {
-                DRAppendLabelEntry(&plain, &nrOfPlain, parameter->alias);
+                DRAppendLabelEntry(&plain.list, &plain.count, parameter->alias);
             }
         }
         DRCheckParameterValues(parameter, label, parameter->label);
@@ -180,26 +178,22 @@ void DRCheckParameters(DRExperiment_t *experiment, DRFirstPass_t *pass)
             DRCheckGlobalParameter(label, parameter, pass);
         }
     }
-    DRCheckLabelReoccurance(bound, nrOfBound, DR_LABELS_BOUND_PARAMETERS, label, nullptr);
-    DRCheckLabelReoccurance(plain, nrOfPlain, DR_LABELS_PARAMETERS, label, nullptr);
-    DRFreeLabelEntries(&bound, &nrOfBound);
-    DRFreeLabelEntries(&plain, &nrOfPlain);
+    DRCheckLabelReoccurance(bound.list, bound.count, DR_LABELS_BOUND_PARAMETERS, label, nullptr);
+    DRCheckLabelReoccurance(plain.list, plain.count, DR_LABELS_PARAMETERS, label, nullptr);
 }
 
 void DRCheckActions(DRExperiment_t *experiment, DRFirstPass_t *pass)
 {
-    char *labels = nullptr;
-    int nrOfLabels = 0;
+    DRLabelEntries_t labels;
     for (int i = 0; i < experiment->nrOfActions; i++) {
         DRAction_t *action = experiment->action[i];
-        DRAppendLabelEntry(&labels, &nrOfLabels, action->label);
+        DRAppendLabelEntry(&labels.list, &labels.count, action->label);
         if (action->alias[0] != '\0') {
-            DRAppendLabelEntry(&labels, &nrOfLabels, action->alias);
+            DRAppendLabelEntry(&labels.list, &labels.count, action->alias);
         }
         DRCheckActionConsistency(experiment, action, pass);
     }
-    DRCheckLabelReoccurance(labels, nrOfLabels, DR_LABELS_ACTIONS, experiment->label, nullptr);
-    DRFreeLabelEntries(&labels, &nrOfLabels);
+    DRCheckLabelReoccurance(labels.list, labels.count, DR_LABELS_ACTIONS, experiment->label, nullptr);
 }
 
 void DRCheckConstraints(DRExperiment_t *experiment)

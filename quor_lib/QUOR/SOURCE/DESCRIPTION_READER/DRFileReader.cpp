@@ -65,8 +65,9 @@ FILE* DROpenFile(const char* fileName)
         DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Can not open description file %s", name);
         return nullptr;
     }
+    QUOROwned<FILE> closer(stream, QUORFileRelease);
     QUORFileReaderPushFile(&DRReader, name);
-    return stream;
+    return closer.release();
 }
 
 void DRProcessFile(FILE* stream)
@@ -82,9 +83,10 @@ int DRFileReaderProcessFile(const char* fileName)
     if (stream == nullptr) {
         return 0;
     }
+    QUOROwned<FILE> closer(stream, QUORFileRelease);
     DRProcessFile(stream);
     QUORFileReaderPopFile(&DRReader);
-    return QUORFileClose(stream) == 0;
+    return QUORFileClose(closer.release()) == 0;
 }
 
 void DRSetBaseDirectory(const char* directories)

@@ -77,7 +77,8 @@ void DRReadFlowType(DRFlowValue_t *flowValue, int nrOfItems, DRLineItem_t **item
 
 DRFlowValue_t *DRNewValueFlow(int nrOfItems, DRLineItem_t **items, const char *unit, int maxValues)
 {
-    DRFlowValue_t *flowValue = DRNewFlow(DR_DATAFLOW_DEFAULT, 1);
+    QUOROwned<DRFlowValue_t> owner(DRNewFlow(DR_DATAFLOW_DEFAULT, 1), DRFreeFlowValue);
+    DRFlowValue_t *flowValue = owner.get();
     if (maxValues > 1) {
         DRCompleteUnits(nrOfItems, items);
     }
@@ -91,25 +92,26 @@ DRFlowValue_t *DRNewValueFlow(int nrOfItems, DRLineItem_t **items, const char *u
         }
     }
     DRReadFlowType(flowValue, nrOfItems, items, next);
-    return flowValue;
+    return owner.release();
 }
 
 DRFlowValue_t *DRNewParameterFlow(int nrOfItems, DRLineItem_t **items)
 {
-    DRFlowValue_t *flowValue = DRNewFlow(DR_DATAFLOW_DEFAULT, 0);
+    QUOROwned<DRFlowValue_t> flowValue(DRNewFlow(DR_DATAFLOW_DEFAULT, 0), DRFreeFlowValue);
     QUORStringCopy(flowValue->parameter, sizeof(flowValue->parameter), items[0]->text);
-    DRReadFlowType(flowValue, nrOfItems, items, 1);
-    return flowValue;
+    DRReadFlowType(flowValue.get(), nrOfItems, items, 1);
+    return flowValue.release();
 }
 
 DRFlowValue_t *DRNewAuxiliaryFlow(const DRLineItem_t *item, int allThree)
 {
-    DRFlowValue_t *flowValue = DRNewFlow(DR_DATAFLOW_AUXILIARY, 1);
+    QUOROwned<DRFlowValue_t> owner(DRNewFlow(DR_DATAFLOW_AUXILIARY, 1), DRFreeFlowValue);
+    DRFlowValue_t *flowValue = owner.get();
     double value = DRConvertValue(item, DR_DATA_RATE_UNIT);
     flowValue->value[0] = value;
     if (allThree) {
         flowValue->value[1] = value;
         flowValue->value[2] = value;
     }
-    return flowValue;
+    return owner.release();
 }

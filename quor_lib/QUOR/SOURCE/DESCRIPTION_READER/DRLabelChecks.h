@@ -66,18 +66,27 @@ void DRAppendLabelEntry(char **list, int *count, const char *label);
 void DRAppendLabelPairEntry(char **list, int *count, const char *first, const char *second);
 void DRFreeLabelEntries(char **list, int *count);
 
+// A working list of label entries, freed when the block that collects it ends, also when a
+// Fatal message aborts the call on the way.
+struct DRLabelEntries_t {
+    DRLabelEntries_t() = default;
+    ~DRLabelEntries_t() { DRFreeLabelEntries(&list, &count); }
+    DRLabelEntries_t(const DRLabelEntries_t &) = delete;
+    DRLabelEntries_t &operator=(const DRLabelEntries_t &) = delete;
+
+    char *list = nullptr;
+    int count = 0;
+};
+
 // Tests the labels of count records (each with a `label` field) as a list of the kind.
 template <typename Record>
 int DRCheckRecordLabels(Record *const *records, int count, int kind, const char *text1, const char *text2)
 {
-    char *labels = nullptr;
-    int nrOfLabels = 0;
+    DRLabelEntries_t labels;
     for (int i = 0; i < count; i++) {
-        DRAppendLabelEntry(&labels, &nrOfLabels, records[i]->label);
+        DRAppendLabelEntry(&labels.list, &labels.count, records[i]->label);
     }
-    const int found = DRCheckLabelReoccurance(labels, nrOfLabels, kind, text1, text2);
-    DRFreeLabelEntries(&labels, &nrOfLabels);
-    return found;
+    return DRCheckLabelReoccurance(labels.list, labels.count, kind, text1, text2);
 }
 
 #endif

@@ -92,7 +92,7 @@ void DRProcessPIDFlags(DRMode_t *mode, int nrOfItems, DRLineItem_t **items)
 
 void DRAppendNominal(DRMode_t *mode, DRFlowValue_t *flowValue)
 {
-    DRAppendToList(&mode->nominalDataRate, &mode->nrOfNominalDataRates, flowValue);
+    DRAppendToList(&mode->nominalDataRate, &mode->nrOfNominalDataRates, flowValue, DRFreeFlowValue);
 }
 
 void DROpenMode(int nrOfItems, DRLineItem_t **items)
@@ -150,7 +150,8 @@ void DRProcessModeKeyword(int keyword, int nrOfItems, DRLineItem_t **items)
         break;
     case DR_KW_EQUIVALENT_DATA_RATE:
         DRCurrentModeDataRate = DRNewValueFlow(nrOfItems, items, DR_DATA_RATE_UNIT, 3);
-        DRAppendToList(&mode->equivalentDataRate, &mode->nrOfEquivalentDataRates, DRCurrentModeDataRate);
+        DRAppendToList(&mode->equivalentDataRate, &mode->nrOfEquivalentDataRates, DRCurrentModeDataRate,
+                       DRFreeFlowValue);
         break;
     case DR_KW_MODE_TRANSITIONS:
         DRSetLabelList(&mode->transition, &mode->nrOfTransitions, nrOfItems, items);

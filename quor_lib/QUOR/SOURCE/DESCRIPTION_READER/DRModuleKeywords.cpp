@@ -34,7 +34,7 @@ void DRProcessRepeatAction(DRModuleState_t *state, DRLineItem_t **items)
 
 void DRAppendStateDataRate(DRModuleState_t *state, DRFlowValue_t *flowValue)
 {
-    DRAppendToList(&state->dataRate, &state->nrOfDataRates, flowValue);
+    DRAppendToList(&state->dataRate, &state->nrOfDataRates, flowValue, DRFreeFlowValue);
 }
 
 void DRProcessModuleStateKeyword(int keyword, int nrOfItems, DRLineItem_t **items)

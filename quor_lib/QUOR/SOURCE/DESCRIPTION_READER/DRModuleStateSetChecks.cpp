@@ -59,13 +59,12 @@ void DRCheckModuleStateList(int nrOfEntries, DRModuleStateRef_t **entries, DRExp
                             const char *experimentLabel, const char *mode)
 {
     const int unconditional = experiment->moduleStateSetKind == DR_SET_KIND_UNCONDITIONAL;
-    char *modules = nullptr;
-    int nrOfModules = 0;
+    DRLabelEntries_t modules;
     int groupStart = -1;
     for (int i = 0; i < nrOfEntries; i++) {
         const DRModuleStateRef_t *entry = entries[i];
         if (unconditional) {
-            DRAppendLabelEntry(&modules, &nrOfModules, entry->module);
+            DRAppendLabelEntry(&modules.list, &modules.count, entry->module);
         }
         const int known = DRCheckEntryKnown(entry, experimentLabel, mode);
         if (entry->isCondition) {
@@ -75,7 +74,6 @@ void DRCheckModuleStateList(int nrOfEntries, DRModuleStateRef_t **entries, DRExp
         }
     }
     if (unconditional) {
-        DRCheckLabelReoccurance(modules, nrOfModules, DR_LABELS_MODULE_STATE_SET, experimentLabel, mode);
-        DRFreeLabelEntries(&modules, &nrOfModules);
+        DRCheckLabelReoccurance(modules.list, modules.count, DR_LABELS_MODULE_STATE_SET, experimentLabel, mode);
     }
 }

@@ -101,7 +101,7 @@ void DRProcessValueAliases(DRParameter_s *parameter, int nrOfItems, DRLineItem_t
         alias->isNegative = isNegative;
         alias->radix = DRGetNumberRadix(items[i]);
         QUORStringCopy(alias->text, sizeof(alias->text), items[i + 1]->text);
-        DRAppendToList(&parameter->valueAlias, &parameter->nrOfValueAliases, alias);
+        DRAppendToList(&parameter->valueAlias, &parameter->nrOfValueAliases, alias, DRFreePlainRecord<DRValueAlias_t>);
     }
 }
 
@@ -110,7 +110,7 @@ void DRProcessValueAliases(DRParameter_s *parameter, int nrOfItems, DRLineItem_t
 void DRProcessParameterValue(int nrOfItems, DRLineItem_t **items)
 {
     DRParamValueDef_t *value = DRNewRecord<DRParamValueDef_t>();
-    DRAppendToList(&DRCurrentParameter->value, &DRCurrentParameter->nrOfValues, value);
+    DRAppendToList(&DRCurrentParameter->value, &DRCurrentParameter->nrOfValues, value, DRFreeParamValueDef);
     DRCurrentParameterValue = value;
     int textIndex = 0;
     int32_t number = 0;

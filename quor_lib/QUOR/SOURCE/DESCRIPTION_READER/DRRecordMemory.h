@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "QUORMemoryUtils.h"
+#include "QUOROwned.h"
 
 // A new record with every field zero.
 template <typename Record>
@@ -16,12 +17,16 @@ Record *DRNewRecord(void)
     return record;
 }
 
-// Appends record to a list that grows in the reader's chunks.
+// Appends record to a list that grows in the reader's chunks. A new record that the list owns
+// from there is given with its freeRecord: when the list has no room for it, it is freed as the
+// call is aborted. Without freeRecord the list only refers to the record.
 template <typename Record>
-void DRAppendToList(Record ***list, int *count, Record *record)
+void DRAppendToList(Record ***list, int *count, Record *record, void (*freeRecord)(Record *) = nullptr)
 {
+    QUOROwned<Record> owner(freeRecord != nullptr ? record : nullptr, freeRecord);
     *list = static_cast<Record **>(
         DRReallocateMemory(*list, *count, sizeof(Record *), __FILE__, __LINE__));
+    owner.release();
     (*list)[*count] = record;
     (*count)++;
 }

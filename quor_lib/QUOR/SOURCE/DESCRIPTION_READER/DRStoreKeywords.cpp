@@ -103,7 +103,8 @@ void DRSetStoreOwner(DRDataStore_t *store, const DRLineItem_t *item)
 
 void DROpenDataStore(int nrOfItems, DRLineItem_t **items)
 {
-    DRDataStore_t *store = DRNewRecord<DRDataStore_t>();
+    QUOROwned<DRDataStore_t> owner(DRNewRecord<DRDataStore_t>(), DRFreePlainRecord<DRDataStore_t>);
+    DRDataStore_t *store = owner.get();
     QUORStringCopy(store->label, sizeof(store->label), items[0]->text);
     DRSetStoreOwner(store, items[0]);
     int next = 1;
@@ -133,7 +134,8 @@ void DROpenDataStore(int nrOfItems, DRLineItem_t **items)
             store->hasId = 1;
         }
     }
-    DRAppendToList(&DRCurrentExperiment->dataStore, &DRCurrentExperiment->nrOfDataStores, store);
+    DRAppendToList(&DRCurrentExperiment->dataStore, &DRCurrentExperiment->nrOfDataStores, owner.release(),
+                   DRFreePlainRecord<DRDataStore_t>);
     DRCurrentDataStore = store;
 }
 

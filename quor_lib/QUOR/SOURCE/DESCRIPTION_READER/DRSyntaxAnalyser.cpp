@@ -135,6 +135,7 @@ void DRSyntaxAnalyserProcessLine(const char *text, DRComponentList_t *components
                                  DRKeywordLine_t *keywordLine, int nrOfLines,
                                  const int *lineNumbers, const int *lineStarts)
 {
+    const QUORSyntaxLineRelease<DRLineSyntax> release(components, keywordLine);
     if (!DRSyntaxAnalyserAnalyseLine(text, components, keywordLine, nrOfLines, lineNumbers,
                                      lineStarts)) {
         return;
@@ -144,7 +145,6 @@ void DRSyntaxAnalyserProcessLine(const char *text, DRComponentList_t *components
     } else {
         DRProcessSyntaxData(keywordLine);
     }
-    DRFreeItems(keywordLine);
 }
 
 void DRCheckAndAddItem(DRLineComponent_t *component, DRKeywordLine_t *keywordLine,

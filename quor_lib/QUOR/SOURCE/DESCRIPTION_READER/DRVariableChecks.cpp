@@ -107,11 +107,9 @@ void DRCheckInternalVariables(DRAction_t *action, const char *experiment, const 
             return;
         }
     }
-    char *names = nullptr;
-    int nrOfNames = 0;
+    DRLabelEntries_t names;
     for (int i = 0; i < action->nrOfVariables; i++) {
-        DRAppendLabelEntry(&names, &nrOfNames, action->variable[i]->name);
+        DRAppendLabelEntry(&names.list, &names.count, action->variable[i]->name);
     }
-    DRCheckLabelReoccurance(names, nrOfNames, DR_LABELS_ACTION_VARIABLES, experiment, label);
-    DRFreeLabelEntries(&names, &nrOfNames);
+    DRCheckLabelReoccurance(names.list, names.count, DR_LABELS_ACTION_VARIABLES, experiment, label);
 }

@@ -71,13 +71,18 @@ void EHPrintErrorMessage(int32_t severity, const char* text)
         EHKeepDirectMessage(severity, text);
     }
     if (severity == static_cast<int32_t>(QUOR_FATAL)) {
-        QUORFatalExit(QUOR_MEMORY_USER_EH);
+        QUORFatalExit(QUOR_MEMORY_USER_EH, text);
     }
 }
 
 void EHAddErrorMessage(int32_t severity, int32_t traceType, const char* text)
 {
     QUORMessageBufferAdd(&EHBuffer, severity, traceType, text);
+}
+
+void EHReportOutOfMemory(int32_t traceType, const char* text)
+{
+    QUORMessageBufferAddOutOfMemory(&EHBuffer, traceType, text);
 }
 
 void EHReportError(int32_t direct, int32_t severity, int32_t traceType, const char* text)

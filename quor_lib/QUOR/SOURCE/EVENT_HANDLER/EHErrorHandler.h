@@ -1,7 +1,7 @@
 // Messages of the event handler. Every report takes a direct flag: a direct message is printed
-// at once (and from the execution level on puts the module into error; a Fatal ends the
-// process) and kept in a table for the session driver's log, any other is buffered with its
-// traces and published on request.
+// at once (and from the execution level on puts the module into error; a Fatal aborts the
+// call) and kept in a table for the session driver's log, any other is buffered with its traces
+// and published on request.
 #ifndef EH_ERROR_HANDLER_H
 #define EH_ERROR_HANDLER_H
 
@@ -37,6 +37,9 @@ void EHReportErrorInt2(int32_t direct, int32_t severity, int32_t traceType, cons
 void EHReportErrorString(int32_t direct, int32_t severity, int32_t traceType, const char* format, const char* text);
 void EHReportErrorString2(int32_t direct, int32_t severity, int32_t traceType, const char* format,
                           const char* text1, const char* text2);
+// A text that cannot be stored for want of memory: the buffered Fatal of the text, which aborts
+// the call as a failed allocation does ("Out of memory").
+void EHReportOutOfMemory(int32_t traceType, const char* text);
 // An internal inconsistency that the caller cannot go on from: its Error, three Infos and the
 // Error "Internal error found", which stop the module; then EHInternalError is thrown for the
 // session driver to catch.

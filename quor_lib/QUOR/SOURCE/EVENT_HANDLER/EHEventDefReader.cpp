@@ -11,6 +11,7 @@
 #include "QUORFileUtils.h"
 #include "QUORMemoryUtils.h"
 #include "QUOROpenFileChain.h"
+#include "QUOROwned.h"
 #include "QUORStringUtils.h"
 
 namespace {
@@ -32,6 +33,11 @@ struct EHDefLine_t {
     const char *fileName;
     int lineNumber;
 };
+
+void EHFreeDefLine(EHDefLine_t *line)
+{
+    EHFreeMemory(line);
+}
 
 // The Error of a line, an optional Info that explains it, and the file and line; answers 0.
 int EHRefuseLine(const EHDefLine_t *line, const char *info, const char *format, ...)
@@ -310,7 +316,7 @@ int EHReadPropertyValue(const EHDefLine_t *line, const char *text, EHPropertyDef
         }
         value->isReal = 1;
     } else if (!EHSetPropertyText(value, text)) {
-        EHReportError(0, QUOR_FATAL, QUOR_TRACE_HIERARCHY, "There is no enough memory to store event data");
+        EHReportOutOfMemory(QUOR_TRACE_HIERARCHY, "There is no enough memory to store event data");
     }
     return 1;
 }
@@ -351,7 +357,9 @@ int EHProcessEventLine(const EHDefLine_t *line)
         return EHRefuseLine(line, "See format in default event definition file", "Invalid number of elements %d",
                             line->nrOfFields);
     }
-    EHEventDef_t *definition = EHCreateEventDef();
+    // Owned while it is read, so that a Fatal message on the way frees it.
+    QUOROwned<EHEventDef_t> owner(EHCreateEventDef(), EHFreeEventDef);
+    EHEventDef_t *definition = owner.get();
     int valid = EHReadEventFields(line, definition) && EHReadExtraFields(line, definition);
     if (valid && definition->nrOfProperties > 0) {
         definition->properties = EventHandlerCreateProperty(definition->nrOfProperties);
@@ -360,10 +368,10 @@ int EHProcessEventLine(const EHDefLine_t *line)
         }
     }
     if (!valid) {
-        EHFreeEventDef(definition);
         return 0;
     }
     EHAppendEventDef(definition);
+    owner.release();
     return 1;
 }
 
@@ -387,7 +395,9 @@ int EHProcessDefLine(const char *directory, char *text, EHDefLine_t *line)
 // Reads the lines of an open file until its end or the first faulty line.
 void EHReadDefLines(const char *directory, const char *fileName, FILE *stream)
 {
-    EHDefLine_t *line = static_cast<EHDefLine_t *>(EHAllocateMemory(sizeof(EHDefLine_t), __FILE__, __LINE__));
+    const QUOROwned<EHDefLine_t> owner(
+        static_cast<EHDefLine_t *>(EHAllocateMemory(sizeof(EHDefLine_t), __FILE__, __LINE__)), EHFreeDefLine);
+    EHDefLine_t *line = owner.get();
     line->fileName = fileName;
     line->lineNumber = 0;
     char text[QUOR_MAX_LINE_LENGTH];
@@ -401,7 +411,6 @@ void EHReadDefLines(const char *directory, const char *fileName, FILE *stream)
             break;
         }
     }
-    EHFreeMemory(line);
 }
 
 }  // namespace
@@ -417,14 +426,15 @@ void EHLoadEventDefs(const char *directory, const char *fileName)
         EHReportErrorString(1, QUOR_INFO, QUOR_TRACE_NONE, "Check if environment variable %s defined", "QUOR_DATA");
         return;
     }
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     const int32_t entered = QUOROpenFileChainEnter(&EHOpenDefFiles, directory, name);
     if (entered == QUOR_CHAIN_RECURSIVE) {
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Recursive include of event definition file %s", name);
     } else if (entered == QUOR_CHAIN_TOO_DEEP) {
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Too many include levels for file %s", name);
     } else {
+        // The file leaves the chain when its reading ends, also when a Fatal message aborts it.
+        const QUOROwned<QUOROpenFileChain_t> leave(&EHOpenDefFiles, QUOROpenFileChainLeave);
         EHReadDefLines(directory, name, stream);
-        QUOROpenFileChainLeave(&EHOpenDefFiles);
     }
-    QUORFileClose(stream);
 }

@@ -10,6 +10,7 @@
 #include "EHProperties.h"
 #include "EHStateHandler.h"
 #include "QUORMemoryUtils.h"
+#include "QUOROwned.h"
 
 EHEventItem_t **EHInputEventList = nullptr;
 int EHNrOfInputEvents = 0;
@@ -147,10 +148,12 @@ void EHAppendEventIndex(int **indices, int *count, int position)
 
 EHEventItem_t *EHAddInputEvent(EHStateItem_s *stateItem, int subIndex)
 {
-    EHEventItem_t *event = EHCreateEventItem();
+    QUOROwned<EHEventItem_t> owner(EHCreateEventItem(), EHFreeEventItem);
+    EHEventItem_t *event = owner.get();
     event->stateItem = stateItem;
     const int position = EHNrOfInputEvents;
     EHAppendEvent(&EHInputEventList, &EHNrOfInputEvents, event);
+    owner.release();
     if (stateItem == nullptr) {
         return event;
     }

@@ -13,6 +13,7 @@
 #include "QUORKeywordFileReader.h"
 #include "QUORMemoryUtils.h"
 #include "QUOROpenFileChain.h"
+#include "QUOROwned.h"
 #include "QUORStringUtils.h"
 
 namespace {
@@ -95,6 +96,7 @@ FILE *EHOpenFile(const char *fileName)
         EHReportErrorString(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Can not open input event file %s", name);
         return nullptr;
     }
+    QUOROwned<FILE> closer(stream, QUORFileRelease);
     const int32_t entered = QUOROpenFileChainEnter(&EHOpenFiles, EHGetInBaseDirectory(), name);
     if (entered != QUOR_CHAIN_ENTERED) {
         if (entered == QUOR_CHAIN_RECURSIVE) {
@@ -104,16 +106,15 @@ FILE *EHOpenFile(const char *fileName)
             EHReportErrorInt(0, QUOR_INFO, QUOR_TRACE_NONE, "Include files can be nested at most %d deep",
                              QUOR_MAX_OPEN_FILES);
         }
-        QUORFileClose(stream);
         return nullptr;
     }
     QUORFileReaderPushFile(&EHReader, name);
-    return stream;
+    return closer.release();
 }
 
 // Leaves the innermost file: the top-level file must have given its window (unless its header
-// failed); its read context, its place on the include stack and its stream go.
-void EHResetFileLevel(FILE *stream)
+// failed); its read context and its place on the include stack go (its reader closes its stream).
+void EHResetFileLevel(void)
 {
     const EHFileLevel_t *level = EHGetCurrentFileLevel();
     if (EHIsTopFileLevel() && !level->inError) {
@@ -129,10 +130,14 @@ void EHResetFileLevel(FILE *stream)
     EHPopFileLevel();
     QUORFileReaderPopFile(&EHReader);
     QUOROpenFileChainLeave(&EHOpenFiles);
-    QUORFileClose(stream);
 }
 
 // ---- Reading ----
+
+void EHFreeText(char *text)
+{
+    EHFreeMemory(text);
+}
 
 // Reads the whole text of an XML event file for the outside parser, which drops it when none
 // is installed.
@@ -147,10 +152,10 @@ void EHReadXMLFile(FILE *stream)
         EHReportError(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, EH_XML_READ_ERRORS[result]);
         return;
     }
+    const QUOROwned<char> owner(text, EHFreeText);
     if (quorngParseXmlEvents != nullptr) {
         quorngParseXmlEvents(text);
     }
-    EHFreeMemory(text);
 }
 
 // A line of a file whose header failed is skipped unread.
@@ -244,8 +249,9 @@ void EHFileReaderProcessFile(const char *fileName, double offset)
         EHPopFileLevel();
         return;
     }
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     EHProcessFile(stream, kind);
-    EHResetFileLevel(stream);
+    EHResetFileLevel();
 }
 
 int EHGetNrOfLoadedFiles(void)
@@ -261,6 +267,11 @@ const QUORLoadedFile_t *EHGetLoadedFile(int index)
 void EHResetLoadedFiles(void)
 {
     QUORFileReaderResetLoadedFiles(&EHReader);
+    // A read that a Fatal message aborted leaves its files open in the chain and its levels.
+    QUOROpenFileChainReset(&EHOpenFiles);
+    while (EHGetCurrentFileLevel() != nullptr) {
+        EHPopFileLevel();
+    }
 }
 
 void EHSetExplicitLineNumber(int line)

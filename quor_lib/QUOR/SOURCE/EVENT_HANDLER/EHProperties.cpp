@@ -41,7 +41,7 @@ EHPropertyValue_t *EHCopyPropertyValue(const EHPropertyValue_t *value)
     if (value->isReal) {
         copy->realValue = value->realValue;
     } else if (value->textValue != nullptr && !EHSetPropertyText(copy, value->textValue)) {
-        EHReportError(0, QUOR_FATAL, QUOR_TRACE_FILE, "There is no enought memory to store event data");
+        EHReportOutOfMemory(QUOR_TRACE_FILE, "There is no enought memory to store event data");
     }
     return copy;
 }

@@ -49,15 +49,16 @@ bool EHListOrder(const EHStateItem_s *a, const EHStateItem_s *b)
     return a->listIndex < b->listIndex;
 }
 
+// The list grows before the state is made, so that a failed allocation leaves nothing out of it.
 EHStateItem_s *EHNewState(EHEventDef_t *definition)
 {
+    EHEventStateList = static_cast<EHStateItem_s **>(
+        EHReallocateMemory(EHEventStateList, EHNrOfEventStates, sizeof(EHStateItem_s *), __FILE__, __LINE__));
     EHStateItem_s *stateItem =
         static_cast<EHStateItem_s *>(EHAllocateMemory(sizeof(EHStateItem_s), __FILE__, __LINE__));
     memset(stateItem, 0, sizeof(*stateItem));
     stateItem->eventDef = definition;
     stateItem->listIndex = EHNrOfEventStates;
-    EHEventStateList = static_cast<EHStateItem_s **>(
-        EHReallocateMemory(EHEventStateList, EHNrOfEventStates, sizeof(EHStateItem_s *), __FILE__, __LINE__));
     EHEventStateList[EHNrOfEventStates++] = stateItem;
     return stateItem;
 }
@@ -87,10 +88,11 @@ void EHAddMultiState(EHEventDef_t *definition)
     }
     EHStateItem_s *stateItem = EHNewState(definition);
     stateItem->isMulti = 1;
-    stateItem->nrOfSubStates = nrOfSubStates;
     const int32_t size = static_cast<int32_t>(sizeof(EHMultiState_t)) * nrOfSubStates;
     stateItem->subStates = static_cast<EHMultiState_t *>(EHAllocateMemory(size, __FILE__, __LINE__));
     memset(stateItem->subStates, 0, static_cast<size_t>(size));
+    // Counted once they exist: a state whose sub-states could not be made is freed without them.
+    stateItem->nrOfSubStates = nrOfSubStates;
     EHPrepareState(stateItem, 1);
     EHMultiStateList = static_cast<EHStateItem_s **>(
         EHReallocateMemory(EHMultiStateList, EHNrOfMultiStates, sizeof(EHStateItem_s *), __FILE__, __LINE__));

@@ -8,6 +8,7 @@
 #include "EHDerivedEvents.h"
 #include "EHErrorHandler.h"
 #include "QUORMemoryUtils.h"
+#include "QUOROwned.h"
 
 namespace {
 
@@ -188,6 +189,11 @@ int EHApplyComputedEvents(int initial)
     return 1;
 }
 
+void EHFreeStateArray(EHStateItem_s **states)
+{
+    EHFreeMemory(states);
+}
+
 }  // namespace
 
 void EHResetEventStates(void)
@@ -197,7 +203,7 @@ void EHResetEventStates(void)
     }
     EHHasStateChanged = 0;
     int count = 0;
-    EHStateItem_s **states = EHTakeStatesForReset(&count);
+    const QUOROwned<EHStateItem_s *> states(EHTakeStatesForReset(&count), EHFreeStateArray);
     for (int i = 0; i < count; i++) {
         if (states[i]->isMulti) {
             EHResetMultiState(states[i]);
@@ -205,7 +211,6 @@ void EHResetEventStates(void)
             EHResetSingleState(states[i]);
         }
     }
-    EHFreeMemory(states);
 }
 
 void EHComputeEventStates(int initial)

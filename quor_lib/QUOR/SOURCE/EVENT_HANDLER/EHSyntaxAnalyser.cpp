@@ -87,6 +87,7 @@ void EHSyntaxAnalyserProcessLine(const char *text, int nrOfLines, const int *lin
 {
     EHComponentList_t components = {0, nullptr};
     EHKeywordLine_t line = {0, "", 0, nullptr};
+    const QUORSyntaxLineRelease<EHLineSyntax> release(&components, &line);
     QUORSyntaxScan_t<EHLineSyntax> scan = {};
     scan.components = &components;
     scan.nrOfLines = nrOfLines;
@@ -100,5 +101,4 @@ void EHSyntaxAnalyserProcessLine(const char *text, int nrOfLines, const int *lin
     if (accepted) {
         EHProcessSyntaxData(&line);
     }
-    QUORSyntaxFreeItems<EHLineSyntax>(&line);
 }

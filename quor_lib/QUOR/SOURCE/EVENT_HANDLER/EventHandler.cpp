@@ -161,8 +161,8 @@ void EHFileWriterProcessFile(const char *fileName)
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Can not open output event file %s", fileName);
         return;
     }
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     OWWriteEVFFile(stream, fileName);
-    QUORFileClose(stream);
 }
 
 void EHWriteEventFile(void)

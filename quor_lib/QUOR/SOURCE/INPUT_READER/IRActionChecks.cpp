@@ -360,8 +360,8 @@ int32_t IRAddParameterCall(const IRLineItem_t* item, DRParameterCall_t*** list, 
     if (!item->hasValue && item->hasUnit) {
         return IRRefuseItem(item, "No unit allowed for item %s", item->text);
     }
-    DRParameterCall_t* call = IRNewRecord<DRParameterCall_t>();
-    IRPopulateParameterCall(item, call);
-    IRAppendToList(list, count, call);
+    QUOROwned<DRParameterCall_t> call(IRNewRecord<DRParameterCall_t>(), DRFreeParameterCall);
+    IRPopulateParameterCall(item, call.get());
+    IRAppendToList(list, count, call.release(), DRFreeParameterCall);
     return 1;
 }

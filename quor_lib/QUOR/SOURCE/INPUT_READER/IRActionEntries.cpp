@@ -92,12 +92,11 @@ int32_t IRProcessActionBody(IREntryLine_t* line)
         return IRDropLineEntry(line);
     }
     // Every further action call gets an entry at the same time, without info messages.
-    IRTimelineEntry_t* timing = PHNewEntryAtTimeOf(line->entry);
+    const QUOROwned<IRTimelineEntry_t> timing(PHNewEntryAtTimeOf(line->entry), IRFreeTimelineEntry);
     int32_t produced = 0;
     while (IRReadAction(line, mode, &produced) && line->index < line->nrOfItems) {
-        line->entry = PHNewEntryAtTimeOf(timing);
+        line->entry = PHNewEntryAtTimeOf(timing.get());
     }
-    IRFreeTimelineEntry(timing);
     return produced;
 }
 

@@ -311,6 +311,16 @@ void IRResetFileLevel(int32_t discard)
     IRDropLevel(level);
 }
 
+void IRReleaseFileLevels(void)
+{
+    while (IRNrOfFileLevels > 0) {
+        IRNrOfFileLevels--;
+        IRReleaseLevel(IRFileLevelInfo[IRNrOfFileLevels]);
+    }
+    IRFreeBlock(&IRFileLevelInfo);
+    IRCurrentFileLevelInfo = nullptr;
+}
+
 IRFileLevel_t* IRGetCurrentFileLevel(void)
 {
     return IRCurrentFileLevelInfo;

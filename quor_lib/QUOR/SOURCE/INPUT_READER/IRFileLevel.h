@@ -28,6 +28,9 @@ int32_t IRSetNewFileLevel(int32_t includeType, const IREventEntry_t* originEvent
                           int32_t isGSEPFile, const char* fileName);
 // Checks the end of the file on top unless discard is 1 or the file is in error, then pops it.
 void IRResetFileLevel(int32_t discard);
+// Drops every level still on the stack without the end-of-file checks, as a read that a Fatal
+// message aborted leaves them; the module's cleanup.
+void IRReleaseFileLevels(void);
 // The end of a level that its owner keeps off the stack (the embedded timelines of definition
 // files): the checks of a file's end unless the level is in error, so that a block left open is
 // reported, then everything the level holds is freed. The record stays with its owner.

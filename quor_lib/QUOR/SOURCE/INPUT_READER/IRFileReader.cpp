@@ -11,6 +11,7 @@
 #include "QUORKeywordFileReader.h"
 #include "QUORMemoryUtils.h"
 #include "QUOROpenFileChain.h"
+#include "QUOROwned.h"
 #include "QUORStringUtils.h"
 
 namespace {
@@ -131,12 +132,11 @@ void IRReportOpenFailure(const char* name, int32_t kind, int32_t isCustom, int32
     IRReportErrorString2(severity, QUOR_TRACE_HIERARCHY, "Can not open %s file %s", word, name);
 }
 
-// Pops the innermost file that IROpenFile pushed.
-void IRCloseInnermostFile(FILE* stream)
+// Pops the innermost file that IROpenFile pushed; its stream is closed by its reader.
+void IRLeaveInnermostFile(void)
 {
     QUORFileReaderPopFile(&IRReader);
     QUOROpenFileChainLeave(&IROpenFiles);
-    QUORFileClose(stream);
 }
 
 // ---- Reading ----
@@ -154,10 +154,10 @@ void IRReadXMLFile(FILE* stream)
         IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, IR_XML_READ_ERRORS[result]);
         return;
     }
+    const QUOROwned<char> owner(text, IRFreePlainRecord<char>);
     if (quorngParseXmlTimeline != nullptr) {
         quorngParseXmlTimeline(text);
     }
-    IRFreeSafeMemory(&text);
 }
 
 }  // namespace
@@ -181,12 +181,13 @@ void IRFileReaderProcessFile(const char* fileName, int32_t includeType, const IR
         IRResetFileLevel(1);
         return;
     }
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     if (IRFileReaderState.nrOfFileLevels > 1 && kind != IR_FILE_PTR) {
         IRAddSourceFile(fileName);
     }
     IRProcessFile(stream, kind);
     IRResetFileLevel(0);
-    IRCloseInnermostFile(stream);
+    IRLeaveInnermostFile();
 }
 
 int32_t IRGetFileType(const char* fileName, int32_t pointingOnly, int32_t allowPointing, int32_t* kind)
@@ -215,6 +216,7 @@ FILE* IROpenFile(const char* fileName, int32_t kind, int32_t isCustom, int32_t i
         IRReportOpenFailure(name, kind, isCustom, isGSEP);
         return nullptr;
     }
+    QUOROwned<FILE> closer(stream, QUORFileRelease);
     const int32_t entered = QUOROpenFileChainEnter(&IROpenFiles, IRGetBaseDirectory(), name);
     if (entered != QUOR_CHAIN_ENTERED) {
         if (entered == QUOR_CHAIN_RECURSIVE) {
@@ -224,11 +226,10 @@ FILE* IROpenFile(const char* fileName, int32_t kind, int32_t isCustom, int32_t i
             IRReportErrorInt(QUOR_INFO, QUOR_TRACE_NONE, "Include files can be nested at most %d deep",
                              QUOR_MAX_OPEN_FILES);
         }
-        QUORFileClose(stream);
         return nullptr;
     }
     QUORFileReaderPushFile(&IRReader, name);
-    return stream;
+    return closer.release();
 }
 
 void IRProcessFile(FILE* stream, int32_t kind)
@@ -289,6 +290,7 @@ void IRPopTraceFile(void)
 void IRResetLoadedFiles(void)
 {
     QUORFileReaderResetLoadedFiles(&IRReader);
+    QUOROpenFileChainReset(&IROpenFiles);
 }
 
 int32_t IRGetNrOfLoadedFiles(void)

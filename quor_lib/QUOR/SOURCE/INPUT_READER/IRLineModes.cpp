@@ -11,14 +11,21 @@
 
 namespace {
 
-// The lists the line syntax reuses for every line of one file, and the state of strict mode.
+// The lists the line syntax reuses for every line of one file, and the state of strict mode; its
+// buffer is released when the reading of the file ends, also when a Fatal message aborts the
+// call on the way.
 struct IRLineContext_t {
-    IRComponentList_t components;
-    IRKeywordLine_t keywordLine;
+    explicit IRLineContext_t(int32_t kind) : fileKind(kind) {}
+    ~IRLineContext_t() { IRFreeSafeMemory(&shiftedStarts); }
+    IRLineContext_t(const IRLineContext_t&) = delete;
+    IRLineContext_t& operator=(const IRLineContext_t&) = delete;
+
+    IRComponentList_t components = {};
+    IRKeywordLine_t keywordLine = {};
     int32_t fileKind;
-    int32_t ceFlag;  // the logical line being read began with "CE"
-    int32_t* shiftedStarts;
-    int32_t shiftedCapacity;
+    int32_t ceFlag = 0;  // the logical line being read began with "CE"
+    int32_t* shiftedStarts = nullptr;
+    int32_t shiftedCapacity = 0;
 };
 
 void IRHandFreeLine(void* context, const char* text, int, int nrOfLines, const int* lineNumbers,
@@ -142,8 +149,7 @@ const QUORLineRules_t IRPORLineRules = {IRPreparePORLine, 1, IRPORContinuation};
 
 void IRReadLines(const QUORKeywordFileReader_t* reader, FILE* stream, int32_t kind)
 {
-    IRLineContext_t lines = {};
-    lines.fileKind = kind;
+    IRLineContext_t lines(kind);
     if (kind == IR_FILE_POR) {
         QUORFileReaderReadLinesWithRules(reader, stream, kind, &IRPORLineRules, IRHandPORLine, &lines);
     } else if (kind == IR_FILE_PTR && CRPTRStricktZEMBLAInput) {
@@ -151,5 +157,4 @@ void IRReadLines(const QUORKeywordFileReader_t* reader, FILE* stream, int32_t ki
     } else {
         QUORFileReaderReadLines(reader, stream, kind, IRHandFreeLine, &lines);
     }
-    IRFreeSafeMemory(&lines.shiftedStarts);
 }

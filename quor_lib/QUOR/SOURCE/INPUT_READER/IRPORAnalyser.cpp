@@ -10,6 +10,7 @@
 #include "IRFileLevel.h"
 #include "IRRecordMemory.h"
 #include "IRSyntaxAnalyser.h"
+#include "QUOROwned.h"
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 
@@ -59,17 +60,17 @@ void IRAnalyseCELine(const char* line, int32_t nrOfPhysicalLines, const int32_t*
                      const int32_t* startPositions)
 {
     const int32_t count = nrOfPhysicalLines > 0 ? nrOfPhysicalLines : 1;
-    int32_t* starts = static_cast<int32_t*>(
-        IRAllocateMemory(count * static_cast<int32_t>(sizeof(int32_t)), __FILE__, __LINE__));
+    const QUOROwned<int32_t> starts(static_cast<int32_t*>(IRAllocateMemory(
+                                        count * static_cast<int32_t>(sizeof(int32_t)), __FILE__, __LINE__)),
+                                    IRFreePlainRecord<int32_t>);
     for (int32_t i = 0; i < count; i++) {
         const int32_t start = i < nrOfPhysicalLines ? startPositions[i] : 0;
         starts[i] = start > 3 ? start - 3 : 0;
     }
     IRComponentList_t components = {};
     IRKeywordLine_t keywordLine = {};
-    IRSyntaxAnalyserProcessLine(line + 3, &components, &keywordLine, nrOfPhysicalLines, lineNumbers, starts,
+    IRSyntaxAnalyserProcessLine(line + 3, &components, &keywordLine, nrOfPhysicalLines, lineNumbers, starts.get(),
                                 IR_FILE_POR, 0);
-    IRFreeBlock(&starts);
 }
 
 int32_t IRRefuseCELine(const char* error, const char* info)

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "QUORMemoryUtils.h"
+#include "QUOROwned.h"
 
 // A new record with every field zero.
 template <typename Record>
@@ -19,11 +20,15 @@ Record* IRNewRecord(void)
     return record;
 }
 
-// Appends record to a list that grows in the reader's chunks.
+// Appends record to a list that grows in the reader's chunks. A new record that the list owns
+// from there is given with its freeRecord: when the list has no room for it, it is freed as the
+// call is aborted. Without freeRecord the caller keeps the record when the append fails.
 template <typename Record>
-void IRAppendToList(Record*** list, int32_t* count, Record* record)
+void IRAppendToList(Record*** list, int32_t* count, Record* record, void (*freeRecord)(Record*) = nullptr)
 {
+    QUOROwned<Record> owner(freeRecord != nullptr ? record : nullptr, freeRecord);
     *list = static_cast<Record**>(IRReallocateMemory(*list, *count, sizeof(Record*), __FILE__, __LINE__));
+    owner.release();
     (*list)[*count] = record;
     (*count)++;
 }

@@ -89,10 +89,10 @@ void IRSyntaxAnalyserProcessLine(const char* text, IRComponentList_t* componentL
                                  int32_t nrOfPhysicalLines, const int32_t* lineNumbers,
                                  const int32_t* startPositions, int32_t fileKind, int32_t ceFlag)
 {
+    const QUORSyntaxLineRelease<IRLineSyntax> release(componentList, keywordLine);
     if (IRSyntaxAnalyserAnalyseLine(text, componentList, keywordLine, nrOfPhysicalLines, lineNumbers, startPositions, fileKind)) {
         IRProcessSyntaxData(keywordLine, ceFlag);
     }
-    IRFreeItems(keywordLine);
 }
 
 void IRCheckAndAddItem(IRLineComponent_t* component, IRKeywordLine_t* keywordLine, IRLineItem_t** currentItem)

@@ -6,34 +6,64 @@
 #include "IRRecordMemory.h"
 #include "QUORStringUtils.h"
 
-namespace {
-
-// Which parts of an entry a release takes.
-enum IRPartSelection_t { IR_EVERY_SET_PART, IR_SELECTED_PARTS };
-
 void IRFreeInfoMessage(IRInfoMessage_t* message)
 {
     IRFreeBlock(&message->stepNumber);
     IRFreePlainRecord(message);
 }
 
+namespace {
+
+// Which parts of an entry a release takes.
+enum IRPartSelection_t { IR_EVERY_SET_PART, IR_SELECTED_PARTS };
+
+// Frees part (when set) with freePart, if the selection takes it.
+template <typename Part>
+void IRFreePart(Part* part, bool selected, void (*freePart)(Part*))
+{
+    if (part != nullptr && selected) {
+        freePart(part);
+    }
+}
+
+// An OBS_START that is still open leaves the open list with its entry, so that the list never
+// names a freed entry, whoever drops or replaces it (the command-generation layer rebuilds the
+// whole timeline).
+void IRFreeEntry(IRTimelineEntry_t* entry, IRPartSelection_t selection)
+{
+    if (entry->observationDef != nullptr && IRObservationHead != nullptr) {
+        IRRemoveOpenObservation(entry);
+    }
+    const bool every = selection == IR_EVERY_SET_PART;
+    const bool hasTimePart = entry->timeType == IR_TIME_PLAIN || entry->timeType == IR_TIME_TAGGED;
+    const IRRequestType_t kind = entry->requestType;
+    IRFreeInfoMessages(&entry->infoMessage, &entry->nrOfInfoMessages);
+    IRFreePart(entry->timeEntry, every || hasTimePart, IRFreePlainRecord<IRTimeEntry_t>);
+    IRFreePart(entry->eventEntry, every || entry->timeType == IR_TIME_EVENT, IRFreeEventEntry);
+    IRFreePart(entry->actionDef, every || kind == IR_REQUEST_ACTION, IRFreeActionDef);
+    IRFreePart(entry->pointingDef, every || kind == IR_REQUEST_POINTING, IRFreePointingDef);
+    IRFreePart(entry->includeDef, every || kind == IR_REQUEST_INCLUDE, IRFreeIncludeDef);
+    IRFreePart(entry->commentDef, every || kind == IR_REQUEST_COMMENT, IRFreeCommentDef);
+    IRFreePart(entry->observationDef, every || kind == IR_REQUEST_OBSERVATION, IRFreeObservationDef);
+    IRFreePart(entry->activityDef, every || kind == IR_REQUEST_ACTIVITY, IRFreeActivityDef);
+    IRFreePlainRecord(entry);
+}
+
+}  // namespace
+
 void IRFreeProfileValues(DRProfileValue_t*** values, int32_t* count)
 {
     IRFreeList(values, count, IRFreePlainRecord<DRProfileValue_t>);
 }
 
-// A flow or PID profile with its points.
-template <typename Profile>
-void IRFreeProfile(Profile* profile)
-{
-    IRFreeProfileValues(&profile->values, &profile->nrOfValues);
-    IRFreePlainRecord(profile);
-}
+namespace {
 
 void IRFreeParameterCalls(DRParameterCall_t*** calls, int32_t* count)
 {
     IRFreeList(calls, count, DRFreeParameterCall);
 }
+
+}  // namespace
 
 // The action call's cachedAction is a reference into the descriptions and stays.
 void IRFreeActionCall(IRActionCall_t* call)
@@ -93,40 +123,6 @@ void IRFreeActivityDef(IRActivityDef_t* activity)
     IRFreeParameterCalls(&activity->parameter, &activity->nrOfParameters);
     IRFreePlainRecord(activity);
 }
-
-// Frees part (when set) with freePart, if the selection takes it.
-template <typename Part>
-void IRFreePart(Part* part, bool selected, void (*freePart)(Part*))
-{
-    if (part != nullptr && selected) {
-        freePart(part);
-    }
-}
-
-// An OBS_START that is still open leaves the open list with its entry, so that the list never
-// names a freed entry, whoever drops or replaces it (the command-generation layer rebuilds the
-// whole timeline).
-void IRFreeEntry(IRTimelineEntry_t* entry, IRPartSelection_t selection)
-{
-    if (entry->observationDef != nullptr && IRObservationHead != nullptr) {
-        IRRemoveOpenObservation(entry);
-    }
-    const bool every = selection == IR_EVERY_SET_PART;
-    const bool hasTimePart = entry->timeType == IR_TIME_PLAIN || entry->timeType == IR_TIME_TAGGED;
-    const IRRequestType_t kind = entry->requestType;
-    IRFreeInfoMessages(&entry->infoMessage, &entry->nrOfInfoMessages);
-    IRFreePart(entry->timeEntry, every || hasTimePart, IRFreePlainRecord<IRTimeEntry_t>);
-    IRFreePart(entry->eventEntry, every || entry->timeType == IR_TIME_EVENT, IRFreeEventEntry);
-    IRFreePart(entry->actionDef, every || kind == IR_REQUEST_ACTION, IRFreeActionDef);
-    IRFreePart(entry->pointingDef, every || kind == IR_REQUEST_POINTING, IRFreePointingDef);
-    IRFreePart(entry->includeDef, every || kind == IR_REQUEST_INCLUDE, IRFreeIncludeDef);
-    IRFreePart(entry->commentDef, every || kind == IR_REQUEST_COMMENT, IRFreeCommentDef);
-    IRFreePart(entry->observationDef, every || kind == IR_REQUEST_OBSERVATION, IRFreeObservationDef);
-    IRFreePart(entry->activityDef, every || kind == IR_REQUEST_ACTIVITY, IRFreeActivityDef);
-    IRFreePlainRecord(entry);
-}
-
-}  // namespace
 
 IRObservationDef_t* IRCreateNewObsDefinition(void)
 {

@@ -9,6 +9,7 @@
 #include "IRDataChecker.h"
 #include "IRDataHandler.h"
 #include "IRErrorHandler.h"
+#include "IRFileLevel.h"
 #include "IRFileReader.h"
 #include "InputReader.h"
 #include "QUORStringUtils.h"
@@ -184,6 +185,7 @@ void InputReaderCheckLists(void)
 
 void InputReaderCleanup(void)
 {
+    IRReleaseFileLevels();
     IRReleaseLists();
     IRResetErrorBuffer();
     IRResetLoadedFiles();

@@ -294,8 +294,8 @@ void MHReadTableFile(const char *directory, int32_t table)
         MHReportError(QUOR_INFO, QUOR_TRACE_NONE, "When reading MDB tables");
         return;
     }
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
     MHReadTable(table, stream);
-    QUORFileClose(stream);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
-// The one exit path of the engine core, in a file of its own so that a build which must not
-// end the process (the fuzz targets) can link its own replacement instead.
+// The one end of the engine core's Fatal messages: the call is aborted, never the process.
 #include "QUORGlobal.h"
 
-#include <cstdlib>
-
+#include "QUORAbortedCall.h"
 #include "QUORMemoryUtils.h"
 
-void QUORFatalExit(int32_t memoryUser)
+void QUORFatalExit(int32_t memoryUser, const char* text)
 {
     QUORMemoryFatalUser = memoryUser;
-    exit(1);
+    throw QUORAbortedCall(text);
 }

@@ -105,9 +105,10 @@ typedef void (*QUORParseXmlEventsHook_t)(const char* text);
 extern QUORParseXmlEventsHook_t quorngParseXmlEvents;
 // ---- End of the event handler's hooks ----
 
-// Ends the process with exit status 1 after recording the memory user that ended it in
-// QUORMemoryFatalUser. Every Fatal message and internal error of the engine core ends here.
-[[noreturn]] void QUORFatalExit(int32_t memoryUser);
+// The end of every Fatal message of the engine core, printed before: records the memory user of
+// the module that reported it in QUORMemoryFatalUser and aborts the call in progress with
+// QUORAbortedCall(text), which the session driver catches. The host process goes on.
+[[noreturn]] void QUORFatalExit(int32_t memoryUser, const char* text);
 
 // ---- Hooks of the extension layer and of the command-generation layer called by the timeline
 // executor and the event resolution ----

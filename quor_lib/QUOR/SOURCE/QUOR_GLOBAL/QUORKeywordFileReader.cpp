@@ -7,28 +7,40 @@
 
 namespace {
 
-// A logical line being assembled from physical lines.
+// A logical line being assembled from physical lines. Its buffers go back to the reader when the
+// reading of the file ends, also when a Fatal message aborts the call on the way.
 struct QUORLogicalLine_t {
-    char *text;
-    int32_t textCapacity;
-    int length;
-    int nrOfLines;
-    int *lineNumbers;
-    int32_t lineNumbersCapacity;
-    int *lineStarts;
-    int32_t lineStartsCapacity;
+    explicit QUORLogicalLine_t(const QUORKeywordFileReader_t *owner) : reader(owner) {}
+    ~QUORLogicalLine_t()
+    {
+        reader->release(text);
+        reader->release(lineNumbers);
+        reader->release(lineStarts);
+    }
+    QUORLogicalLine_t(const QUORLogicalLine_t &) = delete;
+    QUORLogicalLine_t &operator=(const QUORLogicalLine_t &) = delete;
+
+    const QUORKeywordFileReader_t *reader;
+    char *text = nullptr;
+    int32_t textCapacity = 0;
+    int length = 0;
+    int nrOfLines = 0;
+    int *lineNumbers = nullptr;
+    int32_t lineNumbersCapacity = 0;
+    int *lineStarts = nullptr;
+    int32_t lineStartsCapacity = 0;
 };
 
 int QUORAppendLoadedFile(const QUORKeywordFileReader_t *reader, const char *fileName)
 {
     QUORFileReaderState_t *state = reader->state;
+    state->loadedFile = static_cast<QUORLoadedFile_t **>(reader->reallocate(
+        state->loadedFile, state->nrOfLoadedFiles, sizeof(QUORLoadedFile_t *), __FILE__, __LINE__));
     QUORLoadedFile_t *record =
         static_cast<QUORLoadedFile_t *>(reader->allocate(sizeof(QUORLoadedFile_t), __FILE__, __LINE__));
     memset(record, 0, sizeof(*record));
     QUORStringCopy(record->fileName, sizeof(record->fileName), fileName);
     record->includeLevel = state->nrOfFileLevels;
-    state->loadedFile = static_cast<QUORLoadedFile_t **>(reader->reallocate(
-        state->loadedFile, state->nrOfLoadedFiles, sizeof(QUORLoadedFile_t *), __FILE__, __LINE__));
     state->loadedFile[state->nrOfLoadedFiles] = record;
     return state->nrOfLoadedFiles++;
 }
@@ -167,6 +179,10 @@ QUORFileLevel_t *QUORFileReaderInnermostFile(const QUORKeywordFileReader_t *read
 void QUORFileReaderResetLoadedFiles(const QUORKeywordFileReader_t *reader)
 {
     QUORFileReaderState_t *state = reader->state;
+    reader->release(state->fileLevel);
+    state->fileLevel = nullptr;
+    state->nrOfFileLevels = 0;
+    state->lineNumberDefined = 0;
     for (int i = 0; i < state->nrOfLoadedFiles; i++) {
         reader->release(state->loadedFile[i]);
     }
@@ -249,7 +265,7 @@ void QUORFileReaderReadLinesWithRules(const QUORKeywordFileReader_t *reader, FIL
                                       void *context)
 {
     char line[QUOR_MAX_LINE_LENGTH];
-    QUORLogicalLine_t logical = {};
+    QUORLogicalLine_t logical(reader);
     QUORLineScan_t scan = {};
 
     while (fgets(line, sizeof(line), stream) != nullptr) {
@@ -290,9 +306,6 @@ void QUORFileReaderReadLinesWithRules(const QUORKeywordFileReader_t *reader, FIL
     if (logical.nrOfLines > 0) {
         QUORHandOverLine(&logical, mode, handler, context);
     }
-    reader->release(logical.text);
-    reader->release(logical.lineNumbers);
-    reader->release(logical.lineStarts);
 }
 
 int QUORFileReaderBackslashContinuation(const char *text, int length)

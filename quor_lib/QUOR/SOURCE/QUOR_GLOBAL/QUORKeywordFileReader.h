@@ -82,6 +82,8 @@ void QUORFileReaderPopFile(const QUORKeywordFileReader_t *reader);
 // The innermost open file, or null.
 QUORFileLevel_t *QUORFileReaderInnermostFile(const QUORKeywordFileReader_t *reader);
 
+// Forgets every file: those still on the stack (a read that a Fatal message aborted leaves them
+// there) and the list of loaded files.
 void QUORFileReaderResetLoadedFiles(const QUORKeywordFileReader_t *reader);
 const QUORLoadedFile_t *QUORFileReaderGetLoadedFile(const QUORKeywordFileReader_t *reader, int index);
 

@@ -62,17 +62,19 @@ int QUORSyntaxLineOfPosition(const QUORSyntaxScan_t<Traits> *scan, int position)
     return line;
 }
 
+// The list grows before the component is made, so that a failed allocation leaves nothing out of
+// the list.
 template <typename Traits>
 typename Traits::Component *QUORSyntaxAppendComponent(typename Traits::ComponentList *components, int type,
                                                       int lineNumber)
 {
     typedef typename Traits::Component Component;
+    components->component = static_cast<Component **>(Traits::reallocate(
+        components->component, components->nrOfComponents, sizeof(Component *), __FILE__, __LINE__));
     Component *component = static_cast<Component *>(Traits::allocate(sizeof(Component), __FILE__, __LINE__));
     memset(static_cast<void *>(component), 0, sizeof(*component));
     component->type = type;
     component->lineNumber = lineNumber;
-    components->component = static_cast<Component **>(Traits::reallocate(
-        components->component, components->nrOfComponents, sizeof(Component *), __FILE__, __LINE__));
     components->component[components->nrOfComponents++] = component;
     return component;
 }
@@ -323,19 +325,20 @@ int QUORSyntaxFindKeyword(const typename Traits::ComponentList *components, char
 
 // ---- Items, values and units ----
 
-// Appends a new item made from a label or string component and makes it the current item.
+// Appends a new item made from a label or string component and makes it the current item (the
+// list grows first, as for components).
 template <typename Traits>
 void QUORSyntaxAddItem(const typename Traits::Component *component, typename Traits::KeywordLine *keywordLine,
                        typename Traits::Item **currentItem)
 {
     typedef typename Traits::Item Item;
+    keywordLine->item = static_cast<Item **>(
+        Traits::reallocate(keywordLine->item, keywordLine->nrOfItems, sizeof(Item *), __FILE__, __LINE__));
     Item *item = static_cast<Item *>(Traits::allocate(sizeof(Item), __FILE__, __LINE__));
     memset(static_cast<void *>(item), 0, sizeof(*item));
     item->isLabel = component->type == QUOR_COMPONENT_LABEL;
     QUORStringCopy(item->text, sizeof(item->text), component->text);
     item->lineNumber = component->lineNumber;
-    keywordLine->item = static_cast<Item **>(
-        Traits::reallocate(keywordLine->item, keywordLine->nrOfItems, sizeof(Item *), __FILE__, __LINE__));
     keywordLine->item[keywordLine->nrOfItems++] = item;
     *currentItem = item;
 }
@@ -459,6 +462,28 @@ void QUORSyntaxFreeItems(typename Traits::KeywordLine *keywordLine)
     keywordLine->item = nullptr;
     keywordLine->nrOfItems = 0;
 }
+
+// Empties the component list and the keyword line that one logical line fills when the
+// processing of that line ends, also when a Fatal message aborts the call in the middle of it.
+template <typename Traits>
+class QUORSyntaxLineRelease {
+public:
+    QUORSyntaxLineRelease(typename Traits::ComponentList *components, typename Traits::KeywordLine *keywordLine)
+        : m_components(components), m_keywordLine(keywordLine)
+    {
+    }
+    ~QUORSyntaxLineRelease()
+    {
+        QUORSyntaxFreeComponents<Traits>(m_components);
+        QUORSyntaxFreeItems<Traits>(m_keywordLine);
+    }
+    QUORSyntaxLineRelease(const QUORSyntaxLineRelease &) = delete;
+    QUORSyntaxLineRelease &operator=(const QUORSyntaxLineRelease &) = delete;
+
+private:
+    typename Traits::ComponentList *m_components;
+    typename Traits::KeywordLine *m_keywordLine;
+};
 
 // ---- The item grammar ----
 

@@ -8,6 +8,7 @@
 #include "EHErrorHandler.h"
 #include "IRErrorHandler.h"
 #include "MHErrorHandler.h"
+#include "QUORAbortedCall.h"
 #include "QUORStringUtils.h"
 #include "TEErrorHandler.h"
 
@@ -263,11 +264,47 @@ static const char* QUORBaseFileName(const char* file)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Allocation failures of the tests
+
+#ifdef QUOR_TEST_HOOKS
+static int64_t QUORAllocationCallCount = 0;
+static int64_t QUORFirstFailingCall = 0;
+static int64_t QUORLastFailingCall = 0;
+
+void QUORFailAllocations(int64_t first, int64_t count)
+{
+    QUORAllocationCallCount = 0;
+    QUORFirstFailingCall = first > 0 && count > 0 ? first : 0;
+    if (QUORFirstFailingCall == 0) {
+        QUORLastFailingCall = 0;
+    } else {
+        QUORLastFailingCall = count > INT64_MAX - first ? INT64_MAX : first + count - 1;
+    }
+}
+
+int64_t QUORAllocationCalls(void)
+{
+    return QUORAllocationCallCount;
+}
+
+static int32_t QUORAllocationFails(void)
+{
+    QUORAllocationCallCount++;
+    return QUORAllocationCallCount >= QUORFirstFailingCall && QUORAllocationCallCount <= QUORLastFailingCall;
+}
+#else
+static int32_t QUORAllocationFails(void)
+{
+    return 0;
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
 // Allocator
 
 void* QUORAllocateMemory(uint32_t module, int32_t size)
 {
-    if (size < 0 || module >= QUOR_NR_OF_MEMORY_USERS) {
+    if (size < 0 || module >= QUOR_NR_OF_MEMORY_USERS || QUORAllocationFails()) {
         return nullptr;
     }
     if (QUORMemoryDebugMode) {
@@ -278,7 +315,7 @@ void* QUORAllocateMemory(uint32_t module, int32_t size)
 
 void* QUORReallocateMemory(void* block, int32_t size)
 {
-    if (size < 0) {
+    if (size < 0 || QUORAllocationFails()) {
         return nullptr;
     }
     if (QUORMemoryDebugMode) {
@@ -413,12 +450,12 @@ int32_t QUORMemoryUtilsCleanup(void)
 
 typedef void (*QUORFatalReport_t)(void);
 
-static void CROutOfMemory(void) { CRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, "Out of memory"); }
-static void DROutOfMemory(void) { DRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, "Out of memory"); }
-static void IROutOfMemory(void) { IRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, "Out of memory"); }
-static void EHOutOfMemory(void) { EHReportError(0, QUOR_FATAL, QUOR_TRACE_HIERARCHY, "Out of memory"); }
-static void MHOutOfMemory(void) { MHReportError(QUOR_FATAL, QUOR_TRACE_FILE, "Out of memory"); }
-static void TEOutOfMemory(void) { TEReportError(QUOR_FATAL, "Out of memory"); }
+static void CROutOfMemory(void) { CRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, QUOR_OUT_OF_MEMORY); }
+static void DROutOfMemory(void) { DRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, QUOR_OUT_OF_MEMORY); }
+static void IROutOfMemory(void) { IRReportError(QUOR_FATAL, QUOR_TRACE_HIERARCHY, QUOR_OUT_OF_MEMORY); }
+static void EHOutOfMemory(void) { EHReportError(0, QUOR_FATAL, QUOR_TRACE_HIERARCHY, QUOR_OUT_OF_MEMORY); }
+static void MHOutOfMemory(void) { MHReportError(QUOR_FATAL, QUOR_TRACE_FILE, QUOR_OUT_OF_MEMORY); }
+static void TEOutOfMemory(void) { TEReportError(QUOR_FATAL, QUOR_OUT_OF_MEMORY); }
 
 // A memory user with its chunk and its Fatal report.
 typedef struct {
@@ -434,12 +471,12 @@ static const QUORModuleMemory_t QUORMemoryEH = {QUOR_MEMORY_USER_EH, 64, EHOutOf
 static const QUORModuleMemory_t QUORMemoryMH = {QUOR_MEMORY_USER_MH, 128, MHOutOfMemory};
 static const QUORModuleMemory_t QUORMemoryTE = {QUOR_MEMORY_USER_TE, 64, TEOutOfMemory};
 
-// The module's Fatal "Out of memory" ends the process; should the report ever come back,
-// the process ends here all the same, so a wrapper never answers null.
+// The module's Fatal "Out of memory" aborts the call; should the report ever come back, the
+// call is aborted here all the same, so a wrapper never answers null.
 [[noreturn]] static void QUOROutOfMemory(const QUORModuleMemory_t* user)
 {
     user->outOfMemory();
-    QUORFatalExit(static_cast<int32_t>(user->module));
+    QUORFatalExit(static_cast<int32_t>(user->module), QUOR_OUT_OF_MEMORY);
 }
 
 static void* QUORModuleAllocate(const QUORModuleMemory_t* user, int32_t size, const char* file, int32_t line)

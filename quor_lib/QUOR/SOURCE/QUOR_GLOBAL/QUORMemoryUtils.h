@@ -2,7 +2,7 @@
 // owns it. An optional guarded debug mode keeps a registry of live blocks, guard zones, a fill
 // pattern and per-module statistics. Each module reaches the allocator through its own
 // wrappers, which grow arrays in the module's chunks and turn a failed allocation into the
-// module's Fatal message "Out of memory" (which never returns).
+// module's Fatal message "Out of memory", which aborts the call (it never returns).
 #ifndef QUOR_MEMORY_UTILS_H
 #define QUOR_MEMORY_UTILS_H
 
@@ -29,7 +29,7 @@ typedef struct {
     int32_t line;
 } QUORMemoryBlock_t;
 
-// Memory user of the module whose Fatal message ended the process.
+// Memory user of the module whose Fatal message aborted the last aborted call.
 extern int32_t QUORMemoryFatalUser;
 
 extern int32_t QUORMemoryDebugMode;
@@ -49,6 +49,16 @@ void* QUORAllocateMemory(uint32_t module, int32_t size);
 void* QUORReallocateMemory(void* block, int32_t size);
 void QUORFreeMemory(void* block);
 void QUORSetFileLineTrace(void* block, const char* file, int32_t line);
+
+#ifdef QUOR_TEST_HOOKS
+// Test builds only (QUOR_TEST_HOOKS): QUORAllocateMemory and QUORReallocateMemory count their
+// calls from the last QUORFailAllocations on, and the calls numbered first to
+// first + count - 1 answer null, as when memory runs out (first 0: none), so that a test can
+// fail any allocation of a run, once or from there on.
+void QUORFailAllocations(int64_t first, int64_t count);
+// The calls counted since the last QUORFailAllocations.
+int64_t QUORAllocationCalls(void);
+#endif
 
 void QUORMemoryUtilsInitialise(int32_t debugMode, int32_t verbose, int32_t details);
 void QUORMemorySetErrorFile(FILE* stream);

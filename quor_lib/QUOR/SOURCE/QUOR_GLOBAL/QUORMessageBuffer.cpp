@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "QUORAbortedCall.h"
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 
@@ -118,12 +119,14 @@ static void QUORPublishMessages(const QUORMessageBuffer_t* buffer, int32_t minim
     fflush(file);
 }
 
-// A Fatal message: publish the Fatal messages and end the process. A Fatal that did not fit
-// in the buffer is published after the buffered ones, so that the run never goes on silently.
-[[noreturn]] static void QUOREndWithFatal(const QUORMessageBuffer_t* buffer, const QUORErrorMessage_t* droppedFatal)
+// A Fatal message: publish the Fatal messages and abort the call with abortText. A Fatal that
+// did not fit in the buffer is published after the buffered ones, so that the call never ends
+// silently.
+[[noreturn]] static void QUOREndWithFatal(const QUORMessageBuffer_t* buffer, const QUORErrorMessage_t* droppedFatal,
+                                          const char* abortText)
 {
     QUORPublishMessages(buffer, QUOR_FATAL, buffer->fatalTraceMode, droppedFatal);
-    QUORFatalExit(buffer->memoryUser);
+    QUORFatalExit(buffer->memoryUser, abortText);
 }
 
 static void QUORPassToLogHook(const QUORMessageBuffer_t* buffer, QUORErrorMessage_t* record)
@@ -157,18 +160,21 @@ static int32_t QUORGrowMessages(const QUORMessageBuffer_t* buffer)
 }
 
 // No memory for the buffer: the buffered Fatal messages are published, then the message
-// itself when it is a Fatal, else the module's Fatal "Out of memory", and the process ends.
+// itself when it is a Fatal, else the module's Fatal "Out of memory", and the call is aborted
+// for want of memory.
 [[noreturn]] static void QUOREndOutOfMemory(const QUORMessageBuffer_t* buffer, const QUORErrorMessage_t* message)
 {
     if (message->severity == QUOR_FATAL) {
-        QUOREndWithFatal(buffer, message);
+        QUOREndWithFatal(buffer, message, QUOR_OUT_OF_MEMORY);
     }
     QUORErrorMessage_t outOfMemory;
-    QUORFillMessage(buffer, &outOfMemory, QUOR_FATAL, QUOR_TRACE_NONE, "Out of memory");
-    QUOREndWithFatal(buffer, &outOfMemory);
+    QUORFillMessage(buffer, &outOfMemory, QUOR_FATAL, QUOR_TRACE_NONE, QUOR_OUT_OF_MEMORY);
+    QUOREndWithFatal(buffer, &outOfMemory, QUOR_OUT_OF_MEMORY);
 }
 
-void QUORMessageBufferAdd(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind, const char* text)
+// Adds the message; a Fatal aborts the call with abortText once it is published.
+static void QUORAddMessage(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind, const char* text,
+                           const char* abortText)
 {
     const QUORErrorSeverity_t level = static_cast<QUORErrorSeverity_t>(severity);
     if (level > *buffer->severity) {
@@ -182,7 +188,7 @@ void QUORMessageBufferAdd(const QUORMessageBuffer_t* buffer, int32_t severity, i
             QUORErrorMessage_t fatal;
             QUORFillMessage(buffer, &fatal, level, traceKind, text);
             QUORPassToLogHook(buffer, &fatal);
-            QUOREndWithFatal(buffer, &fatal);
+            QUOREndWithFatal(buffer, &fatal, abortText);
         }
         return;
     }
@@ -196,8 +202,18 @@ void QUORMessageBufferAdd(const QUORMessageBuffer_t* buffer, int32_t severity, i
     (*buffer->nrOfMessages)++;
     QUORPassToLogHook(buffer, record);
     if (level == QUOR_FATAL) {
-        QUOREndWithFatal(buffer, nullptr);
+        QUOREndWithFatal(buffer, nullptr, abortText);
     }
+}
+
+void QUORMessageBufferAdd(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind, const char* text)
+{
+    QUORAddMessage(buffer, severity, traceKind, text, text);
+}
+
+void QUORMessageBufferAddOutOfMemory(const QUORMessageBuffer_t* buffer, int32_t traceKind, const char* text)
+{
+    QUORAddMessage(buffer, QUOR_FATAL, traceKind, text, QUOR_OUT_OF_MEMORY);
 }
 
 void QUORMessageBufferAddString(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind,

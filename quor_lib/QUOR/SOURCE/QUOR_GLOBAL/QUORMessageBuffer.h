@@ -2,7 +2,7 @@
 // own state in module-level variables under its prefix (read in place by the session driver)
 // and describes them, with its limits, texts and trace sources, in one QUORMessageBuffer_t.
 // A buffer keeps the highest severity since its last reset and publishes its messages on
-// request; a Fatal message publishes at once and ends the process.
+// request; a Fatal message publishes at once and aborts the call (QUORFatalExit) with its text.
 #ifndef QUOR_MESSAGE_BUFFER_H
 #define QUOR_MESSAGE_BUFFER_H
 
@@ -63,6 +63,9 @@ extern const char* const QUOR_SEVERITY_TEXT[QUOR_NR_OF_SEVERITIES];
 
 void QUORMessageBufferAdd(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind,
                           const char* text);
+// A Fatal of the module's own text about memory that ran out: added as any Fatal, but the call
+// is aborted as for a failed allocation ("Out of memory").
+void QUORMessageBufferAddOutOfMemory(const QUORMessageBuffer_t* buffer, int32_t traceKind, const char* text);
 // The format filled with one or two texts or ints, cut to 1279 characters, then added.
 void QUORMessageBufferAddString(const QUORMessageBuffer_t* buffer, int32_t severity, int32_t traceKind,
                                 const char* format, const char* text);

@@ -1,6 +1,7 @@
 // The units table: loading "units.def" and converting values between units of one set.
 #include "QUORUnitUtils.h"
 
+#include "QUORAbortedCall.h"
 #include "QUORFileUtils.h"
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
@@ -151,8 +152,9 @@ bool loadLine(char* line, int lineNumber)
         return false;
     }
     if (!appendUnit(words[0], words[1], factor)) {
-        reportError("%s", "Out of memory");
-        return false;
+        // A table cut short would convert some values and not others: the call is aborted.
+        reportError("%s", QUOR_OUT_OF_MEMORY);
+        QUORFatalExit(QUOR_MEMORY_USER_QUOR, QUOR_OUT_OF_MEMORY);
     }
     return true;
 }
@@ -261,9 +263,8 @@ int32_t QUORLoadUnitsTable(void)
         reportInfo("Check if environment variable %s defined", UNITS_DIRECTORY_VARIABLE);
         return 0;
     }
-    const bool loaded = loadStream(stream);
-    QUORFileClose(stream);
-    return loaded ? 1 : 0;
+    const QUOROwned<FILE> closer(stream, QUORFileRelease);
+    return loadStream(stream) ? 1 : 0;
 }
 
 int32_t QUORConvertValue(const char* fromUnit, const char* toUnit, double* result, double value)

@@ -207,7 +207,7 @@ void TECreateActionParams(TEAction_t* action)
                                     : nullptr;
     for (int32_t i = 0; i < described->nrOfParameters; i++) {
         DRParameterCall_t* call = described->parameter[i];
-        TEActionParam_t* param = TENewRecord<TEActionParam_t>();
+        TEOwned<TEActionParam_t> param(TENewRecord<TEActionParam_t>());
         param->description = DRGetParameterAC(action->experimentLabel, call, described);
         if (param->description == nullptr) {
             TEReportInternalError(3002);
@@ -222,7 +222,7 @@ void TECreateActionParams(TEAction_t* action)
         param->passedToRunAction = TEIsPassedToRunAction(action->experimentLabel, described, param->description);
         param->stateParamIndex = TE_NONE_DEFINED;
         param->unitFactor = TEParamUnitFactor(param->description);
-        TEAppendToList(&action->params, &action->nrOfParams, param);
+        TEAppendToList(&action->params, &action->nrOfParams, param.release());
     }
     if (runStartLabel != nullptr && action->runStartParamIndex == TE_NONE_DEFINED) {
         TEReportInternalError(3006);
@@ -242,7 +242,7 @@ int32_t TEFindActionParam(const TEAction_t* action, const char* label)
 
 TEParamBinding_t* TECreateBinding(TEAction_t* action, DRAction_t* called, DRParameterCall_t* call)
 {
-    TEParamBinding_t* binding = TENewRecord<TEParamBinding_t>();
+    TEOwned<TEParamBinding_t> binding(TENewRecord<TEParamBinding_t>());
     binding->description = DRGetParameterAC(action->experimentLabel, call, called);
     if (binding->description == nullptr) {
         TEReportInternalError(3007);
@@ -258,8 +258,13 @@ TEParamBinding_t* TECreateBinding(TEAction_t* action, DRAction_t* called, DRPara
         }
         binding->boundToCaller = 1;
     }
-    return binding;
+    return binding.release();
 }
+
+void TEFreeRunAction(TERunAction_t* runAction);
+void TEFreeUpdate(TEUpdate_t* update);
+void TEFreeStateParam(TEStateParam_t* stateParam);
+void TEFreeSubSystem(TESubSystem_t* subSystem);
 
 void TECreateRunActions(TEAction_t* action)
 {
@@ -270,13 +275,13 @@ void TECreateRunActions(TEAction_t* action)
         if (called == nullptr) {
             TEReportInternalError(3089);
         }
-        TERunAction_t* runAction = TENewRecord<TERunAction_t>();
+        TEOwned<TERunAction_t> runAction(TENewRecord<TERunAction_t>(), TEFreeRunAction);
         runAction->actionIndex = TE_NOT_FOUND;
         for (int32_t j = 0; j < call->nrOfParameters; j++) {
             TEAppendToList(&runAction->bindings, &runAction->nrOfBindings,
                            TECreateBinding(action, called, call->parameter[j]));
         }
-        TEAppendToList(&action->runActions, &action->nrOfRunActions, runAction);
+        TEAppendToList(&action->runActions, &action->nrOfRunActions, runAction.release(), TEFreeRunAction);
     }
 }
 
@@ -313,7 +318,7 @@ TEStateParam_t* TECreateStateParam(int32_t experimentIndex, DRExperiment_t* expe
     if (!parameter->hasDefault || parameter->defaultValue == nullptr) {
         TEReportInternalError(3011);
     }
-    TEStateParam_t* stateParam = TENewRecord<TEStateParam_t>();
+    TEOwned<TEStateParam_t> stateParam(TENewRecord<TEStateParam_t>(), TEFreeStateParam);
     QUORStringCopy(stateParam->experimentLabel, sizeof(stateParam->experimentLabel), experiment->label);
     stateParam->experimentIndex = experimentIndex;
     QUORStringCopy(stateParam->parameterLabel, sizeof(stateParam->parameterLabel), parameter->label);
@@ -327,7 +332,7 @@ TEStateParam_t* TECreateStateParam(int32_t experimentIndex, DRExperiment_t* expe
             TECopyParamValue(&stateParam->value, setting->value->value);
         }
     }
-    return stateParam;
+    return stateParam.release();
 }
 
 TESubSystem_t* TECreateSubSystem(const DRExperiment_t* experiment, const char* subSystemLabel)
@@ -349,15 +354,17 @@ TESubSystem_t* TECreateSubSystem(const DRExperiment_t* experiment, const char* s
 
 void TECreateExperimentActions(int32_t experimentIndex, DRExperiment_t* experiment)
 {
-    TEAppendToList(&TESubSystemList, &TENrOfSubSystems, TECreateSubSystem(experiment, nullptr));
+    TEAppendToList(&TESubSystemList, &TENrOfSubSystems, TECreateSubSystem(experiment, nullptr), TEFreeSubSystem);
     for (int32_t i = 0; i < experiment->nrOfActions; i++) {
-        TEAppendToList(&TEAction, &TENrOfActions, TECreateAction(experimentIndex, experiment, experiment->action[i]));
+        TEAppendToList(&TEAction, &TENrOfActions, TECreateAction(experimentIndex, experiment, experiment->action[i]),
+                       TEFreeAction);
     }
     TENrOfExpActions[experimentIndex] = TENrOfActions;
     for (int32_t i = 0; i < experiment->nrOfParameters; i++) {
         DRParameter_s* parameter = experiment->parameter[i];
         if (parameter->stateParameter == DR_STATE_PARAM_YES) {
-            TEAppendToList(&TEStateParam, &TENrOfStateParams, TECreateStateParam(experimentIndex, experiment, parameter));
+            TEAppendToList(&TEStateParam, &TENrOfStateParams, TECreateStateParam(experimentIndex, experiment, parameter),
+                           TEFreeStateParam);
         }
     }
 }
@@ -381,7 +388,8 @@ void TEAssignSubSystem(TEAction_t* action)
         TEReportInternalError(3071);
     }
     action->subSystemIndex = TENrOfSubSystems;
-    TEAppendToList(&TESubSystemList, &TENrOfSubSystems, TECreateSubSystem(experiment, described->subsystem));
+    TEAppendToList(&TESubSystemList, &TENrOfSubSystems, TECreateSubSystem(experiment, described->subsystem),
+                   TEFreeSubSystem);
 }
 
 void TECreateVariables(TEAction_t* action)
@@ -453,7 +461,7 @@ void TEBindOperand(TEAction_t* action, const char* text, int32_t isNumber, int32
 
 TEComputedParam_t* TECreateComputedParam(TEAction_t* action, const DRComputedParam_t* described)
 {
-    TEComputedParam_t* computed = TENewRecord<TEComputedParam_t>();
+    TEOwned<TEComputedParam_t> computed(TENewRecord<TEComputedParam_t>());
     const char* resultLabel = TEResolveParamLabel(action->experimentLabel, described->result, action->description);
     TEActionParam_t* param = nullptr;
     int32_t isVariable = 0;
@@ -470,7 +478,7 @@ TEComputedParam_t* TECreateComputedParam(TEAction_t* action, const DRComputedPar
                   &computed->constantOne1, &computed->operand1Value, 3013);
     TEBindOperand(action, described->operand2, described->operand2IsNumber, &computed->operand2Set,
                   &computed->constantOne2, &computed->operand2Value, 3014);
-    return computed;
+    return computed.release();
 }
 
 // Internal error codes of the two update lists.
@@ -502,7 +510,8 @@ TEConditionItem_t* TEFindPreviousItem(TEUpdate_t* update, const TEConditionItem_
 TEConditionItem_t* TECreateConditionItem(TEAction_t* action, TEUpdate_t* update, DRParameterCall_t* call,
                                          const TEUpdateCodes& codes)
 {
-    TEConditionItem_t* item = TENewRecord<TEConditionItem_t>();
+    TEOwned<TEConditionItem_t> owner(TENewRecord<TEConditionItem_t>());
+    TEConditionItem_t* item = owner.get();
     item->item = call;
     item->description = DRGetParameterAC(action->experimentLabel, call, action->description);
     TEActionParam_t* param = nullptr;
@@ -537,12 +546,13 @@ TEConditionItem_t* TECreateConditionItem(TEAction_t* action, TEUpdate_t* update,
     if (call->value->type != DR_VALUE_UNSIGNED && call->value->type != DR_VALUE_INTEGER) {
         TEReportInternalError(codes.badValueType);
     }
-    return item;
+    return owner.release();
 }
 
 TEUpdate_t* TECreateUpdate(TEAction_t* action, const DRUpdate_t* described, const TEUpdateCodes& codes)
 {
-    TEUpdate_t* update = TENewRecord<TEUpdate_t>();
+    TEOwned<TEUpdate_t> owner(TENewRecord<TEUpdate_t>(), TEFreeUpdate);
+    TEUpdate_t* update = owner.get();
     update->targetStateParam = TE_NOT_FOUND;  // found at initialisation
     if (described->hasCondition && described->condition != nullptr) {
         update->hasCondition = 1;
@@ -552,14 +562,14 @@ TEUpdate_t* TECreateUpdate(TEAction_t* action, const DRUpdate_t* described, cons
             TEAppendToList(&update->conditionItems, &update->nrOfConditionItems, item);
         }
     }
-    return update;
+    return owner.release();
 }
 
 void TECreateUpdates(TEAction_t* action, int32_t count, DRUpdate_t** described, const TEUpdateCodes& codes,
                      int32_t* nrOfUpdates, TEUpdate_t*** updates)
 {
     for (int32_t i = 0; i < count; i++) {
-        TEAppendToList(updates, nrOfUpdates, TECreateUpdate(action, described[i], codes));
+        TEAppendToList(updates, nrOfUpdates, TECreateUpdate(action, described[i], codes), TEFreeUpdate);
     }
 }
 

@@ -16,9 +16,16 @@ int32_t TESatInEclipse = 0;
 
 namespace {
 
+void TEFreeConstraint(TEConstraint_t* constraint)
+{
+    TEFreeList(&constraint->conditions, &constraint->nrOfConditions, TEFreePlainRecord<TEConstraintCondition_t>);
+    TEFreeSafeMemory(&constraint);
+}
+
 TEConstraint_t* TENewConstraint(const char* experiment, DRConstraint_t* described)
 {
-    TEConstraint_t* constraint = TENewRecord<TEConstraint_t>();
+    TEOwned<TEConstraint_t> owner(TENewRecord<TEConstraint_t>(), TEFreeConstraint);
+    TEConstraint_t* constraint = owner.get();
     QUORStringCopy(constraint->experimentLabel, sizeof(constraint->experimentLabel), experiment);
     QUORStringCopy(constraint->constraintLabel, sizeof(constraint->constraintLabel), described->label);
     constraint->description = described;
@@ -37,13 +44,7 @@ TEConstraint_t* TENewConstraint(const char* experiment, DRConstraint_t* describe
             constraint->hasTimedConditions = 1;
         }
     }
-    return constraint;
-}
-
-void TEFreeConstraint(TEConstraint_t* constraint)
-{
-    TEFreeList(&constraint->conditions, &constraint->nrOfConditions, TEFreePlainRecord<TEConstraintCondition_t>);
-    TEFreeSafeMemory(&constraint);
+    return owner.release();
 }
 
 }  // namespace
@@ -58,7 +59,8 @@ void TECreateConstraints(void)
     for (int32_t e = 0; e < count; e++) {
         DRExperiment_t* experiment = ordered[e];
         for (int32_t i = 0; i < experiment->nrOfConstraints; i++) {
-            TEAppendToList(&TEConstraint, &TENrOfConstraints, TENewConstraint(experiment->label, experiment->constraint[i]));
+            TEAppendToList(&TEConstraint, &TENrOfConstraints, TENewConstraint(experiment->label, experiment->constraint[i]),
+                           TEFreeConstraint);
         }
     }
 }

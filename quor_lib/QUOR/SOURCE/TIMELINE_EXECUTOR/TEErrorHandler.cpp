@@ -82,7 +82,7 @@ void TEPrintErrorMessage(int32_t severity, const char* text)
         TEKeepMessage(severity, text);
     }
     if (severity == static_cast<int32_t>(QUOR_FATAL)) {
-        QUORFatalExit(QUOR_MEMORY_USER_TE);
+        QUORFatalExit(QUOR_MEMORY_USER_TE, text);
     }
 }
 

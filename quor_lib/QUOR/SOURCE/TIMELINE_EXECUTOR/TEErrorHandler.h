@@ -2,9 +2,10 @@
 //
 // Messages tell the user about the run itself; they are printed at once on the executor's
 // message stream (from the reporting level on), kept in a table of the step, and from the
-// execution level on they abort the run (execution state 4). A Fatal message ends the process;
-// an internal error aborts the run and unwinds to the session driver. Conflicts are findings of
-// the simulation, collected per step for the report writers and counted over the run.
+// execution level on they abort the run (execution state 4). A Fatal message also aborts the
+// call (QUORFatalExit), and so does an internal error: both unwind to the session driver.
+// Conflicts are findings of the simulation, collected per step for the report writers and
+// counted over the run.
 #ifndef TE_ERROR_HANDLER_H
 #define TE_ERROR_HANDLER_H
 

@@ -117,7 +117,7 @@ int32_t TEResolvePowerParameter(const char* experiment, const char* parameter, d
 TEFlowValue_t* TEBuildValue(const char* experiment, DRFlowValue_t* item, int32_t traceType, int32_t unknownCode,
                             int32_t unitCode)
 {
-    TEFlowValue_t* value = TECreateFlowValue(item, traceType);
+    TEOwned<TEFlowValue_t> value(TECreateFlowValue(item, traceType), TEFreeFlowValue);
     if (item->isParameter) {
         value->paramIndex = TEGetStateParamID(experiment, item->parameter);
         if (value->paramIndex < 0) {
@@ -127,7 +127,7 @@ TEFlowValue_t* TEBuildValue(const char* experiment, DRFlowValue_t* item, int32_t
             TEReportInternalError(unitCode);
         }
     }
-    return value;
+    return value.release();
 }
 
 void TEBuildModeValues(const char* experiment, DRMode_t* mode, int32_t count, DRFlowValue_t** items,
@@ -138,7 +138,7 @@ void TEBuildModeValues(const char* experiment, DRMode_t* mode, int32_t count, DR
         TEFlowValue_t* value = traceType == TE_TRACE_MODE_NOMINAL ? TEBuildValue(experiment, items[i], traceType, 2088, 2089)
                                                                   : TECreateFlowValue(items[i], traceType);
         value->drMode = mode;
-        TEAppendToList(values, nrOfValues, value);
+        TEAppendToList(values, nrOfValues, value, TEFreeFlowValue);
     }
 }
 
@@ -559,7 +559,7 @@ void TEUpdateModuleStateResources(TEExperiment_t* experiment, TEModule_t* module
         TEFlowValue_t* value = TEBuildValue(experiment->label, state->dataRate[i], TE_TRACE_MODULE_STATE, 2106, 2107);
         value->drModule = module->drModule;
         value->drModuleState = state;
-        TEAppendToList(&module->stateValues, &module->nrOfStateValues, value);
+        TEAppendToList(&module->stateValues, &module->nrOfStateValues, value, TEFreeFlowValue);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "QUORMemoryUtils.h"
+#include "QUOROwned.h"
 #include "TEErrorHandler.h"
 
 // A new array of count records with every field zero (count at least 1).
@@ -62,12 +63,27 @@ Record* TENewRecord(void)
     return TENewArray<Record>(1);
 }
 
-// Appends record to a list that grows geometrically.
+// Owns a record or an array that TENewArray made until release() hands it over (QUOROwned), with
+// freeRecord: the memory alone by default.
 template <typename Record>
-void TEAppendToList(Record*** list, int32_t* count, Record* record)
+class TEOwned : public QUOROwned<Record> {
+public:
+    explicit TEOwned(Record* record, void (*freeRecord)(Record*) = TEFreePlainRecord<Record>)
+        : QUOROwned<Record>(record, freeRecord)
+    {
+    }
+};
+
+// Appends a new record to a list that grows geometrically and owns it from there; a record that
+// the list has no room for is freed with freeRecord (the memory alone by default) as the call is
+// aborted.
+template <typename Record>
+void TEAppendToList(Record*** list, int32_t* count, Record* record,
+                    void (*freeRecord)(Record*) = TEFreePlainRecord<Record>)
 {
+    TEOwned<Record> owner(record, freeRecord);
     *list = static_cast<Record**>(TEReallocateMemory(*list, *count, sizeof(Record*), __FILE__, __LINE__));
-    (*list)[*count] = record;
+    (*list)[*count] = owner.release();
     (*count)++;
 }
 
@@ -87,42 +103,6 @@ void TEFreeList(Record*** list, int32_t* count, void (*freeElement)(Record*))
     TEFreeSafeMemory(list);
     *count = 0;
 }
-
-// Owns a record or an array that TENewArray made until release() hands it over, so that an internal
-// error that unwinds the block where it is being built frees it, with freeRecord (the memory
-// alone by default).
-template <typename Record>
-class TEOwned {
-public:
-    explicit TEOwned(Record* record, void (*freeRecord)(Record*) = TEFreePlainRecord<Record>)
-        : m_record(record), m_freeRecord(freeRecord)
-    {
-    }
-    ~TEOwned()
-    {
-        if (m_record != nullptr) {
-            m_freeRecord(m_record);
-        }
-    }
-    TEOwned(TEOwned&& other) noexcept : m_record(other.release()), m_freeRecord(other.m_freeRecord) {}
-    TEOwned(const TEOwned&) = delete;
-    TEOwned& operator=(const TEOwned&) = delete;
-    TEOwned& operator=(TEOwned&&) = delete;
-
-    Record* get() const { return m_record; }
-    Record* operator->() const { return m_record; }
-    Record& operator[](int32_t i) const { return m_record[i]; }
-    Record* release()
-    {
-        Record* record = m_record;
-        m_record = nullptr;
-        return record;
-    }
-
-private:
-    Record* m_record;
-    void (*m_freeRecord)(Record*);
-};
 
 // Puts each record of a described list at the position of its description index; a position
 // that stays empty is the internal error of the code.

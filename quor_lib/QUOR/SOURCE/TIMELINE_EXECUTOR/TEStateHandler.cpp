@@ -221,9 +221,15 @@ void TESetProfileGeneration(TEExperiment_t* experiment)
     experiment->dataRateLimitSource = TELimitSource(experiment->dataRateProfileGen);
 }
 
+void TEFreeDataStore(TEDataStore_t* store);
+void TEFreeExperiment(TEExperiment_t* experiment);
+
+// The experiment is owned while it is built, so that a call aborted on the way (an internal
+// error of a module, memory that ran out) frees what was made of it.
 TEExperiment_t* TECreateExperiment(DRExperiment_t* described, int32_t singleShotFTS)
 {
-    TEExperiment_t* experiment = TENewRecord<TEExperiment_t>();
+    TEOwned<TEExperiment_t> owner(TENewRecord<TEExperiment_t>(), TEFreeExperiment);
+    TEExperiment_t* experiment = owner.get();
     QUORStringCopy(experiment->label, sizeof(experiment->label), described->label);
     experiment->drExperiment = described;
     TEInitSourceFlow(&experiment->sourceFlow);
@@ -242,7 +248,8 @@ TEExperiment_t* TECreateExperiment(DRExperiment_t* described, int32_t singleShot
     experiment->dataRateSource = TE_SOURCE_NONE;
 
     for (int32_t i = 0; i < described->nrOfDataStores; i++) {
-        TEAppendToList(&experiment->dataStores, &experiment->nrOfDataStores, TECreateDataStore(described->dataStore[i]));
+        TEAppendToList(&experiment->dataStores, &experiment->nrOfDataStores, TECreateDataStore(described->dataStore[i]),
+                       TEFreeDataStore);
     }
     for (int32_t i = 0; i < described->nrOfFlowDefinitions; i++) {
         TEAppendToList(&experiment->dataFlows, &experiment->nrOfDataFlows,
@@ -257,7 +264,7 @@ TEExperiment_t* TECreateExperiment(DRExperiment_t* described, int32_t singleShot
         experiment->startedActions = TENewArray<int32_t>(described->nrOfActions);
     }
     TESetProfileGeneration(experiment);
-    return experiment;
+    return owner.release();
 }
 
 void TECreateDataBuses(void)
@@ -516,7 +523,7 @@ void TECreateActionValues(TEAction_t* action, int32_t count, DRFlowValue_t** ite
     for (int32_t i = 0; i < count; i++) {
         TEFlowValue_t* value = TECreateFlowValue(items[i], traceType);
         value->drAction = action->description;
-        TEAppendToList(values, nrOfValues, value);
+        TEAppendToList(values, nrOfValues, value, TEFreeFlowValue);
     }
 }
 
@@ -610,12 +617,6 @@ void TEFreeDataStore(TEDataStore_t* store)
     TEFreeSafeMemory(&store->latencyPeriods);
     TEFreeSafeMemory(&store->fullPeriods);
     TEFreeSafeMemory(&store);
-}
-
-void TEFreeFlowValueRecord(TEFlowValue_t* value)
-{
-    TEExtCleanupSourceFlow(&value->sourceFlow);
-    TEFreeSafeMemory(&value);
 }
 
 void TEFreeModule(TEModule_t* module)
@@ -725,9 +726,15 @@ TEFlowValue_t* TECreateFlowValue(DRFlowValue_t* item, int32_t traceType)
     return value;
 }
 
+void TEFreeFlowValue(TEFlowValue_t* value)
+{
+    TEExtCleanupSourceFlow(&value->sourceFlow);
+    TEFreeSafeMemory(&value);
+}
+
 void TEFreeFlowValues(int32_t* count, TEFlowValue_t*** values)
 {
-    TEFreeList(values, count, TEFreeFlowValueRecord);
+    TEFreeList(values, count, TEFreeFlowValue);
 }
 
 void TEResolveConstraintIDs(const char* experiment, int32_t nrOfLabels, char** labels, int32_t* nrOfIDs,
@@ -768,7 +775,8 @@ void TECreateStates(void)
     if (count > 0) {
         const TEOwned<DRExperiment_t*> ordered = TEInDescriptionOrder(DRExperiment, count, 2001);
         for (int32_t i = 0; i < count; i++) {
-            TEAppendToList(&TEExperiment, &TENrOfExperiments, TECreateExperiment(ordered[i], singleShotFTS.boolValue));
+            TEAppendToList(&TEExperiment, &TENrOfExperiments, TECreateExperiment(ordered[i], singleShotFTS.boolValue),
+                           TEFreeExperiment);
         }
     }
     TEFreeLabelIndex(&TEExperimentIndex);

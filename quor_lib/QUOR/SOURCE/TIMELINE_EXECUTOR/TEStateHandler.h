@@ -477,6 +477,7 @@ TEFlowValue_t* TECreateFlowValue(DRFlowValue_t* item, int32_t traceType);
 // A built-in default value: an item of value type DEFAULT, defined, with its value record.
 void TEInitDefaultValue(DRFlowValue_t* item, TEFlowValue_t* value, int32_t traceType);
 // Frees the records with the routes they own, then the list.
+void TEFreeFlowValue(TEFlowValue_t* value);
 void TEFreeFlowValues(int32_t* count, TEFlowValue_t*** values);
 // Replaces a list of constraint indices by those of the labels in the experiment; an unknown
 // label is the internal error of the code.

@@ -143,12 +143,10 @@ void TimelineExecutorFinish(void)
     TETimelineTimeFinish();
 }
 
-void TimelineExecutorCleanup(void)
+namespace {
+
+void TEReleaseRun(void)
 {
-    const int32_t state = TEExecutionState;
-    TENrOfDirectErrors = 0;
-    // A run that was never initialised, or is cleaned up a second time, has nothing to report.
-    TETimelineCleanup(state != TE_STATE_ABORTED && state != TE_STATE_NONE);
     TEResetAllChanges();
     TECleanupConstraints();
     TECleanupActions();
@@ -157,4 +155,23 @@ void TimelineExecutorCleanup(void)
     TEExecutionState = TE_STATE_NONE;
     TEResetErrorFile();
     TEResetRunSettings();
+}
+
+}  // namespace
+
+void TimelineExecutorCleanup(void)
+{
+    const int32_t state = TEExecutionState;
+    TENrOfDirectErrors = 0;
+    // A run that was never initialised, or is cleaned up a second time, has nothing to report.
+    // When the end-of-run checks abort the call (an internal error met by them), the records are
+    // released before the abort goes on: they refer to those of the modules cleaned up next.
+    try {
+        TETimelineCleanup(state != TE_STATE_ABORTED && state != TE_STATE_NONE);
+    } catch (...) {
+        TETimelineCleanup(0);
+        TEReleaseRun();
+        throw;
+    }
+    TEReleaseRun();
 }

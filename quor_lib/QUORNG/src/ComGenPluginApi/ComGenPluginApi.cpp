@@ -116,8 +116,9 @@ bool ComGenPluginApi::executePluginFunc(unsigned long number, CallbackOrigin_e o
     try {
         return (call.plugin->*call.function)(origin);
     } catch (const QUORAbortedCall&) {
-        // The engine core met an inconsistency in what the function asked of it.
-        throw;
+        throw;  // the engine aborted the call
+    } catch (const std::bad_alloc&) {
+        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
         logError("Critical Failure during plugin " + call.name + " execution: " + failure.what());
         return false;
@@ -236,6 +237,10 @@ bool ComGenPluginApi::getEnvParam(const char* name, double time, double* values)
     try {
         environment->getParameterAtTime(name, time, values);
         return true;
+    } catch (const QUORAbortedCall&) {
+        throw;  // the engine aborted the call
+    } catch (const std::bad_alloc&) {
+        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
         logError(std::string("Error during environment parsing ") + failure.what());
         return false;

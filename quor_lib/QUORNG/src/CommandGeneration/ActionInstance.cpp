@@ -184,7 +184,8 @@ const char* ActionInstance::getInstanceLabel() const
 
 IRTimelineEntry_t* ActionInstance::getUpdatedInstance()
 {
-    IRTimelineEntry_t* copy = Utils::copyTimelineEntry(getTimelineInstance());
+    QUOROwned<IRTimelineEntry_t> owner(Utils::copyTimelineEntry(getTimelineInstance()), IRFreeTimelineEntry);
+    IRTimelineEntry_t* copy = owner.get();
     for (const auto& cached : m_valueCache) {
         if (!cached.first->isUpdated()) {
             continue;
@@ -198,7 +199,7 @@ IRTimelineEntry_t* ActionInstance::getUpdatedInstance()
     IRActionDef_t* part = copy->actionDef;
     IRCrossCheckAction(part->experiment, "", part->actionCall, part->nrOfPowerValues, part->nrOfDataRateValues,
                        part->nrOfObsIds, part->source);
-    return copy;
+    return owner.release();
 }
 
 DRParamValue_t* ActionInstance::updateTarget(IRTimelineEntry_t* copy, const std::string& name)

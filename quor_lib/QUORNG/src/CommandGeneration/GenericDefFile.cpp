@@ -12,6 +12,7 @@
 #include "ObservationDefinitionFile.h"
 #include "QUORGlobal.h"
 #include "QUOROpenFileChain.h"
+#include "QUOROwned.h"
 #include "TimelineEntryDefinition.h"
 #include "Utils.h"
 
@@ -122,6 +123,8 @@ GenericDefFile::~GenericDefFile()
     for (GenericDefFile* reader : includedReaders) {
         delete reader;
     }
+    // Calls still pending belong to a definition that an aborted call never completed.
+    releasePendingCalls();
     popTrace();
 }
 
@@ -149,6 +152,8 @@ bool GenericDefFile::readLines()
     const bool topLevel = openDefinitionFiles.nrOfFiles == 0 &&
                           QUOROpenFileChainEnter(&openDefinitionFiles, directory.c_str(), fileName.c_str()) ==
                               QUOR_CHAIN_ENTERED;
+    // The top-level file leaves the chain when its reading ends, also when the call is aborted.
+    const QUOROwned<QUOROpenFileChain_t> leave(topLevel ? &openDefinitionFiles : nullptr, QUOROpenFileChainLeave);
     inputStream.clear();
     nextLinePosition = 0;
     lineStartPosition = 0;
@@ -163,9 +168,6 @@ bool GenericDefFile::readLines()
         if (!Utils::lineIsComment(line, BLANKS)) {
             dispatch(line);
         }
-    }
-    if (topLevel) {
-        QUOROpenFileChainLeave(&openDefinitionFiles);
     }
     return true;
 }
@@ -239,9 +241,10 @@ void GenericDefFile::processInclude()
         IRReportError(QUOR_INFO, QUOR_TRACE_NONE, "Include files can be nested at most 64 deep");
         return;
     }
-    default:
+    default: {
+        const QUOROwned<QUOROpenFileChain_t> leave(&openDefinitionFiles, QUOROpenFileChainLeave);
         includeFile(name);
-        QUOROpenFileChainLeave(&openDefinitionFiles);
+    }
     }
 }
 

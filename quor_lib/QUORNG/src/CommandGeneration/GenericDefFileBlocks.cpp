@@ -2,6 +2,7 @@
 // "TimelineEnd:") and a parameter list ("Parameters:").
 #include <cstring>
 
+#include "DRDataHandler.h"
 #include "GenericDefFile.h"
 #include "IRFileLevel.h"
 #include "IRRecordMemory.h"
@@ -142,7 +143,12 @@ void GenericDefFile::appendParameterCall(const std::string& line)
             return;
         }
     }
+    // The call is made first, so that its value is its own from the start.
+    QUOROwned<DRParameterCall_t> call(IRNewRecord<DRParameterCall_t>(), DRFreeParameterCall);
+    QUORStringCopy(call->name, sizeof(call->name), name.c_str());
     DRParamValue_t* record = IRNewRecord<DRParamValue_t>();
+    call->hasValue = 1;
+    call->value = record;
     QUORStringCopy(record->text, sizeof(record->text), value.c_str());
     record->type = DR_VALUE_FROM_PARAMETER;
     record->rawEng = unit.empty() ? 0 : unit == "RAW" ? 1 : 2;
@@ -150,11 +156,7 @@ void GenericDefFile::appendParameterCall(const std::string& line)
         record->hasUnit = 1;
         QUORStringCopy(record->unit, sizeof(record->unit), unit.c_str());
     }
-    DRParameterCall_t* call = IRNewRecord<DRParameterCall_t>();
-    QUORStringCopy(call->name, sizeof(call->name), name.c_str());
-    call->hasValue = 1;
-    call->value = record;
-    IRAppendToList(&pendingCalls, &nrOfPendingCalls, call);
+    IRAppendToList(&pendingCalls, &nrOfPendingCalls, call.release(), DRFreeParameterCall);
 }
 
 }  // namespace quorng

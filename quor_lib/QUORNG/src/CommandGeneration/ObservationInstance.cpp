@@ -96,7 +96,7 @@ TimelineEntryInstance* ObservationInstance::clone() const
 
 IRTimelineEntry_t* ObservationInstance::getUpdatedInstance()
 {
-    IRTimelineEntry_t* copy = Utils::copyTimelineEntry(getTimelineInstance());
+    QUOROwned<IRTimelineEntry_t> copy(Utils::copyTimelineEntry(getTimelineInstance()), IRFreeTimelineEntry);
     const IRObservationDef_t* observation = copy->observationDef;
     for (const auto& labelValue : m_parameterValues) {
         for (int i = 0; i < observation->nrOfParameters; i++) {
@@ -106,7 +106,7 @@ IRTimelineEntry_t* ObservationInstance::getUpdatedInstance()
             }
         }
     }
-    return copy;
+    return copy.release();
 }
 
 int ObservationInstance::init()

@@ -5,6 +5,7 @@
 
 #include "IRDataChecker.h"
 #include "QUORMemoryUtils.h"
+#include "QUOROwned.h"
 #include "TimelineEntryFactory.h"
 #include "TimelineEntryInstance.h"
 
@@ -26,6 +27,13 @@ void makeObservationEnd(IRTimelineEntry_t* start, IRTimelineEntry_t* end)
         end->timeEntry->time += end->observationDef->duration;
     }
     start->observationDef->endDef = end->observationDef;
+}
+
+void freeTimelineEntries(std::vector<IRTimelineEntry_t*>* entries)
+{
+    for (IRTimelineEntry_t* entry : *entries) {
+        IRFreeTimelineEntry(entry);
+    }
 }
 
 // Hands the entries to the engine core as its timeline, in an array of whole chunks so that the
@@ -108,18 +116,22 @@ bool Timeline::updateTimeline()
     IRFreeSafeMemory(&IRTimelineEntry);
     IRNrOfTimelineEntries = 0;
 
+    // The new entries are this call's until they are installed: a call aborted on the way frees
+    // them. Room for an observation's end too is made first, so that adding one never fails.
     std::vector<IRTimelineEntry_t*> entries;
-    entries.reserve(m_instances.size());
+    entries.reserve(2 * m_instances.size());
+    QUOROwned<std::vector<IRTimelineEntry_t*>> notInstalled(&entries, freeTimelineEntries);
     for (TimelineEntryInstance* instance : m_instances) {
         IRTimelineEntry_t* entry = instance->getUpdatedInstance();
         entries.push_back(entry);
         if (entry->requestType == IR_REQUEST_OBSERVATION) {
             IRTimelineEntry_t* end = instance->getUpdatedInstance();
-            makeObservationEnd(entry, end);
             entries.push_back(end);
+            makeObservationEnd(entry, end);
         }
     }
     installTimelineEntries(entries);
+    notInstalled.release();
     IRSortLists(0, 0);
     return true;
 }

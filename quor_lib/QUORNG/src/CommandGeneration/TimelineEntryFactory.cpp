@@ -7,12 +7,14 @@
 #include "ActivityInstance.h"
 #include "ObservationInstance.h"
 #include "PluginLogger.h"
+#include "QUORAbortedCall.h"
 
 namespace quorng {
 
 namespace {
 
-// Initialises the instance that make builds; a refusal is logged and answers null.
+// Initialises the instance that make builds; a refusal is logged and answers null (a call that
+// the engine aborts is not a refusal).
 template <typename Make>
 TimelineEntryInstance* makeInitialised(Make make)
 {
@@ -22,6 +24,8 @@ TimelineEntryInstance* makeInitialised(Make make)
             instance->init();
         }
         return instance.release();
+    } catch (const QUORAbortedCall&) {
+        throw;
     } catch (const std::runtime_error& error) {
         PluginLogger().logError(error.what());
         return nullptr;

@@ -3,6 +3,7 @@
 #include "DRDataHandler.h"
 #include "IRFileLevel.h"
 #include "IRRecordMemory.h"
+#include "IRTimelineEntry.h"
 #include "PHEntryClone.h"
 #include "PointingHandler.h"
 #include "QUORTimeUtils.h"
@@ -49,11 +50,11 @@ std::istream& readLine(std::istream& input, std::string& line, bool useDelimiter
 
 IRInfoMessage_t* copyInfoMessage(const IRInfoMessage_t* message)
 {
-    IRInfoMessage_t* copy = IRNewRecord<IRInfoMessage_t>();
-    *copy = *message;
+    QUOROwned<IRInfoMessage_t> copy(IRNewRecord<IRInfoMessage_t>(), IRFreeInfoMessage);
+    *copy.get() = *message;
     copy->stepNumber = nullptr;
     IRCopyStepNumbers(message->stepNumber, message->nrOfStepNumbers, &copy->stepNumber, &copy->nrOfStepNumbers);
-    return copy;
+    return copy.release();
 }
 
 }  // namespace
@@ -139,14 +140,16 @@ std::string Utils::dateStringITL(double dateTime)
 
 IRTimelineEntry_t* Utils::copyTimelineEntry(IRTimelineEntry_t* entry)
 {
-    IRTimelineEntry_t* copy = nullptr;
-    PointingHandlerCloneEntry(entry, &copy, 0);
+    IRTimelineEntry_t* made = nullptr;
+    PointingHandlerCloneEntry(entry, &made, 0);
+    QUOROwned<IRTimelineEntry_t> copy(made, IRFreeTimelineEntry);
     copy->infoMessage = nullptr;
     copy->nrOfInfoMessages = 0;
     for (int32_t i = 0; i < entry->nrOfInfoMessages; i++) {
-        IRAppendToList(&copy->infoMessage, &copy->nrOfInfoMessages, copyInfoMessage(entry->infoMessage[i]));
+        IRAppendToList(&copy->infoMessage, &copy->nrOfInfoMessages, copyInfoMessage(entry->infoMessage[i]),
+                       IRFreeInfoMessage);
     }
-    return copy;
+    return copy.release();
 }
 
 DRParameterCall_t* Utils::copyParameterCall(DRParameterCall_t* call)

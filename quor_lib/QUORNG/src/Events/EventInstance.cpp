@@ -18,11 +18,11 @@ const char* const COUNT_LABEL = "count";
 const char* const FIXED_PROPERTY_NAMES[] = {"kelp:station", "kelp:spacecraft", "kelp:rtlt", "duration"};
 const int FIXED_TEXT_PROPERTIES = 2;  // the first fixed names are texts, the others numbers
 
-// A text that cannot be stored is the event handler's Fatal, which ends the process.
+// A text that cannot be stored is the event handler's Fatal, which aborts the call for want of memory.
 void CopyPropertyText(EHPropertyValue_t* record, const char* text, const char* noMemoryText)
 {
     if (QUORDinStringCopy(EVENT_HANDLER_MEMORY_USER, &record->textValue, text != nullptr ? text : "") == nullptr) {
-        EHReportError(0, QUOR_FATAL, QUOR_TRACE_HIERARCHY, noMemoryText);
+        EHReportOutOfMemory(QUOR_TRACE_HIERARCHY, noMemoryText);
     }
 }
 

@@ -46,7 +46,7 @@ void EventPropertyValue::setString(const char* text)
     }
     QUORDinStringCopy(PROPERTY_MEMORY_USER, &m_property->textValue, text);
     if (m_property->textValue == nullptr) {
-        EHReportError(0, QUOR_FATAL, QUOR_TRACE_HIERARCHY, "There is no enought memory to store event data");
+        EHReportOutOfMemory(QUOR_TRACE_HIERARCHY, "There is no enought memory to store event data");
     }
 }
 

@@ -122,8 +122,9 @@ Result ExperimentPluginApi::callFunction(const std::map<Key, Call>& registry, co
         logger.logError(text);
         throw abort_simulation(text);
     } catch (const QUORAbortedCall&) {
-        // The engine core met an inconsistency in what the function asked of it.
-        throw;
+        throw;  // the engine aborted the call
+    } catch (const std::bad_alloc&) {
+        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
         logger.logError("Critical Failure during plugin " + function + " " + kind + " execution: " + failure.what());
         return failed;

@@ -6,6 +6,7 @@
 
 #include "DRValueChecks.h"
 #include "EngineRecords.h"
+#include "QUORAbortedCall.h"
 #include "QUORStringUtils.h"
 #include "TEConstraintHandler.h"
 #include "TETimelineHandler.h"
@@ -68,6 +69,10 @@ void QUORInput::update(void* record)
     }
     try {
         updateFromEngine(record);
+    } catch (const QUORAbortedCall&) {
+        throw;  // the engine aborted the call
+    } catch (const std::bad_alloc&) {
+        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
         const std::string text = std::string("Object ") + m_item + " : " + failure.what();
         printf(" buffer: %s\n", text.c_str());

@@ -121,6 +121,10 @@ bool Trigger::updateInputs(void* record)
         for (auto& input : m_inputs) {
             input->update(record);
         }
+    } catch (const QUORAbortedCall&) {
+        throw;  // the engine aborted the call
+    } catch (const std::bad_alloc&) {
+        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
         abortRun("Caught exception during input parameter update: %s", failure.what());
         return false;
@@ -145,9 +149,9 @@ bool Trigger::callPlugin()
         abortRun("%s", text.c_str());
         throw abort_simulation(text);
     } catch (const QUORAbortedCall&) {
-        // The engine core met an inconsistency in what the plug-in asked of it: the session driver
-        // aborts the run and releases the engine.
-        throw;
+        throw;  // the engine aborted the call
+    } catch (const std::bad_alloc&) {
+        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
         abortRun("Caught exception during trigger execution: %s", failure.what());
         return false;

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "AbortedCallText.h"
 #include "CapturedStream.h"
-#include "FatalUserAtExit.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
@@ -68,16 +66,11 @@ TEST_F(CRErrorHandlerTest, ReportFunctionsFillTheirFormats)
     EXPECT_EQ(lines[4], "   Info: Default configuration used");
 }
 
-TEST(CRErrorHandlerDeathTest, FatalEndsTheProcessAsTheConfigurationReader)
+TEST_F(CRErrorHandlerTest, FatalAbortsTheCallAsTheConfigurationReader)
 {
-    EXPECT_EXIT(
-        {
-            atexit(WriteFatalUserAtExit);
-            CRSetErrorFile(stderr);
-            CRResetErrorBuffer();
-            CRReportErrorString(QUOR_FATAL, 0, "Fatal %s", "stop");
-        },
-        ::testing::ExitedWithCode(1), "^ConfigReader: Fatal: Fatal stop\n\\[fatal user 1\\]$");
+    EXPECT_EQ(AbortedCallText([] { CRReportErrorString(QUOR_FATAL, 0, "Fatal %s", "stop"); }), "Fatal stop");
+    EXPECT_EQ(stream_.text(), "ConfigReader: Fatal: Fatal stop\n");
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_CR);
 }
 
 } // namespace

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "AbortedCallText.h"
 #include "CapturedStream.h"
 #include "QUORMemoryUtils.h"
 
@@ -28,29 +27,20 @@ TEST(DRErrorHandlerTest, OverflowIsPublishedWithTheReadersTexts)
     EXPECT_EQ(DRErrorFilePtr, nullptr);
 }
 
-void WriteFatalUserAtExit()
+TEST(DRErrorHandlerTest, FatalAbortsTheCallAsTheDescriptionReader)
 {
-    fprintf(stderr, "[fatal user %d]", QUORMemoryFatalUser);
-}
-
-TEST(DRErrorHandlerDeathTest, FatalEndsTheProcessAsTheDescriptionReader)
-{
-    EXPECT_EXIT(
-        {
-            atexit(WriteFatalUserAtExit);
-            DRSetErrorFile(stderr);
-            DRResetErrorBuffer();
-            DRReportErrorInt(QUOR_FATAL, 0, "Fatal %d", 7);
-        },
-        ::testing::ExitedWithCode(1), "^DescriptionReader: Fatal: Fatal 7\n\\[fatal user 2\\]$");
-    // The description reader's allocation failure ends the run the same way.
-    EXPECT_EXIT(
-        {
-            atexit(WriteFatalUserAtExit);
-            DRSetErrorFile(stderr);
-            DRAllocateMemory(-1, __FILE__, __LINE__);
-        },
-        ::testing::ExitedWithCode(1), "^DescriptionReader: Fatal: Out of memory\n.*\\[fatal user 2\\]$");
+    CapturedStream stream;
+    DRSetErrorFile(stream.file());
+    DRResetErrorBuffer();
+    EXPECT_EQ(AbortedCallText([] { DRReportErrorInt(QUOR_FATAL, 0, "Fatal %d", 7); }), "Fatal 7");
+    EXPECT_EQ(stream.text(), "DescriptionReader: Fatal: Fatal 7\n");
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_DR);
+    // The description reader's allocation failure aborts the call the same way.
+    DRResetErrorBuffer();
+    EXPECT_EQ(AbortedCallText([] { DRAllocateMemory(-1, __FILE__, __LINE__); }), "Out of memory");
+    EXPECT_EQ(stream.text().rfind("DescriptionReader: Fatal: Fatal 7\nDescriptionReader: Fatal: Out of memory\n", 0), 0u)
+        << stream.text();
+    DRCleanupErrorBuffer();
 }
 
 } // namespace

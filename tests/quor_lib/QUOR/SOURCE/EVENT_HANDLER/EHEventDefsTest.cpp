@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AbortedCallText.h"
 #include "CRPlanningPeriods.h"
 #include "EHErrorHandler.h"
 #include "EHEventDefs.h"

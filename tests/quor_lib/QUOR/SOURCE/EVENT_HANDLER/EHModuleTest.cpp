@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AbortedCallText.h"
 #include "EHComputedEvents.h"
 #include "EHErrorHandler.h"
 #include "EHEventDefs.h"
@@ -124,21 +125,20 @@ TEST_F(EHModuleTest, BufferedMessagesArePublishedWithTheirTraces)
     EXPECT_EQ(EHErrorBufferOverflow, 0);
 }
 
-TEST_F(EHModuleTest, FatalMessagesEndTheProcess)
+TEST_F(EHModuleTest, FatalMessagesAbortTheCall)
 {
-    EXPECT_EXIT(
-        {
-            EHSetErrorFile(stderr);
-            EHReportError(1, QUOR_FATAL, QUOR_TRACE_NONE, "stop");
-        },
-        ::testing::ExitedWithCode(1), "EventHandler: Fatal: stop");
-    EXPECT_EXIT(
-        {
-            EHSetErrorFile(stderr);
-            EHReportError(0, QUOR_ERROR, QUOR_TRACE_NONE, "kept");
-            EHReportError(0, QUOR_FATAL, QUOR_TRACE_NONE, "Out of memory");
-        },
-        ::testing::ExitedWithCode(1), "EventHandler: Fatal: Out of memory");
+    EXPECT_EQ(AbortedCallText([] { EHReportError(1, QUOR_FATAL, QUOR_TRACE_NONE, "stop"); }), "stop");
+    EXPECT_EQ(NewlyPrinted(), Lines{"EventHandler: Fatal: stop"});
+    EHReportError(0, QUOR_ERROR, QUOR_TRACE_NONE, "kept");
+    EXPECT_EQ(AbortedCallText([] { EHReportError(0, QUOR_FATAL, QUOR_TRACE_NONE, "Out of memory"); }),
+              "Out of memory");
+    EXPECT_EQ(NewlyPrinted(), Lines{"EventHandler: Fatal: Out of memory"});
+    EHResetErrorBuffer();
+    // A property text that cannot be stored is the module's own words for memory that ran out.
+    EXPECT_EQ(AbortedCallText([] { EHReportOutOfMemory(QUOR_TRACE_NONE, "There is no enough memory to store event data"); }),
+              "Out of memory");
+    EXPECT_EQ(NewlyPrinted(), Lines{"EventHandler: Fatal: There is no enough memory to store event data"});
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_EH);
 }
 
 // The hooks of the extension layer, in the order in which they were called.

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "AbortedCallText.h"
 #include "CapturedStream.h"
 #include "QUORMemoryUtils.h"
 
@@ -53,29 +53,17 @@ TEST_F(IRErrorHandlerTest, KeepsFiveHundredMessagesAndLogsEachStoredOne)
                               "Only displaying 500 of 501 error messages\n");
 }
 
-void WriteFatalUserAtExit()
+TEST_F(IRErrorHandlerTest, FatalIsLoggedThenAbortsTheCallAsTheTimelineReader)
 {
-    fprintf(stderr, "[fatal user %d]", QUORMemoryFatalUser);
-}
-
-void LogToStandardError(QUORErrorSeverity_t severity, char* text)
-{
-    fprintf(stderr, "[logged %d %s]", static_cast<int>(severity), text);
-}
-
-TEST(IRErrorHandlerDeathTest, FatalIsLoggedThenEndsTheProcessAsTheTimelineReader)
-{
-    EXPECT_EXIT(
-        {
-            atexit(WriteFatalUserAtExit);
-            quorngLogMsg = LogToStandardError;
-            IRSetErrorFile(stderr);
-            IRResetErrorBuffer();
-            IRReportErrorString(QUOR_FATAL, 0, "No local time window defined for event %s", "AOS");
-        },
-        ::testing::ExitedWithCode(1),
-        "^\\[logged 5 No local time window defined for event AOS\\]"
-        "InputReader: Fatal: No local time window defined for event AOS\n\\[fatal user 3\\]$");
+    quorngLogMsg = LogSeverityAndText;
+    EXPECT_EQ(AbortedCallText([] {
+                  IRReportErrorString(QUOR_FATAL, 0, "No local time window defined for event %s", "AOS");
+              }),
+              "No local time window defined for event AOS");
+    ASSERT_EQ(loggedMessages.size(), 1u);
+    EXPECT_EQ(loggedMessages[0].first, QUOR_FATAL);
+    EXPECT_EQ(stream_.text(), "InputReader: Fatal: No local time window defined for event AOS\n");
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_IR);
 }
 
 } // namespace

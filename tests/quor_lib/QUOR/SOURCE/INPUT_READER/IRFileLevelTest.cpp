@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AbortedCallText.h"
 #include "IRTestEntries.h"
 #include "IRTestSupport.h"
 #include "QUORTimeUtils.h"
@@ -590,15 +591,11 @@ TEST_F(IRFileLevelTest, HeaderSettersKeepTheFirstDateAndWidenTheRange)
     EXPECT_EQ(IRTimelineStartTimeFound + IRTimelineEndTimeFound, 2);
 }
 
-TEST(IRFileLevelDeathTest, TopLevelFileMustBeIncludedGlobally)
+TEST_F(IRFileLevelTest, TopLevelFileMustBeIncludedGlobally)
 {
-    EXPECT_EXIT(
-        {
-            IRSetErrorFile(stderr);
-            IRResetErrorBuffer();
-            PushFile(IR_INCLUDE_TIMED, IR_FILE_ITL, 100.0);
-        },
-        ::testing::ExitedWithCode(1), "InputReader: Fatal: Toplevel include type should be GLOBAL");
+    EXPECT_EQ(AbortedCallText([] { PushFile(IR_INCLUDE_TIMED, IR_FILE_ITL, 100.0); }),
+              "Toplevel include type should be GLOBAL");
+    EXPECT_EQ(IRNrOfFileLevels, 0);
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "AbortedCallText.h"
 #include "CapturedStream.h"
-#include "FatalUserAtExit.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
@@ -40,16 +38,15 @@ TEST(MHErrorHandlerTest, TracesAreFileTracesWithoutBaseDirectory)
     MHCleanupErrorBuffer();
 }
 
-TEST(MHErrorHandlerDeathTest, FatalEndsTheProcessAsTheMissionDatabaseReader)
+TEST(MHErrorHandlerTest, FatalAbortsTheCallAsTheMissionDatabaseReader)
 {
-    EXPECT_EXIT(
-        {
-            atexit(WriteFatalUserAtExit);
-            MHSetErrorFile(stderr);
-            MHResetErrorBuffer();
-            MHAddErrorMessage(QUOR_FATAL, 1, "Out of memory");
-        },
-        ::testing::ExitedWithCode(1), "^MDBHandler: Fatal: Out of memory\n   At top level file\n\\[fatal user 5\\]$");
+    CapturedStream stream;
+    MHSetErrorFile(stream.file());
+    MHResetErrorBuffer();
+    EXPECT_EQ(AbortedCallText([] { MHAddErrorMessage(QUOR_FATAL, 1, "Out of memory"); }), "Out of memory");
+    EXPECT_EQ(stream.text(), "MDBHandler: Fatal: Out of memory\n   At top level file\n");
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_MH);
+    MHCleanupErrorBuffer();
 }
 
 } // namespace

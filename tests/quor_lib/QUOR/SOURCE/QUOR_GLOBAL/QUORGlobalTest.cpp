@@ -2,21 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "FatalUserAtExit.h"
+#include "AbortedCallText.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
 
-TEST(QUORGlobalDeathTest, FatalExitRecordsTheUserAndEndsWithStatusOne)
+TEST(QUORGlobalTest, FatalExitRecordsTheUserAndAbortsTheCallWithTheText)
 {
-    EXPECT_EXIT(
-        {
-            atexit(WriteFatalUserAtExit);
-            QUORFatalExit(QUOR_MEMORY_USER_EH);
-        },
-        ::testing::ExitedWithCode(1), "^\\[fatal user 4\\]$");
+    QUORMemoryFatalUser = 0;
+    EXPECT_EQ(AbortedCallText([] { QUORFatalExit(QUOR_MEMORY_USER_EH, "Internal error found"); }),
+              "Internal error found");
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_EH);
 }
 
 } // namespace

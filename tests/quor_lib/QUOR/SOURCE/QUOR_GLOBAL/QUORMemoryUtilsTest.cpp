@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "AbortedCallText.h"
 #include "CRErrorHandler.h"
 #include "CapturedStream.h"
+#include "MHErrorHandler.h"
+#include "TEErrorHandler.h"
 
 namespace {
 
@@ -282,34 +285,45 @@ TEST_F(QUORMemoryUtilsTest, FreeSafeClearsTheVariableAndIgnoresNull)
     IRFreeSafeMemory(nullptr);
 }
 
-void ReportFatalUserAtExit()
+#ifdef QUOR_TEST_HOOKS
+// The tests' hook fails the chosen calls of the allocator, counted from its setting, and then
+// lets the allocator work again.
+TEST_F(QUORMemoryUtilsTest, TheTestHookFailsTheChosenCallsOfTheAllocator)
 {
-    fprintf(stderr, "fatal user %d\n", QUORMemoryFatalUser);
+    QUORFailAllocations(2, 2);
+    void* block = QUORAllocateMemory(QUOR_MEMORY_USER_CR, 8);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(QUORAllocateMemory(QUOR_MEMORY_USER_CR, 8), nullptr);
+    EXPECT_EQ(QUORReallocateMemory(block, 16), nullptr);
+    block = QUORReallocateMemory(block, 16);
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(QUORAllocationCalls(), 4);
+    QUORFailAllocations(0, 0);
+    QUORFreeMemory(block);
 }
+#endif
 
-TEST(QUORMemoryUtilsDeathTest, FailedAllocationIsTheModulesFatalOutOfMemory)
+// Each module's wrapper turns a failed allocation into its Fatal "Out of memory", which aborts
+// the call: the wrapper never answers null.
+TEST(QUORMemoryUtilsFatalTest, FailedAllocationIsTheModulesFatalOutOfMemory)
 {
-    EXPECT_EXIT(
-        {
-            atexit(ReportFatalUserAtExit);
-            CRSetErrorFile(stderr);
-            CRAllocateMemory(-1, __FILE__, __LINE__);
-        },
-        ::testing::ExitedWithCode(1), "ConfigReader: Fatal: Out of memory\n   At top level file\n.*fatal user 1");
+    CapturedStream stream;
+    CRSetErrorFile(stream.file());
+    EXPECT_EQ(AbortedCallText([] { CRAllocateMemory(-1, __FILE__, __LINE__); }), "Out of memory");
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_CR);
+    EXPECT_EQ(stream.text().rfind("ConfigReader: Fatal: Out of memory\n   At top level file\n", 0), 0u)
+        << stream.text();
+    CRCleanupErrorBuffer();
     // A chunked size past the allocator's range is a failed allocation too.
-    EXPECT_EXIT(
-        {
-            atexit(ReportFatalUserAtExit);
-            MHReallocateMemory(nullptr, 128 * 1024, 1 << 14, __FILE__, __LINE__);
-        },
-        ::testing::ExitedWithCode(1), "fatal user 5");
-    // Even when the module's report comes back, the wrapper never answers null.
-    EXPECT_EXIT(
-        {
-            atexit(ReportFatalUserAtExit);
-            TEAllocateMemory(-1, __FILE__, __LINE__);
-        },
-        ::testing::ExitedWithCode(1), "fatal user 6");
+    MHSetErrorFile(stream.file());
+    EXPECT_EQ(AbortedCallText([] { MHReallocateMemory(nullptr, 128 * 1024, 1 << 14, __FILE__, __LINE__); }),
+              "Out of memory");
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_MH);
+    MHCleanupErrorBuffer();
+    TESetErrorFile(stream.file());
+    EXPECT_EQ(AbortedCallText([] { TEAllocateMemory(-1, __FILE__, __LINE__); }), "Out of memory");
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_TE);
+    TEResetErrorFile();
 }
 
 } // namespace

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "AbortedCallText.h"
 #include "CapturedStream.h"
-#include "FatalUserAtExit.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
@@ -244,43 +243,40 @@ TEST_F(QUORMessageBufferTest, StoredMessagesReachTheLogHook)
     EXPECT_EQ(hookCalls.size(), 1u);
 }
 
-TEST(QUORMessageBufferDeathTest, FatalPublishesTheFatalMessagesAndEndsTheProcess)
+TEST_F(QUORMessageBufferTest, FatalPublishesTheFatalMessagesAndAbortsTheCall)
 {
-    QUORMessageBuffer_t buffer = TestBuffer(QUOR_MESSAGE_LIMIT, 0, 0);
-    EXPECT_EXIT(
-        {
-            atexit(WriteFatalUserAtExit);
-            QUORMessageBufferSetFile(&buffer, stderr);
-            QUORMessageBufferReset(&buffer);
-            QUORMessageBufferAdd(&buffer, QUOR_ERROR, QUOR_TRACE_NONE, "an error");
-            fileTrace = "In file a.cfg at line 1";
-            hierarchyTrace = "Called from line 2 of file b.cfg";
-            QUORMessageBufferAdd(&buffer, QUOR_FATAL, QUOR_TRACE_HIERARCHY, "the end");
-            fprintf(stderr, "returned");
-        },
-        ::testing::ExitedWithCode(1),
-        "^TestReader: Fatal: the end\n   In file a.cfg at line 1\n   Called from line 2 of file b.cfg\n"
-        "   \\(Base directory: base;other\\)\n\\[fatal user 1\\]$");
-    QUORMessageBufferCleanup(&buffer);
+    QUORMemoryFatalUser = 0;
+    QUORMessageBufferAdd(&buffer_, QUOR_ERROR, QUOR_TRACE_NONE, "an error");
+    fileTrace = "In file a.cfg at line 1";
+    hierarchyTrace = "Called from line 2 of file b.cfg";
+    EXPECT_EQ(AbortedCallText([this] { QUORMessageBufferAdd(&buffer_, QUOR_FATAL, QUOR_TRACE_HIERARCHY, "the end"); }),
+              "the end");
+    EXPECT_EQ(stream_.text(), "TestReader: Fatal: the end\n   In file a.cfg at line 1\n"
+                              "   Called from line 2 of file b.cfg\n   (Base directory: base;other)\n");
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_CR);
 }
 
-TEST(QUORMessageBufferDeathTest, FatalIsPublishedEvenWhenTheBufferIsFull)
+// A Fatal about memory of the module's own words aborts the call as a failed allocation does.
+TEST_F(QUORMessageBufferTest, FatalOfTheModulesOwnOutOfMemoryTextAbortsAsOutOfMemory)
+{
+    EXPECT_EQ(AbortedCallText([this] { QUORMessageBufferAddOutOfMemory(&buffer_, QUOR_TRACE_NONE, "No room for x"); }),
+              "Out of memory");
+    EXPECT_EQ(stream_.text(), "TestReader: Fatal: No room for x\n");
+}
+
+TEST_F(QUORMessageBufferTest, FatalIsPublishedEvenWhenTheBufferIsFull)
 {
     QUORMessageBuffer_t buffer = TestBuffer(2, 0, 1);
-    EXPECT_EXIT(
-        {
-            atexit(WriteFatalUserAtExit);
-            quorngLogMsg = RecordHookCall;
-            QUORMessageBufferSetFile(&buffer, stderr);
-            QUORMessageBufferReset(&buffer);
-            QUORMessageBufferAdd(&buffer, QUOR_ERROR, QUOR_TRACE_NONE, "one");
-            QUORMessageBufferAdd(&buffer, QUOR_ERROR, QUOR_TRACE_NONE, "two");
-            QUORMessageBufferAdd(&buffer, QUOR_FATAL, QUOR_TRACE_NONE, "Out of memory");
-            fprintf(stderr, "returned");
-        },
-        ::testing::ExitedWithCode(1),
-        "^TestReader: Too many test errors\nOnly displaying 2 of 3 error messages\n"
-        "TestReader: Fatal: Out of memory\n\\[fatal user 1\\]$");
+    quorngLogMsg = RecordHookCall;
+    QUORMessageBufferSetFile(&buffer, stream_.file());
+    QUORMessageBufferReset(&buffer);
+    QUORMessageBufferAdd(&buffer, QUOR_ERROR, QUOR_TRACE_NONE, "one");
+    QUORMessageBufferAdd(&buffer, QUOR_ERROR, QUOR_TRACE_NONE, "two");
+    EXPECT_EQ(AbortedCallText([&buffer] { QUORMessageBufferAdd(&buffer, QUOR_FATAL, QUOR_TRACE_NONE, "Out of memory"); }),
+              "Out of memory");
+    EXPECT_EQ(stream_.text(), "TestReader: Too many test errors\nOnly displaying 2 of 3 error messages\n"
+                              "TestReader: Fatal: Out of memory\n");
+    EXPECT_EQ(hookCalls.back().second, "Out of memory");
     QUORMessageBufferCleanup(&buffer);
 }
 

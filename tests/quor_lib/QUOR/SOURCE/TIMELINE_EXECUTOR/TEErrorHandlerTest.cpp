@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "AbortedCallText.h"
 #include "QUORMemoryUtils.h"
 #include "TETestSupport.h"
 
@@ -86,30 +87,20 @@ TEST_F(TEErrorHandlerTest, StandardOutputIsTheStreamWhenNoneWasSet)
     EXPECT_EQ(TEErrorFileDefined, 1);
 }
 
-TEST_F(TEErrorHandlerTest, FatalMessagesEndTheProcess)
+TEST_F(TEErrorHandlerTest, FatalMessagesAbortTheRunAndTheCall)
 {
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TEReportErrorString(QUOR_FATAL, "stop at %s", "100%");
-        },
-        ::testing::ExitedWithCode(1), "TimelineExecutor: Fatal: stop at 100%%\n");
+    EXPECT_EQ(AbortedCallText([] { TEReportErrorString(QUOR_FATAL, "stop at %s", "100%"); }), "stop at 100%");
+    EXPECT_EQ(Lines(), (Text{"TimelineExecutor: Fatal: stop at 100%%"}));
+    EXPECT_EQ(TEExecutionState, TE_STATE_ABORTED);
+    EXPECT_EQ(QUORMemoryFatalUser, QUOR_MEMORY_USER_TE);
     // Also when the table of the step is full.
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            for (int i = 0; i < TE_MAX_DIRECT_ERRORS; i++) {
-                TEReportError(QUOR_INFO, "filler");
-            }
-            TEReportError(QUOR_FATAL, "after the table");
-        },
-        ::testing::ExitedWithCode(1), "TimelineExecutor: Fatal: after the table");
-    EXPECT_EXIT(
-        {
-            TESetErrorFile(stderr);
-            TEAllocateMemory(-1, __FILE__, __LINE__);
-        },
-        ::testing::ExitedWithCode(1), "TimelineExecutor: Fatal: Out of memory");
+    for (int i = 1; i < TE_MAX_DIRECT_ERRORS; i++) {
+        TEReportError(QUOR_INFO, "filler");
+    }
+    EXPECT_EQ(AbortedCallText([] { TEReportError(QUOR_FATAL, "after the table"); }), "after the table");
+    EXPECT_EQ(Lines().back(), "TimelineExecutor: Fatal: after the table");
+    EXPECT_EQ(AbortedCallText([] { TEAllocateMemory(-1, __FILE__, __LINE__); }), "Out of memory");
+    EXPECT_EQ(Lines().back(), "TimelineExecutor: Fatal: Out of memory");
 }
 
 const std::vector<std::string> kInternalErrorLines = {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "../CONFIG_READER/CREventTestSupport.h"
+#include "QUORMemoryUtils.h"
 #include "TEActionHandler.h"
 #include "TEActionTestSupport.h"
 #include "TETestSupport.h"
@@ -179,6 +180,26 @@ TEST_F(TEStateHandlerTest, AFileTransferVolumeWithoutItsOwnStoreAbortsTheRun)
         EXPECT_EQ(links, c.links);
         EXPECT_EQ(TEExperiment[0]->dataStores[0]->ftsIndex, c.links[0] == 0 ? 0 : -1);
     }
+}
+
+// An internal error met while an experiment is being made (here by its modules, after its data
+// stores and flows) frees what was made of it: nothing of the executor stays allocated once the
+// aborted initialisation is cleaned up. The allocator's debug mode counts the executor's blocks.
+TEST_F(TEStateHandlerTest, AnExperimentWhoseMakingIsAbortedLeavesNothingAllocated)
+{
+    DRExperiment_t* described = DRAddExperiment("CAM");
+    TEDescribeDataStore(described, "STORE");
+    DRAddModule(described, "DETECTOR");
+    Describe();
+    DRModule_t* module = described->module[0];
+    described->module[0] = nullptr;
+    QUORMemoryUtilsInitialise(1, 0, 0);
+    ExpectInternalError(2003, [] { TimelineExecutorInitialise(); });
+    TimelineExecutorCleanup();
+    const int32_t leftBlocks = QUORNrOfMemoryBlocks;
+    QUORMemoryUtilsInitialise(0, 0, 0);
+    described->module[0] = module;
+    EXPECT_EQ(leftBlocks, 0);
 }
 
 TEST_F(TEStateHandlerTest, HousekeepingVolumesAreBoundToTheirEventStates)

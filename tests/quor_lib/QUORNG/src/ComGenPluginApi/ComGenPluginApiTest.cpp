@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../../QUOR/SOURCE/INPUT_READER/IRTestSupport.h"
+#include "AbortedCallText.h"
 #include "ComGenPluginApi.h"
 #include "EHInternalError.h"
 #include "EventHandler.h"
@@ -109,14 +110,16 @@ TEST_F(ComGenPluginApiTest, AnInternalErrorOfTheEngineCorePassesOn)
     EventHandlerCleanup();
 }
 
-// A fatal message of a plug-in ends the process through the input timeline reader.
-TEST_F(ComGenPluginApiTest, AFatalMessageOfAPluginEndsTheProcess)
+// A fatal message of a plug-in aborts the call through the input timeline reader: the function
+// that runs the plug-in passes the abort on instead of taking it for a failure of the plug-in.
+TEST_F(ComGenPluginApiTest, AFatalMessageOfAPluginAbortsTheCall)
 {
     ASSERT_TRUE(api_.addCallbackLibrary("quorcgplugin"));
     unsigned long fatal = 0;
     ASSERT_TRUE(api_.getPluginFunc("fatal", fatal));
-    EXPECT_EXIT(api_.executePluginFunc(fatal, quorng::CO_TIMELINE_MODIFICATION, nullptr), ::testing::ExitedWithCode(1),
-                "");
+    EXPECT_EQ(AbortedCallText([&] { api_.executePluginFunc(fatal, quorng::CO_TIMELINE_MODIFICATION, nullptr); }),
+              "cannot go on");
+    EXPECT_EQ(TakeMessages(), (Messages{{QUOR_FATAL, 0, "cannot go on"}}));
 }
 
 TEST_F(ComGenPluginApiTest, LogLevelsOneToFourReachTheReader)
@@ -129,7 +132,8 @@ TEST_F(ComGenPluginApiTest, LogLevelsOneToFourReachTheReader)
     api_.log(quorng::LOG_LEVEL_INFO, static_cast<const char*>(nullptr));
     EXPECT_EQ(TakeMessages(),
               (Messages{{QUOR_INFO, 0, "info"}, {QUOR_WARNING, 0, "warning"}, {QUOR_ERROR, 0, "error %s"}}));
-    EXPECT_EXIT(api_.log(quorng::LOG_LEVEL_FATAL, "gave up"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(AbortedCallText([this] { api_.log(quorng::LOG_LEVEL_FATAL, "gave up"); }), "gave up");
+    EXPECT_EQ(TakeMessages(), (Messages{{QUOR_FATAL, 0, "gave up"}}));
 }
 
 // An environment that knows one parameter and throws for any other.

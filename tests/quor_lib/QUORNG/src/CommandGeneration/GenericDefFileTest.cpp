@@ -36,7 +36,6 @@ public:
         for (IRTimelineEntry_t* entry : entries) {
             IRFreeTimelineEntry(entry);
         }
-        quorng::Utils::cleanupParameterCall(pendingCalls, nrOfPendingCalls);
     }
     void saveTimelineEntries() override
     {

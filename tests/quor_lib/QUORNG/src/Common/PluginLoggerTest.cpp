@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "../../../QUOR/SOURCE/INPUT_READER/IRTestSupport.h"
+#include "AbortedCallText.h"
 #include "DateHelper.h"
 #include "PluginLogger.h"
 
@@ -29,9 +30,10 @@ TEST_F(PluginLoggerTest, LevelsBecomeInputReaderSeveritiesAndTextsStayLiteral)
                                         {QUOR_OK, 0, "unknown level"}}));
 }
 
-TEST_F(PluginLoggerTest, AFatalMessageEndsTheProcess)
+TEST_F(PluginLoggerTest, AFatalMessageAbortsTheCall)
 {
-    EXPECT_EXIT(logger_.logFatal("plug-in gave up"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(AbortedCallText([this] { logger_.logFatal("plug-in gave up"); }), "plug-in gave up");
+    EXPECT_EQ(TakeMessages(), (Messages{{QUOR_FATAL, 0, "plug-in gave up"}}));
 }
 
 using DateHelperTest = IRTest;
