@@ -109,7 +109,7 @@ FILE *CROpenFile(const char *fileName, int mode)
     }
     FILE *stream = QUORFileOpen(CRFileReaderState.baseDirectory, fileName, 0);
     if (stream != nullptr) {
-        QUOROwned<FILE> closer(stream, QUORFileRelease);
+        QUOROwned closer(stream, QUORFileClose);
         QUORFileReaderPushFile(&CRReader, fileName);
         return closer.release();
     }
@@ -128,7 +128,7 @@ const QUORLoadedFile_t *CRFileReaderProcessFile(const char *fileName, int mode)
     if (stream == nullptr) {
         return nullptr;
     }
-    const QUOROwned<FILE> closer(stream, QUORFileRelease);
+    const QUOROwned closer(stream, QUORFileClose);
     int loadedFileIndex = QUORFileReaderInnermostFile(&CRReader)->loadedFileIndex;
     CRProcessFile(stream, mode);
     QUORFileReaderPopFile(&CRReader);

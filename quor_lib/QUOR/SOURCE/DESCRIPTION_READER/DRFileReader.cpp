@@ -65,7 +65,7 @@ FILE* DROpenFile(const char* fileName)
         DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Can not open description file %s", name);
         return nullptr;
     }
-    QUOROwned<FILE> closer(stream, QUORFileRelease);
+    QUOROwned closer(stream, QUORFileClose);
     QUORFileReaderPushFile(&DRReader, name);
     return closer.release();
 }
@@ -83,7 +83,7 @@ int DRFileReaderProcessFile(const char* fileName)
     if (stream == nullptr) {
         return 0;
     }
-    QUOROwned<FILE> closer(stream, QUORFileRelease);
+    QUOROwned closer(stream, QUORFileClose);
     DRProcessFile(stream);
     QUORFileReaderPopFile(&DRReader);
     return QUORFileClose(closer.release()) == 0;

@@ -34,11 +34,6 @@ struct EHDefLine_t {
     int lineNumber;
 };
 
-void EHFreeDefLine(EHDefLine_t *line)
-{
-    EHFreeMemory(line);
-}
-
 // The Error of a line, an optional Info that explains it, and the file and line; answers 0.
 int EHRefuseLine(const EHDefLine_t *line, const char *info, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
@@ -395,8 +390,8 @@ int EHProcessDefLine(const char *directory, char *text, EHDefLine_t *line)
 // Reads the lines of an open file until its end or the first faulty line.
 void EHReadDefLines(const char *directory, const char *fileName, FILE *stream)
 {
-    const QUOROwned<EHDefLine_t> owner(
-        static_cast<EHDefLine_t *>(EHAllocateMemory(sizeof(EHDefLine_t), __FILE__, __LINE__)), EHFreeDefLine);
+    const QUOROwned owner(static_cast<EHDefLine_t *>(EHAllocateMemory(sizeof(EHDefLine_t), __FILE__, __LINE__)),
+                          EHFreeMemory);
     EHDefLine_t *line = owner.get();
     line->fileName = fileName;
     line->lineNumber = 0;
@@ -426,7 +421,7 @@ void EHLoadEventDefs(const char *directory, const char *fileName)
         EHReportErrorString(1, QUOR_INFO, QUOR_TRACE_NONE, "Check if environment variable %s defined", "QUOR_DATA");
         return;
     }
-    const QUOROwned<FILE> closer(stream, QUORFileRelease);
+    const QUOROwned closer(stream, QUORFileClose);
     const int32_t entered = QUOROpenFileChainEnter(&EHOpenDefFiles, directory, name);
     if (entered == QUOR_CHAIN_RECURSIVE) {
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Recursive include of event definition file %s", name);

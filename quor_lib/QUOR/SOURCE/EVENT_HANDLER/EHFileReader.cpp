@@ -96,7 +96,7 @@ FILE *EHOpenFile(const char *fileName)
         EHReportErrorString(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Can not open input event file %s", name);
         return nullptr;
     }
-    QUOROwned<FILE> closer(stream, QUORFileRelease);
+    QUOROwned closer(stream, QUORFileClose);
     const int32_t entered = QUOROpenFileChainEnter(&EHOpenFiles, EHGetInBaseDirectory(), name);
     if (entered != QUOR_CHAIN_ENTERED) {
         if (entered == QUOR_CHAIN_RECURSIVE) {
@@ -134,11 +134,6 @@ void EHResetFileLevel(void)
 
 // ---- Reading ----
 
-void EHFreeText(char *text)
-{
-    EHFreeMemory(text);
-}
-
 // Reads the whole text of an XML event file for the outside parser, which drops it when none
 // is installed.
 void EHReadXMLFile(FILE *stream)
@@ -152,7 +147,7 @@ void EHReadXMLFile(FILE *stream)
         EHReportError(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, EH_XML_READ_ERRORS[result]);
         return;
     }
-    const QUOROwned<char> owner(text, EHFreeText);
+    const QUOROwned owner(text, EHFreeMemory);
     if (quorngParseXmlEvents != nullptr) {
         quorngParseXmlEvents(text);
     }
@@ -249,7 +244,7 @@ void EHFileReaderProcessFile(const char *fileName, double offset)
         EHPopFileLevel();
         return;
     }
-    const QUOROwned<FILE> closer(stream, QUORFileRelease);
+    const QUOROwned closer(stream, QUORFileClose);
     EHProcessFile(stream, kind);
     EHResetFileLevel();
 }

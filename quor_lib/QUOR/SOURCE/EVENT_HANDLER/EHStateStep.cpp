@@ -189,11 +189,6 @@ int EHApplyComputedEvents(int initial)
     return 1;
 }
 
-void EHFreeStateArray(EHStateItem_s **states)
-{
-    EHFreeMemory(states);
-}
-
 }  // namespace
 
 void EHResetEventStates(void)
@@ -203,7 +198,7 @@ void EHResetEventStates(void)
     }
     EHHasStateChanged = 0;
     int count = 0;
-    const QUOROwned<EHStateItem_s *> states(EHTakeStatesForReset(&count), EHFreeStateArray);
+    const QUOROwned states(EHTakeStatesForReset(&count), EHFreeMemory);
     for (int i = 0; i < count; i++) {
         if (states[i]->isMulti) {
             EHResetMultiState(states[i]);

@@ -161,7 +161,7 @@ void EHFileWriterProcessFile(const char *fileName)
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Can not open output event file %s", fileName);
         return;
     }
-    const QUOROwned<FILE> closer(stream, QUORFileRelease);
+    const QUOROwned closer(stream, QUORFileClose);
     OWWriteEVFFile(stream, fileName);
 }
 

@@ -462,15 +462,6 @@ int32_t IRDropLineEntry(IREntryLine_t* line)
     return 0;
 }
 
-namespace {
-
-void IRDropUnfinishedEntry(IREntryLine_t* line)
-{
-    IRDropLineEntry(line);
-}
-
-}  // namespace
-
 int32_t IRAppendLineEntry(IREntryLine_t* line)
 {
     IRAppendToList(&IRTimelineEntry, &IRNrOfTimelineEntries, line->entry);
@@ -511,7 +502,7 @@ int32_t IRProcessTimelineEntry(IRKeywordLine_t* keywordLine)
     IREntryLine_t line = {keywordLine->item, keywordLine->nrOfItems, 0, level, IRNewLineEntry(level), 0, "", 0};
     // An entry that the line has not handed over when its reading ends (a Fatal message aborted
     // it) is dropped.
-    const QUOROwned<IREntryLine_t> unfinished(&line, IRDropUnfinishedEntry);
+    const QUOROwned unfinished(&line, IRDropLineEntry);
     if (!IRReadTime(&line) || !IRRequireItem(&line) || !IRReadWindow(&line) || !IRRequireItem(&line) ||
         !IRReadExperiment(&line) || !IRRequireItem(&line)) {
         return IRDropLineEntry(&line);

@@ -181,7 +181,7 @@ void IRFileReaderProcessFile(const char* fileName, int32_t includeType, const IR
         IRResetFileLevel(1);
         return;
     }
-    const QUOROwned<FILE> closer(stream, QUORFileRelease);
+    const QUOROwned closer(stream, QUORFileClose);
     if (IRFileReaderState.nrOfFileLevels > 1 && kind != IR_FILE_PTR) {
         IRAddSourceFile(fileName);
     }
@@ -216,7 +216,7 @@ FILE* IROpenFile(const char* fileName, int32_t kind, int32_t isCustom, int32_t i
         IRReportOpenFailure(name, kind, isCustom, isGSEP);
         return nullptr;
     }
-    QUOROwned<FILE> closer(stream, QUORFileRelease);
+    QUOROwned closer(stream, QUORFileClose);
     const int32_t entered = QUOROpenFileChainEnter(&IROpenFiles, IRGetBaseDirectory(), name);
     if (entered != QUOR_CHAIN_ENTERED) {
         if (entered == QUOR_CHAIN_RECURSIVE) {

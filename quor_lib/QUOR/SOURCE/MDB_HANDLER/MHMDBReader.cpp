@@ -294,7 +294,7 @@ void MHReadTableFile(const char *directory, int32_t table)
         MHReportError(QUOR_INFO, QUOR_TRACE_NONE, "When reading MDB tables");
         return;
     }
-    const QUOROwned<FILE> closer(stream, QUORFileRelease);
+    const QUOROwned closer(stream, QUORFileClose);
     MHReadTable(table, stream);
 }
 

@@ -44,16 +44,6 @@ void PHCopyList(Record* const* source, int32_t count, Record*** target, int32_t*
     }
 }
 
-void PHFreeProfileValue(DRProfileValue_t* value)
-{
-    IRFreePlainRecord(value);
-}
-
-void PHFreeRadioScienceBlock(PHRadioScienceBlock_t* block)
-{
-    IRFreePlainRecord(block);
-}
-
 char* PHCopyLabel(const char* label)
 {
     return label != nullptr ? IRNewText(label, IR_LABEL_LENGTH) : nullptr;
@@ -72,7 +62,7 @@ char* PHCopyOptionalText(const char* text, size_t size)
 void PHCopyProfileValues(DRProfileValue_t* const* source, int32_t count, DRProfileValue_t*** target,
                          int32_t* targetCount)
 {
-    PHCopyList(source, count, target, targetCount, PHCopyRecord<DRProfileValue_t>, PHFreeProfileValue);
+    PHCopyList(source, count, target, targetCount, PHCopyRecord<DRProfileValue_t>, IRFreePlainRecord<DRProfileValue_t>);
 }
 
 template <typename Profile>
@@ -178,7 +168,7 @@ IRPointingDef_t* PHCopyPointingDef(const IRPointingDef_t* source)
     copy->experiment = PHCopyLabel(source->experiment);
     const IRPTRRequest_t* request = &source->body.ptrRequest;
     PHCopyList(request->extraRecords, request->nrOfExtraRecords, &copy->body.ptrRequest.extraRecords,
-               &copy->body.ptrRequest.nrOfExtraRecords, PHCopyRecord<PHRadioScienceBlock_t>, PHFreeRadioScienceBlock);
+               &copy->body.ptrRequest.nrOfExtraRecords, PHCopyRecord<PHRadioScienceBlock_t>, IRFreePlainRecord<PHRadioScienceBlock_t>);
     PHCopyList(source->body.text, source->body.nrOfTexts, &copy->body.text, &copy->body.nrOfTexts, IRDuplicateText,
                IRFreeText);
     return copy.release();

@@ -6,6 +6,7 @@
 #ifndef QUOR_ABORTED_CALL_H
 #define QUOR_ABORTED_CALL_H
 
+#include <new>
 #include <stdexcept>
 
 class QUORAbortedCall : public std::runtime_error {
@@ -15,5 +16,14 @@ public:
 
 // The text of a call aborted because an allocation failed, in the engine core or above it.
 inline constexpr char QUOR_OUT_OF_MEMORY[] = "Out of memory";
+
+// Whether the exception aborts the call it reaches (the engine core's abort, or memory that ran
+// out) rather than telling of a failure of the code that threw it: a handler that takes
+// exceptions for a plug-in's failure passes these on.
+inline bool QUORAbortsCall(const std::exception& exception)
+{
+    return dynamic_cast<const QUORAbortedCall*>(&exception) != nullptr ||
+           dynamic_cast<const std::bad_alloc*>(&exception) != nullptr;
+}
 
 #endif

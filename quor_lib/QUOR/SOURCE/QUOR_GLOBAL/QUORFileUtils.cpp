@@ -107,11 +107,6 @@ int32_t QUORFileClose(FILE* stream)
     return fclose(stream);
 }
 
-void QUORFileRelease(FILE* stream)
-{
-    fclose(stream);
-}
-
 const char* QUORGetFileDir(const char* baseDirs, const char* fileName)
 {
     static char directory[QUOR_MAX_DIRECTORY_LENGTH];

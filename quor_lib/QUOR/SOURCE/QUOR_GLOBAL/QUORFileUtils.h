@@ -19,9 +19,6 @@
 // name is never opened: reading goes on with the next directory.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 int32_t QUORFileClose(FILE* stream);
-// Closes a stream whose owner (a QUOROwned<FILE> of the block that opened it) ends, also when a
-// Fatal message aborts the call on the way; nobody reads the answer of the close.
-void QUORFileRelease(FILE* stream);
 // Writes source with "/" for every backslash not followed by a blank into destination,
 // cut to destinationSize - 1 characters.
 void QUORFixPath(const char* source, char* destination, size_t destinationSize);

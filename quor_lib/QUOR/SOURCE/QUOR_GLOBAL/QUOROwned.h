@@ -1,16 +1,17 @@
 // Ownership of a block of the engine allocator (a record with the parts it owns, an array, a
-// text) while it is being built or used in one block of code: until release() hands it over,
-// the owner frees it with the given function when the block ends, also when a Fatal message or
-// an internal error aborts the call on the way.
+// text) or of an open stream while it is being built or used in one block of code: until
+// release() hands it over, the owner frees it with the given function (whose answer, if any, is
+// ignored: a module's release function or a stream's close) when the block ends, also when a
+// Fatal message or an internal error aborts the call on the way.
 #ifndef QUOR_OWNED_H
 #define QUOR_OWNED_H
 
 #include <cstdint>
 
-template <typename Record>
+template <typename Record, typename Free = void (*)(Record*)>
 class QUOROwned {
 public:
-    QUOROwned(Record* record, void (*freeRecord)(Record*)) : m_record(record), m_freeRecord(freeRecord) {}
+    QUOROwned(Record* record, Free freeRecord) : m_record(record), m_freeRecord(freeRecord) {}
     ~QUOROwned()
     {
         if (m_record != nullptr) {
@@ -34,7 +35,7 @@ public:
 
 private:
     Record* m_record;
-    void (*m_freeRecord)(Record*);
+    Free m_freeRecord;
 };
 
 #endif

@@ -263,7 +263,7 @@ int32_t QUORLoadUnitsTable(void)
         reportInfo("Check if environment variable %s defined", UNITS_DIRECTORY_VARIABLE);
         return 0;
     }
-    const QUOROwned<FILE> closer(stream, QUORFileRelease);
+    const QUOROwned closer(stream, QUORFileClose);
     return loadStream(stream) ? 1 : 0;
 }
 

@@ -115,11 +115,10 @@ bool ComGenPluginApi::executePluginFunc(unsigned long number, CallbackOrigin_e o
     }
     try {
         return (call.plugin->*call.function)(origin);
-    } catch (const QUORAbortedCall&) {
-        throw;  // the engine aborted the call
-    } catch (const std::bad_alloc&) {
-        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
+        if (QUORAbortsCall(failure)) {
+            throw;
+        }
         logError("Critical Failure during plugin " + call.name + " execution: " + failure.what());
         return false;
     }
@@ -237,11 +236,10 @@ bool ComGenPluginApi::getEnvParam(const char* name, double time, double* values)
     try {
         environment->getParameterAtTime(name, time, values);
         return true;
-    } catch (const QUORAbortedCall&) {
-        throw;  // the engine aborted the call
-    } catch (const std::bad_alloc&) {
-        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
+        if (QUORAbortsCall(failure)) {
+            throw;
+        }
         logError(std::string("Error during environment parsing ") + failure.what());
         return false;
     }

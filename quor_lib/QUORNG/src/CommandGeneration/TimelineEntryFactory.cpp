@@ -24,9 +24,10 @@ TimelineEntryInstance* makeInitialised(Make make)
             instance->init();
         }
         return instance.release();
-    } catch (const QUORAbortedCall&) {
-        throw;
     } catch (const std::runtime_error& error) {
+        if (QUORAbortsCall(error)) {
+            throw;
+        }
         PluginLogger().logError(error.what());
         return nullptr;
     }

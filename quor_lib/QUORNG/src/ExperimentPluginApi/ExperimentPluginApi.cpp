@@ -121,11 +121,10 @@ Result ExperimentPluginApi::callFunction(const std::map<Key, Call>& registry, co
         const std::string text = "Simulation aborted in plugin " + function + " execution: " + aborted.what();
         logger.logError(text);
         throw abort_simulation(text);
-    } catch (const QUORAbortedCall&) {
-        throw;  // the engine aborted the call
-    } catch (const std::bad_alloc&) {
-        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
+        if (QUORAbortsCall(failure)) {
+            throw;
+        }
         logger.logError("Critical Failure during plugin " + function + " " + kind + " execution: " + failure.what());
         return failed;
     }

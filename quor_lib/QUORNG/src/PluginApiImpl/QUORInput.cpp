@@ -69,11 +69,10 @@ void QUORInput::update(void* record)
     }
     try {
         updateFromEngine(record);
-    } catch (const QUORAbortedCall&) {
-        throw;  // the engine aborted the call
-    } catch (const std::bad_alloc&) {
-        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
+        if (QUORAbortsCall(failure)) {
+            throw;
+        }
         const std::string text = std::string("Object ") + m_item + " : " + failure.what();
         printf(" buffer: %s\n", text.c_str());
         throw std::runtime_error(text);

@@ -121,11 +121,10 @@ bool Trigger::updateInputs(void* record)
         for (auto& input : m_inputs) {
             input->update(record);
         }
-    } catch (const QUORAbortedCall&) {
-        throw;  // the engine aborted the call
-    } catch (const std::bad_alloc&) {
-        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
+        if (QUORAbortsCall(failure)) {
+            throw;
+        }
         abortRun("Caught exception during input parameter update: %s", failure.what());
         return false;
     }
@@ -148,11 +147,10 @@ bool Trigger::callPlugin()
                                  m_experiment + ". Reason: " + abort.what();
         abortRun("%s", text.c_str());
         throw abort_simulation(text);
-    } catch (const QUORAbortedCall&) {
-        throw;  // the engine aborted the call
-    } catch (const std::bad_alloc&) {
-        throw;  // memory ran out: the call is aborted
     } catch (const std::exception& failure) {
+        if (QUORAbortsCall(failure)) {
+            throw;
+        }
         abortRun("Caught exception during trigger execution: %s", failure.what());
         return false;
     }
