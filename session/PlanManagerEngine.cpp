@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "InputReaderExt.h"
-#include "QUORAbortedCall.h"
 
 namespace {
 
@@ -67,11 +66,7 @@ int PlanManagerEngine::initInstSimulator()
         return -1;
     }
     instSimulator->setAppConfiguration(appConfiguration);
-    try {
-        instSimulator->initSim();
-    } catch (const QUORAbortedCall& error) {
-        instSimulator->abortAfterEngineError(error);
-    }
+    instSimulator->callEngine([this] { return instSimulator->initSim(); });
     return 0;
 }
 
@@ -99,11 +94,13 @@ int PlanManagerEngine::loadTimelines(orvo::ProgressHandlerIF* progress)
     if (!isSimulatorInitialised()) {
         return -1;
     }
-    try {
+    const int engineLoaded = instSimulator->callEngine([this] {
         loadInstrumentFiles();
         quorng::InputReaderExt::Instance()->expand();
-    } catch (const QUORAbortedCall& error) {
-        return instSimulator->abortAfterEngineError(error);
+        return 0;
+    });
+    if (engineLoaded < 0) {
+        return -1;
     }
     const AppConfiguration::inputFiles_s& inputs = appConfiguration->sessionConfiguration.inputFiles;
     const bool xmlGiven = pathExists(inputs.xmlPtrPath);

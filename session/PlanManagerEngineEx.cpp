@@ -3,14 +3,12 @@
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
-#include <new>
 #include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "InputReaderExt.h"
-#include "QUORAbortedCall.h"
 #include "TimeUtils.h"
 
 namespace {
@@ -68,13 +66,7 @@ int PlanManagerEngineEx::initInstSimulator()
     releaseInstSimulator();
     instSimulator = new QuorInstSimulator(m_reportHandler);
     instSimulator->setAppConfiguration(appConfiguration);
-    try {
-        return instSimulator->initSim() < 0 ? -1 : 0;
-    } catch (const QUORAbortedCall& error) {
-        return instSimulator->abortAfterEngineError(error);
-    } catch (const std::bad_alloc&) {
-        return instSimulator->abortAfterOutOfMemory();
-    }
+    return instSimulator->callEngine([this] { return instSimulator->initSim() < 0 ? -1 : 0; });
 }
 
 int PlanManagerEngineEx::initSimulator()
@@ -109,13 +101,7 @@ int PlanManagerEngineEx::loadInstrumentTimelines(std::string eventFile, std::str
         logMessage(MessageInstance::SEVERITY_ERROR, ENGINE_NOT_INITIALISED);
         return -1;
     }
-    try {
-        return loadEventsAndTimeline(eventFile, timelineFile);
-    } catch (const QUORAbortedCall& error) {
-        return instSimulator->abortAfterEngineError(error);
-    } catch (const std::bad_alloc&) {
-        return instSimulator->abortAfterOutOfMemory();
-    }
+    return instSimulator->callEngine([&] { return loadEventsAndTimeline(eventFile, timelineFile); });
 }
 
 int PlanManagerEngineEx::loadEventsAndTimeline(const std::string& eventFile, const std::string& timelineFile)

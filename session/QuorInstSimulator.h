@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,11 @@
 #include "AppConfiguration.h"
 #include "ITimelineInstance.h"
 #include "InstSimInterface.h"
+#include "QUORAbortedCall.h"
 #include "QUORMessageBuffer.h"
 #include "QUORNGCore.h"
 #include "ReportHelper.h"
-
-class QUORAbortedCall;
+#include "abort_simulation.h"
 
 namespace quorng {
 class InputReaderExt;
@@ -117,9 +118,20 @@ public:
     // After the engine core aborted a call: closes the report files, releases every engine module
     // and logs the error as ERROR; -1.
     int abortAfterEngineError(const QUORAbortedCall& error);
-    // After memory ran out above the engine core (std::bad_alloc) in the middle of an engine
-    // call: as abortAfterEngineError with "Out of memory".
-    int abortAfterOutOfMemory();
+    // Runs a call into the engine and answers what it answers; when the engine core aborts it
+    // (QUORAbortedCall), or memory runs out on the way (std::bad_alloc, as "Out of memory"),
+    // abortAfterEngineError answers instead.
+    template <typename Call>
+    int callEngine(Call call)
+    {
+        try {
+            return call();
+        } catch (const QUORAbortedCall& error) {
+            return abortAfterEngineError(error);
+        } catch (const std::bad_alloc&) {
+            return abortAfterEngineError(QUORAbortedCall(QUOR_OUT_OF_MEMORY));
+        }
+    }
     // The releases of abortAfterEngineError, without the log: for a caller whose call stopped in
     // the middle of an engine call for another reason. Never throws.
     void releaseAfterAbort() noexcept;
@@ -156,7 +168,24 @@ private:
         double power;
     };
 
+    // A run operation: as callEngine, and a plug-in that ends the simulation ends the run
+    // gracefully (exitGracefully).
+    template <typename Operation>
+    int callRunOperation(Operation operation)
+    {
+        return callEngine([&] {
+            try {
+                return operation();
+            } catch (const quorng::abort_simulation&) {
+                return exitGracefully();
+            }
+        });
+    }
     int loadStaticInputs();
+    int prepareRun(double outputTimeStepSeconds, double timeStepSeconds, const AbsTime& start);
+    int stepTo(double time);
+    int finishRun();
+    int runWholeTimeline(FILE* messages, FILE* output, bool& writersOpen);
     void prepareExecutor(const AbsTime& start);
     void initOutputWriters();
     void openOutputWriters();

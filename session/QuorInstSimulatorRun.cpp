@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
-#include <new>
 
 #include "ConfigReader.h"
 #include "EHInternalError.h"
@@ -58,31 +57,28 @@ int32_t reportingInterval(double outputTimeStepSeconds, double timeStepSeconds)
 int QuorInstSimulator::initTimelineExecution(double outputTimeStepSeconds, double timeStepSeconds,
                                              const AbsTime& start)
 {
-    try {
-        resourceBaseline = quorng::ResourceBaselineReader::Instance();
-        commandGeneration = quorng::InputReaderExt::Instance();
-        if (outputWritersOn) {
-            OWReportingInterval = reportingInterval(outputTimeStepSeconds, timeStepSeconds);
-        }
-        prepareExecutor(start);
-        if (TEExecutionState == TE_STATE_ABORTED) {
-            executionCleanup();
-            return -1;
-        }
-        const int32_t firstOutputFileMessage = TENrOfDirectErrors;
-        initOutputWriters();
-        core.initialiseSimulation();
-        reportOutputFileMessages(firstOutputFileMessage);
-        pluginApi->notifySimulationStart();
-        runPrepared = true;
-        return 0;
-    } catch (const quorng::abort_simulation&) {
-        return exitGracefully();
-    } catch (const QUORAbortedCall& error) {
-        return abortAfterEngineError(error);
-    } catch (const std::bad_alloc&) {
-        return abortAfterOutOfMemory();
+    return callRunOperation([&] { return prepareRun(outputTimeStepSeconds, timeStepSeconds, start); });
+}
+
+int QuorInstSimulator::prepareRun(double outputTimeStepSeconds, double timeStepSeconds, const AbsTime& start)
+{
+    resourceBaseline = quorng::ResourceBaselineReader::Instance();
+    commandGeneration = quorng::InputReaderExt::Instance();
+    if (outputWritersOn) {
+        OWReportingInterval = reportingInterval(outputTimeStepSeconds, timeStepSeconds);
     }
+    prepareExecutor(start);
+    if (TEExecutionState == TE_STATE_ABORTED) {
+        executionCleanup();
+        return -1;
+    }
+    const int32_t firstOutputFileMessage = TENrOfDirectErrors;
+    initOutputWriters();
+    core.initialiseSimulation();
+    reportOutputFileMessages(firstOutputFileMessage);
+    pluginApi->notifySimulationStart();
+    runPrepared = true;
+    return 0;
 }
 
 void QuorInstSimulator::prepareExecutor(const AbsTime& start)
@@ -153,31 +149,28 @@ int QuorInstSimulator::setExecEnvData(bool enabled, double sunAspectAngle, doubl
 
 int QuorInstSimulator::executeTimelineTimeStep(double time)
 {
-    try {
-        bool initialPass = false;
-        if (TEExecutionState == TE_STATE_INITIALISED) {
-            if (makeInitialPass() < 0) {
-                return -1;
-            }
-            initialPass = true;
+    return callRunOperation([&] { return stepTo(time); });
+}
+
+int QuorInstSimulator::stepTo(double time)
+{
+    bool initialPass = false;
+    if (TEExecutionState == TE_STATE_INITIALISED) {
+        if (makeInitialPass() < 0) {
+            return -1;
         }
-        while (TEExecutionState == TE_STATE_RUNNING) {
-            if (eventsLoaded && EHExecutionState != EH_STATE_INITIALISED) {
-                return 0;
-            }
-            if (time - timeTolerance <= TECurrentDateTime) {
-                return 0;
-            }
-            advanceTo(time, initialPass);
-        }
-        return 0;
-    } catch (const quorng::abort_simulation&) {
-        return exitGracefully();
-    } catch (const QUORAbortedCall& error) {
-        return abortAfterEngineError(error);
-    } catch (const std::bad_alloc&) {
-        return abortAfterOutOfMemory();
+        initialPass = true;
     }
+    while (TEExecutionState == TE_STATE_RUNNING) {
+        if (eventsLoaded && EHExecutionState != EH_STATE_INITIALISED) {
+            return 0;
+        }
+        if (time - timeTolerance <= TECurrentDateTime) {
+            return 0;
+        }
+        advanceTo(time, initialPass);
+    }
+    return 0;
 }
 
 // The first pass at the prepared time; -1 when the executor aborted in it.
@@ -294,33 +287,30 @@ const QuorInstSimulator::powerModelValues_t* QuorInstSimulator::getPowerValues()
 // or released already) there is nothing to finish.
 int QuorInstSimulator::terminateTimelineExecution()
 {
-    try {
-        if (!runPrepared) {
-            return -1;
-        }
-        if (TEExecutionState == TE_STATE_ABORTED) {
-            executionCleanup();
-            return -1;
-        }
-        runPrepared = false;
-        TimelineExecutorFinish();
-        OutputWriterFinish();
-        core.finaliseSimulation();
-        TimelineExecutorCleanup();
-        if (TETotalConflicts > 0) {
-            logMessage(MessageInstance::SEVERITY_INFO,
-                       std::to_string(TETotalConflicts) + " conflicts detected during execution");
-        }
-        OutputWriterCleanup();
-        pluginApi->notifySimulationEnd();
-        return 0;
-    } catch (const quorng::abort_simulation&) {
-        return exitGracefully();
-    } catch (const QUORAbortedCall& error) {
-        return abortAfterEngineError(error);
-    } catch (const std::bad_alloc&) {
-        return abortAfterOutOfMemory();
+    return callRunOperation([&] { return finishRun(); });
+}
+
+int QuorInstSimulator::finishRun()
+{
+    if (!runPrepared) {
+        return -1;
     }
+    if (TEExecutionState == TE_STATE_ABORTED) {
+        executionCleanup();
+        return -1;
+    }
+    runPrepared = false;
+    TimelineExecutorFinish();
+    OutputWriterFinish();
+    core.finaliseSimulation();
+    TimelineExecutorCleanup();
+    if (TETotalConflicts > 0) {
+        logMessage(MessageInstance::SEVERITY_INFO,
+                   std::to_string(TETotalConflicts) + " conflicts detected during execution");
+    }
+    OutputWriterCleanup();
+    pluginApi->notifySimulationEnd();
+    return 0;
 }
 
 // A plug-in ended the simulation: the engine is released.
@@ -344,11 +334,6 @@ int QuorInstSimulator::abortAfterEngineError(const QUORAbortedCall& error)
     engineAborted = true;
     logMessage(MessageInstance::SEVERITY_ERROR, error.what());
     return -1;
-}
-
-int QuorInstSimulator::abortAfterOutOfMemory()
-{
-    return abortAfterEngineError(QUORAbortedCall(QUOR_OUT_OF_MEMORY));
 }
 
 // The report files written so far are closed and every engine module is released. A load that

@@ -3,7 +3,6 @@
 // downlink state traces of the command-generation timeline's link actions.
 #include <cstdio>
 #include <memory>
-#include <new>
 
 #include <fmt/format.h>
 
@@ -12,7 +11,6 @@
 #include "OutputWriter.h"
 #include "PluginApiImpl.h"
 #include "QUORValue.h"
-#include "QUORAbortedCall.h"
 #include "QuorInstSimulator.h"
 #include "ResourceBaselineReader.h"
 #include "TEErrorHandler.h"
@@ -109,42 +107,46 @@ int QuorInstSimulator::executeTimelinePro()
     FilePtr messages(std::fopen(outputFilePath(RUN_MESSAGE_FILE).c_str(), "w"));
     FilePtr output(std::fopen(outputFilePath(RUN_OUTPUT_FILE).c_str(), "w"));
     bool writersOpen = false;
-    try {
-        resourceBaseline = quorng::ResourceBaselineReader::Instance();
-        commandGeneration = quorng::InputReaderExt::Instance();
-        prepareProRun(messages.get());
-        if (TEExecutionState == TE_STATE_ABORTED) {
-            executionCleanup();
-            return -1;
-        }
-        const int32_t firstOutputFileMessage = TENrOfDirectErrors;
-        openOutputWriters();
-        writersOpen = true;
-        core.initialiseSimulation();
-        reportOutputFileMessages(firstOutputFileMessage);
-        if (makeProStep(true) < 0) {
-            return -1;
-        }
-        if (output != nullptr) {
-            std::fflush(output.get());
-        }
-        while (TEExecutionState == TE_STATE_RUNNING) {
-            if (makeProStep(false) < 0) {
-                return -1;
+    return callEngine([&] {
+        try {
+            return runWholeTimeline(messages.get(), output.get(), writersOpen);
+        } catch (const quorng::abort_simulation&) {
+            if (writersOpen) {
+                OutputWriterCleanup();
             }
+            return exitGracefully();
         }
-        finishProRun(messages.get());
-        return 0;
-    } catch (const quorng::abort_simulation&) {
-        if (writersOpen) {
-            OutputWriterCleanup();
-        }
-        return exitGracefully();
-    } catch (const QUORAbortedCall& error) {
-        return abortAfterEngineError(error);
-    } catch (const std::bad_alloc&) {
-        return abortAfterOutOfMemory();
+    });
+}
+
+// The run of executeTimelinePro; writersOpen is set once the report writers are open.
+int QuorInstSimulator::runWholeTimeline(FILE* messages, FILE* output, bool& writersOpen)
+{
+    resourceBaseline = quorng::ResourceBaselineReader::Instance();
+    commandGeneration = quorng::InputReaderExt::Instance();
+    prepareProRun(messages);
+    if (TEExecutionState == TE_STATE_ABORTED) {
+        executionCleanup();
+        return -1;
     }
+    const int32_t firstOutputFileMessage = TENrOfDirectErrors;
+    openOutputWriters();
+    writersOpen = true;
+    core.initialiseSimulation();
+    reportOutputFileMessages(firstOutputFileMessage);
+    if (makeProStep(true) < 0) {
+        return -1;
+    }
+    if (output != nullptr) {
+        std::fflush(output);
+    }
+    while (TEExecutionState == TE_STATE_RUNNING) {
+        if (makeProStep(false) < 0) {
+            return -1;
+        }
+    }
+    finishProRun(messages);
+    return 0;
 }
 
 // The executor over the whole operations timeline, stopping at its end, conflicts reported.
