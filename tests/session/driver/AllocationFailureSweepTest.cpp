@@ -16,9 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ForkedSessionRun.h"
-#include "NormalisedRunText.h"
 #include "QUORMemoryUtils.h"
-#include "RunOutputFiles.h"
 #include "SessionExports.h"
 #include "SessionScenario.h"
 
@@ -38,25 +36,14 @@ struct SessionRecord {
     std::map<std::string, std::string> files;
 };
 
-void clearOutputs(const SessionScenario& scenario)
-{
-    fs::remove_all(scenario.path("OUTPUT"));
-    fs::create_directories(scenario.path("OUTPUT"));
-}
-
 SessionRecord recordOf(const SessionScenario& scenario)
 {
-    SessionRecord record;
-    record.answers = scenario.read("answers.txt");
-    for (const std::string& name : runOutputFilesUnder(scenario.path("OUTPUT"))) {
-        record.files[name] = normalisedRunText(scenario.read("OUTPUT/" + name), scenario.root());
-    }
-    return record;
+    return {scenario.read("answers.txt"), scenario.normalisedOutputs()};
 }
 
 SessionRecord runSession(const SessionScenario& scenario)
 {
-    clearOutputs(scenario);
+    scenario.clearOutputs();
     ForkedSessionRun::runInThisProcess(scenario.root());
     return recordOf(scenario);
 }
@@ -119,16 +106,7 @@ std::string firstDifference(const SessionRecord& session, const SessionRecord& r
     if (session.answers != reference.answers) {
         return "answers, " + runOutputFirstDifference(session.answers, reference.answers);
     }
-    for (const auto& [name, text] : reference.files) {
-        const auto written = session.files.find(name);
-        if (written == session.files.end()) {
-            return name + " not written";
-        }
-        if (written->second != text) {
-            return name + ", " + runOutputFirstDifference(written->second, text);
-        }
-    }
-    return session.files.size() == reference.files.size() ? "" : "other files written";
+    return runOutputsFirstDifference(session.files, reference.files);
 }
 
 TEST(AllocationFailureSweepTest, EachFailedAllocationAbortsItsCallAndTheNextSessionRunsAsAFreshOne)
@@ -137,7 +115,7 @@ TEST(AllocationFailureSweepTest, EachFailedAllocationAbortsItsCallAndTheNextSess
     GTEST_SKIP() << "the library is built without its test hooks (QUOR_TEST_HOOKS)";
 #else
     SessionScenario demo("../demo/scenario", "demo");
-    clearOutputs(demo);
+    demo.clearOutputs();
     const ForkedSessionRun fresh(demo.root(), 120);
     ASSERT_TRUE(fresh.endedNormally()) << fresh.ending();
     const SessionRecord reference = recordOf(demo);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,7 +17,6 @@
 
 #include "EHErrorHandler.h"
 #include "EventHandler.h"
-#include "NormalisedRunText.h"
 #include "QUORGlobal.h"
 #include "RunOutputFiles.h"
 #include "SessionExports.h"
@@ -43,30 +41,21 @@ struct WholeSession {
 // Initialises, runs, writes the output timeline into OUTPUT and closes.
 WholeSession runWholeSession(const SessionScenario& scenario)
 {
-    std::filesystem::remove_all(scenario.path("OUTPUT"));
-    std::filesystem::create_directories(scenario.path("OUTPUT"));
+    scenario.clearOutputs();
     WholeSession session;
     session.answers = {sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()),
                        sgi_executeTimeline(),
                        sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
                                                scenario.path("OUTPUT/segments.txt").c_str())};
     sgi_close();
-    for (const std::string& file : runOutputFilesUnder(scenario.path("OUTPUT"))) {
-        session.files[file] = normalisedRunText(scenario.read("OUTPUT/" + file), scenario.root());
-    }
+    session.files = scenario.normalisedOutputs();
     return session;
 }
 
 void expectSameSession(const WholeSession& later, const WholeSession& fresh, const std::string& name)
 {
     EXPECT_EQ(later.answers, fresh.answers) << name;
-    ASSERT_EQ(later.files.size(), fresh.files.size()) << name;
-    for (const auto& [file, text] : fresh.files) {
-        const auto found = later.files.find(file);
-        ASSERT_NE(found, later.files.end()) << name << ": " << file;
-        EXPECT_TRUE(found->second == text) << name << ": " << file << "\n"
-                                           << runOutputFirstDifference(found->second, text);
-    }
+    EXPECT_EQ(runOutputsFirstDifference(later.files, fresh.files), "") << name;
 }
 
 // The demo's camera gets the field of view WIDE, the definitions the field-of-view event and the

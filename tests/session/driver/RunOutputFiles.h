@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -37,6 +38,23 @@ inline std::string runOutputFirstDifference(const std::string& actual, const std
         start = actualEnd + 1;
         line++;
     }
+}
+
+// Where the texts a run wrote (by file name) first differ from those expected: a file missing, the
+// first differing line of a file, or files that were not expected; empty when they agree.
+inline std::string runOutputsFirstDifference(const std::map<std::string, std::string>& written,
+                                             const std::map<std::string, std::string>& expected)
+{
+    for (const auto& [name, text] : expected) {
+        const auto found = written.find(name);
+        if (found == written.end()) {
+            return name + " not written";
+        }
+        if (found->second != text) {
+            return name + ", " + runOutputFirstDifference(found->second, text);
+        }
+    }
+    return written.size() == expected.size() ? "" : "other files written";
 }
 
 #endif

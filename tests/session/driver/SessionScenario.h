@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "NormalisedRunText.h"
+#include "RunOutputFiles.h"
 #include "ScratchDirectory.h"
 #include "SessionExports.h"
 
@@ -52,6 +55,24 @@ public:
     void write(const std::string& relative, const std::string& text) const
     {
         std::ofstream(root_ / relative, std::ios::trunc) << text;
+    }
+
+    // Empties the OUTPUT folder.
+    void clearOutputs() const
+    {
+        std::filesystem::remove_all(root_ / "OUTPUT");
+        std::filesystem::create_directories(root_ / "OUTPUT");
+    }
+
+    // The texts of the files under OUTPUT, by their names there, without what differs from run to
+    // run (normalisedRunText).
+    std::map<std::string, std::string> normalisedOutputs() const
+    {
+        std::map<std::string, std::string> texts;
+        for (const std::string& name : runOutputFilesUnder(root_ / "OUTPUT")) {
+            texts[name] = normalisedRunText(read("OUTPUT/" + name), root());
+        }
+        return texts;
     }
 
     // Replaces the first occurrence of a text in a file.
