@@ -119,20 +119,38 @@ const char* answerCall(Call call) noexcept
     return reported ? buildAnswer(success, logger) : OUT_OF_MEMORY_ANSWER;
 }
 
+// Logs a failed write to the runtime error file of the session's engine, if any.
+void reportRuntimeErrorFile()
+{
+    if (plm != nullptr && plm->getInstSimulator() != nullptr) {
+        plm->getInstSimulator()->reportRuntimeErrorFile();
+    }
+}
+
 // A call that drives the engine: an exception that reaches the boundary may have stopped it in
 // the middle of an engine call, so the engine is released as after an abort of the engine core.
+// The engine prints on the runtime error file during the call: messages that could not be
+// written there are reported in the call's answer.
 template <typename Call>
 const char* answerEngineCall(Call call) noexcept
 {
     return answerCall([&] {
+        bool success = false;
         try {
-            return call();
+            success = call();
         } catch (...) {
             if (plm != nullptr && plm->getInstSimulator() != nullptr) {
                 plm->getInstSimulator()->releaseAfterAbort();
             }
+            try {
+                reportRuntimeErrorFile();
+            } catch (...) {
+                // The exception of the call is the one reported.
+            }
             throw;
         }
+        reportRuntimeErrorFile();
+        return success;
     });
 }
 
