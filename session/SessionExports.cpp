@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AppConfiguration.h"
+#include "OutputWriterHelper.h"
 #include "PlanManagerEngineEx.h"
 #include "QUORAbortedCall.h"
 #include "ReportHandler.h"
@@ -187,6 +188,21 @@ void openOutputFile(std::ofstream& stream, const std::string& path)
     }
 }
 
+// Closes a file that was opened; one that could not be written whole is reported with the
+// reason.
+void closeOutputFile(std::ofstream& stream, const std::string& path)
+{
+    if (!stream.is_open()) {
+        return;
+    }
+    const int error = quorng::OutputWriterHelper::closeStream(stream);
+    if (error != 0) {
+        BoundaryLog("SKIFF", logger)
+            .logMessage(MessageInstance::SEVERITY_ERROR,
+                        "Cannot write output file: " + path + ": " + std::strerror(error));
+    }
+}
+
 bool scenarioRootExists(const std::string& scenarioRoot)
 {
     std::error_code statusError;
@@ -252,19 +268,23 @@ const char* sgi_executeTimeline(void)
     });
 }
 
-// Files that cannot be opened receive nothing and are named in the log; the answer is success
-// all the same.
+// Files that cannot be opened receive nothing, and files that cannot be written whole are cut
+// short: both are named in the log; the answer is success all the same.
 const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath)
 {
     if (!sessionIsOpen()) {
         return answerNoSession();
     }
     return answerCall([&] {
+        const std::string jsonPath = textOf(jsonFilePath);
+        const std::string textPath = textOf(textFilePath);
         std::ofstream jsonStream;
         std::ofstream textStream;
-        openOutputFile(jsonStream, textOf(jsonFilePath));
-        openOutputFile(textStream, textOf(textFilePath));
+        openOutputFile(jsonStream, jsonPath);
+        openOutputFile(textStream, textPath);
         plm->exportJsonTimeline(jsonStream, textStream);
+        closeOutputFile(jsonStream, jsonPath);
+        closeOutputFile(textStream, textPath);
         return true;
     });
 }
