@@ -29,12 +29,13 @@ void releaseChainPath(void* block)
 // any name or through a link) is refused and includes cannot nest without bound.
 QUOROpenFileChain_t openDefinitionFiles = {IRAllocateMemory, releaseChainPath, {}, 0};
 
-// Opens a file for binary input; a name too long for the traces, or a directory (whose reading
-// would throw), stays closed.
+// Opens a file for binary input; a name too long for the traces, or anything but a regular file
+// (a folder's reading would throw, a named pipe's opening would wait for a writer, a device would
+// read without end), stays closed.
 void openForReading(std::ifstream& input, const std::string& path)
 {
     std::error_code ignored;
-    if (path.size() < QUOR_MAX_FILENAME_LENGTH && !std::filesystem::is_directory(path, ignored)) {
+    if (path.size() < QUOR_MAX_FILENAME_LENGTH && std::filesystem::is_regular_file(path, ignored)) {
         input.open(path, std::ios::binary);
     }
 }
