@@ -214,4 +214,41 @@ TEST_F(UnusableSessionSettingsTest, AnIncludedFolderPipeOrDeviceCannotBeOpened)
     }
 }
 
+// A file whose reading fails (here the process's own memory, which reads with an input/output
+// error from its start) is an Error of its reader that names the file and the reason, not an
+// empty file. The call that reads it answers as for any Error of that reader: a timeline with
+// errors runs no step, and the run answers success.
+TEST_F(UnusableSessionSettingsTest, ReadErrorsAreErrorsOfTheirReaders)
+{
+    const struct {
+        std::string key;
+        std::string written;
+        bool readAtInit;
+        bool readingSucceeds;
+        std::string error;
+    } cases[] = {
+        {"configFileName", "quor.cfg", true, false, "Cannot read file mem: Input/output error"},
+        {"edfFileName", "../EDF/mission.edf", true, false, "Cannot read file mem: Input/output error"},
+        {"eventDefFileName", "events.def", true, false, "Cannot read file mem: Input/output error"},
+        {"observationDefFileName", "", true, false, "Cannot read file /proc/self/mem: Input/output error"},
+        {"segmentTimelineFilePath", "segment.itl", false, true, "Cannot read file /proc/self/mem: Input/output error"},
+        {"eventTimelineFilePath", "input_events.evf", false, false, "Cannot read file mem: Input/output error"},
+    };
+    for (const auto& testCase : cases) {
+        const SessionScenario scenario("session/driver/data/scenario", testCase.key);
+        scenario.replace("session.json", "\"" + testCase.key + "\": \"" + testCase.written + "\"",
+                         "\"" + testCase.key + "\": \"/proc/self/mem\"");
+        json answer = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+        if (!testCase.readAtInit) {
+            ASSERT_TRUE(answer["isSuccessfull"]) << testCase.key;
+            answer = json::parse(sgi_executeTimeline());
+        }
+        EXPECT_EQ(answer["isSuccessfull"], testCase.readingSucceeds) << testCase.key;
+        const std::vector<std::string> errors = answerTexts(answer, "ERROR");
+        EXPECT_NE(std::find(errors.begin(), errors.end(), testCase.error), errors.end())
+            << testCase.key << ": " << ::testing::PrintToString(errors);
+        sgi_close();
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "GenericDefFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -169,6 +170,13 @@ bool GenericDefFile::readLines()
         if (!Utils::lineIsComment(line, BLANKS)) {
             dispatch(line);
         }
+    }
+    // A read that failed ends the lines as the end of the file would: the file was not read whole.
+    if (inputStream.bad()) {
+        const char* reason = std::strerror(errno);
+        std::ostringstream message;
+        message << "Cannot read file " << getFullFileName() << ": " << reason;
+        reportError(message);
     }
     return true;
 }
