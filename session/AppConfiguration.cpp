@@ -249,11 +249,18 @@ std::string notAFile(const fs::path& path)
 
 }  // namespace
 
+bool AppConfiguration::readsObservationDefinitions(const fs::path& path)
+{
+    return path.parent_path().string().size() > SHORTEST_OBSERVATION_PATH_PART &&
+           path.filename().string().size() > SHORTEST_OBSERVATION_PATH_PART;
+}
+
 // Only a regular file is read where the planning engine reads one: a folder would be read as an
 // empty file, a named pipe would keep the reading waiting for a writer, a device would read
 // without end. The runtime error file is written, and a named pipe there would keep the opening
 // waiting for a reader. A name that ends with a separator (an empty or absent one among them)
-// names no file: the readers take their default name in that folder.
+// names no file: the readers take their default name in that folder. The observation
+// definitions are looked at only where they are read.
 bool AppConfiguration::checkInputFiles()
 {
     const instumentSimulationConfiguration_s& instrument = sessionConfiguration.instumentSimulationConfiguration;
@@ -270,7 +277,11 @@ bool AppConfiguration::checkInputFiles()
     };
     bool valid = true;
     for (const auto& [key, path] : files) {
-        const std::string kind = path->has_filename() ? notAFile(*path) : std::string();
+        if (!path->has_filename() ||
+            (path == &instrument.observationDefFileName && !readsObservationDefinitions(*path))) {
+            continue;
+        }
+        const std::string kind = notAFile(*path);
         if (!kind.empty()) {
             logMessage(MessageInstance::SEVERITY_ERROR,
                        std::string(key) + " names " + kind + ", not a file: \"" + path->string() + "\"");

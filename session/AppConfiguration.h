@@ -106,6 +106,10 @@ public:
     // time; empty for a step that a run can take.
     static std::string stepError(const std::string& key, double seconds);
 
+    // Whether the planning engine reads the observation definitions of the path: only when both
+    // its folder and its name are longer than two characters.
+    static bool readsObservationDefinitions(const std::filesystem::path& path);
+
     // Copies the first member named key into field when it is a string; false otherwise.
     static bool parseElement(const rapidjson::Value& section, const char* key, std::string& field);
 
@@ -114,6 +118,8 @@ public:
     std::filesystem::path rootPath;
 
 private:
+    static const std::size_t SHORTEST_OBSERVATION_PATH_PART = 2;
+
     void reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
                           const char* message);
     void parseSections(const rapidjson::Value& session, bool& filterTimesValid);
