@@ -185,20 +185,42 @@ double latestValidTime()
     return lastDay + orvo::TimeUtils::SECONDS_PER_DAY;
 }
 
-}  // namespace
-
 // A run adds the step to an absolute time until it passes the end, and the engine follows only
 // when the sum lies more than its tolerance after its own time. A sum is rounded to the doubles
 // around it, which lie up to 2^-22 s (about 0.24 us) apart at the valid dates: a step that moves
 // the latest valid time by more than the tolerance moves every valid time by more than it.
+bool isUsableStep(double seconds)
+{
+    const double latest = latestValidTime();
+    return (latest + seconds) - latest > ENGINE_TIME_TOLERANCE;
+}
+
+// The smallest step that isUsableStep accepts (about 1.073e-6 s), found once by bisection: the
+// rounding of the sums makes it a little more than the tolerance.
+double smallestUsableStep()
+{
+    static const double smallest = [] {
+        double unusable = 0.0;
+        double usable = 1.0;
+        for (int halving = 0; halving < 200 && std::nextafter(unusable, usable) < usable; ++halving) {
+            const double middle = unusable + (usable - unusable) / 2.0;
+            (isUsableStep(middle) ? usable : unusable) = middle;
+        }
+        return usable;
+    }();
+    return smallest;
+}
+
+}  // namespace
+
 std::string AppConfiguration::stepError(const std::string& key, double seconds)
 {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) {
         return key + " missing or not positive";
     }
-    const double latest = latestValidTime();
-    if (!((latest + seconds) - latest > ENGINE_TIME_TOLERANCE)) {
-        return fmt::format("{} of {}s cannot advance the simulation time", key, seconds);
+    if (!isUsableStep(seconds)) {
+        return fmt::format("{} of {}s is below the smallest usable step of {:.4g}s", key, seconds,
+                           smallestUsableStep());
     }
     return std::string();
 }

@@ -102,8 +102,9 @@ public:
     int readFromJsonFile(const std::string& fileName);
 
     // Why a run cannot step by the value of the key ("timeStep" or "outputTimeStep"): a step
-    // that is missing, not positive or not finite, or one too small to advance the simulation
-    // time; empty for a step that a run can take.
+    // that is missing, not positive or not finite, or one below the smallest step that advances
+    // the simulation time at every valid date (which the text names); empty for a step that a run
+    // can take.
     static std::string stepError(const std::string& key, double seconds);
 
     // Whether the planning engine reads the observation definitions of the path: only when both

@@ -63,7 +63,7 @@ TEST_F(UnusableSessionSettingsTest, StepsThatCannotAdvanceTheTimeAreRefused)
             const json init = json::parse(run.answers().substr(0, run.answers().find('\n')));
             EXPECT_FALSE(init["isSuccessfull"]) << name;
             EXPECT_EQ(answerTexts(init, "ERROR"),
-                      std::vector<std::string>{key + " of " + step.shown + "s cannot advance the simulation time"})
+                      std::vector<std::string>{key + " of " + step.shown + "s is below the smallest usable step of 1.073e-06s"})
                 << name;
         }
     }
@@ -214,7 +214,7 @@ TEST_F(UnusableSessionSettingsTest, TheOrchestratorRefusesAStepThatCannotAdvance
             std::cerr << takeLogged(log).back() << std::endl;
             _exit(0);
         },
-        ::testing::ExitedWithCode(0), "SKIFF ERROR timeStep of 1e-300s cannot advance the simulation time");
+        ::testing::ExitedWithCode(0), "SKIFF ERROR timeStep of 1e-300s is below the smallest usable step of 1.073e-06s");
 }
 
 // A folder, a named pipe or a device reaches the engine's readers by other ways too, here as a
