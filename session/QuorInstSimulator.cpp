@@ -304,6 +304,7 @@ int QuorInstSimulator::loadInputTimelineFile(const std::string& directory, const
     // Resolving re-sorts the timeline, which resets the reader's messages: the severity of the
     // reading is kept so that its errors still count.
     EHResolveEvents(1, 0);
+    reportResolutionMessages();
     // A timeline with errors stays loaded; the stopped event handler keeps the run from stepping.
     if (std::max(readSeverity, IRGetErrorSeverity()) > QUOR_WARNING) {
         EHExecutionState = EH_STATE_IN_ERROR;
@@ -375,7 +376,16 @@ int QuorInstSimulator::reportReaderMessages()
     IRPublishErrorBuffer(QUOR_INFO, QUOR_TRACE_NONE);
     reportBufferedMessages(IRErrorMessage, IRNrOfErrorMessages, IRErrorBufferOverflow, true);
     IRResetErrorBuffer();
+    reportResolutionMessages();
     return 0;
+}
+
+// The event handler prints the messages of a resolution itself, at its end; they are copied once
+// each, and its buffer emptied for those of a later resolution.
+void QuorInstSimulator::reportResolutionMessages()
+{
+    reportBufferedMessages(EHErrorMessage, EHNrOfErrorMessages, EHErrorBufferOverflow, true);
+    EHResetErrorBuffer();
 }
 
 void QuorInstSimulator::reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow,

@@ -99,8 +99,13 @@ public:
     int reportQUORerror(quorModule_e module);
     // The input timeline reader's messages buffered since its timeline was loaded (those of the
     // expansion of the command-generation timeline): printed to the message stream, copied into
-    // the session log with their own severities and cleared, before the run starts.
+    // the session log with their own severities and cleared, before the run starts; then the
+    // event handler's messages of that expansion (reportResolutionMessages).
     int reportReaderMessages();
+    // The event handler's buffered messages of the resolution of the timeline's events (of its
+    // loading, or of the expansion since): copied into the session log with their own severities
+    // and cleared.
+    void reportResolutionMessages();
     int reportMessage(const std::string& text);
     void resetFlags();
 
