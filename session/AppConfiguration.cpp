@@ -265,7 +265,7 @@ std::string notAFile(const fs::path& path)
     case fs::file_type::none:
         return std::string();
     default:
-        return "no regular file";
+        return "an entry of an unknown kind";
     }
 }
 
