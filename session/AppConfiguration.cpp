@@ -185,20 +185,42 @@ double latestValidTime()
     return lastDay + orvo::TimeUtils::SECONDS_PER_DAY;
 }
 
-}  // namespace
-
 // A run adds the step to an absolute time until it passes the end, and the engine follows only
 // when the sum lies more than its tolerance after its own time. A sum is rounded to the doubles
 // around it, which lie up to 2^-22 s (about 0.24 us) apart at the valid dates: a step that moves
 // the latest valid time by more than the tolerance moves every valid time by more than it.
+bool isUsableStep(double seconds)
+{
+    const double latest = latestValidTime();
+    return (latest + seconds) - latest > ENGINE_TIME_TOLERANCE;
+}
+
+// The smallest step that isUsableStep accepts (about 1.073e-6 s), found once by bisection: the
+// rounding of the sums makes it a little more than the tolerance.
+double smallestUsableStep()
+{
+    static const double smallest = [] {
+        double unusable = 0.0;
+        double usable = 1.0;
+        for (int halving = 0; halving < 200 && std::nextafter(unusable, usable) < usable; ++halving) {
+            const double middle = unusable + (usable - unusable) / 2.0;
+            (isUsableStep(middle) ? usable : unusable) = middle;
+        }
+        return usable;
+    }();
+    return smallest;
+}
+
+}  // namespace
+
 std::string AppConfiguration::stepError(const std::string& key, double seconds)
 {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) {
         return key + " missing or not positive";
     }
-    const double latest = latestValidTime();
-    if (!((latest + seconds) - latest > ENGINE_TIME_TOLERANCE)) {
-        return fmt::format("{} of {}s cannot advance the simulation time", key, seconds);
+    if (!isUsableStep(seconds)) {
+        return fmt::format("{} of {}s is below the smallest usable step of {:.4g}s", key, seconds,
+                           smallestUsableStep());
     }
     return std::string();
 }
@@ -220,9 +242,47 @@ bool AppConfiguration::checkTimeSteps()
     return valid;
 }
 
-// A folder given where the planning engine reads a file would be read as an empty file. A name
-// that ends with a separator (an empty or absent one among them) names no file: the readers take
-// their default name in that folder.
+namespace {
+
+// What the path names when that is neither a regular file, nor a link to one, nor nothing (a
+// missing file is left to the readers); empty otherwise.
+std::string notAFile(const fs::path& path)
+{
+    std::error_code statusError;
+    switch (fs::status(path, statusError).type()) {
+    case fs::file_type::directory:
+        return "a folder";
+    case fs::file_type::fifo:
+        return "a named pipe";
+    case fs::file_type::character:
+        return "a character device";
+    case fs::file_type::block:
+        return "a block device";
+    case fs::file_type::socket:
+        return "a socket";
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none:
+        return std::string();
+    default:
+        return "an entry of an unknown kind";
+    }
+}
+
+}  // namespace
+
+bool AppConfiguration::readsObservationDefinitions(const fs::path& path)
+{
+    return path.parent_path().string().size() > SHORTEST_OBSERVATION_PATH_PART &&
+           path.filename().string().size() > SHORTEST_OBSERVATION_PATH_PART;
+}
+
+// Only a regular file is read where the planning engine reads one: a folder would be read as an
+// empty file, a named pipe would keep the reading waiting for a writer, a device would read
+// without end. The runtime error file is written, and a named pipe there would keep the opening
+// waiting for a reader. A name that ends with a separator (an empty or absent one among them)
+// names no file: the readers take their default name in that folder. The observation
+// definitions are looked at only where they are read.
 bool AppConfiguration::checkInputFiles()
 {
     const instumentSimulationConfiguration_s& instrument = sessionConfiguration.instumentSimulationConfiguration;
@@ -235,13 +295,18 @@ bool AppConfiguration::checkInputFiles()
         {"observationDefFileName", &instrument.observationDefFileName},
         {"segmentTimelineFilePath", &inputs.segmentTimelineFilePath},
         {"eventTimelineFilePath", &inputs.eventTimelineFilePath},
+        {"runtimeErrorFilePath", &sessionConfiguration.outputFiles.runtimeErrorFilePath},
     };
     bool valid = true;
     for (const auto& [key, path] : files) {
-        std::error_code statusError;
-        if (path->has_filename() && fs::is_directory(*path, statusError)) {
+        if (!path->has_filename() ||
+            (path == &instrument.observationDefFileName && !readsObservationDefinitions(*path))) {
+            continue;
+        }
+        const std::string kind = notAFile(*path);
+        if (!kind.empty()) {
             logMessage(MessageInstance::SEVERITY_ERROR,
-                       std::string(key) + " names a folder, not a file: \"" + path->string() + "\"");
+                       std::string(key) + " names " + kind + ", not a file: \"" + path->string() + "\"");
             valid = false;
         }
     }

@@ -96,14 +96,20 @@ public:
     explicit AppConfiguration(ReportHandler& reportHandler);
 
     // Fills the configuration from the file: 0 on success, -1 when the file is missing,
-    // unreadable or not valid JSON, a filter time cannot be read, a time step is missing or
-    // cannot advance the simulation time, or an input file of the planning engine names a folder.
+    // unreadable or not valid JSON, a filter time cannot be read, a time step is missing or too
+    // small for a run, or an input file of the planning engine, or its runtime error file, names
+    // something else than a regular file (a folder, a named pipe, a device).
     int readFromJsonFile(const std::string& fileName);
 
     // Why a run cannot step by the value of the key ("timeStep" or "outputTimeStep"): a step
-    // that is missing, not positive or not finite, or one too small to advance the simulation
-    // time; empty for a step that a run can take.
+    // that is missing, not positive or not finite, or one below the smallest step that advances
+    // the simulation time at every valid date (which the text names); empty for a step that a run
+    // can take.
     static std::string stepError(const std::string& key, double seconds);
+
+    // Whether the planning engine reads the observation definitions of the path: only when both
+    // its folder and its name are longer than two characters.
+    static bool readsObservationDefinitions(const std::filesystem::path& path);
 
     // Copies the first member named key into field when it is a string; false otherwise.
     static bool parseElement(const rapidjson::Value& section, const char* key, std::string& field);
@@ -113,6 +119,8 @@ public:
     std::filesystem::path rootPath;
 
 private:
+    static const std::size_t SHORTEST_OBSERVATION_PATH_PART = 2;
+
     void reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
                           const char* message);
     void parseSections(const rapidjson::Value& session, bool& filterTimesValid);

@@ -34,9 +34,6 @@ namespace {
 // The experiment label of the observations that make the segments of the input timeline.
 const char SEGMENT_EXPERIMENT[] = "SCI_SEGMENT";
 
-// Observation definitions are read only when both the directory and the name are longer.
-const std::size_t SHORTEST_PATH_PART = 2;
-
 // Runs every step in order, also those after a step that throws; the first exception is thrown
 // again after the last step.
 void runEveryStep(std::initializer_list<std::function<void()>> steps)
@@ -141,7 +138,8 @@ int QuorInstSimulator::loadStaticInputs()
     if (loadEventDefFile(eventDefDirectory, eventDefFileName) < 0) {
         return -1;
     }
-    if (obsDefinitionDirectory.size() > SHORTEST_PATH_PART && obsDefinitionFileName.size() > SHORTEST_PATH_PART) {
+    if (AppConfiguration::readsObservationDefinitions(std::filesystem::path(obsDefinitionDirectory) /
+                                                      obsDefinitionFileName)) {
         return loadObsDefinitionFile(obsDefinitionDirectory, obsDefinitionFileName) < 0 ? -1 : 0;
     }
     return 0;
@@ -162,8 +160,8 @@ int QuorInstSimulator::initFileCfgPath()
     splitPath(inputs.eventDefFileName, eventDefDirectory, eventDefFileName);
     splitPath(inputs.observationDefFileName, obsDefinitionDirectory, obsDefinitionFileName);
 
-    const std::string runtimeErrorFile = configuration.outputFiles.runtimeErrorFilePath.string();
-    messageStream = runtimeErrorFile.empty() ? nullptr : std::fopen(runtimeErrorFile.c_str(), "w");
+    const std::string runtimeErrorFilePath = configuration.outputFiles.runtimeErrorFilePath.string();
+    messageStream = runtimeErrorFilePath.empty() ? nullptr : runtimeErrorFile.open(runtimeErrorFilePath);
     messageStreamOpen = messageStream != nullptr;
     if (!messageStreamOpen) {
         messageStream = stdout;
@@ -306,6 +304,7 @@ int QuorInstSimulator::loadInputTimelineFile(const std::string& directory, const
     // Resolving re-sorts the timeline, which resets the reader's messages: the severity of the
     // reading is kept so that its errors still count.
     EHResolveEvents(1, 0);
+    reportResolutionMessages();
     // A timeline with errors stays loaded; the stopped event handler keeps the run from stepping.
     if (std::max(readSeverity, IRGetErrorSeverity()) > QUOR_WARNING) {
         EHExecutionState = EH_STATE_IN_ERROR;
@@ -377,7 +376,16 @@ int QuorInstSimulator::reportReaderMessages()
     IRPublishErrorBuffer(QUOR_INFO, QUOR_TRACE_NONE);
     reportBufferedMessages(IRErrorMessage, IRNrOfErrorMessages, IRErrorBufferOverflow, true);
     IRResetErrorBuffer();
+    reportResolutionMessages();
     return 0;
+}
+
+// The event handler prints the messages of a resolution itself, at its end; they are copied once
+// each, and its buffer emptied for those of a later resolution.
+void QuorInstSimulator::reportResolutionMessages()
+{
+    reportBufferedMessages(EHErrorMessage, EHNrOfErrorMessages, EHErrorBufferOverflow, true);
+    EHResetErrorBuffer();
 }
 
 void QuorInstSimulator::reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow,
@@ -460,6 +468,15 @@ FILE* QuorInstSimulator::getMessageStream() const
     return messageStream;
 }
 
+void QuorInstSimulator::reportRuntimeErrorFile()
+{
+    const int error = runtimeErrorFile.takeWriteError();
+    if (error != 0) {
+        logMessage(MessageInstance::SEVERITY_ERROR,
+                   "Cannot write runtime error file " + runtimeErrorFile.path() + ": " + std::strerror(error));
+    }
+}
+
 // Returns the engine core's modules that this object loaded to their state at load, closes its
 // message stream and deletes the process-wide objects it took; each is released once, so that a
 // later call (or the destructor) finds nothing left to release. A step that throws (the
@@ -507,8 +524,8 @@ void QuorInstSimulator::closeMessageStream()
 {
     IRCleanupErrorBuffer();
     TEResetErrorFile();
-    if (messageStreamOpen && messageStream != nullptr) {
-        std::fclose(messageStream);
+    if (messageStreamOpen) {
+        runtimeErrorFile.close();
     }
     messageStreamOpen = false;
     messageStream = nullptr;

@@ -2,7 +2,8 @@
 // fail the initialisation with the handler's messages, and no later call of the session reaches
 // the engine; the inputs that once met internal errors of the handler after such a failure run
 // with valid definitions; an internal error of the handler aborts the call it happens in; and
-// after each the next session of the process answers and writes as a fresh one.
+// after each the next session of the process answers and writes as a fresh one. The handler's
+// messages of the resolution of the timeline's events reach the run's answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,6 +213,50 @@ int inconsistentTriggerHook(unsigned int, void*)
 // Before, each ended the process. The handler's lines reach the answer before the abort's own;
 // a retried run answers that the session must be initialised again, or, after an aborted run,
 // that the timeline was executed; the next session runs as a fresh one.
+// The event handler's messages of the resolution of the timeline's event-relative entries reach
+// the run's answer with their severities (before, they were printed only): an event count that no
+// occurrence has, and an event file that starts after the first entry to resolve. The run answers
+// success all the same, as for other errors of the timeline, and takes no step.
+TEST_F(EventHandlerErrorsTest, MessagesOfTheResolutionReachTheRunsAnswer)
+{
+    const struct {
+        std::string name;
+        std::string file;
+        std::vector<std::pair<std::string, std::string>> changes;
+        Lines resolution;
+    } cases[] = {
+        {"count",
+         "TIMELINE/demo.itl",
+         {{"AOS(COUNT=1)", "AOS(COUNT=5)"}},
+         {"ISE ERROR No matching events found for event AOS", "ISE INFO For event with event count 5",
+          "ISE INFO When resolving timeline entry events"}},
+        {"start",
+         "TIMELINE/demo_events.evf",
+         {{"Start_time:  0_00:00:00", "Start_time:  0_03:00:00"}, {"0_02:00:00  PERIAPSIS (COUNT = 1)\n", ""}},
+         {"ISE ERROR Resolver start time before event start time", "ISE INFO In resolving input timeline events",
+          "ISE INFO Resolver start time 1-March-2031_00:00:00",
+          "ISE INFO Event input file start time 1-March-2031_03:00:00"}},
+    };
+    for (const auto& testCase : cases) {
+        const SessionScenario scenario(DEMO, testCase.name);
+        for (const auto& [from, to] : testCase.changes) {
+            scenario.replace(testCase.file, from, to);
+        }
+        ASSERT_TRUE(json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))
+                        ["isSuccessfull"]);
+        const json run = json::parse(sgi_executeTimeline());
+        EXPECT_TRUE(run["isSuccessfull"]) << testCase.name;
+        const Lines logged = logLines(run["log"]);
+        const auto loaded = std::find(logged.begin(), logged.end(), "SKIFF INFO Load Timeline File: \"demo.itl\"");
+        ASSERT_NE(loaded, logged.end());
+        EXPECT_EQ(Lines(loaded + 1, loaded + 1 + std::min<std::ptrdiff_t>(logged.end() - loaded - 1,
+                                                                         testCase.resolution.size())),
+                  testCase.resolution)
+            << ::testing::PrintToString(logged);
+        sgi_close();
+    }
+}
+
 TEST_F(EventHandlerErrorsTest, AnInternalErrorAbortsTheCallItHappensIn)
 {
     SessionScenario demo(DEMO, "demo");

@@ -1,9 +1,11 @@
 #include "GeneratedFile.h"
 
+#include <cstring>
 #include <fstream>
 
 #include "ConfigReader.h"
 #include "MHErrorHandler.h"
+#include "OutputWriterHelper.h"
 
 namespace quorng {
 
@@ -47,6 +49,17 @@ bool GeneratedFile::create(std::ofstream& file, const std::string& path)
     return true;
 }
 
+bool GeneratedFile::close(std::ofstream& file, const std::string& path)
+{
+    const int error = OutputWriterHelper::closeStream(file);
+    if (error != 0) {
+        MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path.c_str(),
+                             std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
 bool GeneratedFile::write(const std::string& path, const std::string& text)
 {
     std::ofstream file;
@@ -54,7 +67,7 @@ bool GeneratedFile::write(const std::string& path, const std::string& text)
         return false;
     }
     file << text;
-    return true;
+    return close(file, path);
 }
 
 }  // namespace quorng

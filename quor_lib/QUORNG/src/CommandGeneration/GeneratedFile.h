@@ -1,6 +1,7 @@
 // The files that command generation writes for a planning period (resource baseline and
 // observation event files): their names from the configuration's file-name templates, their
-// paths, and their creation, each failure an Error of the mission-database reader's messages.
+// paths, their creation and their writing, each failure an Error of the mission-database reader's
+// messages.
 #ifndef QUORNG_GENERATED_FILE_H
 #define QUORNG_GENERATED_FILE_H
 
@@ -35,7 +36,10 @@ public:
     // Opens path for writing, emptying an existing file; false after the Error "Could not create
     // file %s".
     static bool create(std::ofstream& file, const std::string& path);
-    // Creates path with text as its content; false after create's Error.
+    // Closes a file that create opened; false after the Error "Cannot write report file %s: %s"
+    // with the path and the reason when it could not be written whole.
+    static bool close(std::ofstream& file, const std::string& path);
+    // Creates path with text as its content; false after create's or close's Error.
     static bool write(const std::string& path, const std::string& text);
 };
 

@@ -81,12 +81,16 @@ bool ResourceBaselineGenerator::writeExperimentFile(const ExperimentResources& r
         return true;
     }
     const std::string relativeName = GeneratedFile::directoryPrefix(subDirectory) + fileName;
+    const std::string path = GeneratedFile::directoryPrefix(directory) + relativeName;
     std::ofstream file;
-    if (!GeneratedFile::create(file, GeneratedFile::directoryPrefix(directory) + relativeName)) {
+    if (!GeneratedFile::create(file, path)) {
+        return false;
+    }
+    file << text.str();
+    if (!GeneratedFile::close(file, path)) {
         return false;
     }
     appendFileRecord(label, relativeName, files, nrOfFiles);
-    file << text.str();
     return true;
 }
 

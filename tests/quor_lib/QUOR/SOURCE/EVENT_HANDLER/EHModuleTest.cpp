@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -314,6 +320,33 @@ TEST_F(EHModuleTest, OutputFileIsWrittenOnlyForATarget)
     EventHandlerWriteEventFile();
     EXPECT_EQ(NewlyPrinted(), Lines{"EventHandler: Error: Can not open output event file output_events.evf"});
     EXPECT_STREQ(EHGetOutBaseDirectory(), (directory + "/missing").c_str());
+}
+
+// An output event file that could not be written whole (here under a file-size limit, with the
+// signal of the limit ignored as a shell's "ulimit -f" leaves it) is an Error naming the file and
+// the reason. The limit is set in a child process.
+TEST_F(EHModuleTest, AnOutputFileCutByAWriteErrorIsAnError)
+{
+    const std::string directory = ehtest::ScratchDir() + "/cut";
+    std::filesystem::create_directories(directory);
+    UseDefinitions();
+    EventHandlerSetBaseDir(directory.c_str());
+    EventHandlerSetOutFileName("cut.evf");
+    EHPTBEventTarget = 1;
+    EventHandlerInitialise();
+    const auto writeUnderTheLimit = [&directory] {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        EHResetDirectMessages();
+        EventHandlerWriteEventFile();
+        const std::string expected = "Cannot write report file " + directory + "/cut.evf: File too large";
+        const bool reported = EHNrOfDirectMessages == 1 && expected == EHDirectMessage[0].text;
+        std::fprintf(stderr, "%s\n", EHNrOfDirectMessages > 0 ? EHDirectMessage[0].text : "no message");
+        _exit(reported ? 0 : 1);
+    };
+    EXPECT_EXIT(writeUnderTheLimit(), ::testing::ExitedWithCode(0), "");
+    EventHandlerCleanup();
 }
 
 // An internal error stops the module whatever its execution level, so that its cleanup writes no

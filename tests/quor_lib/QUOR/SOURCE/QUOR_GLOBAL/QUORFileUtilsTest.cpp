@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "QUORMemoryUtils.h"
@@ -113,6 +115,26 @@ TEST_F(QUORFileUtilsTest, FoldersAreNotOpenedForReading)
     EXPECT_EQ(QUORFileOpen("a", "f.cfg", QUOR_FILE_WRITE), nullptr);
 }
 
+// Nor is a named pipe or a device: a pipe would keep the opening or the reading waiting for
+// another process, a device would read without end. Neither is opened for writing either, and
+// nothing waits.
+TEST_F(QUORFileUtilsTest, NamedPipesAndDevicesAreNeitherReadNorWritten)
+{
+    alarm(10);  // an opening that waits ends the tests instead of holding them up
+    fs::create_directories("a");
+    ASSERT_EQ(mkfifo("a/f.cfg", 0600), 0);
+    Write("b/f.cfg", "in b");
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("a;b", "f.cfg", QUOR_FILE_READ)), "in b");
+    EXPECT_STREQ(QUORGetFileDir("a;b", "f.cfg"), "b");
+    EXPECT_EQ(QUORFileOpen("a", "f.cfg", QUOR_FILE_READ), nullptr);
+    EXPECT_EQ(QUORFileOpen("a", "f.cfg", QUOR_FILE_WRITE), nullptr);
+    EXPECT_EQ(QUORFileOpen("b", "/dev/zero", QUOR_FILE_READ), nullptr);
+    EXPECT_EQ(QUORFileOpen("b", "/dev/null", QUOR_FILE_WRITE), nullptr);
+    EXPECT_EQ(QUORFileOpen("/dev", "zero", QUOR_FILE_READ), nullptr);
+    EXPECT_STREQ(QUORGetFileDir("/dev", "zero"), "");
+    alarm(0);
+}
+
 TEST_F(QUORFileUtilsTest, WritingUsesOnlyTheFirstDirectory)
 {
     fs::create_directory("other");
@@ -126,6 +148,28 @@ TEST_F(QUORFileUtilsTest, WritingUsesOnlyTheFirstDirectory)
     fputs("written", stream);
     QUORFileClose(stream);
     EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "f.txt", QUOR_FILE_READ)), "written");
+}
+
+// A written stream is finished with the reason why it could not be written whole: the error of
+// the flush (what waited in the buffer), or EIO when an earlier write failed and left nothing
+// that the flush could fail on.
+TEST_F(QUORFileUtilsTest, FinishingAStreamTellsWhyItWasNotWrittenWhole)
+{
+    FILE* stream = QUORFileOpen("", "whole.txt", QUOR_FILE_WRITE);
+    ASSERT_NE(stream, nullptr);
+    fputs("written", stream);
+    EXPECT_EQ(QUORFileFinish(stream), 0);
+
+    stream = fopen("/dev/full", "w");
+    ASSERT_NE(stream, nullptr);
+    fputs("lost", stream);
+    EXPECT_EQ(QUORFileFinish(stream), ENOSPC);
+
+    stream = fopen("/dev/full", "w");
+    ASSERT_NE(stream, nullptr);
+    setvbuf(stream, nullptr, _IONBF, 0);
+    fputs("lost", stream);
+    EXPECT_EQ(QUORFileFinish(stream), EIO);
 }
 
 TEST_F(QUORFileUtilsTest, BackslashesBecomeSlashes)

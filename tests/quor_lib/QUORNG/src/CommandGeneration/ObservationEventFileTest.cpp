@@ -181,9 +181,12 @@ TEST_F(ObservationEventFileTest, TemplateAndFileFailuresAreErrorsOfTheMissionDat
         {14, nullptr, "File template CP_EXP_EVF not defined in CFG file"},
         {14, "EVF_[XX].evf", "Could not convert file template CP_EXP_EVF (EVF_??.evf)"},
         {14, "missing/EVF.evf", "Could not create file " + std::string() + "%DIR%/missing/EVF.evf"},
+        {14, "full.evf", "Cannot write report file %DIR%/full.evf: No space left on device"},
         {16, nullptr, "File template CP_PL_EVF not defined in CFG file"},
         {19, nullptr, "File template TLIS_PL_EVF not defined in CFG file"},
     };
+    // A file of the name that cannot take what is written (a full disk).
+    std::filesystem::create_symlink("/dev/full", directory_ + "/full.evf");
     for (const Case& test : cases) {
         SCOPED_TRACE(test.message);
         MHResetErrorBuffer();

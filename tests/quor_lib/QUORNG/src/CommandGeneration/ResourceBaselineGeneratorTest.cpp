@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ConfigReader.h"
 #include "ExperimentResources.h"
@@ -179,6 +180,17 @@ TEST_F(ResourceBaselineGeneratorTest, ErrorsEndTheCall)
     EXPECT_EQ(Messages(), (std::vector<std::string>{"File template CP_EXP_RBF not defined in CFG file",
                                                     "Could not convert file template CP_EXP_RBF (RBF_?.rbf)",
                                                     "Could not create file " + directory + "/cp/RBF_007.rbf"}));
+    EXPECT_EQ(nrOfFiles, 0);
+}
+
+// A file that cannot take what is written (a full disk) is an Error that names it with the reason.
+TEST_F(ResourceBaselineGeneratorTest, AFileThatCannotBeWrittenWholeEndsTheCall)
+{
+    Add("EXP", "FULL", 100.0, 400.0)->addPowerEnvelope(MakeEnvelope({{0.0, 5.0}}));
+    ASSERT_EQ(symlink("/dev/full", FilePath().c_str()), 0);
+    EXPECT_EQ(Write("EXP"), 0);
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Cannot write report file " + FilePath() + ": No space left on device"});
     EXPECT_EQ(nrOfFiles, 0);
 }
 
