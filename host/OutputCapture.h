@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace quorrun {
@@ -89,8 +90,8 @@ public:
     static int realStandardOutput() { return realOutput_ >= 0 ? realOutput_ : STDOUT_FILENO; }
     static int realStandardError() { return realError_ >= 0 ? realError_ : STDERR_FILENO; }
 
-    // Writes the whole text to the descriptor; false when it cannot.
-    static bool writeAll(int descriptor, const std::string& text)
+    // Writes the whole text to the descriptor; false, with errno telling why, when it cannot.
+    static bool writeAll(int descriptor, std::string_view text)
     {
         std::size_t written = 0;
         while (written < text.size()) {
@@ -99,6 +100,7 @@ public:
                 continue;
             }
             if (count <= 0) {
+                errno = count == 0 ? EIO : errno;
                 return false;
             }
             written += static_cast<std::size_t>(count);

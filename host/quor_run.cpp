@@ -2,7 +2,7 @@
 // writes its output segment timeline (JSON and text summary) and its session log into an output
 // directory, through the library's exported functions only. The usage text below says how it
 // is called and what its exit statuses mean.
-#include <iostream>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,9 +49,9 @@ const char QUOR_RUN_USAGE[] =
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
     "report file was created (warnings, conflicts and entries not executed allowed); 1 when an\n"
     "argument, the report folder or the output directory cannot be used, a call failed, an ERROR\n"
-    "or FATAL message was logged, a report file could not be created or the session log could\n"
-    "not be written; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on\n"
-    "standard error says whether the report files are complete).\n";
+    "or FATAL message was logged, a report file could not be created, or the session log or\n"
+    "standard output could not be written; 2 on wrong usage; 130 when interrupted (SIGINT or\n"
+    "SIGTERM; a line on standard error says whether the report files are complete).";
 
 // Why the output directory, the report folder (each created when missing) or the capture of the
 // library's output cannot be used, adding the folders it creates to those made; empty when all
@@ -115,28 +115,54 @@ bool isQuorRunHelpRequest(const std::vector<std::string>& arguments)
     return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// quor-run on its command line; answers its exit status. Standard output that did not take all
+// that quor-run wrote there fails the run, with one line on standard error.
+int quorRunMain(const std::vector<std::string>& arguments)
 {
-    quorrun::CallWatcher::start();
-    quorrun::OutputCapture::lineBufferStandardOutput();
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    int status = QUOR_RUN_SUCCESS;
     if (isQuorRunHelpRequest(arguments)) {
-        std::cout << QUOR_RUN_USAGE;
-        return QUOR_RUN_SUCCESS;
+        quorrun::CallWatcher::printLine(QUOR_RUN_USAGE);
+    } else {
+        const std::string usageProblem = quorrun::QuorRunArguments::usageProblem(arguments);
+        if (!usageProblem.empty()) {
+            quorrun::CallWatcher::printErrorLine(usageProblem + "\n\n" + QUOR_RUN_USAGE);
+            return QUOR_RUN_WRONG_USAGE;
+        }
+        status = runQuorRun(quorrun::QuorRunArguments{arguments[0], arguments[1], arguments[2]});
     }
-    const std::string usageProblem = quorrun::QuorRunArguments::usageProblem(arguments);
-    if (!usageProblem.empty()) {
-        std::cerr << usageProblem << "\n\n" << QUOR_RUN_USAGE;
-        return QUOR_RUN_WRONG_USAGE;
-    }
-    // Every file is read and written without exceptions; one that still comes ends the run with
-    // its reason rather than an abort.
-    try {
-        return runQuorRun(quorrun::QuorRunArguments{arguments[0], arguments[1], arguments[2]});
-    } catch (const std::exception& exception) {
-        quorrun::CallWatcher::printErrorLine(std::string("quor-run: ") + exception.what());
+    const int outputError = quorrun::CallWatcher::outputError();
+    if (outputError != 0) {
+        quorrun::CallWatcher::printErrorLine(std::string("quor-run: cannot write to standard output: ") +
+                                             std::strerror(outputError));
         return QUOR_RUN_ERRORS;
     }
+    return status;
+}
+
+// The line of an exception that ends quor-run, written without allocating (it may be the lack
+// of memory).
+void printQuorRunException(const char* what)
+{
+    const int error = quorrun::OutputCapture::realStandardError();
+    quorrun::OutputCapture::writeAll(error, "quor-run: ");
+    quorrun::OutputCapture::writeAll(error, what);
+    quorrun::OutputCapture::writeAll(error, "\n");
+}
+
+}  // namespace
+
+// Every file is read and written without exceptions; one that still comes (no memory left, say)
+// ends quor-run with its reason and exit status 1 rather than an abort.
+int main(int argc, char** argv)
+{
+    try {
+        quorrun::CallWatcher::start();
+        quorrun::OutputCapture::lineBufferStandardOutput();
+        return quorRunMain(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& exception) {
+        printQuorRunException(exception.what());
+    } catch (...) {
+        printQuorRunException("unknown exception");
+    }
+    return QUOR_RUN_ERRORS;
 }

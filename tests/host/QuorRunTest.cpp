@@ -59,12 +59,14 @@ protected:
     fs::path output() const { return folder_ / "output"; }
     std::vector<std::string> arguments() const { return {"scenario", "scenario/session.json", "output"}; }
 
-    // Runs quor-run to its end; its exit status, standard output and standard error.
-    int run(const std::vector<std::string>& arguments)
+    // Runs quor-run to its end, with the signals ignored and the limits set; its exit status,
+    // standard output and standard error.
+    int run(const std::vector<std::string>& arguments, const std::vector<int>& ignoredSignals = {},
+            const std::vector<quorruntest::ResourceLimit>& limits = {})
     {
         const std::string outFile = (folder_ / "stdout.txt").string();
         const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile);
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, ignoredSignals, limits);
         EXPECT_TRUE(child.started());
         const int status = child.wait(std::chrono::seconds(300));
         out_ = fileContents(outFile);
@@ -693,6 +695,63 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
     EXPECT_EQ(fileContents((folder_ / "stderr.txt").string()),
               "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
                   " are incomplete\n");
+}
+
+// Whether quor-run is built with AddressSanitizer, as this test is, which reserves terabytes of
+// address space at its start and so cannot start under a limit of the address space.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUOR_RUN_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(QUOR_RUN_ADDRESS_SANITIZER)
+#define QUOR_RUN_ADDRESS_SANITIZER
+#endif
+#ifdef QUOR_RUN_ADDRESS_SANITIZER
+const bool LIMITS_OF_ADDRESS_SPACE_APPLY = false;
+#else
+const bool LIMITS_OF_ADDRESS_SPACE_APPLY = true;
+#endif
+
+// Without room for a second thread quor-run runs all the same, prints each call's messages at
+// the end of the call and says so once on standard error; it aborted before. The stack of a
+// thread takes the size of the stack limit, so a limit of a terabyte leaves no room for it; a
+// limit of the address space of 15 to 21 MB lets the libraries load but leaves no room for the
+// stack either (where a build needs more to load its libraries, the loader refuses to start).
+TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
+{
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string usualOutput = out_;
+    std::vector<quorruntest::ResourceLimit> limits = {{RLIMIT_STACK, rlim_t{1} << 40}};
+    if (LIMITS_OF_ADDRESS_SPACE_APPLY) {
+        limits.push_back({RLIMIT_AS, 15000 * 1024});
+        limits.push_back({RLIMIT_AS, 21000 * 1024});
+    }
+    for (const quorruntest::ResourceLimit& limit : limits) {
+        freshScenario();
+        const int status = run(arguments(), {}, {limit});
+        if (status == 127 && err_.find("error while loading shared libraries") != std::string::npos) {
+            continue;
+        }
+        EXPECT_EQ(status, 0) << limit.limit << "\n" << out_ << err_;
+        EXPECT_EQ(err_, "quor-run: no thread to print messages as they come (Resource temporarily unavailable); "
+                        "each call's messages follow its end\n");
+        EXPECT_EQ(out_, usualOutput) << limit.limit;
+    }
+}
+
+// Standard output that cannot take what quor-run writes (a full device) fails the run with one
+// line on standard error, for a run and for the usage alike; it ended with 0 before.
+TEST_F(QuorRunTest, StandardOutputOnAFullDevice)
+{
+    for (const std::vector<std::string>& arguments : {this->arguments(), std::vector<std::string>{"--help"}}) {
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, "/dev/full");
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1) << arguments[0];
+        EXPECT_EQ(fileContents(errFile), "quor-run: cannot write to standard output: No space left on device\n");
+    }
+    EXPECT_TRUE(fs::exists(output() / "session_log.json"));
 }
 
 // A SIGINT after the simulation (here while the library waits to write the output timeline into
