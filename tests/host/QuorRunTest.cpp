@@ -218,16 +218,6 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
          "[2/5] execute timeline: completed with errors",
          summary("1 error, 1 warning, 0 conflicts, 9 timeline entries not executed"),
          {"[ERROR]   <InputReader>  " + timeline + ":9: Invalid action identifier CAM%ON "}},
-        // The engine reports the open observation twice; its context line is an INFO.
-        {"end time cuts an observation off",
-         "TIMELINE/demo.itl",
-         "End_time: 1-Mar-2031_08:00:00",
-         "End_time: 1-Mar-2031_06:00:00",
-         1,
-         "[2/5] execute timeline: completed with errors",
-         summary("2 errors, 1 warning, 0 conflicts, 10 timeline entries not executed"),
-         {"[ERROR]   <InputReader>  OBS started at 1-March-2031_04:00:00 has no OBS_END marker ",
-          "[INFO]    <InputReader>  In observation DOWNLINK of experiment SCI_SEGMENT "}},
         // The event handler writes its messages on standard output, the library copies none.
         {"event missing from the event file",
          "TIMELINE/demo_events.evf",
@@ -256,6 +246,42 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
         }
         expectEveryLoggedTextPrintedOnce(testCase.name);
         EXPECT_EQ(err_, "") << testCase.name;
+    }
+}
+
+// A message that the engine writes more than once is printed, logged and counted each time, as
+// the runtime error file holds it: three ignored mode updates are three warnings (they were
+// one), and the input reader, which reports an observation left open by the end time twice,
+// gives two errors (its context line, an INFO, comes twice as well).
+TEST_F(QuorRunTest, RepeatedEngineMessagesAreEachKept)
+{
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+        int status;
+        std::string text;
+        long times;
+        std::string summary;
+    } cases[] = {
+        {"three ignored mode updates", "1-Mar-2031_02:30:00 CAM * CAM_OFF",
+         "1-Mar-2031_01:10:00 CAM ON\n1-Mar-2031_01:20:00 CAM ON\n1-Mar-2031_01:30:00 CAM ON\n"
+         "1-Mar-2031_02:30:00 CAM * CAM_OFF",
+         0, "Update of experiment CAM to mode ON ignored", 3, summary("0 errors, 3 warnings, 0 conflicts")},
+        {"end time cuts an observation off", "End_time: 1-Mar-2031_08:00:00", "End_time: 1-Mar-2031_06:00:00", 1,
+         "OBS started at 1-March-2031_04:00:00 has no OBS_END marker", 2,
+         summary("3 errors, 1 warning, 0 conflicts, 10 timeline entries not executed")},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", testCase.from, testCase.to);
+        EXPECT_EQ(run(), testCase.status) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(lastLineOf(out_), testCase.summary) << testCase.name;
+        const std::vector<std::string> runtimeErrors =
+            linesOf(fileContents((reportFolder() / "runtime_errors.log").string()));
+        EXPECT_EQ(linesHolding(runtimeErrors, testCase.text), testCase.times) << testCase.name;
+        EXPECT_EQ(linesHolding(printedMessages(), testCase.text), testCase.times) << testCase.name << "\n" << out_;
+        EXPECT_EQ(loggedLines(), printedMessages()) << testCase.name;
     }
 }
 
