@@ -46,9 +46,9 @@ public:
     // summary line is left to the caller.
     void run()
     {
-        const std::string jsonPath = outputPath("segment_timeline.json");
-        const std::string textPath = outputPath("segment_timeline.txt");
-        const std::string logPath = outputPath("session_log.json");
+        const std::string jsonPath = outputPath(QuorRunArguments::SEGMENT_TIMELINE_JSON);
+        const std::string textPath = outputPath(QuorRunArguments::SEGMENT_TIMELINE_TEXT);
+        const std::string logPath = outputPath(QuorRunArguments::SESSION_LOG);
         const std::string& root = arguments_.scenarioRoot;
         const std::string& sessionFile = arguments_.sessionFile;
 
@@ -129,7 +129,8 @@ private:
 
     // The library writes a file of this name anew; an earlier file (or link) of the name is
     // removed first, so that a regular file there afterwards tells that this run wrote it.
-    // Anything else of the name (a folder, a pipe) stays, and the writer reports it.
+    // Anything else of the name (a folder, a pipe, made since the check before the run) stays,
+    // and the writer reports it.
     static void removeEarlierFile(const std::string& path)
     {
         std::error_code ignored;

@@ -60,15 +60,17 @@ protected:
     std::vector<std::string> arguments() const { return {"scenario", "scenario/session.json", "output"}; }
 
     // Runs quor-run to its end, with the signals ignored and the limits set; its exit status,
-    // standard output and standard error.
+    // standard output and standard error. A run still going after the time limit is killed, with
+    // exit status -1.
     int run(const std::vector<std::string>& arguments, const std::vector<int>& ignoredSignals = {},
-            const std::vector<quorruntest::ResourceLimit>& limits = {})
+            const std::vector<quorruntest::ResourceLimit>& limits = {},
+            std::chrono::seconds timeLimit = std::chrono::seconds(300))
     {
         const std::string outFile = (folder_ / "stdout.txt").string();
         const std::string errFile = (folder_ / "stderr.txt").string();
         quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, ignoredSignals, limits);
         EXPECT_TRUE(child.started());
-        const int status = child.wait(std::chrono::seconds(300));
+        const int status = child.wait(timeLimit);
         out_ = fileContents(outFile);
         err_ = fileContents(errFile);
         return status;
@@ -479,17 +481,6 @@ TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
     EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
 }
 
-// A named pipe that nobody reads where the session log goes is a file that cannot be written:
-// quor-run says so and ends, where it waited for a reader before.
-TEST_F(QuorRunTest, SessionLogNameTakenByAPipe)
-{
-    fs::create_directories(output());
-    ASSERT_EQ(mkfifo((output() / "session_log.json").c_str(), 0600), 0);
-    EXPECT_EQ(run(), 1) << out_ << err_;
-    EXPECT_EQ(err_, "quor-run: cannot write the session log output/session_log.json: No such device or address\n");
-    EXPECT_EQ(lastLineOf(out_), summary("1 error, 0 warnings, 0 conflicts"));
-}
-
 // A session file without "outputFiles" leaves the report folder to the library, which makes one
 // named from the date in the working directory: the summary and "written:" name it. A second run
 // names the folder of its own files (the same one, rewritten, within the same second).
@@ -517,32 +508,52 @@ TEST_F(QuorRunTest, ReportFolderChosenByTheLibrary)
     EXPECT_FALSE(fs::exists(scenario() / "modes.out"));
 }
 
-// An output file whose name a folder takes is not written and not listed; the run fails, with
-// its summary, and the folder stays as it was. The library reports a segment timeline file that
-// it cannot open; quor-run says why it cannot write the session log.
-TEST_F(QuorRunTest, OutputNameTakenByAFolder)
+// An output file name taken by something that is not a file (or a link), such as a folder or a
+// named pipe, stops quor-run before the run, naming it, and stays as it was. A named pipe that
+// nobody reads held up the library's writer, and quor-run with it, for good; a folder failed
+// the run only after it.
+TEST_F(QuorRunTest, OutputNameTakenByAFolderOrAPipe)
 {
     const std::vector<std::string> names = {"segment_timeline.json", "segment_timeline.txt", "session_log.json"};
     for (const std::string& name : names) {
-        freshScenario();
-        fs::create_directories(output() / name / "inner");
-        EXPECT_EQ(run(), 1) << name << "\n" << out_ << err_;
-        EXPECT_EQ(lastLineOf(out_), summary("1 error, 0 warnings, 0 conflicts")) << name;
-        const std::string written = out_.substr(out_.find("written:"));
-        for (const std::string& other : names) {
-            EXPECT_EQ(written.find("  output/" + other + "\n") != std::string::npos, other != name) << name << written;
+        for (const bool pipe : {false, true}) {
+            freshScenario();
+            fs::create_directories(output());
+            if (pipe) {
+                ASSERT_EQ(mkfifo((output() / name).c_str(), 0600), 0);
+            } else {
+                fs::create_directories(output() / name / "inner");
+            }
+            EXPECT_EQ(run(arguments(), {}, {}, std::chrono::seconds(60)), 1) << name << "\n" << out_ << err_;
+            const std::string reason = pipe ? "Is a pipe, not a regular file" : "Is a directory";
+            EXPECT_EQ(err_, "quor-run: output file output/" + name + ": " + reason + "\n");
+            EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+            EXPECT_FALSE(fs::exists(reportFolder())) << name;
+            EXPECT_EQ(pipe ? fs::is_fifo(output() / name) : fs::is_directory(output() / name / "inner"), true) << name;
         }
-        const std::vector<std::string> lines = linesOf(out_);
-        if (name == "session_log.json") {
-            EXPECT_EQ(err_, "quor-run: cannot write the session log output/session_log.json: Is a directory\n");
-            EXPECT_EQ(std::count(lines.begin(), lines.end(), "[4/5] write log: failed"), 1) << out_;
-        } else {
-            EXPECT_EQ(err_, "") << name;
-            const std::string error = "[ERROR]   <SKIFF>  Cannot open output file: output/" + name + " ";
-            EXPECT_EQ(std::count(lines.begin(), lines.end(), error), 1) << out_;
-        }
-        EXPECT_TRUE(fs::is_directory(output() / name / "inner")) << name;
     }
+}
+
+// A session file that is a pipe (a named one, or "<(...)" of a shell, which names a pipe that
+// quor-run inherits) is refused before the run: quor-run reads the session file for its report
+// folder, the library once more, and that only from a regular file. The library's refusal
+// was printed twice after a start that seemed good.
+TEST_F(QuorRunTest, SessionFileFromAPipe)
+{
+    ASSERT_EQ(mkfifo((folder_ / "session_pipe.json").c_str(), 0600), 0);
+    int inherited[2] = {-1, -1};
+    ASSERT_EQ(pipe(inherited), 0);
+    const std::string session = fileContents((scenario() / "session.json").string());
+    ASSERT_EQ(write(inherited[1], session.data(), session.size()), static_cast<ssize_t>(session.size()));
+    const std::string shellPipe = "/dev/fd/" + std::to_string(inherited[0]);
+    for (const std::string& sessionFile : {std::string("session_pipe.json"), shellPipe}) {
+        EXPECT_EQ(run({"scenario", sessionFile, "output"}, {}, {}, std::chrono::seconds(60)), 1) << sessionFile;
+        EXPECT_EQ(err_, "quor-run: session file " + sessionFile + ": Is a pipe, not a regular file\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+    }
+    close(inherited[0]);
+    close(inherited[1]);
+    EXPECT_FALSE(fs::exists(output()));
 }
 
 // SIGINT during the run, with standard output on a pipe or in a file: what the library printed
@@ -781,14 +792,18 @@ TEST_F(QuorRunTest, StandardOutputOnAFullDevice)
 }
 
 // A SIGINT after the simulation (here while the library waits to write the output timeline into
-// a named pipe that nobody reads) ends quor-run with 130, saying that the report files are
-// complete.
+// a named pipe that nobody reads, made during the run, after the check of the names) ends
+// quor-run with 130, saying that the report files are complete. A time step of ten seconds
+// makes the run take long enough to make the pipe before the library writes there.
 TEST_F(QuorRunTest, InterruptAfterTheRun)
 {
-    fs::create_directories(output());
-    ASSERT_EQ(mkfifo((output() / "segment_timeline.json").c_str(), 0600), 0);
+    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 10");
     quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string());
     ASSERT_TRUE(child.started());
+    for (std::string line; line != "[1/5] init: ok";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the run started";
+    }
+    ASSERT_EQ(mkfifo((output() / "segment_timeline.json").c_str(), 0600), 0);
     for (std::string line; line != "[2/5] execute timeline: ok";) {
         ASSERT_TRUE(child.readLine(line)) << "the output ended before the run did";
     }
