@@ -162,8 +162,8 @@ int QuorInstSimulator::initFileCfgPath()
     splitPath(inputs.eventDefFileName, eventDefDirectory, eventDefFileName);
     splitPath(inputs.observationDefFileName, obsDefinitionDirectory, obsDefinitionFileName);
 
-    const std::string runtimeErrorFile = configuration.outputFiles.runtimeErrorFilePath.string();
-    messageStream = runtimeErrorFile.empty() ? nullptr : std::fopen(runtimeErrorFile.c_str(), "w");
+    const std::string runtimeErrorFilePath = configuration.outputFiles.runtimeErrorFilePath.string();
+    messageStream = runtimeErrorFilePath.empty() ? nullptr : runtimeErrorFile.open(runtimeErrorFilePath);
     messageStreamOpen = messageStream != nullptr;
     if (!messageStreamOpen) {
         messageStream = stdout;
@@ -460,6 +460,15 @@ FILE* QuorInstSimulator::getMessageStream() const
     return messageStream;
 }
 
+void QuorInstSimulator::reportRuntimeErrorFile()
+{
+    const int error = runtimeErrorFile.takeWriteError();
+    if (error != 0) {
+        logMessage(MessageInstance::SEVERITY_ERROR,
+                   "Cannot write runtime error file " + runtimeErrorFile.path() + ": " + std::strerror(error));
+    }
+}
+
 // Returns the engine core's modules that this object loaded to their state at load, closes its
 // message stream and deletes the process-wide objects it took; each is released once, so that a
 // later call (or the destructor) finds nothing left to release. A step that throws (the
@@ -507,8 +516,8 @@ void QuorInstSimulator::closeMessageStream()
 {
     IRCleanupErrorBuffer();
     TEResetErrorFile();
-    if (messageStreamOpen && messageStream != nullptr) {
-        std::fclose(messageStream);
+    if (messageStreamOpen) {
+        runtimeErrorFile.close();
     }
     messageStreamOpen = false;
     messageStream = nullptr;

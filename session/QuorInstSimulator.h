@@ -15,6 +15,7 @@
 #include "QUORMessageBuffer.h"
 #include "QUORNGCore.h"
 #include "ReportHelper.h"
+#include "RuntimeErrorFile.h"
 #include "abort_simulation.h"
 
 namespace quorng {
@@ -160,6 +161,10 @@ public:
     const std::string& getOutputDirectory() const;
     // The stream the input timeline reader and the timeline executor print to.
     FILE* getMessageStream() const;
+    // Logs the ERROR "Cannot write runtime error file <path>: <reason>" when a write to the
+    // runtime error file failed since the last call (also when the stream was closed since):
+    // for the end of every call that prints on it.
+    void reportRuntimeErrorFile();
 
 private:
     // The last values written into an experiment's profiles.
@@ -185,6 +190,7 @@ private:
     int prepareRun(double outputTimeStepSeconds, double timeStepSeconds, const AbsTime& start);
     int stepTo(double time);
     int finishRun();
+    void closeReportFiles(FILE* messages);
     int runWholeTimeline(FILE* messages, FILE* output, bool& writersOpen);
     void prepareExecutor(const AbsTime& start);
     void initOutputWriters();
@@ -209,9 +215,9 @@ private:
                                 bool ownSeverities = false);
     void reportInvalidDescription();
     // Copies into the session log, with their severity, the executor's messages of Warning and
-    // above kept from the given one on: those of the report writers opening their files (a
-    // report file or output directory that cannot be created), which the engine prints only on
-    // its message stream.
+    // above kept from the given one on: those of the report writers opening or closing their
+    // files (a report file or output directory that cannot be created, a file that could not be
+    // written whole), which the engine prints only on its message stream.
     void reportOutputFileMessages(int32_t firstMessage);
 
     std::string unitsDirectory, unitsFileName;
@@ -227,6 +233,7 @@ private:
     bool generateResources;
     bool messageStreamOpen;
     FILE* messageStream;
+    RuntimeErrorFile runtimeErrorFile;
     double timeStep;
     double outputTimeStep;
     bool outputWritersOn;

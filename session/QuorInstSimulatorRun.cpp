@@ -301,16 +301,32 @@ int QuorInstSimulator::finishRun()
     }
     runPrepared = false;
     TimelineExecutorFinish();
+    const int32_t firstFinishMessage = TENrOfDirectErrors;
     OutputWriterFinish();
     core.finaliseSimulation();
+    reportOutputFileMessages(firstFinishMessage);
     TimelineExecutorCleanup();
     if (TETotalConflicts > 0) {
         logMessage(MessageInstance::SEVERITY_INFO,
                    std::to_string(TETotalConflicts) + " conflicts detected during execution");
     }
-    OutputWriterCleanup();
+    closeReportFiles(messageStream);
     pluginApi->notifySimulationEnd();
     return 0;
+}
+
+// The report files are closed after the executor's cleanup, which forgets its message stream:
+// a file that could not be written whole is reported on the run's stream all the same, and in
+// the session log.
+void QuorInstSimulator::closeReportFiles(FILE* messages)
+{
+    if (messages != nullptr) {
+        TESetErrorFile(messages);
+    }
+    const int32_t firstCloseMessage = TENrOfDirectErrors;
+    OutputWriterCleanup();
+    reportOutputFileMessages(firstCloseMessage);
+    TEResetErrorFile();
 }
 
 // A plug-in ended the simulation: the engine is released.

@@ -192,14 +192,16 @@ int QuorInstSimulator::makeProStep(bool initialPass)
 void QuorInstSimulator::finishProRun(FILE* messages)
 {
     TimelineExecutorFinish();
+    const int32_t firstFinishMessage = TENrOfDirectErrors;
     OutputWriterFinish();
     core.finaliseSimulation();
+    reportOutputFileMessages(firstFinishMessage);
     TimelineExecutorCleanup();
     TEResetErrorFile();
     if (messages != nullptr && TETotalConflicts > 0) {
         std::fprintf(messages, "QUOR: %d conflicts detected during execution\n", TETotalConflicts);
     }
-    OutputWriterCleanup();
+    closeReportFiles(messages);
     pluginApi->notifySimulationEnd();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AppConfiguration.h"
+#include "OutputWriterHelper.h"
 #include "PlanManagerEngineEx.h"
 #include "QUORAbortedCall.h"
 #include "ReportHandler.h"
@@ -119,20 +120,38 @@ const char* answerCall(Call call) noexcept
     return reported ? buildAnswer(success, logger) : OUT_OF_MEMORY_ANSWER;
 }
 
+// Logs a failed write to the runtime error file of the session's engine, if any.
+void reportRuntimeErrorFile()
+{
+    if (plm != nullptr && plm->getInstSimulator() != nullptr) {
+        plm->getInstSimulator()->reportRuntimeErrorFile();
+    }
+}
+
 // A call that drives the engine: an exception that reaches the boundary may have stopped it in
 // the middle of an engine call, so the engine is released as after an abort of the engine core.
+// The engine prints on the runtime error file during the call: messages that could not be
+// written there are reported in the call's answer.
 template <typename Call>
 const char* answerEngineCall(Call call) noexcept
 {
     return answerCall([&] {
+        bool success = false;
         try {
-            return call();
+            success = call();
         } catch (...) {
             if (plm != nullptr && plm->getInstSimulator() != nullptr) {
                 plm->getInstSimulator()->releaseAfterAbort();
             }
+            try {
+                reportRuntimeErrorFile();
+            } catch (...) {
+                // The exception of the call is the one reported.
+            }
             throw;
         }
+        reportRuntimeErrorFile();
+        return success;
     });
 }
 
@@ -166,6 +185,21 @@ void openOutputFile(std::ofstream& stream, const std::string& path)
     stream.open(path, std::ios::out | std::ios::trunc);
     if (!stream.is_open()) {
         BoundaryLog("SKIFF", logger).logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open output file: " + path);
+    }
+}
+
+// Closes a file that was opened; one that could not be written whole is reported with the
+// reason.
+void closeOutputFile(std::ofstream& stream, const std::string& path)
+{
+    if (!stream.is_open()) {
+        return;
+    }
+    const int error = quorng::OutputWriterHelper::closeStream(stream);
+    if (error != 0) {
+        BoundaryLog("SKIFF", logger)
+            .logMessage(MessageInstance::SEVERITY_ERROR,
+                        "Cannot write output file: " + path + ": " + std::strerror(error));
     }
 }
 
@@ -234,19 +268,23 @@ const char* sgi_executeTimeline(void)
     });
 }
 
-// Files that cannot be opened receive nothing and are named in the log; the answer is success
-// all the same.
+// Files that cannot be opened receive nothing, and files that cannot be written whole are cut
+// short: both are named in the log; the answer is success all the same.
 const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath)
 {
     if (!sessionIsOpen()) {
         return answerNoSession();
     }
     return answerCall([&] {
+        const std::string jsonPath = textOf(jsonFilePath);
+        const std::string textPath = textOf(textFilePath);
         std::ofstream jsonStream;
         std::ofstream textStream;
-        openOutputFile(jsonStream, textOf(jsonFilePath));
-        openOutputFile(textStream, textOf(textFilePath));
+        openOutputFile(jsonStream, jsonPath);
+        openOutputFile(textStream, textPath);
         plm->exportJsonTimeline(jsonStream, textStream);
+        closeOutputFile(jsonStream, jsonPath);
+        closeOutputFile(textStream, textPath);
         return true;
     });
 }

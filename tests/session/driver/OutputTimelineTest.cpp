@@ -208,4 +208,21 @@ TEST_F(OutputTimelineSessionTest, WritesBothFilesAndReportsUnwritablePaths)
     EXPECT_EQ(answer["log"][1]["severity"], "ERROR");
 }
 
+// A file that opens but cannot take what is written (a full disk) is named with the reason; the
+// answer is success all the same.
+TEST_F(OutputTimelineSessionTest, FilesThatCannotBeWrittenWholeAreNamedWithTheReason)
+{
+    ASSERT_TRUE(nlohmann::json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))
+                    ["isSuccessfull"]);
+    ASSERT_TRUE(nlohmann::json::parse(sgi_executeTimeline())["isSuccessfull"]);
+    const std::string textPath = scenario.path("OUTPUT/segments.txt");
+    nlohmann::json answer = nlohmann::json::parse(sgi_writeOutputTimeline("/dev/full", textPath.c_str()));
+    EXPECT_TRUE(answer["isSuccessfull"]);
+    EXPECT_EQ(logLines(answer["log"]),
+              std::vector<std::string>{"SKIFF ERROR Cannot write output file: /dev/full: No space left on device"});
+    answer = nlohmann::json::parse(sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(), "/dev/full"));
+    EXPECT_EQ(logLines(answer["log"]),
+              std::vector<std::string>{"SKIFF ERROR Cannot write output file: /dev/full: No space left on device"});
+}
+
 }  // namespace

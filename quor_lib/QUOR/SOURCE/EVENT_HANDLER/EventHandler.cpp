@@ -161,8 +161,14 @@ void EHFileWriterProcessFile(const char *fileName)
         EHReportErrorString(1, QUOR_ERROR, QUOR_TRACE_NONE, "Can not open output event file %s", fileName);
         return;
     }
-    const QUOROwned closer(stream, QUORFileClose);
+    QUOROwned closer(stream, QUORFileClose);
     OWWriteEVFFile(stream, fileName);
+    const int32_t error = QUORFileFinish(closer.release());
+    if (error != 0) {
+        char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
+        snprintf(path, sizeof(path), "%s/%s", EHSettings.outBaseDirectory, fileName);
+        EHReportErrorString2(1, QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path, strerror(error));
+    }
 }
 
 void EHWriteEventFile(void)

@@ -1,5 +1,7 @@
 #include "OWReportFiles.h"
 
+#include <cstring>
+
 #include "ConfigReader.h"
 #include "OWFileHeader.h"
 #include "OutputWriter.h"
@@ -74,16 +76,37 @@ const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES] = {
     {"DS_fill_rate.out", "Data Store Fill Rate", OW_HEADER_TIMELINE, &OWDSFillRateFilePtr},
 };
 
+// The path of a report file as its messages name it.
+static void OWReportFilePath(const char* directory, const char* fileName, char* path, size_t pathSize)
+{
+    snprintf(path, pathSize, "%s/%s", directory != nullptr ? directory : ".", fileName != nullptr ? fileName : "");
+}
+
 FILE* OWCreateReportFile(const char* directory, const char* fileName)
 {
     FILE* stream = QUORFileOpen(directory, fileName, QUOR_FILE_WRITE);
     if (stream == nullptr) {
         char path[OW_PATH_LENGTH];
-        snprintf(path, sizeof(path), "%s/%s", directory != nullptr ? directory : ".",
-                 fileName != nullptr ? fileName : "");
+        OWReportFilePath(directory, fileName, path, sizeof(path));
         TEReportErrorString(QUOR_WARNING, "Cannot create report file %s", path);
     }
     return stream;
+}
+
+void OWReportWriteError(const char* path, int32_t errorNumber)
+{
+    TEReportOutputError("Cannot write report file %s: %s", path, strerror(errorNumber));
+}
+
+int32_t OWCloseReportFile(FILE* stream, const char* directory, const char* fileName)
+{
+    const int32_t error = QUORFileFinish(stream);
+    if (error != 0) {
+        char path[OW_PATH_LENGTH];
+        OWReportFilePath(directory, fileName, path, sizeof(path));
+        OWReportWriteError(path, error);
+    }
+    return error;
 }
 
 void OWClearReportFiles(void)
@@ -110,7 +133,7 @@ void OWCloseReportFiles(void)
 {
     for (const OWReportFile_t& file : OWReportFiles) {
         if (file.handle != nullptr && *file.handle != nullptr) {
-            QUORFileClose(*file.handle);
+            OWCloseReportFile(*file.handle, OWCreatedOutputDirectory, file.fileName);
             *file.handle = nullptr;
         }
     }

@@ -62,12 +62,20 @@ extern const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES];
 // executor's message stream, so that a lost report never goes unnoticed. Every report file of a
 // run, the extension layer's included, is created here.
 FILE* OWCreateReportFile(const char* directory, const char* fileName);
+// A file of the run that could not be written whole: the Error "Cannot write report file %s: %s"
+// with its path and the reason of the error number, on the executor's message stream; the run
+// goes on. Every file of the run, the extension layer's included, is reported here.
+void OWReportWriteError(const char* path, int32_t errorNumber);
+// Closes a report file of directory and reports it when it could not be written whole; 0 when
+// it was, else the error number.
+int32_t OWCloseReportFile(FILE* stream, const char* directory, const char* fileName);
 // Sets every handle to null.
 void OWClearReportFiles(void);
 // Opens the file of the id in OWCreatedOutputDirectory with its header when its output-file key
 // is enabled, sets its handle and answers it; null when it is not enabled or not created.
 FILE* OWOpenReportFile(int32_t id);
-// Closes every open report file in id order and sets its handle to null.
+// Closes every open report file in id order, reporting each that could not be written whole, and
+// sets its handle to null.
 void OWCloseReportFiles(void);
 
 #endif

@@ -107,6 +107,29 @@ int32_t QUORFileClose(FILE* stream)
     return fclose(stream);
 }
 
+// The error number of a call that failed; errno is never left at 0 by one, but a failure must
+// not pass for a success should it be.
+static int32_t QUORLastError(void)
+{
+    return errno != 0 ? errno : EIO;
+}
+
+// A failed write drops what it could not write and sets the stream's error flag: when nothing
+// written after it waits in the buffer, the flush succeeds and only the flag is left.
+int32_t QUORFileFinish(FILE* stream)
+{
+    errno = 0;
+    int32_t error = fflush(stream) != 0 ? QUORLastError() : 0;
+    if (error == 0 && ferror(stream)) {
+        error = EIO;
+    }
+    errno = 0;
+    if (fclose(stream) != 0 && error == 0) {
+        error = QUORLastError();
+    }
+    return error;
+}
+
 const char* QUORGetFileDir(const char* baseDirs, const char* fileName)
 {
     static char directory[QUOR_MAX_DIRECTORY_LENGTH];

@@ -19,6 +19,10 @@
 // name is never opened: reading goes on with the next directory.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 int32_t QUORFileClose(FILE* stream);
+// Closes a stream that was written: 0 when everything written to it reached the file, else the
+// error number of the flush or the close that failed, or EIO when an earlier write failed and the
+// stream no longer tells why.
+int32_t QUORFileFinish(FILE* stream);
 // Writes source with "/" for every backslash not followed by a blank into destination,
 // cut to destinationSize - 1 characters.
 void QUORFixPath(const char* source, char* destination, size_t destinationSize);

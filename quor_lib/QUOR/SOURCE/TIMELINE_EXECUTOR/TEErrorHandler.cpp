@@ -86,6 +86,14 @@ void TEPrintErrorMessage(int32_t severity, const char* text)
     }
 }
 
+void TEReportOutputError(const char* format, const char* text1, const char* text2)
+{
+    char message[QUOR_MAX_LINE_LENGTH];
+    snprintf(message, sizeof(message), format, text1, text2);
+    TEWriteMessageLine(QUOR_ERROR, message);
+    TEKeepMessage(QUOR_ERROR, message);
+}
+
 void TEReportError(int32_t severity, const char* text)
 {
     char message[QUOR_MAX_LINE_LENGTH];

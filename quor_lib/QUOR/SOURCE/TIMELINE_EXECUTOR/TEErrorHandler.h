@@ -68,6 +68,9 @@ void TEReportErrorString2(int32_t severity, const char* format, const char* text
 void TEReportErrorInt(int32_t severity, const char* format, int32_t value);
 // Prints one message (from the reporting level on) and keeps it in the step's table.
 void TEPrintErrorMessage(int32_t severity, const char* text);
+// An Error about a file the run writes rather than about the run: printed and kept whatever the
+// reporting level, but the run goes on (a file it could not write changes nothing it simulates).
+void TEReportOutputError(const char* format, const char* text1, const char* text2);
 // An internal inconsistency that the caller cannot go on from: the lines of
 // TEReportInputInternalError, which abort the run, then TEInternalError is thrown for the session
 // driver to catch.

@@ -27,9 +27,7 @@ ModeMSChangesFile::ModeMSChangesFile(const std::string& fileName, const std::str
 
 ModeMSChangesFile::~ModeMSChangesFile()
 {
-    if (m_out.is_open()) {
-        m_out.close();
-    }
+    closeFile();
 }
 
 bool ModeMSChangesFile::isInitialised() const
@@ -39,16 +37,12 @@ bool ModeMSChangesFile::isInitialised() const
 
 void ModeMSChangesFile::finish()
 {
-    if (m_out.is_open()) {
-        m_out.close();
-    }
+    closeFile();
 }
 
 void ModeMSChangesFile::cleanup()
 {
-    if (m_out.is_open()) {
-        m_out.close();
-    }
+    closeFile();
     m_firstStepDone = false;
     m_columns.clear();
 }
@@ -75,6 +69,13 @@ void ModeMSChangesFile::openFile()
 {
     if (OutputWriterHelper::openOutFileNoHeader(m_fileName, m_out)) {
         m_out.imbue(std::locale::classic());
+    }
+}
+
+void ModeMSChangesFile::closeFile()
+{
+    if (m_out.is_open()) {
+        OutputWriterHelper::closeOutFile(m_out, OutputWriterHelper::outputPath(m_fileName));
     }
 }
 

@@ -49,6 +49,8 @@ protected:
     bool isWanted() const;
     // Creates the file empty and opens the stream.
     void openFile();
+    // Closes the stream when it is open; a file that could not be written whole is reported.
+    void closeFile();
     // First call: the header, the column headers and a row; later calls: a row on a change.
     // Answers whether this was the first call.
     bool writeStep();

@@ -1,5 +1,6 @@
 #include "OutputWriterHelper.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "CRFileReader.h"
@@ -50,10 +51,9 @@ bool OutputWriterHelper::openOutFile(const std::string& fileName, const std::str
         return false;
     }
     FILE* stream = OWOpenOutputFile(fileName.c_str(), OutputWriterDirectoryName(), fileContents.c_str(), 0, 0);
-    if (stream == nullptr) {
+    if (stream == nullptr || OWCloseReportFile(stream, OutputWriterDirectoryName(), fileName.c_str()) != 0) {
         return false;
     }
-    QUORFileClose(stream);
     out.open(path, std::ios::out | std::ios::app);
     return out.is_open();
 }
@@ -72,12 +72,36 @@ bool OutputWriterHelper::openJSONOutFile(const std::string& fileName, std::ofstr
 bool OutputWriterHelper::createOutFile(const std::string& directory, const std::string& fileName, std::ofstream& out)
 {
     FILE* stream = OWCreateReportFile(directory.c_str(), fileName.c_str());
-    if (stream == nullptr) {
+    if (stream == nullptr || OWCloseReportFile(stream, directory.c_str(), fileName.c_str()) != 0) {
         return false;
     }
-    QUORFileClose(stream);
     out.open(directory + "/" + fileName, std::ios::out | std::ios::app);
     return out.is_open();
+}
+
+// A stream that failed keeps what it could not write and tries it again at the close, which then
+// fails with the same error; a failure that the close does not repeat leaves no error number.
+int OutputWriterHelper::closeStream(std::ofstream& out)
+{
+    const bool writtenWhole = out.good();
+    errno = 0;
+    out.close();
+    if (writtenWhole && out.good()) {
+        return 0;
+    }
+    return errno != 0 ? errno : EIO;
+}
+
+bool OutputWriterHelper::closeOutFile(std::ofstream& out, const std::string& path)
+{
+    if (!out.is_open()) {
+        return true;
+    }
+    const int error = closeStream(out);
+    if (error != 0) {
+        OWReportWriteError(path.c_str(), error);
+    }
+    return error == 0;
 }
 
 int OutputWriterHelper::getOutputFileFormat()

@@ -36,6 +36,8 @@ public:
     };
 
     // ---- Files in the output directory of the run ----
+    // The path of a file in the output directory; empty before the report writers' initialise.
+    static std::string outputPath(const std::string& fileName);
     static bool shouldOpenOutFile(CROutputFileID_t id);
     // Creates the file with the engine's common report header, then opens out on it to append.
     static bool openOutFile(const std::string& fileName, const std::string& fileContents, std::ofstream& out);
@@ -46,6 +48,13 @@ public:
     // Creates the file empty in the directory through the engine core's report-file creation
     // (a file that cannot be created gives its Warning there), then opens out on it to append.
     static bool createOutFile(const std::string& directory, const std::string& fileName, std::ofstream& out);
+    // Closes a stream written to a file: 0 when everything written to it reached the file, else
+    // the error number of the write or the close that failed (EIO when the stream no longer
+    // tells it).
+    static int closeStream(std::ofstream& out);
+    // Closes a report file when it is open and reports it (OWReportWriteError) with its path when
+    // it could not be written whole; false then.
+    static bool closeOutFile(std::ofstream& out, const std::string& path);
     // 1 for the comma-separated layout of the reports, else 0.
     static int getOutputFileFormat();
 
@@ -95,8 +104,6 @@ public:
     static std::string truncate(std::string text, size_t maxLength, bool ellipsis);
 
 private:
-    // The path of a file in the output directory; empty before the report writers' initialise.
-    static std::string outputPath(const std::string& fileName);
     // fileName, joined to directory when the configuration asks for input file directories.
     static std::string inputFileName(const char* fileName, const char* directory);
 };

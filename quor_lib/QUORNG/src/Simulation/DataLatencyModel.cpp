@@ -93,7 +93,7 @@ void DataLatencyModel::finaliseWriter()
         }
         writeLine(row.str());
     }
-    m_file.close();
+    closeFile();
 }
 
 }  // namespace quorng

@@ -1,8 +1,10 @@
 #include "ObjectWriter.h"
 
+#include <cerrno>
 #include <locale>
 #include <sstream>
 
+#include "OWReportFiles.h"
 #include "OutputWriterHelper.h"
 #include "QUORTimeUtils.h"
 
@@ -23,9 +25,7 @@ ObjectWriter::ObjectWriter(bool prependHeader) : m_prependHeader(prependHeader) 
 
 ObjectWriter::~ObjectWriter()
 {
-    if (m_file.is_open()) {
-        m_file.close();
-    }
+    closeFile();
 }
 
 void ObjectWriter::addWritableObject(IWritableObject* object)
@@ -74,9 +74,12 @@ void ObjectWriter::finaliseWriter()
     if (m_prependHeader) {
         prependHeader();
     }
-    if (m_file.is_open()) {
-        m_file.close();
-    }
+    closeFile();
+}
+
+bool ObjectWriter::closeFile()
+{
+    return OutputWriterHelper::closeOutFile(m_file, m_filePath);
 }
 
 void ObjectWriter::writeHeader()
@@ -100,17 +103,19 @@ void ObjectWriter::writeHeader()
 
 void ObjectWriter::prependHeader()
 {
-    if (!m_file.is_open()) {
+    // Rows that did not all reach the file are not read back as if they had.
+    if (!m_file.is_open() || !closeFile()) {
         return;
     }
-    m_file.close();
     std::stringstream rows;
     {
         std::ifstream written(m_filePath, std::ios::in | std::ios::binary);
         rows << written.rdbuf();
     }
+    errno = 0;
     m_file.open(m_filePath, std::ios::out | std::ios::trunc);
     if (!m_file.is_open()) {
+        OWReportWriteError(m_filePath.c_str(), errno != 0 ? errno : EIO);
         return;
     }
     writeHeader();

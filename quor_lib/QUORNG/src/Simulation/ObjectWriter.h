@@ -13,7 +13,8 @@ namespace quorng {
 // Writes one comma-separated output file of the extension whose column groups come from
 // writable objects: a three-line header (titles, legends, units) and a row per entry led by the
 // current date-time. The header goes in at opening, or, when prepended, in front of the rows at
-// the end. A file that cannot be opened makes every write a no-op.
+// the end. A file that cannot be opened makes every write a no-op; one that cannot be written
+// whole is reported when it is closed.
 class ObjectWriter {
 public:
     explicit ObjectWriter(bool prependHeader);
@@ -32,6 +33,9 @@ protected:
     void prependHeader();
     // Writes the line and a line end, and flushes.
     void writeLine(const std::string& line);
+    // Closes the file when it is open; one that could not be written whole is reported with its
+    // path, and false is answered.
+    bool closeFile();
 
     std::ofstream m_file;
     std::vector<IWritableObject*> m_writableObjects;

@@ -229,6 +229,28 @@ TEST_F(OutputWritersTest, ExtensionFilesThatCannotBeCreatedGiveOneWarning)
     EXPECT_TRUE(Files().empty());
 }
 
+// A file of the extension layer that cannot be written whole (a full disk) is named with the
+// reason when it is closed, as an Error of the executor's stream that the run goes on after.
+TEST_F(OutputWritersTest, ExtensionFilesCutByAWriteErrorAreReportedAtTheirClose)
+{
+    CapturedStream messages;
+    TESetErrorFile(messages.file());
+    TEExecutionState = TE_STATE_RUNNING;
+    std::ofstream out("/dev/full");
+    out << "a row\n" << std::flush;
+    EXPECT_FALSE(OutputWriterHelper::closeOutFile(out, "/dev/full"));
+    EXPECT_FALSE(out.is_open());
+    std::ofstream written(directory_ + "/whole.out");
+    written << "a row\n";
+    EXPECT_TRUE(OutputWriterHelper::closeOutFile(written, directory_ + "/whole.out"));
+    EXPECT_EQ(messages.lines(),
+              std::vector<std::string>{"TimelineExecutor: Error: Cannot write report file /dev/full: "
+                                       "No space left on device"});
+    EXPECT_EQ(TEExecutionState, TE_STATE_RUNNING);
+    TEResetErrorFile();
+    TEExecutionState = TE_STATE_NONE;
+}
+
 TEST_F(OutputWritersTest, ModeFilesOnlyForTheirMissionAndWhenChosen)
 {
     CRWriteOutputFile[MODE_MS_CHANGES] = 1;

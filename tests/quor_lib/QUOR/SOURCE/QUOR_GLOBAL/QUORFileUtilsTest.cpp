@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,28 @@ TEST_F(QUORFileUtilsTest, WritingUsesOnlyTheFirstDirectory)
     fputs("written", stream);
     QUORFileClose(stream);
     EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "f.txt", QUOR_FILE_READ)), "written");
+}
+
+// A written stream is finished with the reason why it could not be written whole: the error of
+// the flush (what waited in the buffer), or EIO when an earlier write failed and left nothing
+// that the flush could fail on.
+TEST_F(QUORFileUtilsTest, FinishingAStreamTellsWhyItWasNotWrittenWhole)
+{
+    FILE* stream = QUORFileOpen("", "whole.txt", QUOR_FILE_WRITE);
+    ASSERT_NE(stream, nullptr);
+    fputs("written", stream);
+    EXPECT_EQ(QUORFileFinish(stream), 0);
+
+    stream = fopen("/dev/full", "w");
+    ASSERT_NE(stream, nullptr);
+    fputs("lost", stream);
+    EXPECT_EQ(QUORFileFinish(stream), ENOSPC);
+
+    stream = fopen("/dev/full", "w");
+    ASSERT_NE(stream, nullptr);
+    setvbuf(stream, nullptr, _IONBF, 0);
+    fputs("lost", stream);
+    EXPECT_EQ(QUORFileFinish(stream), EIO);
 }
 
 TEST_F(QUORFileUtilsTest, BackslashesBecomeSlashes)

@@ -1,0 +1,44 @@
+#ifndef RUNTIME_ERROR_FILE_H
+#define RUNTIME_ERROR_FILE_H
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+
+// The session's runtime error file, the planning engine's message stream. Many writers of the
+// engine print on it and flush each message themselves, none looking at the answer; the stream
+// keeps the error of the first write that failed, so that the session can tell the reason after
+// the call. A named pipe or a device of the name is never opened (opening a pipe for writing
+// would wait for a reader).
+class RuntimeErrorFile {
+public:
+    RuntimeErrorFile() = default;
+    ~RuntimeErrorFile();
+    RuntimeErrorFile(const RuntimeErrorFile&) = delete;
+    RuntimeErrorFile& operator=(const RuntimeErrorFile&) = delete;
+
+    // Creates or empties the regular file at path and answers its stream; null when it cannot be
+    // opened or something else than a regular file has the name. A file still open is closed
+    // first.
+    FILE* open(const std::string& path);
+    // Closes the stream when it is open; a close that fails counts as a failed write.
+    void close();
+    // The error number of the first write that failed (flushing first what waits in the stream)
+    // since the last call, 0 when none failed; the error is forgotten.
+    int takeWriteError();
+    // The path the stream was opened on, also after the close.
+    const std::string& path() const { return path_; }
+
+private:
+    static ssize_t write(void* cookie, const char* buffer, size_t size);
+    static int closeDescriptor(void* cookie);
+    void noteError(int error);
+
+    FILE* stream_ = nullptr;
+    int descriptor_ = -1;
+    int writeError_ = 0;
+    std::string path_;
+};
+
+#endif
