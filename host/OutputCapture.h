@@ -54,12 +54,19 @@ public:
         }
     }
 
-    // Gives standard output and standard error back.
-    static void end()
+    // Gives standard output and standard error back; false when the capture could not take all
+    // that the library wrote on them (its disk is full, say). Their streams then work again.
+    static bool end()
     {
         flushStandardStreams();
+        const bool whole = !std::ferror(stdout) && !std::ferror(stderr) && std::cout.good() && std::cerr.good();
+        std::clearerr(stdout);
+        std::clearerr(stderr);
+        std::cout.clear();
+        std::cerr.clear();
         dup2(realOutput_, STDOUT_FILENO);
         dup2(realError_, STDERR_FILENO);
+        return whole;
     }
 
     // Appends what the capture holds of the last call from the offset on to the text; answers the

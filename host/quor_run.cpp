@@ -43,15 +43,17 @@ const char QUOR_RUN_USAGE[] =
     "Every message of the session is printed once, as the library writes it, the engine's own\n"
     "messages included. The last line reads\n"
     "  Summary: <n> errors, <n> warnings, <n> conflicts[, <n> timeline entries not executed]\n"
-    "           [, <n> report files not created]; report files in <report folder>\n"
+    "           [, <n> report files not created][, <n> report files not written whole];\n"
+    "           report files in <report folder>\n"
     "(or \"; no report files\" when the run wrote none).\n"
     "\n"
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
-    "report file was created (warnings, conflicts and entries not executed allowed); 1 when an\n"
-    "argument, the report folder or the output directory cannot be used, a call failed, an ERROR\n"
-    "or FATAL message was logged, a report file could not be created, or the session log or\n"
-    "standard output could not be written; 2 on wrong usage; 130 when interrupted (SIGINT or\n"
-    "SIGTERM; a line on standard error says whether the report files are complete).";
+    "report file was created and written whole (warnings, conflicts and entries not executed\n"
+    "allowed); 1 when an argument, the report folder or the output directory cannot be used, a\n"
+    "call failed, an ERROR or FATAL message was logged, a report file could not be created or\n"
+    "written whole, or the session log or standard output could not be written; 2 on wrong\n"
+    "usage; 130 when interrupted (SIGINT or SIGTERM; a line on standard error says whether the\n"
+    "report files are complete).";
 
 // Why the output directory, the report folder (each created when missing) or the capture of the
 // library's output cannot be used, adding the folders it creates to those made; empty when all

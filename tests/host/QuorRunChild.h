@@ -66,8 +66,9 @@ class QuorRunChild {
 public:
     // Starts quor-run with the arguments in the working directory; its standard output goes to
     // a pipe (read with readLine) or, with outputFile, to that file; its standard error goes to
-    // errorFile. The ignored signals are set to be ignored in the child, as a shell does for a
-    // background job, and the limits are set as the child's own (soft) limits.
+    // errorFile, or with standard output when errorFile is empty. The ignored signals are set to
+    // be ignored in the child, as a shell does for a background job, and the limits are set as
+    // the child's own (soft) limits.
     QuorRunChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const std::string& errorFile, const std::string& outputFile = "",
                  const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {})
@@ -88,7 +89,8 @@ public:
         if (pid_ == 0) {
             const int output =
                 outputFile.empty() ? outputPipe[1] : open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int error =
+                errorFile.empty() ? output : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (output < 0 || error < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(error, STDERR_FILENO) < 0 ||
                 (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)) {
                 _exit(127);

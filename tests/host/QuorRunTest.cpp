@@ -77,6 +77,20 @@ protected:
     }
     int run() { return run(arguments()); }
 
+    // Runs quor-run on the scenario to its end with its standard output and error on one pipe,
+    // the limits set and SIGXFSZ ignored; its exit status and what it wrote (in out_).
+    int runWithOutputOnAPipe(const std::vector<quorruntest::ResourceLimit>& limits)
+    {
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), "", "", {SIGXFSZ}, limits);
+        EXPECT_TRUE(child.started());
+        out_.clear();
+        err_.clear();
+        for (std::string line; child.readLine(line);) {
+            out_ += line + "\n";
+        }
+        return child.wait(std::chrono::seconds(300));
+    }
+
     // The summary line of a run that wrote report files, with its counts.
     std::string summary(const std::string& counts) const
     {
@@ -356,6 +370,50 @@ TEST_F(QuorRunTest, ReportFileThatCannotBeCreatedFailsTheRun)
     const std::string runtimeErrors = fileContents((reportFolder() / "runtime_errors.log").string());
     const std::string libraryPath = fs::absolute(reportFolder()).string() + "/.//modes.out";
     EXPECT_NE(runtimeErrors.find("Cannot create report file " + libraryPath), std::string::npos) << runtimeErrors;
+}
+
+// Under a file-size limit (ulimit -f, with SIGXFSZ ignored) every file cut short fails the run
+// and is named: each report file that the library could not write whole is an error with its
+// plain path, counted in the summary and left out of "written:", as is the output segment
+// timeline cut short; quor-run says that it could not write the session log; the runtime error
+// file cut short, and the library's output of a call that quor-run could not keep whole, are
+// errors as well. Standard output is a
+// pipe, as is standard error, which the limit does not touch. These runs ended with 0, or named
+// every file as written, before.
+TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
+{
+    const std::string folder = fs::absolute(reportFolder()).string();
+    EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 1024}}), 1) << out_ << err_;
+    EXPECT_EQ(lastLineOf(out_), summary("6 errors, 0 warnings, 0 conflicts, 4 report files not written whole"));
+    for (const char* file : {"power_avg.out", "data_rate_avg.out", "dataflows.out", "modes.out"}) {
+        const std::string error =
+            "[ERROR]   <TimelineExecutor>  Cannot write report file " + folder + "/" + file + ": File too large ";
+        EXPECT_EQ(linesHolding(linesOf(out_), error), 1) << error << "\n" << out_;
+    }
+    EXPECT_EQ(linesHolding("[ERROR]   <SKIFF>  Cannot write output file: output/segment_timeline.json: "), 1) << out_;
+    EXPECT_EQ(out_.substr(out_.find("written:")),
+              "written:\n  output/segment_timeline.txt\n  5 report files in " + folder + "\n" +
+                  lastLineOf(out_) + "\n");
+    EXPECT_EQ(linesHolding("quor-run: cannot write the session log output/session_log.json: File too large"), 1);
+
+    // Here every file takes more than the limit, the runtime error file and the capture of the
+    // call too.
+    freshScenario();
+    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "End_time: 1-Mar-2031_08:00:00",
+                          "End_time: 1-Mar-2031_06:00:00");
+    EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 300}}), 1) << out_;
+    EXPECT_EQ(linesHolding("[ERROR]   <ISE>  Cannot write runtime error file " + folder +
+                           "/runtime_errors.log: File too large "),
+              1)
+        << out_;
+    EXPECT_EQ(linesHolding("quor-run: cannot keep all that the library printed during the call (its temporary "
+                           "file could not be written): messages are missing"),
+              1)
+        << out_;
+    const std::string summaryEnd = ", 9 report files not written whole; report files in " + folder;
+    EXPECT_NE(lastLineOf(out_).find(summaryEnd), std::string::npos) << out_;
+    EXPECT_EQ(out_.substr(out_.find("written:")),
+              "written:\n  output/segment_timeline.txt\n" + lastLineOf(out_) + "\n");
 }
 
 // Wrong arguments: one line on standard error for each, saying which and why, and exit status 1
