@@ -67,7 +67,8 @@ std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments,
     }
     problem = outputs.reportFolder ? quorrun::WritableFolder::prepare(*outputs.reportFolder, made) : "";
     if (!problem.empty()) {
-        return "quor-run: cannot write report files in " + outputs.reportFolder->string() + ": " + problem;
+        const std::filesystem::path folder = quorrun::SessionFileOutputs::plainFolder(*outputs.reportFolder);
+        return "quor-run: cannot write report files in " + folder.string() + ": " + problem;
     }
     problem = quorrun::OutputCapture::open();
     return problem.empty() ? problem : "quor-run: " + problem;
@@ -94,8 +95,7 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
 
 int runQuorRun(const quorrun::QuorRunArguments& arguments)
 {
-    const quorrun::SessionFileOutputs outputs =
-        quorrun::SessionFileOutputs::read(arguments.scenarioRoot, arguments.sessionFile);
+    quorrun::SessionFileOutputs outputs = quorrun::SessionFileOutputs::read(arguments.scenarioRoot, arguments.sessionFile);
     const std::vector<std::string> problems = quorRunStartProblems(arguments, outputs);
     if (!problems.empty()) {
         quorrun::SessionRecord record;
@@ -105,6 +105,10 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
         }
         quorrun::CallWatcher::printLine(record.summaryLine("no report files"));
         return QUOR_RUN_ERRORS;
+    }
+    // From here on the report folder, which exists now, goes by the name that quor-run shows.
+    if (outputs.reportFolder) {
+        outputs.reportFolder = quorrun::SessionFileOutputs::shownFolder(*outputs.reportFolder);
     }
     quorrun::QuorRunSession session(arguments, outputs);
     session.run();

@@ -476,6 +476,34 @@ TEST_F(QuorRunTest, ReadOnlyReportFolder)
                         ": Permission denied\n");
 }
 
+// The report folder's path is taken as the system takes it, ".." after the folder before it: a
+// missing folder before ".." is made (as "mkdir -p" makes it), where the check made only the
+// folder without it and all nine report files failed after the run; a ".." after a link goes
+// to the folder above the link's target, which the summary names by its canonical path.
+TEST_F(QuorRunTest, ReportFolderPathThroughAMissingFolderOrALink)
+{
+    fs::create_directories(folder_ / "a" / "b" / "c");
+    const struct {
+        const char* baseline;
+        fs::path folder;  // where the report files go
+        std::string shown;
+    } cases[] = {
+        {"../R1/x/..", folder_ / "R1", (folder_ / "R1").string()},
+        {"../link/..", folder_ / "a" / "b", fs::canonical(folder_ / "a" / "b").string()},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(folder_ / "a" / "b" / "c");
+        fs::create_directory_symlink(folder_ / "a" / "b" / "c", folder_ / "link");
+        replaceInScenarioCopy(scenario() / "session.json", "\"baselineRelPath\": \"OUTPUT\"",
+                              "\"baselineRelPath\": \"" + std::string(testCase.baseline) + "\"");
+        EXPECT_EQ(run(), 0) << testCase.baseline << "\n" << out_ << err_;
+        EXPECT_EQ(lastLineOf(out_), "Summary: 0 errors, 0 warnings, 0 conflicts; report files in " + testCase.shown);
+        EXPECT_NE(out_.find("\n  9 report files in " + testCase.shown + "\n"), std::string::npos) << out_;
+        EXPECT_TRUE(fs::exists(testCase.folder / "modes.out")) << testCase.baseline;
+    }
+}
+
 // The session log file holds every printed message, in the same order, with the engine's own
 // severity, module, file and line; the runtime error file keeps the engine's lines.
 TEST_F(QuorRunTest, SessionLogHoldsEveryPrintedMessage)
