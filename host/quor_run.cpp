@@ -10,6 +10,7 @@
 #include "OutputCapture.h"
 #include "QuorRunArguments.h"
 #include "QuorRunSession.h"
+#include "ReportFolderLock.h"
 #include "SessionFileOutputs.h"
 #include "SessionRecord.h"
 #include "WritableFolder.h"
@@ -75,28 +76,41 @@ std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments,
 }
 
 // Why the run cannot start: the arguments, then the output directory, the report folder and the
-// capture, each checked before anything is simulated; empty when it can. A run that cannot start
-// leaves no folder that it made.
+// capture, each checked before anything is simulated, then the lock of the report folder (or,
+// without one, of the working directory, where the library makes it); empty when it can. A run
+// that cannot start leaves no folder that it made, unless another run holds the report folder
+// and may write into those folders by now.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
-                                              const quorrun::SessionFileOutputs& outputs)
+                                              const quorrun::SessionFileOutputs& outputs,
+                                              quorrun::ReportFolderLock& lock)
 {
     const std::vector<std::string> problems = arguments.problems();
     if (!problems.empty()) {
         return problems;
     }
     std::vector<std::filesystem::path> made;
-    const std::string problem = quorRunOutputProblem(arguments, outputs, made);
-    if (problem.empty()) {
-        return {};
+    std::string problem = quorRunOutputProblem(arguments, outputs, made);
+    if (!problem.empty()) {
+        quorrun::WritableFolder::removeMade(made);
+        return {problem};
     }
-    quorrun::WritableFolder::removeMade(made);
-    return {problem};
+    std::error_code ignored;
+    const std::filesystem::path folder =
+        outputs.reportFolder ? *outputs.reportFolder : std::filesystem::current_path(ignored);
+    problem = lock.take(folder);
+    if (!problem.empty()) {
+        const std::filesystem::path shown = quorrun::SessionFileOutputs::shownFolder(folder);
+        return {"quor-run: cannot write report files in " + shown.string() + ": " + problem};
+    }
+    return {};
 }
 
 int runQuorRun(const quorrun::QuorRunArguments& arguments)
 {
-    quorrun::SessionFileOutputs outputs = quorrun::SessionFileOutputs::read(arguments.scenarioRoot, arguments.sessionFile);
-    const std::vector<std::string> problems = quorRunStartProblems(arguments, outputs);
+    quorrun::SessionFileOutputs outputs =
+        quorrun::SessionFileOutputs::read(arguments.scenarioRoot, arguments.sessionFile);
+    quorrun::ReportFolderLock lock;
+    const std::vector<std::string> problems = quorRunStartProblems(arguments, outputs, lock);
     if (!problems.empty()) {
         quorrun::SessionRecord record;
         for (const std::string& problem : problems) {

@@ -504,6 +504,47 @@ TEST_F(QuorRunTest, ReportFolderPathThroughAMissingFolderOrALink)
     }
 }
 
+// A run takes its report folder for itself: a second run into it while the first one runs (here
+// through a second session file that names the folder by its absolute path) says which folder
+// and stops before it simulates anything, where both spliced their rows into the same report
+// files and called the run good. Without "outputFiles" the library makes the report folder in
+// the working directory, which a run then takes. The first run's end releases the folder, also
+// when a signal ends it.
+TEST_F(QuorRunTest, SecondRunIntoTheSameReportFolder)
+{
+    nlohmann::json session = nlohmann::json::parse(fileContents((scenario() / "session.json").string()));
+    session["sessionConfiguration"]["simulationConfiguration"]["timeStep"] = 0.001;
+    session["sessionConfiguration"]["outputFiles"]["baselineRelPath"] = fs::absolute(reportFolder()).string();
+    std::ofstream(scenario() / "absolute.json") << session.dump(4);
+    session["sessionConfiguration"].erase("outputFiles");
+    std::ofstream(scenario() / "library_folder.json") << session.dump(4);
+    const struct {
+        const char* sessionFile;
+        std::string folder;
+    } cases[] = {
+        {"scenario/absolute.json", fs::absolute(reportFolder()).string()},
+        {"scenario/library_folder.json", fs::canonical(folder_).string()},
+    };
+    for (const auto& testCase : cases) {
+        const std::vector<std::string> arguments = {"scenario", testCase.sessionFile, "first"};
+        quorruntest::QuorRunChild first(arguments, folder_.string(), (folder_ / "first.txt").string());
+        ASSERT_TRUE(first.started());
+        for (std::string line; line != "[1/5] init: ok";) {
+            ASSERT_TRUE(first.readLine(line)) << "the first run ended before its start";
+        }
+        EXPECT_EQ(run({"scenario", testCase.sessionFile, "second"}), 1) << out_ << err_;
+        EXPECT_EQ(err_, "quor-run: cannot write report files in " + testCase.folder +
+                            ": another run of quor-run writes report files there\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+        kill(first.pid(), SIGINT);
+        for (std::string line; first.readLine(line);) {
+        }
+        EXPECT_EQ(first.wait(std::chrono::seconds(60)), 130);
+    }
+    replaceInScenarioCopy(scenario() / "absolute.json", "\"timeStep\": 0.001", "\"timeStep\": 60.0");
+    EXPECT_EQ(run({"scenario", "scenario/absolute.json", "second"}), 0) << out_ << err_;
+}
+
 // The session log file holds every printed message, in the same order, with the engine's own
 // severity, module, file and line; the runtime error file keeps the engine's lines.
 TEST_F(QuorRunTest, SessionLogHoldsEveryPrintedMessage)
