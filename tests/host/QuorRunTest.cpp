@@ -234,6 +234,15 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
          "[2/5] execute timeline: completed with errors",
          summary("1 error, 1 warning, 0 conflicts, 9 timeline entries not executed"),
          {"[ERROR]   <InputReader>  " + timeline + ":9: Invalid action identifier CAM%ON "}},
+        // A header in error leaves the timeline without entries: no count of entries not executed.
+        {"start time in error",
+         "TIMELINE/demo.itl",
+         "Start_time: 1-Mar-2031_00:00:00",
+         "Start_time: 1-Mar-2031_0X:00:00",
+         1,
+         "[2/5] execute timeline: completed with errors",
+         summary("1 error, 0 warnings, 0 conflicts"),
+         {"[ERROR]   <InputReader>  " + timeline + ":5: Invalid time value 1-Mar-2031_0X:00:00 "}},
         // The event handler writes its messages on standard output, the library copies none.
         {"event missing from the event file",
          "TIMELINE/demo_events.evf",
