@@ -3,11 +3,11 @@
 // the new messages and keeps them in the session record; after the call, quor-run takes the
 // rest. Every line that quor-run prints goes through here, so that no line is cut by another.
 //
-// SIGINT and SIGTERM are handled here too: their handler only wakes this thread with the stage
-// of the run at the signal, and the thread prints what the call under way wrote up to then,
-// writes the notice of the interruption in that stage (see InterruptNotice) and ends quor-run
-// with INTERRUPTED_EXIT_STATUS. A signal that the caller
-// set to be ignored stays ignored. A reader of standard output that goes away (the same Ctrl-C
+// SIGINT and SIGTERM are handled here too, once the thread runs: their handler only wakes this
+// thread with the stage of the run at the signal, and the thread prints what the call under way
+// wrote up to then, writes the notice of the interruption in that stage (see InterruptNotice)
+// and ends quor-run with INTERRUPTED_EXIT_STATUS. A signal that the caller set to be ignored
+// stays ignored. A reader of standard output that goes away (the same Ctrl-C
 // ends a tee behind quor-run) does not end the run: SIGPIPE is ignored. When the library ends
 // the process during a call (a Fatal message of the engine core, or a sanitizer's report), what
 // the call wrote is printed as well.
