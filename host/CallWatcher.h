@@ -7,10 +7,10 @@
 // thread with the stage of the run at the signal, and the thread prints what the call under way
 // wrote up to then, writes the notice of the interruption in that stage (see InterruptNotice)
 // and ends quor-run with INTERRUPTED_EXIT_STATUS. A signal that the caller set to be ignored
-// stays ignored. A reader of standard output that goes away (the same Ctrl-C
-// ends a tee behind quor-run) does not end the run: SIGPIPE is ignored. When the library ends
-// the process during a call (a Fatal message of the engine core, or a sanitizer's report), what
-// the call wrote is printed as well.
+// stays ignored. A reader of standard output that goes away (the same Ctrl-C ends a tee behind
+// quor-run) does not end the run: SIGPIPE is ignored. When the library ends the process during
+// a call (a Fatal message of the engine core, or a sanitizer's report), what the call wrote is
+// printed as well.
 //
 // The state is made once and never released, so that the thread, the exit handler and the
 // sanitizer's callback never meet a destroyed object while the process ends.

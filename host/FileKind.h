@@ -9,9 +9,9 @@
 
 namespace quorrun {
 
-// Why something of the type cannot be read or written as a file, in the manner of the system's
-// texts ("Is a directory"); empty for a regular file. A pipe is never read or written as a file:
-// it is read once, and a pipe that nobody reads holds up its writer.
+// Why something of the type is not taken for a file to read or write, in the manner of the
+// system's texts ("Is a directory"); empty for a regular file. A pipe is not taken: what it holds
+// can be read once only, and a pipe that nobody reads holds up its writer.
 inline std::string notRegularFileReason(std::filesystem::file_type type)
 {
     switch (type) {
