@@ -220,9 +220,40 @@ bool AppConfiguration::checkTimeSteps()
     return valid;
 }
 
-// A folder given where the planning engine reads a file would be read as an empty file. A name
-// that ends with a separator (an empty or absent one among them) names no file: the readers take
-// their default name in that folder.
+namespace {
+
+// What the path names when that is neither a regular file, nor a link to one, nor nothing (a
+// missing file is left to the readers); empty otherwise.
+std::string notAFile(const fs::path& path)
+{
+    std::error_code statusError;
+    switch (fs::status(path, statusError).type()) {
+    case fs::file_type::directory:
+        return "a folder";
+    case fs::file_type::fifo:
+        return "a named pipe";
+    case fs::file_type::character:
+        return "a character device";
+    case fs::file_type::block:
+        return "a block device";
+    case fs::file_type::socket:
+        return "a socket";
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none:
+        return std::string();
+    default:
+        return "no regular file";
+    }
+}
+
+}  // namespace
+
+// Only a regular file is read where the planning engine reads one: a folder would be read as an
+// empty file, a named pipe would keep the reading waiting for a writer, a device would read
+// without end. The runtime error file is written, and a named pipe there would keep the opening
+// waiting for a reader. A name that ends with a separator (an empty or absent one among them)
+// names no file: the readers take their default name in that folder.
 bool AppConfiguration::checkInputFiles()
 {
     const instumentSimulationConfiguration_s& instrument = sessionConfiguration.instumentSimulationConfiguration;
@@ -235,13 +266,14 @@ bool AppConfiguration::checkInputFiles()
         {"observationDefFileName", &instrument.observationDefFileName},
         {"segmentTimelineFilePath", &inputs.segmentTimelineFilePath},
         {"eventTimelineFilePath", &inputs.eventTimelineFilePath},
+        {"runtimeErrorFilePath", &sessionConfiguration.outputFiles.runtimeErrorFilePath},
     };
     bool valid = true;
     for (const auto& [key, path] : files) {
-        std::error_code statusError;
-        if (path->has_filename() && fs::is_directory(*path, statusError)) {
+        const std::string kind = path->has_filename() ? notAFile(*path) : std::string();
+        if (!kind.empty()) {
             logMessage(MessageInstance::SEVERITY_ERROR,
-                       std::string(key) + " names a folder, not a file: \"" + path->string() + "\"");
+                       std::string(key) + " names " + kind + ", not a file: \"" + path->string() + "\"");
             valid = false;
         }
     }

@@ -2,11 +2,13 @@
 // instead of a run that never ends or a folder that is read as an empty file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,54 @@ TEST_F(UnusableSessionSettingsTest, FoldersGivenAsFilesAreRefused)
     }
 }
 
+// The keys of the session file that name a file the planning engine reads, or its runtime error
+// file, with the value that the scenario gives and the folder that the value is relative to.
+const struct EngineFileKey {
+    std::string key;
+    std::string written;
+    std::string section;
+} ENGINE_FILE_KEYS[] = {
+    {"unitFileName", "units.def", "CONFIG"},
+    {"configFileName", "quor.cfg", "CONFIG"},
+    {"edfFileName", "../EDF/mission.edf", "CONFIG"},
+    {"eventDefFileName", "events.def", "CONFIG"},
+    {"observationDefFileName", "", "CONFIG"},
+    {"segmentTimelineFilePath", "segment.itl", "TIMELINE"},
+    {"eventTimelineFilePath", "input_events.evf", "TIMELINE"},
+    {"runtimeErrorFilePath", "runtime_errors.log", "OUTPUT"},
+};
+
+// A named pipe would keep the reading (or, for the runtime error file, the opening) waiting for
+// another process, and a device would read without end: each is refused with its key, its path
+// and what it is. Each session runs in a child process with a time limit, so that one that waits
+// fails the test instead of holding it up.
+TEST_F(UnusableSessionSettingsTest, NamedPipesAndDevicesGivenAsFilesAreRefused)
+{
+    for (const EngineFileKey& file : ENGINE_FILE_KEYS) {
+        const SessionScenario scenario("session/driver/data/scenario", file.key);
+        const std::string pipe = scenario.path(file.section + "/pipe");
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        const struct {
+            std::string value;
+            std::string path;
+            std::string kind;
+        } cases[] = {{"pipe", pipe, "a named pipe"}, {"/dev/zero", "/dev/zero", "a character device"}};
+        for (const auto& testCase : cases) {
+            const std::string name = file.key + " " + testCase.value;
+            scenario.write("session.json", SessionScenario().read("session.json"));
+            scenario.replace("session.json", "\"" + file.key + "\": \"" + file.written + "\"",
+                             "\"" + file.key + "\": \"" + testCase.value + "\"");
+            const ForkedSessionRun run(scenario.root(), 30);
+            ASSERT_TRUE(run.endedNormally()) << name << ": " << run.ending();
+            const json init = json::parse(run.answers().substr(0, run.answers().find('\n')));
+            EXPECT_FALSE(init["isSuccessfull"]) << name;
+            EXPECT_EQ(answerTexts(init, "ERROR"), std::vector<std::string>{file.key + " names " + testCase.kind +
+                                                                           ", not a file: \"" + testCase.path + "\""})
+                << name;
+        }
+    }
+}
+
 // A host that drives the orchestrator itself may give it a configuration with a step that the
 // reading refused: the run refuses it too. The run goes in a child process that an alarm ends,
 // should it hang.
@@ -140,17 +190,65 @@ TEST_F(UnusableSessionSettingsTest, TheOrchestratorRefusesAStepThatCannotAdvance
         ::testing::ExitedWithCode(0), "SKIFF ERROR timeStep of 1e-300s cannot advance the simulation time");
 }
 
-// A folder reaches the engine's readers by other ways too, here as a timeline's include file: it
-// cannot be opened, like a missing file, instead of being read as an empty one.
-TEST_F(UnusableSessionSettingsTest, AnIncludedFolderCannotBeOpened)
+// A folder, a named pipe or a device reaches the engine's readers by other ways too, here as a
+// timeline's include file: it cannot be opened, like a missing file, instead of being read as an
+// empty or endless one, or waited on. The sessions run in child processes with a time limit.
+TEST_F(UnusableSessionSettingsTest, AnIncludedFolderPipeOrDeviceCannotBeOpened)
 {
-    const SessionScenario scenario;
-    scenario.replace("TIMELINE/segment.itl", "End_time: 1-Jan-2030_12:00:00\n",
-                     "End_time: 1-Jan-2030_12:00:00\nInclude_file: \"../EDF\"\n");
-    ASSERT_TRUE(json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))["isSuccessfull"]);
-    const std::vector<std::string> errors = answerTexts(json::parse(sgi_executeTimeline()), "ERROR");
-    EXPECT_NE(std::find(errors.begin(), errors.end(), "Can not open timeline file ../EDF"), errors.end())
-        << ::testing::PrintToString(errors);
+    for (const std::string included : {"../EDF", "pipe.itl", "/dev/zero"}) {
+        const SessionScenario scenario("session/driver/data/scenario", included.substr(included.size() - 3));
+        ASSERT_EQ(mkfifo(scenario.path("TIMELINE/pipe.itl").c_str(), 0600), 0);
+        scenario.replace("TIMELINE/segment.itl", "End_time: 1-Jan-2030_12:00:00\n",
+                         "End_time: 1-Jan-2030_12:00:00\nInclude_file: \"" + included + "\"\n");
+        const ForkedSessionRun run(scenario.root(), 30);
+        ASSERT_TRUE(run.endedNormally()) << included << ": " << run.ending();
+        std::istringstream answers(run.answers());
+        std::string init;
+        std::string execute;
+        std::getline(answers, init);
+        std::getline(answers, execute);
+        ASSERT_TRUE(json::parse(init)["isSuccessfull"]) << included;
+        const std::vector<std::string> errors = answerTexts(json::parse(execute), "ERROR");
+        EXPECT_NE(std::find(errors.begin(), errors.end(), "Can not open timeline file " + included), errors.end())
+            << ::testing::PrintToString(errors);
+    }
+}
+
+// A file whose reading fails (here the process's own memory, which reads with an input/output
+// error from its start) is an Error of its reader that names the file and the reason, not an
+// empty file. The call that reads it answers as for any Error of that reader: a timeline with
+// errors runs no step, and the run answers success.
+TEST_F(UnusableSessionSettingsTest, ReadErrorsAreErrorsOfTheirReaders)
+{
+    const struct {
+        std::string key;
+        std::string written;
+        bool readAtInit;
+        bool readingSucceeds;
+        std::string error;
+    } cases[] = {
+        {"configFileName", "quor.cfg", true, false, "Cannot read file mem: Input/output error"},
+        {"edfFileName", "../EDF/mission.edf", true, false, "Cannot read file mem: Input/output error"},
+        {"eventDefFileName", "events.def", true, false, "Cannot read file mem: Input/output error"},
+        {"observationDefFileName", "", true, false, "Cannot read file /proc/self/mem: Input/output error"},
+        {"segmentTimelineFilePath", "segment.itl", false, true, "Cannot read file /proc/self/mem: Input/output error"},
+        {"eventTimelineFilePath", "input_events.evf", false, false, "Cannot read file mem: Input/output error"},
+    };
+    for (const auto& testCase : cases) {
+        const SessionScenario scenario("session/driver/data/scenario", testCase.key);
+        scenario.replace("session.json", "\"" + testCase.key + "\": \"" + testCase.written + "\"",
+                         "\"" + testCase.key + "\": \"/proc/self/mem\"");
+        json answer = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+        if (!testCase.readAtInit) {
+            ASSERT_TRUE(answer["isSuccessfull"]) << testCase.key;
+            answer = json::parse(sgi_executeTimeline());
+        }
+        EXPECT_EQ(answer["isSuccessfull"], testCase.readingSucceeds) << testCase.key;
+        const std::vector<std::string> errors = answerTexts(answer, "ERROR");
+        EXPECT_NE(std::find(errors.begin(), errors.end(), testCase.error), errors.end())
+            << testCase.key << ": " << ::testing::PrintToString(errors);
+        sgi_close();
+    }
 }
 
 }  // namespace

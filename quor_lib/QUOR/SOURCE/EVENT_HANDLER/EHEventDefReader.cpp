@@ -1,5 +1,6 @@
 #include "EHEventDefReader.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -387,7 +388,8 @@ int EHProcessDefLine(const char *directory, char *text, EHDefLine_t *line)
     return 1;
 }
 
-// Reads the lines of an open file until its end or the first faulty line.
+// Reads the lines of an open file until its end or the first faulty line; a read that fails
+// is a faulty line.
 void EHReadDefLines(const char *directory, const char *fileName, FILE *stream)
 {
     const QUOROwned owner(static_cast<EHDefLine_t *>(EHAllocateMemory(sizeof(EHDefLine_t), __FILE__, __LINE__)),
@@ -403,8 +405,12 @@ void EHReadDefLines(const char *directory, const char *fileName, FILE *stream)
             break;
         }
         if (!EHProcessDefLine(directory, text, line)) {
-            break;
+            return;
         }
+    }
+    // A read that failed ends the lines as the end of the file would.
+    if (ferror(stream)) {
+        EHRefuseLine(line, nullptr, "Cannot read file %s: %s", fileName, strerror(errno));
     }
 }
 

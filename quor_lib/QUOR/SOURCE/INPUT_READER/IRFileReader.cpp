@@ -259,6 +259,11 @@ void IRGetFileTraceMessage(char* buffer, size_t bufferSize)
     QUORFileReaderGetFileTraceOmitLineZero(&IRReader, buffer, bufferSize);
 }
 
+void IRReportReadError(void)
+{
+    QUORFileReaderReportReadError(&IRReader);
+}
+
 void IRGetHierarchyTraceMessage(char* buffer, size_t bufferSize)
 {
     QUORFileReaderGetHierarchyTrace(&IRReader, buffer, bufferSize);

@@ -41,6 +41,9 @@ const char* IRGetBaseDirectory(void);
 void IRGetFileTraceMessage(char* buffer, size_t bufferSize);
 // Writes the include chain of the innermost open file (empty at top level), cut likewise.
 void IRGetHierarchyTraceMessage(char* buffer, size_t bufferSize);
+// The Error "Cannot read file %s: %s" of the innermost open file, with the reason that errno
+// gives: for a reader of the command-generation layer whose read of that file failed.
+void IRReportReadError(void);
 // The line that the next file trace names instead of the current line.
 void IRSetExplicitLineNumber(int32_t line);
 // Sets the current line of the innermost open file.

@@ -1,5 +1,6 @@
 #include "MHMDBReader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "MHErrorHandler.h"
@@ -321,6 +322,10 @@ void MHReadTable(int32_t table, FILE *stream)
         }
         MHRemoveLineEnd(line);
         MHReadRecordLine(table, line);
+    }
+    // A read that failed ends the lines as the end of the file would.
+    if (ferror(stream)) {
+        MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_FILE, "Cannot read file %s: %s", MHFileName, strerror(errno));
     }
     MHFileIsOpen = 0;
     MHSortTable(table);

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "QUORStringUtils.h"
 
@@ -63,14 +65,29 @@ static int32_t QUORNextDirectory(const char** list, char* entry, size_t entrySiz
     return 1;
 }
 
-// A folder opens for reading too, and then reads as an empty file: it counts as not opened.
+// Only a regular file (or a link to one) is opened, or created for writing. A folder would read
+// as an empty file, a named pipe would keep the opening or the reading waiting for another
+// process, and a device would read without end: each counts as not opened. What the name is
+// is looked at first, so that a device is never opened; the opening itself does not wait, in
+// case a named pipe came in place of the file in between.
 static FILE* QUOROpenPath(const char* path, int32_t mode)
 {
-    FILE* stream = fopen(path, mode == QUOR_FILE_WRITE ? "wb" : "rb");
     struct stat status;
-    if (stream != nullptr && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
-        fclose(stream);
+    if (stat(path, &status) == 0 ? !S_ISREG(status.st_mode) : mode == QUOR_FILE_READ) {
         return nullptr;
+    }
+    const int flags = mode == QUOR_FILE_WRITE ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    const int descriptor = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    FILE* stream = nullptr;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0) {
+        stream = fdopen(descriptor, mode == QUOR_FILE_WRITE ? "wb" : "rb");
+    }
+    if (stream == nullptr) {
+        close(descriptor);
     }
     return stream;
 }

@@ -15,8 +15,9 @@
 #define QUOR_FILE_WRITE 1
 
 // Opens fileName in the first base directory where it can be read (mode 0), or for writing in
-// the first non-empty one (mode 1). An absolute name ignores the directories. A folder of the
-// name is never opened: reading goes on with the next directory.
+// the first non-empty one (mode 1). An absolute name ignores the directories. Only a regular
+// file (or a link to one) is opened: a folder, a named pipe or a device of the name counts as
+// missing, and reading goes on with the next directory. The opening never waits.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 int32_t QUORFileClose(FILE* stream);
 // Closes a stream that was written: 0 when everything written to it reached the file, else the
@@ -26,7 +27,7 @@ int32_t QUORFileFinish(FILE* stream);
 // Writes source with "/" for every backslash not followed by a blank into destination,
 // cut to destinationSize - 1 characters.
 void QUORFixPath(const char* source, char* destination, size_t destinationSize);
-// The first directory of baseDirs holding a readable fileName (not a folder), in a static buffer.
+// The first directory of baseDirs holding a readable regular fileName, in a static buffer.
 const char* QUORGetFileDir(const char* baseDirs, const char* fileName);
 int32_t QUORCheckIfAbsPath(const char* name);
 int32_t QUORCreateDirectory(const char* path);

@@ -1,5 +1,6 @@
 #include "QUORKeywordFileReader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "QUORMessageBuffer.h"
@@ -303,9 +304,23 @@ void QUORFileReaderReadLinesWithRules(const QUORKeywordFileReader_t *reader, FIL
         QUORHandOverLine(&logical, mode, handler, context);
         scan.inQuotes = 0;
     }
+    // A read that failed ends the lines as the end of the file would: the file was not read whole.
+    if (ferror(stream)) {
+        QUORFileReaderReportReadError(reader);
+        return;
+    }
     if (logical.nrOfLines > 0) {
         QUORHandOverLine(&logical, mode, handler, context);
     }
+}
+
+void QUORFileReaderReportReadError(const QUORKeywordFileReader_t *reader)
+{
+    const char *reason = strerror(errno);
+    const QUORFileLevel_t *file = QUORFileReaderInnermostFile(reader);
+    char message[QUOR_MAX_LINE_LENGTH];
+    snprintf(message, sizeof(message), "Cannot read file %s: %s", file != nullptr ? file->fileName : "", reason);
+    reader->reportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, message);
 }
 
 int QUORFileReaderBackslashContinuation(const char *text, int length)

@@ -101,13 +101,18 @@ void QUORFileReaderGetHierarchyTrace(const QUORKeywordFileReader_t *reader, char
 
 // Reads an open stream, the innermost file of the stack, and hands every logical line to
 // the handler: "#" outside double quotes starts a comment, a trailing backslash continues the
-// line, and the version-control revision is taken from the comment after the log tag.
+// line, and the version-control revision is taken from the comment after the log tag. A read
+// that fails is the Error "Cannot read file %s: %s" with the file's name and the reason, and
+// ends the reading.
 void QUORFileReaderReadLines(const QUORKeywordFileReader_t *reader, FILE *stream, int mode,
                              QUORLogicalLineHandler_t handler, void *context);
 // The same under the rules of another reading mode.
 void QUORFileReaderReadLinesWithRules(const QUORKeywordFileReader_t *reader, FILE *stream, int mode,
                                       const QUORLineRules_t *rules, QUORLogicalLineHandler_t handler,
                                       void *context);
+// The Error "Cannot read file %s: %s" of the innermost file, with the reason that errno gives:
+// for a read of the file that failed.
+void QUORFileReaderReportReadError(const QUORKeywordFileReader_t *reader);
 // The continuation of the free reading: a trailing backslash.
 int QUORFileReaderBackslashContinuation(const char *text, int length);
 // The revision rule for a comment text that begins a logical line: after a comment holding the

@@ -6,6 +6,7 @@
 #include "QUORMemoryUtils.h"
 #include "QUORStringUtils.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -174,6 +175,13 @@ bool loadStream(FILE* stream)
         if (line[0] != '\0' && !loadLine(line, lineNumber)) {
             return false;
         }
+    }
+    // A read that failed ends the lines as the end of the file would.
+    if (std::ferror(stream)) {
+        char reason[QUOR_MAX_LINE_LENGTH];
+        std::snprintf(reason, sizeof reason, "%s: %s", UNITS_FILE_NAME, std::strerror(errno));
+        reportError("Cannot read file %s", reason);
+        return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "GenericDefFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -29,12 +30,13 @@ void releaseChainPath(void* block)
 // any name or through a link) is refused and includes cannot nest without bound.
 QUOROpenFileChain_t openDefinitionFiles = {IRAllocateMemory, releaseChainPath, {}, 0};
 
-// Opens a file for binary input; a name too long for the traces, or a directory (whose reading
-// would throw), stays closed.
+// Opens a file for binary input; a name too long for the traces, or anything but a regular file
+// (a folder's reading would throw, a named pipe's opening would wait for a writer, a device would
+// read without end), stays closed.
 void openForReading(std::ifstream& input, const std::string& path)
 {
     std::error_code ignored;
-    if (path.size() < QUOR_MAX_FILENAME_LENGTH && !std::filesystem::is_directory(path, ignored)) {
+    if (path.size() < QUOR_MAX_FILENAME_LENGTH && std::filesystem::is_regular_file(path, ignored)) {
         input.open(path, std::ios::binary);
     }
 }
@@ -168,6 +170,13 @@ bool GenericDefFile::readLines()
         if (!Utils::lineIsComment(line, BLANKS)) {
             dispatch(line);
         }
+    }
+    // A read that failed ends the lines as the end of the file would: the file was not read whole.
+    if (inputStream.bad()) {
+        const char* reason = std::strerror(errno);
+        std::ostringstream message;
+        message << "Cannot read file " << getFullFileName() << ": " << reason;
+        reportError(message);
     }
     return true;
 }

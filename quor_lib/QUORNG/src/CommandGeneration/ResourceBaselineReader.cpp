@@ -50,7 +50,8 @@ BaselineKeyword findKeyword(const std::string& piece)
     return KEYWORD_NONE;
 }
 
-// The whole rest of the stream.
+// The whole rest of the stream; a read that fails is the reader's Error, and what was read
+// before it is answered.
 std::string readRest(FILE* file)
 {
     std::string text;
@@ -58,6 +59,9 @@ std::string readRest(FILE* file)
     size_t read = 0;
     while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0) {
         text.append(buffer, read);
+    }
+    if (ferror(file)) {
+        IRReportReadError();
     }
     return text;
 }

@@ -9,6 +9,8 @@
 #include "QUORTimeUtils.h"
 
 #include <cctype>
+#include <cerrno>
+#include <ios>
 
 namespace quorng {
 
@@ -17,15 +19,9 @@ namespace {
 // Reads one line, ending it at LF, CR, CR LF, the end of input or, when useDelimiter is set, at
 // delimiter. Characters come straight from the stream's buffer so that line endings of every
 // platform read alike.
-std::istream& readLine(std::istream& input, std::string& line, bool useDelimiter, char delimiter)
+std::istream& readCharacters(std::istream& input, std::streambuf* buffer, std::string& line, bool useDelimiter,
+                             char delimiter)
 {
-    line.clear();
-    std::istream::sentry sentry(input, true);
-    std::streambuf* buffer = input.rdbuf();
-    if (buffer == nullptr) {
-        input.setstate(std::ios::badbit);
-        return input;
-    }
     for (;;) {
         const int next = buffer->sbumpc();
         if (next == std::streambuf::traits_type::eof()) {
@@ -45,6 +41,26 @@ std::istream& readLine(std::istream& input, std::string& line, bool useDelimiter
             return input;
         }
         line += character;
+    }
+}
+
+std::istream& readLine(std::istream& input, std::string& line, bool useDelimiter, char delimiter)
+{
+    line.clear();
+    std::istream::sentry sentry(input, true);
+    std::streambuf* buffer = input.rdbuf();
+    if (buffer == nullptr) {
+        input.setstate(std::ios::badbit);
+        return input;
+    }
+    // A file's buffer throws when a read of the file fails; the failure is the stream's bad
+    // state (which no exception mask of these readers asks to throw) with its reason in errno.
+    try {
+        return readCharacters(input, buffer, line, useDelimiter, delimiter);
+    } catch (const std::ios_base::failure& failure) {
+        input.setstate(std::ios::badbit);
+        errno = failure.code().value() != 0 ? failure.code().value() : EIO;
+        return input;
     }
 }
 

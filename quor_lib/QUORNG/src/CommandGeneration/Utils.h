@@ -24,7 +24,8 @@ public:
 
     // Reads one line ended by LF, CR, CR LF or the end of input, none of them stored. When the
     // input ends before any character of the line, the stream's end-of-file and fail states are
-    // set. The second form also ends the line at delimiter.
+    // set; when a read of its file fails, its bad state, with the reason in errno. The second
+    // form also ends the line at delimiter.
     static std::istream& safeGetline(std::istream& input, std::string& line);
     static std::istream& safeGetline(std::istream& input, std::string& line, char delimiter);
 

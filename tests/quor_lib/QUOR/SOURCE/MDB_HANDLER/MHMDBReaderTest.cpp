@@ -175,6 +175,20 @@ TEST_F(MHMDBReaderTest, MissingFileIsReportedTheOtherTablesReadAndNothingKept)
     EXPECT_EQ(MHBufferedMessages()[0], (MHMessage{MH_ERROR, "Can not open input file vdf.dat"}));
 }
 
+// A table whose reading fails (the process's memory reads with an input/output error) is an
+// Error naming it, not an empty table.
+TEST_F(MHMDBReaderTest, AReadErrorIsAnErrorNamingTheTable)
+{
+    MHMDBCleanup();
+    MHDeriveTableDefs();
+    FILE *stream = fopen("/proc/self/mem", "rb");
+    ASSERT_NE(stream, nullptr);
+    MHReadTable(MH_TABLE_VDF, stream);
+    fclose(stream);
+    EXPECT_EQ(MHBufferedMessages(),
+              (std::vector<MHMessage>{{MH_ERROR, "Cannot read file vdf.dat: Input/output error"}}));
+}
+
 TEST_F(MHMDBReaderTest, EarlierMessagesStayInTheBufferAndCount)
 {
     MHReportError(QUOR_WARNING, QUOR_TRACE_NONE, "Earlier warning");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "QUORMemoryUtils.h"
@@ -112,6 +113,26 @@ TEST_F(QUORFileUtilsTest, FoldersAreNotOpenedForReading)
     EXPECT_EQ(QUORFileOpen("b", "..", QUOR_FILE_READ), nullptr);
     EXPECT_EQ(QUORFileOpen("b", (root_ / "a").c_str(), QUOR_FILE_READ), nullptr);
     EXPECT_EQ(QUORFileOpen("a", "f.cfg", QUOR_FILE_WRITE), nullptr);
+}
+
+// Nor is a named pipe or a device: a pipe would keep the opening or the reading waiting for
+// another process, a device would read without end. Neither is opened for writing either, and
+// nothing waits.
+TEST_F(QUORFileUtilsTest, NamedPipesAndDevicesAreNeitherReadNorWritten)
+{
+    alarm(10);  // an opening that waits ends the tests instead of holding them up
+    fs::create_directories("a");
+    ASSERT_EQ(mkfifo("a/f.cfg", 0600), 0);
+    Write("b/f.cfg", "in b");
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("a;b", "f.cfg", QUOR_FILE_READ)), "in b");
+    EXPECT_STREQ(QUORGetFileDir("a;b", "f.cfg"), "b");
+    EXPECT_EQ(QUORFileOpen("a", "f.cfg", QUOR_FILE_READ), nullptr);
+    EXPECT_EQ(QUORFileOpen("a", "f.cfg", QUOR_FILE_WRITE), nullptr);
+    EXPECT_EQ(QUORFileOpen("b", "/dev/zero", QUOR_FILE_READ), nullptr);
+    EXPECT_EQ(QUORFileOpen("b", "/dev/null", QUOR_FILE_WRITE), nullptr);
+    EXPECT_EQ(QUORFileOpen("/dev", "zero", QUOR_FILE_READ), nullptr);
+    EXPECT_STREQ(QUORGetFileDir("/dev", "zero"), "");
+    alarm(0);
 }
 
 TEST_F(QUORFileUtilsTest, WritingUsesOnlyTheFirstDirectory)

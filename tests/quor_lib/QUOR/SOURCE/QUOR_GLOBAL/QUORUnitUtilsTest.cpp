@@ -1,6 +1,7 @@
 #include "QUORUnitUtils.h"
 
 #include "CapturedStream.h"
+#include "ScratchDirectory.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -191,6 +192,18 @@ TEST_F(QUORUnitUtilsTest, AMissingTableSetsTheErrorFlagAndConvertsOnlyEqualTexts
     EXPECT_EQ(convert("W", "W", 5), 5);
     EXPECT_EQ(convert("", "W", 5), 5);
     EXPECT_TRUE(refuses("mW", "W"));
+}
+
+// A table whose reading fails (here a link to the process's memory, which reads with an
+// input/output error) fails the load with an Error that names it, as a faulty line does.
+TEST_F(QUORUnitUtilsTest, AReadErrorFailsTheLoad)
+{
+    const ScratchDirectory scratch("quor_units_");
+    std::filesystem::create_symlink("/proc/self/mem", scratch.path() + "/units.def");
+    QUORUnitsSetBaseDir(scratch.path().c_str());
+    EXPECT_EQ(QUORUnitUtilsInitialise(), 0);
+    EXPECT_EQ(QUORUnitUtilsHasError(), 1);
+    EXPECT_EQ(messages(), "QUORUnitUtils: Error: Cannot read file units.def: Input/output error\n");
 }
 
 TEST_F(QUORUnitUtilsTest, TheTableIsLookedForInTheCallersDirectoryThenQUORDATAThenHere)

@@ -1,5 +1,8 @@
 #include "GenericDefFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -170,6 +173,27 @@ TEST_F(GenericDefFileTest, MissingFilesAndIncludesAreErrors)
                                         "Could not open file: " + path, "Could not open Include: absent.def",
                                         "Could not open file: " + scratch.path() + "/" + std::string(700, 'a'),
                                         "Could not open Include: " + std::string(700, 'a')}));
+}
+
+// Only regular files are read: a named pipe (whose opening would wait for a writer) or a device
+// (which would read without end) is a file that cannot be opened. A file whose reading fails
+// (a link to the process's memory, which reads with an input/output error) is an Error that names
+// it, not an empty file.
+TEST_F(GenericDefFileTest, PipesAndDevicesCannotBeOpenedAndReadErrorsAreErrors)
+{
+    std::filesystem::remove(scratch.path() + "/pipe.def");
+    ASSERT_EQ(mkfifo((scratch.path() + "/pipe.def").c_str(), 0600), 0);
+    std::filesystem::remove(scratch.path() + "/memory.def");
+    std::filesystem::create_symlink("/proc/self/mem", scratch.path() + "/memory.def");
+    alarm(10);  // an opening that waits ends the tests instead of holding them up
+    readGeneric("special.def", "Include: pipe.def\nInclude: /dev/zero\nInclude: memory.def\n");
+    alarm(0);
+    EXPECT_EQ(messageTexts(),
+              (std::vector<std::string>{"Could not open file: " + scratch.path() + "/pipe.def",
+                                        "Could not open Include: pipe.def",
+                                        "Could not open file: " + scratch.path() + "//dev/zero",
+                                        "Could not open Include: /dev/zero",
+                                        "Cannot read file " + scratch.path() + "/memory.def: Input/output error"}));
 }
 
 TEST_F(GenericDefFileTest, IncludedFileErrorsNameTheirOwnFileAndTheReaderGoesOn)
