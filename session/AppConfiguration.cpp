@@ -185,20 +185,42 @@ double latestValidTime()
     return lastDay + orvo::TimeUtils::SECONDS_PER_DAY;
 }
 
-}  // namespace
-
 // A run adds the step to an absolute time until it passes the end, and the engine follows only
 // when the sum lies more than its tolerance after its own time. A sum is rounded to the doubles
 // around it, which lie up to 2^-22 s (about 0.24 us) apart at the valid dates: a step that moves
 // the latest valid time by more than the tolerance moves every valid time by more than it.
+bool isUsableStep(double seconds)
+{
+    const double latest = latestValidTime();
+    return (latest + seconds) - latest > ENGINE_TIME_TOLERANCE;
+}
+
+// The smallest step that isUsableStep accepts (about 1.073e-6 s), found once by bisection: the
+// rounding of the sums makes it a little more than the tolerance.
+double smallestUsableStep()
+{
+    static const double smallest = [] {
+        double unusable = 0.0;
+        double usable = 1.0;
+        for (int halving = 0; halving < 200 && std::nextafter(unusable, usable) < usable; ++halving) {
+            const double middle = unusable + (usable - unusable) / 2.0;
+            (isUsableStep(middle) ? usable : unusable) = middle;
+        }
+        return usable;
+    }();
+    return smallest;
+}
+
+}  // namespace
+
 std::string AppConfiguration::stepError(const std::string& key, double seconds)
 {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) {
         return key + " missing or not positive";
     }
-    const double latest = latestValidTime();
-    if (!((latest + seconds) - latest > ENGINE_TIME_TOLERANCE)) {
-        return fmt::format("{} of {}s cannot advance the simulation time", key, seconds);
+    if (!isUsableStep(seconds)) {
+        return fmt::format("{} of {}s is below the smallest usable step of {:.4g}s", key, seconds,
+                           smallestUsableStep());
     }
     return std::string();
 }
@@ -249,11 +271,18 @@ std::string notAFile(const fs::path& path)
 
 }  // namespace
 
+bool AppConfiguration::readsObservationDefinitions(const fs::path& path)
+{
+    return path.parent_path().string().size() > SHORTEST_OBSERVATION_PATH_PART &&
+           path.filename().string().size() > SHORTEST_OBSERVATION_PATH_PART;
+}
+
 // Only a regular file is read where the planning engine reads one: a folder would be read as an
 // empty file, a named pipe would keep the reading waiting for a writer, a device would read
 // without end. The runtime error file is written, and a named pipe there would keep the opening
 // waiting for a reader. A name that ends with a separator (an empty or absent one among them)
-// names no file: the readers take their default name in that folder.
+// names no file: the readers take their default name in that folder. The observation
+// definitions are looked at only where they are read.
 bool AppConfiguration::checkInputFiles()
 {
     const instumentSimulationConfiguration_s& instrument = sessionConfiguration.instumentSimulationConfiguration;
@@ -270,7 +299,11 @@ bool AppConfiguration::checkInputFiles()
     };
     bool valid = true;
     for (const auto& [key, path] : files) {
-        const std::string kind = path->has_filename() ? notAFile(*path) : std::string();
+        if (!path->has_filename() ||
+            (path == &instrument.observationDefFileName && !readsObservationDefinitions(*path))) {
+            continue;
+        }
+        const std::string kind = notAFile(*path);
         if (!kind.empty()) {
             logMessage(MessageInstance::SEVERITY_ERROR,
                        std::string(key) + " names " + kind + ", not a file: \"" + path->string() + "\"");

@@ -102,9 +102,14 @@ public:
     int readFromJsonFile(const std::string& fileName);
 
     // Why a run cannot step by the value of the key ("timeStep" or "outputTimeStep"): a step
-    // that is missing, not positive or not finite, or one too small to advance the simulation
-    // time; empty for a step that a run can take.
+    // that is missing, not positive or not finite, or one below the smallest step that advances
+    // the simulation time at every valid date (which the text names); empty for a step that a run
+    // can take.
     static std::string stepError(const std::string& key, double seconds);
+
+    // Whether the planning engine reads the observation definitions of the path: only when both
+    // its folder and its name are longer than two characters.
+    static bool readsObservationDefinitions(const std::filesystem::path& path);
 
     // Copies the first member named key into field when it is a string; false otherwise.
     static bool parseElement(const rapidjson::Value& section, const char* key, std::string& field);
@@ -114,6 +119,8 @@ public:
     std::filesystem::path rootPath;
 
 private:
+    static const std::size_t SHORTEST_OBSERVATION_PATH_PART = 2;
+
     void reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
                           const char* message);
     void parseSections(const rapidjson::Value& session, bool& filterTimesValid);

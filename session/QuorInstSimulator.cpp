@@ -34,9 +34,6 @@ namespace {
 // The experiment label of the observations that make the segments of the input timeline.
 const char SEGMENT_EXPERIMENT[] = "SCI_SEGMENT";
 
-// Observation definitions are read only when both the directory and the name are longer.
-const std::size_t SHORTEST_PATH_PART = 2;
-
 // Runs every step in order, also those after a step that throws; the first exception is thrown
 // again after the last step.
 void runEveryStep(std::initializer_list<std::function<void()>> steps)
@@ -141,7 +138,8 @@ int QuorInstSimulator::loadStaticInputs()
     if (loadEventDefFile(eventDefDirectory, eventDefFileName) < 0) {
         return -1;
     }
-    if (obsDefinitionDirectory.size() > SHORTEST_PATH_PART && obsDefinitionFileName.size() > SHORTEST_PATH_PART) {
+    if (AppConfiguration::readsObservationDefinitions(std::filesystem::path(obsDefinitionDirectory) /
+                                                      obsDefinitionFileName)) {
         return loadObsDefinitionFile(obsDefinitionDirectory, obsDefinitionFileName) < 0 ? -1 : 0;
     }
     return 0;

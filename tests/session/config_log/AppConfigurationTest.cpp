@@ -206,6 +206,15 @@ TEST_F(AppConfigurationTest, MissingOrNonPositiveTimeStepsAreRefused)
     }
 }
 
+// A step too small to move the simulation time far enough for the engine names the smallest
+// step that does; that step is accepted.
+TEST_F(AppConfigurationTest, TooSmallStepsNameTheSmallestUsableStep)
+{
+    EXPECT_EQ(AppConfiguration::stepError("outputTimeStep", 1.0728e-6),
+              "outputTimeStep of 1.0728e-06s is below the smallest usable step of 1.073e-06s");
+    EXPECT_EQ(AppConfiguration::stepError("timeStep", 1.0729e-6), "");
+}
+
 TEST_F(AppConfigurationTest, DocumentsWithoutASessionObjectHaveNoTimeSteps)
 {
     const char* texts[] = {"{}", R"({"sessionConfiguration": []})", "[1, 2]", "42"};

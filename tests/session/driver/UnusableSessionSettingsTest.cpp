@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -62,7 +63,7 @@ TEST_F(UnusableSessionSettingsTest, StepsThatCannotAdvanceTheTimeAreRefused)
             const json init = json::parse(run.answers().substr(0, run.answers().find('\n')));
             EXPECT_FALSE(init["isSuccessfull"]) << name;
             EXPECT_EQ(answerTexts(init, "ERROR"),
-                      std::vector<std::string>{key + " of " + step.shown + "s cannot advance the simulation time"})
+                      std::vector<std::string>{key + " of " + step.shown + "s is below the smallest usable step of 1.073e-06s"})
                 << name;
         }
     }
@@ -119,6 +120,32 @@ TEST_F(UnusableSessionSettingsTest, FoldersGivenAsFilesAreRefused)
             EXPECT_EQ(answer.find("names a folder"), std::string::npos) << unnamed << ": " << answer;
             sgi_close();
         }
+    }
+}
+
+// The observation definitions are read only when both the folder and the name of the path are
+// longer than two characters: a shorter name (here ".", ".." or a folder of two characters) is
+// not read, so it is not looked at either, and the session runs; a folder of three characters
+// would be read, and is refused.
+TEST_F(UnusableSessionSettingsTest, ObservationDefinitionsAreLookedAtOnlyWhereTheyAreRead)
+{
+    for (const std::string name : {".", "..", "ab", "abc"}) {
+        const SessionScenario scenario("session/driver/data/scenario", "name_" + std::to_string(name.size()));
+        std::filesystem::create_directories(scenario.path("CONFIG/ab"));
+        std::filesystem::create_directories(scenario.path("CONFIG/abc"));
+        scenario.replace("session.json", "\"observationDefFileName\": \"\"",
+                         "\"observationDefFileName\": \"" + name + "\"");
+        const json init = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+        if (name != "abc") {
+            EXPECT_TRUE(init["isSuccessfull"]) << name << ": " << init.dump();
+            EXPECT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]) << name;
+        } else {
+            EXPECT_FALSE(init["isSuccessfull"]);
+            EXPECT_EQ(answerTexts(init, "ERROR"),
+                      std::vector<std::string>{"observationDefFileName names a folder, not a file: \"" +
+                                               scenario.path("CONFIG/abc") + "\""});
+        }
+        sgi_close();
     }
 }
 
@@ -187,7 +214,7 @@ TEST_F(UnusableSessionSettingsTest, TheOrchestratorRefusesAStepThatCannotAdvance
             std::cerr << takeLogged(log).back() << std::endl;
             _exit(0);
         },
-        ::testing::ExitedWithCode(0), "SKIFF ERROR timeStep of 1e-300s cannot advance the simulation time");
+        ::testing::ExitedWithCode(0), "SKIFF ERROR timeStep of 1e-300s is below the smallest usable step of 1.073e-06s");
 }
 
 // A folder, a named pipe or a device reaches the engine's readers by other ways too, here as a

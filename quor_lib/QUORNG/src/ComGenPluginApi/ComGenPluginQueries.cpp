@@ -55,6 +55,9 @@ T* HandOut(const std::vector<T>& elements, unsigned& count, std::vector<T*>& rec
     return array;
 }
 
+// The event reader's own text for an occurrence of a multi-event that gives no count.
+const char NO_EVENT_COUNT[] = "No event count defined for multi-event ";
+
 // The state record of a state label, with the state it names; null when unknown.
 EHStateItem_s* FindState(const char* label, int& active)
 {
@@ -63,6 +66,19 @@ EHStateItem_s* FindState(const char* label, int& active)
         return nullptr;
     }
     return EventHandlerGetEventState(label, "", "", &active);
+}
+
+// The state of an occurrence that starts or ends the event of the label, or of the state the
+// label names; null when there is none.
+EHStateItem_s* OccurrenceState(const char* label, bool start, int& active)
+{
+    std::string stateLabel = TextOf(label);
+    if (label != nullptr && std::strlen(label) < EH_LABEL_LENGTH) {
+        if (const EHEventDef_t* def = EventHandlerGetEventLabel(label)) {
+            stateLabel = start ? def->activeLabel : def->inactiveLabel;
+        }
+    }
+    return FindState(label != nullptr ? stateLabel.c_str() : nullptr, active);
 }
 
 // A new one-element value holding the parameter's default; null without a default, or for one
@@ -330,14 +346,8 @@ bool ComGenPluginApi::getCountedEventTime(const char* state, int count, double& 
 bool ComGenPluginApi::createEventAtTime(const char* label, bool start, double time, int count)
 {
     const std::string labelText = TextOf(label);
-    std::string stateLabel = labelText;
-    if (label != nullptr && std::strlen(label) < EH_LABEL_LENGTH) {
-        if (const EHEventDef_t* def = EventHandlerGetEventLabel(label)) {
-            stateLabel = start ? def->activeLabel : def->inactiveLabel;
-        }
-    }
     int active = 0;
-    EHStateItem_s* stateItem = FindState(label != nullptr ? stateLabel.c_str() : nullptr, active);
+    EHStateItem_s* stateItem = OccurrenceState(label, start, active);
     if (stateItem == nullptr) {
         logError("Attempt to add an event state," + labelText + ", that could not be found in the event definition file");
         return false;
@@ -346,7 +356,11 @@ bool ComGenPluginApi::createEventAtTime(const char* label, bool start, double ti
     // event handler an occurrence it cannot apply.
     int subIndex = 0;
     if (stateItem->isMulti) {
-        subIndex = count >= 0 ? EHGetSubStateIndex(stateItem, count) : -1;
+        if (count < 0) {
+            logError(NO_EVENT_COUNT + labelText);
+            return false;
+        }
+        subIndex = EHGetSubStateIndex(stateItem, count);
         if (subIndex < 0 || subIndex >= stateItem->nrOfSubStates) {
             logError("Invalid event count " + std::to_string(count) + " for multi-event " + labelText);
             return false;
@@ -365,9 +379,17 @@ bool ComGenPluginApi::createEventAtTime(const char* label, bool start, double ti
     return true;
 }
 
+// An event instance has no count: one of a multi-event is refused, as an occurrence of it
+// without a count.
 IEventInstance* ComGenPluginApi::createEventInstance(const char* label, bool start, double time)
 {
-    return events.createInstance(label, start, time);
+    IEventInstance* instance = events.createInstance(label, start, time);
+    int active = 0;
+    const EHStateItem_s* stateItem = instance == nullptr ? OccurrenceState(label, start, active) : nullptr;
+    if (stateItem != nullptr && stateItem->isMulti) {
+        logError(NO_EVENT_COUNT + TextOf(label));
+    }
+    return instance;
 }
 
 std::vector<const IEventInstance*> ComGenPluginApi::getAllEvents(double start, double end) const

@@ -102,8 +102,9 @@ TEST_F(ComGenEventQueriesTest, MultiEventOccurrencesNeedTheCountOfASubEvent)
     EXPECT_FALSE(api_.createEventAtTime("M_ON", true, REF_DATE + 5, 35));
     EXPECT_EQ(api_.createEventInstance("M_ON", true, REF_DATE + 5), nullptr);
     EXPECT_TRUE(api_.createEventAtTime("M_ON", true, REF_DATE + 5, 25));
-    EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Invalid event count -1 for multi-event MULTI",
-                                                     "Invalid event count 35 for multi-event M_ON"}));
+    EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"No event count defined for multi-event MULTI",
+                                                     "Invalid event count 35 for multi-event M_ON",
+                                                     "No event count defined for multi-event M_ON"}));
     ASSERT_EQ(EHNrOfInputEvents, 1);
     const EHStateItem_s* multi = ehtest::State("MULTI");
     EXPECT_EQ(multi->subStates[1].nrOfEventIndices, 1);
