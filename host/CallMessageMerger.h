@@ -8,8 +8,8 @@
 // - The engine writes a message before the library copies it. A message of the runtime error
 //   file that a copy finds takes the copy's place; the others come after the printed blocks that
 //   were read with them.
-// - An engine message that the engine publishes again within the call, with the same file, line
-//   and context lines, is kept once.
+// - Only such copies are merged: a message that the engine writes again (the same warning at
+//   three times of the run) is kept each time, as the engine's output holds it.
 #ifndef QUOR_RUN_CALL_MESSAGE_MERGER_H
 #define QUOR_RUN_CALL_MESSAGE_MERGER_H
 
@@ -48,16 +48,16 @@ public:
             return;
         case OutputBlock::Kind::logEntry:
             if (!mayBeCopy(block) || !claimCopy(block.messages.front().text, CopyKind::sessionLog)) {
-                place(block.messages.front(), false, true);
+                place(block.messages.front(), false);
             }
             return;
         case OutputBlock::Kind::descriptionCopy:
             if (!claimCopy(block.messages.front().text, CopyKind::description)) {
-                place(block.messages.front(), false, true);
+                place(block.messages.front(), false);
             }
             return;
         case OutputBlock::Kind::notice:
-            place(block.messages.front(), false, true);
+            place(block.messages.front(), false);
             return;
         }
     }
@@ -71,14 +71,12 @@ public:
         pendingRuntimeBlocks_.clear();
     }
 
-    // The messages placed to be shown since the last time, in order.
+    // The messages placed since the last time, in order.
     std::vector<SessionMessage> takeShownMessages()
     {
         std::vector<SessionMessage> messages;
         for (; handedOut_ < placed_.size(); ++handedOut_) {
-            if (placed_[handedOut_].shown) {
-                messages.push_back(placed_[handedOut_].message);
-            }
+            messages.push_back(placed_[handedOut_].message);
         }
         return messages;
     }
@@ -89,7 +87,6 @@ private:
     struct PlacedMessage {
         SessionMessage message;
         bool fromEngine;
-        bool shown;
         bool copiedToSessionLog = false;
         bool copiedAsDescription = false;
     };
@@ -112,22 +109,17 @@ private:
         }
     }
 
-    // An engine message with its context lines; shown unless the same block was shown before.
+    // An engine message with its context lines.
     void placeEngineBlock(const OutputBlock& block)
     {
-        bool repeated = false;
-        for (const OutputBlock& earlier : engineBlocks_) {
-            repeated = repeated || earlier.messages == block.messages;
-        }
-        engineBlocks_.push_back(block);
         for (const SessionMessage& message : block.messages) {
-            place(message, true, !repeated);
+            place(message, true);
         }
     }
 
-    void place(const SessionMessage& message, bool fromEngine, bool shown)
+    void place(const SessionMessage& message, bool fromEngine)
     {
-        placed_.push_back({message, fromEngine, shown});
+        placed_.push_back({message, fromEngine});
     }
 
     // Merges a copy into the first engine message of its text that no copy of its kind took yet:
@@ -167,7 +159,6 @@ private:
     std::vector<PlacedMessage> placed_;
     std::size_t handedOut_ = 0;
     std::vector<PendingBlock> pendingRuntimeBlocks_;
-    std::vector<OutputBlock> engineBlocks_;
 };
 
 }  // namespace quorrun

@@ -3,14 +3,14 @@
 // the new messages and keeps them in the session record; after the call, quor-run takes the
 // rest. Every line that quor-run prints goes through here, so that no line is cut by another.
 //
-// SIGINT and SIGTERM are handled here too: their handler only wakes this thread with the stage
-// of the run at the signal, and the thread prints what the call under way wrote up to then,
-// writes the notice of the interruption in that stage (see InterruptNotice) and ends quor-run
-// with INTERRUPTED_EXIT_STATUS. A signal that the caller
-// set to be ignored stays ignored. A reader of standard output that goes away (the same Ctrl-C
-// ends a tee behind quor-run) does not end the run: SIGPIPE is ignored. When the library ends
-// the process during a call (a Fatal message of the engine core, or a sanitizer's report), what
-// the call wrote is printed as well.
+// SIGINT and SIGTERM are handled here too, once the thread runs: their handler only wakes this
+// thread with the stage of the run at the signal, and the thread prints what the call under way
+// wrote up to then, writes the notice of the interruption in that stage (see InterruptNotice)
+// and ends quor-run with INTERRUPTED_EXIT_STATUS. A signal that the caller set to be ignored
+// stays ignored. A reader of standard output that goes away (the same Ctrl-C ends a tee behind
+// quor-run) does not end the run: SIGPIPE is ignored. When the library ends the process during
+// a call (a Fatal message of the engine core, or a sanitizer's report), what the call wrote is
+// printed as well.
 //
 // The state is made once and never released, so that the thread, the exit handler and the
 // sanitizer's callback never meet a destroyed object while the process ends.
@@ -22,12 +22,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <poll.h>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -49,12 +52,26 @@ class CallWatcher {
 public:
     static constexpr std::chrono::milliseconds LOOK_INTERVAL{50};
 
-    // Installs the handlers of SIGINT and SIGTERM and starts the thread; called first of all.
+    // Starts the thread, then installs the handlers of SIGINT and SIGTERM; called first of all.
+    // Without the thread (the system has no memory or no thread left for it), each call's
+    // messages are printed at its end, and the two signals end quor-run as they end any program.
     static void start()
     {
         std::signal(SIGPIPE, SIG_IGN);
         State& watcher = state();
         if (pipe2(watcher.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            return;
+        }
+        std::atexit(finishCallAtExit);
+        // In a build with the sanitizers, a report of theirs ends the process without exit
+        // handlers.
+        if (__sanitizer_set_death_callback != nullptr) {
+            __sanitizer_set_death_callback(finishCallAtExit);
+        }
+        const std::string problem = startThread();
+        if (!problem.empty()) {
+            printErrorLine("quor-run: no thread to print messages as they come (" + problem +
+                           "); each call's messages follow its end");
             return;
         }
         for (const int signal : {SIGINT, SIGTERM}) {
@@ -67,28 +84,27 @@ public:
                 sigaction(signal, &action, nullptr);
             }
         }
-        std::atexit(finishCallAtExit);
-        // In a build with the sanitizers, a report of theirs ends the process without exit
-        // handlers.
-        if (__sanitizer_set_death_callback != nullptr) {
-            __sanitizer_set_death_callback(finishCallAtExit);
-        }
-        std::thread thread(watch);
-        watcher.threadId = thread.get_id();
-        thread.detach();
     }
 
     // Writes one line of quor-run on its standard output or its standard error, whole.
     static void printLine(const std::string& line)
     {
         const std::lock_guard<std::timed_mutex> lock(state().mutex);
-        OutputCapture::writeAll(OutputCapture::realStandardOutput(), line + "\n");
+        writeOutput(line + "\n");
     }
 
     static void printErrorLine(const std::string& line)
     {
         const std::lock_guard<std::timed_mutex> lock(state().mutex);
         OutputCapture::writeAll(OutputCapture::realStandardError(), line + "\n");
+    }
+
+    // Why standard output did not take all that quor-run wrote there (errno); 0 when it did. A
+    // reader that went away (quor-run | head) is no failure: the run goes on as before.
+    static int outputError()
+    {
+        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        return state().outputError;
     }
 
     // Where the report files of the run are, as an interruption in the stage names them.
@@ -134,12 +150,29 @@ private:
         // Read by the signal handler.
         std::atomic<RunStage> stage{RunStage::starting};
         std::function<std::string(RunStage)> reportFolder;
+        // The first error of standard output.
+        int outputError = 0;
     };
 
     static State& state()
     {
         static State* const watcher = new State();
         return *watcher;
+    }
+
+    // Starts the thread; empty when it runs, otherwise why it does not.
+    static std::string startThread()
+    {
+        try {
+            std::thread thread(watch);
+            state().threadId = thread.get_id();
+            thread.detach();
+            return "";
+        } catch (const std::system_error& error) {
+            return error.code().message();
+        } catch (const std::bad_alloc&) {
+            return std::strerror(ENOMEM);
+        }
     }
 
     // The signal handler: wakes the thread with the stage.
@@ -174,8 +207,13 @@ private:
         State& watcher = state();
         watcher.mutex.lock();
         finishCall(nlohmann::json::array());
-        const std::string folder = watcher.reportFolder ? watcher.reportFolder(stage) : std::string();
-        OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNotice(stage, folder) + "\n");
+        try {
+            const std::string folder = watcher.reportFolder ? watcher.reportFolder(stage) : std::string();
+            OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNotice(stage, folder) + "\n");
+        } catch (const std::exception&) {
+            // No memory left to name the folder: the notice without it.
+            OutputCapture::writeAll(OutputCapture::realStandardError(), "quor-run: interrupted\n");
+        }
         _exit(INTERRUPTED_EXIT_STATUS);
     }
 
@@ -203,6 +241,16 @@ private:
         watcher.record = nullptr;
     }
 
+    // With the lock held: writes the text on standard output, keeping its first error.
+    static void writeOutput(const std::string& text)
+    {
+        State& watcher = state();
+        if (!OutputCapture::writeAll(OutputCapture::realStandardOutput(), text) && errno != EPIPE &&
+            watcher.outputError == 0) {
+            watcher.outputError = errno;
+        }
+    }
+
     // With the lock held: keeps and prints the messages that the reading gives. A failure of
     // quor-run's own (no memory left) is one line on standard error and counts as an error.
     template <typename Reading>
@@ -211,8 +259,7 @@ private:
         State& watcher = state();
         try {
             for (const SessionMessage& message : reading()) {
-                OutputCapture::writeAll(OutputCapture::realStandardOutput(),
-                                        watcher.record->take(message).printedLine() + "\n");
+                writeOutput(watcher.record->take(message).printedLine() + "\n");
             }
         } catch (const std::exception& exception) {
             const std::string problem = exception.what();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace quorrun {
@@ -53,12 +54,19 @@ public:
         }
     }
 
-    // Gives standard output and standard error back.
-    static void end()
+    // Gives standard output and standard error back; false when the capture could not take all
+    // that the library wrote on them (its disk is full, say). Their streams then work again.
+    static bool end()
     {
         flushStandardStreams();
+        const bool whole = !std::ferror(stdout) && !std::ferror(stderr) && std::cout.good() && std::cerr.good();
+        std::clearerr(stdout);
+        std::clearerr(stderr);
+        std::cout.clear();
+        std::cerr.clear();
         dup2(realOutput_, STDOUT_FILENO);
         dup2(realError_, STDERR_FILENO);
+        return whole;
     }
 
     // Appends what the capture holds of the last call from the offset on to the text; answers the
@@ -89,8 +97,8 @@ public:
     static int realStandardOutput() { return realOutput_ >= 0 ? realOutput_ : STDOUT_FILENO; }
     static int realStandardError() { return realError_ >= 0 ? realError_ : STDERR_FILENO; }
 
-    // Writes the whole text to the descriptor; false when it cannot.
-    static bool writeAll(int descriptor, const std::string& text)
+    // Writes the whole text to the descriptor; false, with errno telling why, when it cannot.
+    static bool writeAll(int descriptor, std::string_view text)
     {
         std::size_t written = 0;
         while (written < text.size()) {
@@ -99,6 +107,7 @@ public:
                 continue;
             }
             if (count <= 0) {
+                errno = count == 0 ? EIO : errno;
                 return false;
             }
             written += static_cast<std::size_t>(count);

@@ -11,11 +11,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FileKind.h"
 #include "WritableFolder.h"
 
 namespace quorrun {
 
 struct QuorRunArguments {
+    // The files that quor-run writes into the output directory.
+    static constexpr const char* SEGMENT_TIMELINE_JSON = "segment_timeline.json";
+    static constexpr const char* SEGMENT_TIMELINE_TEXT = "segment_timeline.txt";
+    static constexpr const char* SESSION_LOG = "session_log.json";
+
     std::string scenarioRoot;
     std::string sessionFile;
     std::filesystem::path outputDirectory;
@@ -54,13 +60,18 @@ struct QuorRunArguments {
 
     // One line for each argument that cannot be used, saying which and why:
     // "quor-run: <argument> <path>: <reason>". The output directory is created later, when
-    // it is missing; here it is only checked when it exists.
+    // it is missing; here it is only checked when it exists, with the names of the files that
+    // quor-run writes there.
     std::vector<std::string> problems() const
     {
         std::vector<std::string> lines;
         addProblem(lines, "scenario root", scenarioRoot, scenarioRootProblem());
         addProblem(lines, "session file", sessionFile, sessionFileProblem());
         addProblem(lines, "output directory", outputDirectory.string(), WritableFolder::checkExisting(outputDirectory));
+        for (const char* name : {SEGMENT_TIMELINE_JSON, SEGMENT_TIMELINE_TEXT, SESSION_LOG}) {
+            const std::filesystem::path path = outputDirectory / name;
+            addProblem(lines, "output file", path.string(), outputFileProblem(path));
+        }
         return lines;
     }
 
@@ -94,6 +105,8 @@ private:
         return std::filesystem::is_directory(status) ? "" : std::strerror(ENOTDIR);
     }
 
+    // The session file is read more than once (here for its report folder, then by the library,
+    // which reads regular files only): a pipe is refused.
     std::string sessionFileProblem() const
     {
         std::filesystem::file_status status;
@@ -101,8 +114,9 @@ private:
         if (!problem.empty()) {
             return problem;
         }
-        if (std::filesystem::is_directory(status)) {
-            return std::strerror(EISDIR);
+        const std::string kind = notRegularFileReason(status.type());
+        if (!kind.empty()) {
+            return kind;
         }
         const int descriptor = open(sessionFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {
@@ -110,6 +124,18 @@ private:
         }
         close(descriptor);
         return "";
+    }
+
+    // A file of the name is replaced by the run (a link too); anything else would stay in its
+    // way, or, a named pipe, hold up its writer for good.
+    static std::string outputFileProblem(const std::filesystem::path& path)
+    {
+        std::error_code error;
+        const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+        if (error || type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::symlink) {
+            return "";
+        }
+        return notRegularFileReason(type);
     }
 };
 

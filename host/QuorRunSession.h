@@ -46,9 +46,9 @@ public:
     // summary line is left to the caller.
     void run()
     {
-        const std::string jsonPath = outputPath("segment_timeline.json");
-        const std::string textPath = outputPath("segment_timeline.txt");
-        const std::string logPath = outputPath("session_log.json");
+        const std::string jsonPath = outputPath(QuorRunArguments::SEGMENT_TIMELINE_JSON);
+        const std::string textPath = outputPath(QuorRunArguments::SEGMENT_TIMELINE_TEXT);
+        const std::string logPath = outputPath(QuorRunArguments::SESSION_LOG);
         const std::string& root = arguments_.scenarioRoot;
         const std::string& sessionFile = arguments_.sessionFile;
 
@@ -84,7 +84,7 @@ public:
             rewriteSessionLog(logPath);
         }
         printPhase(5, "close", "ok");
-        printWritten(libraryFiles, logWritten ? logPath : "", reportFiles_);
+        printWritten(libraryFiles, logWritten ? logPath : "");
     }
 
     const SessionRecord& record() const { return record_; }
@@ -129,7 +129,8 @@ private:
 
     // The library writes a file of this name anew; an earlier file (or link) of the name is
     // removed first, so that a regular file there afterwards tells that this run wrote it.
-    // Anything else of the name (a folder, a pipe) stays, and the writer reports it.
+    // Anything else of the name (a folder, a pipe, made since the check before the run) stays,
+    // and the writer reports it.
     static void removeEarlierFile(const std::string& path)
     {
         std::error_code ignored;
@@ -158,9 +159,14 @@ private:
             CallWatcher::finish(nlohmann::json::array());
             throw;
         }
-        OutputCapture::end();
+        const bool captured = OutputCapture::end();
         const nlohmann::json noEntries = nlohmann::json::array();
         CallWatcher::finish(answer.is_object() ? answer.value("log", noEntries) : noEntries);
+        if (!captured) {
+            CallWatcher::printErrorLine("quor-run: cannot keep all that the library printed during the call (its "
+                                        "temporary file could not be written): messages are missing");
+            record_.countHostError();
+        }
         return answer;
     }
 
@@ -200,29 +206,41 @@ private:
         return false;
     }
 
-    // The files that this run wrote: those of the library that are regular files after their
-    // call, the session log when it was written, and the report files.
-    static void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath,
-                             const std::optional<ReportFiles>& reportFiles)
+    // The files that this run wrote whole: those of the library that are regular files after
+    // their call, the session log when it was written, and the report files.
+    void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath) const
     {
         std::vector<std::string> written;
         for (const std::string& path : libraryFiles) {
             std::error_code ignored;
-            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored))) {
+            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored)) &&
+                !record_.outputFileNotWrittenWhole(path)) {
                 written.push_back(path);
             }
         }
         if (!logPath.empty()) {
             written.push_back(logPath);
         }
-        if (reportFiles) {
-            const std::string count = countedText(reportFiles->count, "report file", "report files");
-            written.push_back(count + " in " + folderText(reportFiles));
+        const int wholeReportFiles = reportFiles_ ? reportFiles_->count - reportFilesCutIn(reportFiles_->folder) : 0;
+        if (wholeReportFiles > 0) {
+            const std::string count = countedText(wholeReportFiles, "report file", "report files");
+            written.push_back(count + " in " + folderText(reportFiles_));
         }
         CallWatcher::printLine(written.empty() ? "written: nothing" : "written:");
         for (const std::string& path : written) {
             CallWatcher::printLine("  " + path);
         }
+    }
+
+    // How many of the report files that the library could not write whole are in the folder.
+    int reportFilesCutIn(const std::filesystem::path& folder) const
+    {
+        int count = 0;
+        for (const std::string& path : record_.reportFilesNotWrittenWhole()) {
+            std::error_code ignored;
+            count += std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder, ignored) ? 1 : 0;
+        }
+        return count;
     }
 
     QuorRunArguments arguments_;

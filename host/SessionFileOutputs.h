@@ -17,6 +17,8 @@
 namespace quorrun {
 
 struct SessionFileOutputs {
+    // The paths as the library opens them: the system resolves each ".." after the links and
+    // folders before it (so "R1/x/.." needs a folder "x").
     std::optional<std::filesystem::path> reportFolder;
     std::optional<std::filesystem::path> runtimeErrorFile;
 
@@ -33,16 +35,35 @@ struct SessionFileOutputs {
         }
         const std::filesystem::path base =
             std::filesystem::path(scenarioRoot) / jsonTextMember(*outputFiles, "baselineRelPath");
-        const std::filesystem::path folder = absolute(base / jsonTextMember(*outputFiles, "simOutputFilesPath"));
-        return {folder.has_filename() ? folder : folder.parent_path(),
+        return {absolute(base / jsonTextMember(*outputFiles, "simOutputFilesPath")),
                 absolute(base / jsonTextMember(*outputFiles, "runtimeErrorFilePath"))};
+    }
+
+    // The folder's path without "." and ".." parts and without a separator at its end.
+    static std::filesystem::path plainFolder(const std::filesystem::path& folder)
+    {
+        const std::filesystem::path plain = folder.lexically_normal();
+        return plain.has_filename() ? plain : plain.parent_path();
+    }
+
+    // The folder, once it exists, as quor-run names it: its plain path, or its canonical path
+    // where the links on the way make the plain path name another folder.
+    static std::filesystem::path shownFolder(const std::filesystem::path& folder)
+    {
+        const std::filesystem::path plain = plainFolder(folder);
+        std::error_code error;
+        if (std::filesystem::equivalent(plain, folder, error)) {
+            return plain;
+        }
+        const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+        return error ? plain : canonical;
     }
 
 private:
     static std::filesystem::path absolute(const std::filesystem::path& path)
     {
         std::error_code ignored;
-        return std::filesystem::absolute(path, ignored).lexically_normal();
+        return std::filesystem::absolute(path, ignored);
     }
 
     // The "outputFiles" section, or nothing when the file has none or is not a JSON object.

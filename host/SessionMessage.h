@@ -67,12 +67,6 @@ struct SessionMessage {
         return fmt::format("{:<9} <{}> {} {}{} ", "[" + severity + "]", module, printedTime, location(), text);
     }
 
-    bool operator==(const SessionMessage& other) const
-    {
-        return severity == other.severity && module == other.module && text == other.text && time == other.time &&
-               file == other.file && line == other.line && verbatim == other.verbatim;
-    }
-
 private:
     std::string location() const
     {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -39,12 +40,17 @@ inline const char* phaseOutcomeText(PhaseOutcome outcome)
 class SessionRecord {
 public:
     // Keeps one message of the session and counts it; answers it as kept, for printing. The
-    // path of a report file that cannot be created is kept without its "." parts and doubled
-    // slashes (the library joins "OUTPUT/./" and "/modes.out").
+    // path of a report file (or of the runtime error file) that the library could not create or
+    // write whole is kept without its "." parts and doubled slashes (the library joins
+    // "OUTPUT/./" and "/modes.out").
     SessionMessage take(SessionMessage message)
     {
-        if (message.text.rfind(REPORT_FILE_NOT_CREATED, 0) == 0) {
-            message.text = REPORT_FILE_NOT_CREATED + plainPath(message.text.substr(REPORT_FILE_NOT_CREATED.size()));
+        for (const std::string* lead :
+             {&REPORT_FILE_NOT_CREATED, &REPORT_FILE_NOT_WRITTEN, &RUNTIME_FILE_NOT_WRITTEN}) {
+            if (message.text.rfind(*lead, 0) == 0) {
+                const FileAndReason named = namedFile(message.text, *lead);
+                message.text = *lead + plainPath(named.path) + named.reason;
+            }
         }
         count(message);
         log_.push_back(message.logEntry());
@@ -97,8 +103,18 @@ public:
     // Errors, or results lost: quor-run's exit status is 1.
     bool failed() const { return errors() > 0 || reportFilesNotCreated_ > 0; }
 
+    // Whether the library said that it could not write the output timeline file (its path as
+    // quor-run gave it) whole.
+    bool outputFileNotWrittenWhole(const std::string& path) const
+    {
+        return outputFilesNotWrittenWhole_.count(path) > 0;
+    }
+
+    // The report files that the library could not write whole, their paths as kept.
+    const std::set<std::string>& reportFilesNotWrittenWhole() const { return reportFilesNotWrittenWhole_; }
+
     // The last line of quor-run; the counts of entries not executed and of report files not
-    // created only when there are any.
+    // created or not written whole only when there are any.
     std::string summaryLine(const std::string& reportFiles) const
     {
         std::string line = "Summary: " + countedText(errors(), "error", "errors") + ", " +
@@ -110,11 +126,37 @@ public:
         if (reportFilesNotCreated_ > 0) {
             line += ", " + countedText(reportFilesNotCreated_, "report file", "report files") + " not created";
         }
+        if (!reportFilesNotWrittenWhole_.empty()) {
+            const int count = static_cast<int>(reportFilesNotWrittenWhole_.size());
+            line += ", " + countedText(count, "report file", "report files") + " not written whole";
+        }
         return line + "; " + reportFiles;
     }
 
 private:
+    // The library's texts about a file of the run that it could not create or write whole, each
+    // followed by the path, and by ": <reason>" when it could not write it.
     inline static const std::string REPORT_FILE_NOT_CREATED = "Cannot create report file ";
+    inline static const std::string REPORT_FILE_NOT_WRITTEN = "Cannot write report file ";
+    inline static const std::string RUNTIME_FILE_NOT_WRITTEN = "Cannot write runtime error file ";
+    inline static const std::string OUTPUT_FILE_NOT_WRITTEN = "Cannot write output file: ";
+
+    struct FileAndReason {
+        std::string path;
+        std::string reason;  // ": <reason>", or empty
+    };
+
+    // The file that a text led by the lead names: the rest up to the last ": " of a text that
+    // gives a reason, the whole rest otherwise.
+    static FileAndReason namedFile(const std::string& text, const std::string& lead)
+    {
+        const std::string rest = text.substr(lead.size());
+        const std::size_t reasonStart = lead == REPORT_FILE_NOT_CREATED ? std::string::npos : rest.rfind(": ");
+        if (reasonStart == std::string::npos) {
+            return {rest, ""};
+        }
+        return {rest.substr(0, reasonStart), rest.substr(reasonStart)};
+    }
 
     // The path without its empty and "." parts.
     static std::string plainPath(const std::string& path)
@@ -162,6 +204,12 @@ private:
         if (message.text.rfind(REPORT_FILE_NOT_CREATED, 0) == 0) {
             ++reportFilesNotCreated_;
         }
+        if (message.text.rfind(REPORT_FILE_NOT_WRITTEN, 0) == 0) {
+            reportFilesNotWrittenWhole_.insert(namedFile(message.text, REPORT_FILE_NOT_WRITTEN).path);
+        }
+        if (message.text.rfind(OUTPUT_FILE_NOT_WRITTEN, 0) == 0) {
+            outputFilesNotWrittenWhole_.insert(namedFile(message.text, OUTPUT_FILE_NOT_WRITTEN).path);
+        }
     }
 
     nlohmann::json log_ = nlohmann::json::array();
@@ -171,6 +219,9 @@ private:
     int conflicts_ = 0;
     int entriesNotExecuted_ = 0;
     int reportFilesNotCreated_ = 0;
+    // Each file once, also when the library names it more than once.
+    std::set<std::string> reportFilesNotWrittenWhole_;
+    std::set<std::string> outputFilesNotWrittenWhole_;
 };
 
 }  // namespace quorrun

@@ -28,14 +28,18 @@ public:
         return std::filesystem::is_directory(status) ? probe(folder) : std::strerror(ENOTDIR);
     }
 
-    // Creates the folder when it is missing and checks that a file can be created in it, adding
-    // the folders it creates to those made, outermost first. Empty when the folder is ready;
-    // otherwise why it is not.
+    // Creates the folder when it is missing, with every missing folder of its path, as
+    // "mkdir -p" does (so that a ".." after a missing folder finds it), and checks that a file can
+    // be created in it, adding the folders it creates to those made, outermost first. Empty when
+    // the folder is ready; otherwise why it is not.
     static std::string prepare(const std::filesystem::path& folder, std::vector<std::filesystem::path>& made)
     {
         const std::size_t outermost = made.size();
         for (std::filesystem::path missing = folder; isMissing(missing); missing = missing.parent_path()) {
-            made.insert(made.begin() + static_cast<long>(outermost), missing);
+            // "." and ".." name a folder of the path before them, which is made (or was there).
+            if (missing.filename() != "." && missing.filename() != "..") {
+                made.insert(made.begin() + static_cast<long>(outermost), missing);
+            }
         }
         std::error_code error;
         std::filesystem::create_directories(folder, error);

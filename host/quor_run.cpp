@@ -2,7 +2,7 @@
 // writes its output segment timeline (JSON and text summary) and its session log into an output
 // directory, through the library's exported functions only. The usage text below says how it
 // is called and what its exit statuses mean.
-#include <iostream>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "OutputCapture.h"
 #include "QuorRunArguments.h"
 #include "QuorRunSession.h"
+#include "ReportFolderLock.h"
 #include "SessionFileOutputs.h"
 #include "SessionRecord.h"
 #include "WritableFolder.h"
@@ -43,15 +44,17 @@ const char QUOR_RUN_USAGE[] =
     "Every message of the session is printed once, as the library writes it, the engine's own\n"
     "messages included. The last line reads\n"
     "  Summary: <n> errors, <n> warnings, <n> conflicts[, <n> timeline entries not executed]\n"
-    "           [, <n> report files not created]; report files in <report folder>\n"
+    "           [, <n> report files not created][, <n> report files not written whole];\n"
+    "           report files in <report folder>\n"
     "(or \"; no report files\" when the run wrote none).\n"
     "\n"
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
-    "report file was created (warnings, conflicts and entries not executed allowed); 1 when an\n"
-    "argument, the report folder or the output directory cannot be used, a call failed, an ERROR\n"
-    "or FATAL message was logged, a report file could not be created or the session log could\n"
-    "not be written; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on\n"
-    "standard error says whether the report files are complete).\n";
+    "report file was created and written whole (warnings, conflicts and entries not executed\n"
+    "allowed); 1 when an argument, the report folder or the output directory cannot be used, a\n"
+    "call failed, an ERROR or FATAL message was logged, a report file could not be created or\n"
+    "written whole, or the session log or standard output could not be written; 2 on wrong\n"
+    "usage; 130 when interrupted (SIGINT or SIGTERM; a line on standard error says whether the\n"
+    "report files are complete).";
 
 // Why the output directory, the report folder (each created when missing) or the capture of the
 // library's output cannot be used, adding the folders it creates to those made; empty when all
@@ -65,36 +68,49 @@ std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments,
     }
     problem = outputs.reportFolder ? quorrun::WritableFolder::prepare(*outputs.reportFolder, made) : "";
     if (!problem.empty()) {
-        return "quor-run: cannot write report files in " + outputs.reportFolder->string() + ": " + problem;
+        const std::filesystem::path folder = quorrun::SessionFileOutputs::plainFolder(*outputs.reportFolder);
+        return "quor-run: cannot write report files in " + folder.string() + ": " + problem;
     }
     problem = quorrun::OutputCapture::open();
     return problem.empty() ? problem : "quor-run: " + problem;
 }
 
 // Why the run cannot start: the arguments, then the output directory, the report folder and the
-// capture, each checked before anything is simulated; empty when it can. A run that cannot start
-// leaves no folder that it made.
+// capture, each checked before anything is simulated, then the lock of the report folder (or,
+// without one, of the working directory, where the library makes it); empty when it can. A run
+// that cannot start leaves no folder that it made, unless another run holds the report folder
+// and may write into those folders by now.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
-                                              const quorrun::SessionFileOutputs& outputs)
+                                              const quorrun::SessionFileOutputs& outputs,
+                                              quorrun::ReportFolderLock& lock)
 {
     const std::vector<std::string> problems = arguments.problems();
     if (!problems.empty()) {
         return problems;
     }
     std::vector<std::filesystem::path> made;
-    const std::string problem = quorRunOutputProblem(arguments, outputs, made);
-    if (problem.empty()) {
-        return {};
+    std::string problem = quorRunOutputProblem(arguments, outputs, made);
+    if (!problem.empty()) {
+        quorrun::WritableFolder::removeMade(made);
+        return {problem};
     }
-    quorrun::WritableFolder::removeMade(made);
-    return {problem};
+    std::error_code ignored;
+    const std::filesystem::path folder =
+        outputs.reportFolder ? *outputs.reportFolder : std::filesystem::current_path(ignored);
+    problem = lock.take(folder);
+    if (!problem.empty()) {
+        const std::filesystem::path shown = quorrun::SessionFileOutputs::shownFolder(folder);
+        return {"quor-run: cannot write report files in " + shown.string() + ": " + problem};
+    }
+    return {};
 }
 
 int runQuorRun(const quorrun::QuorRunArguments& arguments)
 {
-    const quorrun::SessionFileOutputs outputs =
+    quorrun::SessionFileOutputs outputs =
         quorrun::SessionFileOutputs::read(arguments.scenarioRoot, arguments.sessionFile);
-    const std::vector<std::string> problems = quorRunStartProblems(arguments, outputs);
+    quorrun::ReportFolderLock lock;
+    const std::vector<std::string> problems = quorRunStartProblems(arguments, outputs, lock);
     if (!problems.empty()) {
         quorrun::SessionRecord record;
         for (const std::string& problem : problems) {
@@ -103,6 +119,10 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
         }
         quorrun::CallWatcher::printLine(record.summaryLine("no report files"));
         return QUOR_RUN_ERRORS;
+    }
+    // From here on the report folder, which exists now, goes by the name that quor-run shows.
+    if (outputs.reportFolder) {
+        outputs.reportFolder = quorrun::SessionFileOutputs::shownFolder(*outputs.reportFolder);
     }
     quorrun::QuorRunSession session(arguments, outputs);
     session.run();
@@ -115,28 +135,54 @@ bool isQuorRunHelpRequest(const std::vector<std::string>& arguments)
     return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// quor-run on its command line; answers its exit status. Standard output that did not take all
+// that quor-run wrote there fails the run, with one line on standard error.
+int quorRunMain(const std::vector<std::string>& arguments)
 {
-    quorrun::CallWatcher::start();
-    quorrun::OutputCapture::lineBufferStandardOutput();
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    int status = QUOR_RUN_SUCCESS;
     if (isQuorRunHelpRequest(arguments)) {
-        std::cout << QUOR_RUN_USAGE;
-        return QUOR_RUN_SUCCESS;
+        quorrun::CallWatcher::printLine(QUOR_RUN_USAGE);
+    } else {
+        const std::string usageProblem = quorrun::QuorRunArguments::usageProblem(arguments);
+        if (!usageProblem.empty()) {
+            quorrun::CallWatcher::printErrorLine(usageProblem + "\n\n" + QUOR_RUN_USAGE);
+            return QUOR_RUN_WRONG_USAGE;
+        }
+        status = runQuorRun(quorrun::QuorRunArguments{arguments[0], arguments[1], arguments[2]});
     }
-    const std::string usageProblem = quorrun::QuorRunArguments::usageProblem(arguments);
-    if (!usageProblem.empty()) {
-        std::cerr << usageProblem << "\n\n" << QUOR_RUN_USAGE;
-        return QUOR_RUN_WRONG_USAGE;
-    }
-    // Every file is read and written without exceptions; one that still comes ends the run with
-    // its reason rather than an abort.
-    try {
-        return runQuorRun(quorrun::QuorRunArguments{arguments[0], arguments[1], arguments[2]});
-    } catch (const std::exception& exception) {
-        quorrun::CallWatcher::printErrorLine(std::string("quor-run: ") + exception.what());
+    const int outputError = quorrun::CallWatcher::outputError();
+    if (outputError != 0) {
+        quorrun::CallWatcher::printErrorLine(std::string("quor-run: cannot write to standard output: ") +
+                                             std::strerror(outputError));
         return QUOR_RUN_ERRORS;
     }
+    return status;
+}
+
+// The line of an exception that ends quor-run, written without allocating (it may be the lack
+// of memory).
+void printQuorRunException(const char* what)
+{
+    const int error = quorrun::OutputCapture::realStandardError();
+    quorrun::OutputCapture::writeAll(error, "quor-run: ");
+    quorrun::OutputCapture::writeAll(error, what);
+    quorrun::OutputCapture::writeAll(error, "\n");
+}
+
+}  // namespace
+
+// Every file is read and written without exceptions; one that still comes (no memory left, say)
+// ends quor-run with its reason and exit status 1 rather than an abort.
+int main(int argc, char** argv)
+{
+    try {
+        quorrun::CallWatcher::start();
+        quorrun::OutputCapture::lineBufferStandardOutput();
+        return quorRunMain(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& exception) {
+        printQuorRunException(exception.what());
+    } catch (...) {
+        printQuorRunException("unknown exception");
+    }
+    return QUOR_RUN_ERRORS;
 }

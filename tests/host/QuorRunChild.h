@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -55,15 +56,22 @@ inline int waitForChild(pid_t child, std::chrono::seconds timeout)
     return exitStatusOf(status);
 }
 
+// A limit of a resource (setrlimit) for the child, as ulimit sets it in a shell.
+struct ResourceLimit {
+    int resource;
+    rlim_t limit;
+};
+
 class QuorRunChild {
 public:
     // Starts quor-run with the arguments in the working directory; its standard output goes to
     // a pipe (read with readLine) or, with outputFile, to that file; its standard error goes to
-    // errorFile. The ignored signals are set to be ignored in the child, as a shell does for a
-    // background job.
+    // errorFile, or with standard output when errorFile is empty. The ignored signals are set to
+    // be ignored in the child, as a shell does for a background job, and the limits are set as
+    // the child's own (soft) limits.
     QuorRunChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const std::string& errorFile, const std::string& outputFile = "",
-                 const std::vector<int>& ignoredSignals = {})
+                 const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {})
     {
         int outputPipe[2] = {-1, -1};
         if (outputFile.empty() && pipe(outputPipe) != 0) {
@@ -81,7 +89,8 @@ public:
         if (pid_ == 0) {
             const int output =
                 outputFile.empty() ? outputPipe[1] : open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int error =
+                errorFile.empty() ? output : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (output < 0 || error < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(error, STDERR_FILENO) < 0 ||
                 (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)) {
                 _exit(127);
@@ -91,6 +100,16 @@ public:
             }
             for (const int signal : ignoredSignals) {
                 std::signal(signal, SIG_IGN);
+            }
+            for (const ResourceLimit& limit : limits) {
+                struct rlimit value {};
+                if (getrlimit(limit.resource, &value) != 0) {
+                    _exit(127);
+                }
+                value.rlim_cur = limit.limit;
+                if (setrlimit(limit.resource, &value) != 0) {
+                    _exit(127);
+                }
             }
             execv(argv[0], argv.data());
             _exit(127);

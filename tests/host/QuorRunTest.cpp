@@ -59,19 +59,37 @@ protected:
     fs::path output() const { return folder_ / "output"; }
     std::vector<std::string> arguments() const { return {"scenario", "scenario/session.json", "output"}; }
 
-    // Runs quor-run to its end; its exit status, standard output and standard error.
-    int run(const std::vector<std::string>& arguments)
+    // Runs quor-run to its end, with the signals ignored and the limits set; its exit status,
+    // standard output and standard error. A run still going after the time limit is killed, with
+    // exit status -1.
+    int run(const std::vector<std::string>& arguments, const std::vector<int>& ignoredSignals = {},
+            const std::vector<quorruntest::ResourceLimit>& limits = {},
+            std::chrono::seconds timeLimit = std::chrono::seconds(300))
     {
         const std::string outFile = (folder_ / "stdout.txt").string();
         const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile);
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, ignoredSignals, limits);
         EXPECT_TRUE(child.started());
-        const int status = child.wait(std::chrono::seconds(300));
+        const int status = child.wait(timeLimit);
         out_ = fileContents(outFile);
         err_ = fileContents(errFile);
         return status;
     }
     int run() { return run(arguments()); }
+
+    // Runs quor-run on the scenario to its end with its standard output and error on one pipe,
+    // the limits set and SIGXFSZ ignored; its exit status and what it wrote (in out_).
+    int runWithOutputOnAPipe(const std::vector<quorruntest::ResourceLimit>& limits)
+    {
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), "", "", {SIGXFSZ}, limits);
+        EXPECT_TRUE(child.started());
+        out_.clear();
+        err_.clear();
+        for (std::string line; child.readLine(line);) {
+            out_ += line + "\n";
+        }
+        return child.wait(std::chrono::seconds(300));
+    }
 
     // The summary line of a run that wrote report files, with its counts.
     std::string summary(const std::string& counts) const
@@ -216,16 +234,15 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
          "[2/5] execute timeline: completed with errors",
          summary("1 error, 1 warning, 0 conflicts, 9 timeline entries not executed"),
          {"[ERROR]   <InputReader>  " + timeline + ":9: Invalid action identifier CAM%ON "}},
-        // The engine reports the open observation twice; its context line is an INFO.
-        {"end time cuts an observation off",
+        // A header in error leaves the timeline without entries: no count of entries not executed.
+        {"start time in error",
          "TIMELINE/demo.itl",
-         "End_time: 1-Mar-2031_08:00:00",
-         "End_time: 1-Mar-2031_06:00:00",
+         "Start_time: 1-Mar-2031_00:00:00",
+         "Start_time: 1-Mar-2031_0X:00:00",
          1,
          "[2/5] execute timeline: completed with errors",
-         summary("2 errors, 1 warning, 0 conflicts, 10 timeline entries not executed"),
-         {"[ERROR]   <InputReader>  OBS started at 1-March-2031_04:00:00 has no OBS_END marker ",
-          "[INFO]    <InputReader>  In observation DOWNLINK of experiment SCI_SEGMENT "}},
+         summary("1 error, 0 warnings, 0 conflicts"),
+         {"[ERROR]   <InputReader>  " + timeline + ":5: Invalid time value 1-Mar-2031_0X:00:00 "}},
         // The event handler writes its messages on standard output, the library copies none.
         {"event missing from the event file",
          "TIMELINE/demo_events.evf",
@@ -254,6 +271,42 @@ TEST_F(QuorRunTest, RunsOnChangedScenarios)
         }
         expectEveryLoggedTextPrintedOnce(testCase.name);
         EXPECT_EQ(err_, "") << testCase.name;
+    }
+}
+
+// A message that the engine writes more than once is printed, logged and counted each time, as
+// the runtime error file holds it: three ignored mode updates are three warnings (they were
+// one), and the input reader, which reports an observation left open by the end time twice,
+// gives two errors (its context line, an INFO, comes twice as well).
+TEST_F(QuorRunTest, RepeatedEngineMessagesAreEachKept)
+{
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+        int status;
+        std::string text;
+        long times;
+        std::string summary;
+    } cases[] = {
+        {"three ignored mode updates", "1-Mar-2031_02:30:00 CAM * CAM_OFF",
+         "1-Mar-2031_01:10:00 CAM ON\n1-Mar-2031_01:20:00 CAM ON\n1-Mar-2031_01:30:00 CAM ON\n"
+         "1-Mar-2031_02:30:00 CAM * CAM_OFF",
+         0, "Update of experiment CAM to mode ON ignored", 3, summary("0 errors, 3 warnings, 0 conflicts")},
+        {"end time cuts an observation off", "End_time: 1-Mar-2031_08:00:00", "End_time: 1-Mar-2031_06:00:00", 1,
+         "OBS started at 1-March-2031_04:00:00 has no OBS_END marker", 2,
+         summary("3 errors, 1 warning, 0 conflicts, 10 timeline entries not executed")},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", testCase.from, testCase.to);
+        EXPECT_EQ(run(), testCase.status) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(lastLineOf(out_), testCase.summary) << testCase.name;
+        const std::vector<std::string> runtimeErrors =
+            linesOf(fileContents((reportFolder() / "runtime_errors.log").string()));
+        EXPECT_EQ(linesHolding(runtimeErrors, testCase.text), testCase.times) << testCase.name;
+        EXPECT_EQ(linesHolding(printedMessages(), testCase.text), testCase.times) << testCase.name << "\n" << out_;
+        EXPECT_EQ(loggedLines(), printedMessages()) << testCase.name;
     }
 }
 
@@ -328,6 +381,50 @@ TEST_F(QuorRunTest, ReportFileThatCannotBeCreatedFailsTheRun)
     EXPECT_NE(runtimeErrors.find("Cannot create report file " + libraryPath), std::string::npos) << runtimeErrors;
 }
 
+// Under a file-size limit (ulimit -f, with SIGXFSZ ignored) every file cut short fails the run
+// and is named: each report file that the library could not write whole is an error with its
+// plain path, counted in the summary and left out of "written:", as is the output segment
+// timeline cut short; quor-run says that it could not write the session log; the runtime error
+// file cut short, and the library's output of a call that quor-run could not keep whole, are
+// errors as well. Standard output is a
+// pipe, as is standard error, which the limit does not touch. These runs ended with 0, or named
+// every file as written, before.
+TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
+{
+    const std::string folder = fs::absolute(reportFolder()).string();
+    EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 1024}}), 1) << out_ << err_;
+    EXPECT_EQ(lastLineOf(out_), summary("6 errors, 0 warnings, 0 conflicts, 4 report files not written whole"));
+    for (const char* file : {"power_avg.out", "data_rate_avg.out", "dataflows.out", "modes.out"}) {
+        const std::string error =
+            "[ERROR]   <TimelineExecutor>  Cannot write report file " + folder + "/" + file + ": File too large ";
+        EXPECT_EQ(linesHolding(linesOf(out_), error), 1) << error << "\n" << out_;
+    }
+    EXPECT_EQ(linesHolding("[ERROR]   <SKIFF>  Cannot write output file: output/segment_timeline.json: "), 1) << out_;
+    EXPECT_EQ(out_.substr(out_.find("written:")),
+              "written:\n  output/segment_timeline.txt\n  5 report files in " + folder + "\n" +
+                  lastLineOf(out_) + "\n");
+    EXPECT_EQ(linesHolding("quor-run: cannot write the session log output/session_log.json: File too large"), 1);
+
+    // Here every file takes more than the limit, the runtime error file and the capture of the
+    // call too.
+    freshScenario();
+    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "End_time: 1-Mar-2031_08:00:00",
+                          "End_time: 1-Mar-2031_06:00:00");
+    EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 300}}), 1) << out_;
+    EXPECT_EQ(linesHolding("[ERROR]   <ISE>  Cannot write runtime error file " + folder +
+                           "/runtime_errors.log: File too large "),
+              1)
+        << out_;
+    EXPECT_EQ(linesHolding("quor-run: cannot keep all that the library printed during the call (its temporary "
+                           "file could not be written): messages are missing"),
+              1)
+        << out_;
+    const std::string summaryEnd = ", 9 report files not written whole; report files in " + folder;
+    EXPECT_NE(lastLineOf(out_).find(summaryEnd), std::string::npos) << out_;
+    EXPECT_EQ(out_.substr(out_.find("written:")),
+              "written:\n  output/segment_timeline.txt\n" + lastLineOf(out_) + "\n");
+}
+
 // Wrong arguments: one line on standard error for each, saying which and why, and exit status 1
 // before anything is simulated.
 TEST_F(QuorRunTest, WrongArguments)
@@ -386,6 +483,75 @@ TEST_F(QuorRunTest, ReadOnlyReportFolder)
     EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
     EXPECT_EQ(err_, "quor-run: cannot write report files in " + fs::absolute(reportFolder()).string() +
                         ": Permission denied\n");
+}
+
+// The report folder's path is taken as the system takes it, ".." after the folder before it: a
+// missing folder before ".." is made (as "mkdir -p" makes it), where the check made only the
+// folder without it and all nine report files failed after the run; a ".." after a link goes
+// to the folder above the link's target, which the summary names by its canonical path.
+TEST_F(QuorRunTest, ReportFolderPathThroughAMissingFolderOrALink)
+{
+    fs::create_directories(folder_ / "a" / "b" / "c");
+    const struct {
+        const char* baseline;
+        fs::path folder;  // where the report files go
+        std::string shown;
+    } cases[] = {
+        {"../R1/x/..", folder_ / "R1", (folder_ / "R1").string()},
+        {"../link/..", folder_ / "a" / "b", fs::canonical(folder_ / "a" / "b").string()},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(folder_ / "a" / "b" / "c");
+        fs::create_directory_symlink(folder_ / "a" / "b" / "c", folder_ / "link");
+        replaceInScenarioCopy(scenario() / "session.json", "\"baselineRelPath\": \"OUTPUT\"",
+                              "\"baselineRelPath\": \"" + std::string(testCase.baseline) + "\"");
+        EXPECT_EQ(run(), 0) << testCase.baseline << "\n" << out_ << err_;
+        EXPECT_EQ(lastLineOf(out_), "Summary: 0 errors, 0 warnings, 0 conflicts; report files in " + testCase.shown);
+        EXPECT_NE(out_.find("\n  9 report files in " + testCase.shown + "\n"), std::string::npos) << out_;
+        EXPECT_TRUE(fs::exists(testCase.folder / "modes.out")) << testCase.baseline;
+    }
+}
+
+// A run takes its report folder for itself: a second run into it while the first one runs (here
+// through a second session file that names the folder by its absolute path) says which folder
+// and stops before it simulates anything, where both spliced their rows into the same report
+// files and called the run good. Without "outputFiles" the library makes the report folder in
+// the working directory, which a run then takes. The first run's end releases the folder, also
+// when a signal ends it.
+TEST_F(QuorRunTest, SecondRunIntoTheSameReportFolder)
+{
+    nlohmann::json session = nlohmann::json::parse(fileContents((scenario() / "session.json").string()));
+    session["sessionConfiguration"]["simulationConfiguration"]["timeStep"] = 0.001;
+    session["sessionConfiguration"]["outputFiles"]["baselineRelPath"] = fs::absolute(reportFolder()).string();
+    std::ofstream(scenario() / "absolute.json") << session.dump(4);
+    session["sessionConfiguration"].erase("outputFiles");
+    std::ofstream(scenario() / "library_folder.json") << session.dump(4);
+    const struct {
+        const char* sessionFile;
+        std::string folder;
+    } cases[] = {
+        {"scenario/absolute.json", fs::absolute(reportFolder()).string()},
+        {"scenario/library_folder.json", fs::canonical(folder_).string()},
+    };
+    for (const auto& testCase : cases) {
+        const std::vector<std::string> arguments = {"scenario", testCase.sessionFile, "first"};
+        quorruntest::QuorRunChild first(arguments, folder_.string(), (folder_ / "first.txt").string());
+        ASSERT_TRUE(first.started());
+        for (std::string line; line != "[1/5] init: ok";) {
+            ASSERT_TRUE(first.readLine(line)) << "the first run ended before its start";
+        }
+        EXPECT_EQ(run({"scenario", testCase.sessionFile, "second"}), 1) << out_ << err_;
+        EXPECT_EQ(err_, "quor-run: cannot write report files in " + testCase.folder +
+                            ": another run of quor-run writes report files there\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+        kill(first.pid(), SIGINT);
+        for (std::string line; first.readLine(line);) {
+        }
+        EXPECT_EQ(first.wait(std::chrono::seconds(60)), 130);
+    }
+    replaceInScenarioCopy(scenario() / "absolute.json", "\"timeStep\": 0.001", "\"timeStep\": 60.0");
+    EXPECT_EQ(run({"scenario", "scenario/absolute.json", "second"}), 0) << out_ << err_;
 }
 
 // The session log file holds every printed message, in the same order, with the engine's own
@@ -451,17 +617,6 @@ TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
     EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
 }
 
-// A named pipe that nobody reads where the session log goes is a file that cannot be written:
-// quor-run says so and ends, where it waited for a reader before.
-TEST_F(QuorRunTest, SessionLogNameTakenByAPipe)
-{
-    fs::create_directories(output());
-    ASSERT_EQ(mkfifo((output() / "session_log.json").c_str(), 0600), 0);
-    EXPECT_EQ(run(), 1) << out_ << err_;
-    EXPECT_EQ(err_, "quor-run: cannot write the session log output/session_log.json: No such device or address\n");
-    EXPECT_EQ(lastLineOf(out_), summary("1 error, 0 warnings, 0 conflicts"));
-}
-
 // A session file without "outputFiles" leaves the report folder to the library, which makes one
 // named from the date in the working directory: the summary and "written:" name it. A second run
 // names the folder of its own files (the same one, rewritten, within the same second).
@@ -489,32 +644,52 @@ TEST_F(QuorRunTest, ReportFolderChosenByTheLibrary)
     EXPECT_FALSE(fs::exists(scenario() / "modes.out"));
 }
 
-// An output file whose name a folder takes is not written and not listed; the run fails, with
-// its summary, and the folder stays as it was. The library reports a segment timeline file that
-// it cannot open; quor-run says why it cannot write the session log.
-TEST_F(QuorRunTest, OutputNameTakenByAFolder)
+// An output file name taken by something that is not a file (or a link), such as a folder or a
+// named pipe, stops quor-run before the run, naming it, and stays as it was. A named pipe that
+// nobody reads held up the library's writer, and quor-run with it, for good; a folder failed
+// the run only after it.
+TEST_F(QuorRunTest, OutputNameTakenByAFolderOrAPipe)
 {
     const std::vector<std::string> names = {"segment_timeline.json", "segment_timeline.txt", "session_log.json"};
     for (const std::string& name : names) {
-        freshScenario();
-        fs::create_directories(output() / name / "inner");
-        EXPECT_EQ(run(), 1) << name << "\n" << out_ << err_;
-        EXPECT_EQ(lastLineOf(out_), summary("1 error, 0 warnings, 0 conflicts")) << name;
-        const std::string written = out_.substr(out_.find("written:"));
-        for (const std::string& other : names) {
-            EXPECT_EQ(written.find("  output/" + other + "\n") != std::string::npos, other != name) << name << written;
+        for (const bool pipe : {false, true}) {
+            freshScenario();
+            fs::create_directories(output());
+            if (pipe) {
+                ASSERT_EQ(mkfifo((output() / name).c_str(), 0600), 0);
+            } else {
+                fs::create_directories(output() / name / "inner");
+            }
+            EXPECT_EQ(run(arguments(), {}, {}, std::chrono::seconds(60)), 1) << name << "\n" << out_ << err_;
+            const std::string reason = pipe ? "Is a pipe, not a regular file" : "Is a directory";
+            EXPECT_EQ(err_, "quor-run: output file output/" + name + ": " + reason + "\n");
+            EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+            EXPECT_FALSE(fs::exists(reportFolder())) << name;
+            EXPECT_EQ(pipe ? fs::is_fifo(output() / name) : fs::is_directory(output() / name / "inner"), true) << name;
         }
-        const std::vector<std::string> lines = linesOf(out_);
-        if (name == "session_log.json") {
-            EXPECT_EQ(err_, "quor-run: cannot write the session log output/session_log.json: Is a directory\n");
-            EXPECT_EQ(std::count(lines.begin(), lines.end(), "[4/5] write log: failed"), 1) << out_;
-        } else {
-            EXPECT_EQ(err_, "") << name;
-            const std::string error = "[ERROR]   <SKIFF>  Cannot open output file: output/" + name + " ";
-            EXPECT_EQ(std::count(lines.begin(), lines.end(), error), 1) << out_;
-        }
-        EXPECT_TRUE(fs::is_directory(output() / name / "inner")) << name;
     }
+}
+
+// A session file that is a pipe (a named one, or "<(...)" of a shell, which names a pipe that
+// quor-run inherits) is refused before the run: quor-run reads the session file for its report
+// folder, the library once more, and that only from a regular file. The library's refusal
+// was printed twice after a start that seemed good.
+TEST_F(QuorRunTest, SessionFileFromAPipe)
+{
+    ASSERT_EQ(mkfifo((folder_ / "session_pipe.json").c_str(), 0600), 0);
+    int inherited[2] = {-1, -1};
+    ASSERT_EQ(pipe(inherited), 0);
+    const std::string session = fileContents((scenario() / "session.json").string());
+    ASSERT_EQ(write(inherited[1], session.data(), session.size()), static_cast<ssize_t>(session.size()));
+    const std::string shellPipe = "/dev/fd/" + std::to_string(inherited[0]);
+    for (const std::string& sessionFile : {std::string("session_pipe.json"), shellPipe}) {
+        EXPECT_EQ(run({"scenario", sessionFile, "output"}, {}, {}, std::chrono::seconds(60)), 1) << sessionFile;
+        EXPECT_EQ(err_, "quor-run: session file " + sessionFile + ": Is a pipe, not a regular file\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+    }
+    close(inherited[0]);
+    close(inherited[1]);
+    EXPECT_FALSE(fs::exists(output()));
 }
 
 // SIGINT during the run, with standard output on a pipe or in a file: what the library printed
@@ -695,15 +870,76 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
                   " are incomplete\n");
 }
 
+// Whether quor-run is built with AddressSanitizer, as this test is, which reserves terabytes of
+// address space at its start and so cannot start under a limit of the address space.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUOR_RUN_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(QUOR_RUN_ADDRESS_SANITIZER)
+#define QUOR_RUN_ADDRESS_SANITIZER
+#endif
+#ifdef QUOR_RUN_ADDRESS_SANITIZER
+const bool LIMITS_OF_ADDRESS_SPACE_APPLY = false;
+#else
+const bool LIMITS_OF_ADDRESS_SPACE_APPLY = true;
+#endif
+
+// Without room for a second thread quor-run runs all the same, prints each call's messages at
+// the end of the call and says so once on standard error; it aborted before. The stack of a
+// thread takes the size of the stack limit, so a limit of a terabyte leaves no room for it; a
+// limit of the address space of 15 to 21 MB lets the libraries load but leaves no room for the
+// stack either (where a build needs more to load its libraries, the loader refuses to start).
+TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
+{
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string usualOutput = out_;
+    std::vector<quorruntest::ResourceLimit> limits = {{RLIMIT_STACK, rlim_t{1} << 40}};
+    if (LIMITS_OF_ADDRESS_SPACE_APPLY) {
+        limits.push_back({RLIMIT_AS, 15000 * 1024});
+        limits.push_back({RLIMIT_AS, 21000 * 1024});
+    }
+    for (const quorruntest::ResourceLimit& limit : limits) {
+        freshScenario();
+        const int status = run(arguments(), {}, {limit});
+        if (status == 127 && err_.find("error while loading shared libraries") != std::string::npos) {
+            continue;
+        }
+        EXPECT_EQ(status, 0) << limit.limit << "\n" << out_ << err_;
+        EXPECT_EQ(err_, "quor-run: no thread to print messages as they come (Resource temporarily unavailable); "
+                        "each call's messages follow its end\n");
+        EXPECT_EQ(out_, usualOutput) << limit.limit;
+    }
+}
+
+// Standard output that cannot take what quor-run writes (a full device) fails the run with one
+// line on standard error, for a run and for the usage alike; it ended with 0 before.
+TEST_F(QuorRunTest, StandardOutputOnAFullDevice)
+{
+    for (const std::vector<std::string>& arguments : {this->arguments(), std::vector<std::string>{"--help"}}) {
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, "/dev/full");
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1) << arguments[0];
+        EXPECT_EQ(fileContents(errFile), "quor-run: cannot write to standard output: No space left on device\n");
+    }
+    EXPECT_TRUE(fs::exists(output() / "session_log.json"));
+}
+
 // A SIGINT after the simulation (here while the library waits to write the output timeline into
-// a named pipe that nobody reads) ends quor-run with 130, saying that the report files are
-// complete.
+// a named pipe that nobody reads, made during the run, after the check of the names) ends
+// quor-run with 130, saying that the report files are complete. A time step of ten seconds
+// makes the run take long enough to make the pipe before the library writes there.
 TEST_F(QuorRunTest, InterruptAfterTheRun)
 {
-    fs::create_directories(output());
-    ASSERT_EQ(mkfifo((output() / "segment_timeline.json").c_str(), 0600), 0);
+    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 10");
     quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string());
     ASSERT_TRUE(child.started());
+    for (std::string line; line != "[1/5] init: ok";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the run started";
+    }
+    ASSERT_EQ(mkfifo((output() / "segment_timeline.json").c_str(), 0600), 0);
     for (std::string line; line != "[2/5] execute timeline: ok";) {
         ASSERT_TRUE(child.readLine(line)) << "the output ended before the run did";
     }
