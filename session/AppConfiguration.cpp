@@ -279,8 +279,7 @@ bool AppConfiguration::readsObservationDefinitions(const fs::path& path)
 
 // Only a regular file is read where the planning engine reads one: a folder would be read as an
 // empty file, a named pipe would keep the reading waiting for a writer, a device would read
-// without end. The runtime error file is written, and a named pipe there would keep the opening
-// waiting for a reader. A name that ends with a separator (an empty or absent one among them)
+// without end. A name that ends with a separator (an empty or absent one among them)
 // names no file: the readers take their default name in that folder. The observation
 // definitions are looked at only where they are read.
 bool AppConfiguration::checkInputFiles()
@@ -295,7 +294,6 @@ bool AppConfiguration::checkInputFiles()
         {"observationDefFileName", &instrument.observationDefFileName},
         {"segmentTimelineFilePath", &inputs.segmentTimelineFilePath},
         {"eventTimelineFilePath", &inputs.eventTimelineFilePath},
-        {"runtimeErrorFilePath", &sessionConfiguration.outputFiles.runtimeErrorFilePath},
     };
     bool valid = true;
     for (const auto& [key, path] : files) {

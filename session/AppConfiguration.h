@@ -97,8 +97,8 @@ public:
 
     // Fills the configuration from the file: 0 on success, -1 when the file is missing,
     // unreadable or not valid JSON, a filter time cannot be read, a time step is missing or too
-    // small for a run, or an input file of the planning engine, or its runtime error file, names
-    // something else than a regular file (a folder, a named pipe, a device).
+    // small for a run, or an input file of the planning engine names something else than a
+    // regular file (a folder, a named pipe, a device).
     int readFromJsonFile(const std::string& fileName);
 
     // Why a run cannot step by the value of the key ("timeStep" or "outputTimeStep"): a step

@@ -11,22 +11,22 @@ RuntimeErrorFile::~RuntimeErrorFile()
     close();
 }
 
-// Without O_NONBLOCK, opening a named pipe that came in place of the file after the look would
-// wait for a reader; the look before the opening leaves a device alone.
+// Opening without O_NONBLOCK would wait for a reader when a named pipe has the name. A pipe or a
+// socket is not taken (a reader that goes away would end the host with SIGPIPE, a slow one would
+// hold up the run), nor a folder: the caller then writes on standard output. A device is taken as
+// the user meant it (/dev/null throws the messages away) and written as it blocks.
 FILE* RuntimeErrorFile::open(const std::string& path)
 {
     close();
     path_ = path;
     writeError_ = 0;
-    struct stat status;
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        return nullptr;
-    }
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         return nullptr;
     }
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode)) ||
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(descriptor);
         return nullptr;
     }

@@ -9,8 +9,7 @@
 // The session's runtime error file, the planning engine's message stream. Many writers of the
 // engine print on it and flush each message themselves, none looking at the answer; the stream
 // keeps the error of the first write that failed, so that the session can tell the reason after
-// the call. A named pipe or a device of the name is never opened (opening a pipe for writing
-// would wait for a reader).
+// the call. The opening never waits (as opening a named pipe for writing would, for a reader).
 class RuntimeErrorFile {
 public:
     RuntimeErrorFile() = default;
@@ -18,9 +17,9 @@ public:
     RuntimeErrorFile(const RuntimeErrorFile&) = delete;
     RuntimeErrorFile& operator=(const RuntimeErrorFile&) = delete;
 
-    // Creates or empties the regular file at path and answers its stream; null when it cannot be
-    // opened or something else than a regular file has the name. A file still open is closed
-    // first.
+    // Creates or empties the regular file at path, or opens the device of that name, and answers
+    // its stream; null when it cannot be opened or a folder, a named pipe or a socket has the
+    // name. A file still open is closed first.
     FILE* open(const std::string& path);
     // Closes the stream when it is open; a close that fails counts as a failed write.
     void close();

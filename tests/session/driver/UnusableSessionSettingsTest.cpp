@@ -149,8 +149,8 @@ TEST_F(UnusableSessionSettingsTest, ObservationDefinitionsAreLookedAtOnlyWhereTh
     }
 }
 
-// The keys of the session file that name a file the planning engine reads, or its runtime error
-// file, with the value that the scenario gives and the folder that the value is relative to.
+// The keys of the session file that name a file the planning engine reads, with the value that the
+// scenario gives and the folder that the value is relative to.
 const struct EngineFileKey {
     std::string key;
     std::string written;
@@ -163,11 +163,9 @@ const struct EngineFileKey {
     {"observationDefFileName", "", "CONFIG"},
     {"segmentTimelineFilePath", "segment.itl", "TIMELINE"},
     {"eventTimelineFilePath", "input_events.evf", "TIMELINE"},
-    {"runtimeErrorFilePath", "runtime_errors.log", "OUTPUT"},
 };
 
-// A named pipe would keep the reading (or, for the runtime error file, the opening) waiting for
-// another process, and a device would read without end: each is refused with its key, its path
+// A named pipe would keep the reading waiting for another process, and a device would read without end: each is refused with its key, its path
 // and what it is. Each session runs in a child process with a time limit, so that one that waits
 // fails the test instead of holding it up.
 TEST_F(UnusableSessionSettingsTest, NamedPipesAndDevicesGivenAsFilesAreRefused)
@@ -194,6 +192,48 @@ TEST_F(UnusableSessionSettingsTest, NamedPipesAndDevicesGivenAsFilesAreRefused)
                                                                            ", not a file: \"" + testCase.path + "\""})
                 << name;
         }
+    }
+}
+
+// The runtime error file is opened without waiting: a named pipe (which would wait for a reader),
+// a folder or a socket is not taken and the executor's messages (here its warnings of ignored mode
+// updates) go to standard output, as for a file that cannot be created; a device is written as the
+// user meant it, and a device that cannot take the messages is named in the run's answer. Each
+// session runs in a child process with a time limit.
+TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
+{
+    const SessionScenario scenario("session/driver/data/scenario", "runtime_error_file");
+    ASSERT_EQ(mkfifo(scenario.path("OUTPUT/pipe").c_str(), 0600), 0);
+    std::filesystem::create_directories(scenario.path("OUTPUT/folder"));
+    const struct {
+        std::string value;
+        bool onStandardOutput;
+        std::string runError;
+    } cases[] = {
+        {"pipe", true, ""},
+        {"folder", true, ""},
+        {"/dev/null", false, ""},
+        {"/dev/full", false, "Cannot write runtime error file /dev/full: No space left on device"},
+    };
+    const std::string warning = "Warning: Update of experiment CAMERA to mode ON ignored";
+    for (const auto& testCase : cases) {
+        scenario.write("session.json", SessionScenario().read("session.json"));
+        scenario.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                         "\"runtimeErrorFilePath\": \"" + testCase.value + "\"");
+        const ForkedSessionRun run(scenario.root(), 30);
+        ASSERT_TRUE(run.endedNormally()) << testCase.value << ": " << run.ending();
+        std::istringstream answers(run.answers());
+        std::string init;
+        std::string execute;
+        std::getline(answers, init);
+        std::getline(answers, execute);
+        EXPECT_TRUE(json::parse(init)["isSuccessfull"]) << testCase.value << ": " << init;
+        const std::vector<std::string> errors = answerTexts(json::parse(execute), "ERROR");
+        EXPECT_EQ(std::find(errors.begin(), errors.end(), testCase.runError) != errors.end(),
+                  !testCase.runError.empty())
+            << testCase.value << ": " << ::testing::PrintToString(errors);
+        EXPECT_EQ(run.childOutput().find(warning) != std::string::npos, testCase.onStandardOutput)
+            << testCase.value << ": " << run.childOutput();
     }
 }
 
