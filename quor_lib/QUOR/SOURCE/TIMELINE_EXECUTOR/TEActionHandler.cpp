@@ -886,6 +886,7 @@ void TEInitialiseActions(void)
 void TECleanupActions(void)
 {
     TEResetRestartedActions();
+    TEResetNestedStarts();
     TEFreeActionIndexes();
     TEFreeActionChangeArray();
     TEFreeList(&TEAction, &TENrOfActions, TEFreeAction);
