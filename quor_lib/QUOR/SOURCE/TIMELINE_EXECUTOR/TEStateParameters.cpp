@@ -118,6 +118,23 @@ int32_t TECheckItemItself(TEConditionItem_t* item, int32_t lookBack, int32_t loo
     return isNot ? 1 : -1;
 }
 
+// Walks the items on the same parameter from the item on, backwards or forwards, to the first that
+// decides by itself, and answers what it decides (0 when none does). A condition may hold any
+// number of items on one parameter: the walk is a loop, not a call per item.
+int32_t TEFirstDecidingItem(TEConditionItem_t* item, int32_t backwards)
+{
+    for (; item != nullptr; item = backwards ? item->previous : item->next) {
+        if (item->valueSet == nullptr) {
+            TEReportInternalError(3096);
+        }
+        const int32_t itself = TECheckItemItself(item, backwards, !backwards);
+        if (itself >= 0) {
+            return itself;
+        }
+    }
+    return 0;
+}
+
 const DRUpdate_t* TEPhaseUpdate(const DRParamValueDef_t* entry, int32_t whenReady)
 {
     if (entry == nullptr) {
@@ -522,8 +539,7 @@ int32_t TECheckParCondition(TEConditionItem_t* item, int32_t lookBack, int32_t l
     if (itself >= 0) {
         return itself;
     }
-    return (lookBack && item->previous != nullptr && TECheckParCondition(item->previous, 1, 0)) ||
-           (lookAhead && item->next != nullptr && TECheckParCondition(item->next, 0, 1));
+    return (lookBack && TEFirstDecidingItem(item->previous, 1)) || (lookAhead && TEFirstDecidingItem(item->next, 0));
 }
 
 int32_t TECompareParamValues(const DRParamValue_t* first, const DRParamValue_t* second)

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "SmallStackRun.h"
 #include "TEActionHandler.h"
 #include "TEActionTestSupport.h"
 #include "TEModeHandler.h"
@@ -151,6 +152,33 @@ TEST_F(TEStateParametersTest, ItemsOnOneParameterAreAlternatives)
         TECheckUpdateConditions(action, 0);
         EXPECT_EQ(update->enabled, entry.enabled) << "p " << entry.p << " q " << entry.qSet << "/" << entry.q;
     }
+}
+
+// A condition may hold any number of items on one parameter: the look from an item over the items
+// before and after it is a loop, which needs no depth of calls however long the chain is.
+TEST_F(TEStateParametersTest, ALongChainOfItemsOnOneParameterIsWalkedInALoop)
+{
+    const int32_t count = 10000;
+    TEDescribeParameter(experiment_, "P");
+    TEDescribeActionParam(action_, "P");
+    TEDescribeParameter(experiment_, "A", TEUnsignedValue(0));
+    DRActionCall_t* condition = TEAddCondition(AddFixedUpdate("A"));
+    for (int32_t value = 0; value < count; value++) {
+        TEAddConditionItem(condition, "P", TEUnsignedValue(value));
+    }
+    TEAction_t* action = Start();
+    TEConditionItem_t** items = action->updatesAtStart[0]->conditionItems;
+    ASSERT_EQ(action->updatesAtStart[0]->nrOfConditionItems, count);
+    int32_t first = -1;
+    int32_t last = -1;
+    runWithSmallStack([&] {
+        SetUnsigned(action->params[0], 0);
+        last = TECheckParCondition(items[count - 1], 1, 0);
+        SetUnsigned(action->params[0], count - 1);
+        first = TECheckParCondition(items[0], 0, 1);
+    });
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(first, 1);
 }
 
 TEST_F(TEStateParametersTest, SignedTextAndRealValuesCompareAsIntegers)
