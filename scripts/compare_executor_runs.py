@@ -8,10 +8,12 @@ host/quor-run, in order from the oldest to the newest, at least two:
 
     scripts/compare_executor_runs.py --writer build/test/tests/test_session \\
         --build base=../wt-base/build/release --build serial=build/release \\
-        --seeds 1:3000 --work /tmp/compare [--step 10] [--pair base:serial] [--jobs 4]
+        --seeds 1:3000 --work /tmp/compare [--step 10] [--kind states] [--pair base:serial] [--jobs 4]
 
 The writer is a test_session executable, whose disabled seed explorer writes the scenario of
-each seed (the same seed writes the same files). Every scenario asks for every report file,
+each seed (the same seed writes the same files); with --kind states, the scenarios that keep
+states (saves and loads of states, repeat actions that leave their module state and enter it
+again) instead of the plain ones. Every scenario asks for every report file,
 whatever the seed chose, and runs, with --step, at that time step instead of its own. Every
 build runs every scenario in a copy of its own. Outputs are the report files and the output
 segment timeline, with the scenario folder and the report headers' generation time left out;
@@ -60,6 +62,7 @@ def parse_arguments():
     parser.add_argument("--seeds", default="1:3000", help="first:count")
     parser.add_argument("--work", required=True, help="scratch folder (emptied)")
     parser.add_argument("--step", help="time step (seconds) for every scenario instead of its own")
+    parser.add_argument("--kind", choices=["plain", "states"], default="plain", help="kind of generated scenarios")
     parser.add_argument("--pair", action="append", default=[],
                         help="older:newer, two builds whose change is classed too (besides consecutive ones)")
     parser.add_argument("--jobs", type=int, default=4)
@@ -89,6 +92,8 @@ def write_scenarios(arguments, folder):
     environment = dict(os.environ)
     environment["QUOR_EXPLORE_SEEDS"] = arguments.seeds
     environment["QUOR_EXPLORE_WRITE"] = folder
+    if arguments.kind == "states":
+        environment["QUOR_EXPLORE_KIND"] = "states"
     subprocess.run([arguments.writer, "--gtest_also_run_disabled_tests", "--gtest_filter=*ExploreSeeds*"],
                    env=environment, check=True, stdout=subprocess.DEVNULL)
     for seed in arguments.seed_list:
@@ -248,9 +253,9 @@ def main():
                 step_counts[(pair, name)] = step_counts.get((pair, name), 0) + 1
                 details.write("%d\t%s\t%s\t%s\t%s\n" % (seed, overall, pair, name, detail))
     first, last = arguments.builds[0][0], arguments.builds[-1][0]
-    print("%d scenarios%s, %s against %s:" % (len(arguments.seed_list),
-                                               " at a step of %s s" % arguments.step if arguments.step else "",
-                                               last, first))
+    print("%d %s scenarios%s, %s against %s:" % (len(arguments.seed_list), arguments.kind,
+                                                  " at a step of %s s" % arguments.step if arguments.step else "",
+                                                  last, first))
     for name, count in sorted(overall_counts.items(), key=lambda item: -item[1]):
         print("  %6d  %s" % (count, name))
     print("changes between consecutive builds and the pairs asked for:")

@@ -1,7 +1,9 @@
 #include "GeneratedDescription.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "GeneratedStateKeeping.h"
 #include "GeneratedTimeline.h"
 
 namespace {
@@ -43,7 +45,8 @@ std::string joined(const std::vector<std::string>& labels)
 
 }  // namespace
 
-GeneratedDescription::GeneratedDescription(ScenarioRandom& random, int seed) : random_(random)
+GeneratedDescription::GeneratedDescription(ScenarioRandom& random, int seed, bool keepsStates)
+    : random_(random), keepsStates_(keepsStates)
 {
     planInstruments();
     text_ = "# Experiment description of the generated scenario " + number(seed) + ".\n";
@@ -141,10 +144,16 @@ void GeneratedDescription::writeInstrument(size_t index)
     GeneratedInstrument& instrument = instruments_[index];
     const Plan& plan = plans_[index];
     repeatActions_.clear();
+    repeatHomes_.clear();
+    modeStates_.clear();
     const std::string moduleText = modules(instrument);
     const std::string modeText = modes(instrument, plan);
+    std::unique_ptr<GeneratedStateKeeping> keeping;
+    if (keepsStates_) {
+        keeping = std::make_unique<GeneratedStateKeeping>(random_, instrument, modeStates_);
+    }
     std::vector<std::string> global;
-    const std::string actionText = actions(instrument, plan, global);
+    const std::string actionText = actions(instrument, plan, global, keeping.get());
     const std::string constraintText = constraints(instrument);
 
     text_ += "Experiment: " + instrument.label + " \"instrument " + number(static_cast<int>(index)) + "\"\n";
@@ -170,7 +179,7 @@ void GeneratedDescription::writeInstrument(size_t index)
             text_ += "PID: " + number(pid) + (random_.chance(80) ? " ENABLE " : " DISABLE ") + number(store) + "\n";
         }
     }
-    text_ += moduleText + modeText + parameters(instrument) + actionText + constraintText + "\n";
+    text_ += moduleText + modeText + parameters(instrument, keeping.get()) + actionText + constraintText + "\n";
 }
 
 // Modules of one to three states; a state may repeat an action of its own while it holds.
@@ -197,6 +206,7 @@ std::string GeneratedDescription::modules(GeneratedInstrument& instrument)
                 const std::string repeat = "R" + instrument.label.substr(instrument.label.size() - 1) + number(m) +
                                            number(static_cast<int>(s));
                 repeatActions_.push_back(repeat);
+                repeatHomes_.emplace_back(static_cast<size_t>(m), s);
                 text += "Repeat_action: " + repeat + "\n";
             }
         }
@@ -212,6 +222,7 @@ std::string GeneratedDescription::modes(GeneratedInstrument& instrument, const P
     instrument.modes = distinctLabels(random_, kModeNames, random_.between(1, 4));
     std::string text = "Nr_of_modes: " + number(static_cast<int>(instrument.modes.size())) + "\n";
     for (const std::string& mode : instrument.modes) {
+        modeStates_.emplace_back();
         text += "Mode: " + mode + "\nNominal_power: " + number(random_.between(0, 30)) + " [W]\n";
         if (random_.chance(60)) {
             text += "Nominal_data_rate: " + random_.pick({"1", "2", "8", "40", "400"}) + " [kbits/sec]";
@@ -224,7 +235,9 @@ std::string GeneratedDescription::modes(GeneratedInstrument& instrument, const P
             std::string states;
             for (const GeneratedModule& module : instrument.modules) {
                 if (random_.chance(70)) {
-                    states += (states.empty() ? "" : " ") + module.label + " " + random_.pick(module.states);
+                    const std::string state = random_.pick(module.states);
+                    states += (states.empty() ? "" : " ") + module.label + " " + state;
+                    modeStates_.back().emplace_back(module.label, state);
                 }
             }
             if (!states.empty()) {
@@ -238,12 +251,15 @@ std::string GeneratedDescription::modes(GeneratedInstrument& instrument, const P
 // The state parameters LEVEL, RATE_SP and GAIN_STATE and the action parameter GAIN, whose
 // described values may change the mode or a state parameter when an action starts or ends, or
 // run the first mode's action.
-std::string GeneratedDescription::parameters(const GeneratedInstrument& instrument)
+std::string GeneratedDescription::parameters(const GeneratedInstrument& instrument,
+                                             const GeneratedStateKeeping* keeping)
 {
+    const int kept = keeping != nullptr ? keeping->count() : 0;
     if (!instrument.hasStateParameters) {
-        return "";
+        return kept > 0 ? "Nr_of_parameters: " + number(kept) + "\n" + keeping->parameters() : "";
     }
-    std::string text = "Nr_of_parameters: 4\n"
+    std::string text = "Nr_of_parameters: " + number(4 + kept) +
+                       "\n"
                        "Parameter: RATE_SP\nState_parameter: YES\nRaw_type: REAL\nDefault_value: 0.5\n"
                        "Parameter: LEVEL\nState_parameter: YES\nRaw_type: UINT\nDefault_value: 0\n"
                        "Parameter: GAIN_STATE\nState_parameter: YES\nRaw_type: UINT\nDefault_value: 0\n"
@@ -254,7 +270,7 @@ std::string GeneratedDescription::parameters(const GeneratedInstrument& instrume
         text += "Nr_of_parameter_values: 4\nParameter_value: 0\nParameter_value: 1\n" + run + "Parameter_value: 2\n" +
                 update + "MODE " + random_.pick(instrument.modes) + "\nParameter_value: 3\nParameter_uas: SP LEVEL=3\n";
     }
-    return text;
+    return kept > 0 ? text + keeping->parameters() : text;
 }
 
 // One MODELLING action per mode, sometimes changing a state parameter, a packet identifier or a
@@ -298,7 +314,8 @@ std::string GeneratedDescription::updates(const GeneratedInstrument& instrument,
 
 // A plain action: duration, power, data rate and volume, a power profile, parameters and updates.
 std::string GeneratedDescription::plainAction(const GeneratedInstrument& instrument, const Plan& plan,
-                                              const std::string& label, const std::string& type, bool gain)
+                                              const std::string& label, const std::string& type, bool gain,
+                                              GeneratedStateKeeping* keeping)
 {
     std::string text = "Action: " + label + "\n";
     if (!type.empty()) {
@@ -345,7 +362,7 @@ std::string GeneratedDescription::plainAction(const GeneratedInstrument& instrum
     if (!whenReady.empty()) {
         text += "Update_when_ready: " + whenReady + "\n";
     }
-    return text;
+    return keeping != nullptr ? text + keeping->saveOrLoad() : text;
 }
 
 // An action that runs others: SEQUENTIAL calls one after the other, PARALLEL all at once,
@@ -372,7 +389,7 @@ std::string GeneratedDescription::runner(const std::string& label, const std::st
 }
 
 std::string GeneratedDescription::actions(GeneratedInstrument& instrument, const Plan& plan,
-                                          std::vector<std::string>& global)
+                                          std::vector<std::string>& global, GeneratedStateKeeping* keeping)
 {
     const std::string tag = instrument.label.substr(instrument.label.size() - 1);
     std::vector<std::string> texts;
@@ -388,7 +405,7 @@ std::string GeneratedDescription::actions(GeneratedInstrument& instrument, const
         const std::string label = "A" + tag + "_" + number(a);
         const std::string type = random_.pick(kActionTypes);
         const bool gain = instrument.hasStateParameters && random_.chance(50);
-        texts.push_back(plainAction(instrument, plan, label, type, gain));
+        texts.push_back(plainAction(instrument, plan, label, type, gain, keeping));
         // A timeline calls global actions and MODELLING ones; commands and background actions
         // run only inside sequences and blocks.
         if (type != "COMMAND" && type != "BACKGROUND") {
@@ -407,24 +424,37 @@ std::string GeneratedDescription::actions(GeneratedInstrument& instrument, const
     }
     // Module-state repeat actions: short actions, some running plain actions themselves, some
     // taking GAIN and setting a state parameter when they start.
-    for (const std::string& repeat : repeatActions_) {
+    std::vector<std::string> extraActions;
+    for (size_t r = 0; r < repeatActions_.size(); r++) {
+        const std::string& repeat = repeatActions_[r];
+        std::string text;
+        bool runsActions = false;
+        bool updatesAtStart = false;
         if (!runnable.empty() && random_.chance(40)) {
             const std::string runType = random_.pick({"SEQUENTIAL", "PARALLEL", "RELATIVE"});
-            texts.push_back(runner(repeat, "", runType, {random_.pick(runnable)}, true));
+            text = runner(repeat, "", runType, {random_.pick(runnable)}, true);
+            runsActions = true;
             instrument.actions.push_back(repeat);
         } else if (instrument.hasStateParameters && random_.chance(30)) {
             const int duration = 10 * random_.between(1, 30);
-            texts.push_back("Action: " + repeat + "\nDuration: " + number(duration) +
-                            " [seconds]\nAction_parameters: GAIN=1\nUpdate_at_start: SP LEVEL=1\n");
+            text = "Action: " + repeat + "\nDuration: " + number(duration) +
+                   " [seconds]\nAction_parameters: GAIN=1\nUpdate_at_start: SP LEVEL=1\n";
+            updatesAtStart = true;
             instrument.gainActions.push_back(repeat);
         } else {
             const int duration = 10 * random_.between(1, 30);
-            texts.push_back("Action: " + repeat + "\nDuration: " + number(duration) + " [seconds]\n" +
-                            (random_.chance(50) ? "Power_increase: 2 [W]\n" : ""));
+            text = "Action: " + repeat + "\nDuration: " + number(duration) + " [seconds]\n" +
+                   (random_.chance(50) ? "Power_increase: 2 [W]\n" : "");
             instrument.actions.push_back(repeat);
         }
+        if (keeping != nullptr) {
+            text += keeping->repeatLines(repeat, repeatHomes_[r].first, repeatHomes_[r].second, runsActions,
+                                         updatesAtStart, extraActions);
+        }
+        texts.push_back(text);
         global.push_back(repeat);
     }
+    texts.insert(texts.end(), extraActions.begin(), extraActions.end());
     if (!runnable.empty()) {
         runners(instrument, runnable, commands, texts, global);
     }

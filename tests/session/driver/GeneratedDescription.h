@@ -7,15 +7,20 @@
 // MODELLING and MODELLING_BLOCKING actions with power, data-rate and data-volume figures, some in
 // a sub-system, with updates at start and when ready (of modes, module states, state parameters
 // and packet identifiers, some under a condition), a sequence and blocks (one inside another)
-// that run other actions, and optional constraints. The text keeps to what the description reader
-// accepts; the labels the timeline may use are kept in the instruments' records.
+// that run other actions, and optional constraints. A description that keeps states adds to each
+// instrument what GeneratedStateKeeping writes: saves and loads of the mode or of module states,
+// and repeat actions that leave their module state and enter it again. The text keeps to what the
+// description reader accepts; the labels the timeline may use are kept in the instruments' records.
 #ifndef GENERATED_DESCRIPTION_H
 #define GENERATED_DESCRIPTION_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScenarioRandom.h"
+
+class GeneratedStateKeeping;
 
 struct GeneratedModule {
     std::string label;
@@ -37,7 +42,7 @@ struct GeneratedInstrument {
 
 class GeneratedDescription {
 public:
-    GeneratedDescription(ScenarioRandom& random, int seed);
+    GeneratedDescription(ScenarioRandom& random, int seed, bool keepsStates = false);
 
     const std::string& text() const { return text_; }
     const std::vector<GeneratedInstrument>& instruments() const { return instruments_; }
@@ -61,11 +66,12 @@ private:
     void writeInstrument(size_t index);
     std::string modules(GeneratedInstrument& instrument);
     std::string modes(GeneratedInstrument& instrument, const Plan& plan);
-    std::string parameters(const GeneratedInstrument& instrument);
-    std::string actions(GeneratedInstrument& instrument, const Plan& plan, std::vector<std::string>& global);
+    std::string parameters(const GeneratedInstrument& instrument, const GeneratedStateKeeping* keeping);
+    std::string actions(GeneratedInstrument& instrument, const Plan& plan, std::vector<std::string>& global,
+                        GeneratedStateKeeping* keeping);
     std::string modeAction(const GeneratedInstrument& instrument, const Plan& plan, size_t mode);
     std::string plainAction(const GeneratedInstrument& instrument, const Plan& plan, const std::string& label,
-                            const std::string& type, bool gain);
+                            const std::string& type, bool gain, GeneratedStateKeeping* keeping);
     std::string updates(const GeneratedInstrument& instrument, const Plan& plan, bool gain, bool withMode);
     void runners(GeneratedInstrument& instrument, const std::vector<std::string>& runnable,
                  const std::vector<std::string>& commands, std::vector<std::string>& texts,
@@ -80,8 +86,12 @@ private:
     std::vector<Plan> plans_;
     std::vector<std::string> stores_;
     int sharedStores_ = 0;
-    // Module-state repeat actions of the instrument being written, with the types of its actions.
+    bool keepsStates_;
+    // Module-state repeat actions of the instrument being written, with the module and state of each.
     std::vector<std::string> repeatActions_;
+    std::vector<std::pair<size_t, size_t>> repeatHomes_;
+    // The module states that each mode of the instrument being written sets.
+    std::vector<std::vector<std::pair<std::string, std::string>>> modeStates_;
 };
 
 #endif

@@ -1,7 +1,8 @@
 // Generated scenarios that the readers accept run through a whole session without an internal
 // error of the engine and without an abnormal end. Each seed's scenario (ScenarioGenerator) runs
 // in a child process, so that a run that ends its process, crashes or hangs is reported with its
-// seed while the other seeds still run.
+// seed while the other seeds still run. The seeds of scenarios that keep states (saves and loads
+// of states, repeat actions leaving their module state and entering it again) run as well.
 //
 // Exploring more seeds than the test keeps: run the disabled test with
 //   QUOR_EXPLORE_SEEDS=<first seed>:<count> [QUOR_EXPLORE_KEEP=<folder>]
@@ -10,6 +11,7 @@
 // Error or Fatal line) and, with QUOR_EXPLORE_KEEP, keeps those scenario folders there. With
 // QUOR_EXPLORE_WRITE=<folder> instead, it only writes the seeds' scenarios into that folder.
 // QUOR_EXPLORE_STEP=<seconds> runs every scenario with that time step instead of its own.
+// QUOR_EXPLORE_KIND=states explores (or writes) the scenarios that keep states.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,6 +33,8 @@ namespace fs = std::filesystem;
 
 const int kGeneratedFirstSeed = 1;
 const int kGeneratedSeedCount = 300;
+const int kStateKeepingFirstSeed = 1;
+const int kStateKeepingSeedCount = 150;
 const int kGeneratedTimeLimitSeconds = 60;
 
 // The first Error or Fatal line of a text, or of a sanitizer report, or an empty text.
@@ -60,24 +64,25 @@ std::string generatedFileText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-fs::path generatedRoot(int seed)
+fs::path generatedRoot(int seed, bool keepsStates)
 {
-    return fs::path(generatedScratch().path()) / ("seed_" + std::to_string(seed));
+    return fs::path(generatedScratch().path()) / ((keepsStates ? "states_seed_" : "seed_") + std::to_string(seed));
 }
 
 // The seed's scenario, written afresh (with another time step when one is given) and run.
-ForkedSessionRun generatedRun(int seed, const char* step = nullptr)
+ForkedSessionRun generatedRun(int seed, bool keepsStates, const char* step = nullptr)
 {
-    fs::remove_all(generatedRoot(seed));
-    ScenarioGenerator(seed).write(generatedRoot(seed));
+    const fs::path root = generatedRoot(seed, keepsStates);
+    fs::remove_all(root);
+    ScenarioGenerator(seed, keepsStates).write(root);
     if (step != nullptr) {
-        const fs::path session = generatedRoot(seed) / "session.json";
+        const fs::path session = root / "session.json";
         std::string text = generatedFileText(session);
         const size_t value = text.find("\"timeStep\": ") + 12;
         text.replace(value, text.find(',', value) - value, step);
         std::ofstream(session, std::ios::trunc) << text;
     }
-    return ForkedSessionRun(generatedRoot(seed), kGeneratedTimeLimitSeconds);
+    return ForkedSessionRun(root, kGeneratedTimeLimitSeconds);
 }
 
 bool generatedRunIsClean(const ForkedSessionRun& run)
@@ -94,12 +99,10 @@ public:
 
 ::testing::Environment* const kGeneratedLauncher = ::testing::AddGlobalTestEnvironment(new GeneratedLauncherEnvironment);
 
-class GeneratedScenariosTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(GeneratedScenariosTest, RunsWithoutInternalErrorOrAbnormalEnd)
+// Runs the seed's scenario and expects a clean run.
+void expectCleanRun(int seed, bool keepsStates)
 {
-    const int seed = GetParam();
-    const ForkedSessionRun run = generatedRun(seed);
+    const ForkedSessionRun run = generatedRun(seed, keepsStates);
     const int code = run.internalErrorCode();
     EXPECT_TRUE(run.endedNormally()) << "seed " << seed << ": " << run.ending() << "\n"
                                      << generatedFirstProblem(run.runtimeErrors() + run.childOutput());
@@ -108,13 +111,31 @@ TEST_P(GeneratedScenariosTest, RunsWithoutInternalErrorOrAbnormalEnd)
     EXPECT_TRUE(run.inputAccepted()) << "seed " << seed << ": " << generatedFirstProblem(run.runtimeErrors())
                                      << "\n"
                                      << run.answers().substr(0, run.answers().find('\n'));
-    if (!HasFailure()) {
-        fs::remove_all(generatedRoot(seed));
+    if (!::testing::Test::HasFailure()) {
+        fs::remove_all(generatedRoot(seed, keepsStates));
     }
+}
+
+class GeneratedScenariosTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeneratedScenariosTest, RunsWithoutInternalErrorOrAbnormalEnd)
+{
+    expectCleanRun(GetParam(), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedScenariosTest,
                          ::testing::Range(kGeneratedFirstSeed, kGeneratedFirstSeed + kGeneratedSeedCount),
+                         [](const ::testing::TestParamInfo<int>& seed) { return "seed_" + std::to_string(seed.param); });
+
+class GeneratedStateKeepingScenariosTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeneratedStateKeepingScenariosTest, RunsWithoutInternalErrorOrAbnormalEnd)
+{
+    expectCleanRun(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedStateKeepingScenariosTest,
+                         ::testing::Range(kStateKeepingFirstSeed, kStateKeepingFirstSeed + kStateKeepingSeedCount),
                          [](const ::testing::TestParamInfo<int>& seed) { return "seed_" + std::to_string(seed.param); });
 
 // A 64-bit FNV-1a digest of the files of a written scenario, continuing from a digest.
@@ -132,19 +153,26 @@ uint64_t generatedDigest(const fs::path& root, uint64_t digest = 146959810393466
 // A seed writes the same scenario at every call and with every compiler (no random draw depends
 // on an unspecified order of evaluation), so that a seed that a run reports keeps its meaning. A
 // change of the generator changes the digest of the first seeds: update it with the change.
-TEST(GeneratedScenarioFilesTest, SeedDecidesEveryFile)
+// The digest of the first seeds' scenarios of a kind.
+uint64_t firstSeedsDigest(bool keepsStates)
 {
     const fs::path again = fs::path(generatedScratch().path()) / "same_again";
     uint64_t digest = 14695981039346656037ull;
     for (int seed = 1; seed <= 5; seed++) {
         const fs::path root = fs::path(generatedScratch().path()) / ("same_" + std::to_string(seed));
-        ScenarioGenerator(seed).write(root);
-        ScenarioGenerator(seed).write(again);
+        ScenarioGenerator(seed, keepsStates).write(root);
+        ScenarioGenerator(seed, keepsStates).write(again);
         EXPECT_EQ(generatedDigest(root), generatedDigest(again)) << "seed " << seed;
         EXPECT_FALSE(generatedFileText(root / "EDF/gen.edf").empty());
         digest = generatedDigest(root, digest);
     }
-    EXPECT_EQ(digest, 11684744626753246861u);
+    return digest;
+}
+
+TEST(GeneratedScenarioFilesTest, SeedDecidesEveryFile)
+{
+    EXPECT_EQ(firstSeedsDigest(false), 11684744626753246861u);
+    EXPECT_EQ(firstSeedsDigest(true), 10910320066081950760u);
 }
 
 TEST(GeneratedScenariosExploration, DISABLED_ExploreSeeds)
@@ -158,14 +186,17 @@ TEST(GeneratedScenariosExploration, DISABLED_ExploreSeeds)
     const char* keep = std::getenv("QUOR_EXPLORE_KEEP");
     const char* writeOnly = std::getenv("QUOR_EXPLORE_WRITE");
     const char* step = std::getenv("QUOR_EXPLORE_STEP");
+    const char* kind = std::getenv("QUOR_EXPLORE_KIND");
+    const bool keepsStates = kind != nullptr && std::string(kind) == "states";
     for (int seed = first; seed < first + count; seed++) {
         if (writeOnly != nullptr) {
-            ScenarioGenerator(seed).write(fs::path(writeOnly) / ("seed_" + std::to_string(seed)));
+            ScenarioGenerator(seed, keepsStates).write(fs::path(writeOnly) / ("seed_" + std::to_string(seed)));
             continue;
         }
-        const ForkedSessionRun run = generatedRun(seed, step);
+        const ForkedSessionRun run = generatedRun(seed, keepsStates, step);
+        const fs::path root = generatedRoot(seed, keepsStates);
         if (generatedRunIsClean(run)) {
-            fs::remove_all(generatedRoot(seed));
+            fs::remove_all(root);
             continue;
         }
         std::printf("seed %d\t%s\tcode %d\taccepted %d\t%s\n", seed, run.ending().c_str(), run.internalErrorCode(),
@@ -176,9 +207,9 @@ TEST(GeneratedScenariosExploration, DISABLED_ExploreSeeds)
             const fs::path target = fs::path(keep) / ("seed_" + std::to_string(seed));
             fs::remove_all(target);
             fs::create_directories(target.parent_path());
-            fs::copy(generatedRoot(seed), target, fs::copy_options::recursive);
+            fs::copy(root, target, fs::copy_options::recursive);
         }
-        fs::remove_all(generatedRoot(seed));
+        fs::remove_all(root);
     }
 }
 

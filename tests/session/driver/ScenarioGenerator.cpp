@@ -28,7 +28,7 @@ std::string dayTime(int seconds)
 
 }  // namespace
 
-ScenarioGenerator::ScenarioGenerator(int seed) : seed_(seed)
+ScenarioGenerator::ScenarioGenerator(int seed, bool keepsStates) : seed_(seed)
 {
     ScenarioRandom random(static_cast<uint32_t>(seed));
     const int hours = random.between(2, 4);
@@ -38,7 +38,7 @@ ScenarioGenerator::ScenarioGenerator(int seed) : seed_(seed)
         passes_.push_back({start, start + 300 + 60 * random.below(40)});
     }
     configuration_ = configuration();
-    GeneratedDescription description(random, seed);
+    GeneratedDescription description(random, seed, keepsStates);
     description_ = description.text();
     observations_ = observations(random, description);
     timeline_ = GeneratedTimeline(random, description, hours, passes_).text();

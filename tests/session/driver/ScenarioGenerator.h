@@ -2,7 +2,9 @@
 // events.def and observations.def, EDF/gen.edf and TIMELINE/gen.itl with its event file
 // gen.evf. The same seed writes the same files. Every choice keeps to input that the
 // configuration, description, observation and timeline readers accept, so that a run of the
-// scenario meets only what the executor makes of valid input.
+// scenario meets only what the executor makes of valid input. A scenario that keeps states has a
+// description whose actions also save and load states and whose repeat actions leave their module
+// state and enter it again (GeneratedStateKeeping); the seeds of each kind are numbered apart.
 #ifndef SCENARIO_GENERATOR_H
 #define SCENARIO_GENERATOR_H
 
@@ -16,7 +18,7 @@
 
 class ScenarioGenerator {
 public:
-    explicit ScenarioGenerator(int seed);
+    explicit ScenarioGenerator(int seed, bool keepsStates = false);
 
     // Writes the scenario under root (created when missing), with an empty OUTPUT folder.
     void write(const std::filesystem::path& root) const;

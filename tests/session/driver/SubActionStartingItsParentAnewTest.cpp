@@ -5,7 +5,6 @@
 // refused as already running.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,16 +62,12 @@ TEST(SubActionStartingItsParentAnewTest, TheSubActionRunsInTheNewRunAndEndsAfter
     EXPECT_EQ(scenario.read("OUTPUT/conflicts.out").find("already running"), std::string::npos);
 }
 
-// The cut-down scenario of the shared data: KEEP runs FLIP, whose start stops KEEP and starts it
-// anew. Each nested FLIP but the last, started at the end of the run, ends after its minute.
-TEST(SubActionStartingItsParentAnewTest, TheSharedScenarioEndsItsSubActionEveryCycle)
+// KEEP, the heater's state action in S_STB, runs FLIP 40 s after its start; FLIP's start switches
+// the camera to ZULU (heater S_HEAT) and puts the heater back in S_STB, which stops KEEP and starts
+// it anew. Each nested FLIP but the last, started at the end of the run, ends after its minute.
+TEST(SubActionStartingItsParentAnewTest, TheSubActionEndsInTheNewRunEveryCycle)
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(QUOR_KERNELS_DIR).parent_path() / "regressions" / "orphaned-sub-action" / "scenario";
-    if (!std::filesystem::is_directory(folder)) {
-        GTEST_SKIP() << "no scenario in " << folder;
-    }
-    const SessionScenario scenario(folder.string());
+    SessionScenario scenario("session/driver/data/orphaned_sub_action");
     scenario.runToCompletion();
     const std::string actions = scenario.read("OUTPUT/action_changes.out");
     const std::vector<std::string> changes = ActionChanges(actions);

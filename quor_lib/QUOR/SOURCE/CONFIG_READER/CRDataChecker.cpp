@@ -1,6 +1,7 @@
 #include "CRDataChecker.h"
 
 #include <cstring>
+#include <vector>
 
 #include "ConfigReader.h"
 #include "CRDataHandler.h"
@@ -545,29 +546,47 @@ static int CRFindDerivedEventOfState(const EHStateItem_s *state)
     return -1;
 }
 
-static int CRFollowDerivedOperands(int index, int depth)
+// The derived event that the left (side 0) or right (side 1) operand of the derived event is, or -1.
+static int CRDerivedOperand(int index, int side)
 {
-    int left = CRFindDerivedEventOfState(CRLeftEventStateList[index]);
-    if (left >= 0 && CRCheckEventRecursion(left, depth + 1)) {
-        return 1;
-    }
-    int right = CRFindDerivedEventOfState(CRRightEventStateList[index]);
-    return right >= 0 ? CRCheckEventRecursion(right, depth + 1) : 0;
+    return CRFindDerivedEventOfState(side == 0 ? CRLeftEventStateList[index] : CRRightEventStateList[index]);
 }
 
+// The left operand is followed first, then the right one. The walk keeps the derived events on its
+// way in a list instead of a call per level, so that a long chain of derived events costs no depth
+// of calls; the depth of an event on the way is the given depth plus its place in the list.
 int CRCheckEventRecursion(int index, int depth)
 {
-    if (depth > CRNrOfDerivedEvents) {
-        return 1;
-    }
-    if (CRNoRecursionFrom != nullptr && CRNoRecursionFrom[index]) {
-        return 0;
-    }
-    if (CRFollowDerivedOperands(index, depth)) {
-        return 1;
-    }
-    if (CRNoRecursionFrom != nullptr) {
-        CRNoRecursionFrom[index] = 1;
+    struct CRWalkStep {
+        int index;
+        int nextSide;  // 0: left operand next, 1: right operand next, 2: both followed
+    };
+    std::vector<CRWalkStep> way = {{index, 0}};
+    while (!way.empty()) {
+        const size_t place = way.size() - 1;
+        const int current = way[place].index;
+        const int side = way[place].nextSide;
+        if (side == 0) {
+            if (depth + static_cast<int>(place) > CRNrOfDerivedEvents) {
+                return 1;
+            }
+            if (CRNoRecursionFrom != nullptr && CRNoRecursionFrom[current]) {
+                way.pop_back();
+                continue;
+            }
+        }
+        if (side < 2) {
+            way[place].nextSide = side + 1;
+            const int operand = CRDerivedOperand(current, side);
+            if (operand >= 0) {
+                way.push_back({operand, 0});
+            }
+            continue;
+        }
+        if (CRNoRecursionFrom != nullptr) {
+            CRNoRecursionFrom[current] = 1;
+        }
+        way.pop_back();
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "QUORFileUtils.h"
 #include "QUORKeywordFileReader.h"
 #include "QUORMemoryUtils.h"
+#include "QUOROpenFileChain.h"
 #include "QUORStringUtils.h"
 
 namespace {
@@ -17,6 +18,10 @@ void DRFreeMemoryBlock(void* block)
 {
     DRFreeMemory(block);
 }
+
+// The description files being read, by their canonical paths: a file included again under another
+// name, or through a link, is found, and includes nest at most QUOR_MAX_OPEN_FILES deep.
+QUOROpenFileChain_t DROpenFiles = {DRAllocateMemory, DRFreeMemoryBlock, {}, 0};
 
 const QUORKeywordFileReader_t DRReader = {
     DRAllocateMemory, DRReallocateMemory, DRMaxAllocateMemory, DRFreeMemoryBlock, DRReportError,
@@ -66,6 +71,17 @@ FILE* DROpenFile(const char* fileName)
         return nullptr;
     }
     QUOROwned closer(stream, QUORFileClose);
+    const int32_t entered = QUOROpenFileChainEnter(&DROpenFiles, DRFileReaderState.baseDirectory, name);
+    if (entered != QUOR_CHAIN_ENTERED) {
+        if (entered == QUOR_CHAIN_RECURSIVE) {
+            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Recursive include of file %s", name);
+        } else {
+            DRReportErrorString(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Too many include levels for file %s", name);
+            DRReportErrorInt(QUOR_INFO, QUOR_TRACE_NONE, "Include files can be nested at most %d deep",
+                             QUOR_MAX_OPEN_FILES);
+        }
+        return nullptr;
+    }
     QUORFileReaderPushFile(&DRReader, name);
     return closer.release();
 }
@@ -86,6 +102,7 @@ int DRFileReaderProcessFile(const char* fileName)
     QUOROwned closer(stream, QUORFileClose);
     DRProcessFile(stream);
     QUORFileReaderPopFile(&DRReader);
+    QUOROpenFileChainLeave(&DROpenFiles);
     return QUORFileClose(closer.release()) == 0;
 }
 
@@ -118,6 +135,7 @@ void DRSetExplicitLineNumber(int line)
 void DRResetLoadedFiles(void)
 {
     QUORFileReaderResetLoadedFiles(&DRReader);
+    QUOROpenFileChainReset(&DROpenFiles);
 }
 
 int DRGetNrOfLoadedFiles(void)

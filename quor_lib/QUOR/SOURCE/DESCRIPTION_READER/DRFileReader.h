@@ -14,7 +14,8 @@
 int DRFileReaderProcessFile(const char* fileName);
 
 // Opens a description file in the base directories and pushes it on the file stack; null
-// after the message when it cannot be opened or is already being read (a recursive include).
+// after the message when it cannot be opened, is already being read (a recursive include, found by
+// its name or by its canonical path) or would nest deeper than QUOR_MAX_OPEN_FILES files.
 FILE* DROpenFile(const char* fileName);
 
 // Reads an open stream, the innermost file of the stack, line by line.

@@ -886,6 +886,7 @@ void TEInitialiseActions(void)
 void TECleanupActions(void)
 {
     TEResetRestartedActions();
+    TEResetNestedStarts();
     TEFreeActionIndexes();
     TEFreeActionChangeArray();
     TEFreeList(&TEAction, &TENrOfActions, TEFreeAction);
@@ -954,6 +955,11 @@ void TECancelAction(int32_t actionIndex, int32_t depth)
                 TECancelAction(action->subActions[i].actionIndex, depth + 1);
             }
         }
+        // The pending list ends with the run. A start's updates may stop the action before the start
+        // has set up the list of its new run, and that stop would cancel sub-actions of the list
+        // again, which have ended.
+        TEFreeSafeMemory(&action->subActions);
+        action->nrOfSubActions = 0;
     }
     TEDeleteAction(actionIndex);
 }

@@ -52,6 +52,16 @@ TEKeptChangeValues* TEKeptChangeValueArrays = nullptr;
 // The slots of a start from a call are held on the stack up to this number of parameters.
 const int32_t TE_START_HELD_SLOTS = 4;
 
+// The starts from a call under way, one inside another. A start of a module state's repeat action
+// runs inside the start or check whose updates changed the module's state, and a check does not
+// carry its depth over into such a start: a chain of starts whose runs end at once and change a
+// module state back would nest without end, one start inside the other, within one step.
+int32_t TENestedStarts = 0;
+// Set when such a chain went deeper than TE_MAX_NESTED_STARTS: the run is aborted, and no start
+// from a call begins any more, so that the starts, checks and ends that the chain left undone
+// unwind at once.
+int32_t TEStartsStopped = 0;
+
 // Room for one more action change, when the kept array has none left or is not the list. A list
 // that another part has set up grows as any executor list. Kept out of line, so that the append
 // of a record, which seldom needs it, stays short.
@@ -653,6 +663,12 @@ void TEKeepStartContext(TEAction_t* action, int32_t nrOfPowerProfilePoints, DRPr
 
 }  // namespace
 
+void TEResetNestedStarts(void)
+{
+    TENestedStarts = 0;
+    TEStartsStopped = 0;
+}
+
 void TEEmptyActionChanges(void)
 {
     if (TEActionChange != TEActionChangeArray) {
@@ -724,6 +740,15 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
                    IRPIDProfile_t** pidDataRateProfiles, int32_t nrOfObservationIDs, char** observationIDs)
 {
     TEAction_t* action = TEAction[actionIndex];
+    if (TEStartsStopped) {
+        return;
+    }
+    if (TENestedStarts >= TE_MAX_NESTED_STARTS) {
+        TEReportActionRecursion(action);
+        TEStartsStopped = 1;
+        return;
+    }
+    TENestedStarts++;
     const TENeutralChangeMark mark = TEMarkNeutralChange(action);
     DRAction_t* described = action->description;
     const int32_t count = action->nrOfParams;
@@ -756,6 +781,7 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
         TECheckAction(actionIndex, 0);
     }
     TEKeepNeutralChange(action, &mark);
+    TENestedStarts--;
 }
 
 int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested, int32_t parentIndex,

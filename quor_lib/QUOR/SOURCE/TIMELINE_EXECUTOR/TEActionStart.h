@@ -58,8 +58,14 @@ void TEEmptyActionChanges(void);
 int32_t TEActionChangesKeepValues(void);
 void TEFreeActionChangeArray(void);
 
+// The deepest chain of starts from a call, one inside another (see TEStartAction), that the
+// executor follows: a deeper one is the Error "Maximum recursion level exceeded", which aborts the
+// run, and no start from a call begins after it until TEResetNestedStarts.
+#define TE_MAX_NESTED_STARTS 100
+
 // Starts an action from a call: the call's parameters, the repeating flag, the starting
-// timeline entry's action and time parts (or null) and the seven start-context pairs.
+// timeline entry's action and time parts (or null) and the seven start-context pairs. Nothing
+// starts once a chain of starts went too deep.
 void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_t** parameters,
                    int32_t isRepeating, IRActionDef_t* actionDef, IRTimeEntry_t* timeEntry,
                    int32_t nrOfPowerProfilePoints, DRProfileValue_t** powerProfile,
@@ -69,6 +75,8 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
                    int32_t nrOfFlowDataRateProfiles, IRFlowProfile_t** flowDataRateProfiles,
                    int32_t nrOfPIDDataRateProfiles, IRPIDProfile_t** pidDataRateProfiles,
                    int32_t nrOfObservationIDs, char** observationIDs);
+// Forgets the chain of starts under way and the stop after a chain that went too deep.
+void TEResetNestedStarts(void);
 // The start proper; 1 started, 0 refused.
 int32_t TENewAction(int32_t actionIndex, TECallValue_t* values, int32_t isNested, int32_t parentIndex,
                     int32_t isRepeating, int32_t actionLevel, IRActionDef_t* actionDef, IRTimeEntry_t* timeEntry,

@@ -2,6 +2,7 @@
 // two other constraints, its resource limit and its parameter limit.
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "DRDataHandler.h"
 #include "EventHandler.h"
@@ -206,6 +207,36 @@ int32_t TEAnyConditionHolds(TEConstraint_t* constraint)
 // ---------------------------------------------------------------------------------------------
 // Expression and limits
 
+int32_t TEIsUnevaluatedOperand(int32_t index)
+{
+    return index >= 0 && !TEConstraint[index]->evaluated;
+}
+
+// Evaluates the constraint and, first, the operands of expressions that it leads to, innermost
+// first: a loop over the constraints still to evaluate, so that a long chain of expressions costs
+// no depth of calls. Each one is evaluated once its operands are, and its own evaluation then
+// finds them evaluated. The operands lead to no cycle: the initialisation dropped those that did.
+void TEEvaluateOperandChain(int32_t index)
+{
+    std::vector<int32_t> pending = {index};
+    while (!pending.empty()) {
+        TEConstraint_t* constraint = TEConstraint[pending.back()];
+        const DRConstraint_t* described = constraint->description;
+        if (!constraint->evaluated && described->hasExpression && described->expression != nullptr) {
+            if (TEIsUnevaluatedOperand(constraint->operand1Index)) {
+                pending.push_back(constraint->operand1Index);
+                continue;
+            }
+            if (TEIsUnevaluatedOperand(constraint->operand2Index)) {
+                pending.push_back(constraint->operand2Index);
+                continue;
+            }
+        }
+        pending.pop_back();
+        TECheckIfViolated(constraint, constraint->description);
+    }
+}
+
 // The latest result of an operand, evaluated first when needed; an operand that was dropped at
 // initialisation counts as not violated.
 int32_t TEOperandResult(int32_t index)
@@ -214,7 +245,9 @@ int32_t TEOperandResult(int32_t index)
         return 0;
     }
     TEConstraint_t* operand = TEConstraint[index];
-    TECheckIfViolated(operand, operand->description);
+    if (!operand->evaluated) {
+        TEEvaluateOperandChain(index);
+    }
     return operand->newViolated;
 }
 

@@ -381,22 +381,32 @@ void TEInitialiseConstraints(void)
     TETransientConstraints = 0;
 }
 
+// The plain constraints that the operands of expressions lead to are folded in, each once (the
+// folding is the same however often one is met): a loop over the operands still to follow, so that
+// a long chain of expressions costs no depth of calls, and shared operands no repeated walks.
 void TECheckExpressionFlags(int32_t constraintIndex, int32_t* stateDriven, int32_t* pointingDriven,
                             int32_t* eventDriven, int32_t* geometryDriven)
 {
-    if (constraintIndex < 0) {
-        return;
+    std::vector<int32_t> pending = {constraintIndex};
+    std::vector<char> followed(static_cast<size_t>(TENrOfConstraints), 0);
+    while (!pending.empty()) {
+        const int32_t next = pending.back();
+        pending.pop_back();
+        if (next < 0 || followed[static_cast<size_t>(next)]) {
+            continue;
+        }
+        followed[static_cast<size_t>(next)] = 1;
+        const TEConstraint_t* operand = TEConstraint[next];
+        if (operand->description->hasExpression && operand->description->expression != nullptr) {
+            pending.push_back(operand->operand2Index);
+            pending.push_back(operand->operand1Index);
+            continue;
+        }
+        *stateDriven = *stateDriven && operand->stateDriven;
+        *geometryDriven = *geometryDriven && operand->geometryDriven;
+        *pointingDriven = *pointingDriven || operand->pointingDriven;
+        *eventDriven = *eventDriven || operand->eventDriven;
     }
-    const TEConstraint_t* operand = TEConstraint[constraintIndex];
-    if (operand->description->hasExpression && operand->description->expression != nullptr) {
-        TECheckExpressionFlags(operand->operand1Index, stateDriven, pointingDriven, eventDriven, geometryDriven);
-        TECheckExpressionFlags(operand->operand2Index, stateDriven, pointingDriven, eventDriven, geometryDriven);
-        return;
-    }
-    *stateDriven = *stateDriven && operand->stateDriven;
-    *geometryDriven = *geometryDriven && operand->geometryDriven;
-    *pointingDriven = *pointingDriven || operand->pointingDriven;
-    *eventDriven = *eventDriven || operand->eventDriven;
 }
 
 void DRSetupFOVMatrix(DRFOV_t* fov, double matrix[3][3])

@@ -1,6 +1,7 @@
 #include "TEStateParameters.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "DRDataHandler.h"
@@ -115,6 +116,23 @@ int32_t TECheckItemItself(TEConditionItem_t* item, int32_t lookBack, int32_t loo
         return !isNot;
     }
     return isNot ? 1 : -1;
+}
+
+// Walks the items on the same parameter from the item on, backwards or forwards, to the first that
+// decides by itself, and answers what it decides (0 when none does). A condition may hold any
+// number of items on one parameter: the walk is a loop, not a call per item.
+int32_t TEFirstDecidingItem(TEConditionItem_t* item, int32_t backwards)
+{
+    for (; item != nullptr; item = backwards ? item->previous : item->next) {
+        if (item->valueSet == nullptr) {
+            TEReportInternalError(3096);
+        }
+        const int32_t itself = TECheckItemItself(item, backwards, !backwards);
+        if (itself >= 0) {
+            return itself;
+        }
+    }
+    return 0;
 }
 
 const DRUpdate_t* TEPhaseUpdate(const DRParamValueDef_t* entry, int32_t whenReady)
@@ -408,6 +426,27 @@ void TESetModuleSlot(DRParamValue_t* value, const char* module)
     QUORStringCopy(value->longText, TE_LABEL_LENGTH, module);
 }
 
+// A load of state whose value names no mode of the experiment (with module null), or no state of the
+// module that its slot names, is refused as the timeline's update of a mode that cannot be made is:
+// a Warning naming the experiment and the value (and the module), an Info naming the action and the
+// state parameter. The mode and the module states stay as they are and the run goes on.
+void TEReportRefusedLoad(const TEAction_t* action, const TEStateParam_t* source, const char* module)
+{
+    if (module == nullptr) {
+        TEReportErrorString2(QUOR_WARNING, "Update of experiment %s to mode %s ignored", action->experimentLabel,
+                             source->value.text);
+        TEReportErrorString2(QUOR_INFO, "Undefined mode loaded by action %s from state parameter %s",
+                             action->actionLabel, source->parameterLabel);
+        return;
+    }
+    char text[QUOR_MAX_LINE_LENGTH];
+    snprintf(text, sizeof(text), "Update of experiment %s module %s to state %s ignored", action->experimentLabel,
+             module, source->value.text);
+    TEReportError(QUOR_WARNING, text);
+    TEReportErrorString2(QUOR_INFO, "Undefined module state loaded by action %s from state parameter %s",
+                         action->actionLabel, source->parameterLabel);
+}
+
 // The checks and applications of the update lists below are file-local, so that the update of an
 // action in a step calls into this file once.
 void TECheckPhaseConditions(TEAction_t* action, int32_t whenReady)
@@ -500,8 +539,7 @@ int32_t TECheckParCondition(TEConditionItem_t* item, int32_t lookBack, int32_t l
     if (itself >= 0) {
         return itself;
     }
-    return (lookBack && item->previous != nullptr && TECheckParCondition(item->previous, 1, 0)) ||
-           (lookAhead && item->next != nullptr && TECheckParCondition(item->next, 0, 1));
+    return (lookBack && TEFirstDecidingItem(item->previous, 1)) || (lookAhead && TEFirstDecidingItem(item->next, 0));
 }
 
 int32_t TECompareParamValues(const DRParamValue_t* first, const DRParamValue_t* second)
@@ -564,11 +602,17 @@ void TELoadState(TEAction_t* action)
 {
     const TEStateParam_t* source = TESaveLoadParam(action);
     const char* module = source->value.longText;
+    const char* value = source->value.text;
     if (module == nullptr || module[0] == '\0') {
-        TEUpdateMode(action->experimentLabel, source->value.text, action->actionLabel, TE_SET_BY_ACTION);
+        if (DRGetModeL(action->experimentLabel, value) == nullptr) {
+            TEReportRefusedLoad(action, source, nullptr);
+        } else {
+            TEUpdateMode(action->experimentLabel, value, action->actionLabel, TE_SET_BY_ACTION);
+        }
+    } else if (DRGetModuleStateL(action->experimentLabel, module, value) == nullptr) {
+        TEReportRefusedLoad(action, source, module);
     } else {
-        TEUpdateModuleState(action->experimentLabel, module, source->value.text, action->actionLabel,
-                            TE_SET_BY_ACTION);
+        TEUpdateModuleState(action->experimentLabel, module, value, action->actionLabel, TE_SET_BY_ACTION);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "CRTestSupport.h"
 #include "DRDataHandler.h"
 #include "DescriptionReader.h"
+#include "SmallStackRun.h"
 
 namespace {
 
@@ -306,6 +307,25 @@ TEST_F(CRDataCheckerTest, SharedOperandsOfDerivedEventsAreFollowedOnce)
         }
     }
     EXPECT_EQ(CheckConfig(config, 0, 1), Lines{});
+}
+
+TEST_F(CRDataCheckerTest, ALongChainOfDerivedEventsIsFollowedInALoop)
+{
+    // Each derived event of the chain uses the next one: the walk that looks for recursion follows
+    // the chain to its end without a depth of calls that grows with it.
+    const int count = 1000;
+    std::vector<std::string> names;
+    std::string config;
+    for (int i = 0; i < count; i++) {
+        const std::string name = "C" + std::to_string(i);
+        names.push_back(name);
+        const std::string left = i + 1 < count ? "C" + std::to_string(i + 1) + "_ON" : "ECL_ON";
+        config += "Derived_event: " + name + "_ON " + left + " AND AOS\n";
+    }
+    events_.AddPTBEvents(names);
+    Lines messages = {"not checked"};
+    runWithSmallStack([&] { messages = CheckConfig(config, 0, 1); }, 64 * 1024);
+    EXPECT_EQ(messages, Lines{});
 }
 
 TEST_F(CRDataCheckerTest, SingleEventsOfTheConfiguration)

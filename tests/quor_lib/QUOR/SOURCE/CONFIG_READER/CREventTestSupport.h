@@ -40,6 +40,15 @@ public:
         Rebuild();
     }
 
+    // Adds PTB events, each with the active label "<name>_ON", and rebuilds the list once.
+    void AddPTBEvents(const std::vector<std::string> &names)
+    {
+        for (const std::string &name : names) {
+            events_.push_back({name, name + "_ON", "", EH_EVENT_PTB, EH_STATE_CONTINUOUS, 0, 0, {}});
+        }
+        Rebuild();
+    }
+
     // Adds a FIXED event that has sub-events.
     void AddParentEvent(const char *name, const char *activeLabel, const char *inactiveLabel)
     {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "DRKeywordTestSupport.h"
+#include "ScratchDirectory.h"
 
 namespace {
 
@@ -133,6 +136,32 @@ TEST_F(DRDescriptionFileTest, FileReaderRefusesRecursiveIncludesAndMissingFiles)
     EXPECT_STREQ(DRGetBaseDirectory(), ".");
     DRSetBaseDirectory(std::string(500, 'd').c_str());
     EXPECT_EQ(std::string(DRGetBaseDirectory()), std::string(479, 'd'));
+}
+
+// Included files are known by their canonical paths, and nest at most QUOR_MAX_OPEN_FILES deep: a
+// file included again under another name is a recursive include, and a chain of distinct files
+// stops at the first file too deep.
+TEST_F(DRDescriptionFileTest, IncludesAreFoundByTheirPathsAndNestAtMostSixtyFourDeep)
+{
+    static ScratchDirectory scratch("quor_dr_includes_");
+    const std::filesystem::path folder = scratch.path();
+    std::ofstream(folder / "self.edf") << "Data_bus: BUS\nInclude_file: \"./self.edf\"\n";
+    for (int i = 0; i < 70; i++) {
+        std::ofstream(folder / ("level" + std::to_string(i) + ".edf"))
+            << "Include_file: \"level" << i + 1 << ".edf\"\n";
+    }
+    DRSetBaseDirectory(folder.c_str());
+
+    ASSERT_EQ(Read("self.edf"), 1);
+    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{DR_ERROR, "Recursive include of file ./self.edf"}}));
+    EXPECT_EQ(DRGetNrOfLoadedFiles(), 1);
+
+    DRResetErrorBuffer();
+    DRResetLoadedFiles();
+    ASSERT_EQ(Read("level0.edf"), 1);
+    EXPECT_EQ(DRBufferedMessages(), (std::vector<DRMessage>{{DR_ERROR, "Too many include levels for file level64.edf"},
+                                                            {DR_INFO, "Include files can be nested at most 64 deep"}}));
+    EXPECT_EQ(DRGetNrOfLoadedFiles(), 64);
 }
 
 }  // namespace

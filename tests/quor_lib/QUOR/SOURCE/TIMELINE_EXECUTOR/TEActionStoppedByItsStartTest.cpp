@@ -113,4 +113,35 @@ TEST_F(TEActionStoppedByItsStartTest, ARestartThatStopsItsActionEndsItsRunInItsS
     ExpectStoppedAndRunning();
 }
 
+// HEAT, MOD's state action, runs SUB; turning MOD OFF stops HEAT, which cancels SUB. With LEVEL set
+// to 1, turning MOD ON starts HEAT, whose start turns MOD OFF, ON (HEAT's start as the state
+// action is refused, HEAT running) and OFF again, which stops HEAT before the start has set up its
+// new run: that stop finds no sub-action of the run before it to cancel again.
+TEST_F(TEActionStoppedByItsStartTest, AStartThatStopsItsActionCancelsNothingOfItsRunBefore)
+{
+    TEDescribeParameter(experiment_, "LEVEL", TEUnsignedValue(0));
+    DRAction_t* heat = AddAction("HEAT", DR_ACTION_TYPE_INTERNAL, 10.0);
+    for (const char* state : {"OFF", "ON", "OFF"}) {
+        DRUpdate_t* update = TENewUpdate(DR_UPDATE_MS);
+        QUORStringCopy(update->module, sizeof(update->module), "MOD");
+        QUORStringCopy(update->moduleState, sizeof(update->moduleState), state);
+        TEAddConditionItem(TEAddCondition(update), "LEVEL", TEUnsignedValue(1));
+        DRAppendToList(&heat->updateAtStart, &heat->nrOfUpdatesAtStart, update);
+    }
+    heat->runType = DR_RUN_PARALLEL;
+    AddAction("SUB", DR_ACTION_TYPE_INTERNAL, 5.0);
+    TEDescribeRunAction(heat, "SUB");
+    StartRun();
+    TurnOn();
+    StepUntil(2.0);
+    TEUpdateModuleState("EXP", "MOD", "OFF", "Direct MS", TE_SET_BY_ACTION);
+    TEStateParam[TEGetStateParamID("EXP", "LEVEL")]->value.unsignedValue = 1;
+    TurnOn();
+    EXPECT_EQ(TEConflictTexts(), Text{"ACTION_RUNNING Action HEAT already running"});
+    StepAt(3.0);
+    EXPECT_EQ(changes_, (Text{"0 HEAT RUNNING", "0 SUB RUNNING", "3 SUB IDLE", "3 HEAT IDLE", "3 HEAT RUNNING",
+                              "3 HEAT IDLE"}));
+    ExpectStoppedAndRunning();
+}
+
 }  // namespace

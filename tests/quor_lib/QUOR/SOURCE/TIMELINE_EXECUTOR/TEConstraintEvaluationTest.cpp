@@ -1,10 +1,12 @@
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "EventHandler.h"
 #include "IRRecordMemory.h"
 #include "InputReader.h"
+#include "SmallStackRun.h"
 #include "TEConstraintTestSupport.h"
 #include "TEModeHandler.h"
 #include "TETimelineHandler.h"
@@ -266,6 +268,31 @@ TEST_F(TEConstraintEvaluationTest, ExpressionsCombineTheirOperands)
         EXPECT_EQ((std::vector<int>{Evaluate("NOT_BOTH"), Evaluate("ANY"), Evaluate("NESTED")}), c.results)
             << c.a << " " << c.b;
     }
+}
+
+// A long chain of expressions, each with the next one as an operand, is classed when the run begins
+// and evaluated innermost first in loops, which need no depth of calls however long the chain is.
+TEST_F(TEConstraintEvaluationTest, ALongChainOfExpressionsIsEvaluatedInALoop)
+{
+    const int count = 1000;
+    AddModule("A", {"OFF", "ON"});
+    AddCondition(AddConstraint("A_ON"), DR_CONDITION_MS, 0, "A", "ON");
+    char label[16];
+    char next[16];
+    for (int i = 0; i < count; i++) {
+        snprintf(label, sizeof(label), "E%05d", i);
+        snprintf(next, sizeof(next), "E%05d", i + 1);
+        SetExpression(AddConstraint(label), i + 1 < count ? next : "A_ON", kOr, "A_ON");
+    }
+    std::vector<int> results;
+    runWithSmallStack([&] {
+        Start();
+        for (const char* state : {"OFF", "ON"}) {
+            TEUpdateModuleState("EXP", "A", state, "Direct MS", TE_SET_BY_ACTION);
+            results.push_back(Evaluate("E00000"));
+        }
+    }, 64 * 1024);
+    EXPECT_EQ(results, (std::vector<int>{0, 1}));
 }
 
 TEST_F(TEConstraintEvaluationTest, ResourceLimitsCompareTheWatchedFigureWithTheLimit)

@@ -1,8 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "SmallStackRun.h"
 #include "TEActionHandler.h"
 #include "TEActionTestSupport.h"
+#include "TEModeHandler.h"
 #include "TERecordMemory.h"
 #include "TEStateParameters.h"
 #include "TETestSupport.h"
@@ -150,6 +152,33 @@ TEST_F(TEStateParametersTest, ItemsOnOneParameterAreAlternatives)
         TECheckUpdateConditions(action, 0);
         EXPECT_EQ(update->enabled, entry.enabled) << "p " << entry.p << " q " << entry.qSet << "/" << entry.q;
     }
+}
+
+// A condition may hold any number of items on one parameter: the look from an item over the items
+// before and after it is a loop, which needs no depth of calls however long the chain is.
+TEST_F(TEStateParametersTest, ALongChainOfItemsOnOneParameterIsWalkedInALoop)
+{
+    const int32_t count = 10000;
+    TEDescribeParameter(experiment_, "P");
+    TEDescribeActionParam(action_, "P");
+    TEDescribeParameter(experiment_, "A", TEUnsignedValue(0));
+    DRActionCall_t* condition = TEAddCondition(AddFixedUpdate("A"));
+    for (int32_t value = 0; value < count; value++) {
+        TEAddConditionItem(condition, "P", TEUnsignedValue(value));
+    }
+    TEAction_t* action = Start();
+    TEConditionItem_t** items = action->updatesAtStart[0]->conditionItems;
+    ASSERT_EQ(action->updatesAtStart[0]->nrOfConditionItems, count);
+    int32_t first = -1;
+    int32_t last = -1;
+    runWithSmallStack([&] {
+        SetUnsigned(action->params[0], 0);
+        last = TECheckParCondition(items[count - 1], 1, 0);
+        SetUnsigned(action->params[0], count - 1);
+        first = TECheckParCondition(items[0], 0, 1);
+    });
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(first, 1);
 }
 
 TEST_F(TEStateParametersTest, SignedTextAndRealValuesCompareAsIntegers)
@@ -377,12 +406,54 @@ TEST_F(TEStateParametersTest, LoadSetsTheSavedModeOrModuleState)
     TELoadState(action);
     EXPECT_STREQ(TEExperiment[0]->modules[0]->stateLabel, "OFF");
     EXPECT_EQ(TEExecutionState, TE_STATE_INITIALISED);
-    // A mode that the description lacks aborts the run.
-    QUORStringCopy(saved->value.longText, TE_LABEL_LENGTH, "");
-    QUORStringCopy(saved->value.text, sizeof(saved->value.text), "LOST");
-    TELoadState(action);
-    EXPECT_EQ(TEExecutionState, TE_STATE_ABORTED);
-    EXPECT_STREQ(TEExperiment[0]->modeLabel, "B");
+}
+
+// A loaded value that names no mode, no module or no state of the module is refused as the
+// timeline's update of an undescribed mode is: a Warning and an Info, and the run goes on with the
+// mode and the module states as they were.
+TEST_F(TEStateParametersTest, ALoadThatNamesNoModeOrModuleStateIsRefusedWithAWarning)
+{
+    DRAddMode(experiment_, "A");
+    DRModule_t* module = DRAddModule(experiment_, "CAM");
+    DRAddModuleState(module, "ON");
+    TEDescribeParameter(experiment_, "SAVED", TETextValue("LOST"));
+    QUORStringCopy(action_->stateParameter, sizeof(action_->stateParameter), "SAVED");
+    action_->stateOperation = TE_LOAD_STATE_WHEN_READY;
+    TEAction_t* action = Start();
+    TEStateParam_t* saved = TEStateParam[0];
+    const std::string stateBefore = TEExperiment[0]->modules[0]->stateLabel;
+    const struct {
+        const char* module;
+        const char* value;
+        const char* warning;
+        const char* info;
+    } cases[] = {
+        {"", "LOST", "TimelineExecutor: Warning: Update of experiment EXP to mode LOST ignored",
+         "   Info: Undefined mode loaded by action ACT from state parameter SAVED"},
+        {"", "", "TimelineExecutor: Warning: Update of experiment EXP to mode  ignored",
+         "   Info: Undefined mode loaded by action ACT from state parameter SAVED"},
+        {"CAM", "LOST", "TimelineExecutor: Warning: Update of experiment EXP module CAM to state LOST ignored",
+         "   Info: Undefined module state loaded by action ACT from state parameter SAVED"},
+        {"GHOST", "ON", "TimelineExecutor: Warning: Update of experiment EXP module GHOST to state ON ignored",
+         "   Info: Undefined module state loaded by action ACT from state parameter SAVED"},
+    };
+    for (const auto& refused : cases) {
+        TEFreeParamValueText(&saved->value);
+        saved->value.longText = TENewArray<char>(TE_LABEL_LENGTH);
+        QUORStringCopy(saved->value.longText, TE_LABEL_LENGTH, refused.module);
+        QUORStringCopy(saved->value.text, sizeof(saved->value.text), refused.value);
+        const size_t before = Lines().size();
+        TELoadState(action);
+        const std::vector<std::string> lines = Lines();
+        ASSERT_EQ(lines.size(), before + 2) << refused.value;
+        EXPECT_EQ(lines[before], refused.warning);
+        EXPECT_EQ(lines[before + 1], refused.info);
+    }
+    EXPECT_EQ(TEExecutionState, TE_STATE_INITIALISED);
+    EXPECT_STREQ(TEExperiment[0]->modeLabel, "A");
+    EXPECT_EQ(TEExperiment[0]->modules[0]->stateLabel, stateBefore);
+    EXPECT_EQ(TENrOfModeChanges, 0);
+    EXPECT_EQ(TENrOfModuleStateChanges, 0);
 }
 
 TEST_F(TEStateParametersTest, InconsistentUpdatesAreInternalErrors)
