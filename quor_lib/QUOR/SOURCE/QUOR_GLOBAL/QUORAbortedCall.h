@@ -6,6 +6,7 @@
 #ifndef QUOR_ABORTED_CALL_H
 #define QUOR_ABORTED_CALL_H
 
+#include <cerrno>
 #include <new>
 #include <stdexcept>
 
@@ -16,6 +17,16 @@ public:
 
 // The text of a call aborted because an allocation failed, in the engine core or above it.
 inline constexpr char QUOR_OUT_OF_MEMORY[] = "Out of memory";
+
+// Called after an open of a file failed, with errno cleared before the open: a stream that could
+// not be made for want of memory (errno ENOMEM) aborts the call as any allocation that fails
+// (std::bad_alloc), rather than be taken for a missing or unreadable file.
+inline void QUORAbortOnOpenOutOfMemory(void)
+{
+    if (errno == ENOMEM) {
+        throw std::bad_alloc();
+    }
+}
 
 // Whether the exception aborts the call it reaches (the engine core's abort, or memory that ran
 // out) rather than telling of a failure of the code that threw it: a handler that takes

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "QUORAbortedCall.h"
 #include "QUORStringUtils.h"
 
 static const char* const QUOR_DEFAULT_DIRECTORY = ".";
@@ -63,10 +64,15 @@ static int32_t QUORNextDirectory(const char** list, char* entry, size_t entrySiz
     return 1;
 }
 
-// A folder opens for reading too, and then reads as an empty file: it counts as not opened.
+// A folder opens for reading too, and then reads as an empty file: it counts as not opened. A
+// stream that cannot be made for want of memory aborts the call, as any allocation that fails.
 static FILE* QUOROpenPath(const char* path, int32_t mode)
 {
+    errno = 0;
     FILE* stream = fopen(path, mode == QUOR_FILE_WRITE ? "wb" : "rb");
+    if (stream == nullptr) {
+        QUORAbortOnOpenOutOfMemory();
+    }
     struct stat status;
     if (stream != nullptr && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
         fclose(stream);

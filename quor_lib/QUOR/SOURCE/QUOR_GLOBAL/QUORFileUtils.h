@@ -16,7 +16,8 @@
 
 // Opens fileName in the first base directory where it can be read (mode 0), or for writing in
 // the first non-empty one (mode 1). An absolute name ignores the directories. A folder of the
-// name is never opened: reading goes on with the next directory.
+// name is never opened: reading goes on with the next directory. A stream that cannot be made for
+// want of memory throws std::bad_alloc, which aborts the call.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 int32_t QUORFileClose(FILE* stream);
 // Writes source with "/" for every backslash not followed by a blank into destination,
