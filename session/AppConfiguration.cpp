@@ -11,6 +11,7 @@
 #include <rapidjson/error/en.h>
 
 #include "FileUtils.h"
+#include "QUORAbortedCall.h"
 #include "TimeUtils.h"
 
 namespace fs = std::filesystem;
@@ -352,5 +353,6 @@ fs::path AppConfiguration::joinPath(const fs::path& baselineRelPath, const fs::p
     }
     std::error_code currentError;
     const fs::path current = fs::current_path(currentError);
+    QUORAbortOnErrorOutOfMemory(currentError);
     return currentError ? joined : current / joined;
 }

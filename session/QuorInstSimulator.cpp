@@ -1,6 +1,7 @@
 #include "QuorInstSimulator.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -161,11 +162,14 @@ int QuorInstSimulator::initFileCfgPath()
     splitPath(inputs.edfFileName, descriptionDirectory, descriptionFileName);
     splitPath(inputs.eventDefFileName, eventDefDirectory, eventDefFileName);
     splitPath(inputs.observationDefFileName, obsDefinitionDirectory, obsDefinitionFileName);
+    // A runtime error file that cannot be opened for want of memory fails the initialisation.
+    errno = 0;
 
     const std::string runtimeErrorFile = configuration.outputFiles.runtimeErrorFilePath.string();
     messageStream = runtimeErrorFile.empty() ? nullptr : std::fopen(runtimeErrorFile.c_str(), "w");
     messageStreamOpen = messageStream != nullptr;
     if (!messageStreamOpen) {
+        QUORAbortOnOpenOutOfMemory();
         messageStream = stdout;
     }
     outputDirectory = configuration.outputFiles.simOutputFilesPath.string();

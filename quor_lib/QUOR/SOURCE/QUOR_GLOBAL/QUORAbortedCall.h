@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 class QUORAbortedCall : public std::runtime_error {
 public:
@@ -24,6 +25,15 @@ inline constexpr char QUOR_OUT_OF_MEMORY[] = "Out of memory";
 inline void QUORAbortOnOpenOutOfMemory(void)
 {
     if (errno == ENOMEM) {
+        throw std::bad_alloc();
+    }
+}
+
+// The same for the error code that a file-system call answered: memory that ran out
+// (std::errc::not_enough_memory) aborts the call rather than be taken for the call's failure.
+inline void QUORAbortOnErrorOutOfMemory(const std::error_code& error)
+{
+    if (error == std::errc::not_enough_memory) {
         throw std::bad_alloc();
     }
 }
