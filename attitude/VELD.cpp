@@ -1,6 +1,7 @@
 #include "VELD.h"
 
 #include <exception>
+#include <new>
 
 #include "AttitudeEventHandler.h"
 #include "AttitudeHandler.h"
@@ -106,6 +107,11 @@ bool VELD::runGuarded(const char* operationName, const std::function<void()>& op
     try {
         operation();
         return true;
+    } catch (const std::bad_alloc&) {
+        // Reported as such, as far as memory is left for it.
+        m_reporter->reportError("Out of memory", 0.0);
+        m_reporter->reportInfo(std::string("When executing ") + operationName, 0.0);
+        return false;
     } catch (const std::exception& exception) {
         text = exception.what();
     } catch (...) {

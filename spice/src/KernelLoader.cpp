@@ -13,8 +13,10 @@
 #include "TextUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sys/stat.h>
 
 namespace spice {
@@ -61,14 +63,20 @@ bool isRegularFile(const std::string &path)
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Opens a kernel file, signalling SPICE(NOSUCHFILE) or SPICE(FILEOPENFAILED) when it cannot.
+// Opens a kernel file, signalling SPICE(NOSUCHFILE) or SPICE(FILEOPENFAILED) when it cannot. A
+// file that cannot be opened for want of memory throws std::bad_alloc, as any allocation that
+// fails here does.
 bool openKernel(const std::string &path, std::ifstream &in)
 {
     if (!isRegularFile(path)) {
         signalError("SPICE(NOSUCHFILE)", "The file '" + path + "' does not exist.");
         return false;
     }
+    errno = 0;
     in.open(path, std::ios::binary);
+    if (!in && errno == ENOMEM) {
+        throw std::bad_alloc();
+    }
     if (!in) {
         signalError("SPICE(FILEOPENFAILED)", "The file '" + path + "' could not be opened.");
         return false;
