@@ -17,6 +17,7 @@
 #include "QUORAbortedCall.h"
 #include "ReportHandler.h"
 #include "ReportHelper.h"
+#include "ThreadData.h"
 
 namespace {
 
@@ -231,6 +232,10 @@ extern "C" {
 
 const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
 {
+    // The session's calls may throw, which needs the C++ runtime's data of this thread.
+    if (!prepareThreadData()) {
+        return OUT_OF_MEMORY_ANSWER;
+    }
     return answerEngineCall([&] {
         // A session still open is closed first.
         closeSession();
