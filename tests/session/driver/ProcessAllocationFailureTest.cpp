@@ -17,8 +17,8 @@ TEST(ProcessAllocationFailureTest, EveryFailedAllocationOfTheDemoSessionIsAnswer
 {
 #ifdef QUOR_ALLOCATION_FAILURE_SESSION_PATH
     ScratchDirectory scratch("quor_process_allocations_");
-    const ProgramRun run = runProgram({QUOR_ALLOCATION_FAILURE_SESSION_PATH, std::string(QUOR_TEST_DATA_DIR) + "/../demo/scenario",
-                                       scratch.path() + "/work"},
+    const std::string demo = std::string(QUOR_TEST_DATA_DIR) + "/../demo/scenario";
+    const ProgramRun run = runProgram({QUOR_ALLOCATION_FAILURE_SESSION_PATH, demo, scratch.path() + "/work"},
                                       scratch.path() + "/output.txt", 600);
     EXPECT_EQ(run.ending, "exit status 0") << run.output;
     EXPECT_NE(run.output.find(" runs, 0 with a problem"), std::string::npos) << run.output;
