@@ -9,6 +9,11 @@ namespace {
 // had, the data is not asked for.
 const std::size_t THREAD_DATA_ROOM = 256;
 
+// Where the block and the count of uncaught exceptions go, so that the compiler keeps both the
+// allocation and the read (the read is declared pure, and an unused allocation may be dropped).
+void* volatile probedRoom = nullptr;
+volatile int uncaughtExceptions = 0;
+
 __attribute__((constructor)) void prepareThreadDataAtLoad()
 {
     prepareThreadData();
@@ -18,11 +23,13 @@ __attribute__((constructor)) void prepareThreadDataAtLoad()
 
 bool prepareThreadData() noexcept
 {
-    void* room = std::malloc(THREAD_DATA_ROOM);
-    if (room == nullptr) {
+    probedRoom = std::malloc(THREAD_DATA_ROOM);
+    if (probedRoom == nullptr) {
         return false;
     }
-    std::free(room);
+    std::free(probedRoom);
+    probedRoom = nullptr;
     // Reads the thread's count of uncaught exceptions, which makes its data exist.
-    return std::uncaught_exceptions() >= 0;
+    uncaughtExceptions = std::uncaught_exceptions();
+    return true;
 }
