@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The full allocation-failure sweep: the demo session and the attitude example, each run once for
-# every allocation N of its process with allocation N failing and once with every allocation from
-# N on failing, each followed by a clean run compared with a fresh process (the test programs
+# The allocation-failure sweep: the demo session and the attitude example, each run once for every
+# allocation N of its process with allocation N failing and once with every allocation from N on
+# failing, each followed by a clean run compared with a fresh process (the test programs
 # allocation_failure_session and allocation_failure_attitude; the test command runs a spread of N
-# only). Runs on the test command's build unless another build folder is given, with as many
-# programs at a time as there are cores (or SWEEP_JOBS).
+# only). Runs on the test command's build unless another build folder with the tests is given
+# (a build without the sanitizers runs five to fifteen times faster), with as many programs at a
+# time as there are cores (or SWEEP_JOBS). Sweep options after the subject replace the default
+# --every: the attitude example makes some 70,000 allocations, "--step 25" takes every 25th.
 #
 # usage: scripts/allocation-failure-sweep.sh [build folder] [session|attitude|both] [sweep options]
 # Prints each run with a problem and the totals; the full output stays in <build>/allocation_sweep/.
@@ -14,6 +16,10 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build/test}
 subjects=${2:-both}
 shift $(($# < 2 ? $# : 2))
+sweep_options=("$@")
+if [ ${#sweep_options[@]} -eq 0 ]; then
+    sweep_options=(--every)
+fi
 jobs=${SWEEP_JOBS:-$(nproc)}
 tests_dir="$build_dir/tests"
 work_root="$build_dir/allocation_sweep"
@@ -38,12 +44,12 @@ sweep_subject() {
     shift
     local command count shard first last started
     command=$(subject_command "$subject")
-    count=$($command "$work_root/$subject-count" --count "$@" | tail -1)
+    count=$($command "$work_root/$subject-count" --count | tail -1)
     started=$(date +%s)
     for ((shard = 0; shard < jobs; shard++)); do
         first=$((count * shard / jobs + 1))
         last=$((count * (shard + 1) / jobs))
-        $command "$work_root/$subject-$shard" --every --from "$first" --to "$last" "$@" \
+        $command "$work_root/$subject-$shard" "${sweep_options[@]}" --from "$first" --to "$last" \
             > "$work_root/$subject-$shard.log" 2>&1 &
     done
     wait || true
@@ -55,7 +61,7 @@ sweep_subject() {
 }
 
 case $subjects in
-    both) sweep_subject session "$@"; sweep_subject attitude "$@" ;;
-    session | attitude) sweep_subject "$subjects" "$@" ;;
+    both) sweep_subject session; sweep_subject attitude ;;
+    session | attitude) sweep_subject "$subjects" ;;
     *) echo "unknown subject $subjects: session, attitude or both" >&2; exit 2 ;;
 esac
