@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <utility>
 #include <sys/stat.h>
 
 namespace spice {
@@ -249,19 +250,40 @@ bool loadKernel(const std::string &path, const std::string &loadedBy)
         return false;
     }
     if (isBinaryIdWord(idWord)) {
+        // The list has room for the kernel before its file is opened for the readers.
+        LoadedKernel loaded{path, KernelKind::Binary, idWord, loadedBy};
+        kernelList().kernels.reserve(kernelList().kernels.size() + 1);
         if (isDafIdWord(idWord) && !openDafForLoading(path)) {
             return false;
         }
-        kernelList().kernels.push_back({path, KernelKind::Binary, idWord, loadedBy});
+        kernelList().kernels.push_back(std::move(loaded));
         return true;
     }
     std::string content;
-    if (!readTextFile(path, content) || !loadTextIntoPool(path, content)) {
+    if (!readTextFile(path, content)) {
+        removeMetaVariables();
+        return false;
+    }
+    // A text kernel is in the pool wholly or not at all, as it is in the list of loaded kernels:
+    // memory that runs out on the way puts the pool back as it was before the std::bad_alloc goes
+    // on, so that loading the kernel again does not pair the values of one variable with those of
+    // another twice. The list has room for the kernel before the pool changes.
+    LoadedKernel loaded{path, KernelKind::Text, "", loadedBy};
+    kernelList().kernels.reserve(kernelList().kernels.size() + 1);
+    PoolVariables before = poolCopy();
+    bool inPool = false;
+    try {
+        inPool = loadTextIntoPool(path, content);
+    } catch (const std::bad_alloc &) {
+        poolRestore(std::move(before));
+        throw;
+    }
+    if (!inPool) {
         removeMetaVariables();
         return false;
     }
     if (poolFind("KERNELS_TO_LOAD") == nullptr) {
-        kernelList().kernels.push_back({path, KernelKind::Text, "", loadedBy});
+        kernelList().kernels.push_back(std::move(loaded));
         return true;
     }
     if (!loadedBy.empty()) {
