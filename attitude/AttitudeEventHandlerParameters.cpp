@@ -249,7 +249,7 @@ double EventHandler::computeWmmGravityGradientTorque(const EventConfig_s& config
     try {
         momentumMgr.getGravityGradientTorque(name, torque);
     } catch (const std::bad_alloc&) {
-        // Memory that ran out ends the operation, which reports it as such.
+        // Memory that ran out ends the operation.
         throw;
     } catch (const std::exception&) {
         return 0.0;

@@ -260,7 +260,7 @@ void EventHandler::addMomentumEngines()
             try {
                 momentumMgr.add(name);
             } catch (const std::bad_alloc&) {
-                // Memory that ran out ends the operation, which reports it as such.
+                // Memory that ran out ends the operation.
                 throw;
             } catch (const std::exception&) {
                 added = false;
@@ -283,7 +283,7 @@ bool EventHandler::getTorqueObjectName(const EventConfig_s& config, std::string&
     try {
         name = environmentHandler->getTargetObjectName(objectId);
     } catch (const std::bad_alloc&) {
-        // Memory that ran out ends the operation, which reports it as such.
+        // Memory that ran out ends the operation.
         throw;
     } catch (const std::exception&) {
         return false;
@@ -312,7 +312,7 @@ bool EventHandler::updateEventStates(double time, const AttitudeValue& attitude)
         try {
             momentumMgr.update(name, time, attitude.getQuaternion());
         } catch (const std::bad_alloc&) {
-            // Memory that ran out ends the operation, which reports it as such.
+            // Memory that ran out ends the operation.
             throw;
         } catch (const std::exception& error) {
             reportError("Cannot update event states for gravity gradient torque", 0.0);

@@ -89,7 +89,7 @@ bool FDXmlParserHeron::WheelMomentumTargetReader::readLimits()
         m_parser.getParameterVecRwValue(PID_AC_RW_WMM_MOMENTUMMAX, "AC_RW_WMM_MOMENTUMMAX", m_maximum);
         m_maxAssembly = m_parser.getParameterDoubleValue(PID_AC_RW_WMM_MAXASSMOMENTUM, "AC_RW_WMM_MAXASSMOMENTUM");
     } catch (const std::bad_alloc&) {
-        // Memory that ran out ends the operation, which reports it as such.
+        // Memory that ran out ends the operation.
         throw;
     } catch (const std::exception& failure) {
         m_parser.reportFatal(failure.what(), 0.0);
@@ -264,7 +264,7 @@ bool FDXmlParserHeron::parseSolarArraysNode(const XmlNode* solarArrays, BlockDef
         maximum = getParameterDoubleValue(PID_AC_SA_ROT_MAX, "PID_AC_SA_ROT_MAX");
         minimum = getParameterDoubleValue(PID_AC_SA_ROT_MIN, "PID_AC_SA_ROT_MIN");
     } catch (const std::bad_alloc&) {
-        // Memory that ran out ends the operation, which reports it as such.
+        // Memory that ran out ends the operation.
         throw;
     } catch (const std::exception& failure) {
         reportFatal(failure.what(), 0.0);

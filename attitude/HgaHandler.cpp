@@ -37,7 +37,7 @@ bool HgaHandler::configureConstraintChecks()
     try {
         readConfiguration();
     } catch (const std::bad_alloc&) {
-        // Memory that ran out ends the operation, which reports it as such.
+        // Memory that ran out ends the operation.
         throw;
     } catch (const std::exception& error) {
         reportFatal(error.what(), 0.0);

@@ -138,7 +138,7 @@ bool ReactionWheelsHandler::configureConstraintChecks()
             return false;
         }
     } catch (const std::bad_alloc&) {
-        // Memory that ran out ends the operation, which reports it as such.
+        // Memory that ran out ends the operation.
         throw;
     } catch (const std::exception& error) {
         reportFatal(error.what(), 0.0);
@@ -211,7 +211,7 @@ bool ReactionWheelsHandler::notifyEnvironmentInitialised(EnvironmentHandler* env
             target.empty() ? environmentHandler->getTargetObjectId() : environmentHandler->getTargetObjectId(target);
         engine.setTargetObjectGravityConstant(environmentHandler->getTargetObjectGravity(targetObjectId));
     } catch (const std::bad_alloc&) {
-        // Memory that ran out ends the operation, which reports it as such.
+        // Memory that ran out ends the operation.
         throw;
     } catch (const std::exception& error) {
         reportError(std::string(error.what()) + " in RW checks", 0.0);
@@ -249,7 +249,7 @@ bool ReactionWheelsHandler::updateWMMData(double time, const double quaternion[4
         environmentHandler->getTargetObjectPosition(time, targetObjectId, targetPosition);
         environmentHandler->getSpacecraftPosition(time, spacecraftId, spacecraftPosition);
     } catch (const std::bad_alloc&) {
-        // Memory that ran out ends the operation, which reports it as such.
+        // Memory that ran out ends the operation.
         throw;
     } catch (const std::exception& error) {
         reportError(std::string(error.what()) + " in RW checks", 0.0);
@@ -687,7 +687,7 @@ bool ReactionWheelsHandler::initWmmCsvWriter(const std::string& fileName, int pr
     try {
         wmmCsvWriter = std::make_unique<WmmCsvWriter>(fileName, precision, separator);
     } catch (const std::bad_alloc&) {
-        // Memory that ran out ends the operation, which reports it as such.
+        // Memory that ran out ends the operation.
         throw;
     } catch (const std::exception& error) {
         reportError(std::string("Cannot initialize Wmm CSV Writer, cause: ") + error.what(), 0.0);

@@ -108,10 +108,8 @@ bool VELD::runGuarded(const char* operationName, const std::function<void()>& op
         operation();
         return true;
     } catch (const std::bad_alloc&) {
-        // Reported as such, as far as memory is left for it.
-        m_reporter->reportError("Out of memory", 0.0);
-        m_reporter->reportInfo(std::string("When executing ") + operationName, 0.0);
-        return false;
+        // The operation is abandoned, and the call of the front end that made it answers so.
+        throw;
     } catch (const std::exception& exception) {
         text = exception.what();
     } catch (...) {
