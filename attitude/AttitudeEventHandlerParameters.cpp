@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
 
 #include "DirectionDefinition.h"
 #include "EnvironmentHandler.h"
@@ -247,6 +248,9 @@ double EventHandler::computeWmmGravityGradientTorque(const EventConfig_s& config
     double torque[3] = {0.0, 0.0, 0.0};
     try {
         momentumMgr.getGravityGradientTorque(name, torque);
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception&) {
         return 0.0;
     }

@@ -1,6 +1,7 @@
 #include "AttitudeEventHandler.h"
 
 #include <exception>
+#include <new>
 
 #include "DirectionDefinition.h"
 #include "EnvironmentHandler.h"
@@ -258,6 +259,9 @@ void EventHandler::addMomentumEngines()
         if (added) {
             try {
                 momentumMgr.add(name);
+            } catch (const std::bad_alloc&) {
+                // Memory that ran out ends the operation.
+                throw;
             } catch (const std::exception&) {
                 added = false;
             }
@@ -278,6 +282,9 @@ bool EventHandler::getTorqueObjectName(const EventConfig_s& config, std::string&
     }
     try {
         name = environmentHandler->getTargetObjectName(objectId);
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception&) {
         return false;
     }
@@ -304,6 +311,9 @@ bool EventHandler::updateEventStates(double time, const AttitudeValue& attitude)
     for (const std::string& name : wmmObjectNames) {
         try {
             momentumMgr.update(name, time, attitude.getQuaternion());
+        } catch (const std::bad_alloc&) {
+            // Memory that ran out ends the operation.
+            throw;
         } catch (const std::exception& error) {
             reportError("Cannot update event states for gravity gradient torque", 0.0);
             reportInfo(error.what(), 0.0);

@@ -28,6 +28,7 @@ void writeTextElement(std::ostream& stream, const OutputDefinitions::OutputDefs_
 std::string zeroFilled(int value, int width)
 {
     std::ostringstream text;
+    text.exceptions(std::ios::badbit);
     text << std::setw(width) << std::setfill('0') << value;
     return text.str();
 }
@@ -446,6 +447,7 @@ void BlockDefinition::writeHeronPlanningTag(std::ostream& stream, std::string in
     const std::string sourceIndent = indentation + outputDefs.indentation;
     const std::string valueIndent = sourceIndent + outputDefs.indentation;
     std::ostringstream values;
+    values.exceptions(std::ios::badbit);
     if (!m_metadata.instName.empty()) {
         writeTextElement(values, outputDefs, valueIndent, "inst_name", m_metadata.instName);
     }

@@ -99,6 +99,7 @@ bool BlockHandler::writeDefinitions(const char*& text) const
 {
     static std::string definitionsString;
     std::ostringstream stream;
+    stream.exceptions(std::ios::badbit);
     stream.precision(m_outputDefs.precision);
     OutputDefinitions::currentEOLType = m_eolType;
 
@@ -162,6 +163,7 @@ bool BlockHandler::writeSingleBlock(const PointingBlock& entry, const char*& tex
 {
     static std::string outputString;
     std::ostringstream stream;
+    stream.exceptions(std::ios::badbit);
     stream.precision(m_outputDefs.precision);
     OutputDefinitions::currentEOLType = m_eolType;
 

@@ -1,6 +1,7 @@
 #include "ExtEventTimeline.h"
 
 #include <cstdio>
+#include <new>
 
 #include <sqlite3.h>
 
@@ -32,12 +33,22 @@ const char* const BIND_STATE_FAILED = "\nCould not bind event state.";
 const char* const BIND_COUNT_FAILED = "\nCould not bind event count.";
 const char* const STEP_FAILED = "\nCould not step (execute) stmt.";
 
+// The result of a call of the database; memory that ran out in it throws std::bad_alloc, as any
+// allocation of the generator that fails, rather than leave the table short.
+int checked(int result)
+{
+    if (result == SQLITE_NOMEM) {
+        throw std::bad_alloc();
+    }
+    return result;
+}
+
 // A failed bind prints its line on standard output. Names are bound as parameters, never
 // spliced into the SQL text.
 bool bindText(sqlite3_stmt* statement, int index, const std::string& text, const char* failure)
 {
     if (statement != nullptr &&
-        sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+        checked(sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT)) ==
             SQLITE_OK) {
         return true;
     }
@@ -95,7 +106,7 @@ ExtEventTimeline::~ExtEventTimeline() = default;
 bool ExtEventTimeline::initDB()
 {
     sqlite3* database = nullptr;
-    if (sqlite3_open(":memory:", &database) != SQLITE_OK) {
+    if (checked(sqlite3_open(":memory:", &database)) != SQLITE_OK) {
         std::fprintf(stderr, "Can't open database: %s\n", sqlite3_errmsg(database));
         sqlite3_close(database);
         return false;
@@ -114,7 +125,7 @@ bool ExtEventTimeline::createDbTableEventTimeline()
         return false;
     }
     char* error = nullptr;
-    if (sqlite3_exec(m_database.get(), CREATE_TABLE_SCRIPT, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (checked(sqlite3_exec(m_database.get(), CREATE_TABLE_SCRIPT, nullptr, nullptr, &error)) != SQLITE_OK) {
         std::fprintf(stderr, "SQL error: %s\n", error != nullptr ? error : "");
         sqlite3_free(error);
         return false;
@@ -126,15 +137,15 @@ bool ExtEventTimeline::createDbTableEventTimeline()
 ExtEventTimeline::Statement ExtEventTimeline::prepare(const std::string& sql) const
 {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v3(m_database.get(), sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                       &statement, nullptr);
+    checked(sqlite3_prepare_v3(m_database.get(), sql.c_str(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
     return Statement(statement);
 }
 
 // Runs a statement whose result is not looked at.
 bool ExtEventTimeline::execute(const char* sql) const
 {
-    return m_database && sqlite3_exec(m_database.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return m_database && checked(sqlite3_exec(m_database.get(), sql, nullptr, nullptr, nullptr)) == SQLITE_OK;
 }
 
 bool ExtEventTimeline::initClosestEvent()
@@ -192,7 +203,7 @@ bool ExtEventTimeline::inserBulktEvent(double time, std::string& state, std::str
                     bindText(statement, 3, state, BIND_STATE_FAILED) &&
                     bindText(statement, 4, quorState, BIND_STATE_FAILED) &&
                     bindInt(statement, 5, count, BIND_COUNT_FAILED);
-    if (inserted && sqlite3_step(statement) != SQLITE_DONE) {
+    if (inserted && checked(sqlite3_step(statement)) != SQLITE_DONE) {
         std::puts(STEP_FAILED);
         inserted = false;
     }
@@ -222,7 +233,7 @@ bool ExtEventTimeline::queryClosestEvent(sqlite3_stmt* statement, double time, c
     if (!bindDouble(statement, 1, time, BIND_TIME_FAILED) || !bindText(statement, 2, name, BIND_STATE_FAILED)) {
         return false;
     }
-    const int result = sqlite3_step(statement);
+    const int result = checked(sqlite3_step(statement));
     if (result == SQLITE_ROW && sqlite3_column_int(statement, 4) == 0) {
         return false;
     }
@@ -270,7 +281,7 @@ bool ExtEventTimeline::getEventTime(std::string state, int count, double& time)
         !bindInt(statement.get(), 2, count, BIND_COUNT_FAILED)) {
         return false;
     }
-    if (sqlite3_step(statement.get()) != SQLITE_ROW) {
+    if (checked(sqlite3_step(statement.get())) != SQLITE_ROW) {
         time = -1.0;
         return false;
     }
@@ -294,14 +305,14 @@ bool ExtEventTimeline::getEventsTimeWindow(std::string name, double start, doubl
         !bindDouble(query, 3, start, BIND_TIME_FAILED) || !bindDouble(query, 4, end, BIND_TIME_FAILED)) {
         return false;
     }
-    if (sqlite3_step(query) != SQLITE_ROW) {
+    if (checked(sqlite3_step(query)) != SQLITE_ROW) {
         return false;
     }
     times.clear();
     const double offset = relative ? start : 0.0;
     do {
         times.push_back(sqlite3_column_double(query, 0) - offset);
-    } while (sqlite3_step(query) == SQLITE_ROW);
+    } while (checked(sqlite3_step(query)) == SQLITE_ROW);
     return true;
 }
 

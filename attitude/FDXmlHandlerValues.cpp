@@ -40,10 +40,12 @@ const char* unitKindName(FDXmlHandler::UnitType_e unitType)
     }
 }
 
-// An input stream over the text that reads numbers as the "C" locale writes them.
+// An input stream over the text that reads numbers as the "C" locale writes them; memory that runs
+// out while a number is read throws std::bad_alloc rather than make the number invalid.
 std::istringstream classicInput(const std::string& text)
 {
     std::istringstream stream(text);
+    stream.exceptions(std::ios::badbit);
     stream.imbue(std::locale::classic());
     return stream;
 }

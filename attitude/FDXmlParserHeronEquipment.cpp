@@ -3,6 +3,7 @@
 #include "FDXmlParserHeron.h"
 
 #include <exception>
+#include <new>
 
 #include <rapidxml.hpp>
 
@@ -87,6 +88,9 @@ bool FDXmlParserHeron::WheelMomentumTargetReader::readLimits()
         m_parser.getParameterVecRwValue(PID_AC_RW_WMM_MOMENTUMMIN, "AC_RW_WMM_MOMENTUMMIN", m_minimum);
         m_parser.getParameterVecRwValue(PID_AC_RW_WMM_MOMENTUMMAX, "AC_RW_WMM_MOMENTUMMAX", m_maximum);
         m_maxAssembly = m_parser.getParameterDoubleValue(PID_AC_RW_WMM_MAXASSMOMENTUM, "AC_RW_WMM_MAXASSMOMENTUM");
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception& failure) {
         m_parser.reportFatal(failure.what(), 0.0);
         return false;
@@ -259,6 +263,9 @@ bool FDXmlParserHeron::parseSolarArraysNode(const XmlNode* solarArrays, BlockDef
     try {
         maximum = getParameterDoubleValue(PID_AC_SA_ROT_MAX, "PID_AC_SA_ROT_MAX");
         minimum = getParameterDoubleValue(PID_AC_SA_ROT_MIN, "PID_AC_SA_ROT_MIN");
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception& failure) {
         reportFatal(failure.what(), 0.0);
         return false;

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "StringUtils.h"
@@ -81,8 +83,13 @@ bool FileUtils::readFileBytes(const std::string& path, std::string& bytes)
     if (!std::filesystem::is_regular_file(path, typeError)) {
         return false;
     }
+    errno = 0;
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file.is_open()) {
+        // A file that could not be opened for want of memory is not a missing or unreadable one.
+        if (errno == ENOMEM) {
+            throw std::bad_alloc();
+        }
         return false;
     }
     const std::streamoff size = file.tellg();

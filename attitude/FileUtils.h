@@ -28,7 +28,8 @@ public:
     // Replaces the file's content with the text; a file that cannot be opened is not written.
     static void writeFile(const std::string& path, const std::string& text);
     // The whole content of a regular file of less than 2 GiB; false when it cannot be
-    // opened, sized or read completely.
+    // opened, sized or read completely. Memory that runs out throws std::bad_alloc, also when
+    // the file cannot be opened for want of it.
     static bool readFileBytes(const std::string& path, std::string& bytes);
 };
 

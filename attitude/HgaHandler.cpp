@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
 
 #include "AntennaUtils.h"
 #include "BlockDefinition.h"
@@ -35,6 +36,9 @@ bool HgaHandler::configureConstraintChecks()
 {
     try {
         readConfiguration();
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception& error) {
         reportFatal(error.what(), 0.0);
         return false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "AntennaUtils.h"
 #include "EnvironmentHandler.h"
@@ -37,6 +38,9 @@ bool MgaHandler::configureConstraintChecks()
 {
     try {
         readConfiguration();
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception& error) {
         reportFatal(error.what(), 0.0);
         return false;

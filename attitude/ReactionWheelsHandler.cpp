@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "EnvironmentHandler.h"
 #include "MathUtils.h"
@@ -136,6 +137,9 @@ bool ReactionWheelsHandler::configureConstraintChecks()
         if (!readConfiguration()) {
             return false;
         }
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception& error) {
         reportFatal(error.what(), 0.0);
         return false;
@@ -206,6 +210,9 @@ bool ReactionWheelsHandler::notifyEnvironmentInitialised(EnvironmentHandler* env
         targetObjectId =
             target.empty() ? environmentHandler->getTargetObjectId() : environmentHandler->getTargetObjectId(target);
         engine.setTargetObjectGravityConstant(environmentHandler->getTargetObjectGravity(targetObjectId));
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception& error) {
         reportError(std::string(error.what()) + " in RW checks", 0.0);
         return false;
@@ -241,6 +248,9 @@ bool ReactionWheelsHandler::updateWMMData(double time, const double quaternion[4
     try {
         environmentHandler->getTargetObjectPosition(time, targetObjectId, targetPosition);
         environmentHandler->getSpacecraftPosition(time, spacecraftId, spacecraftPosition);
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception& error) {
         reportError(std::string(error.what()) + " in RW checks", 0.0);
         return false;
@@ -676,6 +686,9 @@ bool ReactionWheelsHandler::initWmmCsvWriter(const std::string& fileName, int pr
     }
     try {
         wmmCsvWriter = std::make_unique<WmmCsvWriter>(fileName, precision, separator);
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out ends the operation.
+        throw;
     } catch (const std::exception& error) {
         reportError(std::string("Cannot initialize Wmm CSV Writer, cause: ") + error.what(), 0.0);
         return false;

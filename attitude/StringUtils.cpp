@@ -12,10 +12,12 @@ bool isWhiteSpace(char byte)
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
 }
 
-// A text stream with the default settings of the "C" locale, whatever the global one.
+// A text stream with the default settings of the "C" locale, whatever the global one; a text that
+// cannot grow for want of memory throws std::bad_alloc rather than come out short.
 std::ostringstream classicStream()
 {
     std::ostringstream stream;
+    stream.exceptions(std::ios::badbit);
     stream.imbue(std::locale::classic());
     return stream;
 }
@@ -137,6 +139,7 @@ std::vector<std::string> StringUtils::splitString(std::string text, char separat
 {
     std::vector<std::string> pieces;
     std::istringstream stream(text);
+    stream.exceptions(std::ios::badbit);
     for (std::string piece; std::getline(stream, piece, separator);) {
         pieces.push_back(cleanString(piece));
     }

@@ -62,6 +62,7 @@ bool TimelineWriter::writeTimeline(const TimelineDefinitions::TimelineHeader_s& 
     m_defs = m_handler.getWriterOutputDefs();
     OutputDefinitions::currentEOLType = m_handler.getWriterEOLType();
     std::ostringstream stream;
+    stream.exceptions(std::ios::badbit);
     stream.precision(m_defs.precision);
 
     const bool partial = m_handler.isPartialWrite();

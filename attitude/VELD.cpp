@@ -1,6 +1,7 @@
 #include "VELD.h"
 
 #include <exception>
+#include <new>
 
 #include "AttitudeEventHandler.h"
 #include "AttitudeHandler.h"
@@ -106,6 +107,9 @@ bool VELD::runGuarded(const char* operationName, const std::function<void()>& op
     try {
         operation();
         return true;
+    } catch (const std::bad_alloc&) {
+        // The operation is abandoned, and the call of the front end that made it answers so.
+        throw;
     } catch (const std::exception& exception) {
         text = exception.what();
     } catch (...) {

@@ -48,7 +48,9 @@ class TimelineHandler;
 // belong to that call; it then forwards to one module and answers its success flag. A failed
 // step adds one Info context message after the module's own messages. No exception of a
 // module leaves an operation: it is reported as the Error "Unexpected exception: <text>" with
-// the operation's context, and the operation answers failure (false or null).
+// the operation's context, and the operation answers failure (false or null). Memory that runs
+// out is no failure of a module: std::bad_alloc leaves the operation, which is abandoned, and the
+// call of the front end that made it answers its failure with "Out of memory".
 class VELD {
 public:
     VELD();

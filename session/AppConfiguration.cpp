@@ -11,6 +11,7 @@
 #include <rapidjson/error/en.h>
 
 #include "FileUtils.h"
+#include "QUORAbortedCall.h"
 #include "TimeUtils.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ int AppConfiguration::readFromJsonFile(const std::string& fileName)
 
     // The iterative parser reads the same strict JSON with the same errors, but keeps its
     // nesting on the heap, so that a deeply nested file cannot overflow the stack.
-    rapidjson::Document document;
+    quorng::JsonDocument document;
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError()) {
         reportParseError(fileName, text, document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
@@ -80,7 +81,7 @@ void AppConfiguration::reportParseError(const std::string& fileName, const std::
 namespace {
 
 // The value of the first member named key when it is an object, else null.
-const rapidjson::Value* findObject(const rapidjson::Value& parent, const char* key)
+const quorng::JsonValue* findObject(const quorng::JsonValue& parent, const char* key)
 {
     auto member = parent.FindMember(key);
     if (member == parent.MemberEnd() || !member->value.IsObject()) {
@@ -91,45 +92,45 @@ const rapidjson::Value* findObject(const rapidjson::Value& parent, const char* k
 
 } // namespace
 
-void AppConfiguration::parseSections(const rapidjson::Value& session, bool& filterTimesValid)
+void AppConfiguration::parseSections(const quorng::JsonValue& session, bool& filterTimesValid)
 {
     parseElement(session, "sessionID", sessionConfiguration.sessionID);
     parseElement(session, "version", sessionConfiguration.version);
-    if (const rapidjson::Value* source = findObject(session, "source")) {
+    if (const quorng::JsonValue* source = findObject(session, "source")) {
         parseSource(*source);
     }
-    if (const rapidjson::Value* simulation = findObject(session, "simulationConfiguration")) {
+    if (const quorng::JsonValue* simulation = findObject(session, "simulationConfiguration")) {
         filterTimesValid = parseSimulationConfiguration(*simulation);
     }
-    if (const rapidjson::Value* attitude = findObject(session, "atttitudeSimulationConfiguration")) {
+    if (const quorng::JsonValue* attitude = findObject(session, "atttitudeSimulationConfiguration")) {
         parseAtttitudeSimulationConfiguration(*attitude);
     }
-    if (const rapidjson::Value* instrument = findObject(session, "instumentSimulationConfiguration")) {
+    if (const quorng::JsonValue* instrument = findObject(session, "instumentSimulationConfiguration")) {
         parseInstumentSimulationConfiguration(*instrument);
     }
-    if (const rapidjson::Value* inputs = findObject(session, "inputFiles")) {
+    if (const quorng::JsonValue* inputs = findObject(session, "inputFiles")) {
         parseInputFiles(*inputs);
     }
-    if (const rapidjson::Value* outputs = findObject(session, "outputFiles")) {
+    if (const quorng::JsonValue* outputs = findObject(session, "outputFiles")) {
         parseOutputFiles(*outputs);
     }
 }
 
-void AppConfiguration::parseSource(const rapidjson::Value& source)
+void AppConfiguration::parseSource(const quorng::JsonValue& source)
 {
     source_s& target = sessionConfiguration.source;
-    if (const rapidjson::Value* segmentation = findObject(source, "segmentation_info")) {
+    if (const quorng::JsonValue* segmentation = findObject(source, "segmentation_info")) {
         parseElement(*segmentation, "plan_id", target.plan_id);
         parseElement(*segmentation, "mnemonic", target.mnemonic);
         parseElement(*segmentation, "name", target.name);
         parseElement(*segmentation, "description", target.description);
     }
-    if (const rapidjson::Value* trajectory = findObject(source, "trajectory_info")) {
+    if (const quorng::JsonValue* trajectory = findObject(source, "trajectory_info")) {
         parseElement(*trajectory, "trajectory", target.trajectory);
     }
 }
 
-bool AppConfiguration::parseSimulationConfiguration(const rapidjson::Value& section)
+bool AppConfiguration::parseSimulationConfiguration(const quorng::JsonValue& section)
 {
     simulationConfiguration_s& target = sessionConfiguration.simulationConfiguration;
     auto timeStep = section.FindMember("timeStep");
@@ -156,7 +157,7 @@ bool AppConfiguration::parseSimulationConfiguration(const rapidjson::Value& sect
 }
 
 // A filter time given as text that cannot be read is an error; an absent one is none.
-bool AppConfiguration::parseFilterTime(const rapidjson::Value& section, const char* key, AbsTime& time)
+bool AppConfiguration::parseFilterTime(const quorng::JsonValue& section, const char* key, AbsTime& time)
 {
     std::string text;
     if (!parseElement(section, key, text)) {
@@ -311,17 +312,17 @@ bool AppConfiguration::checkInputFiles()
     return valid;
 }
 
-void AppConfiguration::parseAtttitudeSimulationConfiguration(const rapidjson::Value& section)
+void AppConfiguration::parseAtttitudeSimulationConfiguration(const quorng::JsonValue& section)
 {
     atttitudeSimulationConfiguration_s& target = sessionConfiguration.atttitudeSimulationConfiguration;
-    if (const rapidjson::Value* kernels = findObject(section, "kernelsList")) {
+    if (const quorng::JsonValue* kernels = findObject(section, "kernelsList")) {
         kernelsList_s& list = target.kernelsList;
         parseElement(*kernels, "id", list.id);
         parseElement(*kernels, "version", list.version);
         parseElement(*kernels, "baselineRelPath", list.baselineRelPath);
         auto files = kernels->FindMember("fileList");
         if (files != kernels->MemberEnd() && files->value.IsArray()) {
-            for (const rapidjson::Value& element : files->value.GetArray()) {
+            for (const quorng::JsonValue& element : files->value.GetArray()) {
                 // Elements that are not objects carry no kernel.
                 if (!element.IsObject()) {
                     continue;
@@ -340,7 +341,7 @@ void AppConfiguration::parseAtttitudeSimulationConfiguration(const rapidjson::Va
     parseElement(section, "eventDefinitionsFile", target.eventDefinitionsFile);
 }
 
-void AppConfiguration::parseInstumentSimulationConfiguration(const rapidjson::Value& section)
+void AppConfiguration::parseInstumentSimulationConfiguration(const quorng::JsonValue& section)
 {
     instumentSimulationConfiguration_s& target = sessionConfiguration.instumentSimulationConfiguration;
     parseElement(section, "baselineRelPath", target.baselineRelPath);
@@ -351,7 +352,7 @@ void AppConfiguration::parseInstumentSimulationConfiguration(const rapidjson::Va
     joinElement(section, "observationDefFileName", target.baselineRelPath, target.observationDefFileName);
 }
 
-void AppConfiguration::parseInputFiles(const rapidjson::Value& section)
+void AppConfiguration::parseInputFiles(const quorng::JsonValue& section)
 {
     inputFiles_s& target = sessionConfiguration.inputFiles;
     parseElement(section, "baselineRelPath", target.baselineRelPath);
@@ -368,7 +369,7 @@ void AppConfiguration::parseInputFiles(const rapidjson::Value& section)
     }
 }
 
-void AppConfiguration::parseOutputFiles(const rapidjson::Value& section)
+void AppConfiguration::parseOutputFiles(const quorng::JsonValue& section)
 {
     outputFiles_s& target = sessionConfiguration.outputFiles;
     parseElement(section, "baselineRelPath", target.baselineRelPath);
@@ -380,7 +381,7 @@ void AppConfiguration::parseOutputFiles(const rapidjson::Value& section)
     joinElement(section, "runtimeErrorFilePath", target.baselineRelPath, target.runtimeErrorFilePath);
 }
 
-bool AppConfiguration::parseElement(const rapidjson::Value& section, const char* key, std::string& field)
+bool AppConfiguration::parseElement(const quorng::JsonValue& section, const char* key, std::string& field)
 {
     auto member = section.FindMember(key);
     if (member == section.MemberEnd() || !member->value.IsString()) {
@@ -390,7 +391,7 @@ bool AppConfiguration::parseElement(const rapidjson::Value& section, const char*
     return true;
 }
 
-void AppConfiguration::parseElement(const rapidjson::Value& section, const char* key, fs::path& field)
+void AppConfiguration::parseElement(const quorng::JsonValue& section, const char* key, fs::path& field)
 {
     std::string text;
     if (parseElement(section, key, text)) {
@@ -398,7 +399,7 @@ void AppConfiguration::parseElement(const rapidjson::Value& section, const char*
     }
 }
 
-void AppConfiguration::joinElement(const rapidjson::Value& section, const char* key, const fs::path& baselineRelPath,
+void AppConfiguration::joinElement(const quorng::JsonValue& section, const char* key, const fs::path& baselineRelPath,
                                    fs::path& field) const
 {
     parseElement(section, key, field);
@@ -415,5 +416,6 @@ fs::path AppConfiguration::joinPath(const fs::path& baselineRelPath, const fs::p
     }
     std::error_code currentError;
     const fs::path current = fs::current_path(currentError);
+    QUORAbortOnErrorOutOfMemory(currentError);
     return currentError ? joined : current / joined;
 }

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/fwd.h>
-
 #include "AbsTime.h"
+#include "JsonDocument.h"
 #include "ReportHelper.h"
 
 // The session configuration: descriptive texts of the planning segment, simulation steps
@@ -112,7 +111,7 @@ public:
     static bool readsObservationDefinitions(const std::filesystem::path& path);
 
     // Copies the first member named key into field when it is a string; false otherwise.
-    static bool parseElement(const rapidjson::Value& section, const char* key, std::string& field);
+    static bool parseElement(const quorng::JsonValue& section, const char* key, std::string& field);
 
     sessionConfiguration_s sessionConfiguration;
     // Base of the joined file names; set by the holder before the file is read.
@@ -123,20 +122,20 @@ private:
 
     void reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
                           const char* message);
-    void parseSections(const rapidjson::Value& session, bool& filterTimesValid);
-    void parseSource(const rapidjson::Value& source);
-    void parseAtttitudeSimulationConfiguration(const rapidjson::Value& section);
-    bool parseSimulationConfiguration(const rapidjson::Value& section);
-    bool parseFilterTime(const rapidjson::Value& section, const char* key, AbsTime& time);
-    void parseInstumentSimulationConfiguration(const rapidjson::Value& section);
-    void parseInputFiles(const rapidjson::Value& section);
-    void parseOutputFiles(const rapidjson::Value& section);
+    void parseSections(const quorng::JsonValue& session, bool& filterTimesValid);
+    void parseSource(const quorng::JsonValue& source);
+    void parseAtttitudeSimulationConfiguration(const quorng::JsonValue& section);
+    bool parseSimulationConfiguration(const quorng::JsonValue& section);
+    bool parseFilterTime(const quorng::JsonValue& section, const char* key, AbsTime& time);
+    void parseInstumentSimulationConfiguration(const quorng::JsonValue& section);
+    void parseInputFiles(const quorng::JsonValue& section);
+    void parseOutputFiles(const quorng::JsonValue& section);
     bool checkTimeSteps();
     bool checkInputFiles();
 
-    static void parseElement(const rapidjson::Value& section, const char* key, std::filesystem::path& field);
+    static void parseElement(const quorng::JsonValue& section, const char* key, std::filesystem::path& field);
     // Reads the file name under key and makes it absolute below rootPath / baselineRelPath.
-    void joinElement(const rapidjson::Value& section, const char* key, const std::filesystem::path& baselineRelPath,
+    void joinElement(const quorng::JsonValue& section, const char* key, const std::filesystem::path& baselineRelPath,
                      std::filesystem::path& field) const;
     std::filesystem::path joinPath(const std::filesystem::path& baselineRelPath,
                                    const std::filesystem::path& name) const;

@@ -1,7 +1,9 @@
 #include "AttitudeGenerationEngine.h"
 
+#include <new>
 #include <system_error>
 
+#include "QUORAbortedCall.h"
 #include "VeldConfig.h"
 #include "VeldInterface.h"
 
@@ -12,6 +14,9 @@ namespace {
 // The mission and central body of every generator the engine configures.
 const char* const MISSION = "Heron";
 const char* const CENTRAL_BODY = "JUPITER";
+
+// The last message of an initialisation that fails.
+const char* const INIT_FAILED = "Attitude Generation Module initialization failed";
 
 } // namespace
 
@@ -33,7 +38,7 @@ void AttitudeGenerationEngine::setAppConfiguration(AppConfiguration* configurati
 }
 
 int AttitudeGenerationEngine::init(std::string configurationType)
-{
+try {
     logMessage(MessageInstance::SEVERITY_INFO, "Attitude Generation Module initialization started");
     if (m_appConfiguration == nullptr) {
         return initFailed();
@@ -54,18 +59,22 @@ int AttitudeGenerationEngine::init(std::string configurationType)
         return initFailed();
     }
     return initGenerator(std::move(config), definitionsFile, predefinedBlocksFile, eventDefinitionsFile, kernels);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1, INIT_FAILED);
 }
 
 int AttitudeGenerationEngine::init(std::string definitionsFile, std::string predefinedBlocksFile,
                                    std::string eventDefinitionsFile, std::vector<fs::path> kernels,
                                    std::string configurationType)
-{
+try {
     logMessage(MessageInstance::SEVERITY_INFO, "Attitude Generation Module initialization started");
     auto config = std::make_unique<VeldConfig>(MISSION, CENTRAL_BODY, configurationType);
     if (!config->isValid()) {
         return initFailed();
     }
     return initGenerator(std::move(config), definitionsFile, predefinedBlocksFile, eventDefinitionsFile, kernels);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1, INIT_FAILED);
 }
 
 int AttitudeGenerationEngine::initGenerator(std::unique_ptr<VeldConfig> config, const std::string& definitionsFile,
@@ -92,7 +101,7 @@ int AttitudeGenerationEngine::initGenerator(std::unique_ptr<VeldConfig> config, 
 
 int AttitudeGenerationEngine::initFailed()
 {
-    logMessage(MessageInstance::SEVERITY_ERROR, "Attitude Generation Module initialization failed");
+    logMessage(MessageInstance::SEVERITY_ERROR, INIT_FAILED);
     return -1;
 }
 
@@ -134,6 +143,7 @@ bool AttitudeGenerationEngine::absolutePath(const fs::path& path, fs::path& abso
 
 void AttitudeGenerationEngine::logFileSystemError(const std::error_code& error, const fs::path& path)
 {
+    QUORAbortOnErrorOutOfMemory(error);
     logMessage(MessageInstance::SEVERITY_ERROR, error.message() + ": " + path.string());
 }
 

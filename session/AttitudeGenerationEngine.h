@@ -29,7 +29,9 @@ class ProgressHandlerIF;
 // pointing-request text, attitude kernel, attitude text file and the Wren input files.
 // The engine owns the attitude configuration and the generator wrapper that init creates;
 // a second init replaces both. Before init every operation on the generator logs
-// "Attitude Generation Module not initialized" and answers -1.
+// "Attitude Generation Module not initialized" and answers -1. Memory that runs out in an
+// operation that answers a code is logged as the ERROR "Out of memory" (init then logs its
+// failure line too) and answered with -1.
 class AttitudeGenerationEngine : public ReportHelper {
 public:
     // The configuration is not copied and must outlive the engine.
@@ -87,6 +89,7 @@ private:
                       const std::string& predefinedBlocksFile, const std::string& eventDefinitionsFile,
                       const std::vector<std::filesystem::path>& kernels);
     int initFailed();
+    // Logs the error with the path; memory that ran out throws std::bad_alloc instead.
     void logFileSystemError(const std::error_code& error, const std::filesystem::path& path);
     // False, after the message, before init created the wrapper.
     bool isInitialized();

@@ -3,6 +3,8 @@
 // that the segments' slew policies leave open.
 #include "AttitudeGenerationEngine.h"
 
+#include <new>
+
 #include <fmt/format.h>
 
 #include "SlewEstimationEngine.h"
@@ -39,7 +41,7 @@ struct AttitudeGenerationEngine::SlewWalk_s {
 
 int32_t AttitudeGenerationEngine::buildTimeline(std::string segmentFile, std::string, AbsTime filterStart,
                                                 AbsTime filterEnd, bool resize, orvo::ProgressHandlerIF* progress)
-{
+try {
     if (!isInitialized()) {
         return -1;
     }
@@ -75,6 +77,8 @@ int32_t AttitudeGenerationEngine::buildTimeline(std::string segmentFile, std::st
         return -1;
     }
     return m_veldInterface->checkTimeline(progress) < -1 ? -1 : 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 void AttitudeGenerationEngine::placePair(const SegmentInstance& current, const SegmentInstance& next,

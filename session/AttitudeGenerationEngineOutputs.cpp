@@ -2,13 +2,15 @@
 // XML timeline, its time range, stepping and simulating it, and writing it out.
 #include "AttitudeGenerationEngine.h"
 
+#include <new>
+
 #include "VeldInterface.h"
 
 namespace fs = std::filesystem;
 
 int AttitudeGenerationEngine::loadTimeline(std::string ptrFile, AbsTime filterStart, AbsTime filterEnd, bool resize,
                                            orvo::ProgressHandlerIF* progress)
-{
+try {
     bool exists = false;
     if (!isInitialized() || !entryExists(ptrFile, exists)) {
         return -1;
@@ -20,6 +22,8 @@ int AttitudeGenerationEngine::loadTimeline(std::string ptrFile, AbsTime filterSt
     }
     m_timelineSegment.setTimeFilter(filterStart, filterEnd, resize);
     return m_veldInterface->loadTimeline(ptrFile, progress);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 AbsTime AttitudeGenerationEngine::getTimelineStartTime()
@@ -33,25 +37,29 @@ AbsTime AttitudeGenerationEngine::getTimelineEndTime()
 }
 
 int AttitudeGenerationEngine::simTimelineStep(AbsTime time, orvo::TimelineDefinitions::AttitudeData_s& data)
-{
+try {
     if (!isInitialized()) {
         return -1;
     }
     m_veldInterface->simTimelineStep(time, data);
     return 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int AttitudeGenerationEngine::simulateTimeline()
-{
+try {
     if (!isInitialized()) {
         return -1;
     }
     m_veldInterface->simulateTimeline(false, "");
     return 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int AttitudeGenerationEngine::simulateTimeline(std::string outputFile)
-{
+try {
     if (outputFile.empty()) {
         return simulateTimeline();
     }
@@ -70,16 +78,20 @@ int AttitudeGenerationEngine::simulateTimeline(std::string outputFile)
         return -1;
     }
     return m_veldInterface->simulateTimeline(true, outputFile) < 0 ? -1 : 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int AttitudeGenerationEngine::writeTimeline(const char*& text)
-{
+try {
     return isInitialized() ? m_veldInterface->writeTimeline(text) : -1;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int AttitudeGenerationEngine::wrtiteCKFromTimeline(std::string directory, std::string fileName, int frameId,
                                                    double samplingTime)
-{
+try {
     if (!isInitialized()) {
         return -1;
     }
@@ -107,6 +119,8 @@ int AttitudeGenerationEngine::wrtiteCKFromTimeline(std::string directory, std::s
         return -1;
     }
     return writeKernel(directory, fileName, frameId, samplingTime);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 bool AttitudeGenerationEngine::removeOldKernel(const std::string& kernelPath, const fs::file_status& kernel)
@@ -134,20 +148,24 @@ int AttitudeGenerationEngine::writeKernel(const std::string& directory, const st
 }
 
 int AttitudeGenerationEngine::writeAttitudeTxtFromTimeline(std::string file, double step)
-{
+try {
     if (!isInitialized()) {
         return -1;
     }
     logMessage(MessageInstance::SEVERITY_INFO, "Writing Attitude Text File: " + file);
     return m_veldInterface->writeAttitudeToTxt(file, step, false);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int AttitudeGenerationEngine::writeWrenInputs(std::string& parametersFile, std::string& attitudeFile)
-{
+try {
     if (!isInitialized()) {
         return -1;
     }
     logMessage(MessageInstance::SEVERITY_INFO,
                "Writing Wren Input Params: " + parametersFile + " and attitude file: " + attitudeFile);
     return m_veldInterface->writeWrenInputs(parametersFile, attitudeFile);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }

@@ -1,6 +1,7 @@
 #include "EnvSimEngine.h"
 
 #include <algorithm>
+#include <new>
 
 #include "MathUtils.h"
 #include "SpiceUsr.h"
@@ -58,12 +59,14 @@ bool EnvSimEngine::readSunState(const AbsTime& time, double state[6])
 }
 
 int EnvSimEngine::getSunPosition(const AbsTime& time, double state[6])
-{
+try {
     if (!readSunState(time, state)) {
         return -1;
     }
     m_inFailure = false;
     return 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 double EnvSimEngine::getSunDistance(const AbsTime& time)
@@ -80,7 +83,7 @@ double EnvSimEngine::getSolarFluxAtSpc(const AbsTime& time)
 }
 
 int EnvSimEngine::getSunPosSpcFrame(const AbsTime& time, double direction[3])
-{
+try {
     double state[6];
     double rotation[3][3];
     if (!readSunState(time, state)) {
@@ -98,6 +101,8 @@ int EnvSimEngine::getSunPosSpcFrame(const AbsTime& time, double direction[3])
     mxv_c(rotation, state, position);
     unorm_c(position, direction, &length);
     return 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 bool EnvSimEngine::calcSolarAraysRotAngle(const double sunDirection[3], const double zeroRotationNormal[3],

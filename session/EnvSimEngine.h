@@ -8,7 +8,8 @@
 // the Sun's state and distance seen from the spacecraft, the solar flux there, the Sun
 // direction in the spacecraft body frame, and the solar-array rotation that best faces the
 // Sun. The toolkit's error action is set to RETURN; a failing query is logged (once for a
-// run of failing queries) and answers zeros.
+// run of failing queries) and answers zeros. A query that answers a code and runs out of
+// memory logs the ERROR "Out of memory" and answers -1.
 class EnvSimEngine : public ReportHelper {
 public:
     explicit EnvSimEngine(ReportHandler* handler);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "InputReaderExt.h"
+#include "JsonTextWriter.h"
 #include "TimeUtils.h"
 
 namespace {
@@ -167,38 +168,45 @@ int PlanManagerEngineEx::exportJsonTimeline(std::ostream& jsonStream, std::ostre
 {
     const AppConfiguration::source_s source =
         appConfiguration != nullptr ? appConfiguration->sessionConfiguration.source : AppConfiguration::source_s();
-    nlohmann::json document = nlohmann::json::object();
-    document["description"] = source.description;
-    document["is_public"] = true;
-    document["mnemonic"] = source.mnemonic;
-    document["name"] = source.name;
-    document["segment_timeline"] = nlohmann::json::array();
-    document["trajectory"] = source.trajectory;
+    JsonTextWriter document(4);
+    document.beginObject();
+    document.key("description");
+    document.value(source.description);
+    document.key("is_public");
+    document.value(true);
+    document.key("mnemonic");
+    document.value(source.mnemonic);
+    document.key("name");
+    document.value(source.name);
+    document.key("segment_timeline");
+    document.beginArray();
     if (instSimulator != nullptr) {
         for (const QuorInstSimulator::timelineInstance_s& segment : instSimulator->getSegments()) {
-            document["segment_timeline"].push_back(exportSegment(segment, textStream));
+            exportSegment(segment, document, textStream);
         }
     }
-    jsonStream << document.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    document.endArray();
+    document.key("trajectory");
+    document.value(source.trajectory);
+    document.endObject();
+    jsonStream << document.text() << std::endl;
     return 0;
 }
 
-nlohmann::json PlanManagerEngineEx::exportSegment(const QuorInstSimulator::timelineInstance_s& segment,
-                                                  std::ostream& textStream) const
+void PlanManagerEngineEx::exportSegment(const QuorInstSimulator::timelineInstance_s& segment, JsonTextWriter& json,
+                                        std::ostream& textStream) const
 {
     const std::string startText = segment.start.toDisplayText();
     const std::string endText = segment.end.toDisplayText();
     textStream << startText << " - " << endText << " " << segment.instanceLabel << std::endl;
 
-    nlohmann::json object = nlohmann::json::object();
-    object["end"] = endText;
-    object["instrument_overwritten"] = true;
-    object["instrument_resources"] = nlohmann::json::array();
-    object["overwritten"] = false;
-    object["segment_definition"] = segment.instanceLabel;
-    object["start"] = startText;
-    object["timeline"] = "PRIME";
-
+    json.beginObject();
+    json.key("end");
+    json.value(endText);
+    json.key("instrument_overwritten");
+    json.value(true);
+    json.key("instrument_resources");
+    json.beginArray();
     const std::vector<QuorInstSimulator::payload_s>& payloads = instSimulator->getPayloads();
     std::size_t targetWidth = 0;
     for (const QuorInstSimulator::payload_s& payload : payloads) {
@@ -213,18 +221,36 @@ nlohmann::json PlanManagerEngineEx::exportSegment(const QuorInstSimulator::timel
                 continue;
             }
             const double average = getAvgDataRate(segment.start, segment.end, values);
-            object["instrument_resources"].push_back({{"category", lines[profile]->category},
-                                                      {"instrument", payload.name},
-                                                      {"target", target == NO_TARGET ? std::string() : target},
-                                                      {"unit", lines[profile]->jsonUnit},
-                                                      {"value", average}});
+            json.beginObject();
+            json.key("category");
+            json.value(std::string(lines[profile]->category));
+            json.key("instrument");
+            json.value(payload.name);
+            json.key("target");
+            json.value(target == NO_TARGET ? std::string() : target);
+            json.key("unit");
+            json.value(std::string(lines[profile]->jsonUnit));
+            json.key("value");
+            json.value(average);
+            json.endObject();
+            // A line that cannot grow for want of memory aborts the export rather than lose its end.
             std::ostringstream line;
+            line.exceptions(std::ios::badbit);
             line << "  " << std::left << std::setw(INSTRUMENT_COLUMN_WIDTH) << payload.name << " "
                  << std::setw(static_cast<int>(targetWidth)) << target << " " << average << lines[profile]->textUnit;
             textStream << line.str() << std::endl;
         }
     }
-    return object;
+    json.endArray();
+    json.key("overwritten");
+    json.value(false);
+    json.key("segment_definition");
+    json.value(segment.instanceLabel);
+    json.key("start");
+    json.value(startText);
+    json.key("timeline");
+    json.value(std::string("PRIME"));
+    json.endObject();
 }
 
 double PlanManagerEngineEx::getAvgDataRate(const AbsTime& start, const AbsTime& end,

@@ -7,6 +7,8 @@
 
 #include "SessionOrchestrator.h"
 
+class JsonTextWriter;
+
 // The session orchestrator (module "SKIFF") behind the exported functions: creates and
 // initialises its engines, loads the event file and the input timeline through the simulator,
 // runs the instrument simulation alone or jointly with the attitude and the Sun geometry, and
@@ -57,8 +59,9 @@ public:
 
 private:
     int loadEventsAndTimeline(const std::string& eventFile, const std::string& timelineFile);
-    // Writes one segment's summary lines and answers its JSON object.
-    nlohmann::json exportSegment(const QuorInstSimulator::timelineInstance_s& segment, std::ostream& textStream) const;
+    // Writes one segment's summary lines, and its JSON object into the segment timeline.
+    void exportSegment(const QuorInstSimulator::timelineInstance_s& segment, JsonTextWriter& json,
+                       std::ostream& textStream) const;
 
     bool timelineExecuted;
 };

@@ -1,6 +1,7 @@
 #include "QuorInstSimulator.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -159,11 +160,14 @@ int QuorInstSimulator::initFileCfgPath()
     splitPath(inputs.edfFileName, descriptionDirectory, descriptionFileName);
     splitPath(inputs.eventDefFileName, eventDefDirectory, eventDefFileName);
     splitPath(inputs.observationDefFileName, obsDefinitionDirectory, obsDefinitionFileName);
+    // A runtime error file that cannot be opened for want of memory fails the initialisation.
+    errno = 0;
 
     const std::string runtimeErrorFilePath = configuration.outputFiles.runtimeErrorFilePath.string();
     messageStream = runtimeErrorFilePath.empty() ? nullptr : runtimeErrorFile.open(runtimeErrorFilePath);
     messageStreamOpen = messageStream != nullptr;
     if (!messageStreamOpen) {
+        QUORAbortOnOpenOutOfMemory();
         messageStream = stdout;
     }
     outputDirectory = configuration.outputFiles.simOutputFilesPath.string();

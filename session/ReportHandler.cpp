@@ -1,14 +1,16 @@
 #include "ReportHandler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 
 #include <fmt/format.h>
 
+#include "JsonTextWriter.h"
+#include "QUORAbortedCall.h"
 #include "TimeUtils.h"
 
-ReportHandler::ReportHandler(int)
-    : m_severityNames{"", "", "INFO", "WARNING", "ERROR", "FATAL", "INFO"}, m_log(nlohmann::json::array())
+ReportHandler::ReportHandler(int) : m_severityNames{"", "", "INFO", "WARNING", "ERROR", "FATAL", "INFO"}
 {
 }
 
@@ -38,12 +40,8 @@ std::string ReportHandler::timeText(const AbsTime& time)
 // the log can always be serialised.
 std::string ReportHandler::replaceInvalidUtf8(const std::string& text)
 {
-    return nlohmann::json::parse(dumpJson(nlohmann::json(text), -1)).get<std::string>();
-}
-
-std::string ReportHandler::dumpJson(const nlohmann::json& value, int indent)
-{
-    return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json::parse(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+        .get<std::string>();
 }
 
 void ReportHandler::reportMessage(MessageInstance message)
@@ -57,28 +55,57 @@ void ReportHandler::reportMessage(MessageInstance message)
 
     fmt::print("{:<9} <{}> {} {} \n", "[" + severityName + "]", moduleName, time, message.text);
 
-    nlohmann::json entry = nlohmann::json::object();
-    entry["severity"] = severityName;
-    entry["module"] = replaceInvalidUtf8(moduleName);
-    entry["time"] = message.time.getSeconds() != 0.0 ? time + " " : std::string();
-    entry["text"] = replaceInvalidUtf8(message.text);
-    m_log.push_back(std::move(entry));
+    m_log.push_back({replaceInvalidUtf8(moduleName), severityName, replaceInvalidUtf8(message.text),
+                     message.time.getSeconds() != 0.0 ? time + " " : std::string()});
 }
 
 nlohmann::json ReportHandler::getErrorJson()
 {
-    nlohmann::json collected = m_log;
-    m_log = nlohmann::json::array();
+    nlohmann::json collected = nlohmann::json::parse(collectedText(-1));
+    clearCollected();
     return collected;
 }
 
 std::string ReportHandler::writeJsonOutput(std::string filePath)
 {
+    errno = 0;
     std::ofstream file(filePath, std::ios::out | std::ios::trunc);
     if (file.is_open()) {
-        file << dumpJson(m_log, 4) << std::endl;
+        file << collectedText(4) << std::endl;
+    } else {
+        QUORAbortOnOpenOutOfMemory();
     }
-    std::string compact = dumpJson(m_log, -1);
-    m_log = nlohmann::json::array();
+    std::string compact = collectedText(-1);
+    clearCollected();
     return compact;
+}
+
+void ReportHandler::writeCollected(JsonTextWriter& json) const
+{
+    json.beginArray();
+    for (const LoggedMessage& message : m_log) {
+        json.beginObject();
+        json.key("module");
+        json.value(message.module);
+        json.key("severity");
+        json.value(message.severity);
+        json.key("text");
+        json.value(message.text);
+        json.key("time");
+        json.value(message.time);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void ReportHandler::clearCollected() noexcept
+{
+    m_log.clear();
+}
+
+std::string ReportHandler::collectedText(int indent) const
+{
+    JsonTextWriter json(indent);
+    writeCollected(json);
+    return json.text();
 }

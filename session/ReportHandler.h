@@ -3,13 +3,18 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "MessageInstance.h"
 
-// The session log: every message is printed at once on standard output and collected in a
-// JSON array that is handed out, or written to a file, and then emptied.
+class JsonTextWriter;
+
+// The session log: every message is printed at once on standard output and collected for a
+// JSON array that is handed out, or written to a file, and then emptied. The messages are kept
+// as plain texts, and the JSON built only when it is handed out or written, so that the log
+// can always be released, also when no memory is left.
 class ReportHandler {
 public:
     // The argument has no effect.
@@ -23,20 +28,33 @@ public:
     // A copy of the collected messages; the log is emptied.
     nlohmann::json getErrorJson();
     // Writes the collected messages to the file, indented, and empties the log; returns
-    // the compact JSON text of the messages written.
+    // the compact JSON text of the messages written. Memory that runs out, also for the file's
+    // stream, throws std::bad_alloc and leaves the log as it was.
     std::string writeJsonOutput(std::string filePath);
+    // Writes the collected messages as a JSON array; the log keeps them.
+    void writeCollected(JsonTextWriter& json) const;
+    // Empties the log.
+    void clearCollected() noexcept;
 
     // The module's entry, created on first registration; entries live as long as the log.
     const MessageInstance::ModuleEntry* registerModule(const std::string& moduleName);
 
 private:
+    // One collected message, its texts as its JSON object holds them.
+    struct LoggedMessage {
+        std::string module;
+        std::string severity;
+        std::string text;
+        std::string time;
+    };
+
     static std::string timeText(const AbsTime& time);
     static std::string replaceInvalidUtf8(const std::string& text);
-    static std::string dumpJson(const nlohmann::json& value, int indent);
+    std::string collectedText(int indent) const;
 
     std::array<std::string, 7> m_severityNames;
     MessageInstance::ModuleMap m_modules;
-    nlohmann::json m_log;
+    std::vector<LoggedMessage> m_log;
 };
 
 #endif

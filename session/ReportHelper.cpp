@@ -1,5 +1,7 @@
 #include "ReportHelper.h"
 
+#include "QUORAbortedCall.h"
+
 ReportHelper::ReportHelper(std::string moduleName, ReportHandler* handler)
     : m_reportHandler(handler), m_moduleEntry(nullptr)
 {
@@ -20,4 +22,17 @@ void ReportHelper::logMessage(int32_t severity, const std::string& text, const A
     m_messageTemplate.severity = severity;
     m_messageTemplate.text = text;
     m_reportHandler->reportMessage(m_messageTemplate);
+}
+
+int ReportHelper::answerOutOfMemory(int failureCode, const char* failureText) noexcept
+{
+    try {
+        logMessage(MessageInstance::SEVERITY_ERROR, QUOR_OUT_OF_MEMORY);
+        if (failureText != nullptr) {
+            logMessage(MessageInstance::SEVERITY_ERROR, failureText);
+        }
+    } catch (...) {
+        // Nothing is left to log it with; the failure code tells it.
+    }
+    return failureCode;
 }

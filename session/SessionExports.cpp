@@ -1,5 +1,6 @@
 #include "SessionExports.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -11,11 +12,13 @@
 #include <string>
 
 #include "AppConfiguration.h"
+#include "JsonTextWriter.h"
 #include "OutputWriterHelper.h"
 #include "PlanManagerEngineEx.h"
 #include "QUORAbortedCall.h"
 #include "ReportHandler.h"
 #include "ReportHelper.h"
+#include "ThreadData.h"
 
 namespace {
 
@@ -46,14 +49,27 @@ std::list<std::string>& answers()
     return *kept;
 }
 
-// The answer with the messages that the log collected since the last answer.
+// The answer with the messages that the log collected since the last answer; they leave the log
+// once the answer holds them.
 const char* buildAnswer(bool success, ReportHandler* log) noexcept
 {
     try {
-        nlohmann::json answer = nlohmann::json::object();
-        answer["isSuccessfull"] = success;
-        answer["log"] = log != nullptr ? log->getErrorJson() : nlohmann::json::array();
-        answers().push_back(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        JsonTextWriter answer(-1);
+        answer.beginObject();
+        answer.key("isSuccessfull");
+        answer.value(success);
+        answer.key("log");
+        if (log != nullptr) {
+            log->writeCollected(answer);
+        } else {
+            answer.beginArray();
+            answer.endArray();
+        }
+        answer.endObject();
+        answers().push_back(answer.text());
+        if (log != nullptr) {
+            log->clearCollected();
+        }
         return answers().back().c_str();
     } catch (...) {
         return OUT_OF_MEMORY_ANSWER;
@@ -179,11 +195,14 @@ const char* answerNoSession() noexcept
     }
 }
 
-// Opens the file for writing, truncated; one that cannot be opened is reported.
+// Opens the file for writing, truncated; one that cannot be opened is reported, one that cannot
+// be opened for want of memory fails the call.
 void openOutputFile(std::ofstream& stream, const std::string& path)
 {
+    errno = 0;
     stream.open(path, std::ios::out | std::ios::trunc);
     if (!stream.is_open()) {
+        QUORAbortOnOpenOutOfMemory();
         BoundaryLog("SKIFF", logger).logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open output file: " + path);
     }
 }
@@ -247,6 +266,10 @@ extern "C" {
 
 const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
 {
+    // The session's calls may throw, which needs the C++ runtime's data of this thread.
+    if (!prepareThreadData()) {
+        return OUT_OF_MEMORY_ANSWER;
+    }
     return answerEngineCall([&] {
         // A session still open is closed first.
         closeSession();

@@ -1,6 +1,7 @@
 #include "SlewEstimationEngine.h"
 
 #include <iostream>
+#include <new>
 
 #include "AttitudeProfileList.h"
 #include "BlockDefinition.h"
@@ -24,18 +25,24 @@ SlewEstimationEngine::SlewEstimationEngine(orvo::VELD* generator, ReportHandler*
 SlewEstimationEngine::~SlewEstimationEngine() = default;
 
 int SlewEstimationEngine::setBlockBefore(const std::string& blockText, double start, double end)
-{
+try {
     return pointingBlockFromString(blockText, start, end, m_blockBefore);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int SlewEstimationEngine::setCurrentBlock(const std::string& blockText, double start, double end)
-{
+try {
     return pointingBlockFromString(blockText, start, end, m_currentBlock);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int SlewEstimationEngine::setBlockAfter(const std::string& blockText, double start, double end)
-{
+try {
     return pointingBlockFromString(blockText, start, end, m_blockAfter);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int SlewEstimationEngine::pointingBlockFromString(const std::string& blockText, double start, double end,
@@ -64,7 +71,7 @@ int SlewEstimationEngine::setSlewType(RelFitting_e fitting)
 }
 
 int SlewEstimationEngine::calculateSlew(AbsTime& slewStart, AbsTime& slewEnd, double& duration)
-{
+try {
     if (!m_currentBlock.block) {
         return -1;
     }
@@ -87,6 +94,8 @@ int SlewEstimationEngine::calculateSlew(AbsTime& slewStart, AbsTime& slewEnd, do
         }
     }
     return -1;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int SlewEstimationEngine::reportError(double referenceTime, std::ostream* out)

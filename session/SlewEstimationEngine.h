@@ -20,7 +20,8 @@ class VELD;
 // and ends. Three slots (before, current, after) hold blocks read from block texts; the
 // position tells the generator which neighbours to use and the fitting which block edges it
 // may move. The engine prints the generator's messages on standard output and writes
-// nothing into the session log.
+// nothing into the session log, but for the ERROR "Out of memory" of a call that ran out of
+// memory (answered with -1).
 class SlewEstimationEngine : public ReportHelper {
 public:
     // The generator's own placements, handed over unchanged.

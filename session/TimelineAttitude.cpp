@@ -2,13 +2,14 @@
 
 #include <rapidjson/document.h>
 
+#include "JsonDocument.h"
 #include "TimelineSegment.h"
 
 TimelineAttitude::TimelineAttitude(ReportHandler* handler) : ReportHelper("SKIFF", handler) {}
 
 int TimelineAttitude::loadFromJsonFile(std::string path)
 {
-    rapidjson::Document document;
+    quorng::JsonDocument document;
     if (!TimelineSegment::readJsonRoot(path, document)) {
         return -1;
     }

@@ -21,7 +21,7 @@ const char* const SLEW_POLICY_NAMES[] = {"FLEXIBLE_BLOCK", "KEEP_BLOCK", "KEEP_S
 static_assert(std::size(SLEW_POLICY_NAMES) == SegmentInstance::NONE + 1, "one name per slew policy");
 
 // Reads a time member; a missing, mistyped or unreadable time stays invalid.
-void readTime(const rapidjson::Value& element, const char* key, AbsTime& time)
+void readTime(const quorng::JsonValue& element, const char* key, AbsTime& time)
 {
     std::string text;
     if (AppConfiguration::parseElement(element, key, text)) {
@@ -62,7 +62,7 @@ void TimelineSegment::setTimeFilter(AbsTime& filterStart, AbsTime& filterEnd, bo
     filterActive = !filterStart.isInvalid() && !filterEnd.isInvalid();
 }
 
-bool TimelineSegment::readJsonRoot(const std::string& path, rapidjson::Document& document)
+bool TimelineSegment::readJsonRoot(const std::string& path, quorng::JsonDocument& document)
 {
     document.SetObject();
     const std::unique_ptr<char[]> text(VeldConfig::loadTextFromFile(path));
@@ -71,7 +71,7 @@ bool TimelineSegment::readJsonRoot(const std::string& path, rapidjson::Document&
     }
     // The iterative parser keeps its nesting on the heap, so deep nesting cannot overflow
     // the stack.
-    rapidjson::Document parsed;
+    quorng::JsonDocument parsed;
     parsed.Parse<rapidjson::kParseIterativeFlag>(text.get());
     if (!parsed.HasParseError() && parsed.IsObject()) {
         document.Swap(parsed);
@@ -85,7 +85,7 @@ int TimelineSegment::loadFromJsonFile(std::string path)
     startTime = AbsTime();
     endTime = AbsTime();
 
-    rapidjson::Document document;
+    quorng::JsonDocument document;
     readJsonRoot(path, document);
     for (const headerText_s& header : HEADER_TEXTS) {
         if (!AppConfiguration::parseElement(document, header.member, this->*header.field)) {
@@ -126,7 +126,7 @@ void TimelineSegment::logSegmentTimes()
                            startTime.toDisplayText(), endTime.toDisplayText()));
 }
 
-void TimelineSegment::parseSegmentElement(const rapidjson::Value& value)
+void TimelineSegment::parseSegmentElement(const quorng::JsonValue& value)
 {
     if (!value.IsArray()) {
         logMessage(MessageInstance::SEVERITY_ERROR, "Segments field is not a list");
@@ -140,7 +140,7 @@ void TimelineSegment::parseSegmentElement(const rapidjson::Value& value)
         logMessage(MessageInstance::SEVERITY_INFO, "User defined Start/End time provided, Cutting Attitude Timeline");
     }
     int position = 0;
-    for (const rapidjson::Value& element : value.GetArray()) {
+    for (const quorng::JsonValue& element : value.GetArray()) {
         position++;
         if (!element.IsObject()) {
             logMessage(MessageInstance::SEVERITY_WARNING,
@@ -158,7 +158,7 @@ void TimelineSegment::parseSegmentElement(const rapidjson::Value& value)
     }
 }
 
-SegmentInstance TimelineSegment::parseSegmentInstElement(const rapidjson::Value& element)
+SegmentInstance TimelineSegment::parseSegmentInstElement(const quorng::JsonValue& element)
 {
     SegmentInstance segment;
     AppConfiguration::parseElement(element, "segment_definition", segment.segmentDefinition);

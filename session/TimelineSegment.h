@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/fwd.h>
-
 #include "AbsTime.h"
+#include "JsonDocument.h"
 #include "ReportHelper.h"
 #include "SegmentInstance.h"
 
@@ -26,9 +25,9 @@ public:
     int loadFromJsonFile(std::string path);
 
     // Reads the segments of the "segments" value into the list.
-    void parseSegmentElement(const rapidjson::Value& value);
+    void parseSegmentElement(const quorng::JsonValue& value);
     // One segment object, its members read independently.
-    SegmentInstance parseSegmentInstElement(const rapidjson::Value& element);
+    SegmentInstance parseSegmentInstElement(const quorng::JsonValue& element);
     // Keeps a cut segment unless it lasts less than five minutes.
     void addSegmentInstance(const SegmentInstance& segment);
     // True when the first segment starts strictly before the second.
@@ -37,7 +36,7 @@ public:
     // Reads the file's JSON into the document; a root that is not an object, or a text that
     // does not parse, leaves an empty object. False, after "Error in reading the file: " on
     // standard output, when the path does not name a readable regular file.
-    static bool readJsonRoot(const std::string& path, rapidjson::Document& document);
+    static bool readJsonRoot(const std::string& path, quorng::JsonDocument& document);
 
     // A text member that opens a segment timeline, with the ERROR logged when it is missing
     // and the field the reader keeps it in.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 #include "BlockDefinition.h"
 #include "GeneratorMessagePrinter.h"
@@ -70,7 +71,7 @@ int VeldInterface::setup()
 
 int VeldInterface::initialize(const std::string& fixedDefinitionsFile, const std::string&,
                               const std::string& predefinedBlocksFile, const std::string&)
-{
+try {
     const char* predefinedBlocks = nullptr;
     const char* fixedDefinitions = nullptr;
     if (!readInputText(predefinedBlocksFile, predefinedBlocks) ||
@@ -79,10 +80,12 @@ int VeldInterface::initialize(const std::string& fixedDefinitionsFile, const std
     }
     m_generator.initialise(fixedDefinitions, nullptr, predefinedBlocks, nullptr, true);
     return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int VeldInterface::initialiseEvents(const std::string& eventDefinitionsFile)
-{
+try {
     const char* definitions = nullptr;
     if (!readInputText(eventDefinitionsFile, definitions)) {
         return -1;
@@ -93,6 +96,8 @@ int VeldInterface::initialiseEvents(const std::string& eventDefinitionsFile)
     }
     m_generator.initEventStates();
     return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int VeldInterface::reportError(double referenceTime, std::ostream* out)

@@ -33,7 +33,9 @@ class SPICEWrapper;
 // standard output after its operations. Its own messages go into the session log under the
 // module "AGE". The wrapper owns everything it creates for the generator (SPICE wrapper,
 // environment, block definitions, texts, slew estimation engine); they are released after
-// the generator.
+// the generator. Memory that runs out in an operation that answers a failure code (reading,
+// checking, loading, simulating and writing timelines, writing kernels and files) is logged as
+// the ERROR "Out of memory" and answered with that code (-2 for the check, 0 for writeTimeline).
 class VeldInterface : public ReportHelper {
 public:
     // Runs the set-up; the slew estimation engine exists only when the set-up left no

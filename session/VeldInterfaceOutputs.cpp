@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include <fmt/format.h>
 
@@ -72,7 +73,7 @@ bool VeldInterface::openKernel(const std::string& directory, const std::string& 
 
 int VeldInterface::generateSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
                                    double samplingStep)
-{
+try {
     int handle = 0;
     if (!openKernel(directory, fileName, handle)) {
         return -1;
@@ -83,6 +84,8 @@ int VeldInterface::generateSpiceCK(const std::string& directory, const std::stri
     }
     ckcls_c(handle);
     return written ? 0 : -1;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 std::optional<int32_t> VeldInterface::spacecraftFrameId(const std::string& spacecraftName)
@@ -106,7 +109,7 @@ std::optional<int32_t> VeldInterface::spacecraftFrameId(const std::string& space
 int VeldInterface::writeAttitudeToCK(const orvo::AttitudeProfileList& list, const std::string& directory,
                                      const std::string& fileName, const std::string& spacecraftName,
                                      double samplingStep)
-{
+try {
     const std::optional<int32_t> frameId = spacecraftFrameId(spacecraftName);
     if (!frameId) {
         logMessage(MessageInstance::SEVERITY_ERROR, "Spacecraft name not known to SPICE: " + spacecraftName);
@@ -120,10 +123,12 @@ int VeldInterface::writeAttitudeToCK(const orvo::AttitudeProfileList& list, cons
         m_generator.writeAttitudeToSPICE(list, handle, *frameId, SCLK_RATE, samplingStep, true, 0.0, 0.0);
     ckcls_c(handle);
     return written ? 0 : -1;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int VeldInterface::writeAttitudeToTxt(const std::string& filePath, double samplingStep, bool smoothing)
-{
+try {
     if (!std::isfinite(samplingStep) || samplingStep <= 0.0) {
         logMessage(MessageInstance::SEVERITY_ERROR, "Invalid attitude sampling step");
         return -1;
@@ -151,10 +156,12 @@ int VeldInterface::writeAttitudeToTxt(const std::string& filePath, double sampli
     }
     std::fclose(file);
     return 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int VeldInterface::writeWrenInputs(const std::string& scenarioFilePath, const std::string& attitudeFilePath)
-{
+try {
     orvo::AttitudeProfileList profiles = m_generator.getTimelineAttitudeProfiles();
     double start = 0.0;
     double end = 0.0;
@@ -202,6 +209,8 @@ int VeldInterface::writeWrenInputs(const std::string& scenarioFilePath, const st
     }
     std::fclose(attitude);
     return 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int VeldInterface::q2dcm(const double quaternion[4], double dcm[3][3])

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -137,7 +138,7 @@ int VeldInterface::computeEventState(int32_t eventIndex, AbsTime time, bool& sta
 }
 
 int VeldInterface::simulateTimeline(bool writeFile, std::string filePath)
-{
+try {
     double start = 0.0;
     double end = 0.0;
     m_generator.getTimelineTimeRange(start, end);
@@ -212,6 +213,8 @@ int VeldInterface::simulateTimeline(bool writeFile, std::string filePath)
         }
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 double VeldInterface::kernelSunElevation(EnvSimEngine& sunGeometry, const AbsTime& time)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 
 #include "BlockDefinition.h"
 #include "PointingBlock.h"
@@ -38,7 +39,7 @@ int VeldInterface::setDefaultBlock(std::string blockText)
 }
 
 int VeldInterface::insertTimelineBlock(std::string blockText, double start, double end)
-{
+try {
     orvo::BlockDefinition& definition = newBlockDefinition(blockText);
     if (printMessages() >= orvo::MessageDefinitions::MS_ERROR) {
         m_definitions.pop_back();
@@ -47,10 +48,12 @@ int VeldInterface::insertTimelineBlock(std::string blockText, double start, doub
     orvo::PointingBlock block(&definition, start, end, nullptr);
     m_generator.insertPointingBlock(block);
     return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int VeldInterface::checkTimeline(orvo::ProgressHandlerIF* progress)
-{
+try {
     logMessage(MessageInstance::SEVERITY_INFO, "Checking Attitude Timeline");
     m_generator.checkTimeline(false);
     if (printMessages() > 0) {
@@ -66,10 +69,12 @@ int VeldInterface::checkTimeline(orvo::ProgressHandlerIF* progress)
     m_generator.getTimelineTimeRange(start, end);
     m_generator.updateTimelinePlanningMetadata(onePlanningPeriod(start, end));
     return 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-2);
 }
 
 int VeldInterface::loadTimeline(const std::string& timelineFile, orvo::ProgressHandlerIF* progress)
-{
+try {
     m_generator.setCheckPtrIcdVersion(false);
     logMessage(MessageInstance::SEVERITY_INFO, "Loading Attitude Timeline");
     const char* timeline = nullptr;
@@ -88,11 +93,13 @@ int VeldInterface::loadTimeline(const std::string& timelineFile, orvo::ProgressH
     logMessage(MessageInstance::SEVERITY_INFO, "Initializing Attitude Timeline");
     m_generator.initTimeline(true, progress, false);
     return printMessages() >= orvo::MessageDefinitions::MS_ERROR ? -3 : 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int VeldInterface::loadTimeline(const std::string& timelineFile, const std::string&, const std::string&,
                                 orvo::ProgressHandlerIF* progress)
-{
+try {
     m_generator.setCheckPtrIcdVersion(false);
     logMessage(MessageInstance::SEVERITY_INFO, "Loading Timeline " + timelineFile);
     const char* timeline = nullptr;
@@ -108,15 +115,19 @@ int VeldInterface::loadTimeline(const std::string& timelineFile, const std::stri
     m_generator.initTimeline(true, progress, false);
     status = std::max(status, printMessages());
     return status >= orvo::MessageDefinitions::MS_ERROR ? -1 : 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int VeldInterface::buildTimeline(std::string, const std::vector<std::string>&)
-{
+try {
     m_generator.timelinecleanup();
     if (m_defaultBlockDefinition != nullptr) {
         m_generator.setDefaultBlockDef(*m_defaultBlockDefinition);
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 bool VeldInterface::compareBlocks(const orvo::BlockReference& first, const orvo::BlockReference& second) const
@@ -148,8 +159,10 @@ int VeldInterface::getTimelineAttProfileList(const orvo::AttitudeProfileList** l
 }
 
 int VeldInterface::writeTimeline(const char*& text)
-{
+try {
     const bool written = m_generator.writeTimeline(true, text, false);
     printMessages();
     return written ? 1 : 0;
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(0);
 }

@@ -2,9 +2,11 @@
 // Jupiter, loads an XML pointing timeline and writes it out as a SPICE attitude kernel.
 //   attitude_example <input folder> <kernel folder> <output folder>
 // Prints the session log and each call's answer; exits with 0 when every call answered 0,
-// 1 when one did not (or the output folder cannot be created) and 2 on wrong usage.
+// 1 when one did not (or the output folder cannot be created, or memory ran out outside the
+// calls) and 2 on wrong usage.
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -32,9 +34,7 @@ bool succeeded(const char* call, int answer)
     return answer == 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runExample(int argc, char** argv)
 {
     if (argc != 4) {
         std::fprintf(stderr, "usage: attitude_example <input folder> <kernel folder> <output folder>\n");
@@ -73,4 +73,18 @@ int main(int argc, char** argv)
                 engine.getTimelineStartTime().toDisplayText().c_str(),
                 engine.getTimelineEndTime().toDisplayText().c_str());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Each call of the front end answers memory that runs out with its failure code; the program's
+    // own texts, and the log and the front end as they are made, may still run out of it.
+    try {
+        return runExample(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("attitude_example: out of memory\n", stderr);
+        return 1;
+    }
 }

@@ -13,8 +13,11 @@
 #include "TextUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <utility>
 #include <sys/stat.h>
 
 namespace spice {
@@ -61,14 +64,20 @@ bool isRegularFile(const std::string &path)
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Opens a kernel file, signalling SPICE(NOSUCHFILE) or SPICE(FILEOPENFAILED) when it cannot.
+// Opens a kernel file, signalling SPICE(NOSUCHFILE) or SPICE(FILEOPENFAILED) when it cannot. A
+// file that cannot be opened for want of memory throws std::bad_alloc, as any allocation that
+// fails here does.
 bool openKernel(const std::string &path, std::ifstream &in)
 {
     if (!isRegularFile(path)) {
         signalError("SPICE(NOSUCHFILE)", "The file '" + path + "' does not exist.");
         return false;
     }
+    errno = 0;
     in.open(path, std::ios::binary);
+    if (!in && errno == ENOMEM) {
+        throw std::bad_alloc();
+    }
     if (!in) {
         signalError("SPICE(FILEOPENFAILED)", "The file '" + path + "' could not be opened.");
         return false;
@@ -241,19 +250,40 @@ bool loadKernel(const std::string &path, const std::string &loadedBy)
         return false;
     }
     if (isBinaryIdWord(idWord)) {
+        // The list has room for the kernel before its file is opened for the readers.
+        LoadedKernel loaded{path, KernelKind::Binary, idWord, loadedBy};
+        kernelList().kernels.reserve(kernelList().kernels.size() + 1);
         if (isDafIdWord(idWord) && !openDafForLoading(path)) {
             return false;
         }
-        kernelList().kernels.push_back({path, KernelKind::Binary, idWord, loadedBy});
+        kernelList().kernels.push_back(std::move(loaded));
         return true;
     }
     std::string content;
-    if (!readTextFile(path, content) || !loadTextIntoPool(path, content)) {
+    if (!readTextFile(path, content)) {
+        removeMetaVariables();
+        return false;
+    }
+    // A text kernel is in the pool wholly or not at all, as it is in the list of loaded kernels:
+    // memory that runs out on the way puts the pool back as it was before the std::bad_alloc goes
+    // on, so that loading the kernel again does not pair the values of one variable with those of
+    // another twice. The list has room for the kernel before the pool changes.
+    LoadedKernel loaded{path, KernelKind::Text, "", loadedBy};
+    kernelList().kernels.reserve(kernelList().kernels.size() + 1);
+    PoolVariables before = poolCopy();
+    bool inPool = false;
+    try {
+        inPool = loadTextIntoPool(path, content);
+    } catch (const std::bad_alloc &) {
+        poolRestore(std::move(before));
+        throw;
+    }
+    if (!inPool) {
         removeMetaVariables();
         return false;
     }
     if (poolFind("KERNELS_TO_LOAD") == nullptr) {
-        kernelList().kernels.push_back({path, KernelKind::Text, "", loadedBy});
+        kernelList().kernels.push_back(std::move(loaded));
         return true;
     }
     if (!loadedBy.empty()) {

@@ -2,13 +2,13 @@
 #include "KernelPool.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 namespace spice {
 namespace {
 
 struct Pool {
-    std::unordered_map<std::string, PoolVariable> variables;
+    PoolVariables variables;
     unsigned long generation = 0;
 };
 
@@ -71,6 +71,17 @@ void poolRemove(const std::string &name)
 void poolClear()
 {
     pool().variables.clear();
+    ++pool().generation;
+}
+
+PoolVariables poolCopy()
+{
+    return pool().variables;
+}
+
+void poolRestore(PoolVariables &&variables) noexcept
+{
+    pool().variables = std::move(variables);
     ++pool().generation;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace spice {
@@ -38,6 +39,12 @@ void poolRemove(const std::string &name);
 std::vector<std::string> poolNames();
 
 void poolClear();
+
+// A copy of every variable, and the putting back of such a copy (which allocates nothing), for a
+// change of the pool that is not to be left half done.
+using PoolVariables = std::unordered_map<std::string, PoolVariable>;
+PoolVariables poolCopy();
+void poolRestore(PoolVariables &&variables) noexcept;
 
 // A number that changes whenever the pool changes, so that readers can drop what they cached.
 unsigned long poolGeneration();

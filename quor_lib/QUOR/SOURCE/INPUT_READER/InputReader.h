@@ -721,7 +721,7 @@ QUORErrorSeverity_t InputReaderResortLists(int32_t checkAllMerged);
 // Sorts the lists again in their present order.
 QUORErrorSeverity_t IRResortRecords(void);
 void InputReaderCheckLists(void);
-// Releases every list; choices, names and header values stay.
+// Releases every list and leaves accumulate mode; choices, names and header values stay.
 void InputReaderCleanup(void);
 // Empties the list heads and header values without releasing anything; answers 1.
 int32_t IRInitialiseRecords(void);

@@ -162,8 +162,16 @@ QUORErrorSeverity_t InputReaderInitialise(void)
 
 QUORErrorSeverity_t InputReaderReadFiles(void)
 {
+    // Accumulate mode lasts for this reading only, also when the reading is aborted: a reader
+    // left in it would widen the next session's header times with this one's.
     IRAccumulateFiles = 1;
-    const QUORErrorSeverity_t severity = InputReaderInitialise();
+    QUORErrorSeverity_t severity = QUOR_OK;
+    try {
+        severity = InputReaderInitialise();
+    } catch (...) {
+        IRAccumulateFiles = 0;
+        throw;
+    }
     IRAccumulateFiles = 0;
     return severity;
 }
@@ -185,6 +193,7 @@ void InputReaderCheckLists(void)
 
 void InputReaderCleanup(void)
 {
+    IRAccumulateFiles = 0;
     IRReleaseFileLevels();
     IRReleaseLists();
     IRResetErrorBuffer();

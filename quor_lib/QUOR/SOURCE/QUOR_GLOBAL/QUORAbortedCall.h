@@ -6,8 +6,10 @@
 #ifndef QUOR_ABORTED_CALL_H
 #define QUOR_ABORTED_CALL_H
 
+#include <cerrno>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 class QUORAbortedCall : public std::runtime_error {
 public:
@@ -16,6 +18,25 @@ public:
 
 // The text of a call aborted because an allocation failed, in the engine core or above it.
 inline constexpr char QUOR_OUT_OF_MEMORY[] = "Out of memory";
+
+// Called after an open of a file failed, with errno cleared before the open: a stream that could
+// not be made for want of memory (errno ENOMEM) aborts the call as any allocation that fails
+// (std::bad_alloc), rather than be taken for a missing or unreadable file.
+inline void QUORAbortOnOpenOutOfMemory(void)
+{
+    if (errno == ENOMEM) {
+        throw std::bad_alloc();
+    }
+}
+
+// The same for the error code that a file-system call answered: memory that ran out
+// (std::errc::not_enough_memory) aborts the call rather than be taken for the call's failure.
+inline void QUORAbortOnErrorOutOfMemory(const std::error_code& error)
+{
+    if (error == std::errc::not_enough_memory) {
+        throw std::bad_alloc();
+    }
+}
 
 // Whether the exception aborts the call it reaches (the engine core's abort, or memory that ran
 // out) rather than telling of a failure of the code that threw it: a handler that takes

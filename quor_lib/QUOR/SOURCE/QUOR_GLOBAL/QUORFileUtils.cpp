@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "QUORAbortedCall.h"
 #include "QUORStringUtils.h"
 
 static const char* const QUOR_DEFAULT_DIRECTORY = ".";
@@ -69,7 +70,8 @@ static int32_t QUORNextDirectory(const char** list, char* entry, size_t entrySiz
 // as an empty file, a named pipe would keep the opening or the reading waiting for another
 // process, and a device would read without end: each counts as not opened. What the name is
 // is looked at first, so that a device is never opened; the opening itself does not wait, in
-// case a named pipe came in place of the file in between.
+// case a named pipe came in place of the file in between. A stream that cannot be made for want
+// of memory aborts the call, as any allocation that fails.
 static FILE* QUOROpenPath(const char* path, int32_t mode)
 {
     struct stat status;
@@ -77,17 +79,23 @@ static FILE* QUOROpenPath(const char* path, int32_t mode)
         return nullptr;
     }
     const int flags = mode == QUOR_FILE_WRITE ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    errno = 0;
     const int descriptor = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
+        QUORAbortOnOpenOutOfMemory();
         return nullptr;
     }
     FILE* stream = nullptr;
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
         fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0) {
+        errno = 0;
         stream = fdopen(descriptor, mode == QUOR_FILE_WRITE ? "wb" : "rb");
     }
     if (stream == nullptr) {
+        const int openError = errno;
         close(descriptor);
+        errno = openError;
+        QUORAbortOnOpenOutOfMemory();
     }
     return stream;
 }

@@ -17,7 +17,8 @@
 // Opens fileName in the first base directory where it can be read (mode 0), or for writing in
 // the first non-empty one (mode 1). An absolute name ignores the directories. Only a regular
 // file (or a link to one) is opened: a folder, a named pipe or a device of the name counts as
-// missing, and reading goes on with the next directory. The opening never waits.
+// missing, and reading goes on with the next directory. The opening never waits. A stream that
+// cannot be made for want of memory throws std::bad_alloc, which aborts the call.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 int32_t QUORFileClose(FILE* stream);
 // Closes a stream that was written: 0 when everything written to it reached the file, else the

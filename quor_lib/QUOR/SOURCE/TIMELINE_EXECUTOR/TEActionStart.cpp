@@ -78,15 +78,17 @@ __attribute__((noinline)) void TEGrowActionChanges(void)
     if (TENrOfActionChanges < TEActionChangeRoom) {
         return;
     }
+    // The list follows the array at once: should the growth of the value arrays abort the call,
+    // the release of the list must find the moved records, not the block they left.
     TEActionChangeArray = static_cast<TEActionChange_t*>(
         TEReallocateMemory(TEActionChangeArray, TEActionChangeRoom, sizeof(TEActionChange_t), __FILE__, __LINE__));
+    TEActionChange = TEActionChangeArray;
     TEKeptChangeValueArrays = static_cast<TEKeptChangeValues*>(TEReallocateMemory(
         TEKeptChangeValueArrays, TEActionChangeRoom, sizeof(TEKeptChangeValues), __FILE__, __LINE__));
     const int32_t grownRoom = TEActionChangeRoom == 0 ? TE_FIRST_ACTION_CHANGE_ROOM : 2 * TEActionChangeRoom;
     memset(static_cast<void*>(&TEKeptChangeValueArrays[TEActionChangeRoom]), 0,
            static_cast<size_t>(grownRoom - TEActionChangeRoom) * sizeof(TEKeptChangeValues));
     TEActionChangeRoom = grownRoom;
-    TEActionChange = TEActionChangeArray;
 }
 
 // Room for one more action change: most often the kept array, which is the list, has it.

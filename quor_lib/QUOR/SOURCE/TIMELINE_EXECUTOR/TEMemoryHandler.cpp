@@ -352,18 +352,21 @@ void TEUpdateDataStoreChange(void)
     if (!changed) {
         return;
     }
+    // The record is counted only once it holds its values, so that the release after an abort on
+    // the way frees no values that were never made.
+    TEOwned<double> values(TENewArray<double>(count));
+    int32_t next = 0;
+    for (int32_t i = 0; i < TENrOfExperiments; i++) {
+        for (int32_t j = 0; j < TEExperiment[i]->nrOfDataStores; j++) {
+            values[next++] = TEExperiment[i]->dataStores[j]->inputRate;
+        }
+    }
     TEDataStoreChange = static_cast<TEDataStoreChange_t*>(TEReallocateMemory(
         TEDataStoreChange, TENrOfDataStoreChanges, sizeof(TEDataStoreChange_t), __FILE__, __LINE__));
     TEDataStoreChange_t* record = &TEDataStoreChange[TENrOfDataStoreChanges++];
     record->time = TECurrentTime;
     record->nrOfValues = count;
-    record->values = TENewArray<double>(count);
-    int32_t next = 0;
-    for (int32_t i = 0; i < TENrOfExperiments; i++) {
-        for (int32_t j = 0; j < TEExperiment[i]->nrOfDataStores; j++) {
-            record->values[next++] = TEExperiment[i]->dataStores[j]->inputRate;
-        }
-    }
+    record->values = values.release();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "IRRecordMemory.h"
 #include "InputReaderExt.h"
 #include "ObservationDefinitionFile.h"
+#include "QUORAbortedCall.h"
 #include "QUORGlobal.h"
 #include "QUOROpenFileChain.h"
 #include "QUOROwned.h"
@@ -69,8 +70,10 @@ GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std:
 {
     const std::string path = joinPath(directory, fileName);
     std::ifstream input;
+    errno = 0;
     openForReading(input, path);
     if (!input.is_open()) {
+        QUORAbortOnOpenOutOfMemory();
         IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, ("Could not open file: " + path).c_str());
         return nullptr;
     }
@@ -102,7 +105,11 @@ GenericDefFile::GenericDefFile(const std::string& fileName, const std::string& d
       averageAllowed(false),
       flowAllowed(false)
 {
+    errno = 0;
     openForReading(inputStream, getFullFileName());
+    if (!inputStream.is_open()) {
+        QUORAbortOnOpenOutOfMemory();
+    }
     IRPushTraceFile(fileName.c_str());
     addKeyword<GenericDefFile, &GenericDefFile::processInclude>("Include:", this);
     addKeyword<GenericDefFile, &GenericDefFile::processFileTypeKeyword>("FileType:", this);

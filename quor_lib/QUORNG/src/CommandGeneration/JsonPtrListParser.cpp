@@ -11,22 +11,22 @@ const char* const JsonPtrListParser::kTypeNames[] = {"Null", "False", "True", "O
 
 namespace {
 
-const char* typeNameOf(const rapidjson::Value& value)
+const char* typeNameOf(const JsonValue& value)
 {
     return JsonPtrListParser::kTypeNames[value.GetType()];
 }
 
 // A JSON string up to its first NUL character.
-std::string textOf(const rapidjson::Value& value)
+std::string textOf(const JsonValue& value)
 {
     return value.GetString();
 }
 
 // The value of the member that checkMembers found under name: names are compared up to their
 // first NUL character, as they were checked.
-const rapidjson::Value& memberOf(const rapidjson::Value& object, const std::string& name)
+const JsonValue& memberOf(const JsonValue& object, const std::string& name)
 {
-    static const rapidjson::Value none;
+    static const JsonValue none;
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
         if (textOf(member->name) == name) {
             return member->value;
@@ -42,7 +42,7 @@ bool JsonPtrListParser::parse(const std::string& text)
     m_snippets.clear();
     m_defaultId.clear();
     clearError();
-    rapidjson::Document document;
+    JsonDocument document;
     // The iterative parser accepts what the default one does without recursing into nested values.
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError()) {
@@ -57,13 +57,13 @@ bool JsonPtrListParser::parse(const std::string& text)
         return false;
     }
     m_defaultId = textOf(memberOf(document, "defaultPtrId"));
-    const rapidjson::Value& list = memberOf(document, "ptrList");
-    return std::all_of(list.Begin(), list.End(), [this](const rapidjson::Value& element) {
+    const JsonValue& list = memberOf(document, "ptrList");
+    return std::all_of(list.Begin(), list.End(), [this](const JsonValue& element) {
         return readSnippet(element);
     });
 }
 
-bool JsonPtrListParser::readSnippet(const rapidjson::Value& element)
+bool JsonPtrListParser::readSnippet(const JsonValue& element)
 {
     if (!element.IsObject()) {
         setError(std::string("Member type is wrong: ") + typeNameOf(element) + " , expected: Object");
@@ -81,7 +81,7 @@ bool JsonPtrListParser::readSnippet(const rapidjson::Value& element)
     return true;
 }
 
-bool JsonPtrListParser::checkMembers(const rapidjson::Value& object, const std::map<std::string, std::string>& expected)
+bool JsonPtrListParser::checkMembers(const JsonValue& object, const std::map<std::string, std::string>& expected)
 {
     std::vector<std::string> seen;
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/fwd.h>
-
+#include "JsonDocument.h"
 #include "ObsPTRSnippet.h"
 
 namespace quorng {
@@ -35,10 +34,10 @@ public:
 
     // True when the object holds every expected member once, with the expected type name, and
     // no other member; false after setError otherwise.
-    bool checkMembers(const rapidjson::Value& object, const std::map<std::string, std::string>& expected);
+    bool checkMembers(const JsonValue& object, const std::map<std::string, std::string>& expected);
 
 private:
-    bool readSnippet(const rapidjson::Value& element);
+    bool readSnippet(const JsonValue& element);
 
     std::vector<ObsPTRSnippet> m_snippets;
     std::string m_defaultId;

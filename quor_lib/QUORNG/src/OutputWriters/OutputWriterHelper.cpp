@@ -11,6 +11,7 @@
 #include "OWFileHeader.h"
 #include "OWReportFiles.h"
 #include "OutputWriter.h"
+#include "QUORAbortedCall.h"
 #include "QUORFileUtils.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
@@ -27,6 +28,18 @@ const int kPowerOutput = 0;
 bool relativeTimes()
 {
     return OWGetTimeType() == QUOR_RELATIVE_TIME;
+}
+
+// Opens out on the created file to append; one that cannot be opened for want of memory aborts
+// the call, as any allocation that fails, rather than leave the file empty.
+bool appendTo(const std::string& path, std::ofstream& out)
+{
+    errno = 0;
+    out.open(path, std::ios::out | std::ios::app);
+    if (!out.is_open()) {
+        QUORAbortOnOpenOutOfMemory();
+    }
+    return out.is_open();
 }
 
 }  // namespace
@@ -54,8 +67,7 @@ bool OutputWriterHelper::openOutFile(const std::string& fileName, const std::str
     if (stream == nullptr || OWCloseReportFile(stream, OutputWriterDirectoryName(), fileName.c_str()) != 0) {
         return false;
     }
-    out.open(path, std::ios::out | std::ios::app);
-    return out.is_open();
+    return appendTo(path, out);
 }
 
 bool OutputWriterHelper::openOutFileNoHeader(const std::string& fileName, std::ofstream& out)
@@ -75,8 +87,7 @@ bool OutputWriterHelper::createOutFile(const std::string& directory, const std::
     if (stream == nullptr || OWCloseReportFile(stream, directory.c_str(), fileName.c_str()) != 0) {
         return false;
     }
-    out.open(directory + "/" + fileName, std::ios::out | std::ios::app);
-    return out.is_open();
+    return appendTo(directory + "/" + fileName, out);
 }
 
 // A stream that failed keeps what it could not write and tries it again at the close, which then

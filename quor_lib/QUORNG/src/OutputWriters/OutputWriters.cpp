@@ -20,8 +20,20 @@ void OutputWriters::registerWriters()
 void OutputWriters::init()
 {
     s_readyWriters.clear();
-    for (const std::unique_ptr<IOutputWriter>& writer : s_outputWriters) {
-        writer->init();
+    // An init aborted on the way (memory that runs out) leaves no writer holding what it opened:
+    // every writer whose init began is cleaned up before the abort goes on, since the cleanup of
+    // the aborted run reaches the ready writers only.
+    std::size_t begun = 0;
+    try {
+        s_readyWriters.reserve(s_outputWriters.size());
+        for (; begun < s_outputWriters.size(); begun++) {
+            s_outputWriters[begun]->init();
+        }
+    } catch (...) {
+        for (std::size_t i = 0; i <= begun && i < s_outputWriters.size(); i++) {
+            s_outputWriters[i]->cleanup();
+        }
+        throw;
     }
     for (const std::unique_ptr<IOutputWriter>& writer : s_outputWriters) {
         if (writer->isInitialised()) {

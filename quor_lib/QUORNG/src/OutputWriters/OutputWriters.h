@@ -19,7 +19,8 @@ class OutputWriters {
 public:
     // Appends the mode and module-state change writer, once per process.
     static void registerWriters();
-    // init() on every writer in order; the ready ones take part in the run.
+    // init() on every writer in order; the ready ones take part in the run. When an init throws
+    // (the call is aborted), every writer whose init began is cleaned up and the exception goes on.
     static void init();
     static void timeStep();
     static void finish();

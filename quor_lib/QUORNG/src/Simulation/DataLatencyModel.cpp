@@ -56,8 +56,11 @@ void DataLatencyModel::finaliseWriter()
     if (!m_file.is_open()) {
         return;
     }
+    // Texts that cannot grow for want of memory abort the call rather than leave the file short.
     std::stringstream names;
     std::stringstream titles;
+    names.exceptions(std::ios::badbit);
+    titles.exceptions(std::ios::badbit);
     names.imbue(std::locale::classic());
     titles.imbue(std::locale::classic());
     titles << "Start Time Of Period";
@@ -66,6 +69,7 @@ void DataLatencyModel::finaliseWriter()
             continue;
         }
         std::stringstream header;
+        header.exceptions(std::ios::badbit);
         int columns = entry.second.front()->writeRowHeader(header);
         for (int column = 0; column < columns; ++column) {
             names << "," << entry.first->getName();
@@ -82,6 +86,7 @@ void DataLatencyModel::finaliseWriter()
             break;
         }
         std::stringstream row;
+        row.exceptions(std::ios::badbit);
         row.imbue(std::locale::classic());
         char date[QUOR_TIME_TEXT_SIZE];
         QUORFormatDateValue(QUOR_ITL_FORMAT, 1, 0, date, m_stores.front().second[period]->getStartDate());

@@ -1,21 +1,25 @@
 #include "ObjectWriter.h"
 
 #include <cerrno>
+#include <iterator>
 #include <locale>
 #include <sstream>
 
 #include "OWReportFiles.h"
 #include "OutputWriterHelper.h"
+#include "QUORAbortedCall.h"
 #include "QUORTimeUtils.h"
 
 namespace quorng {
 
 namespace {
 
+// A text that cannot grow for want of memory aborts the call rather than lose its end.
 std::stringstream classicStream()
 {
     std::stringstream stream;
     stream.imbue(std::locale::classic());
+    stream.exceptions(std::ios::badbit);
     return stream;
 }
 
@@ -107,19 +111,31 @@ void ObjectWriter::prependHeader()
     if (!m_file.is_open() || !closeFile()) {
         return;
     }
-    std::stringstream rows;
+    // The rows are read back whole, or the call is aborted when memory runs out for them: the
+    // file is rewritten only with every row it held, and left as it is (without its header, which
+    // is reported) when they cannot be read back.
+    std::string rows;
     {
+        errno = 0;
         std::ifstream written(m_filePath, std::ios::in | std::ios::binary);
-        rows << written.rdbuf();
+        if (!written.is_open()) {
+            QUORAbortOnOpenOutOfMemory();
+        }
+        rows.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+        if (!written.is_open() || written.bad()) {
+            OWReportWriteError(m_filePath.c_str(), errno != 0 ? errno : EIO);
+            return;
+        }
     }
     errno = 0;
     m_file.open(m_filePath, std::ios::out | std::ios::trunc);
     if (!m_file.is_open()) {
+        QUORAbortOnOpenOutOfMemory();
         OWReportWriteError(m_filePath.c_str(), errno != 0 ? errno : EIO);
         return;
     }
     writeHeader();
-    m_file << rows.str();
+    m_file << rows;
     m_file.flush();
 }
 

@@ -7,6 +7,8 @@
 
 #include "IREntryTestSupport.h"
 #include "IRFileTestSupport.h"
+#include "QUORAbortedCall.h"
+#include "QUORMemoryUtils.h"
 
 namespace {
 
@@ -171,6 +173,34 @@ TEST_F(InputReaderLifecycleTest, ReadFilesAddsAndCleanupEmpties)
     EXPECT_EQ(IRNrOfTimelineEntries + IRNrOfPointingRequests + IRNrOfTimelineIncludes + IRNrOfInitModes, 0);
     EXPECT_EQ(IRTimelineEntry, nullptr);
     EXPECT_EQ(IRGetNrOfLoadedFiles(), 0);
+}
+
+// A further reading aborted on the way (at its last allocation, after the header was read) leaves
+// accumulate mode, so that the next reading starts afresh: its header times replace those of the
+// aborted one instead of widening them.
+TEST_F(InputReaderLifecycleTest, AReadingAbortedOnTheWayStartsTheNextReadingAfresh)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "the library is built without its test hooks (QUOR_TEST_HOOKS)";
+#else
+    Write("longer.itl", "Version: 1\nRef_date: 1-Jan-2025\nStart_time: 1-Jan-2025_00:00:00\n"
+                        "End_time: 3-Jan-2025_00:00:00\n+01:00:00 EXP MODE_A\n");
+    Write("next.itl", std::string(IR_HEADER) + "+00:30:00 EXP MODE_B\n");
+    InputReaderSetTimelineName("longer.itl");
+    QUORFailAllocations(0, 0);
+    EXPECT_EQ(InputReaderReadFiles(), QUOR_OK);
+    const int64_t allocations = QUORAllocationCalls();
+    InputReaderCleanup();
+    QUORFailAllocations(allocations, 1);
+    EXPECT_THROW(InputReaderReadFiles(), QUORAbortedCall);
+    QUORFailAllocations(0, 0);
+    InputReaderCleanup();
+    EXPECT_EQ(IRAccumulateFiles, 0);
+    InputReaderSetTimelineName("next.itl");
+    EXPECT_EQ(InputReaderInitialise(), QUOR_OK);
+    EXPECT_DOUBLE_EQ(IRTimelineEndTime, 86400.0);
+    EXPECT_EQ(IRTimelineSummary(), Summary{"t=1800 EXP MODE_B -"});
+#endif
 }
 
 // After the event handler resolved an entry, a resort puts it at its time.

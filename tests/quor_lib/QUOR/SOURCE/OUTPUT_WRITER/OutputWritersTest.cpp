@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,20 @@ using quorng::OutputWriters;
 
 std::vector<std::string> gCalls;
 
-// A writer that records its calls and becomes ready as told.
+// A writer that records its calls and becomes ready as told, or runs out of memory in its init.
 class RecordingWriter : public quorng::IOutputWriter {
 public:
-    RecordingWriter(const std::string &name, bool *ready) : name_(name), ready_(ready) {}
-    void init() override { gCalls.push_back(name_ + " init"); }
+    RecordingWriter(const std::string &name, bool *ready, bool throwsInInit = false)
+        : name_(name), ready_(ready), throwsInInit_(throwsInInit)
+    {
+    }
+    void init() override
+    {
+        gCalls.push_back(name_ + " init");
+        if (throwsInInit_) {
+            throw std::bad_alloc();
+        }
+    }
     bool isInitialised() const override { return *ready_; }
     void timeStep() override { gCalls.push_back(name_ + " step"); }
     void finish() override { gCalls.push_back(name_ + " finish"); }
@@ -36,6 +46,7 @@ public:
 private:
     std::string name_;
     bool *ready_;
+    bool throwsInInit_;
 };
 
 class OutputWritersTest : public owtest::OWTest {
@@ -119,6 +130,19 @@ TEST_F(OutputWritersTest, WritersAreRegisteredOnceAndAnUnreadyOneSitsOutItsRun)
     OutputWriters::timeStep();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"A init", "B init", "A step", "B step"}));
     EXPECT_EQ(OutputWriters::s_outputWriters.size(), 2u);
+}
+
+// An init aborted in a writer's init leaves none of the writers whose init began open, though none
+// of them became one of the run's ready writers that the cleanup of the aborted run reaches.
+TEST_F(OutputWritersTest, AnAbortedInitCleansUpEveryWriterWhoseInitBegan)
+{
+    bool ready = true;
+    OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("A", &ready));
+    OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("B", &ready, true));
+    OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("C", &ready));
+    EXPECT_THROW(OutputWriters::init(), std::bad_alloc);
+    OutputWriters::cleanup();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A init", "B init", "A cleanup", "B cleanup"}));
 }
 
 TEST_F(OutputWritersTest, ValuesAndTexts)

@@ -4,6 +4,8 @@
 #include "CRDataHandler.h"
 #include "ConfigReader.h"
 #include "DRValueChecks.h"
+#include "QUORAbortedCall.h"
+#include "QUORMemoryUtils.h"
 #include "TEActionRunFixture.h"
 #include "TEModeHandler.h"
 #include "TETimelineHandler.h"
@@ -431,6 +433,57 @@ TEST_F(TEActionRunTest, AnInternalErrorInTheStartOfASubActionFreesItsValues)
     AddEntry(0.0, "SEQ");
     Start();
     ExpectInternalError(3022, [this] { StepAt(0.0); });
+}
+
+// A step whose action changes outgrow the kept array (more than its first 64 records) is aborted
+// at each allocation of the engine that it makes in turn: wherever the growth of the array and of
+// its value arrays stops, the release finds every record where it is (the sanitizer sees a record
+// read or freed after it moved), and the cleanup leaves nothing of the executor allocated.
+TEST_F(TEActionRunTest, AStepAbortedWhileItsActionChangesGrowIsReleasedWhereverItStops)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "the library is built without its test hooks (QUOR_TEST_HOOKS)";
+#else
+    const int32_t actions = 40;
+    for (int32_t i = 0; i < actions; i++) {
+        const std::string label = "ACTION" + std::to_string(i);
+        AddAction(label.c_str(), DR_ACTION_TYPE_INTERNAL);
+        AddEntry(0.0, label.c_str());
+    }
+    Describe();
+    const auto start = [] {
+        TEStopTimeDefined = 1;
+        TEStopAtDateTime = 1.0e9;
+        TECurrentDateTime = 0.0;
+        TimelineExecutorInitialise();
+    };
+    const auto step = [] {
+        TimelineExecutorTimeStepPreReset();
+        TimelineExecutorTimeStep();
+    };
+    QUORMemoryUtilsInitialise(1, 0, 0);
+    start();
+    QUORFailAllocations(0, 0);
+    step();
+    const int64_t calls = QUORAllocationCalls();
+    EXPECT_EQ(TENrOfActionChanges, 2 * actions);
+    TimelineExecutorCleanup();
+    for (int64_t n = 1; n <= calls; n++) {
+        TESetErrorFile(stream_->file());
+        start();
+        QUORFailAllocations(n, 1);
+        EXPECT_THROW(step(), QUORAbortedCall) << "allocation " << n;
+        QUORFailAllocations(0, 0);
+        TimelineExecutorCleanup();
+        EXPECT_EQ(QUORNrOfMemoryBlocks, 0) << "allocation " << n;
+        if (HasFailure()) {
+            break;
+        }
+    }
+    if (QUORNrOfMemoryBlocks == 0) {
+        QUORMemoryUtilsInitialise(0, 0, 0);
+    }
+#endif
 }
 
 }  // namespace

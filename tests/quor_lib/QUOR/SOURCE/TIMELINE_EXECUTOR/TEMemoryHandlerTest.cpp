@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ConfigReader.h"
+#include "QUORAbortedCall.h"
+#include "QUORMemoryUtils.h"
 #include "TEMemoryTestSupport.h"
 
 namespace {
@@ -314,6 +316,28 @@ TEST_F(TEMemoryMoveTest, RatesMoveThroughThePassesAndAChangedInputRateLeavesOneR
     instrument_->flowMaps = nullptr;
     instrument_->nrOfFlowMaps = 0;
     TECurrentTime = 0.0;
+}
+
+// A change of the input rates whose record cannot get its values aborts the step with nothing of
+// the record counted, whichever of its two allocations fails: the release after the abort frees
+// only the values of records that hold them.
+TEST_F(TEMemoryMoveTest, AChangeRecordThatCannotBeMadeIsNotCounted)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "the library is built without its test hooks (QUOR_TEST_HOOKS)";
+#else
+    store_->inputRate = 16.0;
+    for (int64_t failing = 1; failing <= 2; failing++) {
+        QUORFailAllocations(failing, 1);
+        EXPECT_THROW(TEUpdateDataStoreChange(), QUORAbortedCall) << "allocation " << failing;
+        QUORFailAllocations(0, 0);
+        EXPECT_EQ(TENrOfDataStoreChanges, 0) << "allocation " << failing;
+        TEResetDataStoreChanges();
+    }
+    TEUpdateDataStoreChange();
+    ASSERT_EQ(TENrOfDataStoreChanges, 1);
+    EXPECT_DOUBLE_EQ(TEDataStoreChange[0].values[0], 16.0);
+#endif
 }
 
 TEST_F(TEMemoryMoveTest, InitialValuesAreClampedToTheStore)

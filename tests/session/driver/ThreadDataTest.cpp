@@ -1,0 +1,23 @@
+// A host that does not use the C++ runtime (a planning tool written in C, a Python host) brings it
+// in by loading the library with dlopen; the library makes the runtime's data of the loading
+// thread exist while it is loaded, so that the first exception thrown where memory ran out does
+// not have glibc end the process for want of memory for that data. The C host loads a library of
+// the one source that does it (ThreadData.cpp), built like the host without the sanitizers.
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+#include "ScratchDirectory.h"
+
+namespace {
+
+TEST(ThreadDataTest, AHostWithoutTheCppRuntimeFindsTheDataOfItsThreadOnceTheLibraryIsLoaded)
+{
+#ifdef QUOR_THREAD_DATA_HOST_PATH
+    ScratchDirectory scratch("quor_thread_data_");
+    const ProgramRun run =
+        runProgram({QUOR_THREAD_DATA_HOST_PATH, QUOR_THREAD_DATA_LIBRARY_PATH}, scratch.path() + "/output.txt", 60);
+    EXPECT_EQ(run.ending, "exit status 0") << run.output;
+#endif
+}
+
+}  // namespace
