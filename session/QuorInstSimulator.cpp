@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -23,6 +22,7 @@
 #include "MHErrorHandler.h"
 #include "PluginApiImpl.h"
 #include "QUORMessageBuffer.h"
+#include "QUORReleaseSteps.h"
 #include "QUORUnitUtils.h"
 #include "QUORValue.h"
 #include "ResourceBaselineReader.h"
@@ -39,19 +39,11 @@ const char SEGMENT_EXPERIMENT[] = "SCI_SEGMENT";
 // again after the last step.
 void runEveryStep(std::initializer_list<std::function<void()>> steps)
 {
-    std::exception_ptr first;
+    QUORReleaseSteps release;
     for (const std::function<void()>& step : steps) {
-        try {
-            step();
-        } catch (...) {
-            if (first == nullptr) {
-                first = std::current_exception();
-            }
-        }
+        release.run(step);
     }
-    if (first != nullptr) {
-        std::rethrow_exception(first);
-    }
+    release.finish();
 }
 
 // The parent directory and the last component of a path (empty when it ends with a separator).

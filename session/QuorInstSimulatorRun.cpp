@@ -367,7 +367,8 @@ void QuorInstSimulator::releaseAfterAbort() noexcept
     try {
         OutputWriterCleanup();
     } catch (...) {
-        // The writers are released as far as they got; the engine modules still are.
+        // Every writer was released; a write error that could not be reported is dropped, the
+        // call fails all the same.
     }
     try {
         releaseEngine();

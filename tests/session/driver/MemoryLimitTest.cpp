@@ -2,13 +2,16 @@
 // (setrlimit RLIMIT_AS): inputs that multiply the engine's records, a timeline whose nested
 // includes make ten thousand entries and event definitions whose multi-event lines make four
 // million event states, each at several caps. Every call answers (failure, or success when the
-// cap leaves enough) and the process ends normally: no exit of the library, signal or hang.
+// cap leaves enough) and the process ends normally: no exit of the library, signal or hang; and
+// the session after one that ran out of memory is the session of a fresh process.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,33 +34,46 @@ struct CappedRun {
     std::vector<std::string> lines;
 };
 
-CappedRun runCapped(const SessionScenario& scenario, int megabytes)
+// Runs the capped session program with the given arguments after its own path; the answers of
+// the (first) session are read from the answers file named among them.
+CappedRun runCapped(const SessionScenario& scenario, const std::vector<std::string>& arguments,
+                    const std::string& answers)
 {
 #ifdef QUOR_MEMORY_LIMITED_SESSION_PATH
-    const std::string answers = scenario.path("answers.txt");
-    const std::string cap = std::to_string(megabytes);
+    std::vector<char*> argv = {const_cast<char*>(QUOR_MEMORY_LIMITED_SESSION_PATH)};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         const int output = open(scenario.path("child_output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);
-        execl(QUOR_MEMORY_LIMITED_SESSION_PATH, QUOR_MEMORY_LIMITED_SESSION_PATH, scenario.root().c_str(),
-              cap.c_str(), answers.c_str(), static_cast<char*>(nullptr));
+        execv(QUOR_MEMORY_LIMITED_SESSION_PATH, argv.data());
         _exit(127);
     }
     CappedRun run;
     ForkedSessionRun::waitForChild(child, kTimeLimitSeconds, run.ending);
-    std::istringstream printed(scenario.read("answers.txt"));
+    std::ifstream printed(answers);
     for (std::string line; std::getline(printed, line);) {
         run.lines.push_back(line);
     }
     return run;
 #else
     (void)scenario;
-    (void)megabytes;
+    (void)arguments;
+    (void)answers;
     return {};
 #endif
+}
+
+// The session of a scenario under a cap from its start.
+CappedRun runCapped(const SessionScenario& scenario, int megabytes)
+{
+    const std::string answers = scenario.path("answers.txt");
+    return runCapped(scenario, {scenario.root(), std::to_string(megabytes), answers}, answers);
 }
 
 // "complete" when every call succeeded, "out of memory" when a call failed with that error;
@@ -142,6 +158,77 @@ TEST(MemoryLimitTest, SessionsThatRunOutOfMemoryAnswerAndEndNormally)
                 EXPECT_EQ(outcome, "complete") << label;
             }
         }
+    }
+    EXPECT_TRUE(someRanOutOfMemory);
+#endif
+}
+
+// The demo's timeline and input events ending later, in thirty days: what a release leaves of
+// their header times shows in the session after it.
+void endInThirtyDays(const SessionScenario& scenario)
+{
+    scenario.replace("TIMELINE/demo.itl", "End_time: 1-Mar-2031_08:00:00", "End_time: 31-Mar-2031_00:00:00");
+    scenario.replace("TIMELINE/demo_events.evf", "End_time:    1_00:00:00", "End_time:    30_00:00:00");
+}
+
+// What a session answered, printed and wrote, without what differs from run to run.
+struct PrintedSessionRecord {
+    std::string answers;
+    std::string printed;
+    std::map<std::string, std::string> files;
+};
+
+PrintedSessionRecord printedRecordOf(const SessionScenario& scenario, const std::string& answers, const std::string& printed)
+{
+    PrintedSessionRecord record;
+    record.answers = normalisedRunText(scenario.read(answers), scenario.root());
+    record.printed = normalisedRunText(printed, scenario.root());
+    record.files = scenario.normalisedOutputs();
+    scenario.clearOutputs();
+    return record;
+}
+
+// A session whose run on a copy of the demo that ends later and has ten thousand more entries ran
+// out of memory under a cap set after its sgi_init (its timelines are read under the cap: under
+// the address sanitizer the cap reaches the growing lists of entries), then a session on the demo
+// in the same process once the cap is lifted: the second session answers, prints and writes what
+// the demo's session of a fresh process does, every report file and the output timeline included.
+TEST(MemoryLimitTest, TheSessionAfterOneThatRanOutOfMemoryIsAFreshOne)
+{
+#ifndef QUOR_MEMORY_LIMITED_SESSION_PATH
+    GTEST_SKIP() << "the capped session program is not built";
+#else
+    SessionScenario longer("../demo/scenario", "longer");
+    endInThirtyDays(longer);
+    multiplyTimelineEntries(longer);
+    SessionScenario demo("../demo/scenario", "demo");
+    const std::string freshAnswers = demo.path("fresh_answers.txt");
+    const CappedRun fresh = runCapped(demo, {demo.root(), "4096", freshAnswers}, freshAnswers);
+    ASSERT_EQ(fresh.ending, "exit status 0");
+    ASSERT_EQ(outcomeOf(fresh), "complete");
+    const PrintedSessionRecord expected = printedRecordOf(demo, "fresh_answers.txt", demo.read("child_output.txt"));
+    bool someRanOutOfMemory = false;
+    // Under the address sanitizer the smallest caps stop the reading of the timeline files, the
+    // larger ones the lists of entries that grow after it.
+    for (const char* megabytes : {"0.0625", "0.125", "0.1875", "0.5", "2", "8"}) {
+        const std::string answers = longer.path("answers.txt");
+        const CappedRun run = runCapped(longer,
+                                        {"--cap-after-init", longer.root(), megabytes, answers, demo.root(),
+                                         demo.path("next_answers.txt")},
+                                        answers);
+        const std::string label = std::string("cap of ") + megabytes + " MB after sgi_init";
+        const std::string printed = longer.read("child_output.txt");
+        ASSERT_EQ(run.ending, "exit status 0") << label << "\n" << printed;
+        const std::string outcome = outcomeOf(run);
+        EXPECT_TRUE(outcome == "complete" || outcome == "out of memory") << label << ": " << outcome;
+        someRanOutOfMemory |= outcome == "out of memory";
+        const size_t next = printed.find("next session\n");
+        ASSERT_NE(next, std::string::npos) << label;
+        const PrintedSessionRecord session =
+            printedRecordOf(demo, "next_answers.txt", printed.substr(next + std::string("next session\n").size()));
+        EXPECT_EQ(session.answers, expected.answers) << label;
+        EXPECT_EQ(session.printed, expected.printed) << label;
+        EXPECT_EQ(runOutputsFirstDifference(session.files, expected.files), "") << label;
     }
     EXPECT_TRUE(someRanOutOfMemory);
 #endif

@@ -6,6 +6,7 @@
 #include "OWFileHeader.h"
 #include "OutputWriter.h"
 #include "QUORFileUtils.h"
+#include "QUORReleaseSteps.h"
 #include "TEErrorHandler.h"
 
 FILE* OWModeChangesFilePtr = nullptr;
@@ -131,10 +132,15 @@ FILE* OWOpenReportFile(int32_t id)
 
 void OWCloseReportFiles(void)
 {
+    // A file whose write error cannot be reported (memory ran out) is closed all the same, and
+    // so are the files after it.
+    QUORReleaseSteps release;
     for (const OWReportFile_t& file : OWReportFiles) {
         if (file.handle != nullptr && *file.handle != nullptr) {
-            OWCloseReportFile(*file.handle, OWCreatedOutputDirectory, file.fileName);
+            FILE* const stream = *file.handle;
             *file.handle = nullptr;
+            release.run([&] { OWCloseReportFile(stream, OWCreatedOutputDirectory, file.fileName); });
         }
     }
+    release.finish();
 }

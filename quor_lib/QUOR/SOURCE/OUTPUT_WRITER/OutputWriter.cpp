@@ -21,6 +21,7 @@
 #include "OWSummaryReports.h"
 #include "OWTransferReports.h"
 #include "QUORMemoryUtils.h"
+#include "QUORReleaseSteps.h"
 #include "QUORStringUtils.h"
 #include "TEErrorHandler.h"
 #include "TEStateHandler.h"
@@ -380,9 +381,12 @@ void OutputWriterFinish(void)
 
 void OutputWriterCleanup(void)
 {
-    OWCloseReportFiles();
+    // The extension layer's writers are cleaned up also when a report file's error could not be
+    // reported, so that none of their files stays open.
+    QUORReleaseSteps release;
+    release.run(OWCloseReportFiles);
     if (quorngOutputWritersCleanup != nullptr) {
-        quorngOutputWritersCleanup();
+        release.run(quorngOutputWritersCleanup);
     }
     TEFreeSafeMemory(&OWPowerOutputFormat);
     TEFreeSafeMemory(&OWDataRateOutputFormat);
@@ -392,4 +396,5 @@ void OutputWriterCleanup(void)
     OWFreeConflictEventReferences();
     OWFreeOverflows();
     OWFreeRowCaches();
+    release.finish();
 }

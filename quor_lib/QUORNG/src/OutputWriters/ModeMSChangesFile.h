@@ -67,6 +67,9 @@ private:
     std::ofstream m_out;
     bool m_firstStepDone = false;
     std::string m_fileName;
+    // The path of the open file, made when it is opened: a close made for want of memory (the
+    // release after an abort) makes no text.
+    std::string m_path;
     std::string m_fileContents;
     std::vector<Column> m_columns;
 };

@@ -1,6 +1,7 @@
 #include "ModeMSChangesWriter.h"
 
 #include "ExpModeMSChangesWriter.h"
+#include "QUORReleaseSteps.h"
 #include "TEModeHandler.h"
 
 namespace quorng {
@@ -47,11 +48,13 @@ void ModeMSChangesWriter::finish()
 
 void ModeMSChangesWriter::cleanup()
 {
-    ModeMSChangesFile::cleanup();
+    QUORReleaseSteps release;
+    release.run([this] { ModeMSChangesFile::cleanup(); });
     for (const std::unique_ptr<IOutputWriter>& writer : m_experimentWriters) {
-        writer->cleanup();
+        release.run([&writer] { writer->cleanup(); });
     }
     m_experimentWriters.clear();
+    release.finish();
 }
 
 bool ModeMSChangesWriter::areModesChanged() const

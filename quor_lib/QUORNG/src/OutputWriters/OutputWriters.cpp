@@ -1,6 +1,7 @@
 #include "OutputWriters.h"
 
 #include "ModeMSChangesWriter.h"
+#include "QUORReleaseSteps.h"
 
 namespace quorng {
 
@@ -30,8 +31,9 @@ void OutputWriters::init()
             s_outputWriters[begun]->init();
         }
     } catch (...) {
+        QUORReleaseSteps release;
         for (std::size_t i = 0; i <= begun && i < s_outputWriters.size(); i++) {
-            s_outputWriters[i]->cleanup();
+            release.run([i] { s_outputWriters[i]->cleanup(); });
         }
         throw;
     }
@@ -60,10 +62,12 @@ void OutputWriters::finish()
 
 void OutputWriters::cleanup()
 {
+    QUORReleaseSteps release;
     for (IOutputWriter* writer : s_readyWriters) {
-        writer->cleanup();
+        release.run([writer] { writer->cleanup(); });
     }
     s_readyWriters.clear();
+    release.finish();
 }
 
 void OutputWriters::reset()

@@ -24,29 +24,39 @@ using quorng::OutputWriters;
 
 std::vector<std::string> gCalls;
 
-// A writer that records its calls and becomes ready as told, or runs out of memory in its init.
+// Where a writer runs out of memory.
+enum class Throws { Never, InInit, InCleanup };
+
+// A writer that records its calls and becomes ready as told, or runs out of memory in its init or
+// its cleanup.
 class RecordingWriter : public quorng::IOutputWriter {
 public:
-    RecordingWriter(const std::string &name, bool *ready, bool throwsInInit = false)
-        : name_(name), ready_(ready), throwsInInit_(throwsInInit)
+    RecordingWriter(const std::string &name, bool *ready, Throws throws = Throws::Never)
+        : name_(name), ready_(ready), throws_(throws)
     {
     }
     void init() override
     {
         gCalls.push_back(name_ + " init");
-        if (throwsInInit_) {
+        if (throws_ == Throws::InInit) {
             throw std::bad_alloc();
         }
     }
     bool isInitialised() const override { return *ready_; }
     void timeStep() override { gCalls.push_back(name_ + " step"); }
     void finish() override { gCalls.push_back(name_ + " finish"); }
-    void cleanup() override { gCalls.push_back(name_ + " cleanup"); }
+    void cleanup() override
+    {
+        gCalls.push_back(name_ + " cleanup");
+        if (throws_ == Throws::InCleanup) {
+            throw std::bad_alloc();
+        }
+    }
 
 private:
     std::string name_;
     bool *ready_;
-    bool throwsInInit_;
+    Throws throws_;
 };
 
 class OutputWritersTest : public owtest::OWTest {
@@ -138,11 +148,24 @@ TEST_F(OutputWritersTest, AnAbortedInitCleansUpEveryWriterWhoseInitBegan)
 {
     bool ready = true;
     OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("A", &ready));
-    OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("B", &ready, true));
+    OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("B", &ready, Throws::InInit));
     OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("C", &ready));
     EXPECT_THROW(OutputWriters::init(), std::bad_alloc);
     OutputWriters::cleanup();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"A init", "B init", "A cleanup", "B cleanup"}));
+}
+
+// A cleanup that runs out of memory in one writer (a write error it cannot report) still cleans
+// up the writers after it, so that none keeps its file open, and passes the failure on.
+TEST_F(OutputWritersTest, ACleanupThatFailsInOneWriterCleansUpTheOthers)
+{
+    bool ready = true;
+    OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("A", &ready, Throws::InCleanup));
+    OutputWriters::s_outputWriters.push_back(std::make_unique<RecordingWriter>("B", &ready));
+    OutputWriters::init();
+    gCalls.clear();
+    EXPECT_THROW(OutputWriters::cleanup(), std::bad_alloc);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A cleanup", "B cleanup"}));
 }
 
 TEST_F(OutputWritersTest, ValuesAndTexts)
