@@ -22,6 +22,26 @@ struct ProgramRun {
     std::string output;
 };
 
+// Waits for a child process, killed when it is still running after the time limit; true when it
+// ended with status 0. ending tells how it ended, as ProgramRun::ending does.
+inline bool waitForChildProcess(pid_t child, int timeLimitSeconds, std::string& ending)
+{
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ending = "still running after " + std::to_string(timeLimitSeconds) + " s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ending = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                               : "signal " + std::to_string(WTERMSIG(status));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 inline ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputFile,
                              int timeLimitSeconds)
 {
@@ -40,21 +60,7 @@ inline ProgramRun runProgram(const std::vector<std::string>& arguments, const st
         _exit(127);
     }
     ProgramRun run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            run.ending = "still running after " + std::to_string(timeLimitSeconds) + " s";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (run.ending.empty()) {
-        run.ending = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                       : "signal " + std::to_string(WTERMSIG(status));
-    }
+    waitForChildProcess(child, timeLimitSeconds, run.ending);
     std::ifstream output(outputFile, std::ios::binary);
     run.output.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
     return run;

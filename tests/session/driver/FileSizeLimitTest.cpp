@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BusyRunScenario.h"
-#include "ForkedSessionRun.h"
+#include "ProgramRun.h"
 #include "ScratchDirectory.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
@@ -73,7 +73,7 @@ std::vector<json> answersUnderTheLimit(const fs::path& root, std::string& ending
         runLimitedSession(root, pipeEnds[1]);
     }
     close(pipeEnds[1]);
-    const bool normal = ForkedSessionRun::waitForChild(child, 60, ending);
+    const bool normal = waitForChildProcess(child, 60, ending);
     std::string text;
     char buffer[4096];
     for (ssize_t count = read(pipeEnds[0], buffer, sizeof(buffer)); normal && count > 0;

@@ -1,19 +1,16 @@
 #include "ForkedSessionRun.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
+#include "ProgramRun.h"
 #include "SessionExports.h"
 
 namespace {
@@ -108,25 +105,7 @@ bool ForkedSessionRun::runAndWait(const std::filesystem::path& root, int timeLim
     if (child == 0) {
         runChild(root);
     }
-    return waitForChild(child, timeLimitSeconds, ending);
-}
-
-bool ForkedSessionRun::waitForChild(pid_t child, int timeLimitSeconds, std::string& ending)
-{
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            ending = "still running after " + std::to_string(timeLimitSeconds) + " s";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ending = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                               : "signal " + std::to_string(WTERMSIG(status));
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return waitForChildProcess(child, timeLimitSeconds, ending);
 }
 
 void ForkedSessionRun::runChild(const std::filesystem::path& root)

@@ -28,10 +28,6 @@ public:
     // calls into the folder's answers file as a child does.
     static void runInThisProcess(const std::filesystem::path& root);
 
-    // Waits for a child process, killed when it is still running after the time limit; true when
-    // it ended with status 0. ending tells how it ended, as ending() does.
-    static bool waitForChild(pid_t child, int timeLimitSeconds, std::string& ending);
-
     // The child returned from every call and ended with status 0.
     bool endedNormally() const { return endedNormally_; }
     // How the child ended: "exit status N", "signal N" or "still running after N s".

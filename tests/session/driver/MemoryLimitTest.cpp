@@ -6,9 +6,6 @@
 // the session after one that ran out of memory is the session of a fresh process.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ForkedSessionRun.h"
+#include "ProgramRun.h"
 #include "SessionScenario.h"
 
 namespace {
@@ -39,34 +36,21 @@ struct CappedRun {
 CappedRun runCapped(const SessionScenario& scenario, const std::vector<std::string>& arguments,
                     const std::string& answers)
 {
-#ifdef QUOR_MEMORY_LIMITED_SESSION_PATH
-    std::vector<char*> argv = {const_cast<char*>(QUOR_MEMORY_LIMITED_SESSION_PATH)};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int output = open(scenario.path("child_output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(output, STDOUT_FILENO);
-        dup2(output, STDERR_FILENO);
-        execv(QUOR_MEMORY_LIMITED_SESSION_PATH, argv.data());
-        _exit(127);
-    }
     CappedRun run;
-    ForkedSessionRun::waitForChild(child, kTimeLimitSeconds, run.ending);
+#ifdef QUOR_MEMORY_LIMITED_SESSION_PATH
+    std::vector<std::string> command = {QUOR_MEMORY_LIMITED_SESSION_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    run.ending = runProgram(command, scenario.path("child_output.txt"), kTimeLimitSeconds).ending;
     std::ifstream printed(answers);
     for (std::string line; std::getline(printed, line);) {
         run.lines.push_back(line);
     }
-    return run;
 #else
     (void)scenario;
     (void)arguments;
     (void)answers;
-    return {};
 #endif
+    return run;
 }
 
 // The session of a scenario under a cap from its start.
