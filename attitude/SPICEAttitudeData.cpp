@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
 
 #include "MathUtils.h"
 #include "SPICEWrapperIF.h"
@@ -182,9 +181,7 @@ bool SPICEAttitudeData::writeProfileSegment(int index, const SegmentSettings& se
     }
     const int n = static_cast<int>(nrOfSamples(begin, finish, settings.samplingTime));
     const int packetSize = settings.withRates ? PACKET_SIZE_WITH_RATES : PACKET_SIZE_WITHOUT_RATES;
-    if (!allocateKernelData(n, packetSize)) {
-        return refuse("Invalid attitude sampling time", "Sampling time too small for the time span");
-    }
+    allocateKernelData(n, packetSize);
     for (int k = 0; k < n; ++k) {
         if (!sampleAttitude(k, std::min(finish, begin + k * settings.samplingTime), settings)) {
             return false;
@@ -202,17 +199,12 @@ bool SPICEAttitudeData::writeProfileSegment(int index, const SegmentSettings& se
     return true;
 }
 
-bool SPICEAttitudeData::allocateKernelData(int nrOfSamples, int packetSize)
+void SPICEAttitudeData::allocateKernelData(int nrOfSamples, int packetSize)
 {
     const std::size_t count = static_cast<std::size_t>(nrOfSamples);
-    m_clockTimes.reset(new (std::nothrow) double[count]);
-    m_packets.reset(new (std::nothrow) double[count * static_cast<std::size_t>(packetSize)]);
-    m_intervalStarts.reset(new (std::nothrow) double[1]);
-    if (m_clockTimes == nullptr || m_packets == nullptr || m_intervalStarts == nullptr) {
-        resetKernelData();
-        return false;
-    }
-    return true;
+    m_clockTimes.reset(new double[count]);
+    m_packets.reset(new double[count * static_cast<std::size_t>(packetSize)]);
+    m_intervalStarts.reset(new double[1]);
 }
 
 bool SPICEAttitudeData::sampleAttitude(int sample, double time, const SegmentSettings& settings)

@@ -58,7 +58,9 @@ private:
     bool findProfileIndices(double start, double end, int& first, int& last);
     bool checkNrOfSamples(double start, double end, double samplingTime) const;
     bool writeProfileSegment(int index, const SegmentSettings& settings, double start, double end);
-    bool allocateKernelData(int nrOfSamples, int packetSize);
+    // The arrays of a segment's samples; memory that runs out throws std::bad_alloc, which the
+    // operation reports as "Out of memory".
+    void allocateKernelData(int nrOfSamples, int packetSize);
     bool sampleAttitude(int sample, double time, const SegmentSettings& settings);
     // Reports an Error with its explanation as Info; answers false.
     bool refuse(const std::string& error, const std::string& info) const;

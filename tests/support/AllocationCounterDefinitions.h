@@ -11,17 +11,33 @@
 namespace {
 
 long allocations = 0;
+// The count at which an allocation fails, 0 for none.
+long failingAllocation = 0;
+
+// Counts an allocation; true when it is the one to fail.
+bool countAllocation()
+{
+    if (++allocations != failingAllocation) {
+        return false;
+    }
+    failingAllocation = 0;
+    return true;
+}
 
 } // namespace
 
 long heapAllocations() { return allocations; }
+
+void failHeapAllocation(long n) { failingAllocation = n > 0 ? allocations + n : 0; }
 
 // Every form without alignment is replaced, so that each block goes back to the allocator it
 // came from; they are not inlined, so that the compiler pairs each allocation with its
 // deallocation.
 [[gnu::noinline]] void* operator new(std::size_t size)
 {
-    allocations++;
+    if (countAllocation()) {
+        throw std::bad_alloc();
+    }
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
     }
@@ -32,8 +48,7 @@ long heapAllocations() { return allocations; }
 
 [[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    allocations++;
-    return std::malloc(size == 0 ? 1 : size);
+    return countAllocation() ? nullptr : std::malloc(size == 0 ? 1 : size);
 }
 
 [[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "AllocationCounter.h"
 #include "AttitudeProfileList.h"
 #include "AttitudeSamples.h"
 #include "AttitudeServices.h"
@@ -345,4 +347,38 @@ TEST_F(SPICEAttitudeDataTest, AnEntryWithoutAttitudeStopsTheWriting)
     spice.segments.clear();
     EXPECT_TRUE(write(5.0, false, 1000.0, 1018.0));
     EXPECT_EQ(spice.segments.size(), 2u);
+}
+
+// Memory that runs out anywhere in the writing of a kernel, the arrays of a segment's samples
+// among it, leaves the writer as std::bad_alloc, which the operation answers as "Out of memory",
+// instead of being told as a wrong sampling time.
+TEST_F(SPICEAttitudeDataTest, MemoryThatRunsOutInTheWritingLeavesItAsSuch)
+{
+    ASSERT_TRUE(writer->setProfileList(rotatingListOf({{1000.0, 1050.0}, {1050.0, 1100.0}})));
+    // What the fake toolkit records is emptied first, so that each writing makes the same
+    // allocations; a first writing makes what the writer keeps.
+    const auto writeAfresh = [this] {
+        spice.segments.clear();
+        spice.calls.clear();
+        spice.clockIds.clear();
+        services.messages->resetMessageBuffer();
+        return write(10.0, true, 0.0, 0.0);
+    };
+    ASSERT_TRUE(writeAfresh());
+    const long before = heapAllocations();
+    ASSERT_TRUE(writeAfresh());
+    const long allocations = heapAllocations() - before;
+    ASSERT_GT(allocations, 0);
+    for (long n = 1; n <= allocations; n++) {
+        bool ranOut = false;
+        failHeapAllocation(n);
+        try {
+            writeAfresh();
+        } catch (const std::bad_alloc&) {
+            ranOut = true;
+        }
+        failHeapAllocation(0);
+        EXPECT_TRUE(ranOut) << "allocation " << n;
+        EXPECT_EQ(services.texts(), std::vector<std::string>{}) << "allocation " << n;
+    }
 }

@@ -1,0 +1,2 @@
+// The allocation counter of the attitude services' test executable.
+#include "AllocationCounterDefinitions.h"
