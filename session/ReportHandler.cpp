@@ -1,7 +1,6 @@
 #include "ReportHandler.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -68,12 +67,9 @@ nlohmann::json ReportHandler::getErrorJson()
 
 std::string ReportHandler::writeJsonOutput(std::string filePath)
 {
-    errno = 0;
-    std::ofstream file(filePath, std::ios::out | std::ios::trunc);
-    if (file.is_open()) {
+    std::ofstream file;
+    if (QUOROpenStream(file, filePath, std::ios::out | std::ios::trunc)) {
         file << collectedText(4) << std::endl;
-    } else {
-        QUORAbortOnOpenOutOfMemory();
     }
     std::string compact = collectedText(-1);
     clearCollected();

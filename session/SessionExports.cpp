@@ -1,6 +1,5 @@
 #include "SessionExports.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -199,10 +198,7 @@ const char* answerNoSession() noexcept
 // be opened for want of memory fails the call.
 void openOutputFile(std::ofstream& stream, const std::string& path)
 {
-    errno = 0;
-    stream.open(path, std::ios::out | std::ios::trunc);
-    if (!stream.is_open()) {
-        QUORAbortOnOpenOutOfMemory();
+    if (!QUOROpenStream(stream, path, std::ios::out | std::ios::trunc)) {
         BoundaryLog("SKIFF", logger).logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open output file: " + path);
     }
 }

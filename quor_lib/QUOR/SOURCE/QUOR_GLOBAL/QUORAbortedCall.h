@@ -7,8 +7,10 @@
 #define QUOR_ABORTED_CALL_H
 
 #include <cerrno>
+#include <ios>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 class QUORAbortedCall : public std::runtime_error {
@@ -27,6 +29,20 @@ inline void QUORAbortOnOpenOutOfMemory(void)
     if (errno == ENOMEM) {
         throw std::bad_alloc();
     }
+}
+
+// Opens a file stream on the path with the mode, errno cleared first; one that cannot be opened
+// for want of memory aborts the call as QUORAbortOnOpenOutOfMemory does, and errno tells why any
+// other could not be opened. Answers whether the stream is open.
+template <typename Stream>
+bool QUOROpenStream(Stream& stream, const std::string& path, std::ios::openmode mode)
+{
+    errno = 0;
+    stream.open(path, mode);
+    if (!stream.is_open()) {
+        QUORAbortOnOpenOutOfMemory();
+    }
+    return stream.is_open();
 }
 
 // The same for the error code that a file-system call answered: memory that ran out

@@ -212,25 +212,39 @@ int32_t TEIsUnevaluatedOperand(int32_t index)
     return index >= 0 && !TEConstraint[index]->evaluated;
 }
 
+// The first operand of the constraint's expression that is still to evaluate, or -1 (also for a
+// constraint without expression, or one evaluated already).
+int32_t TEUnevaluatedOperandOf(const TEConstraint_t* constraint)
+{
+    const DRConstraint_t* described = constraint->description;
+    if (constraint->evaluated || !described->hasExpression || described->expression == nullptr) {
+        return -1;
+    }
+    if (TEIsUnevaluatedOperand(constraint->operand1Index)) {
+        return constraint->operand1Index;
+    }
+    return TEIsUnevaluatedOperand(constraint->operand2Index) ? constraint->operand2Index : -1;
+}
+
 // Evaluates the constraint and, first, the operands of expressions that it leads to, innermost
 // first: a loop over the constraints still to evaluate, so that a long chain of expressions costs
 // no depth of calls. Each one is evaluated once its operands are, and its own evaluation then
 // finds them evaluated. The operands lead to no cycle: the initialisation dropped those that did.
+// A constraint whose operands are evaluated (the usual case at a step) needs no list.
 void TEEvaluateOperandChain(int32_t index)
 {
+    TEConstraint_t* first = TEConstraint[index];
+    if (TEUnevaluatedOperandOf(first) < 0) {
+        TECheckIfViolated(first, first->description);
+        return;
+    }
     std::vector<int32_t> pending = {index};
     while (!pending.empty()) {
         TEConstraint_t* constraint = TEConstraint[pending.back()];
-        const DRConstraint_t* described = constraint->description;
-        if (!constraint->evaluated && described->hasExpression && described->expression != nullptr) {
-            if (TEIsUnevaluatedOperand(constraint->operand1Index)) {
-                pending.push_back(constraint->operand1Index);
-                continue;
-            }
-            if (TEIsUnevaluatedOperand(constraint->operand2Index)) {
-                pending.push_back(constraint->operand2Index);
-                continue;
-            }
+        const int32_t operand = TEUnevaluatedOperandOf(constraint);
+        if (operand >= 0) {
+            pending.push_back(operand);
+            continue;
         }
         pending.pop_back();
         TECheckIfViolated(constraint, constraint->description);

@@ -30,18 +30,6 @@ bool relativeTimes()
     return OWGetTimeType() == QUOR_RELATIVE_TIME;
 }
 
-// Opens out on the created file to append; one that cannot be opened for want of memory aborts
-// the call, as any allocation that fails, rather than leave the file empty.
-bool appendTo(const std::string& path, std::ofstream& out)
-{
-    errno = 0;
-    out.open(path, std::ios::out | std::ios::app);
-    if (!out.is_open()) {
-        QUORAbortOnOpenOutOfMemory();
-    }
-    return out.is_open();
-}
-
 }  // namespace
 
 // ---- Files ----
@@ -67,7 +55,7 @@ bool OutputWriterHelper::openOutFile(const std::string& fileName, const std::str
     if (stream == nullptr || OWCloseReportFile(stream, OutputWriterDirectoryName(), fileName.c_str()) != 0) {
         return false;
     }
-    return appendTo(path, out);
+    return QUOROpenStream(out, path, std::ios::out | std::ios::app);
 }
 
 bool OutputWriterHelper::openOutFileNoHeader(const std::string& fileName, std::ofstream& out)
@@ -87,7 +75,7 @@ bool OutputWriterHelper::createOutFile(const std::string& directory, const std::
     if (stream == nullptr || OWCloseReportFile(stream, directory.c_str(), fileName.c_str()) != 0) {
         return false;
     }
-    return appendTo(directory + "/" + fileName, out);
+    return QUOROpenStream(out, directory + "/" + fileName, std::ios::out | std::ios::app);
 }
 
 // A stream that failed keeps what it could not write and tries it again at the close, which then

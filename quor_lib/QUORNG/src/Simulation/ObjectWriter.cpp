@@ -116,21 +116,15 @@ void ObjectWriter::prependHeader()
     // is reported) when they cannot be read back.
     std::string rows;
     {
-        errno = 0;
-        std::ifstream written(m_filePath, std::ios::in | std::ios::binary);
-        if (!written.is_open()) {
-            QUORAbortOnOpenOutOfMemory();
-        }
+        std::ifstream written;
+        QUOROpenStream(written, m_filePath, std::ios::in | std::ios::binary);
         rows.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
         if (!written.is_open() || written.bad()) {
             OWReportWriteError(m_filePath.c_str(), errno != 0 ? errno : EIO);
             return;
         }
     }
-    errno = 0;
-    m_file.open(m_filePath, std::ios::out | std::ios::trunc);
-    if (!m_file.is_open()) {
-        QUORAbortOnOpenOutOfMemory();
+    if (!QUOROpenStream(m_file, m_filePath, std::ios::out | std::ios::trunc)) {
         OWReportWriteError(m_filePath.c_str(), errno != 0 ? errno : EIO);
         return;
     }
