@@ -1,6 +1,9 @@
 // The attitude generation engine on the Heron kit: segment timelines built into the
 // generator, the slews of every pair of slew policies, the attitude kernel it writes and the
 // failures of its file operations.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,8 @@
 
 #include "AttitudeGenerationEngine.h"
 #include "DafFile.h"
+#include "FileContents.h"
+#include "ForkedCalls.h"
 #include "FrontEndData.h"
 #include "LoggedLines.h"
 #include "PointingBlock.h"
@@ -319,6 +324,47 @@ TEST_F(AttitudeGenerationHeronTest, OverwrittenKernelHoldsOnlyTheNewTimeline)
         EXPECT_GE(first, laterStart - 1.0);
         EXPECT_LE(last, laterEnd + 1.0);
     }
+}
+
+// A kernel whose writing fails (here cut by a file-size limit, with SIGXFSZ ignored, as "ulimit -f"
+// in a shell that ignores the signal) leaves the earlier kernel of its name as it was, byte for
+// byte, and no file of its own; the failure is named with the reason of the write that failed.
+// The writing runs in a child process, which alone has the limit.
+TEST_F(AttitudeGenerationHeronTest, AKernelWhoseWritingFailsLeavesTheEarlierOneAsItWas)
+{
+    const std::string folder = HeronKit::folder() + "cut";
+    fs::create_directories(folder);
+    const std::string kernel = folder + "/engine.bc";
+    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
+    ::testing::internal::GetCapturedStdout();
+    logged();
+    const std::string earlier = fileContents(kernel);
+    const rlim_t fileSizeLimit = earlier.size() / 2;
+
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            send(std::to_string(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0)));
+            for (const auto& [severity, text] : logged()) {
+                send(severity + " " + text);
+            }
+        },
+        120);
+    ASSERT_EQ(run.ending, "exit status 0");
+    ASSERT_EQ(run.lines.size(), 6u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], "-1");
+    EXPECT_EQ(std::vector<std::string>(run.lines.begin() + 1, run.lines.begin() + 5),
+              (std::vector<std::string>{"INFO Writing Attitude Spice CK File: " + kernel,
+                                        "WARNING CK file already exists", "INFO Overwriting the file: " + kernel,
+                                        "ERROR Cannot write SPICE kernel file: " + kernel}));
+    const std::string reason = "INFO Record * of the DAF '" + kernel + ".*' could not be written: File too large.";
+    EXPECT_TRUE(matches(run.lines[5], reason)) << run.lines[5];
+    EXPECT_TRUE(fileContents(kernel) == earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(AttitudeGenerationHeronTest, FileOperationsRefuseMissingFoldersAndForeignEntries)
