@@ -3,6 +3,7 @@
 // failures of its file operations.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -365,6 +366,36 @@ TEST_F(AttitudeGenerationHeronTest, AKernelWhoseWritingFailsLeavesTheEarlierOneA
     EXPECT_TRUE(matches(run.lines[5], reason)) << run.lines[5];
     EXPECT_TRUE(fileContents(kernel) == earlier);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Definitions that cannot be read (here a named pipe, whose reading would wait for a writer) fail
+// the initialisation with an ERROR that names the file and what it is, before the reading message.
+// The initialisation runs in a child process with a time limit.
+TEST_F(AttitudeGenerationHeronTest, ANamedPipeAsTheDefinitionsFailsTheInitialisationWithoutWaiting)
+{
+    HERON_KIT_KERNELS_OR_SKIP(kit);
+    const std::string pipe = HeronKit::folder() + "definitions_pipe.xml";
+    fs::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            ReportHandler childLog(0);
+            AttitudeGenerationEngine fresh(childLog);
+            send(std::to_string(fresh.init(pipe, HERON_EXAMPLE_DIR + "predefined_blocks.xml", "",
+                                           std::vector<fs::path>(kit.begin(), kit.end()), "TilletIF")));
+            for (const auto& [severity, text] : takeModuleLines(childLog, "AGE")) {
+                send(severity + " " + text);
+            }
+        },
+        60);
+    fs::remove(pipe);
+    ASSERT_EQ(run.ending, "exit status 0");
+    ASSERT_GE(run.lines.size(), 4u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], "-1");
+    EXPECT_EQ(std::vector<std::string>(run.lines.end() - 3, run.lines.end()),
+              (std::vector<std::string>{"ERROR Cannot read file " + pipe + ": a named pipe, not a file",
+                                        "INFO Error in reading file: \"" + pipe + "\"",
+                                        "ERROR Attitude Generation Module initialization failed"}));
 }
 
 TEST_F(AttitudeGenerationHeronTest, FileOperationsRefuseMissingFoldersAndForeignEntries)
