@@ -100,12 +100,18 @@ TEST_F(OutputFilesTest, PipesAndFoldersAreRefusedWithoutWaiting)
 
 // A session log that cannot be written (its folder missing, a full device, a file-size limit met
 // on the way) is named with the reason in the next answer, and no empty or cut file is left in
-// place of the log: the earlier log of that name is gone rather than passing for this one.
+// place of the log: the earlier log of that name is gone rather than passing for this one. A
+// link is written through, as any output, and the file it names is the one removed; the link
+// stays.
 TEST_F(OutputFilesTest, ALogThatCannotBeWrittenIsNamedInTheNextAnswerAndLeavesNoFile)
 {
     const std::string missingFolder = scenario.path("NO_DIR/log.json");
     const std::string log = scenario.path("OUTPUT/log.json");
+    const std::string linked = scenario.path("OUTPUT/linked.json");
+    const std::string target = scenario.path("OUTPUT/target.json");
     scenario.write("OUTPUT/log.json", "[\"an earlier log\"]\n");
+    scenario.write("OUTPUT/target.json", "[\"an earlier log\"]\n");
+    std::filesystem::create_symlink(target, linked);
     const ForkedCalls run = runForkedCalls(
         [&](const ForkedLineSender& send) {
             send(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
@@ -113,7 +119,8 @@ TEST_F(OutputFilesTest, ALogThatCannotBeWrittenIsNamedInTheNextAnswerAndLeavesNo
             send(answerWritingNothing());
             sgi_writeJsonLog("/dev/full");
             send(answerWritingNothing());
-            // The log now holds the refusal of the missing folder, longer than the limit.
+            // The log now holds the refusal of the missing folder, and then each time the failure
+            // of the last writing, longer than the limit.
             sgi_writeJsonLog(missingFolder.c_str());
             signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit;
@@ -122,6 +129,7 @@ TEST_F(OutputFilesTest, ALogThatCannotBeWrittenIsNamedInTheNextAnswerAndLeavesNo
             limit.rlim_cur = 64;
             setrlimit(RLIMIT_FSIZE, &limit);
             sgi_writeJsonLog(log.c_str());
+            sgi_writeJsonLog(linked.c_str());
             limit.rlim_cur = unlimited;
             setrlimit(RLIMIT_FSIZE, &limit);
             send(answerWritingNothing());
@@ -133,9 +141,11 @@ TEST_F(OutputFilesTest, ALogThatCannotBeWrittenIsNamedInTheNextAnswerAndLeavesNo
                                  "true:",
                                  "true: Cannot write log file " + missingFolder + ": No such file or directory |",
                                  "true: Cannot write log file /dev/full: No space left on device |",
-                                 "true: Cannot write log file " + log + ": File too large |",
+                                 "true: Cannot write log file " + linked + ": File too large |",
                              }));
     EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
     EXPECT_FALSE(std::filesystem::exists(scenario.path("NO_DIR")));
 }
 
