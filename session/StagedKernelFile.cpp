@@ -35,8 +35,9 @@ StagedKernelFile::~StagedKernelFile()
     }
 }
 
-// The free name is taken by making a file of it, which the toolkit then makes anew: it refuses
-// a name that came to exist in between, and nothing of another writer is ever replaced.
+// The free name is found by making a file of it (with a random part that no other writer picks),
+// which the toolkit then makes anew, refusing a name that came to exist in between. From then on
+// the name is this kernel's: a kernel that its creation left cut is removed with it.
 bool StagedKernelFile::open(const std::string& internalName)
 {
     std::string staged = finalPath_ + ".XXXXXX";
@@ -47,14 +48,15 @@ bool StagedKernelFile::open(const std::string& internalName)
     }
     close(descriptor);
     unlink(staged.c_str());
+    stagedPath_ = staged;
     SpiceInt handle = 0;
-    ckopn_c(staged.c_str(), internalName.c_str(), 0, &handle);
+    ckopn_c(stagedPath_.c_str(), internalName.c_str(), 0, &handle);
     if (failed_c()) {
         failure_ = toolkitMessage("SHORT");
         reset_c();
+        closeAndRemove();
         return false;
     }
-    stagedPath_ = staged;
     handle_ = handle;
     return true;
 }
