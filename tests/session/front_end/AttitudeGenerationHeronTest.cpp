@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationCounter.h"
 #include "AttitudeGenerationEngine.h"
 #include "DafFile.h"
 #include "FileContents.h"
@@ -366,6 +368,52 @@ TEST_F(AttitudeGenerationHeronTest, AKernelWhoseWritingFailsLeavesTheEarlierOneA
     EXPECT_TRUE(matches(run.lines[5], reason)) << run.lines[5];
     EXPECT_TRUE(fileContents(kernel) == earlier);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Memory that runs out while a kernel is written (one allocation failing, at points spread over
+// the writing) answers "Out of memory" and leaves the earlier kernel of its name as it was, byte
+// for byte, no file of its own and no toolkit error.
+TEST_F(AttitudeGenerationHeronTest, MemoryThatRunsOutInTheKernelWritingLeavesTheEarlierOneAsItWas)
+{
+    const std::string folder = HeronKit::folder() + "out_of_memory";
+    fs::create_directories(folder);
+    const std::string kernel = folder + "/engine.bc";
+    const std::string fileName = "engine.bc";
+    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
+    // Writes the kernel with the n-th allocation of the call failing (none for 0); allocations
+    // receives the number the call made.
+    long allocations = 0;
+    const auto writeKernel = [&](long n) {
+        ::testing::internal::CaptureStdout();
+        const long before = heapAllocations();
+        failHeapAllocation(n);
+        const int answer = engine.wrtiteCKFromTimeline(folder, fileName, HeronKit::SPACECRAFT_FRAME_ID, 1.0);
+        failHeapAllocation(0);
+        allocations = heapAllocations() - before;
+        ::testing::internal::GetCapturedStdout();
+        return answer;
+    };
+    ASSERT_EQ(writeKernel(0), 0);
+    const std::string earlier = fileContents(kernel);
+    // A writing over a kernel, into an emptied log, makes as many allocations as every later one.
+    logged();
+    ASSERT_EQ(writeKernel(0), 0);
+    const long writing = allocations;
+    ASSERT_TRUE(fileContents(kernel) == earlier);
+    logged();
+
+    // The first allocation copies the folder's name for the call, before the call.
+    const long points = 12;
+    for (long point = 0; point < points; point++) {
+        const long n = 2 + point * (writing - 2) / (points - 1);
+        EXPECT_EQ(writeKernel(n), -1) << "allocation " << n << " of " << writing;
+        const LogLines lines = logged();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), LogLines::value_type{"ERROR", "Out of memory"}), lines.end())
+            << "allocation " << n << ": " << ::testing::PrintToString(lines);
+        EXPECT_TRUE(fileContents(kernel) == earlier) << "allocation " << n;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "allocation " << n;
+        EXPECT_FALSE(failed_c()) << "allocation " << n;
+    }
 }
 
 // Definitions that cannot be read (here a named pipe, whose reading would wait for a writer) fail
