@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -98,14 +99,15 @@ TEST_F(OutputFilesTest, PipesAndFoldersAreRefusedWithoutWaiting)
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
-// A session log that cannot be written (its folder missing, a full device, a file-size limit met
-// on the way) is named with the reason in the next answer, and no empty or cut file is left in
+// A session log that cannot be written (its folder missing, a full device, no descriptor left, a
+// file-size limit met on the way) is named with the reason in the next answer, and no empty or cut file is left in
 // place of the log: the earlier log of that name is gone rather than passing for this one. A
 // link is written through, as any output, and the file it names is the one removed; the link
 // stays.
 TEST_F(OutputFilesTest, ALogThatCannotBeWrittenIsNamedInTheNextAnswerAndLeavesNoFile)
 {
     const std::string missingFolder = scenario.path("NO_DIR/log.json");
+    const std::string noDescriptor = scenario.path("OUTPUT/no_descriptor.json");
     const std::string log = scenario.path("OUTPUT/log.json");
     const std::string linked = scenario.path("OUTPUT/linked.json");
     const std::string target = scenario.path("OUTPUT/target.json");
@@ -118,6 +120,18 @@ TEST_F(OutputFilesTest, ALogThatCannotBeWrittenIsNamedInTheNextAnswerAndLeavesNo
             sgi_writeJsonLog(missingFolder.c_str());
             send(answerWritingNothing());
             sgi_writeJsonLog("/dev/full");
+            send(answerWritingNothing());
+            // No descriptor is left once the limit is the lowest free one.
+            const int lowestFree = dup(STDIN_FILENO);
+            close(lowestFree);
+            struct rlimit descriptors;
+            getrlimit(RLIMIT_NOFILE, &descriptors);
+            const rlim_t allowed = descriptors.rlim_cur;
+            descriptors.rlim_cur = static_cast<rlim_t>(lowestFree);
+            setrlimit(RLIMIT_NOFILE, &descriptors);
+            sgi_writeJsonLog(noDescriptor.c_str());
+            descriptors.rlim_cur = allowed;
+            setrlimit(RLIMIT_NOFILE, &descriptors);
             send(answerWritingNothing());
             // The log now holds the refusal of the missing folder, and then each time the failure
             // of the last writing, longer than the limit.
@@ -141,8 +155,10 @@ TEST_F(OutputFilesTest, ALogThatCannotBeWrittenIsNamedInTheNextAnswerAndLeavesNo
                                  "true:",
                                  "true: Cannot write log file " + missingFolder + ": No such file or directory |",
                                  "true: Cannot write log file /dev/full: No space left on device |",
+                                 "true: Cannot write log file " + noDescriptor + ": Too many open files |",
                                  "true: Cannot write log file " + linked + ": File too large |",
                              }));
+    EXPECT_FALSE(std::filesystem::exists(noDescriptor));
     EXPECT_FALSE(std::filesystem::exists(log));
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_TRUE(std::filesystem::is_symlink(linked));
