@@ -1,6 +1,7 @@
 #include "FileUtils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -77,10 +78,17 @@ bool FileUtils::fileExists(const std::string& path)
     return true;
 }
 
-bool FileUtils::readFileBytes(const std::string& path, std::string& bytes)
+bool FileUtils::readFileBytes(const std::string& path, std::string& bytes, int* error)
 {
-    std::error_code typeError;
-    if (!std::filesystem::is_regular_file(path, typeError)) {
+    int ignored = 0;
+    int& failure = error != nullptr ? *error : ignored;
+    failure = 0;
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        failure = errno;
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
         return false;
     }
     errno = 0;
@@ -90,16 +98,20 @@ bool FileUtils::readFileBytes(const std::string& path, std::string& bytes)
         if (errno == ENOMEM) {
             throw std::bad_alloc();
         }
+        failure = errno != 0 ? errno : EIO;
         return false;
     }
     const std::streamoff size = file.tellg();
     if (size < 0 || size > INT32_MAX) {
+        failure = size < 0 ? EIO : EFBIG;
         return false;
     }
     file.seekg(0, std::ios::beg);
     std::string content(static_cast<std::size_t>(size), '\0');
+    errno = 0;
     file.read(content.data(), size);
     if (file.gcount() != size) {
+        failure = errno != 0 ? errno : EIO;
         return false;
     }
     bytes.swap(content);

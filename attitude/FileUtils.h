@@ -28,9 +28,11 @@ public:
     // Replaces the file's content with the text; a file that cannot be opened is not written.
     static void writeFile(const std::string& path, const std::string& text);
     // The whole content of a regular file of less than 2 GiB; false when it cannot be
-    // opened, sized or read completely. Memory that runs out throws std::bad_alloc, also when
-    // the file cannot be opened for want of it.
-    static bool readFileBytes(const std::string& path, std::string& bytes);
+    // opened, sized or read completely, error (when given) then holding the error number of the
+    // call that failed, EFBIG for a file too large, or 0 when the name is not a regular file.
+    // Memory that runs out throws std::bad_alloc, also when the file cannot be opened for want
+    // of it.
+    static bool readFileBytes(const std::string& path, std::string& bytes, int* error = nullptr);
 };
 
 } // namespace orvo

@@ -1,5 +1,7 @@
 #include "AppConfiguration.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -12,6 +14,7 @@
 
 #include "FileUtils.h"
 #include "QUORAbortedCall.h"
+#include "QUORFileAccess.h"
 #include "TimeUtils.h"
 
 namespace fs = std::filesystem;
@@ -249,25 +252,11 @@ namespace {
 // missing file is left to the readers); empty otherwise.
 std::string notAFile(const fs::path& path)
 {
-    std::error_code statusError;
-    switch (fs::status(path, statusError).type()) {
-    case fs::file_type::directory:
-        return "a folder";
-    case fs::file_type::fifo:
-        return "a named pipe";
-    case fs::file_type::character:
-        return "a character device";
-    case fs::file_type::block:
-        return "a block device";
-    case fs::file_type::socket:
-        return "a socket";
-    case fs::file_type::regular:
-    case fs::file_type::not_found:
-    case fs::file_type::none:
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
         return std::string();
-    default:
-        return "an entry of an unknown kind";
     }
+    return QUORFileTypeName(status.st_mode & S_IFMT);
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ private:
     // Whether the path names an existing entry; false after logging the system's text when
     // the query was refused.
     bool entryExists(const std::filesystem::path& path, bool& exists);
-    // Deletes an existing kernel file before it is written again; false after the message
-    // when the entry is not a regular file or cannot be removed.
-    bool removeOldKernel(const std::string& kernelPath, const std::filesystem::file_status& kernel);
+    // Announces that an existing kernel file is overwritten; false after the message when the
+    // entry is not a regular file. The new kernel takes its place once written whole.
+    bool acceptOldKernel(const std::string& kernelPath, const std::filesystem::file_status& kernel);
     int writeKernel(const std::string& directory, const std::string& fileName, int frameId, double samplingTime);
 
     // The builder's steps.

@@ -107,7 +107,7 @@ try {
                 logFileSystemError(error, kernelPath);
                 return -1;
             }
-            return removeOldKernel(kernelPath, kernel) ? writeKernel(directory, fileName, frameId, samplingTime) : -1;
+            return acceptOldKernel(kernelPath, kernel) ? writeKernel(directory, fileName, frameId, samplingTime) : -1;
         }
         if (!entryExists(directory, folderExists)) {
             return -1;
@@ -123,7 +123,9 @@ try {
     return answerOutOfMemory(-1);
 }
 
-bool AttitudeGenerationEngine::removeOldKernel(const std::string& kernelPath, const fs::file_status& kernel)
+// The old kernel is not deleted first: the new one replaces it only once it is written whole, so
+// that a writing that fails leaves it as it was.
+bool AttitudeGenerationEngine::acceptOldKernel(const std::string& kernelPath, const fs::file_status& kernel)
 {
     logMessage(MessageInstance::SEVERITY_WARNING, "CK file already exists");
     // Only a regular file is replaced: a folder, a link or a device stays as it is.
@@ -132,12 +134,6 @@ bool AttitudeGenerationEngine::removeOldKernel(const std::string& kernelPath, co
         return false;
     }
     logMessage(MessageInstance::SEVERITY_INFO, "Overwriting the file: " + kernelPath);
-    std::error_code error;
-    fs::remove(kernelPath, error);
-    if (error) {
-        logFileSystemError(error, kernelPath);
-        return false;
-    }
     return true;
 }
 

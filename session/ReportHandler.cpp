@@ -1,12 +1,11 @@
 #include "ReportHandler.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include <fmt/format.h>
 
 #include "JsonTextWriter.h"
-#include "QUORAbortedCall.h"
+#include "OutputTextFile.h"
 #include "TimeUtils.h"
 
 ReportHandler::ReportHandler(int) : m_severityNames{"", "", "INFO", "WARNING", "ERROR", "FATAL", "INFO"}
@@ -65,15 +64,37 @@ nlohmann::json ReportHandler::getErrorJson()
     return collected;
 }
 
+// The texts are made before the file is opened, so that memory that runs out for them leaves the
+// file as it was. A file that cannot be written whole is removed: no empty or cut log stays in
+// place of the log (a device such as /dev/null is written in place, and stays). The file is
+// written in place rather than beside it and renamed, so that a link keeps pointing to it and the
+// file keeps its permissions and owner, as for any output the user names.
 std::string ReportHandler::writeJsonOutput(std::string filePath)
 {
-    std::ofstream file;
-    if (QUOROpenStream(file, filePath, std::ios::out | std::ios::trunc)) {
-        file << collectedText(4) << std::endl;
-    }
+    const std::string text = collectedText(4) + "\n";
     std::string compact = collectedText(-1);
+    OutputTextFile file;
+    if (file.open(filePath)) {
+        file.write(text);
+        if (!file.close()) {
+            file.discard();
+        }
+    }
     clearCollected();
+    if (!file.failure().empty()) {
+        reportLogFileFailure(filePath, file.failure());
+    }
     return compact;
+}
+
+// The session's boundary reports the files that its exported functions write.
+void ReportHandler::reportLogFileFailure(const std::string& filePath, const std::string& failure)
+{
+    MessageInstance message;
+    message.module = registerModule("SKIFF");
+    message.severity = MessageInstance::SEVERITY_ERROR;
+    message.text = "Cannot write log file " + filePath + ": " + failure;
+    reportMessage(message);
 }
 
 void ReportHandler::writeCollected(JsonTextWriter& json) const

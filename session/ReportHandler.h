@@ -28,8 +28,10 @@ public:
     // A copy of the collected messages; the log is emptied.
     nlohmann::json getErrorJson();
     // Writes the collected messages to the file, indented, and empties the log; returns
-    // the compact JSON text of the messages written. Memory that runs out, also for the file's
-    // stream, throws std::bad_alloc and leaves the log as it was.
+    // the compact JSON text of the messages written. A file that cannot be written whole is not
+    // left behind, and the log then holds the ERROR that names it with the reason. Memory that
+    // runs out for the texts or the file's opening throws std::bad_alloc and leaves the log as it
+    // was.
     std::string writeJsonOutput(std::string filePath);
     // Writes the collected messages as a JSON array; the log keeps them.
     void writeCollected(JsonTextWriter& json) const;
@@ -51,6 +53,7 @@ private:
     static std::string timeText(const AbsTime& time);
     static std::string replaceInvalidUtf8(const std::string& text);
     std::string collectedText(int indent) const;
+    void reportLogFileFailure(const std::string& filePath, const std::string& failure);
 
     std::array<std::string, 7> m_severityNames;
     MessageInstance::ModuleMap m_modules;

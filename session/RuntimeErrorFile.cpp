@@ -1,33 +1,27 @@
 #include "RuntimeErrorFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "QUORFileAccess.h"
 
 RuntimeErrorFile::~RuntimeErrorFile()
 {
     close();
 }
 
-// Opening without O_NONBLOCK would wait for a reader when a named pipe has the name. A pipe or a
-// socket is not taken (a reader that goes away would end the host with SIGPIPE, a slow one would
-// hold up the run), nor a folder: the caller then writes on standard output. A device is taken as
-// the user meant it (/dev/null throws the messages away) and written as it blocks.
+// A named pipe, a socket or a folder is not taken (a reader that goes away would end the host with
+// SIGPIPE, a slow one would hold up the run): the caller then writes on standard output. A device
+// is taken as the user meant it (/dev/null throws the messages away) and written as it blocks.
 FILE* RuntimeErrorFile::open(const std::string& path)
 {
     close();
     path_ = path;
     writeError_ = 0;
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    mode_t refusedType = 0;
+    const int descriptor = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType);
     if (descriptor < 0) {
-        return nullptr;
-    }
-    struct stat status;
-    if (::fstat(descriptor, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode)) ||
-        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(descriptor);
         return nullptr;
     }
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
@@ -76,18 +70,11 @@ ssize_t RuntimeErrorFile::write(void* cookie, const char* buffer, size_t size)
 {
     auto* file = static_cast<RuntimeErrorFile*>(cookie);
     size_t written = 0;
-    while (written < size) {
-        const ssize_t count = ::write(file->descriptor_, buffer + written, size - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            file->noteError(count < 0 ? errno : EIO);
-            return static_cast<ssize_t>(written);
-        }
-        written += static_cast<size_t>(count);
+    const int error = QUORWriteWhole(file->descriptor_, buffer, size, &written);
+    if (error != 0) {
+        file->noteError(error);
     }
-    return static_cast<ssize_t>(size);
+    return static_cast<ssize_t>(written);
 }
 
 int RuntimeErrorFile::closeDescriptor(void* cookie)

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <list>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 
 #include "AppConfiguration.h"
 #include "JsonTextWriter.h"
-#include "OutputWriterHelper.h"
+#include "OutputTextFile.h"
 #include "PlanManagerEngineEx.h"
 #include "QUORAbortedCall.h"
 #include "ReportHandler.h"
@@ -194,27 +194,27 @@ const char* answerNoSession() noexcept
     }
 }
 
-// Opens the file for writing, truncated; one that cannot be opened is reported, one that cannot
-// be opened for want of memory fails the call.
-void openOutputFile(std::ofstream& stream, const std::string& path)
+// Opens the file for writing, truncated; one that cannot be opened is reported with the reason,
+// one that cannot be opened for want of memory fails the call.
+void openOutputFile(OutputTextFile& file, const std::string& path)
 {
-    if (!QUOROpenStream(stream, path, std::ios::out | std::ios::trunc)) {
-        BoundaryLog("SKIFF", logger).logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open output file: " + path);
+    if (!file.open(path)) {
+        BoundaryLog("SKIFF", logger)
+            .logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open output file: " + path + ": " + file.failure());
     }
 }
 
-// Closes a file that was opened; one that could not be written whole is reported with the
-// reason.
-void closeOutputFile(std::ofstream& stream, const std::string& path)
+// Writes the text to a file that was opened and closes it; one that could not be written whole is
+// reported with the reason.
+void writeOutputFile(OutputTextFile& file, const std::string& path, const std::string& text)
 {
-    if (!stream.is_open()) {
+    if (!file.isOpen()) {
         return;
     }
-    const int error = quorng::OutputWriterHelper::closeStream(stream);
-    if (error != 0) {
+    file.write(text);
+    if (!file.close()) {
         BoundaryLog("SKIFF", logger)
-            .logMessage(MessageInstance::SEVERITY_ERROR,
-                        "Cannot write output file: " + path + ": " + std::strerror(error));
+            .logMessage(MessageInstance::SEVERITY_ERROR, "Cannot write output file: " + path + ": " + file.failure());
     }
 }
 
@@ -297,13 +297,19 @@ const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFi
     return answerCall([&] {
         const std::string jsonPath = textOf(jsonFilePath);
         const std::string textPath = textOf(textFilePath);
-        std::ofstream jsonStream;
-        std::ofstream textStream;
-        openOutputFile(jsonStream, jsonPath);
-        openOutputFile(textStream, textPath);
-        plm->exportJsonTimeline(jsonStream, textStream);
-        closeOutputFile(jsonStream, jsonPath);
-        closeOutputFile(textStream, textPath);
+        OutputTextFile jsonFile;
+        OutputTextFile textFile;
+        openOutputFile(jsonFile, jsonPath);
+        openOutputFile(textFile, textPath);
+        // The texts are made whole before they are written, so that each file's writes and their
+        // failures are its own. Memory that runs out for them fails the call.
+        std::ostringstream jsonText;
+        std::ostringstream textText;
+        jsonText.exceptions(std::ios::badbit);
+        textText.exceptions(std::ios::badbit);
+        plm->exportJsonTimeline(jsonText, textText);
+        writeOutputFile(jsonFile, jsonPath, jsonText.str());
+        writeOutputFile(textFile, textPath, textText.str());
         return true;
     });
 }

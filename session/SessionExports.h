@@ -5,8 +5,11 @@
 // configuration file, runs the instrument simulation, writes its output segment timeline and
 // the session log, and closes the session. One session exists at a
 // time. The answer texts stay valid for the rest of the process and are never freed by the
-// caller; the version texts are the caller's to free with free().
+// caller; the version texts are the caller's to free with free(). The header is read by C and
+// C++ hosts alike.
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Answers {"isSuccessfull":<bool>,"log":[...]} with the messages logged since the last answer.
 const char* sgi_init(const char* scenarioRoot, const char* configurationFile);
@@ -20,6 +23,9 @@ int sgi_writeJsonLog(const char* filePath);
 int sgi_close(void);
 char* sgi_getAppVersion(void);
 char* sgi_getInterfaceVersion(void);
+
+#ifdef __cplusplus
 }
+#endif
 
 #endif

@@ -1,11 +1,15 @@
 #include "VeldConfig.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
 #include "FileUtils.h"
 #include "MessageDefinitions.h"
+#include "QUORFileAccess.h"
 #include "SpiceUsr.h"
 #include "VeldEnvironmentTable.h"
 
@@ -124,16 +128,31 @@ char* VeldConfig::loadTextFromFile(const std::filesystem::path& path)
     return text;
 }
 
-char* VeldConfig::readTextFile(const std::filesystem::path& path)
+char* VeldConfig::readTextFile(const std::filesystem::path& path, std::string* failure)
 {
     std::string content;
-    if (!path.empty() && !orvo::FileUtils::readFileBytes(path.string(), content)) {
+    int error = 0;
+    if (!path.empty() && !orvo::FileUtils::readFileBytes(path.string(), content, &error)) {
+        if (failure != nullptr) {
+            *failure = readFailure(path, error);
+        }
         return nullptr;
     }
     char* text = new char[content.size() + 1];
     std::memcpy(text, content.data(), content.size());
     text[content.size()] = '\0';
     return text;
+}
+
+// The reading tells the error of a call that failed, or nothing when the name is not a regular
+// file: what it is then is looked at again.
+std::string VeldConfig::readFailure(const std::filesystem::path& path, int error)
+{
+    struct stat status = {};
+    if (error == 0 && stat(path.c_str(), &status) != 0) {
+        error = errno;
+    }
+    return QUORFileFailure(error, error == 0 ? status.st_mode & S_IFMT : 0);
 }
 
 int VeldConfig::initConfigParametersTable()

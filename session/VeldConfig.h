@@ -58,13 +58,16 @@ public:
     // gives the empty text. Null, after "Error in reading the file: " and the path on
     // standard output, when the file cannot be read.
     static char* loadTextFromFile(const std::filesystem::path& path);
-    // The same without the message.
-    static char* readTextFile(const std::filesystem::path& path);
+    // The same without the message; failure (when given) receives why the file could not be
+    // read: the system's reason, or what the name is instead of a file ("a named pipe, not a
+    // file").
+    static char* readTextFile(const std::filesystem::path& path, std::string* failure = nullptr);
 
 private:
     void initMissionMap();
     void initConfigTypeMap();
     static void printError(const char* text);
+    static std::string readFailure(const std::filesystem::path& path, int error);
 
     // Every entry zero: identifier 0, kind PT_BOOL, all value bytes 0, no mask.
     void clearTable();

@@ -109,8 +109,10 @@ int VeldInterface::printMessages() { return reportError(0.0, &std::cout); }
 
 char* VeldInterface::loadTextFromFile(std::string path)
 {
-    char* text = VeldConfig::readTextFile(path);
+    std::string failure;
+    char* text = VeldConfig::readTextFile(path, &failure);
     if (text == nullptr) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Cannot read file " + path + ": " + failure);
         logMessage(MessageInstance::SEVERITY_INFO, "Error in reading file: \"" + path + "\"");
     }
     return text;

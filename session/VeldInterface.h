@@ -59,8 +59,8 @@ public:
     // answers the status. A reference time above 0 is printed on every line.
     int reportError(double referenceTime, std::ostream* out);
     // The whole regular file followed by a NUL, for the caller to release with delete[]; an
-    // empty path gives the empty text. Null, after logging the reading message, when the
-    // file cannot be read.
+    // empty path gives the empty text. Null, after logging an ERROR that names the file and why
+    // it cannot be read and then the reading message (INFO), when the file cannot be read.
     char* loadTextFromFile(std::string path);
     // Null when the set-up reported anything.
     SlewEstimationEngine* getSlewEstimator();

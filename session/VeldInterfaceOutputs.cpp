@@ -9,6 +9,7 @@
 #include "AttitudeValue.h"
 #include "MathUtils.h"
 #include "SpiceUsr.h"
+#include "StagedKernelFile.h"
 #include "TimeUtils.h"
 #include "VeldInterface.h"
 
@@ -71,19 +72,30 @@ bool VeldInterface::openKernel(const std::string& directory, const std::string& 
     return true;
 }
 
+// The kernel is written beside its final name, which it takes once it is written whole: an earlier
+// kernel of that name stays as it was when the writing fails, and no cut kernel is left.
 int VeldInterface::generateSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
                                    double samplingStep)
 try {
-    int handle = 0;
-    if (!openKernel(directory, fileName, handle)) {
+    StagedKernelFile kernel(kernelPath(directory, fileName));
+    if (!kernel.open(fileName)) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open SPICE kernel file: " + kernel.path());
+        logMessage(MessageInstance::SEVERITY_INFO, kernel.failure());
         return -1;
     }
-    const bool written = m_generator.writeTimelineToSPICE(handle, frameId, SCLK_RATE, samplingStep, true);
+    const bool written = m_generator.writeTimelineToSPICE(kernel.handle(), frameId, SCLK_RATE, samplingStep, true);
     if (!written) {
         printMessages();
+        kernel.discard();
     }
-    ckcls_c(handle);
-    return written ? 0 : -1;
+    if (written && kernel.commit()) {
+        return 0;
+    }
+    if (!kernel.failure().empty()) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Cannot write SPICE kernel file: " + kernel.path());
+        logMessage(MessageInstance::SEVERITY_INFO, kernel.failure());
+    }
+    return -1;
 } catch (const std::bad_alloc&) {
     return answerOutOfMemory(-1);
 }

@@ -62,6 +62,7 @@ void ckw05_c(SpiceInt handle, SpiceCK05Subtype subtyp, SpiceInt degree, SpiceDou
              ConstSpiceChar *segid, SpiceInt n, ConstSpiceDouble sclkdp[], const void *packts,
              SpiceDouble rate, SpiceInt nints, ConstSpiceDouble starts[]);
 void ckcls_c(SpiceInt handle);
+void dafcls_c(SpiceInt handle);
 
 /* Error handling */
 void erract_c(ConstSpiceChar *op, SpiceInt lenout, SpiceChar *action);

@@ -49,6 +49,11 @@ DafWriter *dafWriterForHandle(int handle)
     return found->second.get();
 }
 
+bool dafWriterIsOpen(int handle)
+{
+    return handles().writers.count(handle) != 0;
+}
+
 bool openForWriting(const std::string &path)
 {
     const std::string wanted = resolvedPath(path);

@@ -15,6 +15,9 @@ int registerDafWriter(std::unique_ptr<DafWriter> writer);
 // The writer of a handle, or nullptr after signalling "SPICE(DAFNOSUCHHANDLE)".
 DafWriter *dafWriterForHandle(int handle);
 
+// True when the handle is one of a file open for writing.
+bool dafWriterIsOpen(int handle);
+
 // True when a writer holds this file (compared by its resolved path).
 bool openForWriting(const std::string &path);
 

@@ -216,13 +216,26 @@ bool DafWriter::readRecord(int number, Record *record)
     return true;
 }
 
+// A write that takes only a part of the record (a file-size limit reached in it) is followed by
+// one for the rest, so that the failure names the reason of the write that failed.
 bool DafWriter::writeRecord(int number, const Record &record)
 {
     const off_t at = static_cast<off_t>(number - 1) * kDafRecordBytes;
-    if (::pwrite(fd_, record.data(), kDafRecordBytes, at) != kDafRecordBytes) {
-        signalError("SPICE(DAFWRITEFAIL)",
-                    "Record " + std::to_string(number) + " of the DAF '" + path_ + "' could not be written.");
-        return false;
+    const std::size_t size = kDafRecordBytes;
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t count = ::pwrite(fd_, record.data() + written, size - written,
+                                       at + static_cast<off_t>(written));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            const int error = count < 0 ? errno : EIO;
+            signalError("SPICE(DAFWRITEFAIL)", "Record " + std::to_string(number) + " of the DAF '" + path_ +
+                                                   "' could not be written: " + std::strerror(error) + ".");
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
     }
     return true;
 }

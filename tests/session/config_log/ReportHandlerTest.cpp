@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -122,17 +123,36 @@ TEST(ReportHandlerTest, WritesTheLogToAFileAndEmptiesIt)
     std::remove(path.c_str());
 }
 
-TEST(ReportHandlerTest, UnwritableFileStillReturnsAndEmptiesTheLog)
+// A file that cannot be written whole is named with the reason, printed and in the log that the
+// writing emptied; the compact text of the messages is answered all the same. A folder of the
+// name and a device stay as they are.
+TEST(ReportHandlerTest, AnUnwritableFileIsNamedWithTheReasonInTheLogItEmptied)
 {
-    ReportHandler handler(0);
-    Reporter reporter("AGE", handler);
-    ::testing::internal::CaptureStdout();
-    reporter.log(MessageInstance::SEVERITY_ERROR, "kept");
-    ::testing::internal::GetCapturedStdout();
-
-    EXPECT_EQ(handler.writeJsonOutput(::testing::TempDir() + "no_such_dir/log.json"),
-              R"([{"module":"AGE","severity":"ERROR","text":"kept","time":""}])");
-    EXPECT_EQ(handler.getErrorJson(), nlohmann::json::array());
+    const std::string folder = ::testing::TempDir() + "report_handler_folder";
+    std::filesystem::create_directories(folder);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {::testing::TempDir() + "no_such_dir/log.json", "No such file or directory"},
+        {folder, "a folder, not a file"},
+        {"/dev/full", "No space left on device"},
+    };
+    for (const auto& testCase : cases) {
+        ReportHandler handler(0);
+        Reporter reporter("AGE", handler);
+        ::testing::internal::CaptureStdout();
+        reporter.log(MessageInstance::SEVERITY_ERROR, "kept");
+        EXPECT_EQ(handler.writeJsonOutput(testCase.path),
+                  R"([{"module":"AGE","severity":"ERROR","text":"kept","time":""}])");
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string error = "Cannot write log file " + testCase.path + ": " + testCase.reason;
+        EXPECT_EQ(handler.getErrorJson(),
+                  nlohmann::json::array({{{"module", "SKIFF"}, {"severity", "ERROR"}, {"text", error}, {"time", ""}}}));
+        EXPECT_NE(printed.find("[ERROR]   <SKIFF>  " + error + " \n"), std::string::npos) << printed;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST(ReportHandlerTest, HelpersWithTheSameNameShareOneModule)

@@ -13,14 +13,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "BusyRunScenario.h"
-#include "ProgramRun.h"
+#include "ForkedCalls.h"
 #include "ScratchDirectory.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
@@ -32,58 +31,25 @@ using nlohmann::json;
 
 const rlim_t FILE_SIZE_LIMIT = 1024;
 
-void writeWhole(int descriptor, const std::string& text)
-{
-    for (std::size_t written = 0; written < text.size();) {
-        const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
-        if (count <= 0) {
-            return;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-}
-
-// The child: the limit, then the session's calls, each answer a line on the pipe.
-[[noreturn]] void runLimitedSession(const fs::path& root, int answers)
-{
-    signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit = {FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    writeWhole(answers, std::string(sgi_init(root.c_str(), (root / "session.json").c_str())) + "\n");
-    writeWhole(answers, std::string(sgi_executeTimeline()) + "\n");
-    writeWhole(answers, std::string(sgi_writeOutputTimeline((root / "OUTPUT/segments.json").c_str(),
-                                                             (root / "OUTPUT/segments.txt").c_str())) +
-                            "\n");
-    sgi_close();
-    _exit(0);
-}
-
 // The answers of the session of root run in a child with the limit; empty when it did not end
 // normally within a minute.
 std::vector<json> answersUnderTheLimit(const fs::path& root, std::string& ending)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return {};
-    }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        runLimitedSession(root, pipeEnds[1]);
-    }
-    close(pipeEnds[1]);
-    const bool normal = waitForChildProcess(child, 60, ending);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t count = read(pipeEnds[0], buffer, sizeof(buffer)); normal && count > 0;
-         count = read(pipeEnds[0], buffer, sizeof(buffer))) {
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(pipeEnds[0]);
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            send(sgi_init(root.c_str(), (root / "session.json").c_str()));
+            send(sgi_executeTimeline());
+            send(sgi_writeOutputTimeline((root / "OUTPUT/segments.json").c_str(),
+                                         (root / "OUTPUT/segments.txt").c_str()));
+            sgi_close();
+        },
+        60);
+    ending = run.ending;
     std::vector<json> answers;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : run.lines) {
         answers.push_back(json::parse(line));
     }
     return answers;
@@ -129,6 +95,7 @@ TEST(FileSizeLimitTest, FilesCutByTheLimitAreErrorsOfTheCallsThatWroteThem)
     EXPECT_EQ(named, cut);
     EXPECT_EQ(others, std::vector<std::string>{"Cannot write runtime error file " +
                                                (root / "OUTPUT/runtime_errors.log").string() + reason});
+
 }
 
 }  // namespace

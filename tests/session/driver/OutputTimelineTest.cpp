@@ -182,8 +182,8 @@ protected:
     SessionScenario scenario;
 };
 
-// The two files are truncated; a path that cannot be opened is named in the log and the
-// answer is success all the same.
+// The two files are truncated; a path that cannot be opened is named with the reason in the log
+// and the answer is success all the same.
 TEST_F(OutputTimelineSessionTest, WritesBothFilesAndReportsUnwritablePaths)
 {
     ASSERT_TRUE(nlohmann::json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()))
@@ -203,8 +203,8 @@ TEST_F(OutputTimelineSessionTest, WritesBothFilesAndReportsUnwritablePaths)
     answer = nlohmann::json::parse(sgi_writeOutputTimeline(nullptr, missing.c_str()));
     EXPECT_TRUE(answer["isSuccessfull"]);
     ASSERT_EQ(answer["log"].size(), 2u);
-    EXPECT_EQ(answer["log"][0]["text"], "Cannot open output file: ");
-    EXPECT_EQ(answer["log"][1]["text"], "Cannot open output file: " + missing);
+    EXPECT_EQ(answer["log"][0]["text"], "Cannot open output file: : No such file or directory");
+    EXPECT_EQ(answer["log"][1]["text"], "Cannot open output file: " + missing + ": No such file or directory");
     EXPECT_EQ(answer["log"][1]["severity"], "ERROR");
 }
 

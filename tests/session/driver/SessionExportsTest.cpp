@@ -148,7 +148,8 @@ TEST_F(SessionExportsTest, RunLoadsTheConfiguredFiles)
                                                        scenario.path("NO_DIR/segments.txt").c_str()));
     EXPECT_TRUE(written["isSuccessfull"]);
     EXPECT_EQ(texts(written, "ERROR"),
-              std::vector<std::string>{"Cannot open output file: " + scenario.path("NO_DIR/segments.txt")});
+              std::vector<std::string>{"Cannot open output file: " + scenario.path("NO_DIR/segments.txt") +
+                                       ": No such file or directory"});
 
     scenario.write("TIMELINE/input_events.evf", "Ref_date: 31-Dec-2029_12:00:00\nStart_time: 0_00:00:00\n"
                                                 "End_time: 1_00:00:00\n0_13:00:00 NO_SUCH_STATE (COUNT = 1)\n");

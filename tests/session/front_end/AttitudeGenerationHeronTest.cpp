@@ -1,6 +1,11 @@
 // The attitude generation engine on the Heron kit: segment timelines built into the
 // generator, the slews of every pair of slew policies, the attitude kernel it writes and the
 // failures of its file operations.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationCounter.h"
 #include "AttitudeGenerationEngine.h"
 #include "DafFile.h"
+#include "FileContents.h"
+#include "ForkedCalls.h"
 #include "FrontEndData.h"
 #include "LoggedLines.h"
 #include "PointingBlock.h"
@@ -319,6 +327,123 @@ TEST_F(AttitudeGenerationHeronTest, OverwrittenKernelHoldsOnlyTheNewTimeline)
         EXPECT_GE(first, laterStart - 1.0);
         EXPECT_LE(last, laterEnd + 1.0);
     }
+}
+
+// A kernel whose writing fails (here cut by a file-size limit, with SIGXFSZ ignored, as "ulimit -f"
+// in a shell that ignores the signal) leaves the earlier kernel of its name as it was, byte for
+// byte, and no file of its own; the failure is named with the reason of the write that failed.
+// The writing runs in a child process, which alone has the limit.
+TEST_F(AttitudeGenerationHeronTest, AKernelWhoseWritingFailsLeavesTheEarlierOneAsItWas)
+{
+    const std::string folder = HeronKit::folder() + "cut";
+    fs::create_directories(folder);
+    const std::string kernel = folder + "/engine.bc";
+    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
+    ::testing::internal::GetCapturedStdout();
+    logged();
+    const std::string earlier = fileContents(kernel);
+    const rlim_t fileSizeLimit = earlier.size() / 2;
+
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            send(std::to_string(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0)));
+            for (const auto& [severity, text] : logged()) {
+                send(severity + " " + text);
+            }
+        },
+        120);
+    ASSERT_EQ(run.ending, "exit status 0");
+    ASSERT_EQ(run.lines.size(), 6u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], "-1");
+    EXPECT_EQ(std::vector<std::string>(run.lines.begin() + 1, run.lines.begin() + 5),
+              (std::vector<std::string>{"INFO Writing Attitude Spice CK File: " + kernel,
+                                        "WARNING CK file already exists", "INFO Overwriting the file: " + kernel,
+                                        "ERROR Cannot write SPICE kernel file: " + kernel}));
+    const std::string reason = "INFO Record * of the DAF '" + kernel + ".*' could not be written: File too large.";
+    EXPECT_TRUE(matches(run.lines[5], reason)) << run.lines[5];
+    EXPECT_TRUE(fileContents(kernel) == earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Memory that runs out while a kernel is written (one allocation failing, at points spread over
+// the writing) answers "Out of memory" and leaves the earlier kernel of its name as it was, byte
+// for byte, no file of its own and no toolkit error.
+TEST_F(AttitudeGenerationHeronTest, MemoryThatRunsOutInTheKernelWritingLeavesTheEarlierOneAsItWas)
+{
+    const std::string folder = HeronKit::folder() + "out_of_memory";
+    fs::create_directories(folder);
+    const std::string kernel = folder + "/engine.bc";
+    const std::string fileName = "engine.bc";
+    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
+    // Writes the kernel with the n-th allocation of the call failing (none for 0); allocations
+    // receives the number the call made.
+    long allocations = 0;
+    const auto writeKernel = [&](long n) {
+        ::testing::internal::CaptureStdout();
+        const long before = heapAllocations();
+        failHeapAllocation(n);
+        const int answer = engine.wrtiteCKFromTimeline(folder, fileName, HeronKit::SPACECRAFT_FRAME_ID, 1.0);
+        failHeapAllocation(0);
+        allocations = heapAllocations() - before;
+        ::testing::internal::GetCapturedStdout();
+        return answer;
+    };
+    ASSERT_EQ(writeKernel(0), 0);
+    const std::string earlier = fileContents(kernel);
+    // A writing over a kernel, into an emptied log, makes as many allocations as every later one.
+    logged();
+    ASSERT_EQ(writeKernel(0), 0);
+    const long writing = allocations;
+    ASSERT_TRUE(fileContents(kernel) == earlier);
+    logged();
+
+    // The first allocation copies the folder's name for the call, before the call.
+    const long points = 12;
+    for (long point = 0; point < points; point++) {
+        const long n = 2 + point * (writing - 2) / (points - 1);
+        EXPECT_EQ(writeKernel(n), -1) << "allocation " << n << " of " << writing;
+        const LogLines lines = logged();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), LogLines::value_type{"ERROR", "Out of memory"}), lines.end())
+            << "allocation " << n << ": " << ::testing::PrintToString(lines);
+        EXPECT_TRUE(fileContents(kernel) == earlier) << "allocation " << n;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "allocation " << n;
+        EXPECT_FALSE(failed_c()) << "allocation " << n;
+    }
+}
+
+// Definitions that cannot be read (here a named pipe, whose reading would wait for a writer) fail
+// the initialisation with an ERROR that names the file and what it is, before the reading message.
+// The initialisation runs in a child process with a time limit.
+TEST_F(AttitudeGenerationHeronTest, ANamedPipeAsTheDefinitionsFailsTheInitialisationWithoutWaiting)
+{
+    HERON_KIT_KERNELS_OR_SKIP(kit);
+    const std::string pipe = HeronKit::folder() + "definitions_pipe.xml";
+    fs::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            ReportHandler childLog(0);
+            AttitudeGenerationEngine fresh(childLog);
+            send(std::to_string(fresh.init(pipe, HERON_EXAMPLE_DIR + "predefined_blocks.xml", "",
+                                           std::vector<fs::path>(kit.begin(), kit.end()), "TilletIF")));
+            for (const auto& [severity, text] : takeModuleLines(childLog, "AGE")) {
+                send(severity + " " + text);
+            }
+        },
+        60);
+    fs::remove(pipe);
+    ASSERT_EQ(run.ending, "exit status 0");
+    ASSERT_GE(run.lines.size(), 4u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], "-1");
+    EXPECT_EQ(std::vector<std::string>(run.lines.end() - 3, run.lines.end()),
+              (std::vector<std::string>{"ERROR Cannot read file " + pipe + ": a named pipe, not a file",
+                                        "INFO Error in reading file: \"" + pipe + "\"",
+                                        "ERROR Attitude Generation Module initialization failed"}));
 }
 
 TEST_F(AttitudeGenerationHeronTest, FileOperationsRefuseMissingFoldersAndForeignEntries)

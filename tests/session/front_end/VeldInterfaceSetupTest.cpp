@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "GeneratorMessagePrinter.h"
+#include "ScratchDirectory.h"
 #include "SlewEstimationEngine.h"
 #include "TimeUtils.h"
 #include "VELD.h"
@@ -79,29 +81,43 @@ TEST_F(VeldInterfaceSetupTest, SetupWithAnyMessageLeavesNoSlewEngine)
     EXPECT_EQ(messages.back(), "INFO |AGE module setup completed");
 }
 
-TEST_F(VeldInterfaceSetupTest, UnreadableInputFilesFailTheirCall)
+// A file that cannot be read fails its call with an ERROR that names it and says why (what the
+// name is when it is not a file), before the reading message.
+TEST_F(VeldInterfaceSetupTest, UnreadableInputFilesFailTheirCallWithTheReason)
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = makeWrapper();
+    const ScratchDirectory scratch("quor_unreadable_inputs_");
     const std::string missing = fixture("missing.xml");
     const std::string folder = fixture("");
+    const std::string dangling = scratch.path() + "/dangling.xml";
+    std::filesystem::create_symlink(missing, dangling);
+    const std::string noSuchFile = "No such file or directory";
     struct Case {
         std::string name;
         std::function<int()> call;
         std::string path;
+        std::string reason;
     };
     const std::vector<Case> cases = {
-        {"fixed definitions", [&]() { return made.initialize(missing, "", HERON_EXAMPLE_DIR + "predefined_blocks.xml", ""); }, missing},
-        {"predefined blocks", [&]() { return made.initialize(HERON_EXAMPLE_DIR + "definitions.xml", "", folder, ""); }, folder},
-        {"events", [&]() { return made.initialiseEvents(missing); }, missing},
+        {"fixed definitions",
+         [&]() { return made.initialize(missing, "", HERON_EXAMPLE_DIR + "predefined_blocks.xml", ""); }, missing,
+         noSuchFile},
+        {"predefined blocks", [&]() { return made.initialize(HERON_EXAMPLE_DIR + "definitions.xml", "", folder, ""); },
+         folder, "a folder, not a file"},
+        {"events", [&]() { return made.initialiseEvents(dangling); }, dangling, noSuchFile},
+        {"device", [&]() { return made.initialiseEvents("/dev/zero"); }, "/dev/zero", "a character device, not a file"},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.name);
         EXPECT_EQ(entry.call(), -1);
-        EXPECT_EQ(loggedMessages(), (std::vector<std::string>{"INFO |Error in reading file: \"" + entry.path + "\""}));
+        EXPECT_EQ(loggedMessages(),
+                  (std::vector<std::string>{"ERROR |Cannot read file " + entry.path + ": " + entry.reason,
+                                            "INFO |Error in reading file: \"" + entry.path + "\""}));
     }
     EXPECT_EQ(made.loadTimeline(missing, nullptr), -1);
     EXPECT_EQ(loggedMessages(), (std::vector<std::string>{"INFO |Loading Attitude Timeline",
+                                                          "ERROR |Cannot read file " + missing + ": " + noSuchFile,
                                                           "INFO |Error in reading file: \"" + missing + "\""}));
 
     // An empty name is the empty text, which the generator reads as no definitions.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "QUORAbortedCall.h"
+#include "QUORFileAccess.h"
 #include "QUORStringUtils.h"
 
 static const char* const QUOR_DEFAULT_DIRECTORY = ".";
@@ -66,6 +67,23 @@ static int32_t QUORNextDirectory(const char** list, char* entry, size_t entrySiz
     return 1;
 }
 
+// Opens the regular file (or link to one) at path for reading without waiting; -1 when it cannot
+// be opened or the name is something else.
+static int QUOROpenInput(const char* path)
+{
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        return -1;
+    }
+    int descriptor = S_ISREG(status.st_mode) ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+                            fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0)) {
+        close(descriptor);
+        descriptor = -1;
+    }
+    return descriptor;
+}
+
 // Only a regular file (or a link to one) is opened, or created for writing. A folder would read
 // as an empty file, a named pipe would keep the opening or the reading waiting for another
 // process, and a device would read without end: each counts as not opened. What the name is
@@ -74,23 +92,16 @@ static int32_t QUORNextDirectory(const char** list, char* entry, size_t entrySiz
 // of memory aborts the call, as any allocation that fails.
 static FILE* QUOROpenPath(const char* path, int32_t mode)
 {
-    struct stat status;
-    if (stat(path, &status) == 0 ? !S_ISREG(status.st_mode) : mode == QUOR_FILE_READ) {
-        return nullptr;
-    }
-    const int flags = mode == QUOR_FILE_WRITE ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    mode_t refusedType = 0;
     errno = 0;
-    const int descriptor = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int descriptor =
+        mode == QUOR_FILE_WRITE ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, &refusedType) : QUOROpenInput(path);
     if (descriptor < 0) {
         QUORAbortOnOpenOutOfMemory();
         return nullptr;
     }
-    FILE* stream = nullptr;
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0) {
-        errno = 0;
-        stream = fdopen(descriptor, mode == QUOR_FILE_WRITE ? "wb" : "rb");
-    }
+    errno = 0;
+    FILE* stream = fdopen(descriptor, mode == QUOR_FILE_WRITE ? "wb" : "rb");
     if (stream == nullptr) {
         const int openError = errno;
         close(descriptor);

@@ -1,0 +1,40 @@
+// Opening the files the library writes without ever waiting, writing to them whole, and telling
+// why a file could not be opened or read. Every output of the library (report files, the runtime
+// error file, the output timeline, the session log file) is opened through QUOROpenOutput.
+#ifndef QUOR_FILE_ACCESS_H
+#define QUOR_FILE_ACCESS_H
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// What an output may be besides a regular file (or a link to one).
+#define QUOR_OUTPUT_FILES_ONLY 0
+#define QUOR_OUTPUT_FILES_AND_DEVICES 1  // also a character device, such as /dev/null
+
+// Creates or empties the regular file at path for writing, or opens the character device of
+// that name when devices are taken, and answers its descriptor, in blocking mode and closed on
+// exec. Nothing else is opened: a named pipe would keep the opening waiting for a reader (and a
+// reader that goes away would end the host with SIGPIPE), a socket cannot be written as a file,
+// and a folder not at all. What the name is is looked at first, and the opening itself does not
+// wait, in case a named pipe came in place of the file in between. Answers -1 when the file
+// cannot be opened: *refusedType then holds the file type bits (S_IFMT) of a name that is
+// something else, errno being 0, or 0 when errno tells why.
+int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType);
+
+// Writes the size bytes of data whole, again after a write that took only a part of them: 0, or
+// the error number of the write that failed. *written tells how many bytes were written.
+int QUORWriteWhole(int descriptor, const char* data, size_t size, size_t* written);
+
+// What a name of the file type (S_IFMT bits) is, when that is not a regular file: "a folder",
+// "a named pipe", "a character device", "a block device", "a socket" or "an entry of an unknown
+// kind".
+const char* QUORFileTypeName(mode_t type);
+
+// Why a file could not be opened or read, as messages give it: what the name is instead of a
+// file ("a named pipe, not a file") when type is not 0, else the system's text of the error.
+std::string QUORFileFailure(int error, mode_t type);
+
+#endif

@@ -1,0 +1,85 @@
+#include "OutputTextFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "QUORAbortedCall.h"
+#include "QUORFileAccess.h"
+
+// Nothing is kept here: keeping a failure may need memory.
+OutputTextFile::~OutputTextFile()
+{
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+bool OutputTextFile::open(const std::string& path)
+{
+    path_ = path;
+    mode_t refusedType = 0;
+    errno = 0;
+    descriptor_ = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType);
+    if (descriptor_ < 0) {
+        QUORAbortOnOpenOutOfMemory();
+        failure_ = QUORFileFailure(errno, refusedType);
+        return false;
+    }
+    struct stat status;
+    if (fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode)) {
+        regular_ = true;
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
+    }
+    return true;
+}
+
+void OutputTextFile::write(const std::string& text)
+{
+    if (descriptor_ < 0 || !failure_.empty()) {
+        return;
+    }
+    std::size_t written = 0;
+    const int error = QUORWriteWhole(descriptor_, text.data(), text.size(), &written);
+    if (error != 0) {
+        fail(error);
+    }
+}
+
+bool OutputTextFile::close()
+{
+    if (descriptor_ >= 0 && ::close(descriptor_) != 0) {
+        fail(errno);
+    }
+    descriptor_ = -1;
+    return failure_.empty();
+}
+
+// A link is followed to the file it names, which is the file written; it is removed only while
+// it is still that file.
+void OutputTextFile::discard()
+{
+    close();
+    if (!regular_) {
+        return;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path_.c_str(), nullptr), &std::free);
+    struct stat status;
+    if (resolved != nullptr && stat(resolved.get(), &status) == 0 && status.st_dev == device_ &&
+        status.st_ino == inode_) {
+        unlink(resolved.get());
+    }
+    regular_ = false;
+}
+
+void OutputTextFile::fail(int error)
+{
+    if (failure_.empty()) {
+        failure_ = std::strerror(error);
+    }
+}

@@ -1,0 +1,49 @@
+#ifndef OUTPUT_TEXT_FILE_H
+#define OUTPUT_TEXT_FILE_H
+
+#include <sys/types.h>
+
+#include <string>
+
+// A text file that a call of the session writes: the output timeline's two files and the
+// session log's file. It is opened without waiting (a folder, a named pipe or a socket of the
+// name is refused, a device such as /dev/null is written), and every failure, of the opening, a
+// write or the close, is kept with the system's reason for the caller to report.
+class OutputTextFile {
+public:
+    OutputTextFile() = default;
+    // Closes a file still open, without keeping a failure.
+    ~OutputTextFile();
+    OutputTextFile(const OutputTextFile&) = delete;
+    OutputTextFile& operator=(const OutputTextFile&) = delete;
+
+    // Creates or empties the file at path, or opens the device of that name; false, with the
+    // reason, when it cannot be opened. One that cannot be opened for want of memory throws
+    // std::bad_alloc.
+    bool open(const std::string& path);
+    // Writes the text after what was written; after a failure nothing more is written.
+    void write(const std::string& text);
+    // Closes the file; false, with the reason of the first failure, when the text could not be
+    // written whole or the close failed.
+    bool close();
+    // Closes the file and removes the regular file it wrote, so that no empty or cut file is
+    // left in place of the text; a device stays.
+    void discard();
+
+    // Whether the file was opened and is not closed yet.
+    bool isOpen() const { return descriptor_ >= 0; }
+    // Why the file could not be opened or written; empty while nothing failed.
+    const std::string& failure() const { return failure_; }
+
+private:
+    void fail(int error);
+
+    int descriptor_ = -1;
+    bool regular_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::string path_;
+    std::string failure_;
+};
+
+#endif

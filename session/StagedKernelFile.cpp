@@ -1,0 +1,107 @@
+#include "StagedKernelFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "SpiceUsr.h"
+
+namespace {
+
+// Room for the toolkit's long error message and its terminating NUL.
+const int TOOLKIT_MESSAGE_SIZE = 1841;
+
+}  // namespace
+
+StagedKernelFile::StagedKernelFile(std::string finalPath) : finalPath_(std::move(finalPath)) {}
+
+// Left while memory ran out or the toolkit signalled an error: the toolkit closes nothing while
+// its error stands, and what it signals cannot be kept here.
+StagedKernelFile::~StagedKernelFile()
+{
+    try {
+        if (handle_ != 0 && !return_c()) {
+            dafcls_c(handle_);
+        }
+    } catch (...) {
+        // The file is removed all the same.
+    }
+    if (!stagedPath_.empty()) {
+        unlink(stagedPath_.c_str());
+    }
+}
+
+// The free name is found by making a file of it (with a random part that no other writer picks),
+// which the toolkit then makes anew, refusing a name that came to exist in between. From then on
+// the name is this kernel's: a kernel that its creation left cut is removed with it.
+bool StagedKernelFile::open(const std::string& internalName)
+{
+    std::string staged = finalPath_ + ".XXXXXX";
+    const int descriptor = mkstemp(staged.data());
+    if (descriptor < 0) {
+        failure_ = std::strerror(errno);
+        return false;
+    }
+    close(descriptor);
+    unlink(staged.c_str());
+    stagedPath_ = staged;
+    SpiceInt handle = 0;
+    ckopn_c(stagedPath_.c_str(), internalName.c_str(), 0, &handle);
+    if (failed_c()) {
+        failure_ = toolkitMessage("SHORT");
+        reset_c();
+        closeAndRemove();
+        return false;
+    }
+    handle_ = handle;
+    return true;
+}
+
+bool StagedKernelFile::commit()
+{
+    ckcls_c(handle_);
+    if (failed_c()) {
+        discard();
+        return false;
+    }
+    handle_ = 0;
+    if (std::rename(stagedPath_.c_str(), finalPath_.c_str()) != 0) {
+        failure_ = std::strerror(errno);
+        closeAndRemove();
+        return false;
+    }
+    stagedPath_.clear();
+    return true;
+}
+
+void StagedKernelFile::discard()
+{
+    if (failed_c()) {
+        failure_ = toolkitMessage("LONG");
+        reset_c();
+    }
+    closeAndRemove();
+}
+
+// A close that fails is not told: the file is removed all the same.
+void StagedKernelFile::closeAndRemove()
+{
+    if (handle_ != 0) {
+        dafcls_c(handle_);
+        reset_c();
+        handle_ = 0;
+    }
+    unlink(stagedPath_.c_str());
+    stagedPath_.clear();
+}
+
+std::string StagedKernelFile::toolkitMessage(const char* option)
+{
+    char message[TOOLKIT_MESSAGE_SIZE] = "";
+    getmsg_c(option, sizeof message, message);
+    return message;
+}

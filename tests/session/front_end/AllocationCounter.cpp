@@ -1,0 +1,2 @@
+// The allocation counter of the attitude front end's test executable.
+#include "AllocationCounterDefinitions.h"
