@@ -182,9 +182,9 @@ private:
     template <typename LibraryCall>
     PhaseOutcome callPhase(LibraryCall libraryCall)
     {
-        const int errorsBefore = record_.errors();
+        const SessionRecord::Counts before = record_.counts();
         const nlohmann::json answer = callLibrary(libraryCall);
-        return record_.phaseOutcome(answer, errorsBefore);
+        return record_.phaseOutcome(answer, before);
     }
 
     // Writes every message of the session, each printed when the library wrote it.

@@ -22,7 +22,7 @@
 namespace quorrun {
 
 // How one call of the library ended.
-enum class PhaseOutcome { ok, completedWithErrors, failed };
+enum class PhaseOutcome { ok, completedWithErrors, completedWithReportFilesNotCreated, failed };
 
 inline const char* phaseOutcomeText(PhaseOutcome outcome)
 {
@@ -31,6 +31,8 @@ inline const char* phaseOutcomeText(PhaseOutcome outcome)
         return "ok";
     case PhaseOutcome::completedWithErrors:
         return "completed with errors";
+    case PhaseOutcome::completedWithReportFilesNotCreated:
+        return "completed with report files not created";
     case PhaseOutcome::failed:
         break;
     }
@@ -57,10 +59,17 @@ public:
         return message;
     }
 
+    // What the record has counted up to now, for the outcome of the call that follows.
+    struct Counts {
+        int errors;
+        int reportFilesNotCreated;
+    };
+    Counts counts() const { return {errors(), reportFilesNotCreated_}; }
+
     // The outcome of a call from its answer, its messages taken before: failure when the answer
     // is missing, malformed or says so; completed with errors when the call's messages held an
-    // ERROR or FATAL one.
-    PhaseOutcome phaseOutcome(const nlohmann::json& answer, int errorsBefore)
+    // ERROR or FATAL one, or else with report files not created when they said so.
+    PhaseOutcome phaseOutcome(const nlohmann::json& answer, const Counts& before)
     {
         if (!answer.is_object()) {
             ++hostErrors_;
@@ -70,7 +79,11 @@ public:
         if (success == answer.end() || !success->is_boolean() || !success->get<bool>()) {
             return PhaseOutcome::failed;
         }
-        return errors() > errorsBefore ? PhaseOutcome::completedWithErrors : PhaseOutcome::ok;
+        if (errors() > before.errors) {
+            return PhaseOutcome::completedWithErrors;
+        }
+        return reportFilesNotCreated_ > before.reportFilesNotCreated ? PhaseOutcome::completedWithReportFilesNotCreated
+                                                                    : PhaseOutcome::ok;
     }
 
     // Writes every message of the session to the file, as the library writes its session log
@@ -135,7 +148,7 @@ public:
 
 private:
     // The library's texts about a file of the run that it could not create or write whole, each
-    // followed by the path, and by ": <reason>" when it could not write it.
+    // followed by the path and ": <reason>".
     inline static const std::string REPORT_FILE_NOT_CREATED = "Cannot create report file ";
     inline static const std::string REPORT_FILE_NOT_WRITTEN = "Cannot write report file ";
     inline static const std::string RUNTIME_FILE_NOT_WRITTEN = "Cannot write runtime error file ";
@@ -151,7 +164,7 @@ private:
     static FileAndReason namedFile(const std::string& text, const std::string& lead)
     {
         const std::string rest = text.substr(lead.size());
-        const std::size_t reasonStart = lead == REPORT_FILE_NOT_CREATED ? std::string::npos : rest.rfind(": ");
+        const std::size_t reasonStart = rest.rfind(": ");
         if (reasonStart == std::string::npos) {
             return {rest, ""};
         }

@@ -363,22 +363,53 @@ TEST_F(QuorRunTest, FailedStartPrintsEachMessageOnce)
     }
 }
 
-// A report file that cannot be created loses results: the run fails. Its path is printed and
-// logged without the "./" and the doubled slash of the library's text, which the runtime error
-// file keeps.
+// A report file that cannot be created loses results: the run fails, and the line of the execute
+// phase says so (it said "ok"). The warning gives the reason (it gave none): a folder, a named
+// pipe or a link to one of the name, which stays as it was and holds up nothing. Its path is
+// printed and logged without the "./" and the doubled slash of the library's text, which the
+// runtime error file keeps.
 TEST_F(QuorRunTest, ReportFileThatCannotBeCreatedFailsTheRun)
 {
-    fs::create_directories(reportFolder() / "modes.out");
-    EXPECT_EQ(run(), 1) << out_ << err_;
-    EXPECT_EQ(lastLineOf(out_), summary("0 errors, 1 warning, 0 conflicts, 1 report file not created"));
-    const std::vector<std::string> lines = linesOf(out_);
-    const std::string path = fs::absolute(reportFolder()).string() + "/modes.out";
-    const std::string warning = "[WARNING] <TimelineExecutor>  Cannot create report file " + path + " ";
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1) << out_;
-    EXPECT_EQ(loggedLines(), printedMessages());
-    const std::string runtimeErrors = fileContents((reportFolder() / "runtime_errors.log").string());
-    const std::string libraryPath = fs::absolute(reportFolder()).string() + "/.//modes.out";
-    EXPECT_NE(runtimeErrors.find("Cannot create report file " + libraryPath), std::string::npos) << runtimeErrors;
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"folder", "Is a directory"},
+        {"named pipe", "Is a named pipe, not a regular file"},
+        {"link to a named pipe", "Is a named pipe, not a regular file"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        const fs::path modes = reportFolder() / "modes.out";
+        fs::create_directories(reportFolder());
+        if (testCase.reason == "Is a directory") {
+            fs::create_directories(modes);
+        } else {
+            ASSERT_EQ(mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+            if (testCase.name == std::string("named pipe")) {
+                fs::rename(folder_ / "pipe", modes);
+            } else {
+                fs::create_symlink(folder_ / "pipe", modes);
+            }
+        }
+        EXPECT_EQ(run(arguments(), {}, {}, std::chrono::seconds(60)), 1) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(lastLineOf(out_), summary("0 errors, 1 warning, 0 conflicts, 1 report file not created"));
+        const std::vector<std::string> lines = linesOf(out_);
+        const std::string executeLine = "[2/5] execute timeline: completed with report files not created";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), executeLine), 1) << out_;
+        const std::string path = fs::absolute(reportFolder()).string() + "/modes.out";
+        const std::string warning =
+            "[WARNING] <TimelineExecutor>  Cannot create report file " + path + ": " + testCase.reason + " ";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1) << out_;
+        EXPECT_EQ(loggedLines(), printedMessages()) << testCase.name;
+        const std::string runtimeErrors = fileContents((reportFolder() / "runtime_errors.log").string());
+        const std::string libraryPath = fs::absolute(reportFolder()).string() + "/.//modes.out";
+        EXPECT_NE(runtimeErrors.find("Cannot create report file " + libraryPath + ": " + testCase.reason),
+                  std::string::npos)
+            << runtimeErrors;
+        EXPECT_TRUE(testCase.reason == "Is a directory" ? fs::is_directory(modes) : fs::is_fifo(modes))
+            << testCase.name;
+    }
 }
 
 // Under a file-size limit (ulimit -f, with SIGXFSZ ignored) every file cut short fails the run
