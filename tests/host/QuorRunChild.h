@@ -64,21 +64,22 @@ struct ResourceLimit {
 
 class QuorRunChild {
 public:
-    // Starts quor-run with the arguments in the working directory; its standard output goes to
-    // a pipe (read with readLine) or, with outputFile, to that file; its standard error goes to
-    // errorFile, or with standard output when errorFile is empty. The ignored signals are set to
-    // be ignored in the child, as a shell does for a background job, and the limits are set as
-    // the child's own (soft) limits.
+    // Starts quor-run (or the program, a test build of it) with the arguments in the working
+    // directory; its standard output goes to a pipe (read with readLine) or, with outputFile, to
+    // that file; its standard error goes to errorFile, or with standard output when errorFile is
+    // empty. Every signal is at its default in the child, as in a shell, except the ignored
+    // signals, which are set to be ignored, as a shell does for a background job; the limits are
+    // set as the child's own (soft) limits, as ulimit sets them.
     QuorRunChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const std::string& errorFile, const std::string& outputFile = "",
-                 const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {})
+                 const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {},
+                 std::string program = QUOR_RUN_PATH)
     {
         int outputPipe[2] = {-1, -1};
         if (outputFile.empty() && pipe(outputPipe) != 0) {
             return;
         }
         std::vector<char*> argv;
-        std::string program = QUOR_RUN_PATH;
         argv.push_back(program.data());
         std::vector<std::string> copies = arguments;
         for (std::string& argument : copies) {
@@ -95,8 +96,15 @@ public:
                 (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)) {
                 _exit(127);
             }
-            if (outputPipe[0] >= 0) {
-                close(outputPipe[0]);
+            // The child holds standard output and error only once each, as a program that a shell
+            // starts does.
+            for (const int descriptor : {output, error, outputPipe[0]}) {
+                if (descriptor > STDERR_FILENO) {
+                    close(descriptor);
+                }
+            }
+            for (int signal = 1; signal < NSIG; ++signal) {
+                std::signal(signal, SIG_DFL);
             }
             for (const int signal : ignoredSignals) {
                 std::signal(signal, SIG_IGN);
