@@ -4,6 +4,7 @@
 #ifndef QUOR_RUN_CHILD_H
 #define QUOR_RUN_CHILD_H
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -67,9 +68,11 @@ public:
     // Starts quor-run (or the program, a test build of it) with the arguments in the working
     // directory; its standard output goes to a pipe (read with readLine) or, with outputFile, to
     // that file; its standard error goes to errorFile, or with standard output when errorFile is
-    // empty. Every signal is at its default in the child, as in a shell, except the ignored
-    // signals, which are set to be ignored, as a shell does for a background job; the limits are
-    // set as the child's own (soft) limits, as ulimit sets them.
+    // empty. As a program that a shell starts, the child has no other descriptor open than its
+    // standard streams and those that its arguments name as /dev/fd/<n> (as "<(...)" passes
+    // them), and every signal at its default, except the ignored signals, which are set to be
+    // ignored, as a shell does for a background job; the limits are set as the child's own (soft)
+    // limits, as ulimit sets them.
     QuorRunChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const std::string& errorFile, const std::string& outputFile = "",
                  const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {},
@@ -86,6 +89,7 @@ public:
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
+        const std::vector<int> named = namedDescriptors(arguments);
         pid_ = fork();
         if (pid_ == 0) {
             const int output =
@@ -96,13 +100,7 @@ public:
                 (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)) {
                 _exit(127);
             }
-            // The child holds standard output and error only once each, as a program that a shell
-            // starts does.
-            for (const int descriptor : {output, error, outputPipe[0]}) {
-                if (descriptor > STDERR_FILENO) {
-                    close(descriptor);
-                }
-            }
+            closeOtherDescriptors(named);
             for (int signal = 1; signal < NSIG; ++signal) {
                 std::signal(signal, SIG_DFL);
             }
@@ -204,6 +202,33 @@ public:
     }
 
 private:
+    // The descriptors that the arguments name as /dev/fd/<n>, in increasing order.
+    static std::vector<int> namedDescriptors(const std::vector<std::string>& arguments)
+    {
+        static const std::string lead = "/dev/fd/";
+        std::vector<int> named;
+        for (const std::string& argument : arguments) {
+            if (argument.rfind(lead, 0) == 0) {
+                named.push_back(std::stoi(argument.substr(lead.size())));
+            }
+        }
+        std::sort(named.begin(), named.end());
+        return named;
+    }
+
+    // In the child: closes every descriptor above standard error but the named ones.
+    static void closeOtherDescriptors(const std::vector<int>& named)
+    {
+        unsigned int first = STDERR_FILENO + 1;
+        for (const int descriptor : named) {
+            if (static_cast<unsigned int>(descriptor) > first) {
+                close_range(first, static_cast<unsigned int>(descriptor) - 1, 0);
+            }
+            first = std::max(first, static_cast<unsigned int>(descriptor) + 1);
+        }
+        close_range(first, ~0U, 0);
+    }
+
     void end(int waitStatus)
     {
         ended_ = true;
