@@ -10,8 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "../host/CallOutputReader.h"
 #include "../host/SessionRecord.h"
@@ -80,10 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         now += std::chrono::milliseconds(333);
         keep(reader.newMessages(now));
     }
-    nlohmann::json logEntries = nlohmann::json::array();
+    std::vector<quorrun::SessionMessage> logEntries;
     for (std::size_t entry = 0; entry < choice % 4; ++entry) {
-        const std::string text = input.substr(std::min(entry, split), split - std::min(entry, split));
-        logEntries.push_back({{"module", "ISE"}, {"severity", "ERROR"}, {"text", text}});
+        quorrun::SessionMessage message;
+        message.module = "ISE";
+        message.severity = "ERROR";
+        message.text = input.substr(std::min(entry, split), split - std::min(entry, split));
+        logEntries.push_back(message);
     }
     keep(reader.lastMessages(logEntries));
     record.summaryLine("no report files");

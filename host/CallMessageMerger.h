@@ -6,7 +6,8 @@
 //   reader's messages once more after a failed description. A copy is merged into the engine
 //   message of the same text, which keeps its own severity, module, file and line.
 // - The engine writes a message before the library copies it. A message of the runtime error
-//   file that a copy finds takes the copy's place; the others come after the printed blocks that
+//   file that a copy finds takes the copy's place, after the messages that the file holds before
+//   it (the order in which the engine wrote them); the others come after the printed blocks that
 //   were read with them.
 // - Only such copies are merged: a message that the engine writes again (the same warning at
 //   three times of the run) is kept each time, as the engine's output holds it.
@@ -124,19 +125,22 @@ private:
 
     // Merges a copy into the first engine message of its text that no copy of its kind took yet:
     // among those placed so far, else among the runtime error file's, whose block then takes
-    // the copy's place. False when there is none.
+    // the copy's place with the blocks before it in the file. False when there is none.
     bool claimCopy(const std::string& text, CopyKind kind)
     {
         if (claimPlaced(text, kind)) {
             return true;
         }
-        for (PendingBlock& pending : pendingRuntimeBlocks_) {
+        for (std::size_t found = 0; found < pendingRuntimeBlocks_.size(); ++found) {
+            const PendingBlock& pending = pendingRuntimeBlocks_[found];
             if (pending.placed || pending.block.kind != OutputBlock::Kind::engineMessages) {
                 continue;
             }
             for (const SessionMessage& message : pending.block.messages) {
                 if (message.text == text) {
-                    takeRuntimeBlock(pending);
+                    for (std::size_t block = 0; block <= found; ++block) {
+                        takeRuntimeBlock(pendingRuntimeBlocks_[block]);
+                    }
                     return claimPlaced(text, kind);
                 }
             }

@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "CallMessageMerger.h"
 #include "EngineOutputParser.h"
 #include "SessionMessage.h"
@@ -55,7 +53,7 @@ public:
 
     // After the call: the rest of what it wrote, and the entries of the session log that it
     // handed out but did not print (the last ones, as their printed lines are read in order).
-    std::vector<SessionMessage> lastMessages(const nlohmann::json& logEntries)
+    std::vector<SessionMessage> lastMessages(const std::vector<SessionMessage>& logEntries)
     {
         readCapture();
         if (!partialLine_.empty()) {
@@ -66,11 +64,8 @@ public:
         printed_.parser.closeOpenBlock();
         runtime_.parser.closeOpenBlock();
         std::vector<SessionMessage> messages = placeCompleteBlocks();
-        if (logEntries.is_array()) {
-            for (std::size_t entry = printed_.parser.logLinesTaken(); entry < logEntries.size(); ++entry) {
-                const SessionMessage message = SessionMessage::fromLogEntry(logEntries[entry]);
-                merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {message}});
-            }
+        for (std::size_t entry = printed_.parser.logLinesTaken(); entry < logEntries.size(); ++entry) {
+            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {logEntries[entry]}});
         }
         for (SessionMessage& message : merger_.takeShownMessages()) {
             messages.push_back(std::move(message));

@@ -8,12 +8,17 @@
 // wrote up to then, writes the notice of the interruption in that stage (see InterruptNotice)
 // and ends quor-run with INTERRUPTED_EXIT_STATUS. A signal that the caller set to be ignored
 // stays ignored. A reader of standard output that goes away (the same Ctrl-C ends a tee behind
-// quor-run) does not end the run: SIGPIPE is ignored. When the library ends the process during
-// a call (a Fatal message of the engine core, or a sanitizer's report), what the call wrote is
-// printed as well.
+// quor-run) does not end the run: SIGPIPE is ignored. Nor does a file-size limit (ulimit -f):
+// SIGXFSZ is ignored, so that a write past the limit fails as any write error does and is
+// reported. When the library ends the process during a call (a Fatal message of the engine core,
+// or a sanitizer's report), what the call wrote is printed as well.
 //
-// The state is made once and never released, so that the thread, the exit handler and the
-// sanitizer's callback never meet a destroyed object while the process ends.
+// quor-run that runs out of memory says so once, in one line written without allocating, and
+// counts it as an error of its own; no exception leaves the thread.
+//
+// The state is made once, in storage of its own (it needs no memory, which may have run out), and
+// never released, so that the thread, the exit handler and the sanitizer's callback never meet a
+// destroyed object while the process ends.
 #ifndef QUOR_RUN_CALL_WATCHER_H
 #define QUOR_RUN_CALL_WATCHER_H
 
@@ -35,8 +40,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "CallOutputReader.h"
 #include "InterruptNotice.h"
 #include "OutputCapture.h"
@@ -52,23 +55,23 @@ class CallWatcher {
 public:
     static constexpr std::chrono::milliseconds LOOK_INTERVAL{50};
 
-    // Starts the thread, then installs the handlers of SIGINT and SIGTERM; called first of all.
-    // Without the thread (the system has no memory or no thread left for it), each call's
+    // Starts the thread, then installs the handlers of SIGINT and SIGTERM; called first of all,
+    // before quor-run writes anything (the library writes nothing while it is loaded). Without
+    // the thread (the system has no memory, no thread or no descriptor left for it), each call's
     // messages are printed at its end, and the two signals end quor-run as they end any program.
     static void start()
     {
         std::signal(SIGPIPE, SIG_IGN);
-        State& watcher = state();
-        if (pipe2(watcher.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            return;
-        }
+        std::signal(SIGXFSZ, SIG_IGN);
         std::atexit(finishCallAtExit);
         // In a build with the sanitizers, a report of theirs ends the process without exit
         // handlers.
         if (__sanitizer_set_death_callback != nullptr) {
             __sanitizer_set_death_callback(finishCallAtExit);
         }
-        const std::string problem = startThread();
+        State& watcher = state();
+        const std::string problem = pipe2(watcher.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0 ? startThread()
+                                                                                         : std::strerror(errno);
         if (!problem.empty()) {
             printErrorLine("quor-run: no thread to print messages as they come (" + problem +
                            "); each call's messages follow its end");
@@ -134,10 +137,28 @@ public:
 
     // The call has ended: the rest of its messages, with the session log's entries that it
     // handed out.
-    static void finish(const nlohmann::json& logEntries)
+    static void finish(const std::vector<SessionMessage>& logEntries)
     {
         const std::lock_guard<std::timed_mutex> lock(state().mutex);
         finishCall(logEntries);
+    }
+
+    // quor-run ran out of memory outside a call: counted in the record and said once.
+    static void noteOutOfMemory(SessionRecord& record)
+    {
+        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        record.countOutOfMemory();
+        printOutOfMemory();
+    }
+
+    // Writes "quor-run: out of memory" on standard error, once however often memory ran out,
+    // without allocating.
+    static void printOutOfMemory()
+    {
+        static std::atomic<bool> printed{false};
+        if (!printed.exchange(true)) {
+            OutputCapture::writeAll(OutputCapture::realStandardError(), "quor-run: out of memory\n");
+        }
     }
 
 private:
@@ -156,7 +177,8 @@ private:
 
     static State& state()
     {
-        static State* const watcher = new State();
+        alignas(State) static unsigned char storage[sizeof(State)];
+        static State* const watcher = new (storage) State();
         return *watcher;
     }
 
@@ -206,7 +228,7 @@ private:
     {
         State& watcher = state();
         watcher.mutex.lock();
-        finishCall(nlohmann::json::array());
+        finishCall({});
         try {
             const std::string folder = watcher.reportFolder ? watcher.reportFolder(stage) : std::string();
             OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNotice(stage, folder) + "\n");
@@ -226,12 +248,12 @@ private:
             return;
         }
         OutputCapture::flushStandardStreams();
-        finishCall(nlohmann::json::array());
+        finishCall({});
         watcher.mutex.unlock();
     }
 
     // With the lock held.
-    static void finishCall(const nlohmann::json& logEntries)
+    static void finishCall(const std::vector<SessionMessage>& logEntries)
     {
         State& watcher = state();
         if (watcher.reader != nullptr) {
@@ -252,7 +274,8 @@ private:
     }
 
     // With the lock held: keeps and prints the messages that the reading gives. A failure of
-    // quor-run's own (no memory left) is one line on standard error and counts as an error.
+    // quor-run's own (no memory left) is one line on standard error, written without
+    // allocating, and counts as an error; the messages of the reading are lost.
     template <typename Reading>
     static void printAndKeep(Reading reading)
     {
@@ -261,10 +284,14 @@ private:
             for (const SessionMessage& message : reading()) {
                 writeOutput(watcher.record->take(message).printedLine() + "\n");
             }
+        } catch (const std::bad_alloc&) {
+            watcher.record->countOutOfMemory();
+            printOutOfMemory();
         } catch (const std::exception& exception) {
-            const std::string problem = exception.what();
-            OutputCapture::writeAll(OutputCapture::realStandardError(),
-                                    "quor-run: cannot read the library's output: " + problem + "\n");
+            const int error = OutputCapture::realStandardError();
+            OutputCapture::writeAll(error, "quor-run: cannot read the library's output: ");
+            OutputCapture::writeAll(error, exception.what());
+            OutputCapture::writeAll(error, "\n");
             watcher.record->countHostError();
         }
     }

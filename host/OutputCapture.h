@@ -5,6 +5,7 @@
 #ifndef QUOR_RUN_OUTPUT_CAPTURE_H
 #define QUOR_RUN_OUTPUT_CAPTURE_H
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorrun {
@@ -23,10 +25,19 @@ public:
     // before anything is printed.
     static void lineBufferStandardOutput() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
 
-    // Makes the capture file (a temporary file without a name) and keeps the real standard
-    // output and error. Empty when ready; otherwise why not.
+    // Keeps the real standard output and error aside, then makes the capture file (a temporary
+    // file without a name). Empty when ready; otherwise why not: without its copies of standard
+    // output and error (no descriptor left), quor-run would lose its own lines in the capture.
     static std::string open()
     {
+        realOutput_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (realOutput_ < 0) {
+            return std::string("cannot keep standard output aside: ") + std::strerror(errno);
+        }
+        realError_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (realError_ < 0) {
+            return std::string("cannot keep standard error aside: ") + std::strerror(errno);
+        }
         std::error_code error;
         std::string name = (std::filesystem::temp_directory_path(error) / "quor-run-capture-XXXXXX").string();
         if (error) {
@@ -37,8 +48,6 @@ public:
             return "cannot make a temporary file " + name + ": " + std::strerror(errno);
         }
         unlink(name.c_str());
-        realOutput_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-        realError_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
         return "";
     }
 
@@ -77,18 +86,26 @@ public:
     }
 
     // Appends what the file holds from the offset on to the text; answers the offset after it.
+    // It is read straight into the text, grown by what the file holds beyond the offset, so that
+    // no buffer takes room on a small stack (ulimit -s), nor more memory than the text needs.
     static std::size_t readFrom(int descriptor, std::size_t offset, std::string& text)
     {
-        char buffer[BUFFER_SIZE];
         for (;;) {
-            const ssize_t count = pread(descriptor, buffer, sizeof(buffer), static_cast<off_t>(offset));
+            struct stat status {};
+            if (fstat(descriptor, &status) != 0 || static_cast<std::size_t>(status.st_size) <= offset) {
+                return offset;
+            }
+            const std::size_t start = text.size();
+            const std::size_t wanted = std::min(static_cast<std::size_t>(status.st_size) - offset, READ_SIZE);
+            text.resize(start + wanted);
+            const ssize_t count = pread(descriptor, text.data() + start, wanted, static_cast<off_t>(offset));
+            text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
             if (count < 0 && errno == EINTR) {
                 continue;
             }
             if (count <= 0) {
                 return offset;
             }
-            text.append(buffer, static_cast<std::size_t>(count));
             offset += static_cast<std::size_t>(count);
         }
     }
@@ -125,7 +142,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t BUFFER_SIZE = 65536;
+    static constexpr std::size_t READ_SIZE = 65536;
 
     inline static int captureDescriptor_ = -1;
     inline static int realOutput_ = -1;

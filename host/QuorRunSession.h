@@ -1,7 +1,9 @@
 // One session of quor-run, phase by phase, through the library's exported functions: each call
 // runs with its output captured (OutputCapture) and read while it runs, so that each message is
 // printed once and kept (SessionRecord) as the library writes it (CallWatcher); the phase line
-// follows the call. A phase runs only when the one before it answered success.
+// follows the call. A phase runs only when the one before it answered success. The record of the
+// session is the caller's, which prints its summary line also when quor-run runs out of memory
+// during the session.
 #ifndef QUOR_RUN_SESSION_H
 #define QUOR_RUN_SESSION_H
 
@@ -11,8 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "CallAnswer.h"
 #include "CallOutputReader.h"
 #include "CallWatcher.h"
 #include "CountedText.h"
@@ -22,16 +23,17 @@
 #include "ReportFolderLocator.h"
 #include "RuntimeErrorFile.h"
 #include "SessionExports.h"
-#include "SessionFileOutputs.h"
+#include "SessionFilePaths.h"
 #include "SessionRecord.h"
 
 namespace quorrun {
 
 class QuorRunSession {
 public:
-    QuorRunSession(const QuorRunArguments& arguments, const SessionFileOutputs& outputs)
+    QuorRunSession(const QuorRunArguments& arguments, const SessionFilePaths& outputs, SessionRecord& record)
         : arguments_(arguments),
           outputs_(outputs),
+          record_(record),
           runtimeErrorFile_(outputs.runtimeErrorFile),
           reportFolderLocator_(outputs.reportFolder, outputs.runtimeErrorFile)
     {
@@ -54,9 +56,9 @@ public:
 
         CallWatcher::setReportFolder([this](RunStage stage) { return interruptedReportFolder(stage); });
         const bool started =
-            runPhase(1, "init", [&] { return answerOf(sgi_init(root.c_str(), sessionFile.c_str())); });
+            runPhase(1, "init", [&] { return CallAnswer::read(sgi_init(root.c_str(), sessionFile.c_str())); });
         const PhaseOutcome execution =
-            started ? callPhase([] { return answerOf(sgi_executeTimeline()); }) : PhaseOutcome::failed;
+            started ? callPhase([] { return CallAnswer::read(sgi_executeTimeline()); }) : PhaseOutcome::failed;
         // The report files are complete before the phase line says so.
         reportFiles_ = reportFolderLocator_.locate();
         CallWatcher::endRun();
@@ -68,7 +70,7 @@ public:
             removeEarlierFile(jsonPath);
             removeEarlierFile(textPath);
             runPhase(3, "write output timeline",
-                     [&] { return answerOf(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
+                     [&] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
         } else {
             printPhase(3, "write output timeline", "skipped");
         }
@@ -77,7 +79,7 @@ public:
         const std::size_t messagesBeforeClose = record_.messageCount();
         callLibrary([] {
             sgi_close();
-            return nlohmann::json();
+            return CallAnswer();
         });
         // Messages that the library's release still wrote belong in the session log as well.
         if (logWritten && record_.messageCount() != messagesBeforeClose) {
@@ -87,8 +89,6 @@ public:
         printWritten(libraryFiles, logWritten ? logPath : "");
     }
 
-    const SessionRecord& record() const { return record_; }
-
     // The end of the summary line: where the report files of this run are, if it wrote any.
     std::string reportFilesText() const
     {
@@ -97,11 +97,6 @@ public:
 
 private:
     static const int PHASES = 5;
-
-    static nlohmann::json answerOf(const char* answerText)
-    {
-        return nlohmann::json::parse(answerText != nullptr ? answerText : "", nullptr, false);
-    }
 
     static void printPhase(int phase, const char* name, const char* outcome)
     {
@@ -143,7 +138,7 @@ private:
     // Calls the library with its output captured and followed, so that each of its messages is
     // printed and kept as it comes; the last ones after the call. Answers what the call answered.
     template <typename LibraryCall>
-    nlohmann::json callLibrary(LibraryCall libraryCall)
+    CallAnswer callLibrary(LibraryCall libraryCall)
     {
         const auto readCapture = [](std::size_t offset, std::string& text) {
             return OutputCapture::readFrom(offset, text);
@@ -151,17 +146,16 @@ private:
         CallOutputReader reader(readCapture, [this] { return runtimeErrorFile_.takeNewLines(); });
         OutputCapture::begin();
         CallWatcher::follow(reader, record_);
-        nlohmann::json answer;
+        CallAnswer answer;
         try {
             answer = libraryCall();
         } catch (...) {
             OutputCapture::end();
-            CallWatcher::finish(nlohmann::json::array());
+            CallWatcher::finish({});
             throw;
         }
         const bool captured = OutputCapture::end();
-        const nlohmann::json noEntries = nlohmann::json::array();
-        CallWatcher::finish(answer.is_object() ? answer.value("log", noEntries) : noEntries);
+        CallWatcher::finish(answer.log);
         if (!captured) {
             CallWatcher::printErrorLine("quor-run: cannot keep all that the library printed during the call (its "
                                         "temporary file could not be written): messages are missing");
@@ -182,9 +176,9 @@ private:
     template <typename LibraryCall>
     PhaseOutcome callPhase(LibraryCall libraryCall)
     {
-        const int errorsBefore = record_.errors();
-        const nlohmann::json answer = callLibrary(libraryCall);
-        return record_.phaseOutcome(answer, errorsBefore);
+        const SessionRecord::Counts before = record_.counts();
+        const CallAnswer answer = callLibrary(libraryCall);
+        return record_.phaseOutcome(answer, before);
     }
 
     // Writes every message of the session, each printed when the library wrote it.
@@ -244,8 +238,8 @@ private:
     }
 
     QuorRunArguments arguments_;
-    SessionFileOutputs outputs_;
-    SessionRecord record_;
+    SessionFilePaths outputs_;
+    SessionRecord& record_;
     RuntimeErrorFile runtimeErrorFile_;
     ReportFolderLocator reportFolderLocator_;
     // Where the run wrote its report files, once it has run.

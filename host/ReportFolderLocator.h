@@ -8,11 +8,15 @@
 #ifndef QUOR_RUN_REPORT_FOLDER_LOCATOR_H
 #define QUOR_RUN_REPORT_FOLDER_LOCATOR_H
 
+#include <dirent.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 namespace quorrun {
 
@@ -53,7 +57,9 @@ public:
     }
 
 private:
-    using FileTimes = std::map<std::filesystem::path, std::filesystem::file_time_type>;
+    // When a file was last written: seconds and nanoseconds.
+    using WrittenTime = std::pair<long long, long>;
+    using FileTimes = std::map<std::filesystem::path, WrittenTime>;
 
     static std::filesystem::path currentFolder()
     {
@@ -70,17 +76,25 @@ private:
         return found;
     }
 
+    // The folder is read with the system's calls: the standard library's iteration over a folder
+    // ends the process when memory runs out on the way.
     void addFiles(const std::filesystem::path& folder, FileTimes& found, bool withSubfolders) const
     {
-        std::error_code error;
-        for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-             entry.increment(error)) {
-            std::error_code ignored;
-            const std::filesystem::file_status status = entry->symlink_status(ignored);
-            if (std::filesystem::is_regular_file(status) && !isRuntimeErrorFile(entry->path())) {
-                found.emplace(entry->path(), entry->last_write_time(ignored));
-            } else if (withSubfolders && std::filesystem::is_directory(status)) {
-                addFiles(entry->path(), found, false);
+        const std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(folder.c_str()), closedir);
+        if (!entries) {
+            return;
+        }
+        for (const dirent* entry = readdir(entries.get()); entry != nullptr; entry = readdir(entries.get())) {
+            const std::string name = entry->d_name;
+            const std::filesystem::path path = folder / name;
+            struct stat status {};
+            if (name == "." || name == ".." || lstat(path.c_str(), &status) != 0) {
+                continue;
+            }
+            if (S_ISREG(status.st_mode) && !isRuntimeErrorFile(path)) {
+                found.emplace(path, WrittenTime{status.st_mtim.tv_sec, status.st_mtim.tv_nsec});
+            } else if (withSubfolders && S_ISDIR(status.st_mode)) {
+                addFiles(path, found, false);
             }
         }
     }

@@ -7,9 +7,10 @@
 #include <string>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
+#include "JsonDocument.h"
 #include "JsonText.h"
+#include "JsonTextWriter.h"
 
 namespace quorrun {
 
@@ -23,7 +24,8 @@ struct SessionMessage {
     // A line of output in no known form: printed as it came, kept as INFO without a module.
     bool verbatim = false;
 
-    static SessionMessage fromLogEntry(const nlohmann::json& entry)
+    // An entry of the library's session log, as its answers hand it out.
+    static SessionMessage fromLogEntry(const quorng::JsonValue& entry)
     {
         SessionMessage message;
         message.severity = jsonTextMember(entry, "severity");
@@ -42,18 +44,28 @@ struct SessionMessage {
         return message;
     }
 
-    // The entry of session_log.json: the keys of the library's session log, with "file" and
-    // "line" where the engine names them.
-    nlohmann::json logEntry() const
+    // Writes the entry of session_log.json: the keys of the library's session log, with "file" and
+    // "line" where the engine names them, in the order of the keys, as the library writes them.
+    void writeLogEntry(JsonTextWriter& json) const
     {
-        nlohmann::json entry = {{"module", module}, {"severity", severity}, {"text", text}, {"time", time}};
+        json.beginObject();
         if (!file.empty()) {
-            entry["file"] = file;
+            json.key("file");
+            json.value(file);
         }
         if (line > 0) {
-            entry["line"] = line;
+            json.key("line");
+            json.value(line);
         }
-        return entry;
+        json.key("module");
+        json.value(module);
+        json.key("severity");
+        json.value(severity);
+        json.key("text");
+        json.value(text);
+        json.key("time");
+        json.value(time);
+        json.endObject();
     }
 
     // The printed line, in the layout of the library's session log, the text led by "file:line: "

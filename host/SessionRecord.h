@@ -1,5 +1,7 @@
 // What quor-run keeps of a session: every message, once, in order (see CallOutputReader), with
-// the counts of the summary line, and the session log file that holds them all.
+// the counts of the summary line, and the session log file that holds them all. The messages are
+// kept as plain records, whose release never allocates, so that a record can always be released,
+// also when no memory is left (quor-run then says so and goes on to its summary).
 #ifndef QUOR_RUN_SESSION_RECORD_H
 #define QUOR_RUN_SESSION_RECORD_H
 
@@ -13,16 +15,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "CallAnswer.h"
 #include "CountedText.h"
+#include "JsonTextWriter.h"
 #include "OutputCapture.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
 
 // How one call of the library ended.
-enum class PhaseOutcome { ok, completedWithErrors, failed };
+enum class PhaseOutcome { ok, completedWithErrors, completedWithReportFilesNotCreated, failed };
 
 inline const char* phaseOutcomeText(PhaseOutcome outcome)
 {
@@ -31,6 +33,8 @@ inline const char* phaseOutcomeText(PhaseOutcome outcome)
         return "ok";
     case PhaseOutcome::completedWithErrors:
         return "completed with errors";
+    case PhaseOutcome::completedWithReportFilesNotCreated:
+        return "completed with report files not created";
     case PhaseOutcome::failed:
         break;
     }
@@ -52,38 +56,54 @@ public:
                 message.text = *lead + plainPath(named.path) + named.reason;
             }
         }
+        log_.push_back(message);
         count(message);
-        log_.push_back(message.logEntry());
         return message;
     }
 
+    // What the record has counted up to now, for the outcome of the call that follows.
+    struct Counts {
+        int errors;
+        int reportFilesNotCreated;
+    };
+    Counts counts() const { return {errors(), reportFilesNotCreated_}; }
+
     // The outcome of a call from its answer, its messages taken before: failure when the answer
     // is missing, malformed or says so; completed with errors when the call's messages held an
-    // ERROR or FATAL one.
-    PhaseOutcome phaseOutcome(const nlohmann::json& answer, int errorsBefore)
+    // ERROR or FATAL one, or else with report files not created when they said so.
+    PhaseOutcome phaseOutcome(const CallAnswer& answer, const Counts& before)
     {
-        if (!answer.is_object()) {
+        if (!answer.readable) {
             ++hostErrors_;
             return PhaseOutcome::failed;
         }
-        const auto success = answer.find("isSuccessfull");
-        if (success == answer.end() || !success->is_boolean() || !success->get<bool>()) {
+        if (!answer.success) {
             return PhaseOutcome::failed;
         }
-        return errors() > errorsBefore ? PhaseOutcome::completedWithErrors : PhaseOutcome::ok;
+        if (errors() > before.errors) {
+            return PhaseOutcome::completedWithErrors;
+        }
+        return reportFilesNotCreated_ > before.reportFilesNotCreated ? PhaseOutcome::completedWithReportFilesNotCreated
+                                                                    : PhaseOutcome::ok;
     }
 
     // Writes every message of the session to the file, as the library writes its session log
     // (a JSON array indented by 4, then a line end). Empty when written; otherwise why not.
     std::string writeLogFile(const std::string& path) const
     {
+        JsonTextWriter json(4);
+        json.beginArray();
+        for (const SessionMessage& message : log_) {
+            message.writeLogEntry(json);
+        }
+        json.endArray();
         // Not blocking: a named pipe that nobody reads is a file that cannot be written.
         const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
         if (descriptor < 0) {
             return std::strerror(errno);
         }
-        const std::string text = log_.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        const bool written = OutputCapture::writeAll(descriptor, text);
+        const bool written =
+            OutputCapture::writeAll(descriptor, json.text()) && OutputCapture::writeAll(descriptor, "\n");
         const int writeError = errno;
         if (close(descriptor) != 0 || !written) {
             return std::strerror(written ? errno : writeError);
@@ -93,6 +113,15 @@ public:
 
     // A failure of quor-run itself (an argument, a folder or a log file that cannot be used).
     void countHostError() { ++hostErrors_; }
+
+    // quor-run ran out of memory: one failure of its own, however often it ran out.
+    void countOutOfMemory()
+    {
+        if (!outOfMemory_) {
+            outOfMemory_ = true;
+            ++hostErrors_;
+        }
+    }
 
     std::size_t messageCount() const { return log_.size(); }
     int errors() const { return messageErrors_ + hostErrors_; }
@@ -123,6 +152,9 @@ public:
         if (entriesNotExecuted_ > 0) {
             line += ", " + countedText(entriesNotExecuted_, "timeline entry", "timeline entries") + " not executed";
         }
+        if (engineMessagesNotShown_ > 0) {
+            line += ", " + countedText(engineMessagesNotShown_, "engine message", "engine messages") + " not shown";
+        }
         if (reportFilesNotCreated_ > 0) {
             line += ", " + countedText(reportFilesNotCreated_, "report file", "report files") + " not created";
         }
@@ -135,7 +167,7 @@ public:
 
 private:
     // The library's texts about a file of the run that it could not create or write whole, each
-    // followed by the path, and by ": <reason>" when it could not write it.
+    // followed by the path and ": <reason>".
     inline static const std::string REPORT_FILE_NOT_CREATED = "Cannot create report file ";
     inline static const std::string REPORT_FILE_NOT_WRITTEN = "Cannot write report file ";
     inline static const std::string RUNTIME_FILE_NOT_WRITTEN = "Cannot write runtime error file ";
@@ -151,7 +183,7 @@ private:
     static FileAndReason namedFile(const std::string& text, const std::string& lead)
     {
         const std::string rest = text.substr(lead.size());
-        const std::size_t reasonStart = lead == REPORT_FILE_NOT_CREATED ? std::string::npos : rest.rfind(": ");
+        const std::size_t reasonStart = rest.rfind(": ");
         if (reasonStart == std::string::npos) {
             return {rest, ""};
         }
@@ -188,6 +220,24 @@ private:
         return count.size() < 10 ? std::stoi(count) : -1;
     }
 
+    // How many messages a reader of the engine core left out, by its line "Only displaying <shown>
+    // of <reported> error messages" (it keeps a fixed number of them); 0 for any other line.
+    static int messagesNotShown(const std::string& line)
+    {
+        static const std::string lead = "Only displaying ";
+        static const std::string of = " of ";
+        if (line.rfind(lead, 0) != 0) {
+            return 0;
+        }
+        const std::size_t ofAt = line.find(of, lead.size());
+        if (ofAt == std::string::npos) {
+            return 0;
+        }
+        const int shown = leadingCount(line.substr(lead.size(), ofAt - lead.size()), "");
+        const int reported = leadingCount(line.substr(ofAt + of.size()), " error messages");
+        return shown >= 0 && reported > shown ? reported - shown : 0;
+    }
+
     void count(const SessionMessage& message)
     {
         if (message.severity == "ERROR" || message.severity == "FATAL") {
@@ -201,6 +251,7 @@ private:
         // The executor's count of the entries that a run left when it completed.
         const int notExecuted = leadingCount(message.text, " timeline entries not executed at completion");
         entriesNotExecuted_ += message.module == "TimelineExecutor" && notExecuted > 0 ? notExecuted : 0;
+        engineMessagesNotShown_ += message.verbatim ? messagesNotShown(message.text) : 0;
         if (message.text.rfind(REPORT_FILE_NOT_CREATED, 0) == 0) {
             ++reportFilesNotCreated_;
         }
@@ -212,13 +263,15 @@ private:
         }
     }
 
-    nlohmann::json log_ = nlohmann::json::array();
+    std::vector<SessionMessage> log_;
     int messageErrors_ = 0;
     int hostErrors_ = 0;
     int warnings_ = 0;
     int conflicts_ = 0;
     int entriesNotExecuted_ = 0;
     int reportFilesNotCreated_ = 0;
+    int engineMessagesNotShown_ = 0;
+    bool outOfMemory_ = false;
     // Each file once, also when the library names it more than once.
     std::set<std::string> reportFilesNotWrittenWhole_;
     std::set<std::string> outputFilesNotWrittenWhole_;

@@ -3,6 +3,8 @@
 // directory, through the library's exported functions only. The usage text below says how it
 // is called and what its exit statuses mean.
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,8 @@
 #include "OutputCapture.h"
 #include "QuorRunArguments.h"
 #include "QuorRunSession.h"
-#include "ReportFolderLock.h"
-#include "SessionFileOutputs.h"
+#include "RunFileLocks.h"
+#include "SessionFilePaths.h"
 #include "SessionRecord.h"
 #include "WritableFolder.h"
 
@@ -44,90 +46,156 @@ const char QUOR_RUN_USAGE[] =
     "Every message of the session is printed once, as the library writes it, the engine's own\n"
     "messages included. The last line reads\n"
     "  Summary: <n> errors, <n> warnings, <n> conflicts[, <n> timeline entries not executed]\n"
-    "           [, <n> report files not created][, <n> report files not written whole];\n"
+    "           [, <n> engine messages not shown][, <n> report files not created]\n"
+    "           [, <n> report files not written whole];\n"
     "           report files in <report folder>\n"
     "(or \"; no report files\" when the run wrote none).\n"
     "\n"
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
     "report file was created and written whole (warnings, conflicts and entries not executed\n"
-    "allowed); 1 when an argument, the report folder or the output directory cannot be used, a\n"
-    "call failed, an ERROR or FATAL message was logged, a report file could not be created or\n"
-    "written whole, or the session log or standard output could not be written; 2 on wrong\n"
-    "usage; 130 when interrupted (SIGINT or SIGTERM; a line on standard error says whether the\n"
-    "report files are complete).";
+    "allowed); 1 when an argument, the report folder or the output directory cannot be used, an\n"
+    "output of the run is one of its inputs, another run holds its folders or runtime error file,\n"
+    "a call failed, an ERROR or FATAL message was logged, a report file could not be created or\n"
+    "written whole, the session log or standard output could not be written, or quor-run ran\n"
+    "out of memory; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on\n"
+    "standard error says whether the report files are complete).";
 
 // Why the output directory, the report folder (each created when missing) or the capture of the
 // library's output cannot be used, adding the folders it creates to those made; empty when all
 // can.
-std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments,
-                                 const quorrun::SessionFileOutputs& outputs, std::vector<std::filesystem::path>& made)
+std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
+                                 std::vector<std::filesystem::path>& made)
 {
     std::string problem = quorrun::WritableFolder::prepare(arguments.outputDirectory, made);
     if (!problem.empty()) {
         return "quor-run: output directory " + arguments.outputDirectory.string() + ": " + problem;
     }
-    problem = outputs.reportFolder ? quorrun::WritableFolder::prepare(*outputs.reportFolder, made) : "";
+    problem = paths.reportFolder ? quorrun::WritableFolder::prepare(*paths.reportFolder, made) : "";
     if (!problem.empty()) {
-        const std::filesystem::path folder = quorrun::SessionFileOutputs::plainFolder(*outputs.reportFolder);
+        const std::filesystem::path folder = quorrun::SessionFilePaths::plainFolder(*paths.reportFolder);
         return "quor-run: cannot write report files in " + folder.string() + ": " + problem;
     }
     problem = quorrun::OutputCapture::open();
     return problem.empty() ? problem : "quor-run: " + problem;
 }
 
-// Why the run cannot start: the arguments, then the output directory, the report folder and the
-// capture, each checked before anything is simulated, then the lock of the report folder (or,
-// without one, of the working directory, where the library makes it); empty when it can. A run
-// that cannot start leaves no folder that it made, unless another run holds the report folder
-// and may write into those folders by now.
-std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
-                                              const quorrun::SessionFileOutputs& outputs,
-                                              quorrun::ReportFolderLock& lock)
+// One line for each file that the run would write over one of its inputs, naming both: the
+// runtime error file, which the library empties (a link followed), and the files of the output
+// directory (which quor-run replaces, a link included). Compared as files, whatever their names.
+std::vector<std::string> quorRunOverwrittenInputs(const quorrun::QuorRunArguments& arguments,
+                                                  const quorrun::SessionFilePaths& paths)
 {
-    const std::vector<std::string> problems = arguments.problems();
+    std::vector<std::string> lines;
+    const auto addLine = [&lines](const std::string& output, const quorrun::RunInput* input) {
+        if (input != nullptr) {
+            lines.push_back("quor-run: " + output + ": is an input of the run (" + input->role + " " +
+                            input->path.string() + ")");
+        }
+    };
+    if (paths.runtimeErrorFile) {
+        addLine("runtime error file " + paths.runtimeErrorFile->string(), paths.inputAt(*paths.runtimeErrorFile, true));
+    }
+    for (const char* name : {quorrun::QuorRunArguments::SEGMENT_TIMELINE_JSON,
+                             quorrun::QuorRunArguments::SEGMENT_TIMELINE_TEXT,
+                             quorrun::QuorRunArguments::SESSION_LOG}) {
+        const std::filesystem::path path = arguments.outputDirectory / name;
+        addLine("output file " + path.string(), paths.inputAt(path, false));
+    }
+    return lines;
+}
+
+// Takes for the run the report folder (or, without one, the working directory, where the library
+// makes it), the output directory and the runtime error file; the line for the first that
+// another run holds (the run would meet it there), empty when it holds none.
+std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
+                               quorrun::RunFileLocks& locks)
+{
+    std::error_code ignored;
+    const std::filesystem::path folder =
+        paths.reportFolder ? *paths.reportFolder : std::filesystem::current_path(ignored);
+    std::string problem = locks.takeFolder(folder);
+    if (!problem.empty()) {
+        const std::filesystem::path shown = quorrun::SessionFilePaths::shownFolder(folder);
+        const bool held = problem == quorrun::RunFileLocks::HELD_BY_ANOTHER_RUN;
+        return "quor-run: cannot write report files in " + shown.string() + ": " +
+               (held ? "another run of quor-run writes report files there" : problem);
+    }
+    problem = locks.takeFolder(arguments.outputDirectory);
+    if (!problem.empty()) {
+        return "quor-run: output directory " + arguments.outputDirectory.string() + ": " + problem;
+    }
+    problem = paths.runtimeErrorFile ? locks.takeRuntimeErrorFile(*paths.runtimeErrorFile) : "";
+    return problem.empty() ? problem
+                           : "quor-run: runtime error file " + paths.runtimeErrorFile->string() + ": " + problem;
+}
+
+// Removes the folders that the run made for itself, except one that another run has taken since
+// (it may write into it by now).
+void removeMadeFolders(const std::vector<std::filesystem::path>& made)
+{
+    std::vector<std::filesystem::path> free;
+    for (const std::filesystem::path& folder : made) {
+        if (!quorrun::RunFileLocks::heldByAnotherRun(folder)) {
+            free.push_back(folder);
+        }
+    }
+    quorrun::WritableFolder::removeMade(free);
+}
+
+// Why the run cannot start: the arguments, then the output directory, the report folder and the
+// capture, each checked before anything is simulated, then the outputs that are inputs of the
+// run, then the folders and files that other runs hold; empty when it can. A run that cannot
+// start holds nothing and leaves no folder that it made.
+std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
+                                              const quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks)
+{
+    std::vector<std::string> problems = arguments.problems();
     if (!problems.empty()) {
         return problems;
     }
     std::vector<std::filesystem::path> made;
-    std::string problem = quorRunOutputProblem(arguments, outputs, made);
-    if (!problem.empty()) {
-        quorrun::WritableFolder::removeMade(made);
-        return {problem};
+    const std::string problem = quorRunOutputProblem(arguments, paths, made);
+    problems = problem.empty() ? quorRunOverwrittenInputs(arguments, paths) : std::vector<std::string>{problem};
+    const std::string lockProblem = problems.empty() ? quorRunLockProblem(arguments, paths, locks) : "";
+    if (!lockProblem.empty()) {
+        problems.push_back(lockProblem);
     }
-    std::error_code ignored;
-    const std::filesystem::path folder =
-        outputs.reportFolder ? *outputs.reportFolder : std::filesystem::current_path(ignored);
-    problem = lock.take(folder);
-    if (!problem.empty()) {
-        const std::filesystem::path shown = quorrun::SessionFileOutputs::shownFolder(folder);
-        return {"quor-run: cannot write report files in " + shown.string() + ": " + problem};
+    if (!problems.empty()) {
+        locks.release();
+        removeMadeFolders(made);
     }
-    return {};
+    return problems;
 }
 
+// The run: the checks before it, then the session; the summary line follows in any case. quor-run
+// that runs out of memory says so in one line, and the summary counts it.
 int runQuorRun(const quorrun::QuorRunArguments& arguments)
 {
-    quorrun::SessionFileOutputs outputs =
-        quorrun::SessionFileOutputs::read(arguments.scenarioRoot, arguments.sessionFile);
-    quorrun::ReportFolderLock lock;
-    const std::vector<std::string> problems = quorRunStartProblems(arguments, outputs, lock);
-    if (!problems.empty()) {
-        quorrun::SessionRecord record;
+    quorrun::SessionRecord record;
+    quorrun::RunFileLocks locks;
+    std::optional<quorrun::QuorRunSession> session;
+    try {
+        quorrun::SessionFilePaths paths =
+            quorrun::SessionFilePaths::read(arguments.scenarioRoot, arguments.sessionFile);
+        const std::vector<std::string> problems = quorRunStartProblems(arguments, paths, locks);
         for (const std::string& problem : problems) {
             quorrun::CallWatcher::printErrorLine(problem);
             record.countHostError();
         }
-        quorrun::CallWatcher::printLine(record.summaryLine("no report files"));
-        return QUOR_RUN_ERRORS;
+        if (problems.empty()) {
+            // From here on the report folder, which exists now, goes by the name that quor-run
+            // shows.
+            if (paths.reportFolder) {
+                paths.reportFolder = quorrun::SessionFilePaths::shownFolder(*paths.reportFolder);
+            }
+            session.emplace(arguments, paths, record);
+            session->run();
+        }
+    } catch (const std::bad_alloc&) {
+        quorrun::CallWatcher::noteOutOfMemory(record);
     }
-    // From here on the report folder, which exists now, goes by the name that quor-run shows.
-    if (outputs.reportFolder) {
-        outputs.reportFolder = quorrun::SessionFileOutputs::shownFolder(*outputs.reportFolder);
-    }
-    quorrun::QuorRunSession session(arguments, outputs);
-    session.run();
-    quorrun::CallWatcher::printLine(session.record().summaryLine(session.reportFilesText()));
-    return session.record().failed() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
+    quorrun::CallWatcher::printLine(record.summaryLine(session ? session->reportFilesText() : "no report files"));
+    return record.failed() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
 }
 
 bool isQuorRunHelpRequest(const std::vector<std::string>& arguments)
@@ -159,8 +227,7 @@ int quorRunMain(const std::vector<std::string>& arguments)
     return status;
 }
 
-// The line of an exception that ends quor-run, written without allocating (it may be the lack
-// of memory).
+// The line of an exception that ends quor-run, written without allocating.
 void printQuorRunException(const char* what)
 {
     const int error = quorrun::OutputCapture::realStandardError();
@@ -179,6 +246,8 @@ int main(int argc, char** argv)
         quorrun::CallWatcher::start();
         quorrun::OutputCapture::lineBufferStandardOutput();
         return quorRunMain(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        quorrun::CallWatcher::printOutOfMemory();
     } catch (const std::exception& exception) {
         printQuorRunException(exception.what());
     } catch (...) {

@@ -56,6 +56,12 @@ void JsonTextWriter::value(bool flag)
     m_text += flag ? "true" : "false";
 }
 
+void JsonTextWriter::value(int number)
+{
+    beginValue();
+    m_text += std::to_string(number);
+}
+
 void JsonTextWriter::value(double number)
 {
     beginValue();

@@ -23,6 +23,7 @@ public:
     void key(const char* name);
     void value(const std::string& text);
     void value(bool flag);
+    void value(int number);
     void value(double number);
 
     const std::string& text() const { return m_text; }

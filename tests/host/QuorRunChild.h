@@ -4,6 +4,7 @@
 #ifndef QUOR_RUN_CHILD_H
 #define QUOR_RUN_CHILD_H
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -64,27 +65,31 @@ struct ResourceLimit {
 
 class QuorRunChild {
 public:
-    // Starts quor-run with the arguments in the working directory; its standard output goes to
-    // a pipe (read with readLine) or, with outputFile, to that file; its standard error goes to
-    // errorFile, or with standard output when errorFile is empty. The ignored signals are set to
-    // be ignored in the child, as a shell does for a background job, and the limits are set as
-    // the child's own (soft) limits.
+    // Starts quor-run (or the program, a test build of it) with the arguments in the working
+    // directory; its standard output goes to a pipe (read with readLine) or, with outputFile, to
+    // that file; its standard error goes to errorFile, or with standard output when errorFile is
+    // empty. As a program that a shell starts, the child has no other descriptor open than its
+    // standard streams and those that its arguments name as /dev/fd/<n> (as "<(...)" passes
+    // them), and every signal at its default, except the ignored signals, which are set to be
+    // ignored, as a shell does for a background job; the limits are set as the child's own (soft)
+    // limits, as ulimit sets them.
     QuorRunChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const std::string& errorFile, const std::string& outputFile = "",
-                 const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {})
+                 const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {},
+                 std::string program = QUOR_RUN_PATH)
     {
         int outputPipe[2] = {-1, -1};
         if (outputFile.empty() && pipe(outputPipe) != 0) {
             return;
         }
         std::vector<char*> argv;
-        std::string program = QUOR_RUN_PATH;
         argv.push_back(program.data());
         std::vector<std::string> copies = arguments;
         for (std::string& argument : copies) {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
+        const std::vector<int> named = namedDescriptors(arguments);
         pid_ = fork();
         if (pid_ == 0) {
             const int output =
@@ -95,8 +100,9 @@ public:
                 (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)) {
                 _exit(127);
             }
-            if (outputPipe[0] >= 0) {
-                close(outputPipe[0]);
+            closeOtherDescriptors(named);
+            for (int signal = 1; signal < NSIG; ++signal) {
+                std::signal(signal, SIG_DFL);
             }
             for (const int signal : ignoredSignals) {
                 std::signal(signal, SIG_IGN);
@@ -196,6 +202,33 @@ public:
     }
 
 private:
+    // The descriptors that the arguments name as /dev/fd/<n>, in increasing order.
+    static std::vector<int> namedDescriptors(const std::vector<std::string>& arguments)
+    {
+        static const std::string lead = "/dev/fd/";
+        std::vector<int> named;
+        for (const std::string& argument : arguments) {
+            if (argument.rfind(lead, 0) == 0) {
+                named.push_back(std::stoi(argument.substr(lead.size())));
+            }
+        }
+        std::sort(named.begin(), named.end());
+        return named;
+    }
+
+    // In the child: closes every descriptor above standard error but the named ones.
+    static void closeOtherDescriptors(const std::vector<int>& named)
+    {
+        unsigned int first = STDERR_FILENO + 1;
+        for (const int descriptor : named) {
+            if (static_cast<unsigned int>(descriptor) > first) {
+                close_range(first, static_cast<unsigned int>(descriptor) - 1, 0);
+            }
+            first = std::max(first, static_cast<unsigned int>(descriptor) + 1);
+        }
+        close_range(first, ~0U, 0);
+    }
+
     void end(int waitStatus)
     {
         ended_ = true;

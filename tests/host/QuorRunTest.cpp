@@ -77,11 +77,11 @@ protected:
     }
     int run() { return run(arguments()); }
 
-    // Runs quor-run on the scenario to its end with its standard output and error on one pipe,
-    // the limits set and SIGXFSZ ignored; its exit status and what it wrote (in out_).
+    // Runs quor-run on the scenario to its end with its standard output and error on one pipe and
+    // the limits set; its exit status and what it wrote (in out_).
     int runWithOutputOnAPipe(const std::vector<quorruntest::ResourceLimit>& limits)
     {
-        quorruntest::QuorRunChild child(arguments(), folder_.string(), "", "", {SIGXFSZ}, limits);
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), "", "", {}, limits);
         EXPECT_TRUE(child.started());
         out_.clear();
         err_.clear();
@@ -363,32 +363,63 @@ TEST_F(QuorRunTest, FailedStartPrintsEachMessageOnce)
     }
 }
 
-// A report file that cannot be created loses results: the run fails. Its path is printed and
-// logged without the "./" and the doubled slash of the library's text, which the runtime error
-// file keeps.
+// A report file that cannot be created loses results: the run fails, and the line of the execute
+// phase says so (it said "ok"). The warning gives the reason (it gave none): a folder, a named
+// pipe or a link to one of the name, which stays as it was and holds up nothing. Its path is
+// printed and logged without the "./" and the doubled slash of the library's text, which the
+// runtime error file keeps.
 TEST_F(QuorRunTest, ReportFileThatCannotBeCreatedFailsTheRun)
 {
-    fs::create_directories(reportFolder() / "modes.out");
-    EXPECT_EQ(run(), 1) << out_ << err_;
-    EXPECT_EQ(lastLineOf(out_), summary("0 errors, 1 warning, 0 conflicts, 1 report file not created"));
-    const std::vector<std::string> lines = linesOf(out_);
-    const std::string path = fs::absolute(reportFolder()).string() + "/modes.out";
-    const std::string warning = "[WARNING] <TimelineExecutor>  Cannot create report file " + path + " ";
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1) << out_;
-    EXPECT_EQ(loggedLines(), printedMessages());
-    const std::string runtimeErrors = fileContents((reportFolder() / "runtime_errors.log").string());
-    const std::string libraryPath = fs::absolute(reportFolder()).string() + "/.//modes.out";
-    EXPECT_NE(runtimeErrors.find("Cannot create report file " + libraryPath), std::string::npos) << runtimeErrors;
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"folder", "Is a directory"},
+        {"named pipe", "Is a named pipe, not a regular file"},
+        {"link to a named pipe", "Is a named pipe, not a regular file"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        const fs::path modes = reportFolder() / "modes.out";
+        fs::create_directories(reportFolder());
+        if (testCase.reason == "Is a directory") {
+            fs::create_directories(modes);
+        } else {
+            ASSERT_EQ(mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+            if (testCase.name == std::string("named pipe")) {
+                fs::rename(folder_ / "pipe", modes);
+            } else {
+                fs::create_symlink(folder_ / "pipe", modes);
+            }
+        }
+        EXPECT_EQ(run(arguments(), {}, {}, std::chrono::seconds(60)), 1) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(lastLineOf(out_), summary("0 errors, 1 warning, 0 conflicts, 1 report file not created"));
+        const std::vector<std::string> lines = linesOf(out_);
+        const std::string executeLine = "[2/5] execute timeline: completed with report files not created";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), executeLine), 1) << out_;
+        const std::string path = fs::absolute(reportFolder()).string() + "/modes.out";
+        const std::string warning =
+            "[WARNING] <TimelineExecutor>  Cannot create report file " + path + ": " + testCase.reason + " ";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1) << out_;
+        EXPECT_EQ(loggedLines(), printedMessages()) << testCase.name;
+        const std::string runtimeErrors = fileContents((reportFolder() / "runtime_errors.log").string());
+        const std::string libraryPath = fs::absolute(reportFolder()).string() + "/.//modes.out";
+        EXPECT_NE(runtimeErrors.find("Cannot create report file " + libraryPath + ": " + testCase.reason),
+                  std::string::npos)
+            << runtimeErrors;
+        EXPECT_TRUE(testCase.reason == "Is a directory" ? fs::is_directory(modes) : fs::is_fifo(modes))
+            << testCase.name;
+    }
 }
 
-// Under a file-size limit (ulimit -f, with SIGXFSZ ignored) every file cut short fails the run
-// and is named: each report file that the library could not write whole is an error with its
-// plain path, counted in the summary and left out of "written:", as is the output segment
-// timeline cut short; quor-run says that it could not write the session log; the runtime error
-// file cut short, and the library's output of a call that quor-run could not keep whole, are
-// errors as well. Standard output is a
-// pipe, as is standard error, which the limit does not touch. These runs ended with 0, or named
-// every file as written, before.
+// Under a file-size limit (ulimit -f in a shell, SIGXFSZ at its default) every file cut short
+// fails the run and is named: each report file that the library could not write whole is an
+// error with its plain path, counted in the summary and left out of "written:", as is the output
+// segment timeline cut short; quor-run says that it could not write the session log; the runtime
+// error file cut short, and the library's output of a call that quor-run could not keep whole,
+// are errors as well. Standard output is a pipe, as is standard error, which the limit does not
+// touch; standard output in a file cut short by the limit is said on standard error. The signal
+// of the first write past the limit ended quor-run (exit status 153, no summary) before.
 TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
 {
     const std::string folder = fs::absolute(reportFolder()).string();
@@ -423,6 +454,11 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
     EXPECT_NE(lastLineOf(out_).find(summaryEnd), std::string::npos) << out_;
     EXPECT_EQ(out_.substr(out_.find("written:")),
               "written:\n  output/segment_timeline.txt\n" + lastLineOf(out_) + "\n");
+
+    freshScenario();
+    EXPECT_EQ(run(arguments(), {}, {{RLIMIT_FSIZE, 600}}), 1) << out_ << err_;
+    EXPECT_EQ(out_.size(), 600u);
+    EXPECT_EQ(lastLineOf(err_), "quor-run: cannot write to standard output: File too large");
 }
 
 // Wrong arguments: one line on standard error for each, saying which and why, and exit status 1
@@ -545,6 +581,7 @@ TEST_F(QuorRunTest, SecondRunIntoTheSameReportFolder)
         EXPECT_EQ(err_, "quor-run: cannot write report files in " + testCase.folder +
                             ": another run of quor-run writes report files there\n");
         EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+        EXPECT_FALSE(fs::exists(folder_ / "second")) << testCase.sessionFile;
         kill(first.pid(), SIGINT);
         for (std::string line; first.readLine(line);) {
         }
@@ -552,6 +589,161 @@ TEST_F(QuorRunTest, SecondRunIntoTheSameReportFolder)
     }
     replaceInScenarioCopy(scenario() / "absolute.json", "\"timeStep\": 0.001", "\"timeStep\": 60.0");
     EXPECT_EQ(run({"scenario", "scenario/absolute.json", "second"}), 0) << out_ << err_;
+}
+
+// A run holds its runtime error file and its output directory as it holds its report folder: a
+// second run with a report folder of its own but the same runtime error file (one
+// "baselineRelPath" for both), or the same output directory, stops before it simulates anything,
+// naming what the first run holds, and leaves no folder that it made. It emptied the runtime
+// error file under the first run before, which then took the second run's errors for its own.
+// A runtime error file that quor-run made to hold it and that the library never opened (its
+// start failed before) is removed again.
+TEST_F(QuorRunTest, SecondRunWithTheSameRuntimeErrorFileOrOutputDirectory)
+{
+    nlohmann::json session = nlohmann::json::parse(fileContents((scenario() / "session.json").string()));
+    nlohmann::json& outputFiles = session["sessionConfiguration"]["outputFiles"];
+    outputFiles["simOutputFilesPath"] = "runA";
+    session["sessionConfiguration"]["simulationConfiguration"]["timeStep"] = 0.001;
+    std::ofstream(scenario() / "a.json") << session.dump(4);
+    session["sessionConfiguration"]["simulationConfiguration"]["timeStep"] = 60;
+    outputFiles["simOutputFilesPath"] = "runB";
+    std::ofstream(scenario() / "b.json") << session.dump(4);
+    outputFiles["simOutputFilesPath"] = "runC";
+    outputFiles["runtimeErrorFilePath"] = "runC/runtime_errors.log";
+    std::ofstream(scenario() / "c.json") << session.dump(4);
+
+    quorruntest::QuorRunChild first({"scenario", "scenario/a.json", "first"}, folder_.string(),
+                                    (folder_ / "first.txt").string());
+    ASSERT_TRUE(first.started());
+    for (std::string line; line != "[1/5] init: ok";) {
+        ASSERT_TRUE(first.readLine(line)) << "the first run ended before its start";
+    }
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+        const char* reportFolder;
+    } cases[] = {
+        {{"scenario", "scenario/b.json", "second"},
+         "quor-run: runtime error file " + (reportFolder() / "runtime_errors.log").string() +
+             ": another run of quor-run writes there",
+         "runB"},
+        {{"scenario", "scenario/c.json", "first"},
+         "quor-run: output directory first: another run of quor-run writes there",
+         "runC"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(run(testCase.arguments), 1) << out_ << err_;
+        EXPECT_EQ(err_, testCase.error + "\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+        EXPECT_FALSE(fs::exists(reportFolder() / testCase.reportFolder)) << testCase.error;
+        EXPECT_FALSE(fs::exists(folder_ / "second")) << testCase.error;
+    }
+    kill(first.pid(), SIGINT);
+    for (std::string line; first.readLine(line);) {
+    }
+    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(run({"scenario", "scenario/b.json", "second"}), 0) << out_ << err_;
+
+    freshScenario();
+    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0");
+    EXPECT_EQ(run(), 1) << out_ << err_;
+    EXPECT_TRUE(fs::is_directory(reportFolder()));
+    EXPECT_FALSE(fs::exists(reportFolder() / "runtime_errors.log"));
+}
+
+// An output of the run that is one of its inputs, compared as files whatever their names, stops
+// the run before it starts, naming both, and the input stays as it was: a runtime error file that
+// names the session file or the timeline (the library emptied it and wrote its messages there),
+// and a file of the output directory that is the session file by another name (quor-run
+// replaced it).
+TEST_F(QuorRunTest, OutputThatIsAnInput)
+{
+    const std::string timeline = fs::absolute(scenario() / "TIMELINE" / "demo.itl").string();
+    const struct {
+        const char* runtimeErrorFile;
+        fs::path input;
+        std::string error;
+    } cases[] = {
+        {"../session.json", scenario() / "session.json",
+         "quor-run: runtime error file " + (reportFolder() / "../session.json").string() +
+             ": is an input of the run (the session file scenario/session.json)"},
+        {"../TIMELINE/demo.itl", timeline,
+         "quor-run: runtime error file " + (reportFolder() / "../TIMELINE/demo.itl").string() +
+             ": is an input of the run (the timeline " + timeline + ")"},
+        {nullptr, scenario() / "session.json",
+         "quor-run: output file output/session_log.json: is an input of the run (the session file "
+         "scenario/session.json)"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        if (testCase.runtimeErrorFile != nullptr) {
+            replaceInScenarioCopy(scenario() / "session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                                  "\"runtimeErrorFilePath\": \"" + std::string(testCase.runtimeErrorFile) + "\"");
+        } else {
+            fs::create_directories(output());
+            fs::create_hard_link(testCase.input, output() / "session_log.json");
+        }
+        const std::string input = fileContents(testCase.input.string());
+        EXPECT_EQ(run(), 1) << testCase.error << "\n" << out_;
+        EXPECT_EQ(err_, testCase.error + "\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+        EXPECT_EQ(fileContents(testCase.input.string()), input) << testCase.error;
+        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.error;
+    }
+}
+
+// The session file is read by quor-run as the library reads it, so that both find the same report
+// folder: a text that is not valid UTF-8 (quor-run's reader refused the file, so that it made no
+// report folder, and the library's nine report files were lost) and an "outputFiles" section
+// given twice, of which the library takes the first (quor-run made and held the second's folder).
+TEST_F(QuorRunTest, SessionFileReadAsTheLibraryReadsIt)
+{
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"invalid UTF-8", "a small hand-written flyby", "a small hand-written fly\xff\xfe by"},
+        {"outputFiles twice", "\"outputFiles\": {",
+         "\"outputFiles\": {\"baselineRelPath\": \"OUTPUT\", \"simOutputFilesPath\": \".\", "
+         "\"runtimeErrorFilePath\": \"runtime_errors.log\"},\n\"outputFiles\": {\"baselineRelPath\": \"OTHER\"},\n"
+         "\"unused\": {"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / "session.json", testCase.from, testCase.to);
+        EXPECT_EQ(run(), 0) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(lastLineOf(out_), summary("0 errors, 0 warnings, 0 conflicts")) << testCase.name;
+        EXPECT_TRUE(fs::exists(reportFolder() / "modes.out")) << testCase.name;
+        EXPECT_FALSE(fs::exists(scenario() / "OTHER")) << testCase.name;
+    }
+}
+
+// A timeline with more errors than the input reader keeps (500): its two lines that say so come
+// before the errors, as in the runtime error file (they came amid or after them), and the summary
+// says how many messages of the engine were not shown, beside the 500 errors it counts.
+TEST_F(QuorRunTest, MoreErrorsThanTheEngineShows)
+{
+    std::string actions;
+    for (int action = 0; action < 3000; ++action) {
+        actions += "1-Mar-2031_00:30:00 CAM * CAM_X" + std::to_string(action) + "\n";
+    }
+    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_00:30:00 CAM * CAM_ON\n", actions);
+    EXPECT_EQ(run(), 1) << err_;
+    EXPECT_EQ(lastLineOf(out_),
+              summary("501 errors, 1 warning, 0 conflicts, 9 timeline entries not executed, "
+                      "2500 engine messages not shown"));
+    const std::vector<std::string> lines = linesOf(out_);
+    const auto tooMany = std::find(lines.begin(), lines.end(), "InputReader: Too many errors in the input timelines");
+    ASSERT_NE(tooMany, lines.end()) << out_;
+    ASSERT_NE(tooMany + 1, lines.end());
+    EXPECT_EQ(*(tooMany + 1), "Only displaying 500 of 3000 error messages");
+    const auto firstError = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Undefined action") != std::string::npos;
+    });
+    EXPECT_LT(tooMany, firstError);
+    EXPECT_EQ(linesHolding(lines, "Undefined action"), 500);
+    EXPECT_EQ(loggedLines(), printedMessages());
 }
 
 // The session log file holds every printed message, in the same order, with the engine's own
@@ -790,10 +982,18 @@ TEST_F(QuorRunTest, SignalBeforeQuorRunHandlesIt)
     FAIL() << "quor-run was never stopped before it handled signals";
 }
 
+// Whether the library has opened the runtime error file: quor-run makes it, to hold it for the
+// run, with the earliest time of last change, which the library's opening changes.
+bool libraryOpened(const fs::path& runtimeErrorFile)
+{
+    struct stat status {};
+    return stat(runtimeErrorFile.c_str(), &status) == 0 && (status.st_mtim.tv_sec != 0 || status.st_mtim.tv_nsec != 0);
+}
+
 // A SIGINT before the run, once quor-run handles it: quor-run is stopped as soon as its handler
 // is in place and interrupted when it has not called the library yet (no capture under way, no
-// runtime error file; many files in the report folder make its look there before the run take
-// a while); the notice says that the run did not start.
+// runtime error file opened; many files in the report folder make its look there before the run
+// take a while); the notice says that the run did not start.
 TEST_F(QuorRunTest, InterruptBeforeTheRun)
 {
     fs::create_directories(reportFolder());
@@ -806,7 +1006,7 @@ TEST_F(QuorRunTest, InterruptBeforeTheRun)
         ASSERT_TRUE(child.started());
         while (child.running() && !catchesSignal(child.pid(), SIGINT)) {
         }
-        if (!child.stop() || inLibraryCall(child.pid()) || fs::exists(reportFolder() / "runtime_errors.log")) {
+        if (!child.stop() || inLibraryCall(child.pid()) || libraryOpened(reportFolder() / "runtime_errors.log")) {
             fs::remove(reportFolder() / "runtime_errors.log");
             continue;
         }
@@ -870,8 +1070,10 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
                   " are incomplete\n");
 }
 
-// Whether quor-run is built with AddressSanitizer, as this test is, which reserves terabytes of
-// address space at its start and so cannot start under a limit of the address space.
+// Whether quor-run is built with the sanitizers, as this test is: AddressSanitizer reserves
+// terabytes of address space at its start and so cannot start under a limit of the address space,
+// and UndefinedBehaviorSanitizer's check of an object's dynamic type opens files, and so reports
+// every object as invalid where no descriptor is left.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QUOR_RUN_ADDRESS_SANITIZER
@@ -882,8 +1084,10 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
 #endif
 #ifdef QUOR_RUN_ADDRESS_SANITIZER
 const bool LIMITS_OF_ADDRESS_SPACE_APPLY = false;
+const bool LIMITS_OF_DESCRIPTORS_APPLY = false;
 #else
 const bool LIMITS_OF_ADDRESS_SPACE_APPLY = true;
+const bool LIMITS_OF_DESCRIPTORS_APPLY = true;
 #endif
 
 // Without room for a second thread quor-run runs all the same, prints each call's messages at
@@ -911,6 +1115,150 @@ TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
                         "each call's messages follow its end\n");
         EXPECT_EQ(out_, usualOutput) << limit.limit;
     }
+}
+
+// The demo with three undefined actions, whose run ends with exit status 1.
+void undefineThreeActions(const fs::path& scenario)
+{
+    for (const char* action : {"CAM * CAM_ON", "SPEC * SPEC_ON", "MAG * MAG_ON"}) {
+        replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", std::string(action) + "\n", std::string(action) + "X\n");
+    }
+}
+
+// Whether every line of quor-run's standard error is one that memory that ran out may give: the
+// line that says so, once, or the one without the second thread.
+bool onlyLinesOfMemoryRunOut(const std::string& errors)
+{
+    long outOfMemory = 0;
+    for (const std::string& line : linesOf(errors)) {
+        outOfMemory += line == "quor-run: out of memory" ? 1 : 0;
+        const bool noThread = line.rfind("quor-run: no thread to print messages as they come (", 0) == 0;
+        if (line != "quor-run: out of memory" && !noThread) {
+            return false;
+        }
+    }
+    return outOfMemory <= 1;
+}
+
+// quor-run whose allocations all fail from the N-th on, the library's and those of its second
+// thread included, for N spread over a run of the demo with three undefined actions: no exception
+// ends it (std::terminate gave exit status 134, with "quor-run: std::bad_alloc" before it or
+// not, for nearly every N); it says "quor-run: out of memory" once and ends with exit status 1,
+// up to the first N that the run never reaches. A run after the library's first calls has printed
+// their messages before.
+TEST_F(QuorRunTest, MemoryThatRunsOutForGood)
+{
+    int runsOutOfMemory = 0;
+    for (double first = 1; first < 1e6; first *= first < 729 ? 3 : 1.1) {
+        freshScenario();
+        undefineThreeActions(scenario());
+        const long firstFailing = static_cast<long>(first);
+        std::vector<std::string> arguments = this->arguments();
+        arguments.insert(arguments.begin(), std::to_string(firstFailing));
+        const std::string outFile = (folder_ / "stdout.txt").string();
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
+                                        QUOR_RUN_FAILING_ALLOCATIONS_PATH);
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.wait(std::chrono::seconds(120)), 1) << firstFailing;
+        out_ = fileContents(outFile);
+        err_ = fileContents(errFile);
+        if (err_.empty()) {
+            EXPECT_EQ(lastLineOf(out_).rfind("Summary: ", 0), 0u) << firstFailing << "\n" << out_;
+            break;
+        }
+        // AddressSanitizer's start of a thread stops the process when it cannot have memory.
+        if (err_.find("AddressSanitizer: CHECK failed") != std::string::npos &&
+            err_.find("pthread_getattr_np") != std::string::npos) {
+            continue;
+        }
+        EXPECT_EQ(linesHolding("quor-run: out of memory"), 1) << firstFailing << "\n" << err_;
+        EXPECT_TRUE(onlyLinesOfMemoryRunOut(err_)) << firstFailing << "\n" << err_;
+        ++runsOutOfMemory;
+    }
+    EXPECT_GE(runsOutOfMemory, 10);
+}
+
+// Under a tight limit of the address space (ulimit -v) quor-run ends with exit status 1 and no
+// signal, however tight: the library says "Out of memory" in its answer, quor-run says
+// "quor-run: out of memory" once when it ran out itself (its second thread, building a message
+// of the record, ended it with std::terminate), and the summary follows unless quor-run ran out.
+// The limits are taken just below the smallest one under which the demo with three undefined
+// actions runs as without a limit, found by halving, since they depend on the build.
+TEST_F(QuorRunTest, TightLimitOfTheAddressSpace)
+{
+    if (!LIMITS_OF_ADDRESS_SPACE_APPLY) {
+        GTEST_SKIP() << "the sanitizers' quor-run cannot start under a limit of the address space";
+    }
+    undefineThreeActions(scenario());
+    ASSERT_EQ(run(), 1) << out_ << err_;
+    const std::string usualOutput = out_;
+    const auto runUnder = [this](rlim_t kilobytes) {
+        freshScenario();
+        undefineThreeActions(scenario());
+        return run(arguments(), {}, {{RLIMIT_AS, kilobytes * 1024}}, std::chrono::seconds(60));
+    };
+    rlim_t tooTight = 4096;
+    rlim_t enough = 1 << 20;
+    while (enough - tooTight > 64) {
+        const rlim_t limit = (tooTight + enough) / 2;
+        const int status = runUnder(limit);
+        ASSERT_TRUE(status == 1 || status == 127) << limit << "\n" << err_;
+        (status == 1 && out_ == usualOutput && err_.empty() ? enough : tooTight) = limit;
+    }
+    for (rlim_t limit = enough - 64; limit + 1024 > enough; limit -= 64) {
+        const int status = runUnder(limit);
+        if (status == 127 && err_.find("error while loading shared libraries") != std::string::npos) {
+            continue;
+        }
+        EXPECT_EQ(status, 1) << limit << "\n" << out_ << err_;
+        EXPECT_TRUE(onlyLinesOfMemoryRunOut(err_)) << limit << "\n" << err_;
+        if (err_.find("quor-run: out of memory") == std::string::npos) {
+            EXPECT_EQ(lastLineOf(out_).rfind("Summary: ", 0), 0u) << limit << "\n" << out_;
+        }
+    }
+}
+
+// With few descriptors (ulimit -n) quor-run's own lines reach the terminal: why the run cannot
+// start, on standard error, and the summary on standard output. Its copy of standard output failed
+// unchecked, and every line then went into its capture of the library's output, so that nothing
+// at all was printed.
+TEST_F(QuorRunTest, FewDescriptors)
+{
+    if (!LIMITS_OF_DESCRIPTORS_APPLY) {
+        GTEST_SKIP() << "the sanitizers' checks fail where no descriptor is left";
+    }
+    const std::string noCopy = "quor-run: cannot keep standard error aside: Too many open files\n";
+    const struct {
+        rlim_t descriptors;
+        std::string errors;
+    } cases[] = {
+        // No room for the pipe that wakes the second thread either.
+        {4, "quor-run: no thread to print messages as they come (Too many open files); each call's messages follow "
+            "its end\n" + noCopy},
+        {6, noCopy},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        EXPECT_EQ(run(arguments(), {}, {{RLIMIT_NOFILE, testCase.descriptors}}, std::chrono::seconds(60)), 1)
+            << testCase.descriptors;
+        EXPECT_EQ(err_, testCase.errors) << testCase.descriptors;
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n") << testCase.descriptors;
+        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.descriptors;
+    }
+}
+
+// With a small stack (ulimit -s 64, which the library's run of the demo needs less than half of)
+// quor-run runs as with the usual one: a buffer of 64 KiB on the stack, where quor-run read the
+// library's output, overflowed it (SIGSEGV).
+TEST_F(QuorRunTest, SmallStack)
+{
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string usualOutput = out_;
+    freshScenario();
+    EXPECT_EQ(run(arguments(), {}, {{RLIMIT_STACK, 64 * 1024}}), 0) << out_ << err_;
+    EXPECT_EQ(out_, usualOutput);
+    EXPECT_EQ(err_, "");
 }
 
 // Standard output that cannot take what quor-run writes (a full device) fails the run with one

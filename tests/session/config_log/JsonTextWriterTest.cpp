@@ -23,6 +23,7 @@ std::string writtenDocument(int indent)
     json.beginArray();
     json.value(20000.0);
     json.value(0.1);
+    json.value(-42);
     json.value(std::string("caf\xc3\xa9 \"quoted\"\t\x01 bad \xff end"));
     json.value(true);
     json.beginObject();
@@ -46,7 +47,7 @@ TEST(JsonTextWriterTest, WritesWhatTheLibraryDumpsCompactAndIndented)
     nlohmann::json document = nlohmann::json::object();
     document["empty array"] = nlohmann::json::array();
     document["empty object"] = nlohmann::json::object();
-    document["list"] = {20000.0, 0.1, "caf\xc3\xa9 \"quoted\"\t\x01 bad \xff end", true,
+    document["list"] = {20000.0, 0.1, -42, "caf\xc3\xa9 \"quoted\"\t\x01 bad \xff end", true,
                         {{"nested", {nlohmann::json::object()}}}};
     document["text"] = "";
     for (const int indent : {-1, 0, 4}) {

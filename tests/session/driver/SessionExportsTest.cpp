@@ -172,7 +172,9 @@ TEST_F(SessionExportsTest, ReportFilesThatCannotBeCreatedAreWarnedAbout)
     std::set<std::string> files;
     for (const std::string& warning : warnings) {
         ASSERT_EQ(warning.rfind(prefix, 0), 0u) << warning;
-        files.insert(warning.substr(prefix.size()));
+        const std::string reason = ": Not a directory";
+        ASSERT_EQ(warning.substr(warning.size() - reason.size()), reason) << warning;
+        files.insert(warning.substr(prefix.size(), warning.size() - prefix.size() - reason.size()));
     }
     EXPECT_EQ(files.size(), warnings.size());  // one warning a file
     EXPECT_EQ(files.count("modes.out"), 1u);

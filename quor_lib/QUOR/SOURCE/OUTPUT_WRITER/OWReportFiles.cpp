@@ -1,6 +1,8 @@
 #include "OWReportFiles.h"
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "ConfigReader.h"
 #include "OWFileHeader.h"
@@ -83,13 +85,39 @@ static void OWReportFilePath(const char* directory, const char* fileName, char* 
     snprintf(path, pathSize, "%s/%s", directory != nullptr ? directory : ".", fileName != nullptr ? fileName : "");
 }
 
+// Why the report file of the path could not be created: what the name holds when that is not a
+// file (only a regular file is created or emptied), else the system's reason for the failed open.
+static const char* OWCreateFailureReason(const char* path, int openError)
+{
+    struct stat status;
+    if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (S_ISDIR(status.st_mode)) {
+            return strerror(EISDIR);
+        }
+        if (S_ISFIFO(status.st_mode)) {
+            return "Is a named pipe, not a regular file";
+        }
+        if (S_ISCHR(status.st_mode)) {
+            return "Is a character device, not a regular file";
+        }
+        if (S_ISBLK(status.st_mode)) {
+            return "Is a block device, not a regular file";
+        }
+        return S_ISSOCK(status.st_mode) ? "Is a socket, not a regular file" : "Not a regular file";
+    }
+    return strerror(openError != 0 ? openError : EIO);
+}
+
 FILE* OWCreateReportFile(const char* directory, const char* fileName)
 {
+    errno = 0;
     FILE* stream = QUORFileOpen(directory, fileName, QUOR_FILE_WRITE);
     if (stream == nullptr) {
+        const int openError = errno;
         char path[OW_PATH_LENGTH];
         OWReportFilePath(directory, fileName, path, sizeof(path));
-        TEReportErrorString(QUOR_WARNING, "Cannot create report file %s", path);
+        TEReportErrorString2(QUOR_WARNING, "Cannot create report file %s: %s", path,
+                             OWCreateFailureReason(path, openError));
     }
     return stream;
 }

@@ -58,8 +58,9 @@ typedef struct OWReportFile_t {
 extern const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES];
 
 // Creates fileName in directory for writing and answers the stream. A file that cannot be created
-// answers null and gives the Warning "Cannot create report file %s" with its path on the
-// executor's message stream, so that a lost report never goes unnoticed. Every report file of a
+// answers null and gives the Warning "Cannot create report file %s: %s" with its path and the
+// reason (what the name holds when it is not a file, else the system's reason) on the executor's
+// message stream, so that a lost report never goes unnoticed. Every report file of a
 // run, the extension layer's included, is created here.
 FILE* OWCreateReportFile(const char* directory, const char* fileName);
 // A file of the run that could not be written whole: the Error "Cannot write report file %s: %s"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "CapturedStream.h"
@@ -230,7 +231,8 @@ TEST_F(OutputWriterTest, EveryReportFileThatCannotBeCreatedGivesOneWarning)
     std::vector<std::string> expected;
     for (const OWReportFile_t &file : OWReportFiles) {
         if (file.fileName != nullptr) {
-            expected.push_back("TimelineExecutor: Warning: Cannot create report file " + blocked + "/" + file.fileName);
+            expected.push_back("TimelineExecutor: Warning: Cannot create report file " + blocked + "/" + file.fileName +
+                               ": Not a directory");
         }
     }
     std::vector<std::string> warned = messages.lines();  // in the order the files open
@@ -240,6 +242,37 @@ TEST_F(OutputWriterTest, EveryReportFileThatCannotBeCreatedGivesOneWarning)
     ASSERT_EQ(TENrOfDirectErrors, static_cast<int32_t>(expected.size()));
     EXPECT_EQ(TEDirectError[0].severity, QUOR_WARNING);
     EXPECT_NE(TEExecutionState, TE_STATE_ABORTED);
+}
+
+// The warning of a report file that cannot be created says why: what the name holds when it is
+// not a file (a link is followed), else the system's reason.
+TEST_F(OutputWriterTest, AReportFileThatCannotBeCreatedIsWarnedAboutWithItsReason)
+{
+    const std::string base = FreshDir("reasons");
+    fs::create_directories(base + "/folder/modes.out");
+    fs::create_directories(base + "/pipe");
+    ASSERT_EQ(mkfifo((base + "/pipe/modes.out").c_str(), 0600), 0);
+    fs::create_directories(base + "/link");
+    fs::create_symlink(base + "/pipe/modes.out", base + "/link/modes.out");
+    const struct {
+        const char *folder;
+        const char *reason;
+    } cases[] = {
+        {"folder", "Is a directory"},
+        {"pipe", "Is a named pipe, not a regular file"},
+        {"link", "Is a named pipe, not a regular file"},
+        {"missing", "No such file or directory"},
+    };
+    for (const auto &testCase : cases) {
+        CapturedStream messages;
+        TESetErrorFile(messages.file());
+        const std::string directory = base + "/" + testCase.folder;
+        EXPECT_EQ(OWCreateReportFile(directory.c_str(), "modes.out"), nullptr) << testCase.folder;
+        EXPECT_EQ(messages.lines(), std::vector<std::string>{"TimelineExecutor: Warning: Cannot create report file " +
+                                                             directory + "/modes.out: " + testCase.reason});
+        TEResetErrorFile();
+    }
+    EXPECT_TRUE(fs::is_fifo(base + "/pipe/modes.out"));
 }
 
 TEST_F(OutputWriterTest, OutputDirectorySetterBounds)

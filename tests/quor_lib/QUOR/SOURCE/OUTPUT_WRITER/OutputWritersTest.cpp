@@ -269,7 +269,8 @@ TEST_F(OutputWritersTest, ExtensionFilesThatCannotBeCreatedGiveOneWarning)
         std::ofstream out;
         EXPECT_FALSE(opener.open(out)) << opener.name;
         EXPECT_FALSE(out.is_open()) << opener.name;
-        const std::string warning = "TimelineExecutor: Warning: Cannot create report file " + missing + "/x.out";
+        const std::string warning =
+            "TimelineExecutor: Warning: Cannot create report file " + missing + "/x.out: No such file or directory";
         EXPECT_EQ(messages.lines(), std::vector<std::string>{warning}) << opener.name;
     }
     TEResetErrorFile();
