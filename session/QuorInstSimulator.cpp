@@ -527,10 +527,13 @@ void QuorInstSimulator::closeMessageStream()
     messageStream = nullptr;
 }
 
+// The resource baseline goes also when no run took it: the expansion of the command-generation
+// timeline makes it and fills it with this session's experiments before the run, and a call that
+// failed or was aborted in between would leave them to the next session.
 void QuorInstSimulator::releaseProcessWideObjects()
 {
-    delete resourceBaseline;
     resourceBaseline = nullptr;
+    quorng::ResourceBaselineReader::deleteInstance();
     delete commandGeneration;
     commandGeneration = nullptr;
 }
