@@ -152,14 +152,12 @@ int QuorInstSimulator::initFileCfgPath()
     splitPath(inputs.edfFileName, descriptionDirectory, descriptionFileName);
     splitPath(inputs.eventDefFileName, eventDefDirectory, eventDefFileName);
     splitPath(inputs.observationDefFileName, obsDefinitionDirectory, obsDefinitionFileName);
-    // A runtime error file that cannot be opened for want of memory fails the initialisation.
-    errno = 0;
-
+    // A runtime error file that cannot be made fails the initialisation, but where a folder, a
+    // pipe or a socket has its name or no file can be made there: standard output takes it.
     const std::string runtimeErrorFilePath = configuration.outputFiles.runtimeErrorFilePath.string();
     messageStream = runtimeErrorFilePath.empty() ? nullptr : runtimeErrorFile.open(runtimeErrorFilePath);
     messageStreamOpen = messageStream != nullptr;
     if (!messageStreamOpen) {
-        QUORAbortOnOpenOutOfMemory();
         messageStream = stdout;
     }
     outputDirectory = configuration.outputFiles.simOutputFilesPath.string();

@@ -5,38 +5,79 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "QUORAbortedCall.h"
 
 RuntimeErrorFile::~RuntimeErrorFile()
 {
     close();
 }
 
+namespace {
+
+// Whether the opening failed with the error number because no file can be made there (a missing
+// folder, a name too long) or because a folder, a named pipe or a socket has the name: what the
+// runtime error file passes over for standard output.
+bool passedOver(const std::string& path, int error)
+{
+    struct stat status;
+    return error == ENOENT || error == ENAMETOOLONG ||
+           (::stat(path.c_str(), &status) == 0 &&
+            (S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)));
+}
+
+// After the opening failed with the error number: memory that ran out aborts the call as any
+// allocation that fails, any other reason with the Error naming the file and the reason.
+[[noreturn]] void abortCreation(const std::string& path, int error)
+{
+    if (error == ENOMEM) {
+        throw std::bad_alloc();
+    }
+    throw QUORAbortedCall("Cannot create runtime error file " + path + ": " + std::strerror(error != 0 ? error : EIO));
+}
+
+}  // namespace
+
 // Opening without O_NONBLOCK would wait for a reader when a named pipe has the name. A pipe or a
 // socket is not taken (a reader that goes away would end the host with SIGPIPE, a slow one would
 // hold up the run), nor a folder: the caller then writes on standard output. A device is taken as
-// the user meant it (/dev/null throws the messages away) and written as it blocks.
+// the user meant it (/dev/null throws the messages away) and written as it blocks. Where no file
+// can be made (a missing folder), the messages go to standard output as well. A file that cannot
+// be made for any other reason (no permission, no descriptor left) is no reason to write
+// elsewhere: the call fails, saying why.
 FILE* RuntimeErrorFile::open(const std::string& path)
 {
     close();
     path_ = path;
     writeError_ = 0;
+    errno = 0;
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        return nullptr;
+        const int error = errno;
+        if (passedOver(path, error)) {
+            return nullptr;
+        }
+        abortCreation(path, error);
     }
     struct stat status;
-    if (::fstat(descriptor, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode)) ||
-        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::fstat(descriptor, &status) == 0 && !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
         ::close(descriptor);
         return nullptr;
     }
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};
-    descriptor_ = descriptor;
-    stream_ = fopencookie(this, "w", functions);
+    errno = 0;
+    if (::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0) {
+        descriptor_ = descriptor;
+        stream_ = fopencookie(this, "w", functions);
+    }
     if (stream_ == nullptr) {
+        const int error = errno;
         ::close(descriptor);
         descriptor_ = -1;
+        abortCreation(path, error);
     }
     return stream_;
 }
