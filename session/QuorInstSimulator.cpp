@@ -1,7 +1,6 @@
 #include "QuorInstSimulator.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>

@@ -19,7 +19,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,12 +113,24 @@ ChildSession sessionWithFailingOpening(const SessionScenario& scenario, long fai
         [] { stopCountingOpenings(); });
 }
 
-// Whether one of the answers is a failure whose log holds the ERROR.
+// Whether one of the answers is a failure whose log holds the ERROR; and whether any answer's log
+// holds it.
 bool failsWith(const std::vector<json>& answers, const std::string& error)
 {
     for (const json& answer : answers) {
         const std::vector<std::string> errors = answerTexts(answer, "ERROR");
         if (!answer["isSuccessfull"] && std::find(errors.begin(), errors.end(), error) != errors.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool logsError(const std::vector<json>& answers, const std::string& error)
+{
+    for (const json& answer : answers) {
+        const std::vector<std::string> errors = answerTexts(answer, "ERROR");
+        if (std::find(errors.begin(), errors.end(), error) != errors.end()) {
             return true;
         }
     }
@@ -138,7 +149,8 @@ std::string answersText(const std::vector<json>& answers)
 // Each opening of the demo session that reads an input, and that of the runtime error file,
 // fails in turn with "too many open files" and with "permission denied": the call that makes it
 // fails and says which file and why. The session's own configuration file keeps its documented
-// answer for a file that cannot be read.
+// answer for a file that cannot be read. Failing with "no such file", each takes the documented
+// course of a missing file instead.
 TEST(OpeningFailureTest, EachInputThatCannotBeOpenedFailsItsCallWithTheFileAndTheReason)
 {
     const SessionScenario demo("../demo/scenario");
@@ -148,7 +160,7 @@ TEST(OpeningFailureTest, EachInputThatCannotBeOpenedFailsItsCallWithTheFileAndTh
     ASSERT_TRUE(counted.answers[1]["isSuccessfull"]) << answersText(counted.answers);
     const std::string runtimeErrorFile = demo.path("OUTPUT/runtime_errors.log");
     int checked = 0;
-    for (const int error : {EMFILE, EACCES}) {
+    for (const int error : {EMFILE, EACCES, ENOENT}) {
         for (size_t i = 0; i < counted.openings.size(); i++) {
             const CountedOpening& opening = counted.openings[i];
             std::string expected = "Cannot read file " + opening.path + ": " + std::strerror(error);
@@ -161,7 +173,11 @@ TEST(OpeningFailureTest, EachInputThatCannotBeOpenedFailsItsCallWithTheFileAndTh
             }
             const ChildSession failed = sessionWithFailingOpening(demo, static_cast<long>(i + 1), error);
             ASSERT_EQ(failed.ending, "exit status 0") << opening.path;
-            EXPECT_TRUE(failsWith(failed.answers, expected)) << expected << "\n" << answersText(failed.answers);
+            if (error != ENOENT) {
+                EXPECT_TRUE(failsWith(failed.answers, expected)) << expected << "\n" << answersText(failed.answers);
+            } else if (opening.path != demo.path("session.json")) {
+                EXPECT_FALSE(logsError(failed.answers, expected)) << expected << "\n" << answersText(failed.answers);
+            }
             checked++;
         }
     }

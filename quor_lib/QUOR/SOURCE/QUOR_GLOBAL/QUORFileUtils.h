@@ -1,6 +1,7 @@
 // Opening files in a ";"-separated list of base directories, path normalisation, directory
 // creation and the sniffers that tell payload operation request, event and XML files apart.
-// Nothing here reports a message: callers report failures in their own words.
+// Nothing here reports a message: callers report failures in their own words, but for the abort
+// of a call that meets an input it cannot open (QUORFileOpen).
 #ifndef QUOR_FILE_UTILS_H
 #define QUOR_FILE_UTILS_H
 
