@@ -1,7 +1,6 @@
 #include "QuorInstSimulator.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -152,14 +151,12 @@ int QuorInstSimulator::initFileCfgPath()
     splitPath(inputs.edfFileName, descriptionDirectory, descriptionFileName);
     splitPath(inputs.eventDefFileName, eventDefDirectory, eventDefFileName);
     splitPath(inputs.observationDefFileName, obsDefinitionDirectory, obsDefinitionFileName);
-    // A runtime error file that cannot be opened for want of memory fails the initialisation.
-    errno = 0;
-
+    // A runtime error file that cannot be made fails the initialisation, but where a folder, a
+    // pipe or a socket has its name or no file can be made there: standard output takes it.
     const std::string runtimeErrorFilePath = configuration.outputFiles.runtimeErrorFilePath.string();
     messageStream = runtimeErrorFilePath.empty() ? nullptr : runtimeErrorFile.open(runtimeErrorFilePath);
     messageStreamOpen = messageStream != nullptr;
     if (!messageStreamOpen) {
-        QUORAbortOnOpenOutOfMemory();
         messageStream = stdout;
     }
     outputDirectory = configuration.outputFiles.simOutputFilesPath.string();
@@ -527,10 +524,13 @@ void QuorInstSimulator::closeMessageStream()
     messageStream = nullptr;
 }
 
+// The resource baseline goes also when no run took it: the expansion of the command-generation
+// timeline makes it and fills it with this session's experiments before the run, and a call that
+// failed or was aborted in between would leave them to the next session.
 void QuorInstSimulator::releaseProcessWideObjects()
 {
-    delete resourceBaseline;
     resourceBaseline = nullptr;
+    quorng::ResourceBaselineReader::deleteInstance();
     delete commandGeneration;
     commandGeneration = nullptr;
 }

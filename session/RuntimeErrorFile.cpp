@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 
+#include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
 
 RuntimeErrorFile::~RuntimeErrorFile()
@@ -11,26 +14,51 @@ RuntimeErrorFile::~RuntimeErrorFile()
     close();
 }
 
+namespace {
+
+// After the opening failed with the error number: memory that ran out aborts the call as any
+// allocation that fails, any other reason with the Error naming the file and the reason.
+[[noreturn]] void abortCreation(const std::string& path, int error)
+{
+    if (error == ENOMEM) {
+        throw std::bad_alloc();
+    }
+    throw QUORAbortedCall("Cannot create runtime error file " + path + ": " + std::strerror(error != 0 ? error : EIO));
+}
+
+}  // namespace
+
 // A named pipe, a socket or a folder is not taken (a reader that goes away would end the host with
 // SIGPIPE, a slow one would hold up the run): the caller then writes on standard output. A device
 // is taken as the user meant it (/dev/null throws the messages away) and written as it blocks.
+// Where no file can be made (a missing folder, a name too long), the messages go to standard
+// output as well. A file that cannot be made for any other reason (no permission, no descriptor
+// left) is no reason to write elsewhere: the call fails, saying why.
 FILE* RuntimeErrorFile::open(const std::string& path)
 {
     close();
     path_ = path;
     writeError_ = 0;
     mode_t refusedType = 0;
+    errno = 0;
     const int descriptor = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType);
     if (descriptor < 0) {
-        return nullptr;
+        const int error = errno;
+        if (refusedType != 0 || error == ENOENT || error == ENAMETOOLONG) {
+            return nullptr;
+        }
+        abortCreation(path, error);
     }
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};
     descriptor_ = descriptor;
+    errno = 0;
     stream_ = fopencookie(this, "w", functions);
     if (stream_ == nullptr) {
+        const int error = errno;
         ::close(descriptor);
         descriptor_ = -1;
+        abortCreation(path, error);
     }
     return stream_;
 }

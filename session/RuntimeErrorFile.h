@@ -18,8 +18,10 @@ public:
     RuntimeErrorFile& operator=(const RuntimeErrorFile&) = delete;
 
     // Creates or empties the regular file at path, or opens the device of that name, and answers
-    // its stream; null when it cannot be opened or a folder, a named pipe or a socket has the
-    // name. A file still open is closed first.
+    // its stream; null when a folder, a named pipe or a socket has the name or when no file can
+    // be made there (a missing folder). A file that cannot be opened for another reason aborts
+    // the call: with the QUORAbortedCall "Cannot create runtime error file <path>: <reason>", or
+    // std::bad_alloc when memory ran out. A file still open is closed first.
     FILE* open(const std::string& path);
     // Closes the stream when it is open; a close that fails counts as a failed write.
     void close();

@@ -16,6 +16,7 @@
 #include "MHErrorHandler.h"
 #include "QuorInstSimulator.h"
 #include "ReportHandler.h"
+#include "ResourceBaselineReader.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
 
@@ -147,6 +148,19 @@ TEST_F(QuorInstSimulatorTest, DestructionReleasesTheEngine)
     EXPECT_EQ(IRNrOfTimelineEntries, 0);
     EXPECT_EQ(EHExecutionState, EH_STATE_UNDEFINED);
     EXPECT_EQ(EHNrOfEventStates, 0);
+}
+
+// The expansion of the command-generation timeline fills the resource baseline with this
+// session's experiments before a run takes it: a call aborted in between leaves none of them to
+// the next session, whose description may differ.
+TEST_F(QuorInstSimulatorTest, AnAbortedCallLeavesNoResourceBaselineBehind)
+{
+    ASSERT_EQ(simulator->initSim(), 0);
+    quorng::ResourceBaselineReader::Instance()->addConsumer(new quorng::ObservationResources("OBS"));
+    ASSERT_EQ(quorng::ResourceBaselineReader::Instance()->getExperimentResources().size(), 7u);
+    simulator->releaseAfterAbort();
+    EXPECT_TRUE(quorng::ResourceBaselineReader::Instance()->getExperimentResources().empty());
+    quorng::ResourceBaselineReader::deleteInstance();
 }
 
 }  // namespace

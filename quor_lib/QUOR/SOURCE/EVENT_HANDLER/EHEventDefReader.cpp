@@ -408,9 +408,13 @@ void EHReadDefLines(const char *directory, const char *fileName, FILE *stream)
             return;
         }
     }
-    // A read that failed ends the lines as the end of the file would.
+    // A read that failed ends the lines as the end of the file would; the file is named by the
+    // path it was read from.
     if (ferror(stream)) {
-        EHRefuseLine(line, nullptr, "Cannot read file %s: %s", fileName, strerror(errno));
+        const char *reason = strerror(errno);
+        char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
+        QUORGetFilePath(directory, fileName, path, sizeof(path));
+        EHRefuseLine(line, nullptr, "Cannot read file %s: %s", path, reason);
     }
 }
 

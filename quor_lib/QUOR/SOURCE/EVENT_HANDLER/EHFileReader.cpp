@@ -1,5 +1,6 @@
 #include "EHFileReader.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
@@ -42,25 +43,44 @@ int EHHasSuffix(const char *name, const char *suffix)
     return length >= suffixLength && strcasecmp(name + length - suffixLength, suffix) == 0;
 }
 
-// 1 when the file opens in the input base directory and the sniffer accepts its contents.
+// The answers of EHContentsAre, and that of EHGetFileTypeFromContents for a file whose reading
+// failed.
+enum { EH_CONTENTS_OTHER, EH_CONTENTS_ACCEPTED, EH_CONTENTS_UNREADABLE };
+const int EH_FILE_UNREADABLE = -2;
+
+// Whether the file opens in the input base directory and the sniffer accepts its contents;
+// EH_CONTENTS_UNREADABLE, after the Error naming the file by its path, when its reading fails.
 int EHContentsAre(const char *fileName, int32_t (*sniffer)(FILE *stream))
 {
     FILE *stream = QUORFileOpen(EHGetInBaseDirectory(), fileName, QUOR_FILE_READ);
     if (stream == nullptr) {
-        return 0;
+        return EH_CONTENTS_OTHER;
     }
-    const int accepted = sniffer(stream);
-    QUORFileClose(stream);
+    const QUOROwned closer(stream, QUORFileClose);
+    const int accepted = sniffer(stream) ? EH_CONTENTS_ACCEPTED : EH_CONTENTS_OTHER;
+    if (ferror(stream)) {
+        const char *reason = strerror(errno);
+        char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
+        QUORGetFilePath(EHGetInBaseDirectory(), fileName, path, sizeof(path));
+        EHReportErrorString2(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Cannot read file %s: %s", path, reason);
+        return EH_CONTENTS_UNREADABLE;
+    }
     return accepted;
 }
 
-// The kind that the contents give, -1 when they give none or the file does not open.
+// The kind that the contents give, -1 when they give none or the file does not open,
+// EH_FILE_UNREADABLE when its reading fails.
 int EHGetFileTypeFromContents(const char *fileName)
 {
-    if (EHContentsAre(fileName, QUORCheckIfEVF)) {
-        return EH_FILE_FD_EVF;
+    const int flightDynamics = EHContentsAre(fileName, QUORCheckIfEVF);
+    if (flightDynamics != EH_CONTENTS_OTHER) {
+        return flightDynamics == EH_CONTENTS_ACCEPTED ? EH_FILE_FD_EVF : EH_FILE_UNREADABLE;
     }
-    return EHContentsAre(fileName, QUORCheckIfXMLFile) ? EH_FILE_XML : -1;
+    const int xml = EHContentsAre(fileName, QUORCheckIfXMLFile);
+    if (xml != EH_CONTENTS_OTHER) {
+        return xml == EH_CONTENTS_ACCEPTED ? EH_FILE_XML : EH_FILE_UNREADABLE;
+    }
+    return -1;
 }
 
 // The kind that the name gives (its ending, else the beginning of its last part), -1 for none.
@@ -91,6 +111,8 @@ FILE *EHOpenFile(const char *fileName)
 {
     char name[QUOR_MAX_FILENAME_LENGTH];
     QUORStringCopy(name, sizeof(name), fileName);
+    // The reader names a file that cannot be read by its path in the directory it is read from.
+    QUORStringCopy(EHFileReaderState.baseDirectory, sizeof(EHFileReaderState.baseDirectory), EHGetInBaseDirectory());
     FILE *stream = QUORFileOpen(EHGetInBaseDirectory(), name, QUOR_FILE_READ);
     if (stream == nullptr) {
         EHReportErrorString(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Can not open input event file %s", name);
@@ -216,6 +238,9 @@ void EHInitialiseSyntaxData(void)
 int EHGetFileType(const char *fileName, int *kind)
 {
     *kind = EHGetFileTypeFromContents(fileName);
+    if (*kind == EH_FILE_UNREADABLE) {
+        return 0;
+    }
     if (*kind < 0) {
         *kind = EHGetFileTypeFromName(fileName);
     }
@@ -246,6 +271,10 @@ void EHFileReaderProcessFile(const char *fileName, double offset)
     }
     const QUOROwned closer(stream, QUORFileClose);
     EHProcessFile(stream, kind);
+    // A file whose reading failed (its Error given) is not checked for what it lacks.
+    if (ferror(stream)) {
+        EHGetCurrentFileLevel()->inError = 1;
+    }
     EHResetFileLevel();
 }
 

@@ -1,5 +1,6 @@
 #include "IRFileReader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
@@ -67,8 +68,22 @@ int32_t IRGetFileTypeFromName(const char* fileName)
     return kind;
 }
 
+// The answer of IRGetFileTypeFromContents for a file whose reading failed.
+const int32_t IR_FILE_UNREADABLE = -2;
+
+// The Error of a file that opened but could not be read, named by the path it was read from,
+// with the reason that errno gives.
+void IRReportUnreadableFile(const char* name)
+{
+    const char* reason = strerror(errno);
+    char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
+    QUORGetFilePath(IRGetBaseDirectory(), name, path, sizeof(path));
+    IRReportErrorString2(QUOR_ERROR, QUOR_TRACE_HIERARCHY, "Cannot read file %s: %s", path, reason);
+}
+
 // The kind that the contents give (an XML file, else a payload operation request), -1 when
-// they give none or the file does not open.
+// they give none or the file does not open; IR_FILE_UNREADABLE, after its Error, when the
+// reading fails.
 int32_t IRGetFileTypeFromContents(const char* fileName)
 {
     char name[QUOR_MAX_FILENAME_LENGTH];
@@ -77,13 +92,17 @@ int32_t IRGetFileTypeFromContents(const char* fileName)
     if (stream == nullptr) {
         return -1;
     }
+    const QUOROwned closer(stream, QUORFileClose);
     int32_t kind = -1;
     if (QUORCheckIfXMLFile(stream)) {
         kind = IR_FILE_XML;
-    } else if (QUORCheckIfPOR(stream)) {
+    } else if (!ferror(stream) && QUORCheckIfPOR(stream)) {
         kind = IR_FILE_POR;
     }
-    QUORFileClose(stream);
+    if (ferror(stream)) {
+        IRReportUnreadableFile(name);
+        kind = IR_FILE_UNREADABLE;
+    }
     return kind;
 }
 
@@ -186,6 +205,10 @@ void IRFileReaderProcessFile(const char* fileName, int32_t includeType, const IR
         IRAddSourceFile(fileName);
     }
     IRProcessFile(stream, kind);
+    // A file whose reading failed (its Error given) is not checked for what it lacks.
+    if (ferror(stream)) {
+        IRGetCurrentFileLevel()->inError = 1;
+    }
     IRResetFileLevel(0);
     IRLeaveInnermostFile();
 }
@@ -195,6 +218,9 @@ int32_t IRGetFileType(const char* fileName, int32_t pointingOnly, int32_t allowP
     const int32_t defaultKind = pointingOnly ? IR_FILE_PTR : IR_FILE_ITL;
     int32_t found = IRGetFileTypeFromName(fileName);
     const int32_t fromContents = IRGetFileTypeFromContents(fileName);
+    if (fromContents == IR_FILE_UNREADABLE) {
+        return 0;
+    }
     if (fromContents >= 0) {
         found = fromContents;
     }

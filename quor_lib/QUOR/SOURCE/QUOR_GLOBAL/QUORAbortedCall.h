@@ -7,6 +7,7 @@
 #define QUOR_ABORTED_CALL_H
 
 #include <cerrno>
+#include <cstring>
 #include <ios>
 #include <new>
 #include <stdexcept>
@@ -29,6 +30,29 @@ inline void QUORAbortOnOpenOutOfMemory(void)
     if (errno == ENOMEM) {
         throw std::bad_alloc();
     }
+}
+
+// Aborts the call with the Error "Cannot read file <path>: <reason>", the reason of the error
+// number (an input/output error when none is known).
+[[noreturn]] inline void QUORAbortUnreadableFile(const std::string& path, int error)
+{
+    throw QUORAbortedCall("Cannot read file " + path + ": " + std::strerror(error != 0 ? error : EIO));
+}
+
+// Called after an input file could not be opened for reading, errno telling why. A file that
+// does not exist (ENOENT, or a name too long to name one) is left to the caller, which takes the
+// course of a missing file; memory that ran out aborts the call as QUORAbortOnOpenOutOfMemory
+// does; any other reason (no descriptor left, no permission, an input/output error) aborts the
+// call with the Error "Cannot read file <path>: <reason>": a file that exists but cannot be read
+// is no missing one.
+inline void QUORAbortOnUnreadableFile(const std::string& path)
+{
+    const int error = errno;
+    if (error == ENOENT || error == ENAMETOOLONG) {
+        return;
+    }
+    QUORAbortOnOpenOutOfMemory();
+    QUORAbortUnreadableFile(path, error);
 }
 
 // Opens a file stream on the path with the mode, errno cleared first; one that cannot be opened

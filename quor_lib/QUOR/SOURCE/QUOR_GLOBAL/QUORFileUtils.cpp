@@ -67,48 +67,79 @@ static int32_t QUORNextDirectory(const char** list, char* entry, size_t entrySiz
     return 1;
 }
 
-// Opens the regular file (or link to one) at path for reading without waiting; -1 when it cannot
-// be opened or the name is something else.
-static int QUOROpenInput(const char* path)
+// After an opening failed, errno telling why: an input that exists but cannot be read aborts the
+// call (QUORAbortOnUnreadableFile), an output only when memory ran out; any other failure is the
+// caller's to report.
+static void QUORAbortOnOpenFailure(const char* path, int32_t mode)
 {
-    struct stat status;
-    if (stat(path, &status) != 0) {
-        return -1;
+    if (mode == QUOR_FILE_READ) {
+        QUORAbortOnUnreadableFile(path);
+    } else {
+        QUORAbortOnOpenOutOfMemory();
     }
-    int descriptor = S_ISREG(status.st_mode) ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-                            fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0)) {
-        close(descriptor);
-        descriptor = -1;
-    }
-    return descriptor;
 }
 
-// Only a regular file (or a link to one) is opened, or created for writing. A folder would read
-// as an empty file, a named pipe would keep the opening or the reading waiting for another
-// process, and a device would read without end: each counts as not opened. What the name is
-// is looked at first, so that a device is never opened; the opening itself does not wait, in
-// case a named pipe came in place of the file in between. A stream that cannot be made for want
-// of memory aborts the call, as any allocation that fails.
-static FILE* QUOROpenPath(const char* path, int32_t mode)
+// The stream of an open descriptor, which is closed when it is no regular file (null) or when
+// the stream cannot be made (QUORAbortOnOpenFailure, then null).
+static FILE* QUORStreamOfDescriptor(int descriptor, const char* path, int32_t mode)
 {
-    mode_t refusedType = 0;
+    struct stat status;
     errno = 0;
-    const int descriptor =
-        mode == QUOR_FILE_WRITE ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, &refusedType) : QUOROpenInput(path);
-    if (descriptor < 0) {
-        QUORAbortOnOpenOutOfMemory();
-        return nullptr;
+    const bool checked = fstat(descriptor, &status) == 0;
+    const bool regular = checked && S_ISREG(status.st_mode);
+    FILE* stream = nullptr;
+    if (regular && fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0) {
+        errno = 0;
+        stream = fdopen(descriptor, mode == QUOR_FILE_WRITE ? "wb" : "rb");
     }
-    errno = 0;
-    FILE* stream = fdopen(descriptor, mode == QUOR_FILE_WRITE ? "wb" : "rb");
     if (stream == nullptr) {
         const int openError = errno;
         close(descriptor);
         errno = openError;
-        QUORAbortOnOpenOutOfMemory();
+        if (!checked || regular) {
+            QUORAbortOnOpenFailure(path, mode);
+        }
     }
     return stream;
+}
+
+// Only a regular file (or a link to one) is opened for reading. A folder would read as an empty
+// file, a named pipe would keep the opening or the reading waiting for another process, and a
+// device would read without end: each counts as not opened. What the name is is looked at first,
+// so that a device is never opened; the opening itself does not wait, in case a named pipe came
+// in place of the file in between. Answers -1 when the file cannot be opened, with errno telling
+// why, or with errno 0 when the name is something else than a file.
+static int QUOROpenInput(const char* path)
+{
+    struct stat status;
+    errno = 0;
+    if (stat(path, &status) != 0) {
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        errno = 0;
+        return -1;
+    }
+    errno = 0;
+    return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Opens an input as QUOROpenInput does, or creates an output as every output of the library is
+// (QUOROpenOutput: a regular file only). An input that does not exist is not opened; one that
+// exists but cannot be opened (no descriptor left, no permission) aborts the call, as a stream
+// that cannot be made for want of memory does.
+static FILE* QUOROpenPath(const char* path, int32_t mode)
+{
+    mode_t refusedType = 0;
+    const int descriptor =
+        mode == QUOR_FILE_WRITE ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, &refusedType) : QUOROpenInput(path);
+    if (descriptor < 0) {
+        if (errno != 0) {
+            QUORAbortOnOpenFailure(path, mode);
+        }
+        return nullptr;
+    }
+    return QUORStreamOfDescriptor(descriptor, path, mode);
 }
 
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
@@ -166,6 +197,9 @@ int32_t QUORFileFinish(FILE* stream)
     return error;
 }
 
+// Looked up without opening the file, so that a reader that holds it open needs no second
+// descriptor: QUORFileOpen reads the first regular file of the name, and aborts the call when one
+// of the name exists there but cannot be opened.
 const char* QUORGetFileDir(const char* baseDirs, const char* fileName)
 {
     static char directory[QUOR_MAX_DIRECTORY_LENGTH];
@@ -185,14 +219,25 @@ const char* QUORGetFileDir(const char* baseDirs, const char* fileName)
         }
         char path[QUOR_PATH_LENGTH];
         snprintf(path, sizeof(path), "%s/%s", directory, request.name);
-        FILE* stream = QUOROpenPath(path, QUOR_FILE_READ);
-        if (stream != nullptr) {
-            fclose(stream);
+        struct stat status;
+        if (stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
             return directory;
         }
     }
     directory[0] = '\0';
     return directory;
+}
+
+void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize)
+{
+    char name[QUOR_MAX_FILENAME_LENGTH];
+    QUORFixPath(fileName, name, sizeof(name));
+    const char* directory = QUORGetFileDir(baseDirs, name);
+    if (QUORCheckIfAbsPath(name) || directory == nullptr || directory[0] == '\0') {
+        QUORStringCopy(path, pathSize, name);
+    } else {
+        snprintf(path, pathSize, "%s/%s", directory, name);
+    }
 }
 
 int32_t QUORCreateDirectory(const char* path)

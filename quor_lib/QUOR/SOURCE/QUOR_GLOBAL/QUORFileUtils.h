@@ -1,6 +1,7 @@
 // Opening files in a ";"-separated list of base directories, path normalisation, directory
 // creation and the sniffers that tell payload operation request, event and XML files apart.
-// Nothing here reports a message: callers report failures in their own words.
+// Nothing here reports a message: callers report failures in their own words, but for the abort
+// of a call that meets an input it cannot open (QUORFileOpen).
 #ifndef QUOR_FILE_UTILS_H
 #define QUOR_FILE_UTILS_H
 
@@ -18,7 +19,9 @@
 // the first non-empty one (mode 1). An absolute name ignores the directories. Only a regular
 // file (or a link to one) is opened: a folder, a named pipe or a device of the name counts as
 // missing, and reading goes on with the next directory. The opening never waits. A stream that
-// cannot be made for want of memory throws std::bad_alloc, which aborts the call.
+// cannot be made for want of memory throws std::bad_alloc, which aborts the call; so does, as a
+// QUORAbortedCall "Cannot read file <path>: <reason>", an input that exists but cannot be opened
+// (anything but a missing file: no descriptor left, no permission, an input/output error).
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 int32_t QUORFileClose(FILE* stream);
 // Closes a stream that was written: 0 when everything written to it reached the file, else the
@@ -28,8 +31,12 @@ int32_t QUORFileFinish(FILE* stream);
 // Writes source with "/" for every backslash not followed by a blank into destination,
 // cut to destinationSize - 1 characters.
 void QUORFixPath(const char* source, char* destination, size_t destinationSize);
-// The first directory of baseDirs holding a readable regular fileName, in a static buffer.
+// The first directory of baseDirs holding a regular fileName, in a static buffer; empty for an
+// absolute name or one found nowhere.
 const char* QUORGetFileDir(const char* baseDirs, const char* fileName);
+// The path under which QUORFileOpen reads fileName: its directory joined with the name, or the
+// name itself when it is absolute or found nowhere; cut to pathSize - 1 characters.
+void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize);
 int32_t QUORCheckIfAbsPath(const char* name);
 int32_t QUORCreateDirectory(const char* path);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "QUORFileUtils.h"
 #include "QUORMessageBuffer.h"
 #include "QUORStringUtils.h"
 
@@ -314,12 +315,17 @@ void QUORFileReaderReadLinesWithRules(const QUORKeywordFileReader_t *reader, FIL
     }
 }
 
+// The file is named by its path as the reader opened it, not by the name its include gave.
 void QUORFileReaderReportReadError(const QUORKeywordFileReader_t *reader)
 {
     const char *reason = strerror(errno);
     const QUORFileLevel_t *file = QUORFileReaderInnermostFile(reader);
+    char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1] = "";
+    if (file != nullptr) {
+        QUORGetFilePath(reader->state->baseDirectory, file->fileName, path, sizeof(path));
+    }
     char message[QUOR_MAX_LINE_LENGTH];
-    snprintf(message, sizeof(message), "Cannot read file %s: %s", file != nullptr ? file->fileName : "", reason);
+    snprintf(message, sizeof(message), "Cannot read file %s: %s", path, reason);
     reader->reportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, message);
 }
 

@@ -14,15 +14,8 @@ namespace {
 // as given, when it is found nowhere) when it cannot be resolved.
 void QUORCanonicalPath(const char *baseDirs, const char *fileName, char *path, size_t pathSize)
 {
-    char name[QUOR_MAX_FILENAME_LENGTH];
-    QUORFixPath(fileName, name, sizeof(name));
-    const char *directory = QUORGetFileDir(baseDirs, name);
     char joined[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
-    if (QUORCheckIfAbsPath(name) || directory[0] == '\0') {
-        QUORStringCopy(joined, sizeof(joined), name);
-    } else {
-        snprintf(joined, sizeof(joined), "%s/%s", directory, name);
-    }
+    QUORGetFilePath(baseDirs, fileName, joined, sizeof(joined));
     char resolved[PATH_MAX];
     QUORStringCopy(path, pathSize, realpath(joined, resolved) != nullptr ? resolved : joined);
 }

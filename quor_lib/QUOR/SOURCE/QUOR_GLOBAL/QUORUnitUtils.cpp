@@ -160,7 +160,7 @@ bool loadLine(char* line, int lineNumber)
     return true;
 }
 
-bool loadStream(FILE* stream)
+bool loadStream(FILE* stream, const char* directory)
 {
     char line[QUOR_MAX_LINE_LENGTH];
     int lineNumber = 0;
@@ -176,12 +176,16 @@ bool loadStream(FILE* stream)
             return false;
         }
     }
-    // A read that failed ends the lines as the end of the file would.
+    // A read that failed would leave the table cut short, converting some values and not others:
+    // the call is aborted, naming the file by its path.
     if (std::ferror(stream)) {
+        const int error = errno;
+        char path[QUOR_MAX_DIRECTORY_LENGTH + sizeof UNITS_FILE_NAME + 1];
+        QUORGetFilePath(directory, UNITS_FILE_NAME, path, sizeof path);
         char reason[QUOR_MAX_LINE_LENGTH];
-        std::snprintf(reason, sizeof reason, "%s: %s", UNITS_FILE_NAME, std::strerror(errno));
+        std::snprintf(reason, sizeof reason, "%s: %s", path, std::strerror(error));
         reportError("Cannot read file %s", reason);
-        return false;
+        QUORAbortUnreadableFile(path, error);
     }
     return true;
 }
@@ -272,7 +276,7 @@ int32_t QUORLoadUnitsTable(void)
         return 0;
     }
     const QUOROwned closer(stream, QUORFileClose);
-    return loadStream(stream) ? 1 : 0;
+    return loadStream(stream, directory) ? 1 : 0;
 }
 
 int32_t QUORConvertValue(const char* fromUnit, const char* toUnit, double* result, double value)

@@ -3,6 +3,7 @@
 #include "IRCrossCheckerExt.h"
 #include "IRErrorHandler.h"
 #include "InputReaderExt.h"
+#include "QUOROwned.h"
 #include "QUORGlobal.h"
 
 namespace quorng {
@@ -83,13 +84,16 @@ void ActivityDefinitionFile::processTimelineStartKeyword()
         IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, ("Activity " + pending->getLabel() + " already has a timeline").c_str());
         return;
     }
-    // The entries' parameter values may name this activity's parameters.
+    // The entries' parameter values may name this activity's parameters; as for an observation's
+    // timeline, the comparison ends also when the reading is aborted.
     IRCrossCheckerExt* checker = IRCrossCheckerExt::Instance();
     IRCompareWithActivity = 1;
     checker->setActivity(pending.get());
+    const QUOROwned<IRCrossCheckerExt> compared(checker, [](IRCrossCheckerExt* done) {
+        IRCompareWithActivity = 0;
+        done->setActivity(nullptr);
+    });
     GenericDefFile::processTimelineStartKeyword();
-    IRCompareWithActivity = 0;
-    checker->setActivity(nullptr);
 }
 
 void ActivityDefinitionFile::saveTimelineEntries()

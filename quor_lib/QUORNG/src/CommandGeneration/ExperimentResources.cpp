@@ -1,6 +1,7 @@
 #include "ExperimentResources.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "TimelineExecutor.h"
 
@@ -23,7 +24,8 @@ const std::vector<std::unique_ptr<ObservationResources>>& ExperimentResources::g
 
 int ExperimentResources::addConsumer(ObservationResources* observation)
 {
-    consumers.emplace_back(observation);
+    std::unique_ptr<ObservationResources> owned(observation);
+    consumers.push_back(std::move(owned));
     pendingList.push_back(observation);
     return 1;
 }

@@ -31,14 +31,28 @@ void releaseChainPath(void* block)
 // any name or through a link) is refused and includes cannot nest without bound.
 QUOROpenFileChain_t openDefinitionFiles = {IRAllocateMemory, releaseChainPath, {}, 0};
 
-// Opens a file for binary input; a name too long for the traces, or anything but a regular file
-// (a folder's reading would throw, a named pipe's opening would wait for a writer, a device would
-// read without end), stays closed.
+// Opens a file for binary input; a name too long for the traces, a missing file, or anything but
+// a regular file (a folder's reading would throw, a named pipe's opening would wait for a writer,
+// a device would read without end) stays closed. A file that exists but cannot be opened aborts
+// the call (QUORAbortOnUnreadableFile).
 void openForReading(std::ifstream& input, const std::string& path)
 {
-    std::error_code ignored;
-    if (path.size() < QUOR_MAX_FILENAME_LENGTH && std::filesystem::is_regular_file(path, ignored)) {
+    if (path.size() >= QUOR_MAX_FILENAME_LENGTH) {
+        return;
+    }
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) {
+        errno = error.value();
+        QUORAbortOnUnreadableFile(path);
+        return;
+    }
+    if (std::filesystem::is_regular_file(status)) {
+        errno = 0;
         input.open(path, std::ios::binary);
+        if (!input.is_open()) {
+            QUORAbortOnUnreadableFile(path);
+        }
     }
 }
 
@@ -63,21 +77,30 @@ std::string fileTypeOf(std::istream& input)
     return "";
 }
 
+// The "FileType:" of the file, read and closed again before its reader opens it, so that the
+// file is never open twice at once; false when it does not open.
+bool readFileType(const std::string& path, std::string& kind)
+{
+    std::ifstream input;
+    openForReading(input, path);
+    if (!input.is_open()) {
+        return false;
+    }
+    kind = fileTypeOf(input);
+    return true;
+}
+
 }  // namespace
 
 // The reader of the file's kind: observations, activities, or the frame's own keywords only.
 GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std::string& directory)
 {
     const std::string path = joinPath(directory, fileName);
-    std::ifstream input;
-    errno = 0;
-    openForReading(input, path);
-    if (!input.is_open()) {
-        QUORAbortOnOpenOutOfMemory();
+    std::string kind;
+    if (!readFileType(path, kind)) {
         IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, ("Could not open file: " + path).c_str());
         return nullptr;
     }
-    const std::string kind = fileTypeOf(input);
     if (kind == "OBSERVATION") {
         return new ObservationDefinitionFile(fileName, directory);
     }
@@ -105,11 +128,7 @@ GenericDefFile::GenericDefFile(const std::string& fileName, const std::string& d
       averageAllowed(false),
       flowAllowed(false)
 {
-    errno = 0;
     openForReading(inputStream, getFullFileName());
-    if (!inputStream.is_open()) {
-        QUORAbortOnOpenOutOfMemory();
-    }
     IRPushTraceFile(fileName.c_str());
     addKeyword<GenericDefFile, &GenericDefFile::processInclude>("Include:", this);
     addKeyword<GenericDefFile, &GenericDefFile::processFileTypeKeyword>("FileType:", this);
@@ -185,6 +204,8 @@ bool GenericDefFile::readLines()
         message << "Cannot read file " << getFullFileName() << ": " << reason;
         reportError(message);
     }
+    // The file is read whole: the reader, which the definitions keep, holds no descriptor.
+    inputStream.close();
     return true;
 }
 

@@ -38,20 +38,22 @@ std::string readPart(std::istringstream& input, char delimiter)
 void GenericDefFile::processTimelineStartKeyword()
 {
     lineCounter--;
+    // The reader's level dies with the reader: the level that was current before comes back, also
+    // when the reading is aborted.
     IRFileLevel_t* previousLevel = IRCurrentFileLevelInfo;
+    const QUOROwned<IRFileLevel_t*> restore(&previousLevel,
+                                            [](IRFileLevel_t** level) { IRCurrentFileLevelInfo = *level; });
     fileLevel.hasPreviousTime = 0;
     IRCurrentFileLevelInfo = &fileLevel;
-    IRComponentList_t* components = IRNewRecord<IRComponentList_t>();
-    IRKeywordLine_t* items = IRNewRecord<IRKeywordLine_t>();
-    readTimelineLines(components, items);
+    // The two work records go also when the reading is aborted (each line frees what it put in).
+    const QUOROwned<IRComponentList_t> components(IRNewRecord<IRComponentList_t>(),
+                                                  IRFreePlainRecord<IRComponentList_t>);
+    const QUOROwned<IRKeywordLine_t> items(IRNewRecord<IRKeywordLine_t>(), IRFreePlainRecord<IRKeywordLine_t>);
+    readTimelineLines(components.get(), items.get());
     IREndDetachedLevel(&fileLevel);
     saveTimelineEntries();
-    IRFreeComponents(components);
-    IRFreeItems(items);
-    IRFreeSafeMemory(&components);
-    IRFreeSafeMemory(&items);
-    // The reader's level dies with the reader: the level that was current before comes back.
-    IRCurrentFileLevelInfo = previousLevel;
+    IRFreeComponents(components.get());
+    IRFreeItems(items.get());
 }
 
 // Joins the physical lines into logical lines, remembering each piece's line and offset, and

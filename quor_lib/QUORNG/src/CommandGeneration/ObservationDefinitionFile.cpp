@@ -4,6 +4,7 @@
 
 #include "IRCrossCheckerExt.h"
 #include "InputReaderExt.h"
+#include "QUOROwned.h"
 #include "QUORStringUtils.h"
 #include "Utils.h"
 
@@ -218,13 +219,17 @@ void ObservationDefinitionFile::processTimelineStartKeyword()
         reportError(message);
         return;
     }
-    // The entries' parameter values may name this observation's parameters.
+    // The entries' parameter values may name this observation's parameters. The comparison ends
+    // with the timeline also when its reading is aborted, so that no later reading compares its
+    // values with an observation deleted by then.
     IRCrossCheckerExt* checker = IRCrossCheckerExt::Instance();
     IRCompareWithObservation = 1;
     checker->setObservation(observation.get());
+    const QUOROwned<IRCrossCheckerExt> compared(checker, [](IRCrossCheckerExt* done) {
+        IRCompareWithObservation = 0;
+        done->setObservation(nullptr);
+    });
     GenericDefFile::processTimelineStartKeyword();
-    IRCompareWithObservation = 0;
-    checker->setObservation(nullptr);
 }
 
 void ObservationDefinitionFile::saveTimelineEntries()

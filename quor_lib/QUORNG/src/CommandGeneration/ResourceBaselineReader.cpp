@@ -103,6 +103,11 @@ ResourceBaselineReader* ResourceBaselineReader::Instance()
     return _instance;
 }
 
+void ResourceBaselineReader::deleteInstance()
+{
+    delete _instance;
+}
+
 // ---- The executor's questions ----
 
 int ResourceBaselineReader::updateResourceBaseline()
@@ -168,9 +173,7 @@ int ResourceBaselineReader::addConsumer(ObservationResources* observation)
 {
     std::unique_ptr<ObservationResources> owned(observation);
     if (experimentResources.empty()) {
-        for (int i = 0; i < DRGetNrOfExperiments(); i++) {
-            experimentResources.emplace_back(new ExperimentResources(DRExperiment[i]->label));
-        }
+        experimentResources = describedExperiments();
     }
     for (const std::unique_ptr<ExperimentResources>& resources : experimentResources) {
         if (QUORStrCmpLabels(resources->getExperimentLabel().c_str(), observation->getExperimentLabel()) == 0) {
@@ -178,6 +181,17 @@ int ResourceBaselineReader::addConsumer(ObservationResources* observation)
         }
     }
     return 0;
+}
+
+// Made whole before the reader takes them: memory that runs out on the way leaves the reader
+// without experiments, as before the first observation, not with a part of them.
+std::vector<std::unique_ptr<ExperimentResources>> ResourceBaselineReader::describedExperiments()
+{
+    std::vector<std::unique_ptr<ExperimentResources>> experiments;
+    for (int i = 0; i < DRGetNrOfExperiments(); i++) {
+        experiments.push_back(std::make_unique<ExperimentResources>(DRExperiment[i]->label));
+    }
+    return experiments;
 }
 
 void ResourceBaselineReader::forEachExperiment(void (ExperimentResources::*operation)())

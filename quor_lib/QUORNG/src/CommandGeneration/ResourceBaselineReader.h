@@ -26,6 +26,8 @@ public:
     // The process-wide object, created on the first call (installing the seven resource-baseline
     // hooks) and again after it was deleted.
     static ResourceBaselineReader* Instance();
+    // Deletes the process-wide object when there is one; the hooks stay installed.
+    static void deleteInstance();
     virtual ~ResourceBaselineReader();
 
     ResourceBaselineReader(const ResourceBaselineReader&) = delete;
@@ -74,6 +76,8 @@ private:
     ExperimentResources* mappedExperiment(int experiment) const;
     // Calls the operation of every experiment's resources, in order.
     void forEachExperiment(void (ExperimentResources::*operation)());
+    // One experiment's resources per described experiment, in description order.
+    static std::vector<std::unique_ptr<ExperimentResources>> describedExperiments();
     void buildExperimentMap();
 
     // File reading.

@@ -1,6 +1,7 @@
 #include "QUORUnitUtils.h"
 
 #include "CapturedStream.h"
+#include "QUORAbortedCall.h"
 #include "ScratchDirectory.h"
 
 #include <cstdlib>
@@ -195,15 +196,21 @@ TEST_F(QUORUnitUtilsTest, AMissingTableSetsTheErrorFlagAndConvertsOnlyEqualTexts
 }
 
 // A table whose reading fails (here a link to the process's memory, which reads with an
-// input/output error) fails the load with an Error that names it, as a faulty line does.
-TEST_F(QUORUnitUtilsTest, AReadErrorFailsTheLoad)
+// input/output error) would be cut short: the Error names the file by its path, and the call is
+// aborted with it.
+TEST_F(QUORUnitUtilsTest, AReadErrorAbortsTheCall)
 {
     const ScratchDirectory scratch("quor_units_");
     std::filesystem::create_symlink("/proc/self/mem", scratch.path() + "/units.def");
     QUORUnitsSetBaseDir(scratch.path().c_str());
-    EXPECT_EQ(QUORUnitUtilsInitialise(), 0);
-    EXPECT_EQ(QUORUnitUtilsHasError(), 1);
-    EXPECT_EQ(messages(), "QUORUnitUtils: Error: Cannot read file units.def: Input/output error\n");
+    const std::string error = "Cannot read file " + scratch.path() + "/units.def: Input/output error";
+    try {
+        QUORUnitUtilsInitialise();
+        ADD_FAILURE() << "the load went on";
+    } catch (const QUORAbortedCall& aborted) {
+        EXPECT_EQ(aborted.what(), error);
+    }
+    EXPECT_EQ(messages(), "QUORUnitUtils: Error: " + error + "\n");
 }
 
 TEST_F(QUORUnitUtilsTest, TheTableIsLookedForInTheCallersDirectoryThenQUORDATAThenHere)

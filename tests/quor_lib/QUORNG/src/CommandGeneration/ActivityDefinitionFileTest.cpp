@@ -76,4 +76,20 @@ TEST_F(ActivityDefinitionFileTest, EmbeddedTimelinesCompareWithTheActivity)
     EXPECT_EQ(activity->getNrOfTimelineEntries(), 1);
 }
 
+// As for an observation: an aborted timeline ends the comparison with its activity.
+TEST_F(ActivityDefinitionFileTest, AnAbortedTimelineEndsTheComparisonWithItsActivity)
+{
+    WriteScratchFile("aborted_activity.def", ActivityFile("ActivityName: ACT\nExperiment: EXP\nParameters: LEVEL = 1\n"
+                                                          "TimelineStart: +00:00:10 EXP MODE_A\nTimelineEnd:\n"));
+    {
+        TimelineRecordingReader<ActivityDefinitionFile> reader("aborted_activity.def", []() -> bool {
+            throw std::bad_alloc();
+        });
+        EXPECT_THROW(reader.process(), std::bad_alloc);
+    }
+    EXPECT_EQ(IRCurrentFileLevelInfo, nullptr);
+    EXPECT_EQ(IRCompareWithActivity, 0);
+    EXPECT_FALSE(quorng::IRCrossCheckerExt::Instance()->CheckActivityParameter("LEVEL"));
+}
+
 }  // namespace

@@ -242,6 +242,24 @@ TEST_F(ObservationDefinitionFileTest, EmbeddedTimelinesCompareWithTheObservation
     EXPECT_EQ(observation->getNrOfTimelineEntries(), 1);
 }
 
+// A reading aborted in an observation's timeline (memory that ran out) ends the comparison with
+// it, and the reader's level is no longer current: a later reading asks no observation and uses
+// no level, which went with the aborted reader.
+TEST_F(ObservationDefinitionFileTest, AnAbortedTimelineEndsTheComparisonWithItsObservation)
+{
+    WriteScratchFile("aborted.def", ObservationFile("ObservationName: OBS\nExperiment: EXP\nParameters: LEVEL = 1\n"
+                                                    "TimelineStart:\n+00:00:10 EXP MODE_A\nTimelineEnd:\n"));
+    {
+        TimelineRecordingReader<ObservationDefinitionFile> reader("aborted.def", []() -> bool {
+            throw std::bad_alloc();
+        });
+        EXPECT_THROW(reader.process(), std::bad_alloc);
+    }
+    EXPECT_EQ(IRCurrentFileLevelInfo, nullptr);
+    EXPECT_EQ(IRCompareWithObservation, 0);
+    EXPECT_FALSE(quorng::IRCrossCheckerExt::Instance()->CheckObservationParameter("LEVEL"));
+}
+
 }  // namespace
 
 // Functions the experiment's plug-in library registered are taken by the observation; the

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "AllocationCounter.h"
 #include "ExperimentResources.h"
 #include "ExtensionFileText.h"
 #include "ResourceBaselineTestSupport.h"
@@ -215,6 +217,31 @@ TEST_F(ResourceBaselineReaderTest, ResetKeepsTheExperimentsAndTheirMap)
     double power = 0.0;
     EXPECT_EQ(quorngGetExpPowerResource(0, &power), 1);
     EXPECT_EQ(power, 4.0);
+}
+
+// Memory that runs out while the first observation makes the experiments leaves the reader
+// with none of them, not a part: the next observation makes them all, as a fresh reader's
+// first one does. Memory that runs out once they are made leaves them whole.
+TEST_F(ResourceBaselineReaderTest, ExperimentsThatCannotAllBeMadeAreNotKept)
+{
+    bool failed = true;
+    for (long failing = 1; failed; failing++) {
+        ResourceBaselineReader::deleteInstance();
+        reader = ResourceBaselineReader::Instance();
+        ObservationResources* first = Observation("EXP", "A", 0.0, 100.0, 3.0);
+        failHeapAllocation(failing);
+        try {
+            failed = false;
+            reader->addConsumer(first);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        failHeapAllocation(0);
+        const size_t made = reader->getExperimentResources().size();
+        EXPECT_TRUE(made == 0 || made == 2) << "allocation " << failing << ": " << made << " experiments";
+        EXPECT_EQ(reader->addConsumer(Observation("EXP", "B", 0.0, 100.0, 4.0)), 1) << "allocation " << failing;
+        EXPECT_EQ(reader->getExperimentResources().size(), 2u) << "allocation " << failing;
+    }
 }
 
 }  // namespace

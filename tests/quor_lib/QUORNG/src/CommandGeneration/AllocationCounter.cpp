@@ -1,0 +1,2 @@
+// The allocation counter of the command generation's test executable.
+#include "AllocationCounterDefinitions.h"

@@ -1,0 +1,29 @@
+// The openings of files by the whole process (open, openat and fopen in every form, by the test,
+// the library or the C++ runtime), counted on request, and one of them failing on request with a
+// chosen error number: as when the process has no descriptor left (EMFILE) or may not read the
+// file (EACCES, which a test running as root meets nowhere else). Defined by
+// OpeningFailureDefinitions.h, which one source file of the executable includes.
+#ifndef OPENING_FAILURES_H
+#define OPENING_FAILURES_H
+
+#include <string>
+#include <vector>
+
+struct CountedOpening {
+    std::string path;
+    bool forReading;
+};
+
+// From now on the openings are counted and kept, and the failing-th of them (from 1) fails with
+// the error number, once; failing 0 fails none.
+void countOpenings(long failing, int error);
+// From now on (until stopCountingOpenings) an opening also fails with EMFILE when every
+// descriptor below count is in use, as under RLIMIT_NOFILE count; the sanitizers' own
+// descriptors, which they make without these functions, are not limited.
+void limitDescriptors(int count);
+// Stops counting; the openings counted so far stay.
+void stopCountingOpenings(void);
+// The openings counted since the last countOpenings, the failed one among them.
+const std::vector<CountedOpening>& countedOpenings(void);
+
+#endif
