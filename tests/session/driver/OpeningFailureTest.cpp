@@ -60,7 +60,8 @@ struct ChildSession {
 
 // The session's calls (sgi_init, sgi_executeTimeline when the initialisation succeeded,
 // sgi_close) between prepare and finish in a child process, which writes its answers and counted
-// openings into a file of the scenario once finish has run.
+// openings into a file of the scenario once finish has run: not on a pipe (runForkedCalls), since
+// prepare may close every descriptor but the standard streams.
 ChildSession sessionInChild(const SessionScenario& scenario, const std::function<void()>& prepare,
                             const std::function<void()>& finish)
 {
