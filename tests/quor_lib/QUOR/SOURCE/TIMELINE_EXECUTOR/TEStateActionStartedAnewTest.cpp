@@ -4,6 +4,7 @@
 
 #include "TEActionRunFixture.h"
 #include "TEModeHandler.h"
+#include "TERecordMemory.h"
 
 namespace {
 
