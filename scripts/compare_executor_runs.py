@@ -4,11 +4,19 @@ outputs differ into classes. A tool for changes of the executor's run of actions
 not a test of the test command.
 
 Each build is named and given as the build directory of a Release build that holds
-host/quor-run, in order from the oldest to the newest, at least two:
+host/quor-run, or as a commit of this repository, in order from the oldest to the newest, at
+least two:
 
     scripts/compare_executor_runs.py --writer build/test/tests/test_session \\
         --build base=../wt-base/build/release --build serial=build/release \\
         --seeds 1:3000 --work /tmp/compare [--step 10] [--kind states] [--pair base:serial] [--jobs 4]
+
+    scripts/compare_executor_runs.py --writer build/test/tests/test_session \\
+        --commit base=4f4c103 --commit head=HEAD --builds /tmp/quor-builds --seeds 1:3000 --work /tmp/compare
+
+A commit's sources are taken with git archive into <builds>/<commit hash>/source and built there
+(Release, quor-run only, --jobs compilations at a time); a later call reuses that build. --build
+and --commit may be mixed: the builds keep the order in which they are given.
 
 The writer is a test_session executable, whose disabled seed explorer writes the scenario of
 each seed (the same seed writes the same files); with --kind states, the scenarios that keep
@@ -58,7 +66,12 @@ CHANGE = re.compile(r"^(\S+)\s+Experiment (\S+) action (\S+) source (\S+) change
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--writer", required=True, help="test_session executable that writes the scenarios")
-    parser.add_argument("--build", action="append", required=True, help="name=build directory, oldest first")
+    parser.add_argument("--build", action="append", default=[], dest="builds_given", type=lambda text: ("build", text),
+                        help="name=build directory, oldest first")
+    parser.add_argument("--commit", action="append", dest="builds_given", type=lambda text: ("commit", text),
+                        help="name=commit of this repository, built under --builds")
+    parser.add_argument("--builds", default="/tmp/quor-builds", dest="builds_folder",
+                        help="folder of the builds of commits")
     parser.add_argument("--seeds", default="1:3000", help="first:count")
     parser.add_argument("--work", required=True, help="scratch folder (emptied)")
     parser.add_argument("--step", help="time step (seconds) for every scenario instead of its own")
@@ -68,9 +81,11 @@ def parse_arguments():
     parser.add_argument("--jobs", type=int, default=4)
     arguments = parser.parse_args()
     arguments.builds = []
-    for given in arguments.build:
-        name, _, directory = given.partition("=")
-        host = os.path.abspath(os.path.join(directory, "host", "quor-run"))
+    for kind, given in arguments.builds_given:
+        name, _, place = given.partition("=")
+        if kind == "commit":
+            place = build_at_commit(place, arguments.builds_folder, arguments.jobs)
+        host = os.path.abspath(os.path.join(place, "host", "quor-run"))
         if not name or not os.access(host, os.X_OK):
             parser.error("no quor-run in " + given)
         arguments.builds.append((name, host))
@@ -86,6 +101,28 @@ def parse_arguments():
     first, _, count = arguments.seeds.partition(":")
     arguments.seed_list = list(range(int(first), int(first) + int(count)))
     return arguments
+
+
+def build_at_commit(commit, folder, jobs):
+    """The Release build directory of quor-run at the commit, built when it is not there yet."""
+    repository = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    revision = subprocess.run(["git", "-C", repository, "rev-parse", "--verify", commit + "^{commit}"],
+                              stdout=subprocess.PIPE, check=True, text=True).stdout.strip()
+    root = os.path.join(os.path.abspath(folder), revision)
+    source, build = os.path.join(root, "source"), os.path.join(root, "build")
+    if not os.path.isfile(os.path.join(source, "CMakeLists.txt")):
+        shutil.rmtree(root, ignore_errors=True)
+        os.makedirs(source)
+        archive = subprocess.Popen(["git", "-C", repository, "archive", revision], stdout=subprocess.PIPE)
+        subprocess.run(["tar", "-x", "-C", source], stdin=archive.stdout, check=True)
+        if archive.wait() != 0:
+            sys.exit("git archive of %s failed" % commit)
+    if not os.path.isfile(os.path.join(build, "CMakeCache.txt")):
+        subprocess.run(["cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DQUOR_BUILD_TESTS=OFF",
+                        "-DQUOR_BUILD_BENCH=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "-j", str(jobs), "--target", "quor-run"], check=True,
+                   stdout=subprocess.DEVNULL)
+    return build
 
 
 def write_scenarios(arguments, folder):

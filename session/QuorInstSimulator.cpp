@@ -358,7 +358,9 @@ int QuorInstSimulator::reportQUORerror(quorModule_e module)
         reportBufferedMessages(nullptr, 0, MHErrorBufferOverflow);
         break;
     case TIMELINE_EXECUTOR:
-        // The executor prints its messages itself.
+        // The executor prints its messages itself; only those that tell why its run stopped are
+        // copied (reportExecutorErrors).
+        reportExecutorErrors();
         break;
     }
     return 0;
@@ -379,6 +381,24 @@ void QuorInstSimulator::reportResolutionMessages()
 {
     reportBufferedMessages(EHErrorMessage, EHNrOfErrorMessages, EHErrorBufferOverflow, true);
     EHResetErrorBuffer();
+}
+
+// The executor keeps the messages of its step (or of its initialisation). An Error among them
+// aborted the run (or came in the step that reached the end of the timeline, which completes the
+// run all the same): the messages from the first Error on (it, its Infos and what followed in the
+// step) are copied into the session log with their own severities, so that the run's answer tells
+// why the run stopped. A step without an Error adds nothing.
+void QuorInstSimulator::reportExecutorErrors()
+{
+    const int32_t aborting = static_cast<int32_t>(TEExecutionLevel);
+    int32_t first = 0;
+    while (first < TENrOfDirectErrors && TEDirectError[first].severity < aborting) {
+        ++first;
+    }
+    for (int32_t index = first; index < TENrOfDirectErrors; ++index) {
+        const TEDirectError_t& message = TEDirectError[index];
+        logMessage(std::max<int32_t>(message.severity, MessageInstance::SEVERITY_INFO), message.text);
+    }
 }
 
 void QuorInstSimulator::reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow,

@@ -224,6 +224,10 @@ private:
     // files (a report file or output directory that cannot be created, a file that could not be
     // written whole), which the engine prints only on its message stream.
     void reportOutputFileMessages(int32_t firstMessage);
+    // The timeline executor's kept messages of its step or initialisation from the first Error on
+    // (an Error aborts its run), copied into the session log with their own severities (INFO at
+    // least); nothing without an Error.
+    void reportExecutorErrors();
 
     std::string unitsDirectory, unitsFileName;
     std::string configDirectory, configFileName;

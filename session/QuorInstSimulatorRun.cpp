@@ -69,6 +69,7 @@ int QuorInstSimulator::prepareRun(double outputTimeStepSeconds, double timeStepS
     }
     prepareExecutor(start);
     if (TEExecutionState == TE_STATE_ABORTED) {
+        reportQUORerror(TIMELINE_EXECUTOR);
         executionCleanup();
         return -1;
     }
@@ -184,8 +185,8 @@ int QuorInstSimulator::makeInitialPass()
     if (outputWritersOn) {
         OutputWriterTimeStep();
     }
+    reportQUORerror(TIMELINE_EXECUTOR);
     if (TEExecutionState == TE_STATE_ABORTED) {
-        reportQUORerror(TIMELINE_EXECUTOR);
         return -1;
     }
     TimelineExecutorTimeStepResetChanges();

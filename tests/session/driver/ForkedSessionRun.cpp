@@ -151,7 +151,9 @@ bool ForkedSessionRun::inputAccepted() const
     if (init.find("\"isSuccessfull\":true") == std::string::npos || init.find("\"ERROR\"") != std::string::npos) {
         return false;
     }
-    std::istringstream lines(runtimeErrors_);
+    // The input timeline reader writes into the error file; the event handler, whose event file is
+    // read by the run, and the other readers write on standard output.
+    std::istringstream lines(runtimeErrors_ + childOutput_);
     std::string line;
     while (std::getline(lines, line)) {
         const bool problem = line.find(": Error: ") != std::string::npos || line.find(": Fatal: ") != std::string::npos;

@@ -41,8 +41,9 @@ public:
     // The first "An internal error [code N] has occurred" of the answers or the error file:
     // its code, or 0 when there is none.
     int internalErrorCode() const;
-    // Whether sgi_init answered success without an ERROR entry and the error file holds no
-    // Error or Fatal line of a reader (of any module but the timeline executor).
+    // Whether sgi_init answered success without an ERROR entry and neither the error file nor the
+    // child's output holds an Error or Fatal line of a reader (of any module but the timeline
+    // executor).
     bool inputAccepted() const;
     // Whether the child's output holds a report of the address or undefined-behaviour sanitizer.
     bool sanitizerReported() const;

@@ -171,8 +171,8 @@ uint64_t firstSeedsDigest(bool keepsStates)
 
 TEST(GeneratedScenarioFilesTest, SeedDecidesEveryFile)
 {
-    EXPECT_EQ(firstSeedsDigest(false), 11684744626753246861u);
-    EXPECT_EQ(firstSeedsDigest(true), 10910320066081950760u);
+    EXPECT_EQ(firstSeedsDigest(false), 3147698560423137625u);
+    EXPECT_EQ(firstSeedsDigest(true), 17227525351254460668u);
 }
 
 TEST(GeneratedScenariosExploration, DISABLED_ExploreSeeds)

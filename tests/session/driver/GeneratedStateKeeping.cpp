@@ -1,5 +1,7 @@
 #include "GeneratedStateKeeping.h"
 
+#include "GeneratedTimeline.h"
+
 namespace {
 
 std::string parameterLabel(size_t index)
@@ -89,12 +91,18 @@ std::string GeneratedStateKeeping::repeatLines(const std::string& repeat, size_t
         if (leave.empty()) {
             return text;
         }
+        // Each draw into a variable of its own: the order of the operands of one expression is the
+        // compiler's to choose. Without duration, the sub-action ends in the step it starts, also
+        // when its start has left the state for good.
         const std::string flip = "F" + tag;
-        text += "Run_type: RELATIVE\nRun_actions: " + GeneratedTimeline::clockTime(10 * random_.between(0, 6)) + " " +
-                flip + "\n";
-        extraActions.push_back("Action: " + flip + "\nDuration: " + std::to_string(30 * random_.between(1, 4)) +
-                               " [seconds]\nUpdate_at_start: " + leave + (again ? " " + enter : "") +
-                               "\nUpdate_when_ready: MODE " + random_.pick(instrument_.modes) + "\n");
+        const int delay = 10 * random_.between(0, 6);
+        const int duration = 30 * random_.between(0, 4);
+        const std::string mode = random_.pick(instrument_.modes);
+        text += "Run_type: RELATIVE\nRun_actions: " + GeneratedTimeline::clockTime(delay) + " " + flip + "\n";
+        extraActions.push_back("Action: " + flip + "\n" +
+                               (duration > 0 ? "Duration: " + std::to_string(duration) + " [seconds]\n" : "") +
+                               "Update_at_start: " + leave + (again ? " " + enter : "") +
+                               "\nUpdate_when_ready: MODE " + mode + "\n");
         return text;
     }
     // One update list cannot change a module twice: the mode leaves the state.

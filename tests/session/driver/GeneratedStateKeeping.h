@@ -3,8 +3,8 @@
 // ready, with and without a module slot; some hold at first a label that names no mode, and some
 // are left without type, holding an empty text), and repeat actions of module states that leave
 // their own state and enter it again: through their updates at start or when ready, through the
-// start of a sub-action (which may also leave the state for good), or in a cycle of ends without
-// duration that never settles within a step.
+// start of a sub-action with or without duration (which may also leave the state for good), or in
+// a cycle of ends without duration that never settles within a step.
 #ifndef GENERATED_STATE_KEEPING_H
 #define GENERATED_STATE_KEEPING_H
 

@@ -14,6 +14,7 @@
 #include "OutputWriter.h"
 #include "InputReader.h"
 #include "PlanManagerEngineEx.h"
+#include "QUORMemoryUtils.h"
 #include "ReportHandler.h"
 #include "SessionEngine.h"
 #include "SessionExports.h"

@@ -1,5 +1,8 @@
 #include "ScenarioGenerator.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "BusyRunScenario.h"
 
 namespace {
@@ -109,15 +112,22 @@ std::string ScenarioGenerator::embeddedTimeline(ScenarioRandom& random, const Ge
     return text + "TimelineEnd:\n";
 }
 
-// The passes and a pericentre, in a file that covers the day of the timeline.
+// The passes and a pericentre, in a file that covers the day of the timeline. The reader takes the
+// events in the order of their times only: a pass may come before the pericentre.
 std::string ScenarioGenerator::events(void) const
 {
+    std::vector<std::pair<int, std::string>> events = {{1800, "PERIAPSIS (COUNT = 1)"}};
+    for (size_t p = 0; p < passes_.size(); p++) {
+        const std::string count = " (COUNT = " + std::to_string(p + 1) + ")";
+        events.emplace_back(passes_[p].acquisition, "AOS" + count);
+        events.emplace_back(passes_[p].loss, "LOS" + count);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& first, const auto& second) { return first.first < second.first; });
     std::string text = "# Input events of a generated scenario.\n"
                        "Ref_date:    1-Mar-2031_00:00:00\nStart_time:  0_00:00:00\nEnd_time:    1_00:00:00\n\n";
-    text += dayTime(1800) + "  PERIAPSIS (COUNT = 1)\n";
-    for (size_t p = 0; p < passes_.size(); p++) {
-        const std::string count = " (COUNT = " + std::to_string(p + 1) + ")\n";
-        text += dayTime(passes_[p].acquisition) + "  AOS" + count + dayTime(passes_[p].loss) + "  LOS" + count;
+    for (const auto& [time, event] : events) {
+        text += dayTime(time) + "  " + event + "\n";
     }
     return text;
 }

@@ -75,6 +75,23 @@ public:
         return texts;
     }
 
+    // Where the report files (".out") under OUTPUT first differ from the expected ones under the
+    // copy's folder expected, which hold them as normalisedOutputs gives them; empty when they agree.
+    std::string reportFilesDifference() const
+    {
+        std::map<std::string, std::string> written;
+        for (const auto& [name, text] : normalisedOutputs()) {
+            if (std::filesystem::path(name).extension() == ".out") {
+                written[name] = text;
+            }
+        }
+        std::map<std::string, std::string> expected;
+        for (const std::string& name : runOutputFilesUnder(root_ / "expected")) {
+            expected[name] = read("expected/" + name);
+        }
+        return runOutputsFirstDifference(written, expected);
+    }
+
     // Replaces the first occurrence of a text in a file.
     void replace(const std::string& relative, const std::string& from, const std::string& to) const
     {

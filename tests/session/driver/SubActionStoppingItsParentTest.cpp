@@ -1,8 +1,8 @@
 // A module-state action whose sub-action, as it starts, leaves the module's state for good: the
-// start stops the action before it has marked the sub-action started. The sub-action is cancelled
-// with the run of its parent that started it, as the stop of that run cancels the sub-actions it
-// had marked: it never runs on without a run of its parent, so that no later start of it is
-// refused as already running.
+// start stops the action before it has marked the sub-action started. A sub-action that still runs
+// is cancelled with the run of its parent that started it, as the stop of that run cancels the
+// sub-actions it had marked: it never runs on without a run of its parent, so that no later start
+// of it is refused as already running. One without duration ends at once, with its updates.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -51,6 +51,17 @@ TEST(SubActionStoppingItsParentTest, TheSubActionIsCancelledWithItsParentsRun)
     EXPECT_EQ(conflicts.find("already running"), std::string::npos) << conflicts;
     // FLIP never ends on its own: its update when ready, mode HIGH, does not happen.
     EXPECT_EQ(scenario.read("OUTPUT/mode_changes.out").find("to HIGH"), std::string::npos);
+}
+
+// The same with FLIP without duration: its start stops KEEP for good, and it ends at once all the
+// same, with its update when ready: the mode changes to HIGH at 00:02, and to ZULU and HIGH again
+// at 00:11, and GOSTB's overwrite of the mode at 00:01 is the one conflict. Every report file is
+// pinned.
+TEST(SubActionStoppingItsParentTest, ASubActionWithoutDurationEndsAtOnceWithItsUpdates)
+{
+    SessionScenario scenario("session/driver/data/zero_duration_sub_action");
+    scenario.runToCompletion();
+    EXPECT_EQ(scenario.reportFilesDifference(), "");
 }
 
 }  // namespace

@@ -10,13 +10,17 @@
 
 namespace {
 
+// The build gives the host and the library (QUOR_THREAD_DATA_HOST_PATH, QUOR_THREAD_DATA_LIBRARY_PATH);
+// a build without them fails the test instead of passing it unchecked.
 TEST(ThreadDataTest, AHostWithoutTheCppRuntimeFindsTheDataOfItsThreadOnceTheLibraryIsLoaded)
 {
-#ifdef QUOR_THREAD_DATA_HOST_PATH
+#if defined(QUOR_THREAD_DATA_HOST_PATH) && defined(QUOR_THREAD_DATA_LIBRARY_PATH)
     ScratchDirectory scratch("quor_thread_data_");
     const ProgramRun run =
         runProgram({QUOR_THREAD_DATA_HOST_PATH, QUOR_THREAD_DATA_LIBRARY_PATH}, scratch.path() + "/output.txt", 60);
     EXPECT_EQ(run.ending, "exit status 0") << run.output;
+#else
+    FAIL() << "built without the C host and its library: nothing to run";
 #endif
 }
 

@@ -2,10 +2,14 @@
 // instead of a run that never ends or a folder that is read as an empty file.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -195,6 +199,25 @@ TEST_F(UnusableSessionSettingsTest, NamedPipesAndDevicesGivenAsFilesAreRefused)
     }
 }
 
+// Leaves a socket file at the path: a socket bound where the path of a socket is short enough,
+// then moved there (the file stays once its descriptor is closed).
+void MakeSocketFile(const std::string& path)
+{
+    const std::string bound = std::filesystem::temp_directory_path() / ("quor_socket_" + std::to_string(getpid()));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(bound.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, bound.c_str(), bound.size() + 1);
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(descriptor, 0) << std::strerror(errno);
+    const int result = bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    const int error = errno;
+    close(descriptor);
+    ASSERT_EQ(result, 0) << std::strerror(error);
+    std::filesystem::rename(bound, path);
+    ASSERT_TRUE(std::filesystem::is_socket(path));
+}
+
 // The runtime error file is opened without waiting: a named pipe (which would wait for a reader),
 // a folder or a socket is not taken and the executor's messages (here its warnings of ignored mode
 // updates) go to standard output, as for a file that cannot be created; a device is written as the
@@ -205,6 +228,7 @@ TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
     const SessionScenario scenario("session/driver/data/scenario", "runtime_error_file");
     ASSERT_EQ(mkfifo(scenario.path("OUTPUT/pipe").c_str(), 0600), 0);
     std::filesystem::create_directories(scenario.path("OUTPUT/folder"));
+    ASSERT_NO_FATAL_FAILURE(MakeSocketFile(scenario.path("OUTPUT/socket")));
     const struct {
         std::string value;
         bool onStandardOutput;
@@ -212,6 +236,7 @@ TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
     } cases[] = {
         {"pipe", true, ""},
         {"folder", true, ""},
+        {"socket", true, ""},
         {"/dev/null", false, ""},
         {"/dev/full", false, "Cannot write runtime error file /dev/full: No space left on device"},
     };

@@ -321,10 +321,11 @@ void TEHoldStartedSubAction(TEAction_t* parent, const TESubAction_t* entry)
 // When they began another run of the parent, as leaving the module's state and entering it again
 // does, a nested sub-action that still runs belongs to that run: it is marked started in the
 // pending list that the parent now holds, so that the parent's updates count it down and its end
-// checks the parent. When the parent does not run again, the sub-action is cancelled with the run
-// that started it, as the stop of that run cancels the sub-actions it had marked started: nothing
-// else would count it down or end it. A background sub-action runs on its own. Each sub-action
-// that still runs is checked as every start is.
+// checks the parent. A background sub-action runs on its own. Each is checked as every start is:
+// one that ends at once ends with its updates, loads, saves and data volume. A nested one that
+// still runs after the check without a run of its parent that holds it is cancelled, as the stop
+// of the parent's run cancels the sub-actions it had marked started: nothing else would count it
+// down or end it.
 int32_t TEStartedInAnotherRun(TEAction_t* parent, const TESubAction_t* entry, int32_t background, int32_t depth)
 {
     if (background) {
@@ -332,15 +333,17 @@ int32_t TEStartedInAnotherRun(TEAction_t* parent, const TESubAction_t* entry, in
         return 1;
     }
     TEAction_t* started = TEAction[entry->actionIndex];
-    if (started->state != TE_ACTION_IDLE) {
-        if (parent->state != TE_ACTION_RUNNING) {
-            TECancelAction(entry->actionIndex, depth);
-            return 1;
-        }
+    if (parent->state == TE_ACTION_RUNNING && started->state != TE_ACTION_IDLE) {
         TEHoldStartedSubAction(parent, entry);
         started->parentRunSerial = parent->runSerial;
     }
-    return TECheckStarted(entry->actionIndex, depth);
+    if (!TECheckStarted(entry->actionIndex, depth)) {
+        return 0;
+    }
+    if (started->state != TE_ACTION_IDLE && started->isNested && TEParentRunHasEnded(started)) {
+        TECancelAction(entry->actionIndex, depth);
+    }
+    return 1;
 }
 
 int32_t TEStartSubAction(int32_t actionIndex, int32_t position, int32_t depth, int32_t* next)

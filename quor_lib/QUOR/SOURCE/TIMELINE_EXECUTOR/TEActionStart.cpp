@@ -663,6 +663,17 @@ void TEKeepStartContext(TEAction_t* action, int32_t nrOfPowerProfilePoints, DRPr
                               nrOfFlowDataRateProfiles > 0 || nrOfPIDDataRateProfiles > 0 || nrOfObservationIDs > 0;
 }
 
+// The Error of a start that would nest deeper than TE_MAX_NESTED_STARTS, with Infos that name the
+// refused start and the bound.
+void TEReportNestedStartsExceeded(const TEAction_t* action)
+{
+    TEReportError(QUOR_ERROR, "Maximum recursion level exceeded");
+    TEReportErrorString2(QUOR_INFO, "While starting experiment %s action %s", action->experimentLabel,
+                         action->actionLabel);
+    TEReportErrorInt(QUOR_INFO, "More than %d action starts nested within one step", TE_MAX_NESTED_STARTS);
+    TEReportError(QUOR_INFO, "TE_MAX_NESTED_STARTS might need updating");
+}
+
 }  // namespace
 
 void TEResetNestedStarts(void)
@@ -746,7 +757,7 @@ void TEStartAction(int32_t actionIndex, int32_t nrOfParameters, DRParameterCall_
         return;
     }
     if (TENestedStarts >= TE_MAX_NESTED_STARTS) {
-        TEReportActionRecursion(action);
+        TEReportNestedStartsExceeded(action);
         TEStartsStopped = 1;
         return;
     }

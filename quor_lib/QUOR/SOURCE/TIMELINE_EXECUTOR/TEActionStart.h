@@ -59,7 +59,8 @@ int32_t TEActionChangesKeepValues(void);
 void TEFreeActionChangeArray(void);
 
 // The deepest chain of starts from a call, one inside another (see TEStartAction), that the
-// executor follows: a deeper one is the Error "Maximum recursion level exceeded", which aborts the
+// executor follows, the start from the timeline counting as one: a deeper start is refused with the
+// Error "Maximum recursion level exceeded" and Infos that name it and this bound, which aborts the
 // run, and no start from a call begins after it until TEResetNestedStarts.
 #define TE_MAX_NESTED_STARTS 100
 

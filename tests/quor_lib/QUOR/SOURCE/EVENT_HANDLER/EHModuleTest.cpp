@@ -17,6 +17,7 @@
 #include "EHEventLists.h"
 #include "EHInternalError.h"
 #include "EHTestSupport.h"
+#include "QUORMemoryUtils.h"
 
 namespace {
 

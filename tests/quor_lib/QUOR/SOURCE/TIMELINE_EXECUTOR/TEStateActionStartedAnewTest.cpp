@@ -4,6 +4,7 @@
 
 #include "TEActionRunFixture.h"
 #include "TEModeHandler.h"
+#include "TERecordMemory.h"
 
 namespace {
 
@@ -160,6 +161,18 @@ TEST_P(TESubActionStartsParentAnewTest, TheNewRunOfTheParentGoesOnUntouched)
 INSTANTIATE_TEST_SUITE_P(
     ParentRestarts, TESubActionStartsParentAnewTest,
     ::testing::Values(
+        // FLIP turns MOD OFF as it starts and ON as it ends. R's first run is not yet MOD's state
+        // action when FLIP turns MOD OFF; its restart is, and FLIP's start stops it before R has
+        // marked FLIP started. FLIP, without duration, ends at once all the same, and its end starts
+        // R anew, whose start of FLIP, still ending, is refused. FLIP's end leaves the new run alone,
+        // which goes on until the step's update and runs the same round there.
+        SubActionCase{"StartStopsItEndStartsIt",
+                      DR_RUN_SEQUENTIAL,
+                      {{"FLIP", 0.0, -1.0, {"OFF"}, {"ON"}, false}},
+                      0.0,
+                      {"0 R RUNNING", "0 FLIP RUNNING", "0 FLIP IDLE", "0 R IDLE", "0 R RUNNING", "0 FLIP RUNNING",
+                       "0 R IDLE", "0 R RUNNING", "0 FLIP IDLE", "0 R IDLE", "0 R RUNNING", "0 FLIP RUNNING",
+                       "0 R IDLE", "0 R RUNNING", "0 FLIP IDLE"}},
         // SWAP of 3 s turns MOD OFF and ON as it ends: R stops, with SWAP, and starts anew, which
         // starts SWAP again for another 3 s. The end of SWAP's first run leaves the second alone.
         SubActionCase{"EndStopsAndStartsIt",
@@ -216,16 +229,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "7 LONG RUNNING"}}),
     [](const ::testing::TestParamInfo<SubActionCase>& info) { return std::string(info.param.name); });
 
-// FLIP turns MOD OFF as it starts and ON as it ends; R runs it without delay or 2 s after its
-// start. Once R is MOD's state action, FLIP's start stops R for good, before R has marked FLIP
-// started: FLIP is cancelled with the run of R that started it, as that stop cancels the
-// sub-actions that R had marked. It neither runs on without a run of its parent nor ends on its
-// own, so its update when ready does not happen and MOD stays OFF. When MOD is turned ON again at
-// 3 s, R starts anew and runs FLIP again, whose start is not refused as running.
+// FLIP turns MOD OFF as it starts and ON as it ends; R runs it 2 s after its start. FLIP's start
+// stops R for good, before R has marked FLIP started, and FLIP still runs after its check: it is
+// cancelled with the run of R that started it, as that stop cancels the sub-actions that R had
+// marked. It neither runs on without a run of its parent nor ends on its own, so its update when
+// ready does not happen and MOD stays OFF. When MOD is turned ON again at 3 s, R starts anew and
+// runs FLIP again, whose start is not refused as running. FLIP runs for 5 s, or without duration
+// but with a sub-action of 5 s, which its check starts.
 struct StoppedParentCase {
     const char* name;
-    double duration;  // of FLIP
-    double delay;     // of FLIP after R's start, none when negative
+    double duration;        // of FLIP
+    double nestedDuration;  // of NESTED, which FLIP runs when positive
     Text changes;
 };
 
@@ -245,7 +259,12 @@ TEST_P(TESubActionStopsParentTest, TheSubActionIsCancelledWithTheRunThatStartedI
     DRAction_t* flip = AddAction("FLIP", DR_ACTION_TYPE_MODELLING, testCase.duration);
     AddStateUpdates(&flip->updateAtStart, &flip->nrOfUpdatesAtStart, {"OFF"});
     AddStateUpdates(&flip->updateWhenReady, &flip->nrOfUpdatesWhenReady, {"ON"});
-    TEDescribeRunAction(parent, "FLIP", testCase.delay >= 0.0, testCase.delay);
+    if (testCase.nestedDuration > 0.0) {
+        flip->runType = DR_RUN_SEQUENTIAL;
+        AddAction("NESTED", DR_ACTION_TYPE_MODELLING, testCase.nestedDuration);
+        TEDescribeRunAction(flip, "NESTED");
+    }
+    TEDescribeRunAction(parent, "FLIP", 1, 2.0);
     TurnOnAndStepUntil(3.0);
     EXPECT_STREQ(TEExperiment[0]->modules[0]->stateLabel, "OFF");
     EXPECT_EQ(Action("FLIP")->state, TE_ACTION_IDLE);
@@ -261,19 +280,18 @@ TEST_P(TESubActionStopsParentTest, TheSubActionIsCancelledWithTheRunThatStartedI
 
 INSTANTIATE_TEST_SUITE_P(
     StoppedParents, TESubActionStopsParentTest,
-    ::testing::Values(
-        // R's first run is not yet MOD's state action when FLIP, without duration, turns MOD OFF:
-        // FLIP ends and turns MOD ON, and R's restart, which is, runs FLIP again.
-        StoppedParentCase{"WithoutDuration",
-                          0.0,
-                          -1.0,
-                          {"0 R RUNNING", "0 FLIP RUNNING", "0 FLIP IDLE", "0 R IDLE", "0 R RUNNING", "0 FLIP RUNNING",
-                           "0 R IDLE", "0 FLIP IDLE", "4 R RUNNING", "4 FLIP RUNNING", "4 R IDLE", "4 FLIP IDLE"}},
-        StoppedParentCase{"WithDuration",
-                          5.0,
-                          2.0,
-                          {"0 R RUNNING", "2 FLIP RUNNING", "2 R IDLE", "2 FLIP IDLE", "4 R RUNNING", "5 FLIP RUNNING",
-                           "5 R IDLE", "5 FLIP IDLE"}}),
+    ::testing::Values(StoppedParentCase{"WithDuration",
+                                        5.0,
+                                        0.0,
+                                        {"0 R RUNNING", "2 FLIP RUNNING", "2 R IDLE", "2 FLIP IDLE", "4 R RUNNING",
+                                         "5 FLIP RUNNING", "5 R IDLE", "5 FLIP IDLE"}},
+                      // FLIP's check starts NESTED, which keeps FLIP running: both are cancelled.
+                      StoppedParentCase{"WithASubActionThatRuns",
+                                        0.0,
+                                        5.0,
+                                        {"0 R RUNNING", "2 FLIP RUNNING", "2 R IDLE", "2 NESTED RUNNING",
+                                         "2 NESTED IDLE", "2 FLIP IDLE", "4 R RUNNING", "5 FLIP RUNNING",
+                                         "5 R IDLE", "5 NESTED RUNNING", "5 NESTED IDLE", "5 FLIP IDLE"}}),
     [](const ::testing::TestParamInfo<StoppedParentCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
