@@ -24,6 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sweep needs the engine allocator's test hook; without it the test is skipped.
+#ifdef QUOR_TEST_HOOKS
+
 // The calls that fail every N, then at growing steps up to the session's count.
 const int64_t kEveryCallUpTo = 300;
 const double kLaterCallsRatio = 1.05;
@@ -108,6 +111,8 @@ std::string firstDifference(const SessionRecord& session, const SessionRecord& r
     }
     return runOutputsFirstDifference(session.files, reference.files);
 }
+
+#endif
 
 TEST(AllocationFailureSweepTest, EachFailedAllocationAbortsItsCallAndTheNextSessionRunsAsAFreshOne)
 {

@@ -8,6 +8,7 @@
 #include "IRErrorHandler.h"
 #include "IRFileLevel.h"
 #include "IRLineModes.h"
+#include "IRRecordMemory.h"
 #include "QUORFileUtils.h"
 #include "QUORKeywordFileReader.h"
 #include "QUORMemoryUtils.h"
