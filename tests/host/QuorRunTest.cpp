@@ -1092,29 +1092,46 @@ const bool LIMITS_OF_DESCRIPTORS_APPLY = true;
 
 // Without room for a second thread quor-run runs all the same, prints each call's messages at
 // the end of the call and says so once on standard error; it aborted before. The stack of a
-// thread takes the size of the stack limit, so a limit of a terabyte leaves no room for it; a
-// limit of the address space of 15 to 21 MB lets the libraries load but leaves no room for the
-// stack either (where a build needs more to load its libraries, the loader refuses to start).
+// thread takes the size of the stack limit, so a limit of a terabyte leaves no room for it. A
+// limit of the address space a few MB above what the libraries need to load leaves no room for
+// the stack either; where that lies depends on the build (about 15 to 21 MB with clang, 22 to
+// 28 MB with gcc's debug build), so the limits from 15 to 32 MB are tried in turn: below the
+// window the loader refuses to start, inside it the run goes on without the second thread, and a
+// limit at its lower edge may leave the run itself short of memory, which it answers with
+// "Out of memory" and exit status 1. At least one limit must land inside the window.
 TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
 {
     ASSERT_EQ(run(), 0) << out_ << err_;
     const std::string usualOutput = out_;
-    std::vector<quorruntest::ResourceLimit> limits = {{RLIMIT_STACK, rlim_t{1} << 40}};
-    if (LIMITS_OF_ADDRESS_SPACE_APPLY) {
-        limits.push_back({RLIMIT_AS, 15000 * 1024});
-        limits.push_back({RLIMIT_AS, 21000 * 1024});
+    const std::string noThread = "quor-run: no thread to print messages as they come (Resource temporarily unavailable); "
+                                 "each call's messages follow its end\n";
+    freshScenario();
+    EXPECT_EQ(run(arguments(), {}, {{RLIMIT_STACK, rlim_t{1} << 40}}), 0) << out_ << err_;
+    EXPECT_EQ(err_, noThread);
+    EXPECT_EQ(out_, usualOutput);
+    if (!LIMITS_OF_ADDRESS_SPACE_APPLY) {
+        return;
     }
-    for (const quorruntest::ResourceLimit& limit : limits) {
+    int runsWithoutThread = 0;
+    for (rlim_t megabytes = 15; megabytes <= 32; ++megabytes) {
         freshScenario();
-        const int status = run(arguments(), {}, {limit});
+        const int status = run(arguments(), {}, {{RLIMIT_AS, megabytes * 1000 * 1024}});
         if (status == 127 && err_.find("error while loading shared libraries") != std::string::npos) {
             continue;
         }
-        EXPECT_EQ(status, 0) << limit.limit << "\n" << out_ << err_;
-        EXPECT_EQ(err_, "quor-run: no thread to print messages as they come (Resource temporarily unavailable); "
-                        "each call's messages follow its end\n");
-        EXPECT_EQ(out_, usualOutput) << limit.limit;
+        if (status == 1) {
+            const bool quorRunRanOut = err_.find("quor-run: out of memory") != std::string::npos;
+            EXPECT_TRUE(quorRunRanOut || out_.find("Out of memory") != std::string::npos)
+                << megabytes << " MB\n" << out_ << err_;
+            EXPECT_TRUE(quorRunRanOut || lastLineOf(out_).rfind("Summary: ", 0) == 0) << megabytes << " MB\n" << out_;
+            continue;
+        }
+        EXPECT_EQ(status, 0) << megabytes << " MB\n" << out_ << err_;
+        EXPECT_TRUE(err_.empty() || err_ == noThread) << megabytes << " MB\n" << err_;
+        EXPECT_EQ(out_, usualOutput) << megabytes << " MB";
+        runsWithoutThread += err_ == noThread ? 1 : 0;
     }
+    EXPECT_GT(runsWithoutThread, 0);
 }
 
 // The demo with three undefined actions, whose run ends with exit status 1.

@@ -92,7 +92,16 @@ TEST(OWColumnsTest, AdvancingPadsBreaksOrWrites)
     }
 }
 
-class OWTimeColumnTest : public OWTest {};
+// Initialising the writer creates the report files, in the scratch folder rather than in the
+// folder that the tests run in.
+class OWTimeColumnTest : public OWTest {
+protected:
+    void SetUp() override
+    {
+        OWTest::SetUp();
+        OutputWriterSetOutputDir(owtest::ScratchDir().c_str());
+    }
+};
 
 TEST_F(OWTimeColumnTest, LabelsWidthAndStepTextsFollowTheTimeKind)
 {
