@@ -96,6 +96,19 @@ protected:
 
     LogLines logged() { return takeModuleLines(log, "AGE"); }
 
+    // Writes the kernel engine.bc of heron_segments.json into the folder of that name under the
+    // kit's folder, which it creates; the kernel's path.
+    std::string writeSegmentsKernel(const std::string& folderName)
+    {
+        const std::string folder = HeronKit::folder() + folderName;
+        fs::create_directories(folder);
+        EXPECT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
+        ::testing::internal::GetCapturedStdout();
+        return folder + "/engine.bc";
+    }
+
     ReportHandler log;
     AttitudeGenerationEngine engine;
     std::vector<std::string> loadedKernels;
@@ -297,13 +310,9 @@ TEST_F(AttitudeGenerationHeronTest, XmlPointingTimelineBecomesAnAttitudeKernel)
 
 TEST_F(AttitudeGenerationHeronTest, OverwrittenKernelHoldsOnlyTheNewTimeline)
 {
-    const std::string folder = HeronKit::folder() + "overwrite";
-    fs::create_directories(folder);
-    const std::string kernel = folder + "/engine.bc";
-    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
-    ::testing::internal::CaptureStdout();
-    ASSERT_EQ(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
-    ::testing::internal::GetCapturedStdout();
+    const std::string kernel = writeSegmentsKernel("overwrite");
+    ASSERT_FALSE(HasFailure());
+    const std::string folder = fs::path(kernel).parent_path().string();
     ASSERT_EQ(build(writeSegments("later.json", {{"LATER", "11:40:00", "12:00:00", "KEEP_BLOCK", 20.0}})), 0)
         << generatorOutput;
     logged();
@@ -335,13 +344,9 @@ TEST_F(AttitudeGenerationHeronTest, OverwrittenKernelHoldsOnlyTheNewTimeline)
 // The writing runs in a child process, which alone has the limit.
 TEST_F(AttitudeGenerationHeronTest, AKernelWhoseWritingFailsLeavesTheEarlierOneAsItWas)
 {
-    const std::string folder = HeronKit::folder() + "cut";
-    fs::create_directories(folder);
-    const std::string kernel = folder + "/engine.bc";
-    ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
-    ::testing::internal::CaptureStdout();
-    ASSERT_EQ(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
-    ::testing::internal::GetCapturedStdout();
+    const std::string kernel = writeSegmentsKernel("cut");
+    ASSERT_FALSE(HasFailure());
+    const std::string folder = fs::path(kernel).parent_path().string();
     logged();
     const std::string earlier = fileContents(kernel);
     const rlim_t fileSizeLimit = earlier.size() / 2;
