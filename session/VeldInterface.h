@@ -126,6 +126,9 @@ private:
     // Opens a new attitude kernel at directory/fileName; false, after logging the toolkit's
     // refusal and resetting its error state, when it cannot.
     bool openKernel(const std::string& directory, const std::string& fileName, int& handle);
+    // Logs a kernel that cannot be opened or written: the ERROR of the headline, then the reason
+    // (INFO).
+    void logKernelFailure(const std::string& headline, const std::string& reason);
 
     // Everything the wrapper creates for the generator; declared before the generator so
     // that it is released after it.

@@ -63,13 +63,18 @@ bool VeldInterface::openKernel(const std::string& directory, const std::string& 
     if (failed_c()) {
         char shortMessage[OPEN_SHORT_MESSAGE_SIZE] = "";
         getmsg_c("SHORT", sizeof shortMessage, shortMessage);
-        logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open SPICE kernel file: " + path);
-        logMessage(MessageInstance::SEVERITY_INFO, shortMessage);
+        logKernelFailure("Cannot open SPICE kernel file: " + path, shortMessage);
         reset_c();
         return false;
     }
     handle = static_cast<int>(kernelHandle);
     return true;
+}
+
+void VeldInterface::logKernelFailure(const std::string& headline, const std::string& reason)
+{
+    logMessage(MessageInstance::SEVERITY_ERROR, headline);
+    logMessage(MessageInstance::SEVERITY_INFO, reason);
 }
 
 // The kernel is written beside its final name, which it takes once it is written whole: an earlier
@@ -79,8 +84,7 @@ int VeldInterface::generateSpiceCK(const std::string& directory, const std::stri
 try {
     StagedKernelFile kernel(kernelPath(directory, fileName));
     if (!kernel.open(fileName)) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "Cannot open SPICE kernel file: " + kernel.path());
-        logMessage(MessageInstance::SEVERITY_INFO, kernel.failure());
+        logKernelFailure("Cannot open SPICE kernel file: " + kernel.path(), kernel.failure());
         return -1;
     }
     const bool written = m_generator.writeTimelineToSPICE(kernel.handle(), frameId, SCLK_RATE, samplingStep, true);
@@ -92,8 +96,7 @@ try {
         return 0;
     }
     if (!kernel.failure().empty()) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "Cannot write SPICE kernel file: " + kernel.path());
-        logMessage(MessageInstance::SEVERITY_INFO, kernel.failure());
+        logKernelFailure("Cannot write SPICE kernel file: " + kernel.path(), kernel.failure());
     }
     return -1;
 } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "AddressSanitizerBuild.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "ScratchDirectory.h"
@@ -1070,25 +1071,10 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
                   " are incomplete\n");
 }
 
-// Whether quor-run is built with the sanitizers, as this test is: AddressSanitizer reserves
-// terabytes of address space at its start and so cannot start under a limit of the address space,
-// and UndefinedBehaviorSanitizer's check of an object's dynamic type opens files, and so reports
-// every object as invalid where no descriptor is left.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUOR_RUN_ADDRESS_SANITIZER
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(QUOR_RUN_ADDRESS_SANITIZER)
-#define QUOR_RUN_ADDRESS_SANITIZER
-#endif
-#ifdef QUOR_RUN_ADDRESS_SANITIZER
-const bool LIMITS_OF_ADDRESS_SPACE_APPLY = false;
-const bool LIMITS_OF_DESCRIPTORS_APPLY = false;
-#else
-const bool LIMITS_OF_ADDRESS_SPACE_APPLY = true;
-const bool LIMITS_OF_DESCRIPTORS_APPLY = true;
-#endif
+// quor-run is built with the sanitizers when this test is, and then cannot start under a limit
+// of the address space, nor check objects where no descriptor is left.
+const bool LIMITS_OF_ADDRESS_SPACE_APPLY = !kAddressSanitizerBuild;
+const bool LIMITS_OF_DESCRIPTORS_APPLY = !kAddressSanitizerBuild;
 
 // Without room for a second thread quor-run runs all the same, prints each call's messages at
 // the end of the call and says so once on standard error; it aborted before. The stack of a

@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AddressSanitizerBuild.h"
 #include "ProgramRun.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
@@ -37,19 +38,7 @@ const int kChildTimeLimitSeconds = 60;
 
 // Whether a limit of the process's descriptors leaves the checks of the build working: the
 // undefined-behaviour sanitizer makes a pipe to look at memory.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUOR_TEST_SANITIZERS
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(QUOR_TEST_SANITIZERS)
-#define QUOR_TEST_SANITIZERS
-#endif
-#ifdef QUOR_TEST_SANITIZERS
-const bool PROCESS_DESCRIPTOR_LIMITS_APPLY = false;
-#else
-const bool PROCESS_DESCRIPTOR_LIMITS_APPLY = true;
-#endif
+const bool PROCESS_DESCRIPTOR_LIMITS_APPLY = !kAddressSanitizerBuild;
 
 // What a session in a child process answered, and the openings it counted.
 struct ChildSession {

@@ -79,36 +79,13 @@ static void QUORAbortOnOpenFailure(const char* path, int32_t mode)
     }
 }
 
-// The stream of an open descriptor, which is closed when it is no regular file (null) or when
-// the stream cannot be made (QUORAbortOnOpenFailure, then null).
-static FILE* QUORStreamOfDescriptor(int descriptor, const char* path, int32_t mode)
-{
-    struct stat status;
-    errno = 0;
-    const bool checked = fstat(descriptor, &status) == 0;
-    const bool regular = checked && S_ISREG(status.st_mode);
-    FILE* stream = nullptr;
-    if (regular && fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0) {
-        errno = 0;
-        stream = fdopen(descriptor, mode == QUOR_FILE_WRITE ? "wb" : "rb");
-    }
-    if (stream == nullptr) {
-        const int openError = errno;
-        close(descriptor);
-        errno = openError;
-        if (!checked || regular) {
-            QUORAbortOnOpenFailure(path, mode);
-        }
-    }
-    return stream;
-}
-
 // Only a regular file (or a link to one) is opened for reading. A folder would read as an empty
 // file, a named pipe would keep the opening or the reading waiting for another process, and a
 // device would read without end: each counts as not opened. What the name is is looked at first,
 // so that a device is never opened; the opening itself does not wait, in case a named pipe came
-// in place of the file in between. Answers -1 when the file cannot be opened, with errno telling
-// why, or with errno 0 when the name is something else than a file.
+// in place of the file in between, and the descriptor is made blocking once it is known to be a
+// file's. Answers -1 when the file cannot be opened, with errno telling why, or with errno 0 when
+// the name is something else than a file.
 static int QUOROpenInput(const char* path)
 {
     struct stat status;
@@ -121,7 +98,19 @@ static int QUOROpenInput(const char* path)
         return -1;
     }
     errno = 0;
-    return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return -1;
+    }
+    errno = 0;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
 }
 
 // Opens an input as QUOROpenInput does, or creates an output as every output of the library is
@@ -133,13 +122,20 @@ static FILE* QUOROpenPath(const char* path, int32_t mode)
     mode_t refusedType = 0;
     const int descriptor =
         mode == QUOR_FILE_WRITE ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, &refusedType) : QUOROpenInput(path);
-    if (descriptor < 0) {
-        if (errno != 0) {
-            QUORAbortOnOpenFailure(path, mode);
+    FILE* stream = nullptr;
+    if (descriptor >= 0) {
+        errno = 0;
+        stream = fdopen(descriptor, mode == QUOR_FILE_WRITE ? "wb" : "rb");
+        if (stream == nullptr) {
+            const int error = errno;
+            close(descriptor);
+            errno = error != 0 ? error : EIO;
         }
-        return nullptr;
     }
-    return QUORStreamOfDescriptor(descriptor, path, mode);
+    if (stream == nullptr && errno != 0) {
+        QUORAbortOnOpenFailure(path, mode);
+    }
+    return stream;
 }
 
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
