@@ -7,6 +7,7 @@
 #include "ConfigReader.h"
 #include "OWFileHeader.h"
 #include "OutputWriter.h"
+#include "QUORFileAccess.h"
 #include "QUORFileUtils.h"
 #include "QUORReleaseSteps.h"
 #include "TEErrorHandler.h"
@@ -87,25 +88,18 @@ static void OWReportFilePath(const char* directory, const char* fileName, char* 
 
 // Why the report file of the path could not be created: what the name holds when that is not a
 // file (only a regular file is created or emptied), else the system's reason for the failed open.
-static const char* OWCreateFailureReason(const char* path, int openError)
+static void OWCreateFailureReason(const char* path, int openError, char* reason, size_t reasonSize)
 {
     struct stat status;
     if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
         if (S_ISDIR(status.st_mode)) {
-            return strerror(EISDIR);
+            snprintf(reason, reasonSize, "%s", strerror(EISDIR));
+        } else {
+            snprintf(reason, reasonSize, "Is %s, not a regular file", QUORFileTypeName(status.st_mode & S_IFMT));
         }
-        if (S_ISFIFO(status.st_mode)) {
-            return "Is a named pipe, not a regular file";
-        }
-        if (S_ISCHR(status.st_mode)) {
-            return "Is a character device, not a regular file";
-        }
-        if (S_ISBLK(status.st_mode)) {
-            return "Is a block device, not a regular file";
-        }
-        return S_ISSOCK(status.st_mode) ? "Is a socket, not a regular file" : "Not a regular file";
+        return;
     }
-    return strerror(openError != 0 ? openError : EIO);
+    snprintf(reason, reasonSize, "%s", strerror(openError != 0 ? openError : EIO));
 }
 
 FILE* OWCreateReportFile(const char* directory, const char* fileName)
@@ -116,8 +110,9 @@ FILE* OWCreateReportFile(const char* directory, const char* fileName)
         const int openError = errno;
         char path[OW_PATH_LENGTH];
         OWReportFilePath(directory, fileName, path, sizeof(path));
-        TEReportErrorString2(QUOR_WARNING, "Cannot create report file %s: %s", path,
-                             OWCreateFailureReason(path, openError));
+        char reason[QUOR_MAX_LINE_LENGTH];
+        OWCreateFailureReason(path, openError, reason, sizeof(reason));
+        TEReportErrorString2(QUOR_WARNING, "Cannot create report file %s: %s", path, reason);
     }
     return stream;
 }
