@@ -77,12 +77,26 @@ void VeldInterface::logKernelFailure(const std::string& headline, const std::str
     logMessage(MessageInstance::SEVERITY_INFO, reason);
 }
 
-// The kernel is written beside its final name, which it takes once it is written whole: an earlier
-// kernel of that name stays as it was when the writing fails, and no cut kernel is left.
+// An entry of the kernel's name is refused, as opening a new kernel over it is refused.
 int VeldInterface::generateSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
                                    double samplingStep)
+{
+    return writeTimelineKernel(directory, fileName, frameId, samplingStep, StagedKernelFile::Placement::KeepEntry);
+}
+
+int VeldInterface::replaceSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
+                                  double samplingStep)
+{
+    return writeTimelineKernel(directory, fileName, frameId, samplingStep,
+                               StagedKernelFile::Placement::ReplaceEntry);
+}
+
+// The kernel is written beside its final name, which it takes once it is written whole: an entry
+// of that name stays as it was when the writing fails, and no cut kernel is left.
+int VeldInterface::writeTimelineKernel(const std::string& directory, const std::string& fileName, int32_t frameId,
+                                       double samplingStep, StagedKernelFile::Placement placement)
 try {
-    StagedKernelFile kernel(kernelPath(directory, fileName));
+    StagedKernelFile kernel(kernelPath(directory, fileName), placement);
     if (!kernel.open(fileName)) {
         logKernelFailure("Cannot open SPICE kernel file: " + kernel.path(), kernel.failure());
         return -1;

@@ -1,5 +1,10 @@
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -10,10 +15,14 @@
 
 #include "AttitudeProfileList.h"
 #include "DafFile.h"
+#include "FileContents.h"
+#include "ForkedCalls.h"
 #include "ScratchDirectory.h"
 #include "SlewEstimationEngine.h"
 #include "TimeUtils.h"
 #include "WrapperRig.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -244,6 +253,59 @@ TEST_F(VeldInterfaceTimelineTest, KernelWritersRefuseUnknownSpacecraftAndUnopena
 
     EXPECT_EQ(made.writeAttitudeToCK(*profiles, scratch.path(), "list.bc", "HERON", 5.0), 0);
     EXPECT_TRUE(std::filesystem::exists(scratch.path() + "/list.bc"));
+}
+
+// The kernel of the timeline is a new file only: an entry of its name (a file, a link to a file, a
+// dangling link, a named pipe) is refused before anything is written and stays as it was, the link
+// a link to the same target, whose bytes are unchanged, and the pipe a pipe that nothing opened
+// (the calls run in a child process with a time limit, so that an opening that waits fails the
+// test). A kernel of a free name is written beside them, and no other file is left.
+TEST_F(VeldInterfaceTimelineTest, KernelOfTheTimelineLeavesAnEntryOfItsNameAsItWas)
+{
+    LOAD_HERON_KIT_OR_SKIP(true);
+    VeldInterface& made = loadedWrapper();
+    const std::string folder = scratch.path() + "/entries";
+    fs::create_directories(folder);
+    const std::string target = folder + "/target.txt";
+    const std::string missing = folder + "/missing.bc";
+    std::ofstream(target) << "earlier kernel";
+    std::ofstream(folder + "/file.bc") << "earlier kernel";
+    fs::create_symlink(target, folder + "/link.bc");
+    fs::create_symlink(missing, folder + "/dangling.bc");
+    ASSERT_EQ(mkfifo((folder + "/pipe.bc").c_str(), 0600), 0);
+    const std::vector<std::string> refused = {"file.bc", "link.bc", "dangling.bc", "pipe.bc"};
+
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            for (const std::string& name : refused) {
+                send(name + " " + std::to_string(made.generateSpiceCK(folder, name, HeronKit::SPACECRAFT_FRAME_ID, 5.0)));
+                for (const std::string& message : loggedMessages()) {
+                    send(message);
+                }
+            }
+            send("new.bc " + std::to_string(made.generateSpiceCK(folder, "new.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0)));
+            send(failed_c() ? "toolkit error pending" : "no toolkit error");
+        },
+        60);
+    ASSERT_EQ(run.ending, "exit status 0");
+    std::vector<std::string> expected;
+    for (const std::string& name : refused) {
+        expected.insert(expected.end(), {name + " -1", "ERROR |Cannot open SPICE kernel file: " + folder + "/" + name,
+                                         "INFO |" + std::string(std::strerror(EEXIST))});
+    }
+    expected.insert(expected.end(), {"new.bc 0", "no toolkit error"});
+    EXPECT_EQ(run.lines, expected);
+
+    EXPECT_TRUE(fileContents(folder + "/file.bc") == "earlier kernel");
+    EXPECT_TRUE(fs::is_symlink(folder + "/link.bc"));
+    EXPECT_EQ(fs::read_symlink(folder + "/link.bc"), target);
+    EXPECT_TRUE(fileContents(target) == "earlier kernel");
+    EXPECT_EQ(fs::read_symlink(folder + "/dangling.bc"), missing);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder + "/pipe.bc")));
+    EXPECT_NE(spice::DafFile::open(folder + "/new.bc"), nullptr);
+    // The target, the four refused entries and the new kernel.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6);
 }
 
 TEST_F(VeldInterfaceTimelineTest, WrenInputsCoverTheComputedWindow)
