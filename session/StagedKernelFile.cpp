@@ -63,7 +63,7 @@ bool StagedKernelFile::open(const std::string& internalName)
     SpiceInt handle = 0;
     ckopn_c(stagedPath_.c_str(), internalName.c_str(), 0, &handle);
     if (failed_c()) {
-        failure_ = toolkitMessage("SHORT");
+        failure_ = toolkitMessage("LONG");
         reset_c();
         closeAndRemove();
         return false;

@@ -21,9 +21,9 @@ public:
     StagedKernelFile& operator=(const StagedKernelFile&) = delete;
 
     // Opens a new kernel with the internal name under a free name beside the final one; false,
-    // with the reason (the toolkit's short message, the system's reason when no name can be made
-    // there, or the system's text for an existing entry when the entry is kept), when it cannot be
-    // created. The toolkit's error is then cleared.
+    // with the reason, when it cannot be created: the toolkit's message, which names the system's
+    // reason, the system's reason when no name can be made there, or the system's text for an
+    // existing entry when the entry is kept. The toolkit's error is then cleared.
     bool open(const std::string& internalName);
     // Closes the kernel and gives it the final name, in place of the file of that name or only
     // where no entry has it, as placed; false, with the reason, when it cannot be closed or take
@@ -38,9 +38,10 @@ public:
     // Why the kernel could not be opened or written; empty when no reason is known.
     const std::string& failure() const { return failure_; }
 
-private:
     // The toolkit's message of the option ("SHORT", "LONG") of the error it signalled.
     static std::string toolkitMessage(const char* option);
+
+private:
     // Gives the closed kernel the final name as placed; false, with errno set, when it cannot.
     bool takeFinalName();
     void closeAndRemove();

@@ -132,7 +132,7 @@ private:
     static double kernelSunElevation(EnvSimEngine& sunGeometry, const AbsTime& time);
 
     // Opens a new attitude kernel at directory/fileName; false, after logging the toolkit's
-    // refusal and resetting its error state, when it cannot.
+    // refusal with its reason and resetting its error state, when it cannot.
     bool openKernel(const std::string& directory, const std::string& fileName, int& handle);
     // Writes the timeline into a kernel written beside directory/fileName, which takes that name
     // once whole, in place of an entry of it or not, as placed.

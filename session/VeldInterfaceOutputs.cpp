@@ -23,7 +23,6 @@ const int32_t FRAME_ID_FACTOR = 1000;
 // again later; its attitude is sampled at this step.
 const double WREN_OFFSET = 1.0;
 const double WREN_STEP = 1.0;
-const int OPEN_SHORT_MESSAGE_SIZE = 26;
 
 // The directory and the file name joined by a single "/".
 std::string kernelPath(const std::string& directory, const std::string& fileName)
@@ -61,9 +60,7 @@ bool VeldInterface::openKernel(const std::string& directory, const std::string& 
     SpiceInt kernelHandle = 0;
     ckopn_c(path.c_str(), fileName.c_str(), 0, &kernelHandle);
     if (failed_c()) {
-        char shortMessage[OPEN_SHORT_MESSAGE_SIZE] = "";
-        getmsg_c("SHORT", sizeof shortMessage, shortMessage);
-        logKernelFailure("Cannot open SPICE kernel file: " + path, shortMessage);
+        logKernelFailure("Cannot open SPICE kernel file: " + path, StagedKernelFile::toolkitMessage("LONG"));
         reset_c();
         return false;
     }
