@@ -99,7 +99,6 @@ private:
     // Announces that an existing kernel file is overwritten; false after the message when the
     // entry is not a regular file. The new kernel takes its place once written whole.
     bool acceptOldKernel(const std::string& kernelPath, const std::filesystem::file_status& kernel);
-    int writeKernel(const std::string& directory, const std::string& fileName, int frameId, double samplingTime);
 
     // The builder's steps.
     struct SlewWalk_s;

@@ -107,7 +107,10 @@ try {
                 logFileSystemError(error, kernelPath);
                 return -1;
             }
-            return acceptOldKernel(kernelPath, kernel) ? writeKernel(directory, fileName, frameId, samplingTime) : -1;
+            if (!acceptOldKernel(kernelPath, kernel)) {
+                return -1;
+            }
+            return m_veldInterface->replaceSpiceCK(directory, fileName, frameId, samplingTime) < 0 ? -1 : 0;
         }
         if (!entryExists(directory, folderExists)) {
             return -1;
@@ -118,7 +121,7 @@ try {
         logMessage(MessageInstance::SEVERITY_INFO, "Cannot locate path: " + directory);
         return -1;
     }
-    return writeKernel(directory, fileName, frameId, samplingTime);
+    return m_veldInterface->generateSpiceCK(directory, fileName, frameId, samplingTime) < 0 ? -1 : 0;
 } catch (const std::bad_alloc&) {
     return answerOutOfMemory(-1);
 }
@@ -135,12 +138,6 @@ bool AttitudeGenerationEngine::acceptOldKernel(const std::string& kernelPath, co
     }
     logMessage(MessageInstance::SEVERITY_INFO, "Overwriting the file: " + kernelPath);
     return true;
-}
-
-int AttitudeGenerationEngine::writeKernel(const std::string& directory, const std::string& fileName, int frameId,
-                                          double samplingTime)
-{
-    return m_veldInterface->generateSpiceCK(directory, fileName, frameId, samplingTime) < 0 ? -1 : 0;
 }
 
 int AttitudeGenerationEngine::writeAttitudeTxtFromTimeline(std::string file, double step)

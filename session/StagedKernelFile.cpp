@@ -1,5 +1,6 @@
 #include "StagedKernelFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +18,10 @@ const int TOOLKIT_MESSAGE_SIZE = 1841;
 
 }  // namespace
 
-StagedKernelFile::StagedKernelFile(std::string finalPath) : finalPath_(std::move(finalPath)) {}
+StagedKernelFile::StagedKernelFile(std::string finalPath, Placement placement)
+    : finalPath_(std::move(finalPath)), placement_(placement)
+{
+}
 
 // Left while memory ran out or the toolkit signalled an error: the toolkit closes nothing while
 // its error stands, and what it signals cannot be kept here.
@@ -37,9 +41,16 @@ StagedKernelFile::~StagedKernelFile()
 
 // The free name is found by making a file of it (with a random part that no other writer picks),
 // which the toolkit then makes anew, refusing a name that came to exist in between. From then on
-// the name is this kernel's: a kernel that its creation left cut is removed with it.
+// the name is this kernel's: a kernel that its creation left cut is removed with it. An entry of
+// the final name that is kept is refused before anything is made, as the toolkit refuses to create
+// a kernel over an existing file; its status is read without following a link or opening a pipe.
 bool StagedKernelFile::open(const std::string& internalName)
 {
+    struct stat entry;
+    if (placement_ == Placement::KeepEntry && lstat(finalPath_.c_str(), &entry) == 0) {
+        failure_ = std::strerror(EEXIST);
+        return false;
+    }
     std::string staged = finalPath_ + ".XXXXXX";
     const int descriptor = mkstemp(staged.data());
     if (descriptor < 0) {
@@ -52,7 +63,7 @@ bool StagedKernelFile::open(const std::string& internalName)
     SpiceInt handle = 0;
     ckopn_c(stagedPath_.c_str(), internalName.c_str(), 0, &handle);
     if (failed_c()) {
-        failure_ = toolkitMessage("SHORT");
+        failure_ = toolkitMessage("LONG");
         reset_c();
         closeAndRemove();
         return false;
@@ -69,12 +80,26 @@ bool StagedKernelFile::commit()
         return false;
     }
     handle_ = 0;
-    if (std::rename(stagedPath_.c_str(), finalPath_.c_str()) != 0) {
+    if (!takeFinalName()) {
         failure_ = std::strerror(errno);
         closeAndRemove();
         return false;
     }
     stagedPath_.clear();
+    return true;
+}
+
+// An entry that is kept and came to be while the kernel was written makes the link to the final
+// name fail, and stays as it was.
+bool StagedKernelFile::takeFinalName()
+{
+    if (placement_ == Placement::ReplaceEntry) {
+        return std::rename(stagedPath_.c_str(), finalPath_.c_str()) == 0;
+    }
+    if (link(stagedPath_.c_str(), finalPath_.c_str()) != 0) {
+        return false;
+    }
+    unlink(stagedPath_.c_str());
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "AbsTime.h"
 #include "ReportHelper.h"
+#include "StagedKernelFile.h"
 #include "TimelineDefinitions.h"
 #include "VELD.h"
 
@@ -96,8 +97,15 @@ public:
     int getSunPosition(double& position);
 
     // Outputs.
+    // Writes the timeline into a new kernel directory/fileName, written beside that name and
+    // given it once whole; 0, or -1 when it cannot be opened or written, or when an entry of the
+    // name exists (a file, a link or a named pipe, left as it is).
     int generateSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
                         double samplingStep);
+    // As generateSpiceCK, but the kernel replaces a file of its name once written whole (that file
+    // stays as it was when the writing fails): the attitude generation engine's overwriting.
+    int replaceSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
+                       double samplingStep);
     int writeAttitudeToCK(const orvo::AttitudeProfileList& list, const std::string& directory,
                           const std::string& fileName, const std::string& spacecraftName, double samplingStep);
     int writeAttitudeToTxt(const std::string& filePath, double samplingStep, bool smoothing);
@@ -124,8 +132,12 @@ private:
     static double kernelSunElevation(EnvSimEngine& sunGeometry, const AbsTime& time);
 
     // Opens a new attitude kernel at directory/fileName; false, after logging the toolkit's
-    // refusal and resetting its error state, when it cannot.
+    // refusal with its reason and resetting its error state, when it cannot.
     bool openKernel(const std::string& directory, const std::string& fileName, int& handle);
+    // Writes the timeline into a kernel written beside directory/fileName, which takes that name
+    // once whole, in place of an entry of it or not, as placed.
+    int writeTimelineKernel(const std::string& directory, const std::string& fileName, int32_t frameId,
+                            double samplingStep, StagedKernelFile::Placement placement);
     // Logs a kernel that cannot be opened or written: the ERROR of the headline, then the reason
     // (INFO).
     void logKernelFailure(const std::string& headline, const std::string& reason);

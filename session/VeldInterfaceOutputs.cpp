@@ -23,7 +23,6 @@ const int32_t FRAME_ID_FACTOR = 1000;
 // again later; its attitude is sampled at this step.
 const double WREN_OFFSET = 1.0;
 const double WREN_STEP = 1.0;
-const int OPEN_SHORT_MESSAGE_SIZE = 26;
 
 // The directory and the file name joined by a single "/".
 std::string kernelPath(const std::string& directory, const std::string& fileName)
@@ -61,9 +60,7 @@ bool VeldInterface::openKernel(const std::string& directory, const std::string& 
     SpiceInt kernelHandle = 0;
     ckopn_c(path.c_str(), fileName.c_str(), 0, &kernelHandle);
     if (failed_c()) {
-        char shortMessage[OPEN_SHORT_MESSAGE_SIZE] = "";
-        getmsg_c("SHORT", sizeof shortMessage, shortMessage);
-        logKernelFailure("Cannot open SPICE kernel file: " + path, shortMessage);
+        logKernelFailure("Cannot open SPICE kernel file: " + path, StagedKernelFile::toolkitMessage("LONG"));
         reset_c();
         return false;
     }
@@ -77,12 +74,26 @@ void VeldInterface::logKernelFailure(const std::string& headline, const std::str
     logMessage(MessageInstance::SEVERITY_INFO, reason);
 }
 
-// The kernel is written beside its final name, which it takes once it is written whole: an earlier
-// kernel of that name stays as it was when the writing fails, and no cut kernel is left.
+// An entry of the kernel's name is refused, as opening a new kernel over it is refused.
 int VeldInterface::generateSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
                                    double samplingStep)
+{
+    return writeTimelineKernel(directory, fileName, frameId, samplingStep, StagedKernelFile::Placement::KeepEntry);
+}
+
+int VeldInterface::replaceSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
+                                  double samplingStep)
+{
+    return writeTimelineKernel(directory, fileName, frameId, samplingStep,
+                               StagedKernelFile::Placement::ReplaceEntry);
+}
+
+// The kernel is written beside its final name, which it takes once it is written whole: an entry
+// of that name stays as it was when the writing fails, and no cut kernel is left.
+int VeldInterface::writeTimelineKernel(const std::string& directory, const std::string& fileName, int32_t frameId,
+                                       double samplingStep, StagedKernelFile::Placement placement)
 try {
-    StagedKernelFile kernel(kernelPath(directory, fileName));
+    StagedKernelFile kernel(kernelPath(directory, fileName), placement);
     if (!kernel.open(fileName)) {
         logKernelFailure("Cannot open SPICE kernel file: " + kernel.path(), kernel.failure());
         return -1;

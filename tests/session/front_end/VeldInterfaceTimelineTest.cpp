@@ -1,5 +1,12 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -10,10 +17,15 @@
 
 #include "AttitudeProfileList.h"
 #include "DafFile.h"
+#include "FileContents.h"
+#include "ForkedCalls.h"
+#include "OpeningFailures.h"
 #include "ScratchDirectory.h"
 #include "SlewEstimationEngine.h"
 #include "TimeUtils.h"
 #include "WrapperRig.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -244,6 +256,135 @@ TEST_F(VeldInterfaceTimelineTest, KernelWritersRefuseUnknownSpacecraftAndUnopena
 
     EXPECT_EQ(made.writeAttitudeToCK(*profiles, scratch.path(), "list.bc", "HERON", 5.0), 0);
     EXPECT_TRUE(std::filesystem::exists(scratch.path() + "/list.bc"));
+}
+
+// The kernel of the timeline is a new file only: an entry of its name (a file, a link to a file, a
+// dangling link, a named pipe) is refused before anything is written and stays as it was, the link
+// a link to the same target, whose bytes are unchanged, and the pipe a pipe that nothing opened
+// (the calls run in a child process with a time limit, so that an opening that waits fails the
+// test). A kernel of a free name is written beside them, and no other file is left.
+TEST_F(VeldInterfaceTimelineTest, KernelOfTheTimelineLeavesAnEntryOfItsNameAsItWas)
+{
+    LOAD_HERON_KIT_OR_SKIP(true);
+    VeldInterface& made = loadedWrapper();
+    const std::string folder = scratch.path() + "/entries";
+    fs::create_directories(folder);
+    const std::string target = folder + "/target.txt";
+    const std::string missing = folder + "/missing.bc";
+    std::ofstream(target) << "earlier kernel";
+    std::ofstream(folder + "/file.bc") << "earlier kernel";
+    fs::create_symlink(target, folder + "/link.bc");
+    fs::create_symlink(missing, folder + "/dangling.bc");
+    ASSERT_EQ(mkfifo((folder + "/pipe.bc").c_str(), 0600), 0);
+    const std::vector<std::string> refused = {"file.bc", "link.bc", "dangling.bc", "pipe.bc"};
+
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            for (const std::string& name : refused) {
+                send(name + " " + std::to_string(made.generateSpiceCK(folder, name, HeronKit::SPACECRAFT_FRAME_ID, 5.0)));
+                for (const std::string& message : loggedMessages()) {
+                    send(message);
+                }
+            }
+            send("new.bc " + std::to_string(made.generateSpiceCK(folder, "new.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0)));
+            send(failed_c() ? "toolkit error pending" : "no toolkit error");
+        },
+        60);
+    ASSERT_EQ(run.ending, "exit status 0");
+    std::vector<std::string> expected;
+    for (const std::string& name : refused) {
+        expected.insert(expected.end(), {name + " -1", "ERROR |Cannot open SPICE kernel file: " + folder + "/" + name,
+                                         "INFO |" + std::string(std::strerror(EEXIST))});
+    }
+    expected.insert(expected.end(), {"new.bc 0", "no toolkit error"});
+    EXPECT_EQ(run.lines, expected);
+
+    EXPECT_TRUE(fileContents(folder + "/file.bc") == "earlier kernel");
+    EXPECT_TRUE(fs::is_symlink(folder + "/link.bc"));
+    EXPECT_EQ(fs::read_symlink(folder + "/link.bc"), target);
+    EXPECT_TRUE(fileContents(target) == "earlier kernel");
+    EXPECT_EQ(fs::read_symlink(folder + "/dangling.bc"), missing);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder + "/pipe.bc")));
+    EXPECT_NE(spice::DafFile::open(folder + "/new.bc"), nullptr);
+    // The target, the four refused entries and the new kernel.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6);
+}
+
+// A kernel file whose opening fails (no room on the device, no permission, no descriptor left, a
+// folder in its way) answers -1 with the ERROR that names the kernel, followed by the reason that
+// the system gave, whichever writer opens it. The opening fails in a child process.
+TEST_F(VeldInterfaceTimelineTest, AKernelFileThatCannotBeOpenedIsLoggedWithTheSystemsReason)
+{
+    LOAD_HERON_KIT_OR_SKIP(true);
+    VeldInterface& made = loadedWrapper();
+    const orvo::AttitudeProfileList* profiles = nullptr;
+    made.getTimelineAttProfileList(&profiles);
+    ASSERT_NE(profiles, nullptr);
+    const std::string folder = scratch.path() + "/unopened";
+    fs::create_directories(folder);
+    const std::string kernel = folder + "/unopened.bc";
+    for (const int error : {ENOSPC, EACCES, EMFILE, EISDIR}) {
+        for (const bool wholeTimeline : {true, false}) {
+            SCOPED_TRACE(std::string(std::strerror(error)) + (wholeTimeline ? ", timeline" : ", profile list"));
+            const ForkedCalls run = runForkedCalls(
+                [&](const ForkedLineSender& send) {
+                    countOpenings(1, error);
+                    const int answer =
+                        wholeTimeline
+                            ? made.generateSpiceCK(folder, "unopened.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0)
+                            : made.writeAttitudeToCK(*profiles, folder, "unopened.bc", "HERON", 5.0);
+                    stopCountingOpenings();
+                    send(std::to_string(answer));
+                    send(countedOpenings().empty() ? "no opening" : countedOpenings().front().path);
+                    for (const std::string& message : loggedMessages()) {
+                        send(message);
+                    }
+                },
+                60);
+            ASSERT_EQ(run.ending, "exit status 0");
+            ASSERT_EQ(run.lines.size(), 4u) << ::testing::PrintToString(run.lines);
+            EXPECT_EQ(run.lines[0], "-1");
+            // The kernel's file, or the file beside it that the kernel is written into.
+            EXPECT_EQ(run.lines[1].rfind(kernel, 0), 0u) << run.lines[1];
+            EXPECT_EQ(run.lines[2], "ERROR |Cannot open SPICE kernel file: " + kernel);
+            EXPECT_NE(run.lines[3].find(std::strerror(error)), std::string::npos) << run.lines[3];
+            EXPECT_TRUE(fs::is_empty(folder));
+        }
+    }
+}
+
+// A kernel of the timeline whose writing fails (cut by a file-size limit, with SIGXFSZ ignored, as
+// "ulimit -f" in a shell that ignores the signal) answers -1 with the ERROR that names the kernel,
+// followed by the toolkit's message with the system's reason, and leaves no file: neither a cut
+// kernel under its name nor the file written beside it. The limit is set in a child process.
+TEST_F(VeldInterfaceTimelineTest, AKernelWhoseWritingFailsIsNamedWithTheReasonAndLeavesNoFile)
+{
+    LOAD_HERON_KIT_OR_SKIP(true);
+    VeldInterface& made = loadedWrapper();
+    const std::string folder = scratch.path() + "/cut";
+    fs::create_directories(folder);
+    // Room for the records that a new kernel starts with, not for the timeline's segments.
+    const rlim_t fileSizeLimit = 8192;
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ::testing::internal::CaptureStdout();
+            send(std::to_string(made.generateSpiceCK(folder, "cut.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0)));
+            ::testing::internal::GetCapturedStdout();
+            for (const std::string& message : loggedMessages()) {
+                send(message);
+            }
+        },
+        60);
+    ASSERT_EQ(run.ending, "exit status 0");
+    ASSERT_EQ(run.lines.size(), 3u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], "-1");
+    EXPECT_EQ(run.lines[1], "ERROR |Cannot write SPICE kernel file: " + folder + "/cut.bc");
+    EXPECT_NE(run.lines[2].find(std::strerror(EFBIG)), std::string::npos) << run.lines[2];
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(VeldInterfaceTimelineTest, WrenInputsCoverTheComputedWindow)
