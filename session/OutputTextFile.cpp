@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
@@ -16,6 +16,8 @@ OutputTextFile::~OutputTextFile()
 {
     if (descriptor_ >= 0) {
         ::close(descriptor_);
+        descriptor_ = -1;
+        removeWritten();
     }
 }
 
@@ -60,21 +62,27 @@ bool OutputTextFile::close()
     return failure_.empty();
 }
 
-// A link is followed to the file it names, which is the file written; it is removed only while
-// it is still that file.
 void OutputTextFile::discard()
 {
     close();
+    removeWritten();
+}
+
+// A link is followed to the file it names, which is the file written; it is removed only while
+// it is still that file. The name is resolved into a buffer of the largest path, so that a file
+// is removed also when no memory is left.
+void OutputTextFile::removeWritten() noexcept
+{
     if (!regular_) {
         return;
     }
-    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path_.c_str(), nullptr), &std::free);
-    struct stat status;
-    if (resolved != nullptr && stat(resolved.get(), &status) == 0 && status.st_dev == device_ &&
-        status.st_ino == inode_) {
-        unlink(resolved.get());
-    }
     regular_ = false;
+    char resolved[PATH_MAX];
+    struct stat status;
+    if (realpath(path_.c_str(), resolved) != nullptr && stat(resolved, &status) == 0 && status.st_dev == device_ &&
+        status.st_ino == inode_) {
+        unlink(resolved);
+    }
 }
 
 void OutputTextFile::fail(int error)

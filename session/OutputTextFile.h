@@ -8,11 +8,13 @@
 // A text file that a call of the session writes: the output timeline's two files and the
 // session log's file. It is opened without waiting (a folder, a named pipe or a socket of the
 // name is refused, a device such as /dev/null is written), and every failure, of the opening, a
-// write or the close, is kept with the system's reason for the caller to report.
+// write or the close, is kept with the system's reason for the caller to report. A file that
+// could not be written whole is not left under its name: the caller discards it, and one still
+// open when its call ends early (memory ran out for its text) is discarded here.
 class OutputTextFile {
 public:
     OutputTextFile() = default;
-    // Closes a file still open, without keeping a failure.
+    // Discards a file still open, without keeping a failure.
     ~OutputTextFile();
     OutputTextFile(const OutputTextFile&) = delete;
     OutputTextFile& operator=(const OutputTextFile&) = delete;
@@ -37,6 +39,9 @@ public:
 
 private:
     void fail(int error);
+    // Removes the regular file that was written, when its name still leads to it; allocates
+    // nothing, keeps no failure.
+    void removeWritten() noexcept;
 
     int descriptor_ = -1;
     bool regular_ = false;

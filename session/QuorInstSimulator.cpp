@@ -387,18 +387,23 @@ void QuorInstSimulator::reportResolutionMessages()
 // aborted the run (or came in the step that reached the end of the timeline, which completes the
 // run all the same): the messages from the first Error on (it, its Infos and what followed in the
 // step) are copied into the session log with their own severities, so that the run's answer tells
-// why the run stopped. A step without an Error adds nothing.
+// why the run stopped; those that the step's full table could not keep follow, kept beside it
+// from the abort on. A step without an Error adds nothing.
 void QuorInstSimulator::reportExecutorErrors()
 {
+    const auto copy = [this](const TEDirectError_t* messages, int32_t count) {
+        for (int32_t index = 0; index < count; ++index) {
+            logMessage(std::max<int32_t>(messages[index].severity, MessageInstance::SEVERITY_INFO),
+                       messages[index].text);
+        }
+    };
     const int32_t aborting = static_cast<int32_t>(TEExecutionLevel);
     int32_t first = 0;
     while (first < TENrOfDirectErrors && TEDirectError[first].severity < aborting) {
         ++first;
     }
-    for (int32_t index = first; index < TENrOfDirectErrors; ++index) {
-        const TEDirectError_t& message = TEDirectError[index];
-        logMessage(std::max<int32_t>(message.severity, MessageInstance::SEVERITY_INFO), message.text);
-    }
+    copy(TEDirectError + first, TENrOfDirectErrors - first);
+    copy(TEStopMessage, TENrOfStopMessages);
 }
 
 void QuorInstSimulator::reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow,

@@ -225,8 +225,8 @@ private:
     // written whole), which the engine prints only on its message stream.
     void reportOutputFileMessages(int32_t firstMessage);
     // The timeline executor's kept messages of its step or initialisation from the first Error on
-    // (an Error aborts its run), copied into the session log with their own severities (INFO at
-    // least); nothing without an Error.
+    // (an Error aborts its run), then those kept beside its full table from the abort on, copied
+    // into the session log with their own severities (INFO at least); nothing without an Error.
     void reportExecutorErrors();
 
     std::string unitsDirectory, unitsFileName;

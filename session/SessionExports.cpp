@@ -205,7 +205,7 @@ void openOutputFile(OutputTextFile& file, const std::string& path)
 }
 
 // Writes the text to a file that was opened and closes it; one that could not be written whole is
-// reported with the reason.
+// removed, as the session log is (a device stays), and reported with the reason.
 void writeOutputFile(OutputTextFile& file, const std::string& path, const std::string& text)
 {
     if (!file.isOpen()) {
@@ -213,6 +213,7 @@ void writeOutputFile(OutputTextFile& file, const std::string& path, const std::s
     }
     file.write(text);
     if (!file.close()) {
+        file.discard();
         BoundaryLog("SKIFF", logger)
             .logMessage(MessageInstance::SEVERITY_ERROR, "Cannot write output file: " + path + ": " + file.failure());
     }
@@ -287,8 +288,10 @@ const char* sgi_executeTimeline(void)
     });
 }
 
-// Files that cannot be opened receive nothing, and files that cannot be written whole are cut
-// short: both are named in the log; the answer is success all the same.
+// Files that cannot be opened receive nothing, and files that cannot be written whole are removed
+// (a file is written in place, truncated at its opening, so no earlier file is left to keep): both
+// are named in the log; the answer is success all the same. A call that fails for want of memory
+// removes the files it opened.
 const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath)
 {
     if (!sessionIsOpen()) {

@@ -1,6 +1,6 @@
 // The files that a host names for the exported functions to write (the output timeline's two files
 // and the session log's file): each is opened without waiting, and one that cannot be written is
-// named with the reason where the host sees it. The calls run in child processes with a time
+// named with the reason where the host sees it and is not left cut under its name. The calls run in child processes with a time
 // limit, so that a call that waits fails the test instead of holding it up.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 #include "FileContents.h"
 #include "ForkedCalls.h"
+#include "OutputTextFile.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
@@ -165,15 +167,25 @@ TEST_F(OutputFilesTest, ALogThatCannotBeWrittenIsNamedInTheNextAnswerAndLeavesNo
     EXPECT_FALSE(std::filesystem::exists(scenario.path("NO_DIR")));
 }
 
-// The output timeline's files cut by a file-size limit (with SIGXFSZ ignored, as "ulimit -f" in a
-// shell that ignores the signal) are each named with the reason of the write that failed, here for
-// the demo, whose document is written in one piece larger than a stream's buffer.
-TEST_F(OutputFilesTest, OutputTimelineFilesCutByAFileSizeLimitAreNamedWithTheReason)
+// An output timeline file that a file-size limit (with SIGXFSZ ignored, as "ulimit -f" in a shell
+// that ignores the signal) cuts short is named with the reason of the write that failed, and is
+// not left under its name, as the session log is not: the earlier whole file of that name is gone
+// rather than passing for this one. Here the demo's document is cut, written in one piece larger
+// than a stream's buffer, while its text summary fits and is written whole. Through a link, the
+// file it names is removed and the link stays; a device such as /dev/null is written.
+TEST_F(OutputFilesTest, OutputTimelineFilesCutByAFileSizeLimitAreNamedAndRemoved)
 {
     const SessionScenario demo("../demo/scenario", "demo");
     const std::string jsonPath = demo.path("OUTPUT/segments.json");
     const std::string textPath = demo.path("OUTPUT/segments.txt");
-    const rlim_t fileSizeLimit = 300;
+    const std::string linked = demo.path("OUTPUT/linked.json");
+    const std::string target = demo.path("OUTPUT/target.json");
+    const std::string earlier = "{\"an earlier\": \"output timeline\"}\n";
+    for (const std::string& path : {jsonPath, textPath, target}) {
+        std::ofstream(path) << earlier;
+    }
+    std::filesystem::create_symlink(target, linked);
+    const rlim_t fileSizeLimit = 1024;
     const ForkedCalls run = runForkedCalls(
         [&](const ForkedLineSender& send) {
             send(sgi_init(demo.root().c_str(), demo.path("session.json").c_str()));
@@ -182,15 +194,54 @@ TEST_F(OutputFilesTest, OutputTimelineFilesCutByAFileSizeLimitAreNamedWithTheRea
             const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
             send(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str()));
+            send(sgi_writeOutputTimeline(linked.c_str(), "/dev/null"));
             sgi_close();
         },
         TIME_LIMIT_SECONDS);
     ASSERT_EQ(run.ending, "exit status 0");
-    ASSERT_EQ(run.lines.size(), 3u);
-    EXPECT_EQ(outcomes(run)[2], "true: Cannot write output file: " + jsonPath + ": File too large | " +
-                                    "Cannot write output file: " + textPath + ": File too large |");
-    EXPECT_EQ(std::filesystem::file_size(jsonPath), fileSizeLimit);
-    EXPECT_EQ(std::filesystem::file_size(textPath), fileSizeLimit);
+    ASSERT_EQ(run.lines.size(), 4u);
+    const std::vector<std::string> answers = outcomes(run);
+    EXPECT_EQ(answers[2], "true: Cannot write output file: " + jsonPath + ": File too large |");
+    EXPECT_EQ(answers[3], "true: Cannot write output file: " + linked + ": File too large |");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(jsonPath)));
+    const std::string text = fileContents(textPath);
+    EXPECT_EQ(text.rfind("2031-03-01T", 0), 0u) << text;
+    EXPECT_LT(text.size(), fileSizeLimit);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// A file still open when its writer goes, as when its call ended early for want of memory, is not
+// left empty or cut under its name: the regular file is removed (through a link, the file the link
+// names), a device stays. A file closed whole stays.
+TEST_F(OutputFilesTest, AFileLeftOpenByItsCallIsRemoved)
+{
+    const std::string earlier = "an earlier whole file\n";
+    const std::string plain = scenario.path("OUTPUT/plain.json");
+    const std::string target = scenario.path("OUTPUT/target.json");
+    const std::string linked = scenario.path("OUTPUT/linked.json");
+    const std::string whole = scenario.path("OUTPUT/whole.json");
+    for (const std::string& path : {plain, target, whole}) {
+        std::ofstream(path) << earlier;
+    }
+    std::filesystem::create_symlink(target, linked);
+    for (const std::string& path : {plain, linked, std::string("/dev/null")}) {
+        OutputTextFile file;
+        ASSERT_TRUE(file.open(path)) << path << ": " << file.failure();
+        file.write("the beginning of a text");
+    }
+    EXPECT_FALSE(std::filesystem::exists(plain));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    {
+        OutputTextFile file;
+        ASSERT_TRUE(file.open(whole)) << file.failure();
+        file.write("a whole text\n");
+        EXPECT_TRUE(file.close()) << file.failure();
+    }
+    EXPECT_EQ(fileContents(whole), "a whole text\n");
 }
 
 }  // namespace

@@ -128,6 +128,45 @@ TEST(RestartCycleTest, StartsNestWithinAStepUpToTheBound)
     }
 }
 
+// The step's table keeps 100 messages, and each mode update of the timeline, refused at the module
+// state detail level, adds two (a Warning and its Info). With 49 of them before GO, the Error of
+// the refused start and its first Info are the table's last two entries; with 50 or more the table
+// is full before it. The Error that stops the run reaches the run's answer with its three Infos
+// all the same, and the refused mode updates, which do not stop the run, do not.
+TEST(RestartCycleTest, TheErrorThatStopsTheRunReachesTheAnswerPastAFullTableOfTheStep)
+{
+    const std::vector<std::string> refused = {
+        "ISE ERROR Maximum recursion level exceeded", "ISE INFO While starting experiment CAM action A100",
+        "ISE INFO More than 100 action starts nested within one step",
+        "ISE INFO TE_MAX_NESTED_STARTS might need updating", "SKIFF INFO Simulation Finished"};
+    const std::string firstGo = "1-Jan-2030_00:01:00 CAM * GO\n";
+    for (const int modeUpdates : {49, 50, 60}) {
+        const std::string name = std::to_string(modeUpdates) + "_mode_updates";
+        const SessionScenario scenario("session/driver/data/nested_state_starts", name);
+        std::filesystem::create_directories(scenario.path("EDF"));
+        scenario.write("EDF/chain.edf", ChainDescription(100));
+        std::string updates;
+        for (int i = 0; i < modeUpdates; i++) {
+            updates += "1-Jan-2030_00:01:00 CAM SAFE\n";
+        }
+        scenario.replace("TIMELINE/chain.itl", firstGo, updates + firstGo);
+        const ForkedSessionRun run(scenario.root(), kTimeLimitSeconds);
+        ASSERT_TRUE(run.endedNormally()) << name << ": " << run.ending();
+        const std::string runtimeErrors = run.runtimeErrors();
+        size_t refusedUpdates = 0;
+        for (size_t at = runtimeErrors.find("ignored\n"); at != std::string::npos;
+             at = runtimeErrors.find("ignored\n", at + 1)) {
+            ++refusedUpdates;
+        }
+        EXPECT_EQ(refusedUpdates, static_cast<size_t>(modeUpdates)) << name;
+        const std::vector<std::string> answers = CallAnswers(run.answers());
+        ASSERT_EQ(answers.size(), 4u) << name << ": " << run.answers();
+        EXPECT_TRUE(nlohmann::json::parse(answers[1])["isSuccessfull"]) << name;
+        EXPECT_EQ(RunAnswerFromItsError(answers[1]), refused) << name << ": " << answers[1];
+        EXPECT_EQ(answers[1].find("ignored"), std::string::npos) << name << ": " << answers[1];
+    }
+}
+
 // A cut-down generated scenario: RA, the heater's state action in S_A, runs SUBA, whose start leaves
 // S_A for good and whose end loads the mode ZULU (heater S_A); the ends of RA and of RB, the state
 // action of S_B, each leave their state and enter it again. SUBA is cancelled with the run of RA that

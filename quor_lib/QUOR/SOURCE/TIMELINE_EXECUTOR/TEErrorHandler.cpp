@@ -13,6 +13,8 @@ FILE* TEErrorFilePtr = nullptr;
 int32_t TEErrorFileDefined = 0;
 TEDirectError_t TEDirectError[TE_MAX_DIRECT_ERRORS];
 int32_t TENrOfDirectErrors = 0;
+TEDirectError_t TEStopMessage[TE_MAX_STOP_MESSAGES];
+int32_t TENrOfStopMessages = 0;
 
 TEConflict_t* TEConflict = nullptr;
 int32_t TENrOfConflicts = 0;
@@ -53,12 +55,26 @@ void TEWriteMessageLine(int32_t severity, const char* text)
     fflush(file);
 }
 
+// The record that keeps the next message of the step: in the table while it has room, else
+// beside it once the run is aborted (the message that aborted it sets the state first); null when
+// the message is printed only.
+TEDirectError_t* TENextKeptMessage(void)
+{
+    if (TENrOfDirectErrors < TE_MAX_DIRECT_ERRORS) {
+        return &TEDirectError[TENrOfDirectErrors++];
+    }
+    if (TEExecutionState == TE_STATE_ABORTED && TENrOfStopMessages < TE_MAX_STOP_MESSAGES) {
+        return &TEStopMessage[TENrOfStopMessages++];
+    }
+    return nullptr;
+}
+
 void TEKeepMessage(int32_t severity, const char* text)
 {
-    if (TENrOfDirectErrors >= TE_MAX_DIRECT_ERRORS) {
+    TEDirectError_t* record = TENextKeptMessage();
+    if (record == nullptr) {
         return;
     }
-    TEDirectError_t* record = &TEDirectError[TENrOfDirectErrors++];
     record->severity = severity;
     QUORStringCopy(record->text, sizeof(record->text), text);
 }
@@ -135,6 +151,12 @@ void TEReportInputInternalError(int32_t code)
     TEReportError(QUOR_INFO, "Please forward this error and all related info");
     TEReportError(QUOR_INFO, "to the QUOR software maintenance team");
     TEReportError(QUOR_ERROR, "Internal error found");
+}
+
+void TEResetDirectErrors(void)
+{
+    TENrOfDirectErrors = 0;
+    TENrOfStopMessages = 0;
 }
 
 void TESetErrorFile(FILE* stream)

@@ -2,8 +2,11 @@
 //
 // Messages tell the user about the run itself; they are printed at once on the executor's
 // message stream (from the reporting level on), kept in a table of the step, and from the
-// execution level on they abort the run (execution state 4). A Fatal message also aborts the
-// call (QUORFatalExit), and so does an internal error: both unwind to the session driver.
+// execution level on they abort the run (execution state 4). The table holds 100 messages; once
+// the run is aborted, the messages of the step that it has no room for (the one that aborted the
+// run and its Infos among them) are kept beside it, up to a few, so that why the run stopped
+// always reaches the session driver. A Fatal message also aborts the call (QUORFatalExit), and so
+// does an internal error: both unwind to the session driver.
 // Conflicts are findings of the simulation, collected per step for the report writers and
 // counted over the run.
 #ifndef TE_ERROR_HANDLER_H
@@ -16,6 +19,7 @@
 
 #define TE_SEVERITY_TEXT QUOR_SEVERITY_TEXT
 #define TE_MAX_DIRECT_ERRORS 100
+#define TE_MAX_STOP_MESSAGES 5  // the longest stop: an internal error's five lines
 #define TE_CONFLICT_LABEL_LENGTH 40
 #define TE_CONFLICT_TEXT_LENGTH 100
 #define TE_SPACECRAFT "SPACECRAFT"
@@ -52,6 +56,10 @@ extern FILE* TEErrorFilePtr;
 extern int32_t TEErrorFileDefined;
 extern TEDirectError_t TEDirectError[TE_MAX_DIRECT_ERRORS];
 extern int32_t TENrOfDirectErrors;
+// The messages of the step from the abort of the run on that the full table could not keep, in
+// the order reported.
+extern TEDirectError_t TEStopMessage[TE_MAX_STOP_MESSAGES];
+extern int32_t TENrOfStopMessages;
 
 // Conflicts.
 extern TEConflict_t* TEConflict;
@@ -78,6 +86,8 @@ void TEReportOutputError(const char* format, const char* text1, const char* text
 // An internal inconsistency after which the caller returns by itself: its Error, three Infos and
 // the Error "Internal error found", which abort the run (execution state 4).
 void TEReportInputInternalError(int32_t code);
+// Empties the step's table and the messages kept beside it.
+void TEResetDirectErrors(void);
 void TESetErrorFile(FILE* stream);
 // Forgets the message stream, as at load.
 void TEResetErrorFile(void);

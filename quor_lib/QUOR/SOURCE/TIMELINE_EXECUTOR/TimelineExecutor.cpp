@@ -81,7 +81,7 @@ void TEResetRunSettings(void)
 
 void TimelineExecutorInitialise(void)
 {
-    TENrOfDirectErrors = 0;
+    TEResetDirectErrors();
     TEExecutionState = TE_STATE_NONE;
 
     TECreateConstraints();
@@ -105,7 +105,7 @@ void TimelineExecutorInitialise(void)
 
 void TimelineExecutorTimeStepPreReset(void)
 {
-    TENrOfDirectErrors = 0;
+    TEResetDirectErrors();
     // The conflicts of the initialisation stay for the first step's reports.
     if (TEExecutionState != TE_STATE_INITIALISED) {
         TEResetConflicts();
@@ -162,7 +162,7 @@ void TEReleaseRun(void)
 void TimelineExecutorCleanup(void)
 {
     const int32_t state = TEExecutionState;
-    TENrOfDirectErrors = 0;
+    TEResetDirectErrors();
     // A run that was never initialised, or is cleaned up a second time, has nothing to report.
     // When the end-of-run checks abort the call (an internal error met by them), the records are
     // released before the abort goes on: they refer to those of the modules cleaned up next.

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         TEExecutorTest::SetUp();
-        TENrOfDirectErrors = 0;
+        TEResetDirectErrors();
         TEExecutionState = TE_STATE_INITIALISED;
     }
 
@@ -77,6 +77,32 @@ TEST_F(TEErrorHandlerTest, TheTableOfTheStepKeepsAHundredMessages)
     EXPECT_STREQ(TEDirectError[99].text, "message 100");
     ASSERT_EQ(Lines().size(), 101u);
     EXPECT_EQ(Lines().back(), "   Info: message 101");
+}
+
+// Once the run is aborted, the messages of the step that the full table has no room for are kept
+// beside it, up to an internal error's five lines, so that the lines of the stop reach the session
+// driver; before the abort, and past those five, a message is printed only.
+TEST_F(TEErrorHandlerTest, TheStopOfTheRunIsKeptBesideAFullTable)
+{
+    for (int i = 1; i <= TE_MAX_DIRECT_ERRORS + 1; i++) {
+        TEReportErrorInt(QUOR_WARNING, "warning %d", i);
+    }
+    EXPECT_EQ(TENrOfStopMessages, 0);
+    TEReportInputInternalError(2001);
+    TEReportError(QUOR_INFO, "past the stop");
+    EXPECT_EQ(TENrOfDirectErrors, TE_MAX_DIRECT_ERRORS);
+    EXPECT_STREQ(TEDirectError[TE_MAX_DIRECT_ERRORS - 1].text, "warning 100");
+    ASSERT_EQ(TENrOfStopMessages, 5);
+    EXPECT_EQ(TEStopMessage[0].severity, QUOR_ERROR);
+    EXPECT_STREQ(TEStopMessage[0].text, "An internal error [code 2001] has occurred");
+    EXPECT_EQ(TEStopMessage[1].severity, QUOR_INFO);
+    EXPECT_STREQ(TEStopMessage[4].text, "Internal error found");
+    EXPECT_EQ(Lines().size(), 107u);
+    EXPECT_EQ(Lines().back(), "   Info: past the stop");
+
+    TEResetDirectErrors();
+    EXPECT_EQ(TENrOfDirectErrors, 0);
+    EXPECT_EQ(TENrOfStopMessages, 0);
 }
 
 TEST_F(TEErrorHandlerTest, StandardOutputIsTheStreamWhenNoneWasSet)
