@@ -283,26 +283,38 @@ TEST_F(UnusableSessionSettingsTest, TheOrchestratorRefusesAStepThatCannotAdvance
 }
 
 // A folder, a named pipe or a device reaches the engine's readers by other ways too, here as a
-// timeline's include file: it cannot be opened, like a missing file, instead of being read as an
-// empty or endless one, or waited on. The sessions run in child processes with a time limit.
-TEST_F(UnusableSessionSettingsTest, AnIncludedFolderPipeOrDeviceCannotBeOpened)
+// timeline's include file: it is neither read as an empty or endless file nor waited on, but is a
+// file that is there and cannot be read, as one without read permission is: the call fails with
+// its path and what it is. The sessions run in child processes with a time limit.
+TEST_F(UnusableSessionSettingsTest, AnIncludedFolderPipeOrDeviceFailsTheRunWithItsPathAndWhatItIs)
 {
-    for (const std::string included : {"../EDF", "pipe.itl", "/dev/zero"}) {
-        const SessionScenario scenario("session/driver/data/scenario", included.substr(included.size() - 3));
+    const struct {
+        std::string included;
+        std::string path;
+        std::string kind;
+    } cases[] = {
+        {"../EDF", "TIMELINE/../EDF", "a folder"},
+        {"pipe.itl", "TIMELINE/pipe.itl", "a named pipe"},
+        {"/dev/zero", "", "a character device"},
+    };
+    for (const auto& c : cases) {
+        const SessionScenario scenario("session/driver/data/scenario", c.included.substr(c.included.size() - 3));
         ASSERT_EQ(mkfifo(scenario.path("TIMELINE/pipe.itl").c_str(), 0600), 0);
         scenario.replace("TIMELINE/segment.itl", "End_time: 1-Jan-2030_12:00:00\n",
-                         "End_time: 1-Jan-2030_12:00:00\nInclude_file: \"" + included + "\"\n");
+                         "End_time: 1-Jan-2030_12:00:00\nInclude_file: \"" + c.included + "\"\n");
         const ForkedSessionRun run(scenario.root(), 30);
-        ASSERT_TRUE(run.endedNormally()) << included << ": " << run.ending();
+        ASSERT_TRUE(run.endedNormally()) << c.included << ": " << run.ending();
         std::istringstream answers(run.answers());
         std::string init;
         std::string execute;
         std::getline(answers, init);
         std::getline(answers, execute);
-        ASSERT_TRUE(json::parse(init)["isSuccessfull"]) << included;
-        const std::vector<std::string> errors = answerTexts(json::parse(execute), "ERROR");
-        EXPECT_NE(std::find(errors.begin(), errors.end(), "Can not open timeline file " + included), errors.end())
-            << ::testing::PrintToString(errors);
+        ASSERT_TRUE(json::parse(init)["isSuccessfull"]) << c.included;
+        const json executed = json::parse(execute);
+        EXPECT_FALSE(executed["isSuccessfull"]) << c.included;
+        const std::string path = c.path.empty() ? c.included : scenario.path(c.path);
+        EXPECT_EQ(answerTexts(executed, "ERROR"),
+                  std::vector<std::string>{"Cannot read file " + path + ": " + c.kind + ", not a file"});
     }
 }
 
