@@ -220,9 +220,10 @@ void MakeSocketFile(const std::string& path)
 
 // The runtime error file is opened without waiting: a named pipe (which would wait for a reader),
 // a folder or a socket is not taken and the executor's messages (here its warnings of ignored mode
-// updates) go to standard output, as for a file that cannot be created; a device is written as the
-// user meant it, and a device that cannot take the messages is named in the run's answer. Each
-// session runs in a child process with a time limit.
+// updates) go to standard output, as for a file that cannot be created, after a line that names
+// the file and what it is; a device is written as the user meant it, and a device that cannot take
+// the messages is named in the run's answer. Each session runs in a child process with a time
+// limit.
 TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
 {
     const SessionScenario scenario("session/driver/data/scenario", "runtime_error_file");
@@ -233,12 +234,13 @@ TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
         std::string value;
         bool onStandardOutput;
         std::string runError;
+        std::string kind;
     } cases[] = {
-        {"pipe", true, ""},
-        {"folder", true, ""},
-        {"socket", true, ""},
-        {"/dev/null", false, ""},
-        {"/dev/full", false, "Cannot write runtime error file /dev/full: No space left on device"},
+        {"pipe", true, "", "a named pipe"},
+        {"folder", true, "", "a folder"},
+        {"socket", true, "", "a socket"},
+        {"/dev/null", false, "", ""},
+        {"/dev/full", false, "Cannot write runtime error file /dev/full: No space left on device", ""},
     };
     const std::string warning = "Warning: Update of experiment CAMERA to mode ON ignored";
     for (const auto& testCase : cases) {
@@ -258,6 +260,11 @@ TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
                   !testCase.runError.empty())
             << testCase.value << ": " << ::testing::PrintToString(errors);
         EXPECT_EQ(run.childOutput().find(warning) != std::string::npos, testCase.onStandardOutput)
+            << testCase.value << ": " << run.childOutput();
+        const std::string notice = "[WARNING] - Cannot create runtime error file " +
+                                   scenario.path("OUTPUT/" + testCase.value) + ": " + testCase.kind +
+                                   ", not a file; its messages go to standard output\n";
+        EXPECT_EQ(run.childOutput().find(notice) != std::string::npos, testCase.onStandardOutput)
             << testCase.value << ": " << run.childOutput();
     }
 }
