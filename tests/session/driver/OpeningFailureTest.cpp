@@ -324,7 +324,7 @@ TEST(OpeningFailureTest, PathsThatReachNoFileAreMissingFiles)
     std::filesystem::create_symlink("loop", demo.path("CONFIG/loop"));
     std::filesystem::create_symlink("loop", demo.path("loop"));
     const std::string session = demo.read("session.json");
-    for (const std::string& configuration : {"quor.cfg/quor.cfg", "loop/quor.cfg", "loop"}) {
+    for (const std::string configuration : {"quor.cfg/quor.cfg", "loop/quor.cfg", "loop"}) {
         demo.write("session.json", session);
         demo.replace("session.json", "\"quor.cfg\"", "\"" + configuration + "\"");
         const ChildSession run = sessionAsItStands(demo);
@@ -357,7 +357,7 @@ TEST(OpeningFailureTest, PathsThatReachNoFileAreMissingFiles)
         const std::string path = demo.path("OUTPUT/" + file.name);
         EXPECT_EQ(run.printed.rfind(runtimeErrorFileNotice(path, std::strerror(file.error)), 0), 0u) << run.printed;
     }
-    for (const std::string& sessionFile : {"session.json/session.json", "loop/session.json"}) {
+    for (const std::string sessionFile : {"session.json/session.json", "loop/session.json"}) {
         const json answer = json::parse(sgi_init(demo.root().c_str(), demo.path(sessionFile).c_str()));
         sgi_close();
         EXPECT_EQ(answerTexts(answer, "ERROR"), std::vector<std::string>{"Configuration JSON file does't exist"})
