@@ -25,17 +25,10 @@ AppConfiguration::AppConfiguration(ReportHandler& reportHandler) : ReportHelper(
 
 int AppConfiguration::readFromJsonFile(const std::string& fileName)
 {
-    std::error_code existsError;
-    if (!fs::exists(fileName, existsError) && !existsError) {
-        logMessage(MessageInstance::SEVERITY_ERROR, "Configuration JSON file does't exist");
-        logMessage(MessageInstance::SEVERITY_INFO, "Cannot locate path: " + fileName);
-        return -1;
-    }
-
     std::string text;
-    if (!orvo::FileUtils::readFileBytes(fileName, text)) {
-        std::cout << "Error in reading the file: " << fileName << std::endl;
-        logMessage(MessageInstance::SEVERITY_ERROR, "Error in reading the file: " + fileName);
+    int error = 0;
+    if (!orvo::FileUtils::readFileBytes(fileName, text, &error)) {
+        reportUnreadFile(fileName, error);
         return -1;
     }
 
@@ -58,6 +51,23 @@ int AppConfiguration::readFromJsonFile(const std::string& fileName)
     const bool timeStepsValid = checkTimeSteps();
     const bool inputFilesValid = checkInputFiles();
     return (filterTimesValid && timeStepsValid && inputFilesValid) ? 0 : -1;
+}
+
+// A name that reaches no file (QUORNamesNoFile: none of the name, a name too long, a path through
+// a file or a loop of links), when the reading looks or when it opens, is a missing file; one that
+// is there but cannot be read is named, and the reason follows in the entry after the Error: the
+// system's, or what the name is instead of a file.
+void AppConfiguration::reportUnreadFile(const std::string& fileName, int error)
+{
+    if (QUORNamesNoFile(error)) {
+        logMessage(MessageInstance::SEVERITY_ERROR, "Configuration JSON file does't exist");
+        logMessage(MessageInstance::SEVERITY_INFO, "Cannot locate path: " + fileName);
+    } else {
+        std::cout << "Error in reading the file: " << fileName << std::endl;
+        logMessage(MessageInstance::SEVERITY_ERROR, "Error in reading the file: " + fileName);
+        logMessage(MessageInstance::SEVERITY_INFO,
+                   "Cannot read file " + fileName + ": " + QUORInputFailure(fileName.c_str(), error));
+    }
 }
 
 // Reports the parse error with its line and column: on the first line the column is the

@@ -120,6 +120,9 @@ public:
 private:
     static const std::size_t SHORTEST_OBSERVATION_PATH_PART = 2;
 
+    // The entries of a file that could not be read, the reading having failed with the error
+    // number (0 for a name that is not a regular file).
+    void reportUnreadFile(const std::string& fileName, int error);
     void reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
                           const char* message);
     void parseSections(const quorng::JsonValue& session, bool& filterTimesValid);

@@ -151,16 +151,29 @@ int QuorInstSimulator::initFileCfgPath()
     splitPath(inputs.edfFileName, descriptionDirectory, descriptionFileName);
     splitPath(inputs.eventDefFileName, eventDefDirectory, eventDefFileName);
     splitPath(inputs.observationDefFileName, obsDefinitionDirectory, obsDefinitionFileName);
-    // A runtime error file that cannot be made fails the initialisation, but where a folder, a
-    // pipe or a socket has its name or no file can be made there: standard output takes it.
-    const std::string runtimeErrorFilePath = configuration.outputFiles.runtimeErrorFilePath.string();
-    messageStream = runtimeErrorFilePath.empty() ? nullptr : runtimeErrorFile.open(runtimeErrorFilePath);
+    // Standard output takes the engine's messages where no runtime error file is named (a name
+    // that ends with a separator names none) or where it cannot be made, whatever the reason.
+    const std::filesystem::path& runtimeErrorFilePath = configuration.outputFiles.runtimeErrorFilePath;
+    messageStream = runtimeErrorFilePath.has_filename() ? runtimeErrorFile.open(runtimeErrorFilePath.string()) : nullptr;
     messageStreamOpen = messageStream != nullptr;
     if (!messageStreamOpen) {
+        if (runtimeErrorFilePath.has_filename()) {
+            noteRuntimeErrorFileFailure();
+        }
         messageStream = stdout;
     }
     outputDirectory = configuration.outputFiles.simOutputFilesPath.string();
     return 0;
+}
+
+// The line before the engine's messages on standard output, so that the user learns why they are
+// there: the runtime error file and why it could not be made, as a warning of this module.
+void QuorInstSimulator::noteRuntimeErrorFileFailure()
+{
+    const std::string line = "[WARNING] - Cannot create runtime error file " + runtimeErrorFile.path() + ": " +
+                             runtimeErrorFile.failure() + "; its messages go to standard output\n";
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 // The units table is always read from "units.def" of the directory; the name is only shown.

@@ -219,6 +219,10 @@ private:
     void reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow,
                                 bool ownSeverities = false);
     void reportInvalidDescription();
+    // Prints on standard output, before the engine's messages that go there, the line
+    // "[WARNING] - Cannot create runtime error file <path>: <reason>; its messages go to standard
+    // output".
+    void noteRuntimeErrorFileFailure();
     // Copies into the session log, with their severity, the executor's messages of Warning and
     // above kept from the given one on: those of the report writers opening or closing their
     // files (a report file or output directory that cannot be created, a file that could not be

@@ -3,10 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 
-#include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
 
 RuntimeErrorFile::~RuntimeErrorFile()
@@ -14,51 +12,37 @@ RuntimeErrorFile::~RuntimeErrorFile()
     close();
 }
 
-namespace {
-
-// After the opening failed with the error number: memory that ran out aborts the call as any
-// allocation that fails, any other reason with the Error naming the file and the reason.
-[[noreturn]] void abortCreation(const std::string& path, int error)
-{
-    if (error == ENOMEM) {
-        throw std::bad_alloc();
-    }
-    throw QUORAbortedCall("Cannot create runtime error file " + path + ": " + std::strerror(error != 0 ? error : EIO));
-}
-
-}  // namespace
-
 // A named pipe, a socket or a folder is not taken (a reader that goes away would end the host with
-// SIGPIPE, a slow one would hold up the run): the caller then writes on standard output. A device
-// is taken as the user meant it (/dev/null throws the messages away) and written as it blocks.
-// Where no file can be made (a missing folder, a name too long), the messages go to standard
-// output as well. A file that cannot be made for any other reason (no permission, no descriptor
-// left) is no reason to write elsewhere: the call fails, saying why.
+// SIGPIPE, a slow one would hold up the run). A device is taken as the user meant it (/dev/null
+// throws the messages away) and written as it blocks. A file that cannot be made, whatever the
+// reason (a missing folder, no permission, no descriptor left), leaves the messages to the
+// caller, which writes them elsewhere: only memory that ran out aborts the call, as any
+// allocation that fails.
 FILE* RuntimeErrorFile::open(const std::string& path)
 {
     close();
     path_ = path;
+    failure_.clear();
     writeError_ = 0;
     mode_t refusedType = 0;
     errno = 0;
     const int descriptor = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType);
     if (descriptor < 0) {
-        const int error = errno;
-        if (refusedType != 0 || error == ENOENT || error == ENAMETOOLONG) {
-            return nullptr;
+        if (errno == ENOMEM) {
+            throw std::bad_alloc();
         }
-        abortCreation(path, error);
+        failure_ = QUORFileFailure(errno != 0 ? errno : EIO, refusedType);
+        return nullptr;
     }
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};
     descriptor_ = descriptor;
-    errno = 0;
+    // Making the stream only allocates it.
     stream_ = fopencookie(this, "w", functions);
     if (stream_ == nullptr) {
-        const int error = errno;
         ::close(descriptor);
         descriptor_ = -1;
-        abortCreation(path, error);
+        throw std::bad_alloc();
     }
     return stream_;
 }

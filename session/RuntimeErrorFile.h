@@ -18,11 +18,13 @@ public:
     RuntimeErrorFile& operator=(const RuntimeErrorFile&) = delete;
 
     // Creates or empties the regular file at path, or opens the device of that name, and answers
-    // its stream; null when a folder, a named pipe or a socket has the name or when no file can
-    // be made there (a missing folder). A file that cannot be opened for another reason aborts
-    // the call: with the QUORAbortedCall "Cannot create runtime error file <path>: <reason>", or
-    // std::bad_alloc when memory ran out. A file still open is closed first.
+    // its stream; null when a folder, a named pipe or a socket has the name or when the file
+    // cannot be made (a missing folder, no permission, no descriptor left), failure() then
+    // telling why. Memory that runs out throws std::bad_alloc. A file still open is closed first.
     FILE* open(const std::string& path);
+    // Why the last opening answered null: the system's reason, or what the name is instead of a
+    // file ("a folder, not a file"); empty after an opening that succeeded.
+    const std::string& failure() const { return failure_; }
     // Closes the stream when it is open; a close that fails counts as a failed write.
     void close();
     // The error number of the first write that failed (flushing first what waits in the stream)
@@ -40,6 +42,7 @@ private:
     int descriptor_ = -1;
     int writeError_ = 0;
     std::string path_;
+    std::string failure_;
 };
 
 #endif

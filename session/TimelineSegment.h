@@ -34,8 +34,9 @@ public:
     static bool compareInstances(const SegmentInstance& first, const SegmentInstance& second);
 
     // Reads the file's JSON into the document; a root that is not an object, or a text that
-    // does not parse, leaves an empty object. False, after "Error in reading the file: " on
-    // standard output, when the path does not name a readable regular file.
+    // does not parse, leaves an empty object. False, after "Error in reading the file: " and the
+    // reason on standard output (VeldConfig::loadTextFromFile), when the path does not name a
+    // readable regular file.
     static bool readJsonRoot(const std::string& path, quorng::JsonDocument& document);
 
     // A text member that opens a segment timeline, with the ERROR logged when it is missing

@@ -1,9 +1,6 @@
 #include "VeldConfig.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -119,11 +116,14 @@ int VeldConfig::loadSpiceKernerls(std::vector<std::filesystem::path> kernels)
     return answer;
 }
 
+// The reason follows the line on standard output, in the words of every other input.
 char* VeldConfig::loadTextFromFile(const std::filesystem::path& path)
 {
-    char* text = readTextFile(path);
+    std::string failure;
+    char* text = readTextFile(path, &failure);
     if (text == nullptr) {
         std::cout << "Error in reading the file: " << path.string() << std::endl;
+        std::cout << "Cannot read file " << path.string() << ": " << failure << std::endl;
     }
     return text;
 }
@@ -134,7 +134,7 @@ char* VeldConfig::readTextFile(const std::filesystem::path& path, std::string* f
     int error = 0;
     if (!path.empty() && !orvo::FileUtils::readFileBytes(path.string(), content, &error)) {
         if (failure != nullptr) {
-            *failure = readFailure(path, error);
+            *failure = QUORInputFailure(path.c_str(), error);
         }
         return nullptr;
     }
@@ -142,17 +142,6 @@ char* VeldConfig::readTextFile(const std::filesystem::path& path, std::string* f
     std::memcpy(text, content.data(), content.size());
     text[content.size()] = '\0';
     return text;
-}
-
-// The reading tells the error of a call that failed, or nothing when the name is not a regular
-// file: what it is then is looked at again.
-std::string VeldConfig::readFailure(const std::filesystem::path& path, int error)
-{
-    struct stat status = {};
-    if (error == 0 && stat(path.c_str(), &status) != 0) {
-        error = errno;
-    }
-    return QUORFileFailure(error, error == 0 ? status.st_mode & S_IFMT : 0);
 }
 
 int VeldConfig::initConfigParametersTable()

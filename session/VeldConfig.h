@@ -55,8 +55,9 @@ public:
     // kernel that fails is reported on standard output and skipped. 0, or -1 when any failed.
     static int loadSpiceKernerls(std::vector<std::filesystem::path> kernels);
     // The whole regular file followed by a NUL, to be freed with delete[]; an empty path
-    // gives the empty text. Null, after "Error in reading the file: " and the path on
-    // standard output, when the file cannot be read.
+    // gives the empty text. Null when the file cannot be read, after two lines on standard
+    // output: "Error in reading the file: " and the path, then "Cannot read file <path>: <reason>"
+    // with the reason as readTextFile gives it.
     static char* loadTextFromFile(const std::filesystem::path& path);
     // The same without the message; failure (when given) receives why the file could not be
     // read: the system's reason, or what the name is instead of a file ("a named pipe, not a
@@ -67,7 +68,6 @@ private:
     void initMissionMap();
     void initConfigTypeMap();
     static void printError(const char* text);
-    static std::string readFailure(const std::filesystem::path& path, int error);
 
     // Every entry zero: identifier 0, kind PT_BOOL, all value bytes 0, no mask.
     void clearTable();

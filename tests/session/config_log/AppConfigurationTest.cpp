@@ -76,6 +76,22 @@ TEST_F(AppConfigurationTest, MissingFileIsReportedAndLeavesTheDefaults)
     EXPECT_TRUE(simulation().simulateTimeline);
 }
 
+// A name that reaches no file as no entry of the name does: through a regular file, through a link
+// that leads to itself, or too long to name one.
+TEST_F(AppConfigurationTest, PathsThatReachNoFileAreMissingFiles)
+{
+    const fs::path loop = fs::path(::testing::TempDir()) / "app_configuration_loop";
+    fs::remove(loop);
+    fs::create_symlink(loop.filename(), loop);
+    for (const std::string& name : {DATA_DIR + "full_session.json/session.json", loop.string(), loop.string() + "/session.json",
+                                    DATA_DIR + std::string(300, 'n') + ".json"}) {
+        EXPECT_EQ(read(name), -1);
+        EXPECT_EQ(logged(), (LogLines{{"ERROR", "Configuration JSON file does't exist"},
+                                      {"INFO", "Cannot locate path: " + name}}));
+    }
+    fs::remove(loop);
+}
+
 TEST_F(AppConfigurationTest, ReadsEverySectionOfAFullFile)
 {
     ASSERT_EQ(read(DATA_DIR + "full_session.json"), 0);
@@ -263,7 +279,8 @@ TEST_F(AppConfigurationTest, UnreadableFileIsRefused)
     EXPECT_EQ(read(directory), -1);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("Error in reading the file: " + directory + "\n"),
               std::string::npos);
-    EXPECT_EQ(logged(), (LogLines{{"ERROR", "Error in reading the file: " + directory}}));
+    EXPECT_EQ(logged(), (LogLines{{"ERROR", "Error in reading the file: " + directory},
+                                  {"INFO", "Cannot read file " + directory + ": a folder, not a file"}}));
 }
 
 } // namespace

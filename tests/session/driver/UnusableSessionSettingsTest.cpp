@@ -220,9 +220,10 @@ void MakeSocketFile(const std::string& path)
 
 // The runtime error file is opened without waiting: a named pipe (which would wait for a reader),
 // a folder or a socket is not taken and the executor's messages (here its warnings of ignored mode
-// updates) go to standard output, as for a file that cannot be created; a device is written as the
-// user meant it, and a device that cannot take the messages is named in the run's answer. Each
-// session runs in a child process with a time limit.
+// updates) go to standard output, as for a file that cannot be created, after a line that names
+// the file and what it is; a device is written as the user meant it, and a device that cannot take
+// the messages is named in the run's answer. Each session runs in a child process with a time
+// limit.
 TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
 {
     const SessionScenario scenario("session/driver/data/scenario", "runtime_error_file");
@@ -233,12 +234,13 @@ TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
         std::string value;
         bool onStandardOutput;
         std::string runError;
+        std::string kind;
     } cases[] = {
-        {"pipe", true, ""},
-        {"folder", true, ""},
-        {"socket", true, ""},
-        {"/dev/null", false, ""},
-        {"/dev/full", false, "Cannot write runtime error file /dev/full: No space left on device"},
+        {"pipe", true, "", "a named pipe"},
+        {"folder", true, "", "a folder"},
+        {"socket", true, "", "a socket"},
+        {"/dev/null", false, "", ""},
+        {"/dev/full", false, "Cannot write runtime error file /dev/full: No space left on device", ""},
     };
     const std::string warning = "Warning: Update of experiment CAMERA to mode ON ignored";
     for (const auto& testCase : cases) {
@@ -258,6 +260,11 @@ TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
                   !testCase.runError.empty())
             << testCase.value << ": " << ::testing::PrintToString(errors);
         EXPECT_EQ(run.childOutput().find(warning) != std::string::npos, testCase.onStandardOutput)
+            << testCase.value << ": " << run.childOutput();
+        const std::string notice = "[WARNING] - Cannot create runtime error file " +
+                                   scenario.path("OUTPUT/" + testCase.value) + ": " + testCase.kind +
+                                   ", not a file; its messages go to standard output\n";
+        EXPECT_EQ(run.childOutput().find(notice) != std::string::npos, testCase.onStandardOutput)
             << testCase.value << ": " << run.childOutput();
     }
 }
@@ -283,26 +290,38 @@ TEST_F(UnusableSessionSettingsTest, TheOrchestratorRefusesAStepThatCannotAdvance
 }
 
 // A folder, a named pipe or a device reaches the engine's readers by other ways too, here as a
-// timeline's include file: it cannot be opened, like a missing file, instead of being read as an
-// empty or endless one, or waited on. The sessions run in child processes with a time limit.
-TEST_F(UnusableSessionSettingsTest, AnIncludedFolderPipeOrDeviceCannotBeOpened)
+// timeline's include file: it is neither read as an empty or endless file nor waited on, but is a
+// file that is there and cannot be read, as one without read permission is: the call fails with
+// its path and what it is. The sessions run in child processes with a time limit.
+TEST_F(UnusableSessionSettingsTest, AnIncludedFolderPipeOrDeviceFailsTheRunWithItsPathAndWhatItIs)
 {
-    for (const std::string included : {"../EDF", "pipe.itl", "/dev/zero"}) {
-        const SessionScenario scenario("session/driver/data/scenario", included.substr(included.size() - 3));
+    const struct {
+        std::string included;
+        std::string path;
+        std::string kind;
+    } cases[] = {
+        {"../EDF", "TIMELINE/../EDF", "a folder"},
+        {"pipe.itl", "TIMELINE/pipe.itl", "a named pipe"},
+        {"/dev/zero", "", "a character device"},
+    };
+    for (const auto& c : cases) {
+        const SessionScenario scenario("session/driver/data/scenario", c.included.substr(c.included.size() - 3));
         ASSERT_EQ(mkfifo(scenario.path("TIMELINE/pipe.itl").c_str(), 0600), 0);
         scenario.replace("TIMELINE/segment.itl", "End_time: 1-Jan-2030_12:00:00\n",
-                         "End_time: 1-Jan-2030_12:00:00\nInclude_file: \"" + included + "\"\n");
+                         "End_time: 1-Jan-2030_12:00:00\nInclude_file: \"" + c.included + "\"\n");
         const ForkedSessionRun run(scenario.root(), 30);
-        ASSERT_TRUE(run.endedNormally()) << included << ": " << run.ending();
+        ASSERT_TRUE(run.endedNormally()) << c.included << ": " << run.ending();
         std::istringstream answers(run.answers());
         std::string init;
         std::string execute;
         std::getline(answers, init);
         std::getline(answers, execute);
-        ASSERT_TRUE(json::parse(init)["isSuccessfull"]) << included;
-        const std::vector<std::string> errors = answerTexts(json::parse(execute), "ERROR");
-        EXPECT_NE(std::find(errors.begin(), errors.end(), "Can not open timeline file " + included), errors.end())
-            << ::testing::PrintToString(errors);
+        ASSERT_TRUE(json::parse(init)["isSuccessfull"]) << c.included;
+        const json executed = json::parse(execute);
+        EXPECT_FALSE(executed["isSuccessfull"]) << c.included;
+        const std::string path = c.path.empty() ? c.included : scenario.path(c.path);
+        EXPECT_EQ(answerTexts(executed, "ERROR"),
+                  std::vector<std::string>{"Cannot read file " + path + ": " + c.kind + ", not a file"});
     }
 }
 

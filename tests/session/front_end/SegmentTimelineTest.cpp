@@ -213,7 +213,10 @@ TEST_F(SegmentTimelineTest, OnlyRegularFilesAreRead)
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(reader.loadFromJsonFile(DATA_DIR), -1);
     const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("Error in reading the file: " + DATA_DIR + "\n"), std::string::npos);
+    EXPECT_NE(printed.find("Error in reading the file: " + DATA_DIR + "\nCannot read file " + DATA_DIR +
+                           ": a folder, not a file\n"),
+              std::string::npos)
+        << printed;
     EXPECT_EQ(logged(), (LogLines{{"ERROR", "Trajectory field not found"}}));
 }
 
@@ -268,9 +271,11 @@ TEST(TimelineAttitudeTest, UnreadableFileAnswersWithoutLogging)
 {
     ReportHandler log(0);
     TimelineAttitude checker(&log);
+    const std::string path = DATA_DIR + "missing.json";
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(checker.loadFromJsonFile(DATA_DIR + "missing.json"), -1);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error in reading the file: " + DATA_DIR + "missing.json\n");
+    EXPECT_EQ(checker.loadFromJsonFile(path), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Error in reading the file: " + path + "\nCannot read file " + path + ": No such file or directory\n");
     EXPECT_TRUE(takeLogLines(log, "SKIFF").empty());
 }
 

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,13 +115,20 @@ TEST_F(VeldConfigFilesTest, TextFilesAreReadWhole)
     EXPECT_EQ(noPath[0], '\0');
 }
 
-TEST_F(VeldConfigFilesTest, FilesThatCannotBeReadGiveTheMessageAndNull)
+// The line "Error in reading the file: " is followed by the reason, the system's or what the name
+// is instead of a file.
+TEST_F(VeldConfigFilesTest, FilesThatCannotBeReadGiveTheMessageWithTheReasonAndNull)
 {
-    const std::vector<std::string> paths = {HeronKit::folder() + "missing.xml", HeronKit::folder(), "/dev/null"};
-    for (const std::string& path : paths) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {HeronKit::folder() + "missing.xml", "No such file or directory"},
+        {HeronKit::folder(), "a folder, not a file"},
+        {"/dev/null", "a character device, not a file"},
+    };
+    for (const auto& [path, reason] : cases) {
         ::testing::internal::CaptureStdout();
         std::unique_ptr<char[]> text(VeldConfig::loadTextFromFile(path));
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error in reading the file: " + path + "\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Error in reading the file: " + path + "\nCannot read file " + path + ": " + reason + "\n");
         EXPECT_EQ(text, nullptr) << path;
     }
 }

@@ -7,12 +7,13 @@
 #define QUOR_ABORTED_CALL_H
 
 #include <cerrno>
-#include <cstring>
 #include <ios>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "QUORFileAccess.h"
 
 class QUORAbortedCall : public std::runtime_error {
 public:
@@ -32,27 +33,28 @@ inline void QUORAbortOnOpenOutOfMemory(void)
     }
 }
 
-// Aborts the call with the Error "Cannot read file <path>: <reason>", the reason of the error
-// number (an input/output error when none is known).
-[[noreturn]] inline void QUORAbortUnreadableFile(const std::string& path, int error)
+// Aborts the call with the Error "Cannot read file <path>: <reason>", the reason as
+// QUORFileFailure gives it: what the name is instead of a file when type (S_IFMT bits) is not 0,
+// else the text of the error number (an input/output error when none is known).
+[[noreturn]] inline void QUORAbortUnreadableFile(const std::string& path, int error, mode_t type)
 {
-    throw QUORAbortedCall("Cannot read file " + path + ": " + std::strerror(error != 0 ? error : EIO));
+    throw QUORAbortedCall("Cannot read file " + path + ": " + QUORFileFailure(error != 0 ? error : EIO, type));
 }
 
-// Called after an input file could not be opened for reading, errno telling why. A file that
-// does not exist (ENOENT, or a name too long to name one) is left to the caller, which takes the
-// course of a missing file; memory that ran out aborts the call as QUORAbortOnOpenOutOfMemory
-// does; any other reason (no descriptor left, no permission, an input/output error) aborts the
-// call with the Error "Cannot read file <path>: <reason>": a file that exists but cannot be read
-// is no missing one.
+// Called after an input file could not be opened for reading, errno telling why. A path that
+// reaches no file (QUORNamesNoFile: no entry of the name, a name too long, a path through a file
+// or a loop of links) is left to the caller, which takes the course of a missing file; memory
+// that ran out aborts the call as QUORAbortOnOpenOutOfMemory does; any other reason (no
+// descriptor left, no permission, an input/output error) aborts the call with the Error "Cannot
+// read file <path>: <reason>": a file that exists but cannot be read is no missing one.
 inline void QUORAbortOnUnreadableFile(const std::string& path)
 {
     const int error = errno;
-    if (error == ENOENT || error == ENAMETOOLONG) {
+    if (QUORNamesNoFile(error)) {
         return;
     }
     QUORAbortOnOpenOutOfMemory();
-    QUORAbortUnreadableFile(path, error);
+    QUORAbortUnreadableFile(path, error, 0);
 }
 
 // Opens a file stream on the path with the mode, errno cleared first; one that cannot be opened

@@ -88,3 +88,17 @@ std::string QUORFileFailure(int error, mode_t type)
     }
     return std::strerror(error);
 }
+
+std::string QUORInputFailure(const char* path, int error)
+{
+    struct stat status = {};
+    if (error == 0 && stat(path, &status) != 0) {
+        error = errno;
+    }
+    return QUORFileFailure(error, error == 0 ? status.st_mode & S_IFMT : 0);
+}
+
+int32_t QUORNamesNoFile(int error)
+{
+    return error == ENOENT || error == ENAMETOOLONG || error == ENOTDIR || error == ELOOP;
+}

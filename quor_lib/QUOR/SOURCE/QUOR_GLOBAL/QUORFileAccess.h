@@ -37,4 +37,14 @@ const char* QUORFileTypeName(mode_t type);
 // file ("a named pipe, not a file") when type is not 0, else the system's text of the error.
 std::string QUORFileFailure(int error, mode_t type);
 
+// Why the input at path could not be read, after a reading that failed with the error number, or
+// with 0 when the name was not a regular file: what the name is then is looked at again.
+std::string QUORInputFailure(const char* path, int error);
+
+// Whether an opening that failed with the error number found no file at its path: no entry of the
+// name (ENOENT), a name too long to name one (ENAMETOOLONG), a path through something else than a
+// folder (ENOTDIR) or through a loop of links (ELOOP). Such a file is missing, as one behind a
+// dangling link is; any other error tells of a file that is there but cannot be opened.
+int32_t QUORNamesNoFile(int error);
+
 #endif

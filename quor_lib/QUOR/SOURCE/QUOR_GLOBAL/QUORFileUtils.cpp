@@ -224,6 +224,36 @@ const char* QUORGetFileDir(const char* baseDirs, const char* fileName)
     return directory;
 }
 
+// Aborts the call when the path names something else than a regular file.
+static void QUORAbortOnNonFile(const char* path)
+{
+    struct stat status;
+    if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        QUORAbortUnreadableFile(path, 0, status.st_mode & S_IFMT);
+    }
+}
+
+// The directories are walked as QUORFileOpen walks them; a path that reaches nothing is passed
+// over, as QUORFileOpen passes it over.
+void QUORAbortOnNonFileInput(const char* baseDirs, const char* fileName)
+{
+    QUORFileRequest_t request;
+    QUORPrepareRequest(baseDirs, fileName, &request);
+    if (request.absolute) {
+        QUORAbortOnNonFile(request.name);
+    } else if (request.name[0] != '\0') {
+        const char* list = request.directories;
+        char entry[QUOR_MAX_DIRECTORY_LENGTH];
+        while (QUORNextDirectory(&list, entry, sizeof(entry))) {
+            if (entry[0] != '\0') {
+                char path[QUOR_PATH_LENGTH];
+                snprintf(path, sizeof(path), "%s/%s", entry, request.name);
+                QUORAbortOnNonFile(path);
+            }
+        }
+    }
+}
+
 void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize)
 {
     char name[QUOR_MAX_FILENAME_LENGTH];

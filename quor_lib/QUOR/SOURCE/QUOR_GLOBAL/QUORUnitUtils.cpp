@@ -185,7 +185,7 @@ bool loadStream(FILE* stream, const char* directory)
         char reason[QUOR_MAX_LINE_LENGTH];
         std::snprintf(reason, sizeof reason, "%s: %s", path, std::strerror(error));
         reportError("Cannot read file %s", reason);
-        QUORAbortUnreadableFile(path, error);
+        QUORAbortUnreadableFile(path, error, 0);
     }
     return true;
 }

@@ -90,17 +90,9 @@ bool readFileType(const std::string& path, std::string& kind)
     return true;
 }
 
-}  // namespace
-
-// The reader of the file's kind: observations, activities, or the frame's own keywords only.
-GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std::string& directory)
+// A new reader of the kind that the "FileType:" line names.
+GenericDefFile* newReaderOfKind(const std::string& kind, const std::string& fileName, const std::string& directory)
 {
-    const std::string path = joinPath(directory, fileName);
-    std::string kind;
-    if (!readFileType(path, kind)) {
-        IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, ("Could not open file: " + path).c_str());
-        return nullptr;
-    }
     if (kind == "OBSERVATION") {
         return new ObservationDefinitionFile(fileName, directory);
     }
@@ -108,6 +100,26 @@ GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std:
         return new ActivityDefinitionFile(fileName, directory);
     }
     return new GenericDefFile(fileName, directory);
+}
+
+}  // namespace
+
+// The reader of the file's kind: observations, activities, or the frame's own keywords only. The
+// reader opens the file again; should the file no longer open then (removed in between), the
+// opening fails as the first one would, rather than leave a reader that reads nothing.
+GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std::string& directory)
+{
+    const std::string path = joinPath(directory, fileName);
+    std::string kind;
+    GenericDefFile* reader = readFileType(path, kind) ? newReaderOfKind(kind, fileName, directory) : nullptr;
+    if (reader != nullptr && !reader->inputStream.is_open()) {
+        delete reader;
+        reader = nullptr;
+    }
+    if (reader == nullptr) {
+        IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, ("Could not open file: " + path).c_str());
+    }
+    return reader;
 }
 
 void GenericDefFile::resetOpenFiles()

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "QUORAbortedCall.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
@@ -133,6 +134,53 @@ TEST_F(QUORFileUtilsTest, NamedPipesAndDevicesAreNeitherReadNorWritten)
     EXPECT_EQ(QUORFileOpen("/dev", "zero", QUOR_FILE_READ), nullptr);
     EXPECT_STREQ(QUORGetFileDir("/dev", "zero"), "");
     alarm(0);
+}
+
+// A path that reaches no file, through a regular file (ENOTDIR) or through a link that leads to
+// itself (ELOOP), is a missing file as a name that is nowhere is: it is not opened, the call is
+// not aborted, and reading goes on with the next directory.
+TEST_F(QUORFileUtilsTest, PathsThatReachNoFileAreMissingFiles)
+{
+    Write("a/f.cfg", "in a");
+    Write("b/f.cfg", "in b");
+    fs::create_symlink("loop", "loop");
+    for (const std::string& directories : {std::string("a/f.cfg"), std::string("loop"), (root_ / "loop").string()}) {
+        EXPECT_EQ(QUORFileOpen(directories.c_str(), "f.cfg", QUOR_FILE_READ), nullptr) << directories;
+    }
+    EXPECT_EQ(QUORFileOpen("a", "f.cfg/f.cfg", QUOR_FILE_READ), nullptr);
+    EXPECT_EQ(QUORFileOpen("b", (root_ / "loop").c_str(), QUOR_FILE_READ), nullptr);
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("loop;a/f.cfg;b", "f.cfg", QUOR_FILE_READ)), "in b");
+}
+
+// Where a reader takes a name held by something else than a file for a file that cannot be read,
+// the first directory in which the name is a folder, a named pipe or a device aborts the call with
+// its path and what it is there; a name that is nowhere, or that reaches no file, does not.
+TEST_F(QUORFileUtilsTest, ANameHeldByNoFileAbortsWhereTheReaderAsks)
+{
+    fs::create_directories("a/f.cfg");
+    fs::create_directories("b");
+    ASSERT_EQ(mkfifo("b/f.cfg", 0600), 0);
+    fs::create_symlink("loop", "loop");
+    const struct {
+        const char* directories;
+        const char* name;
+        std::string error;
+    } cases[] = {
+        {"a;b", "f.cfg", "Cannot read file a/f.cfg: a folder, not a file"},
+        {"missing;;b", "f.cfg", "Cannot read file b/f.cfg: a named pipe, not a file"},
+        {"a", "/dev/zero", "Cannot read file /dev/zero: a character device, not a file"},
+        {"a;b", "g.cfg", ""},
+        {"a;b", "loop", ""},
+        {".", "loop/f.cfg", ""},
+    };
+    for (const auto& c : cases) {
+        try {
+            QUORAbortOnNonFileInput(c.directories, c.name);
+            EXPECT_EQ(c.error, "") << c.name;
+        } catch (const QUORAbortedCall& aborted) {
+            EXPECT_EQ(aborted.what(), c.error);
+        }
+    }
 }
 
 TEST_F(QUORFileUtilsTest, WritingUsesOnlyTheFirstDirectory)
