@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CallWatcher.h"
+#include "MadeFolders.h"
 #include "OutputCapture.h"
 #include "QuorRunArguments.h"
 #include "QuorRunSession.h"
@@ -61,10 +62,9 @@ const char QUOR_RUN_USAGE[] =
     "standard error says whether the report files are complete).";
 
 // Why the output directory, the report folder (each created when missing) or the capture of the
-// library's output cannot be used, adding the folders it creates to those made; empty when all
-// can.
+// library's output cannot be used, noting the folders it creates in made; empty when all can.
 std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
-                                 std::vector<std::filesystem::path>& made)
+                                 quorrun::MadeFolders& made)
 {
     std::string problem = quorrun::WritableFolder::prepare(arguments.outputDirectory, made);
     if (!problem.empty()) {
@@ -129,19 +129,6 @@ std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const
                            : "quor-run: runtime error file " + paths.runtimeErrorFile->string() + ": " + problem;
 }
 
-// Removes the folders that the run made for itself, except one that another run has taken since
-// (it may write into it by now).
-void removeMadeFolders(const std::vector<std::filesystem::path>& made)
-{
-    std::vector<std::filesystem::path> free;
-    for (const std::filesystem::path& folder : made) {
-        if (!quorrun::RunFileLocks::heldByAnotherRun(folder)) {
-            free.push_back(folder);
-        }
-    }
-    quorrun::WritableFolder::removeMade(free);
-}
-
 // Why the run cannot start: the arguments, then the output directory, the report folder and the
 // capture, each checked before anything is simulated, then the outputs that are inputs of the
 // run, then the folders and files that other runs hold; empty when it can. A run that cannot
@@ -153,16 +140,23 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     if (!problems.empty()) {
         return problems;
     }
-    std::vector<std::filesystem::path> made;
-    const std::string problem = quorRunOutputProblem(arguments, paths, made);
-    problems = problem.empty() ? quorRunOverwrittenInputs(arguments, paths) : std::vector<std::string>{problem};
-    const std::string lockProblem = problems.empty() ? quorRunLockProblem(arguments, paths, locks) : "";
-    if (!lockProblem.empty()) {
-        problems.push_back(lockProblem);
-    }
-    if (!problems.empty()) {
+    quorrun::MadeFolders made;
+    try {
+        const std::string problem = quorRunOutputProblem(arguments, paths, made);
+        problems = problem.empty() ? quorRunOverwrittenInputs(arguments, paths) : std::vector<std::string>{problem};
+        const std::string lockProblem = problems.empty() ? quorRunLockProblem(arguments, paths, locks) : "";
+        if (!lockProblem.empty()) {
+            problems.push_back(lockProblem);
+        }
+    } catch (...) {
+        // The folders made are removed only once this run holds none of them.
         locks.release();
-        removeMadeFolders(made);
+        throw;
+    }
+    if (problems.empty()) {
+        made.keep();
+    } else {
+        locks.release();
     }
     return problems;
 }

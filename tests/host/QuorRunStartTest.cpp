@@ -1,0 +1,115 @@
+// quor-run's checks before the run and what it tells of the files of the run: a refused run
+// leaves every file and folder that was there, a report file, the session file or the runtime
+// error file that cannot serve the run stops it before it simulates anything, and a folder that
+// quor-run could not read is never said to hold no report files.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FileContents.h"
+#include "QuorRunChild.h"
+#include "QuorRunFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorruntest::lastLineOf;
+using quorruntest::replaceInScenarioCopy;
+
+class QuorRunStartTest : public quorruntest::QuorRunTest {
+protected:
+    void changeSessionFile(const std::string& from, const std::string& to)
+    {
+        replaceInScenarioCopy(scenario() / "session.json", from, to);
+    }
+
+    // What the test's folder holds, each entry by its path below the folder: a folder, a link
+    // with its target, or a file with its bytes; quor-run's standard output and error, which each
+    // run writes anew, left out.
+    std::map<fs::path, std::string> folderTree() const
+    {
+        std::map<fs::path, std::string> tree;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
+            const fs::path path = fs::relative(entry.path(), folder_);
+            if (path == "stdout.txt" || path == "stderr.txt") {
+                continue;
+            }
+            if (entry.is_symlink()) {
+                tree[path] = "link to " + fs::read_symlink(entry.path()).string();
+            } else if (entry.is_directory()) {
+                tree[path] = "folder";
+            } else {
+                tree[path] = "file: " + fileContents(entry.path().string());
+            }
+        }
+        return tree;
+    }
+
+    // The entries that the test's folder gained, lost or holds otherwise than before, by their
+    // paths; empty when it holds what it held.
+    std::string changedEntries(const std::map<fs::path, std::string>& before) const
+    {
+        const std::map<fs::path, std::string> after = folderTree();
+        std::string changed;
+        for (const auto& [path, entry] : before) {
+            const auto now = after.find(path);
+            changed += now == after.end() ? " lost " + path.string() : now->second != entry ? " changed " + path.string() : "";
+        }
+        for (const auto& [path, entry] : after) {
+            changed += before.count(path) == 0 ? " gained " + path.string() : "";
+        }
+        return changed;
+    }
+
+    // The standard output of a run that stopped before it simulated anything, for one error.
+    static std::string refusedRunOutput() { return "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n"; }
+};
+
+// A report folder or an output directory whose path goes up with ".." and then through an
+// existing file is refused with "Not a directory", and the refused run leaves every file and
+// folder that was there as it was and removes the folders that it made itself (the report folder
+// "OUTPUT" before the "..", the output directory "output" or "newdir"). It unlinked the file (the
+// timeline, the session file, the units table, or the user's "f.txt"), and an existing empty
+// folder on the path, as folders that it had made.
+TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
+{
+    const struct {
+        const char* reportFolder;  // null: the demo's
+        const char* outputDirectory;
+        std::string error;
+    } cases[] = {
+        {"../TIMELINE/demo.itl/x/y", "output",
+         "quor-run: cannot write report files in " + (scenario() / "TIMELINE/demo.itl/x/y").string() +
+             ": Not a directory"},
+        {"../session.json/x", "output",
+         "quor-run: cannot write report files in " + (scenario() / "session.json/x").string() + ": Not a directory"},
+        {"../CONFIG/units.def/x", "output",
+         "quor-run: cannot write report files in " + (scenario() / "CONFIG/units.def/x").string() +
+             ": Not a directory"},
+        {"../EMPTY/../session.json/x", "output",
+         "quor-run: cannot write report files in " + (scenario() / "session.json/x").string() + ": Not a directory"},
+        {nullptr, "newdir/../f.txt/a", "quor-run: output directory newdir/../f.txt/a: Not a directory"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directory(scenario() / "EMPTY");
+        std::ofstream(folder_ / "f.txt") << "the user's own file\n";
+        if (testCase.reportFolder != nullptr) {
+            changeSessionFile("\"simOutputFilesPath\": \".\"",
+                              "\"simOutputFilesPath\": \"" + std::string(testCase.reportFolder) + "\"");
+        }
+        const std::map<fs::path, std::string> before = folderTree();
+        EXPECT_EQ(run({"scenario", "scenario/session.json", testCase.outputDirectory}), 1) << testCase.error;
+        EXPECT_EQ(err_, testCase.error + "\n");
+        EXPECT_EQ(out_, refusedRunOutput()) << testCase.error;
+        EXPECT_EQ(changedEntries(before), "") << testCase.error;
+    }
+}
+
+}  // namespace
