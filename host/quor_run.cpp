@@ -129,14 +129,22 @@ std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const
                            : "quor-run: runtime error file " + paths.runtimeErrorFile->string() + ": " + problem;
 }
 
-// Why the run cannot start: the arguments, then the output directory, the report folder and the
-// capture, each checked before anything is simulated, then the outputs that are inputs of the
-// run, then the folders and files that other runs hold; empty when it can. A run that cannot
-// start holds nothing and leaves no folder that it made.
+// Why the run cannot start: the arguments, then the reading of the session file (into paths), the
+// output directory, the report folder and the capture, each checked before anything is
+// simulated, then the outputs that are inputs of the run, then the folders and files that other
+// runs hold; empty when it can. A run that cannot start holds nothing and leaves no folder that
+// it made.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
-                                              const quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks)
+                                              quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks)
 {
     std::vector<std::string> problems = arguments.problems();
+    if (problems.empty()) {
+        const std::string unread =
+            quorrun::SessionFilePaths::read(arguments.scenarioRoot, arguments.sessionFile, paths);
+        if (!unread.empty()) {
+            problems.push_back("quor-run: session file " + arguments.sessionFile + ": " + unread);
+        }
+    }
     if (!problems.empty()) {
         return problems;
     }
@@ -169,8 +177,7 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
     quorrun::RunFileLocks locks;
     std::optional<quorrun::QuorRunSession> session;
     try {
-        quorrun::SessionFilePaths paths =
-            quorrun::SessionFilePaths::read(arguments.scenarioRoot, arguments.sessionFile);
+        quorrun::SessionFilePaths paths;
         const std::vector<std::string> problems = quorRunStartProblems(arguments, paths, locks);
         for (const std::string& problem : problems) {
             quorrun::CallWatcher::printErrorLine(problem);

@@ -67,6 +67,25 @@ protected:
         return changed;
     }
 
+    // quor-run run to its end as run() runs it, with the failing-th opening of the path (the text
+    // as quor-run passes it to the system) failing with the error number.
+    int runWithFailingOpening(const std::string& path, long failing, int error)
+    {
+        std::vector<std::string> arguments = {path, std::to_string(failing), std::to_string(error)};
+        for (const std::string& argument : this->arguments()) {
+            arguments.push_back(argument);
+        }
+        const std::string outFile = (folder_ / "stdout.txt").string();
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
+                                        QUOR_RUN_FAILING_OPENING_PATH);
+        EXPECT_TRUE(child.started());
+        const int status = child.wait(std::chrono::seconds(300));
+        out_ = fileContents(outFile);
+        err_ = fileContents(errFile);
+        return status;
+    }
+
     // The standard output of a run that stopped before it simulated anything, for one error.
     static std::string refusedRunOutput() { return "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n"; }
 };
@@ -109,6 +128,25 @@ TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
         EXPECT_EQ(err_, testCase.error + "\n");
         EXPECT_EQ(out_, refusedRunOutput()) << testCase.error;
         EXPECT_EQ(changedEntries(before), "") << testCase.error;
+    }
+}
+
+// quor-run reads the session file once for all it needs; when that reading fails (no descriptor
+// left, no permission: here the opening fails), the run stops before it simulates anything,
+// saying why. It went on without the report folder and the runtime error file, and ended 0.
+TEST_F(QuorRunStartTest, SessionFileThatCannotBeRead)
+{
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {{EMFILE, "Too many open files"}, {EACCES, "Permission denied"}};
+    for (const auto& testCase : cases) {
+        freshScenario();
+        EXPECT_EQ(runWithFailingOpening("scenario/session.json", 1, testCase.error), 1) << testCase.reason;
+        EXPECT_EQ(err_, "quor-run: session file scenario/session.json: " + std::string(testCase.reason) + "\n");
+        EXPECT_EQ(out_, refusedRunOutput()) << testCase.reason;
+        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.reason;
+        EXPECT_FALSE(fs::exists(output())) << testCase.reason;
     }
 }
 
