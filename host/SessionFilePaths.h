@@ -35,6 +35,8 @@ struct SessionFilePaths {
     // folders before it (so "R1/x/.." needs a folder "x").
     std::optional<std::filesystem::path> reportFolder;
     std::optional<std::filesystem::path> runtimeErrorFile;
+    // A session file without "outputFiles": the library chooses the report folder.
+    bool reportFolderChosenByLibrary = false;
     // The session file, then the planning engine's inputs that it names.
     std::vector<RunInput> inputs;
 
@@ -61,12 +63,26 @@ struct SessionFilePaths {
             return "";
         }
         paths.addInputs(scenarioRoot, *configuration);
-        if (const quorng::JsonValue* outputFiles = jsonObjectMember(*configuration, "outputFiles")) {
+        const quorng::JsonValue* outputFiles = jsonObjectMember(*configuration, "outputFiles");
+        paths.reportFolderChosenByLibrary = outputFiles == nullptr;
+        if (outputFiles != nullptr) {
             const std::filesystem::path base = baseOf(scenarioRoot, *outputFiles);
             paths.reportFolder = absolute(base / jsonTextMember(*outputFiles, "simOutputFilesPath"));
             paths.runtimeErrorFile = absolute(base / jsonTextMember(*outputFiles, "runtimeErrorFilePath"));
         }
         return "";
+    }
+
+    // Where the report files of the run go: the report folder or, when the library chooses it,
+    // the working directory, where the library makes it; nothing when the session file does not
+    // tell (it cannot be parsed, or holds no "sessionConfiguration": the library's start fails).
+    std::optional<std::filesystem::path> reportFilesBase() const
+    {
+        if (reportFolder || !reportFolderChosenByLibrary) {
+            return reportFolder;
+        }
+        std::error_code ignored;
+        return std::filesystem::current_path(ignored);
     }
 
     // The input that the path names as a file (the same device and inode, a link followed when

@@ -50,16 +50,18 @@ const char QUOR_RUN_USAGE[] =
     "           [, <n> engine messages not shown][, <n> report files not created]\n"
     "           [, <n> report files not written whole];\n"
     "           report files in <report folder>\n"
-    "(or \"; no report files\" when the run wrote none).\n"
+    "(or \"; no report files\" when the run wrote none, \"; report files unknown\" when a folder\n"
+    "where quor-run looks for them could not be read).\n"
     "\n"
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
     "report file was created and written whole (warnings, conflicts and entries not executed\n"
     "allowed); 1 when an argument, the report folder or the output directory cannot be used, an\n"
     "output of the run is one of its inputs, another run holds its folders or runtime error file,\n"
     "a call failed, an ERROR or FATAL message was logged, a report file could not be created or\n"
-    "written whole, the session log or standard output could not be written, or quor-run ran\n"
-    "out of memory; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on\n"
-    "standard error says whether the report files are complete).";
+    "written whole, the session log or standard output could not be written, a folder where\n"
+    "quor-run looks for the report files could not be read, or quor-run ran out of memory; 2 on\n"
+    "wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on standard error says whether\n"
+    "the report files are complete).";
 
 // Why the output directory, the report folder (each created when missing) or the capture of the
 // library's output cannot be used, noting the folders it creates in made; empty when all can.
@@ -104,18 +106,16 @@ std::vector<std::string> quorRunOverwrittenInputs(const quorrun::QuorRunArgument
     return lines;
 }
 
-// Takes for the run the report folder (or, without one, the working directory, where the library
-// makes it), the output directory and the runtime error file; the line for the first that
-// another run holds (the run would meet it there), empty when it holds none.
+// Takes for the run the report folder (or, when the library chooses it, the working directory,
+// where the library makes it), the output directory and the runtime error file; the line for the
+// first that another run holds (the run would meet it there), empty when it holds none.
 std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
                                quorrun::RunFileLocks& locks)
 {
-    std::error_code ignored;
-    const std::filesystem::path folder =
-        paths.reportFolder ? *paths.reportFolder : std::filesystem::current_path(ignored);
-    std::string problem = locks.takeFolder(folder);
+    const std::optional<std::filesystem::path> folder = paths.reportFilesBase();
+    std::string problem = folder ? locks.takeFolder(*folder) : "";
     if (!problem.empty()) {
-        const std::filesystem::path shown = quorrun::SessionFilePaths::shownFolder(folder);
+        const std::filesystem::path shown = quorrun::SessionFilePaths::shownFolder(*folder);
         const bool held = problem == quorrun::RunFileLocks::HELD_BY_ANOTHER_RUN;
         return "quor-run: cannot write report files in " + shown.string() + ": " +
                (held ? "another run of quor-run writes report files there" : problem);

@@ -131,6 +131,41 @@ TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
     }
 }
 
+// A folder that quor-run cannot read when it looks for the run's report files (here its opening
+// fails, before the run or after it) is never said to hold no report files: one line on standard
+// error says why, the summary ends in "report files unknown", and the run fails; memory that runs
+// out there is "quor-run: out of memory". The run's other files are written all the same. The
+// scan gave up without a word, and the run ended 0 with "no report files" while all nine report
+// files were on disk.
+TEST_F(QuorRunStartTest, ReportFolderThatCannotBeRead)
+{
+    const std::string folder = reportFolder().string();
+    const struct {
+        long failing;
+        int error;
+        std::string errorLine;
+    } cases[] = {
+        {1, EACCES, "quor-run: cannot look for report files in " + folder + ": Permission denied"},
+        {2, EACCES, "quor-run: cannot look for report files in " + folder + ": Permission denied"},
+        {2, EMFILE, "quor-run: cannot look for report files in " + folder + ": Too many open files"},
+        {2, ENOMEM, "quor-run: out of memory"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(reportFolder());
+        EXPECT_EQ(runWithFailingOpening(folder, testCase.failing, testCase.error), 1) << testCase.errorLine;
+        EXPECT_EQ(err_, testCase.errorLine + "\n");
+        EXPECT_EQ(out_.substr(out_.find("written:")),
+                  "written:\n  output/segment_timeline.json\n  output/segment_timeline.txt\n  output/session_log.json\n"
+                  "Summary: 1 error, 0 warnings, 0 conflicts; report files unknown\n")
+            << testCase.errorLine;
+        for (const char* file : {"actions.out", "conflicts.out", "data_rate_avg.out", "dataflows.out", "modes.out",
+                                 "module_states.out", "power_avg.out", "state_params.out", "timeline.out"}) {
+            EXPECT_TRUE(fs::exists(reportFolder() / file)) << file;
+        }
+    }
+}
+
 // quor-run reads the session file once for all it needs; when that reading fails (no descriptor
 // left, no permission: here the opening fails), the run stops before it simulates anything,
 // saying why. It went on without the report folder and the runtime error file, and ended 0.
@@ -147,6 +182,37 @@ TEST_F(QuorRunStartTest, SessionFileThatCannotBeRead)
         EXPECT_EQ(out_, refusedRunOutput()) << testCase.reason;
         EXPECT_FALSE(fs::exists(reportFolder())) << testCase.reason;
         EXPECT_FALSE(fs::exists(output())) << testCase.reason;
+    }
+}
+
+// A start that fails with standard output and error in files of the working directory counts no
+// file as a report file: not when the report folder is not known (a session file that the
+// library cannot parse: a byte-order mark, a trailing comma), nor quor-run's own output when the
+// library chooses the report folder (no "outputFiles"). The summary named the working directory
+// and "written:" one report file, quor-run's own standard output.
+TEST_F(QuorRunStartTest, FailedStartCountsNoFileOfTheWorkingDirectory)
+{
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* file;
+    } cases[] = {
+        {"byte-order mark", "{", "\xEF\xBB\xBF{", "session.json"},
+        {"trailing comma", "\"DEMO_TRAJECTORY\" }", "\"DEMO_TRAJECTORY\", }", "session.json"},
+        {"no outputFiles and an unknown keyword", "Mission: Kiwi", "Mission: Kiwi\nBogus_keyword: 1",
+         "CONFIG/quor.cfg"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / testCase.file, testCase.from, testCase.to);
+        if (testCase.file == std::string("CONFIG/quor.cfg")) {
+            changeSessionFile("\"outputFiles\": {", "\"otherFiles\": {");
+        }
+        EXPECT_EQ(run(), 1) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(out_.substr(out_.find("written:")),
+                  "written:\n  output/session_log.json\n" + refusedRunOutput())
+            << testCase.name;
     }
 }
 
