@@ -2,13 +2,17 @@
 // writes its output segment timeline (JSON and text summary) and its session log into an output
 // directory, through the library's exported functions only. The usage text below says how it
 // is called and what its exit statuses mean.
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "CallWatcher.h"
+#include "FolderEntries.h"
 #include "MadeFolders.h"
 #include "OutputCapture.h"
 #include "QuorRunArguments.h"
@@ -16,6 +20,7 @@
 #include "RunFileLocks.h"
 #include "SessionFilePaths.h"
 #include "SessionRecord.h"
+#include "StandardStreamFile.h"
 #include "WritableFolder.h"
 
 namespace {
@@ -81,29 +86,84 @@ std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments, con
     return problem.empty() ? problem : "quor-run: " + problem;
 }
 
+// Every report file that the library writes has a name that ends so: those of the engine's table
+// of report files and those of its extension layer alike.
+const char REPORT_FILE_ENDING[] = ".out";
+
+// Adds to the lines the one for an output of the run that is the input, naming both; nothing
+// when the input is null.
+void addOverwrittenInput(const std::string& output, const quorrun::RunInput* input, std::vector<std::string>& lines)
+{
+    if (input != nullptr) {
+        lines.push_back("quor-run: " + output + ": is an input of the run (" + input->role + " " +
+                        input->path.string() + ")");
+    }
+}
+
+// Adds to the lines one for each entry of the folder (and of the folders just below it, where the
+// planning engine's configuration may send the report files) that has the name of a report file
+// and is an input of the run (a link followed), shown below the folder's shown path; and one for
+// a folder that cannot be read, whose files cannot be compared.
+void addReportFilesThatAreInputs(const std::filesystem::path& folder, const std::filesystem::path& shown,
+                                 bool withSubfolders, const quorrun::SessionFilePaths& paths,
+                                 std::vector<std::string>& lines)
+{
+    std::vector<std::string> names;
+    const int error = quorrun::FolderEntries::read(folder, names);
+    if (error != 0 && error != ENOENT && error != ENOTDIR) {
+        lines.push_back("quor-run: cannot look for report files in " + shown.string() + ": " + std::strerror(error));
+    }
+    const std::size_t endingLength = std::strlen(REPORT_FILE_ENDING);
+    for (const std::string& name : names) {
+        struct stat status {};
+        if (withSubfolders && lstat((folder / name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            addReportFilesThatAreInputs(folder / name, shown / name, false, paths, lines);
+        } else if (name.size() > endingLength &&
+                   name.compare(name.size() - endingLength, endingLength, REPORT_FILE_ENDING) == 0) {
+            addOverwrittenInput("report file " + (shown / name).string(), paths.inputAt(folder / name, true), lines);
+        }
+    }
+}
+
 // One line for each file that the run would write over one of its inputs, naming both: the
-// runtime error file, which the library empties (a link followed), and the files of the output
-// directory (which quor-run replaces, a link included). Compared as files, whatever their names.
+// runtime error file, which the library empties (a link followed), the report files that the
+// library may write into the report folder, which it empties likewise, and the files of the
+// output directory (which quor-run replaces, a link included). Compared as files, whatever their
+// names. Without "outputFiles" the library makes a new folder for its report files, where no
+// input can be.
 std::vector<std::string> quorRunOverwrittenInputs(const quorrun::QuorRunArguments& arguments,
                                                   const quorrun::SessionFilePaths& paths)
 {
     std::vector<std::string> lines;
-    const auto addLine = [&lines](const std::string& output, const quorrun::RunInput* input) {
-        if (input != nullptr) {
-            lines.push_back("quor-run: " + output + ": is an input of the run (" + input->role + " " +
-                            input->path.string() + ")");
-        }
-    };
     if (paths.runtimeErrorFile) {
-        addLine("runtime error file " + paths.runtimeErrorFile->string(), paths.inputAt(*paths.runtimeErrorFile, true));
+        addOverwrittenInput("runtime error file " + paths.runtimeErrorFile->string(),
+                            paths.inputAt(*paths.runtimeErrorFile, true), lines);
+    }
+    if (paths.reportFolder) {
+        addReportFilesThatAreInputs(*paths.reportFolder, quorrun::SessionFilePaths::plainFolder(*paths.reportFolder),
+                                    true, paths, lines);
     }
     for (const char* name : {quorrun::QuorRunArguments::SEGMENT_TIMELINE_JSON,
                              quorrun::QuorRunArguments::SEGMENT_TIMELINE_TEXT,
                              quorrun::QuorRunArguments::SESSION_LOG}) {
         const std::filesystem::path path = arguments.outputDirectory / name;
-        addLine("output file " + path.string(), paths.inputAt(path, false));
+        addOverwrittenInput("output file " + path.string(), paths.inputAt(path, false), lines);
     }
     return lines;
+}
+
+// The line for a runtime error file that is quor-run's own standard output or error (a link
+// followed, whatever its name): the library would write the engine's messages into quor-run's
+// own output, which quor-run would then read back as the runtime error file's; empty otherwise.
+std::string quorRunOwnOutputProblem(const quorrun::SessionFilePaths& paths)
+{
+    struct stat status {};
+    const char* stream = paths.runtimeErrorFile && stat(paths.runtimeErrorFile->c_str(), &status) == 0
+                             ? quorrun::standardStreamFile(status)
+                             : nullptr;
+    return stream == nullptr ? ""
+                             : "quor-run: runtime error file " + paths.runtimeErrorFile->string() + ": is quor-run's " +
+                                   stream;
 }
 
 // Takes for the run the report folder (or, when the library chooses it, the working directory,
@@ -131,8 +191,8 @@ std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const
 
 // Why the run cannot start: the arguments, then the reading of the session file (into paths), the
 // output directory, the report folder and the capture, each checked before anything is
-// simulated, then the outputs that are inputs of the run, then the folders and files that other
-// runs hold; empty when it can. A run that cannot start holds nothing and leaves no folder that
+// simulated, then a runtime error file that is quor-run's own output, then the outputs that are
+// inputs of the run, then the folders and files that other runs hold; empty when it can. A run that cannot start holds nothing and leaves no folder that
 // it made.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
                                               quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks)
@@ -150,7 +210,8 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     }
     quorrun::MadeFolders made;
     try {
-        const std::string problem = quorRunOutputProblem(arguments, paths, made);
+        std::string problem = quorRunOutputProblem(arguments, paths, made);
+        problem = problem.empty() ? quorRunOwnOutputProblem(paths) : problem;
         problems = problem.empty() ? quorRunOverwrittenInputs(arguments, paths) : std::vector<std::string>{problem};
         const std::string lockProblem = problems.empty() ? quorRunLockProblem(arguments, paths, locks) : "";
         if (!lockProblem.empty()) {

@@ -131,6 +131,68 @@ TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
     }
 }
 
+// A report file that the run would write and that is one of its inputs, compared as files
+// whatever their names (a link followed), stops the run before it simulates anything, naming
+// both, and the input stays as it was: the timeline kept as the report file "modes.out", the
+// session file as "timeline.out", a link "conflicts.out" to the event file, and the timeline as
+// "modes.out" of a folder just below the report folder (where the planning engine's
+// configuration may send the report files). The run wrote its report over them and was called
+// good. An input of another name in the report folder is no report file: that run goes on.
+TEST_F(QuorRunStartTest, ReportFileThatIsAnInput)
+{
+    const fs::path reportFolder = this->reportFolder();
+    const fs::path timeline = scenario() / "TIMELINE" / "demo.itl";
+    const fs::path events = scenario() / "TIMELINE" / "demo_events.evf";
+    const struct {
+        const char* name;
+        std::string sessionFile;
+        fs::path input;
+        std::string error;  // empty: the run goes on
+    } cases[] = {
+        {"timeline kept as modes.out", "scenario/session.json", reportFolder / "modes.out",
+         "quor-run: report file " + (reportFolder / "modes.out").string() + ": is an input of the run (the timeline " +
+             (scenario() / "TIMELINE" / "../OUTPUT/modes.out").string() + ")"},
+        {"session file kept as timeline.out", "scenario/OUTPUT/timeline.out", reportFolder / "timeline.out",
+         "quor-run: report file " + (reportFolder / "timeline.out").string() +
+             ": is an input of the run (the session file scenario/OUTPUT/timeline.out)"},
+        {"link conflicts.out to the event file", "scenario/session.json", events,
+         "quor-run: report file " + (reportFolder / "conflicts.out").string() +
+             ": is an input of the run (the event file " + events.string() + ")"},
+        {"timeline kept as modes.out in a folder below", "scenario/session.json", reportFolder / "below" / "modes.out",
+         "quor-run: report file " + (reportFolder / "below" / "modes.out").string() +
+             ": is an input of the run (the timeline " + (scenario() / "TIMELINE" / "../OUTPUT/below/modes.out").string() +
+             ")"},
+        {"session file of another name in the report folder", "scenario/OUTPUT/session.json",
+         reportFolder / "session.json", ""},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(reportFolder / "below");
+        const fs::path relativeTimeline = fs::relative(testCase.input, scenario() / "TIMELINE");
+        if (testCase.input.extension() == ".out" && testCase.sessionFile == "scenario/session.json") {
+            fs::rename(timeline, testCase.input);
+            changeSessionFile("\"segmentTimelineFilePath\": \"demo.itl\"",
+                              "\"segmentTimelineFilePath\": \"" + relativeTimeline.string() + "\"");
+        } else if (testCase.input == events) {
+            fs::create_symlink(events, reportFolder / "conflicts.out");
+        } else {
+            fs::copy_file(scenario() / "session.json", testCase.input);
+        }
+        const std::string input = fileContents(testCase.input.string());
+        const std::map<fs::path, std::string> before = folderTree();
+        const int status = run({"scenario", testCase.sessionFile, "output"});
+        EXPECT_EQ(fileContents(testCase.input.string()), input) << testCase.name;
+        if (testCase.error.empty()) {
+            EXPECT_EQ(status, 0) << testCase.name << "\n" << out_ << err_;
+            continue;
+        }
+        EXPECT_EQ(status, 1) << testCase.name;
+        EXPECT_EQ(err_, testCase.error + "\n") << testCase.name;
+        EXPECT_EQ(out_, refusedRunOutput()) << testCase.name;
+        EXPECT_EQ(changedEntries(before), "") << testCase.name;
+    }
+}
+
 // A folder that quor-run cannot read when it looks for the run's report files (here its opening
 // fails, before the run or after it) is never said to hold no report files: one line on standard
 // error says why, the summary ends in "report files unknown", and the run fails; memory that runs
@@ -213,6 +275,33 @@ TEST_F(QuorRunStartTest, FailedStartCountsNoFileOfTheWorkingDirectory)
         EXPECT_EQ(out_.substr(out_.find("written:")),
                   "written:\n  output/session_log.json\n" + refusedRunOutput())
             << testCase.name;
+    }
+}
+
+// A runtime error file that is quor-run's own standard output or error, by whatever name
+// (/dev/stdout, /dev/stderr, the path of the file that standard output goes to), stops the run
+// before it starts, saying so. quor-run followed it as the runtime error file: it read and
+// printed its own output again (the phase lines four times), spliced messages together and
+// counted 3 errors for 1.
+TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsQuorRunsOwnOutput)
+{
+    const std::string stdoutFile = (folder_ / "stdout.txt").string();
+    const struct {
+        std::string path;
+        const char* stream;
+    } cases[] = {
+        {"/dev/stdout", "standard output"},
+        {"/dev/stderr", "standard error"},
+        {stdoutFile, "standard output"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        changeSessionFile("\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                          "\"runtimeErrorFilePath\": \"" + testCase.path + "\"");
+        EXPECT_EQ(run(), 1) << testCase.path;
+        EXPECT_EQ(err_, "quor-run: runtime error file " + testCase.path + ": is quor-run's " + testCase.stream + "\n");
+        EXPECT_EQ(out_, refusedRunOutput()) << testCase.path;
+        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.path;
     }
 }
 
