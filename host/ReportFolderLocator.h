@@ -40,7 +40,8 @@ struct ReportFiles {
 
 class ReportFolderLocator {
 public:
-    ReportFolderLocator(std::optional<std::filesystem::path> base, std::optional<std::filesystem::path> runtimeErrorFile)
+    ReportFolderLocator(std::optional<std::filesystem::path> base,
+                        std::optional<std::filesystem::path> runtimeErrorFile)
         : base_(std::move(base)), runtimeErrorFile_(std::move(runtimeErrorFile)), before_(files(unreadFolder_))
     {
     }

@@ -192,8 +192,8 @@ std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const
 // Why the run cannot start: the arguments, then the reading of the session file (into paths), the
 // output directory, the report folder and the capture, each checked before anything is
 // simulated, then a runtime error file that is quor-run's own output, then the outputs that are
-// inputs of the run, then the folders and files that other runs hold; empty when it can. A run that cannot start holds nothing and leaves no folder that
-// it made.
+// inputs of the run, then the folders and files that other runs hold; empty when it can. A run
+// that cannot start holds nothing and leaves no folder that it made.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
                                               quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks)
 {

@@ -61,10 +61,16 @@ protected:
         std::string changed;
         for (const auto& [path, entry] : before) {
             const auto now = after.find(path);
-            changed += now == after.end() ? " lost " + path.string() : now->second != entry ? " changed " + path.string() : "";
+            if (now == after.end()) {
+                changed += " lost " + path.string();
+            } else if (now->second != entry) {
+                changed += " changed " + path.string();
+            }
         }
         for (const auto& [path, entry] : after) {
-            changed += before.count(path) == 0 ? " gained " + path.string() : "";
+            if (before.count(path) == 0) {
+                changed += " gained " + path.string();
+            }
         }
         return changed;
     }
@@ -162,8 +168,8 @@ TEST_F(QuorRunStartTest, ReportFileThatIsAnInput)
              ": is an input of the run (the event file " + events.string() + ")"},
         {"timeline kept as modes.out in a folder below", "scenario/session.json", reportFolder / "below" / "modes.out",
          "quor-run: report file " + (reportFolder / "below" / "modes.out").string() +
-             ": is an input of the run (the timeline " + (scenario() / "TIMELINE" / "../OUTPUT/below/modes.out").string() +
-             ")"},
+             ": is an input of the run (the timeline " +
+             (scenario() / "TIMELINE" / "../OUTPUT/below/modes.out").string() + ")"},
         {"session file of another name in the report folder", "scenario/OUTPUT/session.json",
          reportFolder / "session.json", ""},
     };
