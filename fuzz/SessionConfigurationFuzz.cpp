@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     configuration.readFromJsonFile(path);
     configuration.sessionConfiguration.simulationConfiguration.filterStartTime.toDisplayText();
     log.getErrorJson().dump();
-    quorrun::SessionFilePaths::read(quorfuzz::scratchFolder(), path);
+    quorrun::SessionFilePaths paths;
+    quorrun::SessionFilePaths::read(quorfuzz::scratchFolder(), path, paths);
     return 0;
 }

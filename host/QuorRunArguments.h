@@ -4,11 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "FileKind.h"
@@ -105,25 +103,14 @@ private:
         return std::filesystem::is_directory(status) ? "" : std::strerror(ENOTDIR);
     }
 
-    // The session file is read more than once (here for its report folder, then by the library,
-    // which reads regular files only): a pipe is refused.
+    // The session file is read twice (by quor-run for the files of the run, see
+    // SessionFilePaths, then by the library, which reads regular files only): a pipe is refused.
+    // Whether it can be read, its reading tells.
     std::string sessionFileProblem() const
     {
         std::filesystem::file_status status;
         const std::string problem = missing(sessionFile, status);
-        if (!problem.empty()) {
-            return problem;
-        }
-        const std::string kind = notRegularFileReason(status.type());
-        if (!kind.empty()) {
-            return kind;
-        }
-        const int descriptor = open(sessionFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (descriptor < 0) {
-            return std::strerror(errno);
-        }
-        close(descriptor);
-        return "";
+        return problem.empty() ? notRegularFileReason(status.type()) : problem;
     }
 
     // A file of the name is replaced by the run (a link too); anything else would stay in its

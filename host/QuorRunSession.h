@@ -35,7 +35,7 @@ public:
           outputs_(outputs),
           record_(record),
           runtimeErrorFile_(outputs.runtimeErrorFile),
-          reportFolderLocator_(outputs.reportFolder, outputs.runtimeErrorFile)
+          reportFolderLocator_(outputs.reportFilesBase(), outputs.runtimeErrorFile)
     {
     }
 
@@ -60,7 +60,7 @@ public:
         const PhaseOutcome execution =
             started ? callPhase([] { return CallAnswer::read(sgi_executeTimeline()); }) : PhaseOutcome::failed;
         // The report files are complete before the phase line says so.
-        reportFiles_ = reportFolderLocator_.locate();
+        reportFiles_ = reportFolderLocator_.locateAfterRun(record_);
         CallWatcher::endRun();
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
         const bool executed = execution != PhaseOutcome::failed;
@@ -92,7 +92,7 @@ public:
     // The end of the summary line: where the report files of this run are, if it wrote any.
     std::string reportFilesText() const
     {
-        return reportFiles_ ? "report files in " + folderText(reportFiles_) : "no report files";
+        return reportFiles_ ? "report files in " + folderText(reportFiles_) : reportFolderLocator_.noReportFilesText();
     }
 
 private:

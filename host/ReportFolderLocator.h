@@ -3,20 +3,32 @@
 // names none, into a folder named from the date below the working directory (or into the
 // working directory itself, as its configuration says). The files directly in that base folder
 // and in the folders just below it are noted before the run; the report folder is the one where
-// the run created or rewrote files (the runtime error file, which the library writes at its
-// start whether or not a run follows, does not count).
+// the run created or rewrote files. The files that quor-run's own run writes there are no report
+// files: the runtime error file (which the library writes at its start whether or not a run
+// follows) and the files of quor-run's standard output and error. Without a base folder (a
+// session file that the library cannot read, whose start then fails) no file is a report file.
+//
+// A folder that cannot be read, before the run or after it, leaves the report files of the run
+// unknown: never "no report files". Memory that runs out on the way is said as quor-run's own.
 #ifndef QUOR_RUN_REPORT_FOLDER_LOCATOR_H
 #define QUOR_RUN_REPORT_FOLDER_LOCATOR_H
 
-#include <dirent.h>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
-#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "CallWatcher.h"
+#include "FolderEntries.h"
+#include "SessionRecord.h"
+#include "StandardStreamFile.h"
 
 namespace quorrun {
 
@@ -28,20 +40,57 @@ struct ReportFiles {
 
 class ReportFolderLocator {
 public:
-    ReportFolderLocator(const std::optional<std::filesystem::path>& sessionReportFolder,
+    ReportFolderLocator(std::optional<std::filesystem::path> base,
                         std::optional<std::filesystem::path> runtimeErrorFile)
-        : base_(sessionReportFolder ? *sessionReportFolder : currentFolder()),
-          runtimeErrorFile_(std::move(runtimeErrorFile)),
-          before_(files())
+        : base_(std::move(base)), runtimeErrorFile_(std::move(runtimeErrorFile)), before_(files(unreadFolder_))
     {
     }
 
     // The folder where the run has created or rewritten the most files so far (the base folder
-    // when tied); nothing when the run wrote none.
+    // when tied); nothing when the run wrote none. A folder that cannot be read is passed over.
     std::optional<ReportFiles> locate() const
     {
+        std::string ignored;
+        return locateIn(files(ignored));
+    }
+
+    // After the run: its report files, as locate() finds them. When a folder could not be read
+    // (before the run or now) or memory ran out, they are unknown: nothing, with one line on
+    // standard error that says why, counted as an error of quor-run.
+    std::optional<ReportFiles> locateAfterRun(SessionRecord& record)
+    {
+        std::optional<ReportFiles> found;
+        try {
+            std::string unreadFolder = unreadFolder_;
+            const FileTimes after = files(unreadFolder);
+            if (unreadFolder.empty()) {
+                found = locateIn(after);
+                known_ = true;
+            } else {
+                CallWatcher::printErrorLine("quor-run: cannot look for report files in " + unreadFolder);
+                record.countHostError();
+            }
+        } catch (const std::bad_alloc&) {
+            CallWatcher::noteOutOfMemory(record);
+        }
+        return found;
+    }
+
+    // The end of the summary line of a run that has no report files to name: "no report files"
+    // when the look after the run found none, "report files unknown" when it could not tell (or
+    // never came).
+    std::string noReportFilesText() const { return known_ ? "no report files" : "report files unknown"; }
+
+private:
+    // When a file was last written: seconds and nanoseconds.
+    using WrittenTime = std::pair<long long, long>;
+    using FileTimes = std::map<std::filesystem::path, WrittenTime>;
+
+    // The folder where the most of the files are new or rewritten since the look before the run.
+    std::optional<ReportFiles> locateIn(const FileTimes& now) const
+    {
         std::map<std::filesystem::path, int> written;
-        for (const auto& [path, modified] : files()) {
+        for (const auto& [path, modified] : now) {
             const auto earlier = before_.find(path);
             if (earlier == before_.end() || earlier->second != modified) {
                 ++written[path.parent_path()];
@@ -49,65 +98,61 @@ public:
         }
         std::optional<ReportFiles> found;
         for (const auto& [folder, count] : written) {
-            if (!found || count > found->count || (count == found->count && folder == base_)) {
+            if (!found || count > found->count || (count == found->count && base_ == folder)) {
                 found = ReportFiles{folder, count};
             }
         }
         return found;
     }
 
-private:
-    // When a file was last written: seconds and nanoseconds.
-    using WrittenTime = std::pair<long long, long>;
-    using FileTimes = std::map<std::filesystem::path, WrittenTime>;
-
-    static std::filesystem::path currentFolder()
-    {
-        std::error_code ignored;
-        return std::filesystem::current_path(ignored);
-    }
-
     // The regular files directly in the base folder and in the folders just below it, with the
-    // time each was last written.
-    FileTimes files() const
+    // time each was last written; the first folder that cannot be read, with the reason, goes to
+    // unreadFolder when it holds none yet.
+    FileTimes files(std::string& unreadFolder) const
     {
         FileTimes found;
-        addFiles(base_, found, true);
+        if (base_) {
+            addFiles(*base_, found, true, unreadFolder);
+        }
         return found;
     }
 
-    // The folder is read with the system's calls: the standard library's iteration over a folder
-    // ends the process when memory runs out on the way.
-    void addFiles(const std::filesystem::path& folder, FileTimes& found, bool withSubfolders) const
+    void addFiles(const std::filesystem::path& folder, FileTimes& found, bool withSubfolders,
+                  std::string& unreadFolder) const
     {
-        const std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(folder.c_str()), closedir);
-        if (!entries) {
-            return;
+        std::vector<std::string> names;
+        const int error = FolderEntries::read(folder, names);
+        if (error != 0 && error != ENOENT && error != ENOTDIR && unreadFolder.empty()) {
+            unreadFolder = folder.string() + ": " + std::strerror(error);
         }
-        for (const dirent* entry = readdir(entries.get()); entry != nullptr; entry = readdir(entries.get())) {
-            const std::string name = entry->d_name;
+        for (const std::string& name : names) {
             const std::filesystem::path path = folder / name;
             struct stat status {};
-            if (name == "." || name == ".." || lstat(path.c_str(), &status) != 0) {
+            if (lstat(path.c_str(), &status) != 0) {
                 continue;
             }
-            if (S_ISREG(status.st_mode) && !isRuntimeErrorFile(path)) {
+            if (S_ISREG(status.st_mode) && !isFileOfQuorRun(path, status)) {
                 found.emplace(path, WrittenTime{status.st_mtim.tv_sec, status.st_mtim.tv_nsec});
             } else if (withSubfolders && S_ISDIR(status.st_mode)) {
-                addFiles(path, found, false);
+                addFiles(path, found, false, unreadFolder);
             }
         }
     }
 
-    bool isRuntimeErrorFile(const std::filesystem::path& path) const
+    bool isFileOfQuorRun(const std::filesystem::path& path, const struct stat& status) const
     {
         std::error_code ignored;
-        return runtimeErrorFile_ && std::filesystem::equivalent(path, *runtimeErrorFile_, ignored);
+        return standardStreamFile(status) != nullptr ||
+               (runtimeErrorFile_ && std::filesystem::equivalent(path, *runtimeErrorFile_, ignored));
     }
 
-    std::filesystem::path base_;
+    std::optional<std::filesystem::path> base_;
     std::optional<std::filesystem::path> runtimeErrorFile_;
+    // The first folder that the look before the run could not read, with the reason.
+    std::string unreadFolder_;
     FileTimes before_;
+    // Whether the look after the run read every folder.
+    bool known_ = false;
 };
 
 }  // namespace quorrun

@@ -1,12 +1,15 @@
 // The runtime error file that the session file names, where the engine core writes its
 // messages: quor-run reads what the library adds to it while each call runs. What the file held
 // before the run (an earlier run's messages) is left out until the library opens the file anew,
-// which empties it.
+// which empties it. An opening that fails for want of memory throws std::bad_alloc, which the
+// reader of the call's messages reports as quor-run's out of memory.
 #ifndef QUOR_RUN_RUNTIME_ERROR_FILE_H
 #define QUOR_RUN_RUNTIME_ERROR_FILE_H
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -37,6 +40,10 @@ public:
         }
         const int descriptor = open(path_->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {
+            // The system's memory ran out: quor-run's own failure (the next look reads the lines).
+            if (errno == ENOMEM) {
+                throw std::bad_alloc();
+            }
             return "";
         }
         std::string text;

@@ -8,6 +8,7 @@
 #ifndef QUOR_RUN_SESSION_FILE_PATHS_H
 #define QUOR_RUN_SESSION_FILE_PATHS_H
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FileKind.h"
 #include "FileUtils.h"
 #include "JsonDocument.h"
 #include "JsonText.h"
@@ -33,36 +35,54 @@ struct SessionFilePaths {
     // folders before it (so "R1/x/.." needs a folder "x").
     std::optional<std::filesystem::path> reportFolder;
     std::optional<std::filesystem::path> runtimeErrorFile;
+    // A session file without "outputFiles": the library chooses the report folder.
+    bool reportFolderChosenByLibrary = false;
     // The session file, then the planning engine's inputs that it names.
     std::vector<RunInput> inputs;
 
-    // The scenario root joined with the "outputFiles" section's "baselineRelPath" and its
-    // "simOutputFilesPath" (the report folder) or "runtimeErrorFilePath" (an absolute part
-    // replaces what stands before it), made absolute; the inputs likewise from their sections.
-    // No report folder and no runtime error file when the session file has no such section (the
-    // library then chooses the report folder, and prints its messages) or cannot be read (the
-    // library's start reports why).
-    static SessionFilePaths read(const std::string& scenarioRoot, const std::string& sessionFile)
+    // Reads the paths from the session file into paths: the scenario root joined with the
+    // "outputFiles" section's "baselineRelPath" and its "simOutputFilesPath" (the report folder)
+    // or "runtimeErrorFilePath" (an absolute part replaces what stands before it), made absolute;
+    // the inputs likewise from their sections. No report folder and no runtime error file when
+    // the session file has no such section (the library then chooses the report folder, and
+    // prints its messages) or cannot be parsed (the library's start reports why). This is
+    // quor-run's only reading of the file. Empty when the file was read, whatever it holds;
+    // otherwise why it could not be read.
+    static std::string read(const std::string& scenarioRoot, const std::string& sessionFile, SessionFilePaths& paths)
     {
-        SessionFilePaths paths;
         paths.inputs.push_back({"the session file", sessionFile});
         std::string text;
-        if (!orvo::FileUtils::readFileBytes(sessionFile, text)) {
-            return paths;
+        int error = 0;
+        if (!orvo::FileUtils::readFileBytes(sessionFile, text, &error)) {
+            return error != 0 ? std::strerror(error) : notRegularFileReason(std::filesystem::file_type::unknown);
         }
         const ParsedJson parsed(text.c_str());
         const quorng::JsonValue* configuration =
             parsed.valid() ? jsonObjectMember(parsed.root(), "sessionConfiguration") : nullptr;
         if (configuration == nullptr) {
-            return paths;
+            return "";
         }
         paths.addInputs(scenarioRoot, *configuration);
-        if (const quorng::JsonValue* outputFiles = jsonObjectMember(*configuration, "outputFiles")) {
+        const quorng::JsonValue* outputFiles = jsonObjectMember(*configuration, "outputFiles");
+        paths.reportFolderChosenByLibrary = outputFiles == nullptr;
+        if (outputFiles != nullptr) {
             const std::filesystem::path base = baseOf(scenarioRoot, *outputFiles);
             paths.reportFolder = absolute(base / jsonTextMember(*outputFiles, "simOutputFilesPath"));
             paths.runtimeErrorFile = absolute(base / jsonTextMember(*outputFiles, "runtimeErrorFilePath"));
         }
-        return paths;
+        return "";
+    }
+
+    // Where the report files of the run go: the report folder or, when the library chooses it,
+    // the working directory, where the library makes it; nothing when the session file does not
+    // tell (it cannot be parsed, or holds no "sessionConfiguration": the library's start fails).
+    std::optional<std::filesystem::path> reportFilesBase() const
+    {
+        if (reportFolder || !reportFolderChosenByLibrary) {
+            return reportFolder;
+        }
+        std::error_code ignored;
+        return std::filesystem::current_path(ignored);
     }
 
     // The input that the path names as a file (the same device and inode, a link followed when

@@ -8,9 +8,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
+
+#include "MadeFolders.h"
 
 namespace quorrun {
 
@@ -29,46 +31,36 @@ public:
     }
 
     // Creates the folder when it is missing, with every missing folder of its path, as
-    // "mkdir -p" does (so that a ".." after a missing folder finds it), and checks that a file can
-    // be created in it, adding the folders it creates to those made, outermost first. Empty when
-    // the folder is ready; otherwise why it is not.
-    static std::string prepare(const std::filesystem::path& folder, std::vector<std::filesystem::path>& made)
+    // "mkdir -p" does, one part after the other, so that the system takes each ".." after the
+    // folder before it (a missing folder before ".." is made); a path that goes through a file is
+    // "Not a directory". Then checks that a file can be created in the folder. The folders made
+    // are noted in made. Empty when the folder is ready; otherwise why it is not.
+    static std::string prepare(const std::filesystem::path& folder, MadeFolders& made)
     {
-        const std::size_t outermost = made.size();
-        for (std::filesystem::path missing = folder; isMissing(missing); missing = missing.parent_path()) {
-            // "." and ".." name a folder of the path before them, which is made (or was there).
-            if (missing.filename() != "." && missing.filename() != "..") {
-                made.insert(made.begin() + static_cast<long>(outermost), missing);
+        std::filesystem::path leading;
+        for (const std::filesystem::path& part : folder) {
+            leading /= part;
+            if (part.empty() || part == "." || part == "..") {
+                continue;
+            }
+            const int error = made.make(leading);
+            if (error != 0 && error != EEXIST && folderError(leading) != 0) {
+                return std::strerror(error);
             }
         }
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            return error.message();
-        }
-        if (!std::filesystem::is_directory(folder, error)) {
-            return std::strerror(ENOTDIR);
-        }
-        return probe(folder);
-    }
-
-    // Removes the folders made that are still empty, innermost first, so that a run that does
-    // not start leaves none behind.
-    static void removeMade(const std::vector<std::filesystem::path>& made)
-    {
-        for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
-            std::error_code ignored;
-            std::filesystem::remove(*folder, ignored);
-        }
+        const int error = folderError(folder);
+        return error == 0 ? probe(folder) : std::strerror(error);
     }
 
 private:
-    // Whether nothing of the name exists: false also when that cannot be told.
-    static bool isMissing(const std::filesystem::path& path)
+    // 0 when the path names a folder (a link followed), otherwise why not.
+    static int folderError(const std::filesystem::path& path)
     {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-        return !path.empty() && status.type() == std::filesystem::file_type::not_found;
+        struct stat status {};
+        if (stat(path.c_str(), &status) != 0) {
+            return errno;
+        }
+        return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
     }
 
     // Creates and removes a file in the folder, which tells for every user, the superuser

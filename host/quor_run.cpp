@@ -2,19 +2,25 @@
 // writes its output segment timeline (JSON and text summary) and its session log into an output
 // directory, through the library's exported functions only. The usage text below says how it
 // is called and what its exit statuses mean.
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "CallWatcher.h"
+#include "FolderEntries.h"
+#include "MadeFolders.h"
 #include "OutputCapture.h"
 #include "QuorRunArguments.h"
 #include "QuorRunSession.h"
 #include "RunFileLocks.h"
 #include "SessionFilePaths.h"
 #include "SessionRecord.h"
+#include "StandardStreamFile.h"
 #include "WritableFolder.h"
 
 namespace {
@@ -49,22 +55,23 @@ const char QUOR_RUN_USAGE[] =
     "           [, <n> engine messages not shown][, <n> report files not created]\n"
     "           [, <n> report files not written whole];\n"
     "           report files in <report folder>\n"
-    "(or \"; no report files\" when the run wrote none).\n"
+    "(or \"; no report files\" when the run wrote none, \"; report files unknown\" when a folder\n"
+    "where quor-run looks for them could not be read).\n"
     "\n"
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
     "report file was created and written whole (warnings, conflicts and entries not executed\n"
     "allowed); 1 when an argument, the report folder or the output directory cannot be used, an\n"
     "output of the run is one of its inputs, another run holds its folders or runtime error file,\n"
     "a call failed, an ERROR or FATAL message was logged, a report file could not be created or\n"
-    "written whole, the session log or standard output could not be written, or quor-run ran\n"
-    "out of memory; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on\n"
-    "standard error says whether the report files are complete).";
+    "written whole, the session log or standard output could not be written, a folder where\n"
+    "quor-run looks for the report files could not be read, or quor-run ran out of memory; 2 on\n"
+    "wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on standard error says whether\n"
+    "the report files are complete).";
 
 // Why the output directory, the report folder (each created when missing) or the capture of the
-// library's output cannot be used, adding the folders it creates to those made; empty when all
-// can.
+// library's output cannot be used, noting the folders it creates in made; empty when all can.
 std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
-                                 std::vector<std::filesystem::path>& made)
+                                 quorrun::MadeFolders& made)
 {
     std::string problem = quorrun::WritableFolder::prepare(arguments.outputDirectory, made);
     if (!problem.empty()) {
@@ -79,43 +86,96 @@ std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments, con
     return problem.empty() ? problem : "quor-run: " + problem;
 }
 
+// Every report file that the library writes has a name that ends so: those of the engine's table
+// of report files and those of its extension layer alike.
+const char REPORT_FILE_ENDING[] = ".out";
+
+// Adds to the lines the one for an output of the run that is the input, naming both; nothing
+// when the input is null.
+void addOverwrittenInput(const std::string& output, const quorrun::RunInput* input, std::vector<std::string>& lines)
+{
+    if (input != nullptr) {
+        lines.push_back("quor-run: " + output + ": is an input of the run (" + input->role + " " +
+                        input->path.string() + ")");
+    }
+}
+
+// Adds to the lines one for each entry of the folder (and of the folders just below it, where the
+// planning engine's configuration may send the report files) that has the name of a report file
+// and is an input of the run (a link followed), shown below the folder's shown path; and one for
+// a folder that cannot be read, whose files cannot be compared.
+void addReportFilesThatAreInputs(const std::filesystem::path& folder, const std::filesystem::path& shown,
+                                 bool withSubfolders, const quorrun::SessionFilePaths& paths,
+                                 std::vector<std::string>& lines)
+{
+    std::vector<std::string> names;
+    const int error = quorrun::FolderEntries::read(folder, names);
+    if (error != 0 && error != ENOENT && error != ENOTDIR) {
+        lines.push_back("quor-run: cannot look for report files in " + shown.string() + ": " + std::strerror(error));
+    }
+    const std::size_t endingLength = std::strlen(REPORT_FILE_ENDING);
+    for (const std::string& name : names) {
+        struct stat status {};
+        if (withSubfolders && lstat((folder / name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            addReportFilesThatAreInputs(folder / name, shown / name, false, paths, lines);
+        } else if (name.size() > endingLength &&
+                   name.compare(name.size() - endingLength, endingLength, REPORT_FILE_ENDING) == 0) {
+            addOverwrittenInput("report file " + (shown / name).string(), paths.inputAt(folder / name, true), lines);
+        }
+    }
+}
+
 // One line for each file that the run would write over one of its inputs, naming both: the
-// runtime error file, which the library empties (a link followed), and the files of the output
-// directory (which quor-run replaces, a link included). Compared as files, whatever their names.
+// runtime error file, which the library empties (a link followed), the report files that the
+// library may write into the report folder, which it empties likewise, and the files of the
+// output directory (which quor-run replaces, a link included). Compared as files, whatever their
+// names. Without "outputFiles" the library makes a new folder for its report files, where no
+// input can be.
 std::vector<std::string> quorRunOverwrittenInputs(const quorrun::QuorRunArguments& arguments,
                                                   const quorrun::SessionFilePaths& paths)
 {
     std::vector<std::string> lines;
-    const auto addLine = [&lines](const std::string& output, const quorrun::RunInput* input) {
-        if (input != nullptr) {
-            lines.push_back("quor-run: " + output + ": is an input of the run (" + input->role + " " +
-                            input->path.string() + ")");
-        }
-    };
     if (paths.runtimeErrorFile) {
-        addLine("runtime error file " + paths.runtimeErrorFile->string(), paths.inputAt(*paths.runtimeErrorFile, true));
+        addOverwrittenInput("runtime error file " + paths.runtimeErrorFile->string(),
+                            paths.inputAt(*paths.runtimeErrorFile, true), lines);
+    }
+    if (paths.reportFolder) {
+        addReportFilesThatAreInputs(*paths.reportFolder, quorrun::SessionFilePaths::plainFolder(*paths.reportFolder),
+                                    true, paths, lines);
     }
     for (const char* name : {quorrun::QuorRunArguments::SEGMENT_TIMELINE_JSON,
                              quorrun::QuorRunArguments::SEGMENT_TIMELINE_TEXT,
                              quorrun::QuorRunArguments::SESSION_LOG}) {
         const std::filesystem::path path = arguments.outputDirectory / name;
-        addLine("output file " + path.string(), paths.inputAt(path, false));
+        addOverwrittenInput("output file " + path.string(), paths.inputAt(path, false), lines);
     }
     return lines;
 }
 
-// Takes for the run the report folder (or, without one, the working directory, where the library
-// makes it), the output directory and the runtime error file; the line for the first that
-// another run holds (the run would meet it there), empty when it holds none.
+// The line for a runtime error file that is quor-run's own standard output or error (a link
+// followed, whatever its name): the library would write the engine's messages into quor-run's
+// own output, which quor-run would then read back as the runtime error file's; empty otherwise.
+std::string quorRunOwnOutputProblem(const quorrun::SessionFilePaths& paths)
+{
+    struct stat status {};
+    const char* stream = paths.runtimeErrorFile && stat(paths.runtimeErrorFile->c_str(), &status) == 0
+                             ? quorrun::standardStreamFile(status)
+                             : nullptr;
+    return stream == nullptr ? ""
+                             : "quor-run: runtime error file " + paths.runtimeErrorFile->string() + ": is quor-run's " +
+                                   stream;
+}
+
+// Takes for the run the report folder (or, when the library chooses it, the working directory,
+// where the library makes it), the output directory and the runtime error file; the line for the
+// first that another run holds (the run would meet it there), empty when it holds none.
 std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
                                quorrun::RunFileLocks& locks)
 {
-    std::error_code ignored;
-    const std::filesystem::path folder =
-        paths.reportFolder ? *paths.reportFolder : std::filesystem::current_path(ignored);
-    std::string problem = locks.takeFolder(folder);
+    const std::optional<std::filesystem::path> folder = paths.reportFilesBase();
+    std::string problem = folder ? locks.takeFolder(*folder) : "";
     if (!problem.empty()) {
-        const std::filesystem::path shown = quorrun::SessionFilePaths::shownFolder(folder);
+        const std::filesystem::path shown = quorrun::SessionFilePaths::shownFolder(*folder);
         const bool held = problem == quorrun::RunFileLocks::HELD_BY_ANOTHER_RUN;
         return "quor-run: cannot write report files in " + shown.string() + ": " +
                (held ? "another run of quor-run writes report files there" : problem);
@@ -129,40 +189,43 @@ std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const
                            : "quor-run: runtime error file " + paths.runtimeErrorFile->string() + ": " + problem;
 }
 
-// Removes the folders that the run made for itself, except one that another run has taken since
-// (it may write into it by now).
-void removeMadeFolders(const std::vector<std::filesystem::path>& made)
-{
-    std::vector<std::filesystem::path> free;
-    for (const std::filesystem::path& folder : made) {
-        if (!quorrun::RunFileLocks::heldByAnotherRun(folder)) {
-            free.push_back(folder);
-        }
-    }
-    quorrun::WritableFolder::removeMade(free);
-}
-
-// Why the run cannot start: the arguments, then the output directory, the report folder and the
-// capture, each checked before anything is simulated, then the outputs that are inputs of the
-// run, then the folders and files that other runs hold; empty when it can. A run that cannot
-// start holds nothing and leaves no folder that it made.
+// Why the run cannot start: the arguments, then the reading of the session file (into paths), the
+// output directory, the report folder and the capture, each checked before anything is
+// simulated, then a runtime error file that is quor-run's own output, then the outputs that are
+// inputs of the run, then the folders and files that other runs hold; empty when it can. A run
+// that cannot start holds nothing and leaves no folder that it made.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
-                                              const quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks)
+                                              quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks)
 {
     std::vector<std::string> problems = arguments.problems();
+    if (problems.empty()) {
+        const std::string unread =
+            quorrun::SessionFilePaths::read(arguments.scenarioRoot, arguments.sessionFile, paths);
+        if (!unread.empty()) {
+            problems.push_back("quor-run: session file " + arguments.sessionFile + ": " + unread);
+        }
+    }
     if (!problems.empty()) {
         return problems;
     }
-    std::vector<std::filesystem::path> made;
-    const std::string problem = quorRunOutputProblem(arguments, paths, made);
-    problems = problem.empty() ? quorRunOverwrittenInputs(arguments, paths) : std::vector<std::string>{problem};
-    const std::string lockProblem = problems.empty() ? quorRunLockProblem(arguments, paths, locks) : "";
-    if (!lockProblem.empty()) {
-        problems.push_back(lockProblem);
-    }
-    if (!problems.empty()) {
+    quorrun::MadeFolders made;
+    try {
+        std::string problem = quorRunOutputProblem(arguments, paths, made);
+        problem = problem.empty() ? quorRunOwnOutputProblem(paths) : problem;
+        problems = problem.empty() ? quorRunOverwrittenInputs(arguments, paths) : std::vector<std::string>{problem};
+        const std::string lockProblem = problems.empty() ? quorRunLockProblem(arguments, paths, locks) : "";
+        if (!lockProblem.empty()) {
+            problems.push_back(lockProblem);
+        }
+    } catch (...) {
+        // The folders made are removed only once this run holds none of them.
         locks.release();
-        removeMadeFolders(made);
+        throw;
+    }
+    if (problems.empty()) {
+        made.keep();
+    } else {
+        locks.release();
     }
     return problems;
 }
@@ -175,8 +238,7 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
     quorrun::RunFileLocks locks;
     std::optional<quorrun::QuorRunSession> session;
     try {
-        quorrun::SessionFilePaths paths =
-            quorrun::SessionFilePaths::read(arguments.scenarioRoot, arguments.sessionFile);
+        quorrun::SessionFilePaths paths;
         const std::vector<std::string> problems = quorRunStartProblems(arguments, paths, locks);
         for (const std::string& problem : problems) {
             quorrun::CallWatcher::printErrorLine(problem);

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "OpeningFailures.h"
 
@@ -20,6 +21,8 @@ bool countingOpenings = false;
 long openingsToFailure = 0;
 int openingError = 0;
 int descriptorLimit = 0;
+// The only path whose openings are counted; empty: every path.
+std::string countedPath;
 std::vector<CountedOpening> openings;
 
 // Whether every descriptor below the limit is in use.
@@ -36,7 +39,7 @@ bool descriptorsExhausted(void)
 // Counts the opening; true when it is the one to fail, with errno set.
 bool openingFails(const char* path, bool forReading)
 {
-    if (!countingOpenings) {
+    if (!countingOpenings || (!countedPath.empty() && (path == nullptr || countedPath != path))) {
         return false;
     }
     openings.push_back({path != nullptr ? path : "", forReading});
@@ -95,10 +98,17 @@ FILE* fopenNext(const char* name, const char* path, const char* mode)
 
 void countOpenings(long failing, int error)
 {
+    countedPath.clear();
     openings.clear();
     openingsToFailure = failing;
     openingError = error;
     countingOpenings = true;
+}
+
+void countOpeningsOf(const char* path, long failing, int error)
+{
+    countOpenings(failing, error);
+    countedPath = path;
 }
 
 void limitDescriptors(int count)

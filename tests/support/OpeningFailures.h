@@ -17,6 +17,9 @@ struct CountedOpening {
 // From now on the openings are counted and kept, and the failing-th of them (from 1) fails with
 // the error number, once; failing 0 fails none.
 void countOpenings(long failing, int error);
+// As countOpenings, for the openings of the path alone (the text as the opener passes it): every
+// other opening passes untouched, whatever thread makes it.
+void countOpeningsOf(const char* path, long failing, int error);
 // From now on (until stopCountingOpenings) an opening also fails with EMFILE when every
 // descriptor below count is in use, as under RLIMIT_NOFILE count; the sanitizers' own
 // descriptors, which they make without these functions, are not limited.
