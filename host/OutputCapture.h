@@ -21,6 +21,22 @@ namespace quorrun {
 
 class OutputCapture {
 public:
+    // Opens /dev/null on each standard descriptor that the caller left closed (a shell's "<&-" or
+    // ">&-"), so that no file or pipe that quor-run opens takes the number of one: its own output
+    // and the library's would land there. Called first of all.
+    static void openMissingStandardDescriptors()
+    {
+        for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) {
+                // The lowest free number: this one, as those below it are open.
+                const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+                if (opened >= 0 && opened != descriptor) {
+                    close(opened);
+                }
+            }
+        }
+    }
+
     // Makes standard output line-buffered, so that no line of it waits in a buffer; called
     // before anything is printed.
     static void lineBufferStandardOutput() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }

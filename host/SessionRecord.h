@@ -7,18 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CallAnswer.h"
 #include "CountedText.h"
 #include "JsonTextWriter.h"
-#include "OutputCapture.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -87,9 +82,9 @@ public:
                                                                     : PhaseOutcome::ok;
     }
 
-    // Writes every message of the session to the file, as the library writes its session log
-    // (a JSON array indented by 4, then a line end). Empty when written; otherwise why not.
-    std::string writeLogFile(const std::string& path) const
+    // The text of the session log file: every message of the session, as the library writes its
+    // session log (a JSON array indented by 4, then a line end).
+    std::string logFileText() const
     {
         JsonTextWriter json(4);
         json.beginArray();
@@ -97,18 +92,7 @@ public:
             message.writeLogEntry(json);
         }
         json.endArray();
-        // Not blocking: a named pipe that nobody reads is a file that cannot be written.
-        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-        if (descriptor < 0) {
-            return std::strerror(errno);
-        }
-        const bool written =
-            OutputCapture::writeAll(descriptor, json.text()) && OutputCapture::writeAll(descriptor, "\n");
-        const int writeError = errno;
-        if (close(descriptor) != 0 || !written) {
-            return std::strerror(written ? errno : writeError);
-        }
-        return "";
+        return json.text() + "\n";
     }
 
     // A failure of quor-run itself (an argument, a folder or a log file that cannot be used).
