@@ -16,6 +16,7 @@
 
 #include "CallMessageMerger.h"
 #include "EngineOutputParser.h"
+#include "JsonTextWriter.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -51,8 +52,8 @@ public:
         return placeCompleteBlocks();
     }
 
-    // After the call: the rest of what it wrote, and the entries of the session log that it
-    // handed out but did not print (the last ones, as their printed lines are read in order).
+    // After the call: the rest of what it wrote, and the entries of the session log that its
+    // answer handed out but that it did not print (see unprintedEntries).
     std::vector<SessionMessage> lastMessages(const std::vector<SessionMessage>& logEntries)
     {
         readCapture();
@@ -64,8 +65,8 @@ public:
         printed_.parser.closeOpenBlock();
         runtime_.parser.closeOpenBlock();
         std::vector<SessionMessage> messages = placeCompleteBlocks();
-        for (std::size_t entry = printed_.parser.logLinesTaken(); entry < logEntries.size(); ++entry) {
-            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {logEntries[entry]}});
+        for (const SessionMessage& entry : unprintedEntries(logEntries)) {
+            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {entry}});
         }
         for (SessionMessage& message : merger_.takeShownMessages()) {
             messages.push_back(std::move(message));
@@ -74,6 +75,48 @@ public:
     }
 
 private:
+    // The entries of the answer's log that the call did not print. The answer hands out the
+    // entries in the order printed, each printed one as its printed line gives it (its text made
+    // valid UTF-8): an entry is printed when it is the next printed entry that is the same, or a
+    // later one (the printed lines of entries that the answer left out lie between). An answer
+    // may hold entries that were never printed, anywhere: the library's answer when no memory is
+    // left to build one holds only its ERROR "Out of memory".
+    std::vector<SessionMessage> unprintedEntries(const std::vector<SessionMessage>& logEntries) const
+    {
+        std::vector<SessionMessage> unprinted;
+        std::size_t next = 0;
+        for (const SessionMessage& entry : logEntries) {
+            std::size_t found = next;
+            while (found < printedEntries_.size() && !sameLogEntry(printedEntries_[found], entry)) {
+                ++found;
+            }
+            if (found == printedEntries_.size()) {
+                unprinted.push_back(entry);
+            } else {
+                next = found + 1;
+            }
+        }
+        return unprinted;
+    }
+
+    // Whether the printed entry is the answered one: its text the same, or the same once its
+    // bytes that are not valid UTF-8 are replaced as the session log replaces them.
+    static bool sameLogEntry(const SessionMessage& printed, const SessionMessage& answered)
+    {
+        if (printed.severity != answered.severity || printed.module != answered.module ||
+            printed.time != answered.time) {
+            return false;
+        }
+        return printed.text == answered.text || jsonText(printed.text) == jsonText(answered.text);
+    }
+
+    static std::string jsonText(const std::string& text)
+    {
+        JsonTextWriter json(-1);
+        json.value(text);
+        return json.text();
+    }
+
     struct Source {
         EngineOutputParser parser;
         Clock::time_point lastGrowth = Clock::now();
@@ -116,6 +159,9 @@ private:
     {
         merger_.addRuntimeBlocks(runtime_.parser.takeCompleteBlocks());
         for (const OutputBlock& block : printed_.parser.takeCompleteBlocks()) {
+            if (block.kind == OutputBlock::Kind::logEntry) {
+                printedEntries_.push_back(block.messages.front());
+            }
             // The message that the copy copies was written in full before it.
             if (CallMessageMerger::mayBeCopy(block) && runtime_.parser.hasOpenBlock()) {
                 runtime_.parser.closeOpenBlock();
@@ -135,6 +181,8 @@ private:
     Source printed_;
     Source runtime_;
     CallMessageMerger merger_;
+    // The entries of the session log that the call printed, in order.
+    std::vector<SessionMessage> printedEntries_;
 };
 
 }  // namespace quorrun

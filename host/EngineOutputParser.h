@@ -103,9 +103,6 @@ public:
         return taken;
     }
 
-    // How many printed messages of the session log were read.
-    std::size_t logLinesTaken() const { return logLinesTaken_; }
-
 private:
     static const std::string& descriptionNotice()
     {
@@ -181,7 +178,6 @@ private:
         if (!OutputLineForms::sessionLogLine(line, message.severity, message.module, message.time, message.text)) {
             return false;
         }
-        ++logLinesTaken_;
         addBlock(OutputBlock::Kind::logEntry, message);
         continueLogText("");
         return true;
@@ -291,7 +287,6 @@ private:
     static constexpr const char* INDENT = "   ";
 
     std::vector<OutputBlock> blocks_;
-    std::size_t logLinesTaken_ = 0;
     std::string lastEngineModule_ = UNNAMED_ENGINE_MODULE;
     bool inGroup_ = false;
     bool inDescriptionCopies_ = false;

@@ -73,6 +73,7 @@ public:
             return PhaseOutcome::failed;
         }
         if (!answer.success) {
+            ++failedCalls_;
             return PhaseOutcome::failed;
         }
         if (errors() > before.errors) {
@@ -113,8 +114,8 @@ public:
     int conflicts() const { return conflicts_; }
     int entriesNotExecuted() const { return entriesNotExecuted_; }
     int reportFilesNotCreated() const { return reportFilesNotCreated_; }
-    // Errors, or results lost: quor-run's exit status is 1.
-    bool failed() const { return errors() > 0 || reportFilesNotCreated_ > 0; }
+    // Errors, a call that failed, or results lost: quor-run's exit status is 1.
+    bool failed() const { return errors() > 0 || failedCalls_ > 0 || reportFilesNotCreated_ > 0; }
 
     // Whether the library said that it could not write the output timeline file (its path as
     // quor-run gave it) whole.
@@ -255,6 +256,7 @@ private:
     int entriesNotExecuted_ = 0;
     int reportFilesNotCreated_ = 0;
     int engineMessagesNotShown_ = 0;
+    int failedCalls_ = 0;
     bool outOfMemory_ = false;
     // Each file once, also when the library names it more than once.
     std::set<std::string> reportFilesNotWrittenWhole_;

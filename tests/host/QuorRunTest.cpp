@@ -1199,6 +1199,66 @@ TEST_F(QuorRunTest, MemoryThatRunsOutForGood)
     EXPECT_GE(runsOutOfMemory, 10);
 }
 
+// Memory that runs out while the library builds the answer of sgi_executeTimeline, one allocation
+// failing (each eighth of those made while the library writes the answer's log, and the first
+// ten), on the demo and on the demo with three undefined actions: the library answers failure
+// with the one ERROR "Out of memory", which quor-run shows, logs and counts once beside the errors
+// that the call printed before, and the run ends with 1. quor-run took from the answer only the
+// entries past as many as the call had printed, so that it showed no ERROR, counted none, and
+// ended the demo with 0. Runs without quor-run's second thread (a stack limit of a terabyte leaves
+// no room for it), so that the allocations are numbered alike in every run.
+TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheAnswerIsBuilt)
+{
+    const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    const auto runFailing = [&](const std::string& failing, bool undefinedActions) {
+        freshScenario();
+        if (undefinedActions) {
+            undefineThreeActions(scenario());
+        }
+        std::vector<std::string> arguments = this->arguments();
+        arguments.insert(arguments.begin(), failing);
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, noSecondThread,
+                                        QUOR_RUN_FAILING_ALLOCATIONS_PATH);
+        EXPECT_TRUE(child.started());
+        const int status = child.wait(std::chrono::seconds(120));
+        out_ = fileContents(outFile);
+        err_ = fileContents(errFile);
+        return status;
+    };
+    const struct {
+        bool undefinedActions;
+        int usualStatus;
+        std::string usualCounts;
+        std::string countsOutOfMemory;
+    } cases[] = {
+        {false, 0, "0 errors, 0 warnings, 0 conflicts", "1 error, 0 warnings, 0 conflicts"},
+        {true, 1, "3 errors, 1 warning, 0 conflicts, 7 timeline entries not executed",
+         "4 errors, 1 warning, 0 conflicts, 7 timeline entries not executed"},
+    };
+    for (const auto& testCase : cases) {
+        const std::string notedFile = (fs::path(folder_).parent_path() / "answer_allocations.txt").string();
+        const std::string noting = "inside:_ZNK13ReportHandler14writeCollectedER14JsonTextWriter:" + notedFile;
+        ASSERT_EQ(runFailing(noting, testCase.undefinedActions), testCase.usualStatus) << err_;
+        ASSERT_EQ(lastLineOf(out_), summary(testCase.usualCounts));
+        std::vector<long> noted;
+        std::ifstream notedNumbers(notedFile);
+        for (long number = 0; notedNumbers >> number;) {
+            noted.push_back(number);
+        }
+        ASSERT_GT(noted.size(), 10u);
+        for (std::size_t index = 0; index < noted.size(); index += index < 10 ? 1 : 8) {
+            const std::string failing = std::to_string(noted[index]) + "+1";
+            EXPECT_EQ(runFailing(failing, testCase.undefinedActions), 1) << failing;
+            EXPECT_EQ(linesHolding(linesOf(out_), "[ERROR]   <SKIFF>  Out of memory "), 1) << failing << "\n" << out_;
+            EXPECT_EQ(linesHolding(linesOf(out_), "[2/5] execute timeline: failed"), 1) << failing << "\n" << out_;
+            EXPECT_EQ(lastLineOf(out_), summary(testCase.countsOutOfMemory)) << failing;
+            EXPECT_EQ(linesHolding(loggedLines(), "Out of memory"), 1) << failing;
+        }
+    }
+}
+
 // Under a tight limit of the address space (ulimit -v) quor-run ends with exit status 1 and no
 // signal, however tight: the library says "Out of memory" in its answer, quor-run says
 // "quor-run: out of memory" once when it ran out itself (its second thread, building a message
