@@ -143,11 +143,10 @@ private:
     template <typename LibraryCall>
     CallAnswer callLibrary(LibraryCall libraryCall)
     {
-        const auto readCapture = [](std::size_t offset, std::string& text) {
-            return OutputCapture::readFrom(offset, text);
-        };
-        CallOutputReader reader(readCapture, [this] { return runtimeErrorFile_.takeNewLines(); });
-        OutputCapture::begin();
+        const OutputCapture::TakeRuntimeLines takeRuntimeLines = [this] { return runtimeErrorFile_.takeNewLines(); };
+        CallOutputReader reader(
+            [&takeRuntimeLines](std::size_t offset) { return OutputCapture::takeWrites(offset, takeRuntimeLines); });
+        OutputCapture::begin(takeRuntimeLines);
         CallWatcher::follow(reader, record_);
         CallAnswer answer;
         try {
