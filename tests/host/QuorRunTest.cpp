@@ -16,6 +16,7 @@
 #include "AddressSanitizerBuild.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
+#include "ScenarioGenerator.h"
 #include "ScratchDirectory.h"
 
 namespace {
@@ -1142,6 +1143,40 @@ void undefineThreeActions(const fs::path& scenario)
 {
     for (const char* action : {"CAM * CAM_ON", "SPEC * SPEC_ON", "MAG * MAG_ON"}) {
         replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", std::string(action) + "\n", std::string(action) + "X\n");
+    }
+}
+
+// The same scenario run again gives the same bytes on standard output and in session_log.json:
+// the messages come in the order the library wrote them, not in the order in which quor-run's
+// looks happened to read them. The executor's warnings of a run came after the count of
+// conflicts and "Simulation Finished" in about a third of the runs of generated scenarios (these
+// seeds among them), before them in the others. The demo with three undefined actions mixes the
+// input reader's messages with their copies.
+TEST_F(QuorRunTest, SameScenarioGivesTheSameBytes)
+{
+    const int runs = 4;
+    for (const int seed : {0, 1, 14, 15, 20}) {
+        std::string firstOutput;
+        std::string firstLog;
+        for (int attempt = 0; attempt < runs; ++attempt) {
+            freshScenario();
+            if (seed == 0) {
+                undefineThreeActions(scenario());
+            } else {
+                fs::remove_all(scenario());
+                ScenarioGenerator(seed).write(scenario());
+            }
+            const int status = run();
+            ASSERT_TRUE(status == 0 || status == 1) << seed << "\n" << out_ << err_;
+            const std::string log = fileContents((output() / "session_log.json").string());
+            if (attempt == 0) {
+                firstOutput = out_;
+                firstLog = log;
+                continue;
+            }
+            EXPECT_EQ(out_, firstOutput) << "seed " << seed << ", run " << attempt;
+            EXPECT_EQ(log, firstLog) << "seed " << seed << ", run " << attempt;
+        }
     }
 }
 
