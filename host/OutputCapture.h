@@ -52,10 +52,6 @@ public:
         }
     }
 
-    // Makes standard output line-buffered, so that no line of it waits in a buffer; called
-    // before anything is printed.
-    static void lineBufferStandardOutput() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
-
     // Keeps the real standard output and error aside, then makes the capture file (a temporary
     // file without a name). Empty when ready; otherwise why not: without its copies of standard
     // output and error (no descriptor left), quor-run would lose its own lines in the capture.

@@ -247,7 +247,6 @@ int main(int argc, char** argv)
     try {
         quorrun::OutputCapture::openMissingStandardDescriptors();
         quorrun::CallWatcher::start();
-        quorrun::OutputCapture::lineBufferStandardOutput();
         status = quorRunMain(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {
         quorrun::CallWatcher::printOutOfMemory();
