@@ -1,7 +1,7 @@
 // What quor-run reads of one call of the library: the input up to its first NUL byte is what the
 // call prints, the rest what it adds to the runtime error file. Both come in pieces (of a size
-// that the input's first byte gives, the runtime error file's in whole lines), one piece each at
-// looks a third of a second apart, so that lines and messages are cut at any point and some
+// that the input's first byte gives, the runtime error file's in whole lines, each at the place
+// that the printed part had reached), one piece each at looks a third of a second apart, so that lines and messages are cut at any point and some
 // wait past the quiet time; after the call, entries of the session log that it did not print
 // (as many as the first byte gives, with texts of what it printed) come with the rest. Each
 // message is kept in a session record and printed, and the record's summary made.
@@ -10,46 +10,47 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../host/CallOutputReader.h"
+#include "../host/CallWrites.h"
 #include "../host/SessionRecord.h"
 
 namespace {
 
-// The input's part for one source, of which the call writes one more piece at each look.
-class PiecewiseSource {
+// The call's writes from the input, of which the call writes one more piece of each part at
+// each look; the runtime error file's lines come in whole lines, each group at the place in the
+// capture that the printed part had reached when it was written.
+class PiecewiseCall {
 public:
-    PiecewiseSource(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
-
-    // What the call printed from the offset on, as the capture gives it.
-    std::size_t readFrom(std::size_t offset, std::string& text)
+    PiecewiseCall(std::string printed, std::string runtime, std::size_t piece)
+        : printed_(std::move(printed)), runtime_(std::move(runtime)), piece_(piece)
     {
-        writeNextPiece();
-        const std::size_t from = std::min(offset, written_);
-        text.append(text_, from, written_ - from);
-        return written_;
     }
 
-    // The whole lines that the call added, as the runtime error file gives them.
-    std::string takeWholeLines()
+    quorrun::CallWrites takeWrites(std::size_t offset)
     {
-        writeNextPiece();
-        const std::size_t end = written_ > taken_ ? text_.rfind('\n', written_ - 1) : std::string::npos;
-        if (end == std::string::npos || end < taken_) {
-            return "";
+        quorrun::CallWrites writes;
+        const std::size_t runtimeWritten = std::min(runtime_.size(), runtimeWritten_ + piece_);
+        const std::size_t end = runtimeWritten > taken_ ? runtime_.rfind('\n', runtimeWritten - 1) : std::string::npos;
+        if (end != std::string::npos && end >= taken_) {
+            writes.runtime.push_back({printedWritten_, runtime_.substr(taken_, end + 1 - taken_)});
+            taken_ = end + 1;
         }
-        const std::string lines = text_.substr(taken_, end + 1 - taken_);
-        taken_ = end + 1;
-        return lines;
+        runtimeWritten_ = runtimeWritten;
+        printedWritten_ = std::min(printed_.size(), printedWritten_ + piece_);
+        const std::size_t from = std::min(offset, printedWritten_);
+        writes.printed = printed_.substr(from, printedWritten_ - from);
+        return writes;
     }
 
 private:
-    void writeNextPiece() { written_ = std::min(text_.size(), written_ + piece_); }
-
-    std::string text_;
+    std::string printed_;
+    std::string runtime_;
     std::size_t piece_;
-    std::size_t written_ = 0;
+    std::size_t printedWritten_ = 0;
+    std::size_t runtimeWritten_ = 0;
     std::size_t taken_ = 0;
 };
 
@@ -61,11 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::size_t split = std::min(input.find('\0'), input.size());
     const unsigned choice = size > 0 ? data[0] : 0;
     const std::size_t piece = 1 + choice % 97;
-    PiecewiseSource printed(input.substr(0, split), piece);
-    PiecewiseSource runtime(split < size ? input.substr(split + 1) : std::string(), piece);
-    quorrun::CallOutputReader reader(
-        [&printed](std::size_t offset, std::string& text) { return printed.readFrom(offset, text); },
-        [&runtime] { return runtime.takeWholeLines(); });
+    PiecewiseCall call(input.substr(0, split), split < size ? input.substr(split + 1) : std::string(), piece);
+    quorrun::CallOutputReader reader([&call](std::size_t offset) { return call.takeWrites(offset); });
 
     quorrun::SessionRecord record;
     std::string shown;

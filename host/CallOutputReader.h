@@ -1,21 +1,30 @@
 // What one call of the library writes, read while the call runs: the lines it prints (from the
 // capture, see OutputCapture) and those it adds to the runtime error file (see RuntimeErrorFile),
-// into the call's messages, each once and in order (see EngineOutputParser and CallMessageMerger).
+// into the call's messages, each once and in the order the library wrote them (see
+// EngineOutputParser and CallMessageMerger).
 //
-// Each look reads the capture first, then the runtime error file: since the engine writes a
-// message before the library prints its copy, the file then holds every message whose copy the
-// capture holds.
+// The lines of both come in the order written (see CallWrites): the runtime error file's lines of
+// each group before the printed line that starts at the group's place in the capture or after
+// it. A message begins where its first line comes; the messages go out in that order once
+// complete, and one that a later line may still extend holds up those after it. A printed line
+// ends the runtime error file's message under way, which the engine writes whole before the
+// library prints anything after it. So the order depends only on what the library wrote, not on
+// when quor-run looks.
 #ifndef QUOR_RUN_CALL_OUTPUT_READER_H
 #define QUOR_RUN_CALL_OUTPUT_READER_H
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CallMessageMerger.h"
+#include "CallWrites.h"
 #include "EngineOutputParser.h"
+#include "JsonTextWriter.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -28,21 +37,15 @@ public:
     // has written nothing more for this long; the lines of one message come within far less.
     static constexpr std::chrono::milliseconds QUIET_TIME{1000};
 
-    // Appends what the call printed from the offset on to the text; answers the offset after it.
-    using ReadPrinted = std::function<std::size_t(std::size_t offset, std::string& text)>;
-    // The whole lines that the call added to the runtime error file since the last time.
-    using TakeRuntimeLines = std::function<std::string()>;
+    // What the call wrote since the offset of the capture, in order.
+    using TakeWrites = std::function<CallWrites(std::size_t captureOffset)>;
 
-    CallOutputReader(ReadPrinted readPrinted, TakeRuntimeLines takeRuntimeLines)
-        : readPrinted_(std::move(readPrinted)), takeRuntimeLines_(std::move(takeRuntimeLines))
-    {
-    }
+    explicit CallOutputReader(TakeWrites takeWrites) : takeWrites_(std::move(takeWrites)) {}
 
     // The messages that the call added since the last look.
     std::vector<SessionMessage> newMessages(Clock::time_point now)
     {
-        printed_.lastGrowth = readCapture() ? now : printed_.lastGrowth;
-        runtime_.lastGrowth = readRuntimeErrorFile() ? now : runtime_.lastGrowth;
+        readWrites(now);
         for (Source* source : {&printed_, &runtime_}) {
             if (now - source->lastGrowth >= QUIET_TIME) {
                 source->parser.closeQuietBlock();
@@ -51,21 +54,22 @@ public:
         return placeCompleteBlocks();
     }
 
-    // After the call: the rest of what it wrote, and the entries of the session log that it
-    // handed out but did not print (the last ones, as their printed lines are read in order).
+    // After the call: the rest of what it wrote, and the entries of the session log that its
+    // answer handed out but that it did not print (see unprintedEntries).
     std::vector<SessionMessage> lastMessages(const std::vector<SessionMessage>& logEntries)
     {
-        readCapture();
-        if (!partialLine_.empty()) {
-            printed_.parser.takeLine(partialLine_);
-            partialLine_.clear();
+        readWrites(Clock::now());
+        if (!unreadPrinted_.empty()) {
+            takePrintedLine(unreadPrinted_);
+            unreadStart_ += unreadPrinted_.size();
+            unreadPrinted_.clear();
         }
-        readRuntimeErrorFile();
+        takeRuntimeLinesBefore(std::string::npos);
         printed_.parser.closeOpenBlock();
         runtime_.parser.closeOpenBlock();
         std::vector<SessionMessage> messages = placeCompleteBlocks();
-        for (std::size_t entry = printed_.parser.logLinesTaken(); entry < logEntries.size(); ++entry) {
-            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {logEntries[entry]}});
+        for (const SessionMessage& entry : unprintedEntries(logEntries)) {
+            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {entry}});
         }
         for (SessionMessage& message : merger_.takeShownMessages()) {
             messages.push_back(std::move(message));
@@ -74,67 +78,144 @@ public:
     }
 
 private:
+    // The entries of the answer's log that the call did not print. The answer hands out the
+    // entries in the order printed, each printed one as its printed line gives it (its text made
+    // valid UTF-8): an entry is printed when it is the next printed entry that is the same, or a
+    // later one (the printed lines of entries that the answer left out lie between). An answer
+    // may hold entries that were never printed, anywhere: the library's answer when no memory is
+    // left to build one holds only its ERROR "Out of memory".
+    std::vector<SessionMessage> unprintedEntries(const std::vector<SessionMessage>& logEntries) const
+    {
+        std::vector<SessionMessage> unprinted;
+        std::size_t next = 0;
+        for (const SessionMessage& entry : logEntries) {
+            std::size_t found = next;
+            while (found < printedEntries_.size() && !sameLogEntry(printedEntries_[found], entry)) {
+                ++found;
+            }
+            if (found == printedEntries_.size()) {
+                unprinted.push_back(entry);
+            } else {
+                next = found + 1;
+            }
+        }
+        return unprinted;
+    }
+
+    // Whether the printed entry is the answered one: its text the same, or the same once its
+    // bytes that are not valid UTF-8 are replaced as the session log replaces them.
+    static bool sameLogEntry(const SessionMessage& printed, const SessionMessage& answered)
+    {
+        if (printed.severity != answered.severity || printed.module != answered.module ||
+            printed.time != answered.time) {
+            return false;
+        }
+        return printed.text == answered.text || jsonText(printed.text) == jsonText(answered.text);
+    }
+
+    static std::string jsonText(const std::string& text)
+    {
+        JsonTextWriter json(-1);
+        json.value(text);
+        return json.text();
+    }
+
     struct Source {
         EngineOutputParser parser;
         Clock::time_point lastGrowth = Clock::now();
+        // The complete blocks not placed yet, in order.
+        std::deque<OutputBlock> blocks;
     };
 
-    // Gives the parser each whole line of the text, the first line end searched from the
-    // position on; answers where the rest after the last whole line starts.
-    static std::size_t takeWholeLines(const std::string& text, std::size_t searchFrom, EngineOutputParser& parser)
+    // Takes what the call wrote since the last time and gives its whole lines to the parsers in
+    // the order written.
+    void readWrites(Clock::time_point now)
     {
+        CallWrites writes = takeWrites_(unreadStart_ + unreadPrinted_.size());
+        printed_.lastGrowth = writes.printed.empty() ? printed_.lastGrowth : now;
+        runtime_.lastGrowth = writes.runtime.empty() ? runtime_.lastGrowth : now;
+        for (RuntimeLines& lines : writes.runtime) {
+            runtimeLines_.push_back(std::move(lines));
+        }
+        unreadPrinted_ += writes.printed;
         std::size_t lineStart = 0;
-        for (std::size_t lineEnd = text.find('\n', searchFrom); lineEnd != std::string::npos;
-             lineEnd = text.find('\n', lineStart)) {
-            parser.takeLine(text.substr(lineStart, lineEnd - lineStart));
+        for (std::size_t lineEnd = unreadPrinted_.find('\n'); lineEnd != std::string::npos;
+             lineEnd = unreadPrinted_.find('\n', lineStart)) {
+            takeRuntimeLinesBefore(unreadStart_ + lineStart);
+            takePrintedLine(unreadPrinted_.substr(lineStart, lineEnd - lineStart));
             lineStart = lineEnd + 1;
         }
-        return lineStart;
+        unreadPrinted_.erase(0, lineStart);
+        unreadStart_ += lineStart;
+        takeRuntimeLinesBefore(unreadStart_);
     }
 
-    // The whole lines that the capture gained; true when it gained anything.
-    bool readCapture()
+    // The runtime error file's lines written before the printed line that starts at the offset.
+    void takeRuntimeLinesBefore(std::size_t captureOffset)
     {
-        const std::size_t known = partialLine_.size();
-        const std::size_t offset = readPrinted_(captureOffset_, partialLine_);
-        const bool grew = offset != captureOffset_;
-        captureOffset_ = offset;
-        partialLine_.erase(0, takeWholeLines(partialLine_, known, printed_.parser));
-        return grew;
+        while (!runtimeLines_.empty() && runtimeLines_.front().capturePosition <= captureOffset) {
+            const std::string& lines = runtimeLines_.front().lines;
+            std::size_t lineStart = 0;
+            for (std::size_t lineEnd = lines.find('\n'); lineEnd != std::string::npos;
+                 lineEnd = lines.find('\n', lineStart)) {
+                runtime_.parser.takeLine(lines.substr(lineStart, lineEnd - lineStart), linesTaken_++);
+                lineStart = lineEnd + 1;
+            }
+            runtimeLines_.pop_front();
+        }
     }
 
-    bool readRuntimeErrorFile()
+    void takePrintedLine(const std::string& line)
     {
-        const std::string lines = takeRuntimeLines_();
-        takeWholeLines(lines, 0, runtime_.parser);
-        return !lines.empty();
+        runtime_.parser.closeOpenBlock();
+        printed_.parser.takeLine(line, linesTaken_++);
     }
 
-    // The complete printed blocks in order, each runtime error file message where its copy is
-    // or after them.
+    // The complete blocks of both sources in the order of their first lines, up to the first
+    // block under way.
     std::vector<SessionMessage> placeCompleteBlocks()
     {
-        merger_.addRuntimeBlocks(runtime_.parser.takeCompleteBlocks());
-        for (const OutputBlock& block : printed_.parser.takeCompleteBlocks()) {
-            // The message that the copy copies was written in full before it.
-            if (CallMessageMerger::mayBeCopy(block) && runtime_.parser.hasOpenBlock()) {
-                runtime_.parser.closeOpenBlock();
-                merger_.addRuntimeBlocks(runtime_.parser.takeCompleteBlocks());
+        for (Source* source : {&printed_, &runtime_}) {
+            for (OutputBlock& block : source->parser.takeCompleteBlocks()) {
+                source->blocks.push_back(std::move(block));
+            }
+        }
+        const std::size_t firstOpen =
+            std::min(printed_.parser.openBlockPosition(), runtime_.parser.openBlockPosition());
+        for (;;) {
+            Source* next = nullptr;
+            for (Source* source : {&printed_, &runtime_}) {
+                if (!source->blocks.empty() && source->blocks.front().position < firstOpen &&
+                    (next == nullptr || source->blocks.front().position < next->blocks.front().position)) {
+                    next = source;
+                }
+            }
+            if (next == nullptr) {
+                break;
+            }
+            const OutputBlock& block = next->blocks.front();
+            if (next == &printed_ && block.kind == OutputBlock::Kind::logEntry) {
+                printedEntries_.push_back(block.messages.front());
             }
             merger_.take(block);
+            next->blocks.pop_front();
         }
-        merger_.placeRuntimeBlocks();
         return merger_.takeShownMessages();
     }
 
-    ReadPrinted readPrinted_;
-    TakeRuntimeLines takeRuntimeLines_;
-    std::size_t captureOffset_ = 0;
-    // What the capture holds after its last whole line.
-    std::string partialLine_;
+    TakeWrites takeWrites_;
+    // What the capture holds after its last whole line taken, and where that starts.
+    std::string unreadPrinted_;
+    std::size_t unreadStart_ = 0;
+    // The runtime error file's lines not given to the parser yet, in order.
+    std::deque<RuntimeLines> runtimeLines_;
+    // How many lines of both sources the parsers took.
+    std::size_t linesTaken_ = 0;
     Source printed_;
     Source runtime_;
     CallMessageMerger merger_;
+    // The entries of the session log that the call printed, in order.
+    std::vector<SessionMessage> printedEntries_;
 };
 
 }  // namespace quorrun

@@ -3,11 +3,15 @@
 // the new messages and keeps them in the session record; after the call, quor-run takes the
 // rest. Every line that quor-run prints goes through here, so that no line is cut by another.
 //
-// SIGINT and SIGTERM are handled here too, once the thread runs: their handler only wakes this
-// thread with the stage of the run at the signal, and the thread prints what the call under way
-// wrote up to then, writes the notice of the interruption in that stage (see InterruptNotice)
-// and ends quor-run with INTERRUPTED_EXIT_STATUS. A signal that the caller set to be ignored
-// stays ignored. A reader of standard output that goes away (the same Ctrl-C ends a tee behind
+// SIGINT and SIGTERM are handled here too, once the thread runs: their handler only notes the
+// stage of the run at the first signal and wakes this thread, which prints what the call under
+// way wrote up to then, writes the notice of the interruption in that stage (see InterruptNotice)
+// and ends quor-run with INTERRUPTED_EXIT_STATUS. quor-run's main thread ends it so as well
+// wherever it takes the lock after a signal (to print a line of its own, to start a call, to
+// change a file of the run, to exit), so that no line, call or file of the run follows a signal
+// that came before, whichever thread comes first. Only a signal ends quor-run so: the pipe that
+// wakes the thread carries nothing else. A signal that the caller set to be ignored stays
+// ignored. A reader of standard output that goes away (the same Ctrl-C ends a tee behind
 // quor-run) does not end the run: SIGPIPE is ignored. Nor does a file-size limit (ulimit -f):
 // SIGXFSZ is ignored, so that a write past the limit fails as any write error does and is
 // reported. When the library ends the process during a call (a Fatal message of the engine core,
@@ -92,15 +96,52 @@ public:
     // Writes one line of quor-run on its standard output or its standard error, whole.
     static void printLine(const std::string& line)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
-        writeOutput(line + "\n");
+        {
+            const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+            writeOutput(line + "\n");
+        }
+        pauseForTests(line);
     }
 
     static void printErrorLine(const std::string& line)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
         OutputCapture::writeAll(OutputCapture::realStandardError(), line + "\n");
     }
+
+    // Changes files of the run (the action) where no interruption cuts it short: an interruption
+    // that came before ends quor-run instead, one that comes meanwhile waits for its end.
+    template <typename Action>
+    static void changeFilesUninterrupted(Action action)
+    {
+        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        action();
+    }
+
+    // The exit status of quor-run, given its status when no signal came: a signal that came
+    // before ends it with its notice and INTERRUPTED_EXIT_STATUS instead.
+    static int exitStatus(int status)
+    {
+        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        return status;
+    }
+
+    // The point of quor-run's course that a test build (QUOR_TEST_HOOKS) may pause at: a line
+    // that quor-run has just printed, or OPENED_SESSION_LOG. The host's tests ask for a pause at
+    // one point with the environment variable QUOR_RUN_TEST_PAUSE_AT; quor-run then waits there
+    // until SIGINT or SIGTERM has come, so that a test interrupts it at that point of its course
+    // whatever the timing. Without the test hooks there is no such pause.
+    static void pauseForTests([[maybe_unused]] const std::string& point)
+    {
+#ifdef QUOR_TEST_HOOKS
+        const char* pausePoint = std::getenv("QUOR_RUN_TEST_PAUSE_AT");
+        while (pausePoint != nullptr && point == pausePoint && state().interruptedStage.load() == NOT_INTERRUPTED) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+#endif
+    }
+
+    static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
 
     // Why standard output did not take all that quor-run wrote there (errno); 0 when it did. A
     // reader that went away (quor-run | head) is no failure: the run goes on as before.
@@ -117,10 +158,12 @@ public:
         state().reportFolder = std::move(reportFolder);
     }
 
-    // The run is over: an interruption from now on cuts short only quor-run's own outputs.
-    static void endRun()
+    // The run is over, its report files in the folder (empty: none): an interruption from now on
+    // cuts short only quor-run's own outputs.
+    static void endRun(const std::string& reportFolder)
     {
         const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        state().runReportFolder = reportFolder;
         state().stage = RunStage::finishing;
     }
 
@@ -128,7 +171,7 @@ public:
     // kept in the record as they come.
     static void follow(CallOutputReader& reader, SessionRecord& record)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
         state().reader = &reader;
         state().record = &record;
         RunStage starting = RunStage::starting;
@@ -146,7 +189,7 @@ public:
     // quor-run ran out of memory outside a call: counted in the record and said once.
     static void noteOutOfMemory(SessionRecord& record)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
         record.countOutOfMemory();
         printOutOfMemory();
     }
@@ -162,6 +205,8 @@ public:
     }
 
 private:
+    static constexpr int NOT_INTERRUPTED = -1;
+
     struct State {
         std::timed_mutex mutex;
         int wakePipe[2] = {-1, -1};
@@ -170,7 +215,11 @@ private:
         SessionRecord* record = nullptr;
         // Read by the signal handler.
         std::atomic<RunStage> stage{RunStage::starting};
+        // Set by the signal handler: the stage at the first signal.
+        std::atomic<int> interruptedStage{NOT_INTERRUPTED};
+        // The folder of the report files while the run goes on, and once it is over.
         std::function<std::string(RunStage)> reportFolder;
+        std::string runReportFolder;
         // The first error of standard output.
         int outputError = 0;
     };
@@ -197,11 +246,13 @@ private:
         }
     }
 
-    // The signal handler: wakes the thread with the stage.
+    // The signal handler: notes the stage at the first signal and wakes the thread.
     static void wake(int)
     {
         const int savedError = errno;
-        const unsigned char byte = static_cast<unsigned char>(state().stage.load());
+        int notInterrupted = NOT_INTERRUPTED;
+        state().interruptedStage.compare_exchange_strong(notInterrupted, static_cast<int>(state().stage.load()));
+        const unsigned char byte = 1;
         [[maybe_unused]] const ssize_t written = write(state().wakePipe[1], &byte, 1);
         errno = savedError;
     }
@@ -211,26 +262,42 @@ private:
         State& watcher = state();
         for (;;) {
             pollfd wakeUp{watcher.wakePipe[0], POLLIN, 0};
-            unsigned char stage = 0;
+            unsigned char bytes[16];
             const int lookInterval = static_cast<int>(LOOK_INTERVAL.count());
-            if (poll(&wakeUp, 1, lookInterval) > 0 && read(watcher.wakePipe[0], &stage, 1) == 1) {
-                endInterrupted(static_cast<RunStage>(stage));
+            if (poll(&wakeUp, 1, lookInterval) > 0) {
+                [[maybe_unused]] const ssize_t count = read(watcher.wakePipe[0], bytes, sizeof bytes);
             }
-            const std::lock_guard<std::timed_mutex> lock(watcher.mutex);
+            const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
             if (watcher.reader != nullptr) {
                 printAndKeep([&watcher] { return watcher.reader->newMessages(CallOutputReader::Clock::now()); });
             }
         }
     }
 
-    // Prints what the call under way wrote up to now, then the notice, and ends quor-run.
-    [[noreturn]] static void endInterrupted(RunStage stage)
+    // The lock, taken; when a signal has come, quor-run ends interrupted instead.
+    static std::timed_mutex& lockedUninterrupted()
+    {
+        state().mutex.lock();
+        endIfInterrupted();
+        return state().mutex;
+    }
+
+    // With the lock held: when a signal has come, prints what the call under way wrote up to now,
+    // then the notice, and ends quor-run.
+    static void endIfInterrupted()
     {
         State& watcher = state();
-        watcher.mutex.lock();
+        const int interruptedStage = watcher.interruptedStage.load();
+        if (interruptedStage == NOT_INTERRUPTED) {
+            return;
+        }
+        const RunStage stage = static_cast<RunStage>(interruptedStage);
         finishCall({});
         try {
-            const std::string folder = watcher.reportFolder ? watcher.reportFolder(stage) : std::string();
+            std::string folder = watcher.runReportFolder;
+            if (stage != RunStage::finishing) {
+                folder = watcher.reportFolder ? watcher.reportFolder(stage) : std::string();
+            }
             OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNotice(stage, folder) + "\n");
         } catch (const std::exception&) {
             // No memory left to name the folder: the notice without it.
@@ -240,7 +307,8 @@ private:
     }
 
     // The library ends the process during a call: what it wrote reaches the capture, then the
-    // real standard output. Not on this thread, which may hold the lock.
+    // real standard output. Not on this thread, which may hold the lock. A signal that came
+    // before still ends quor-run interrupted.
     static void finishCallAtExit()
     {
         State& watcher = state();
@@ -249,6 +317,7 @@ private:
         }
         OutputCapture::flushStandardStreams();
         finishCall({});
+        endIfInterrupted();
         watcher.mutex.unlock();
     }
 

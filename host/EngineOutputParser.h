@@ -42,6 +42,8 @@ struct OutputBlock {
     };
     Kind kind;
     std::vector<SessionMessage> messages;
+    // Where its first line comes among the lines of the call (see EngineOutputParser::takeLine).
+    std::size_t position = 0;
 };
 
 class EngineOutputParser {
@@ -51,32 +53,22 @@ public:
     static constexpr const char* DESCRIPTION_READER_MODULE = "DescriptionReader";
     static constexpr const char* INSTRUMENT_SIMULATOR_MODULE = "ISE";
 
-    // One whole line, without its line end.
-    void takeLine(const std::string& line)
+    // One whole line, without its line end, at the position among the lines of the call: a
+    // block takes the position of its first line.
+    void takeLine(const std::string& line, std::size_t position)
     {
-        if (logTextGoesOn_ && !startsKnownForm(line)) {
-            continueLogText(line);
-            return;
-        }
-        logTextGoesOn_ = false;
-        const bool noticeGoesOn = continuesNotice_;
-        const bool afterDescriptionCopy = inDescriptionCopies_;
-        continuesNotice_ = false;
-        inDescriptionCopies_ = false;
-        if (line.empty()) {
-            return;
-        }
-        if (line.rfind(INDENT, 0) == 0) {
-            takeIndented(line.substr(std::char_traits<char>::length(INDENT)), line);
-            return;
-        }
-        inGroup_ = false;
-        if (!takeLogLine(line) && !takeEngineHeader(line) && !takeNotice(line, noticeGoesOn)) {
-            takeOtherLine(line, afterDescriptionCopy);
-        }
+        linePosition_ = position;
+        parseLine(line);
     }
 
     bool hasOpenBlock() const { return inGroup_ || continuesNotice_ || logTextGoesOn_; }
+
+    // The position of the block under way, which a later line may still extend; npos when there
+    // is none.
+    std::size_t openBlockPosition() const
+    {
+        return hasOpenBlock() && !blocks_.empty() ? blocks_.back().position : std::string::npos;
+    }
 
     // Nothing more belongs to the block under way.
     void closeOpenBlock()
@@ -103,10 +95,32 @@ public:
         return taken;
     }
 
-    // How many printed messages of the session log were read.
-    std::size_t logLinesTaken() const { return logLinesTaken_; }
-
 private:
+    // One whole line at the position set.
+    void parseLine(const std::string& line)
+    {
+        if (logTextGoesOn_ && !startsKnownForm(line)) {
+            continueLogText(line);
+            return;
+        }
+        logTextGoesOn_ = false;
+        const bool noticeGoesOn = continuesNotice_;
+        const bool afterDescriptionCopy = inDescriptionCopies_;
+        continuesNotice_ = false;
+        inDescriptionCopies_ = false;
+        if (line.empty()) {
+            return;
+        }
+        if (line.rfind(INDENT, 0) == 0) {
+            takeIndented(line.substr(std::char_traits<char>::length(INDENT)), line);
+            return;
+        }
+        inGroup_ = false;
+        if (!takeLogLine(line) && !takeEngineHeader(line) && !takeNotice(line, noticeGoesOn)) {
+            takeOtherLine(line, afterDescriptionCopy);
+        }
+    }
+
     static const std::string& descriptionNotice()
     {
         static const std::string notice = "Invalid QUOR experiment description reader file";
@@ -168,7 +182,7 @@ private:
         if (afterDescriptionCopy && (rest.empty() || takeDescriptionCopy(rest))) {
             inDescriptionCopies_ = true;
         } else if (restStart > 0) {
-            takeLine(rest);
+            parseLine(rest);
         } else {
             addBlock(OutputBlock::Kind::notice, SessionMessage::verbatimLine(line));
         }
@@ -181,7 +195,6 @@ private:
         if (!OutputLineForms::sessionLogLine(line, message.severity, message.module, message.time, message.text)) {
             return false;
         }
-        ++logLinesTaken_;
         addBlock(OutputBlock::Kind::logEntry, message);
         continueLogText("");
         return true;
@@ -285,13 +298,13 @@ private:
 
     void addBlock(OutputBlock::Kind kind, const SessionMessage& message)
     {
-        blocks_.push_back(OutputBlock{kind, {message}});
+        blocks_.push_back(OutputBlock{kind, {message}, linePosition_});
     }
 
     static constexpr const char* INDENT = "   ";
 
     std::vector<OutputBlock> blocks_;
-    std::size_t logLinesTaken_ = 0;
+    std::size_t linePosition_ = 0;
     std::string lastEngineModule_ = UNNAMED_ENGINE_MODULE;
     bool inGroup_ = false;
     bool inDescriptionCopies_ = false;

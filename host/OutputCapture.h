@@ -2,28 +2,55 @@
 // capture file instead, which quor-run reads while the call runs (see CallOutputReader). Both
 // streams share the capture, in the order written (standard output is line-buffered for that).
 // quor-run itself writes to the real standard output and error, kept aside.
+//
+// The library's streams of standard output and error (the C streams stdout and stderr, and
+// std::cout, std::cerr and std::clog) write through quor-run: before each of their writes it takes
+// the lines that the library added to the runtime error file since, with the place in the capture
+// that the write starts at. So the order in which the library wrote the capture and the runtime
+// error file is known exactly, whenever quor-run looks at them (see CallWrites).
 #ifndef QUOR_RUN_OUTPUT_CAPTURE_H
 #define QUOR_RUN_OUTPUT_CAPTURE_H
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "CStreamBuffer.h"
+#include "CallWrites.h"
 
 namespace quorrun {
 
 class OutputCapture {
 public:
-    // Makes standard output line-buffered, so that no line of it waits in a buffer; called
-    // before anything is printed.
-    static void lineBufferStandardOutput() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
+    // Opens /dev/null on each standard descriptor that the caller left closed (a shell's "<&-" or
+    // ">&-"), so that no file or pipe that quor-run opens takes the number of one: its own output
+    // and the library's would land there. Called first of all.
+    static void openMissingStandardDescriptors()
+    {
+        for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) {
+                // The lowest free number: this one, as those below it are open.
+                const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+                if (opened >= 0 && opened != descriptor) {
+                    close(opened);
+                }
+            }
+        }
+    }
 
     // Keeps the real standard output and error aside, then makes the capture file (a temporary
     // file without a name). Empty when ready; otherwise why not: without its copies of standard
@@ -48,19 +75,55 @@ public:
             return "cannot make a temporary file " + name + ": " + std::strerror(errno);
         }
         unlink(name.c_str());
+        writeLibraryStreamsThroughQuorRun();
         return "";
     }
 
+    // The whole lines that the call added to the runtime error file since the last time.
+    using TakeRuntimeLines = std::function<std::string()>;
+
     // Sends standard output and standard error to the emptied capture, written from its start
-    // (the descriptors share one file offset).
-    static void begin()
+    // (the descriptors share one file offset); the library's streams take the runtime error
+    // file's lines with the function before each write.
+    static void begin(TakeRuntimeLines takeRuntimeLines)
     {
         flushStandardStreams();
+        const std::lock_guard<std::recursive_mutex> lock(order().mutex);
         holdsThisCall_ = ftruncate(captureDescriptor_, 0) == 0 && lseek(captureDescriptor_, 0, SEEK_SET) == 0;
         if (holdsThisCall_) {
             dup2(captureDescriptor_, STDOUT_FILENO);
             dup2(captureDescriptor_, STDERR_FILENO);
         }
+        order().runtimeLines.clear();
+        order().takeRuntimeLines = std::move(takeRuntimeLines);
+        order().outOfMemory = false;
+    }
+
+    // What the call wrote from the offset of the capture on, in order (see CallWrites); the
+    // runtime error file's lines that the library's streams did not take yet are taken with the
+    // function. std::bad_alloc when memory ran out for lines that the streams took.
+    static CallWrites takeWrites(std::size_t offset, const TakeRuntimeLines& takeRuntimeLines)
+    {
+        CallWrites writes;
+        std::size_t end = offset;
+        {
+            const std::lock_guard<std::recursive_mutex> lock(order().mutex);
+            if (order().outOfMemory) {
+                order().outOfMemory = false;
+                throw std::bad_alloc();
+            }
+            end = capturePosition();
+            std::string lines = takeRuntimeLines();
+            writes.runtime = std::move(order().runtimeLines);
+            order().runtimeLines.clear();
+            if (!lines.empty()) {
+                writes.runtime.push_back({end, std::move(lines)});
+            }
+        }
+        if (holdsThisCall_ && end > offset) {
+            readFrom(captureDescriptor_, offset, writes.printed, end - offset);
+        }
+        return writes;
     }
 
     // Gives standard output and standard error back; false when the capture could not take all
@@ -73,30 +136,30 @@ public:
         std::clearerr(stderr);
         std::cout.clear();
         std::cerr.clear();
+        const std::lock_guard<std::recursive_mutex> lock(order().mutex);
+        order().takeRuntimeLines = nullptr;
         dup2(realOutput_, STDOUT_FILENO);
         dup2(realError_, STDERR_FILENO);
         return whole;
     }
 
-    // Appends what the capture holds of the last call from the offset on to the text; answers the
-    // offset after it.
-    static std::size_t readFrom(std::size_t offset, std::string& text)
+    // Appends what the file holds from the offset on (at most the most bytes) to the text;
+    // answers the offset after it. It is read straight into the text, grown by what the file
+    // holds beyond the offset, so that no buffer takes room on a small stack (ulimit -s), nor more
+    // memory than the text needs.
+    static std::size_t readFrom(int descriptor, std::size_t offset, std::string& text,
+                                std::size_t most = std::string::npos)
     {
-        return holdsThisCall_ ? readFrom(captureDescriptor_, offset, text) : offset;
-    }
-
-    // Appends what the file holds from the offset on to the text; answers the offset after it.
-    // It is read straight into the text, grown by what the file holds beyond the offset, so that
-    // no buffer takes room on a small stack (ulimit -s), nor more memory than the text needs.
-    static std::size_t readFrom(int descriptor, std::size_t offset, std::string& text)
-    {
+        const std::size_t last = most > SIZE_MAX - offset ? SIZE_MAX : offset + most;
         for (;;) {
             struct stat status {};
-            if (fstat(descriptor, &status) != 0 || static_cast<std::size_t>(status.st_size) <= offset) {
+            if (fstat(descriptor, &status) != 0 || static_cast<std::size_t>(status.st_size) <= offset ||
+                offset >= last) {
                 return offset;
             }
             const std::size_t start = text.size();
-            const std::size_t wanted = std::min(static_cast<std::size_t>(status.st_size) - offset, READ_SIZE);
+            const std::size_t wanted =
+                std::min({static_cast<std::size_t>(status.st_size) - offset, READ_SIZE, last - offset});
             text.resize(start + wanted);
             const ssize_t count = pread(descriptor, text.data() + start, wanted, static_cast<off_t>(offset));
             text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
@@ -137,12 +200,87 @@ public:
     {
         std::cout.flush();
         std::cerr.flush();
+        std::clog.flush();
         std::fflush(stdout);
         std::fflush(stderr);
     }
 
 private:
     static constexpr std::size_t READ_SIZE = 65536;
+
+    // What orders the library's writes: the runtime error file's lines taken before them, and the
+    // streams through which they go. Made once, in storage of its own, and never released, so
+    // that the streams work while the process ends.
+    struct WriteOrder {
+        std::recursive_mutex mutex;
+        TakeRuntimeLines takeRuntimeLines;
+        std::vector<RuntimeLines> runtimeLines;
+        // Lines taken were lost for want of memory.
+        bool outOfMemory = false;
+        int descriptors[2] = {STDOUT_FILENO, STDERR_FILENO};
+        CStreamBuffer* outputBuffer = nullptr;
+        CStreamBuffer* errorBuffer = nullptr;
+    };
+
+    static WriteOrder& order()
+    {
+        alignas(WriteOrder) static unsigned char storage[sizeof(WriteOrder)];
+        static WriteOrder* const writeOrder = new (storage) WriteOrder();
+        return *writeOrder;
+    }
+
+    // The capture's offset, where the next write of the library starts.
+    static std::size_t capturePosition()
+    {
+        const off_t position = holdsThisCall_ ? lseek(captureDescriptor_, 0, SEEK_CUR) : 0;
+        return position > 0 ? static_cast<std::size_t>(position) : 0;
+    }
+
+    // The library's streams of standard output and error become streams of quor-run's (see
+    // writeStream) on the same descriptors, buffered as before: standard output by line,
+    // standard error not at all.
+    static void writeLibraryStreamsThroughQuorRun()
+    {
+        const cookie_io_functions_t functions = {nullptr, writeStream, nullptr, nullptr};
+        WriteOrder& writeOrder = order();
+        FILE* output = fopencookie(&writeOrder.descriptors[0], "w", functions);
+        FILE* error = fopencookie(&writeOrder.descriptors[1], "w", functions);
+        if (output == nullptr || error == nullptr) {
+            throw std::bad_alloc();
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::setvbuf(output, nullptr, _IOLBF, BUFSIZ);
+        std::setvbuf(error, nullptr, _IONBF, 0);
+        stdout = output;
+        stderr = error;
+        writeOrder.outputBuffer = new CStreamBuffer(output);
+        writeOrder.errorBuffer = new CStreamBuffer(error);
+        std::cout.rdbuf(writeOrder.outputBuffer);
+        std::cerr.rdbuf(writeOrder.errorBuffer);
+        std::clog.rdbuf(writeOrder.errorBuffer);
+    }
+
+    // A write of the library's stream: during a call, the runtime error file's lines taken first,
+    // with the place of the write in the capture; then the text, whole. Answers the count
+    // written, or -1 (errno telling why).
+    static ssize_t writeStream(void* cookie, const char* buffer, std::size_t size)
+    {
+        WriteOrder& writeOrder = order();
+        const std::lock_guard<std::recursive_mutex> lock(writeOrder.mutex);
+        if (writeOrder.takeRuntimeLines) {
+            try {
+                std::string lines = writeOrder.takeRuntimeLines();
+                if (!lines.empty()) {
+                    writeOrder.runtimeLines.push_back({capturePosition(), std::move(lines)});
+                }
+            } catch (const std::bad_alloc&) {
+                writeOrder.outOfMemory = true;
+            }
+        }
+        const bool written = writeAll(*static_cast<int*>(cookie), std::string_view(buffer, size));
+        return written ? static_cast<ssize_t>(size) : -1;
+    }
 
     inline static int captureDescriptor_ = -1;
     inline static int realOutput_ = -1;

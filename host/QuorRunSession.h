@@ -19,6 +19,7 @@
 #include "CountedText.h"
 #include "InterruptNotice.h"
 #include "OutputCapture.h"
+#include "OutputTextFile.h"
 #include "QuorRunArguments.h"
 #include "ReportFolderLocator.h"
 #include "RuntimeErrorFile.h"
@@ -61,20 +62,22 @@ public:
             started ? callPhase([] { return CallAnswer::read(sgi_executeTimeline()); }) : PhaseOutcome::failed;
         // The report files are complete before the phase line says so.
         reportFiles_ = reportFolderLocator_.locateAfterRun(record_);
-        CallWatcher::endRun();
+        CallWatcher::endRun(folderText(reportFiles_));
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
         const bool executed = execution != PhaseOutcome::failed;
         std::vector<std::string> libraryFiles;
         if (executed) {
             libraryFiles = {jsonPath, textPath};
-            removeEarlierFile(jsonPath);
-            removeEarlierFile(textPath);
+            CallWatcher::changeFilesUninterrupted([&] {
+                removeEarlierFile(jsonPath);
+                removeEarlierFile(textPath);
+            });
             runPhase(3, "write output timeline",
                      [&] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
         } else {
             printPhase(3, "write output timeline", "skipped");
         }
-        const bool logWritten = writeSessionLog(logPath);
+        bool logWritten = writeSessionLog(logPath);
         printPhase(4, "write log", logWritten ? "ok" : "failed");
         const std::size_t messagesBeforeClose = record_.messageCount();
         callLibrary([] {
@@ -83,7 +86,7 @@ public:
         });
         // Messages that the library's release still wrote belong in the session log as well.
         if (logWritten && record_.messageCount() != messagesBeforeClose) {
-            rewriteSessionLog(logPath);
+            logWritten = writeSessionLog(logPath);
         }
         printPhase(5, "close", "ok");
         printWritten(libraryFiles, logWritten ? logPath : "");
@@ -140,11 +143,10 @@ private:
     template <typename LibraryCall>
     CallAnswer callLibrary(LibraryCall libraryCall)
     {
-        const auto readCapture = [](std::size_t offset, std::string& text) {
-            return OutputCapture::readFrom(offset, text);
-        };
-        CallOutputReader reader(readCapture, [this] { return runtimeErrorFile_.takeNewLines(); });
-        OutputCapture::begin();
+        const OutputCapture::TakeRuntimeLines takeRuntimeLines = [this] { return runtimeErrorFile_.takeNewLines(); };
+        CallOutputReader reader(
+            [&takeRuntimeLines](std::size_t offset) { return OutputCapture::takeWrites(offset, takeRuntimeLines); });
+        OutputCapture::begin(takeRuntimeLines);
         CallWatcher::follow(reader, record_);
         CallAnswer answer;
         try {
@@ -181,17 +183,26 @@ private:
         return record_.phaseOutcome(answer, before);
     }
 
-    // Writes every message of the session, each printed when the library wrote it.
+    // Writes every message of the session, each printed when the library wrote it, in place of an
+    // earlier file. A file that cannot be written whole is removed, as the library removes its
+    // log, and one line on standard error says why; false then. An interruption that comes while
+    // the file is written waits for it to be whole or removed.
     bool writeSessionLog(const std::string& logPath)
     {
-        removeEarlierFile(logPath);
-        return rewriteSessionLog(logPath);
-    }
-
-    // False, with one line on standard error saying why, when the file cannot be written.
-    bool rewriteSessionLog(const std::string& logPath)
-    {
-        const std::string problem = record_.writeLogFile(logPath);
+        const std::string text = record_.logFileText();
+        std::string problem;
+        CallWatcher::changeFilesUninterrupted([&] {
+            removeEarlierFile(logPath);
+            OutputTextFile file;
+            if (file.open(logPath)) {
+                CallWatcher::pauseForTests(CallWatcher::OPENED_SESSION_LOG);
+                file.write(text);
+                if (!file.close()) {
+                    file.discard();
+                }
+            }
+            problem = file.failure();
+        });
         if (problem.empty()) {
             return true;
         }

@@ -7,18 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CallAnswer.h"
 #include "CountedText.h"
 #include "JsonTextWriter.h"
-#include "OutputCapture.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -78,6 +73,7 @@ public:
             return PhaseOutcome::failed;
         }
         if (!answer.success) {
+            ++failedCalls_;
             return PhaseOutcome::failed;
         }
         if (errors() > before.errors) {
@@ -87,9 +83,9 @@ public:
                                                                     : PhaseOutcome::ok;
     }
 
-    // Writes every message of the session to the file, as the library writes its session log
-    // (a JSON array indented by 4, then a line end). Empty when written; otherwise why not.
-    std::string writeLogFile(const std::string& path) const
+    // The text of the session log file: every message of the session, as the library writes its
+    // session log (a JSON array indented by 4, then a line end).
+    std::string logFileText() const
     {
         JsonTextWriter json(4);
         json.beginArray();
@@ -97,18 +93,7 @@ public:
             message.writeLogEntry(json);
         }
         json.endArray();
-        // Not blocking: a named pipe that nobody reads is a file that cannot be written.
-        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-        if (descriptor < 0) {
-            return std::strerror(errno);
-        }
-        const bool written =
-            OutputCapture::writeAll(descriptor, json.text()) && OutputCapture::writeAll(descriptor, "\n");
-        const int writeError = errno;
-        if (close(descriptor) != 0 || !written) {
-            return std::strerror(written ? errno : writeError);
-        }
-        return "";
+        return json.text() + "\n";
     }
 
     // A failure of quor-run itself (an argument, a folder or a log file that cannot be used).
@@ -129,8 +114,8 @@ public:
     int conflicts() const { return conflicts_; }
     int entriesNotExecuted() const { return entriesNotExecuted_; }
     int reportFilesNotCreated() const { return reportFilesNotCreated_; }
-    // Errors, or results lost: quor-run's exit status is 1.
-    bool failed() const { return errors() > 0 || reportFilesNotCreated_ > 0; }
+    // Errors, a call that failed, or results lost: quor-run's exit status is 1.
+    bool failed() const { return errors() > 0 || failedCalls_ > 0 || reportFilesNotCreated_ > 0; }
 
     // Whether the library said that it could not write the output timeline file (its path as
     // quor-run gave it) whole.
@@ -271,6 +256,7 @@ private:
     int entriesNotExecuted_ = 0;
     int reportFilesNotCreated_ = 0;
     int engineMessagesNotShown_ = 0;
+    int failedCalls_ = 0;
     bool outOfMemory_ = false;
     // Each file once, also when the library names it more than once.
     std::set<std::string> reportFilesNotWrittenWhole_;

@@ -301,13 +301,15 @@ void printQuorRunException(const char* what)
 }  // namespace
 
 // Every file is read and written without exceptions; one that still comes (no memory left, say)
-// ends quor-run with its reason and exit status 1 rather than an abort.
+// ends quor-run with its reason and exit status 1 rather than an abort. A signal that came before
+// quor-run exits ends it interrupted (see CallWatcher).
 int main(int argc, char** argv)
 {
+    int status = QUOR_RUN_ERRORS;
     try {
+        quorrun::OutputCapture::openMissingStandardDescriptors();
         quorrun::CallWatcher::start();
-        quorrun::OutputCapture::lineBufferStandardOutput();
-        return quorRunMain(std::vector<std::string>(argv + 1, argv + argc));
+        status = quorRunMain(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {
         quorrun::CallWatcher::printOutOfMemory();
     } catch (const std::exception& exception) {
@@ -315,5 +317,5 @@ int main(int argc, char** argv)
     } catch (...) {
         printQuorRunException("unknown exception");
     }
-    return QUOR_RUN_ERRORS;
+    return quorrun::CallWatcher::exitStatus(status);
 }

@@ -1,38 +1,45 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../host/CallOutputReader.h"
+#include "../../host/CallWrites.h"
 
 namespace {
 
-// The messages that the reader makes of one call that printed the text and added the lines to
-// the runtime error file, all read at one look, with the call's end.
-std::vector<std::string> textsOfOneLook(const std::string& printed, const std::string& runtimeLines)
+// The messages that the reader makes of one call's writes, read in looks: each look takes the
+// next of the writes, and the call's end the rest.
+std::vector<std::string> textsOf(const std::vector<quorrun::CallWrites>& looks)
 {
-    bool runtimeTaken = false;
-    quorrun::CallOutputReader reader(
-        [&printed](std::size_t offset, std::string& text) {
-            text.append(printed, offset, std::string::npos);
-            return printed.size();
-        },
-        [&runtimeLines, &runtimeTaken] {
-            const bool first = !runtimeTaken;
-            runtimeTaken = true;
-            return first ? runtimeLines : std::string();
-        });
+    std::size_t look = 0;
+    quorrun::CallOutputReader reader([&looks, &look](std::size_t) {
+        return look < looks.size() ? looks[look++] : quorrun::CallWrites();
+    });
     std::vector<std::string> texts;
-    for (const quorrun::SessionMessage& message : reader.lastMessages({})) {
-        texts.push_back(message.text);
+    const auto keep = [&texts](const std::vector<quorrun::SessionMessage>& messages) {
+        for (const quorrun::SessionMessage& message : messages) {
+            texts.push_back(message.text);
+        }
+    };
+    auto now = quorrun::CallOutputReader::Clock::now();
+    for (std::size_t count = 1; count < looks.size(); ++count) {
+        keep(reader.newMessages(now));
     }
+    keep(reader.lastMessages({}));
     return texts;
 }
 
-// A message of the runtime error file that the library copies takes its copy's place, after the
-// messages that the engine wrote before it into the file, whether or not they are copied: the
-// reader's two lines on the errors that it did not keep came after every error copied in the
-// same look, although the engine writes them first.
+std::vector<std::string> textsOfOneLook(const std::string& printed, const std::string& runtimeLines)
+{
+    return textsOf({quorrun::CallWrites{printed, {{0, runtimeLines}}}});
+}
+
+// A message of the runtime error file that the library copies comes where the engine wrote it,
+// before its copy, after the messages that the engine wrote before it into the file, whether or
+// not they are copied: the reader's two lines on the errors that it did not keep came after every
+// error copied in the same look, although the engine writes them first.
 TEST(CallOutputReaderTest, RuntimeErrorFileMessagesKeepTheirOrderAroundCopies)
 {
     const std::string printed = "[ERROR]   <ISE>  Undefined action A \n"
@@ -47,6 +54,32 @@ TEST(CallOutputReaderTest, RuntimeErrorFileMessagesKeepTheirOrderAroundCopies)
                                                "Only displaying 2 of 5 error messages", "Undefined action A",
                                                "Undefined action B"};
     EXPECT_EQ(textsOfOneLook(printed, runtimeLines), expected);
+}
+
+// The messages of the runtime error file that the library does not copy come where the engine
+// wrote them among the printed ones, whatever the looks that read them: the executor's warnings of
+// the run before the count of conflicts and "Simulation Finished", although the look that read
+// them read those two as well (they came after them, in about a third of the runs of generated
+// scenarios). A message of the runtime error file under way (its context lines may follow) holds
+// up the printed ones written after it until a printed line shows it complete.
+TEST(CallOutputReaderTest, RuntimeErrorFileMessagesComeWhereTheEngineWroteThem)
+{
+    const std::string before = "[INFO]    <SKIFF>  Simulation Output Time Step 1800s \n";
+    const std::string after = "[INFO]    <ISE>  19 conflicts detected during execution \n"
+                              "[INFO]    <SKIFF>  Simulation Finished \n";
+    const std::string warning = "TimelineExecutor: Warning: Update of experiment CAM_0 to mode OFF ignored\n"
+                                "   Info: Mode updates only allowed in mode detail level\n";
+    const std::vector<std::string> expected = {"Simulation Output Time Step 1800s",
+                                               "Update of experiment CAM_0 to mode OFF ignored",
+                                               "Mode updates only allowed in mode detail level",
+                                               "19 conflicts detected during execution", "Simulation Finished"};
+    const std::size_t warningAt = before.size();
+    // All in one look, in looks that cut the warning from its context line, and in a first look
+    // that read only the printed line before the warning.
+    EXPECT_EQ(textsOf({{before + after, {{warningAt, warning}}}}), expected);
+    EXPECT_EQ(textsOf({{before, {{warningAt, warning.substr(0, 74)}}}, {after, {{warningAt, warning.substr(74)}}}}),
+              expected);
+    EXPECT_EQ(textsOf({{before, {}}, {after, {{warningAt, warning}}}}), expected);
 }
 
 }  // namespace

@@ -72,11 +72,12 @@ public:
     // standard streams and those that its arguments name as /dev/fd/<n> (as "<(...)" passes
     // them), and every signal at its default, except the ignored signals, which are set to be
     // ignored, as a shell does for a background job; the limits are set as the child's own (soft)
-    // limits, as ulimit sets them.
+    // limits, as ulimit sets them. The closed standard descriptors are closed, as a shell's "<&-"
+    // or ">&-" closes them.
     QuorRunChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const std::string& errorFile, const std::string& outputFile = "",
                  const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {},
-                 std::string program = QUOR_RUN_PATH)
+                 std::string program = QUOR_RUN_PATH, const std::vector<int>& closedStandardDescriptors = {})
     {
         int outputPipe[2] = {-1, -1};
         if (outputFile.empty() && pipe(outputPipe) != 0) {
@@ -101,6 +102,9 @@ public:
                 _exit(127);
             }
             closeOtherDescriptors(named);
+            for (const int descriptor : closedStandardDescriptors) {
+                close(descriptor);
+            }
             for (int signal = 1; signal < NSIG; ++signal) {
                 std::signal(signal, SIG_DFL);
             }

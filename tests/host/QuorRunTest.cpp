@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
+#include "ScenarioGenerator.h"
+#include "ScratchDirectory.h"
 
 namespace {
 
@@ -288,6 +291,22 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
     EXPECT_EQ(run(arguments(), {}, {{RLIMIT_FSIZE, 600}}), 1) << out_ << err_;
     EXPECT_EQ(out_.size(), 600u);
     EXPECT_EQ(lastLineOf(err_), "quor-run: cannot write to standard output: File too large");
+}
+
+// A session log that quor-run could not write whole under a file-size limit (cut at the limit,
+// or empty under a limit of 0) is not left under its name in place of an earlier run's whole log,
+// and "written:" does not list it: it stayed as 1,024 bytes (or 0) of JSON cut short.
+TEST_F(QuorRunTest, SessionLogCutShortIsNotLeft)
+{
+    for (const rlim_t limit : {rlim_t{1024}, rlim_t{0}}) {
+        freshScenario();
+        ASSERT_EQ(run(), 0) << out_ << err_;
+        EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, limit}}), 1) << limit << "\n" << out_;
+        EXPECT_EQ(linesHolding("quor-run: cannot write the session log output/session_log.json: File too large"), 1)
+            << limit << "\n" << out_;
+        EXPECT_FALSE(fs::exists(output() / "session_log.json")) << limit;
+        EXPECT_EQ(linesHolding("  output/session_log.json"), 0) << limit;
+    }
 }
 
 // Wrong arguments: one line on standard error for each, saying which and why, and exit status 1
@@ -956,6 +975,40 @@ void undefineThreeActions(const fs::path& scenario)
     }
 }
 
+// The same scenario run again gives the same bytes on standard output and in session_log.json:
+// the messages come in the order the library wrote them, not in the order in which quor-run's
+// looks happened to read them. The executor's warnings of a run came after the count of
+// conflicts and "Simulation Finished" in about a third of the runs of generated scenarios (these
+// seeds among them), before them in the others. The demo with three undefined actions mixes the
+// input reader's messages with their copies.
+TEST_F(QuorRunTest, SameScenarioGivesTheSameBytes)
+{
+    const int runs = 4;
+    for (const int seed : {0, 1, 14, 15, 20}) {
+        std::string firstOutput;
+        std::string firstLog;
+        for (int attempt = 0; attempt < runs; ++attempt) {
+            freshScenario();
+            if (seed == 0) {
+                undefineThreeActions(scenario());
+            } else {
+                fs::remove_all(scenario());
+                ScenarioGenerator(seed).write(scenario());
+            }
+            const int status = run();
+            ASSERT_TRUE(status == 0 || status == 1) << seed << "\n" << out_ << err_;
+            const std::string log = fileContents((output() / "session_log.json").string());
+            if (attempt == 0) {
+                firstOutput = out_;
+                firstLog = log;
+                continue;
+            }
+            EXPECT_EQ(out_, firstOutput) << "seed " << seed << ", run " << attempt;
+            EXPECT_EQ(log, firstLog) << "seed " << seed << ", run " << attempt;
+        }
+    }
+}
+
 // Whether every line of quor-run's standard error is one that memory that ran out may give: the
 // line that says so, once, or the one without the second thread.
 bool onlyLinesOfMemoryRunOut(const std::string& errors)
@@ -1008,6 +1061,66 @@ TEST_F(QuorRunTest, MemoryThatRunsOutForGood)
         ++runsOutOfMemory;
     }
     EXPECT_GE(runsOutOfMemory, 10);
+}
+
+// Memory that runs out while the library builds the answer of sgi_executeTimeline, one allocation
+// failing (each eighth of those made while the library writes the answer's log, and the first
+// ten), on the demo and on the demo with three undefined actions: the library answers failure
+// with the one ERROR "Out of memory", which quor-run shows, logs and counts once beside the errors
+// that the call printed before, and the run ends with 1. quor-run took from the answer only the
+// entries past as many as the call had printed, so that it showed no ERROR, counted none, and
+// ended the demo with 0. Runs without quor-run's second thread (a stack limit of a terabyte leaves
+// no room for it), so that the allocations are numbered alike in every run.
+TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheAnswerIsBuilt)
+{
+    const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    const auto runFailing = [&](const std::string& failing, bool undefinedActions) {
+        freshScenario();
+        if (undefinedActions) {
+            undefineThreeActions(scenario());
+        }
+        std::vector<std::string> arguments = this->arguments();
+        arguments.insert(arguments.begin(), failing);
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, noSecondThread,
+                                        QUOR_RUN_FAILING_ALLOCATIONS_PATH);
+        EXPECT_TRUE(child.started());
+        const int status = child.wait(std::chrono::seconds(120));
+        out_ = fileContents(outFile);
+        err_ = fileContents(errFile);
+        return status;
+    };
+    const struct {
+        bool undefinedActions;
+        int usualStatus;
+        std::string usualCounts;
+        std::string countsOutOfMemory;
+    } cases[] = {
+        {false, 0, "0 errors, 0 warnings, 0 conflicts", "1 error, 0 warnings, 0 conflicts"},
+        {true, 1, "3 errors, 1 warning, 0 conflicts, 7 timeline entries not executed",
+         "4 errors, 1 warning, 0 conflicts, 7 timeline entries not executed"},
+    };
+    for (const auto& testCase : cases) {
+        const std::string notedFile = (fs::path(folder_).parent_path() / "answer_allocations.txt").string();
+        const std::string noting = "inside:_ZNK13ReportHandler14writeCollectedER14JsonTextWriter:" + notedFile;
+        ASSERT_EQ(runFailing(noting, testCase.undefinedActions), testCase.usualStatus) << err_;
+        ASSERT_EQ(lastLineOf(out_), summary(testCase.usualCounts));
+        std::vector<long> noted;
+        std::ifstream notedNumbers(notedFile);
+        for (long number = 0; notedNumbers >> number;) {
+            noted.push_back(number);
+        }
+        ASSERT_GT(noted.size(), 10u);
+        for (std::size_t index = 0; index < noted.size(); index += index < 10 ? 1 : 8) {
+            const std::string failing = std::to_string(noted[index]) + "+1";
+            EXPECT_EQ(runFailing(failing, testCase.undefinedActions), 1) << failing;
+            EXPECT_EQ(linesHolding(linesOf(out_), "[ERROR]   <SKIFF>  Out of memory "), 1) << failing << "\n" << out_;
+            EXPECT_EQ(linesHolding(linesOf(out_), "[2/5] execute timeline: failed"), 1) << failing << "\n" << out_;
+            EXPECT_EQ(lastLineOf(out_), summary(testCase.countsOutOfMemory)) << failing;
+            EXPECT_EQ(linesHolding(loggedLines(), "Out of memory"), 1) << failing;
+        }
+    }
 }
 
 // Under a tight limit of the address space (ulimit -v) quor-run ends with exit status 1 and no
@@ -1106,30 +1219,100 @@ TEST_F(QuorRunTest, StandardOutputOnAFullDevice)
     EXPECT_TRUE(fs::exists(output() / "session_log.json"));
 }
 
-// A SIGINT after the simulation (here while the library waits to write the output timeline into
-// a named pipe that nobody reads, made during the run, after the check of the names) ends
-// quor-run with 130, saying that the report files are complete. A time step of ten seconds
-// makes the run take long enough to make the pipe before the library writes there.
+// The environment variable of quor-run's test build that makes it pause at a point of its course
+// until a signal comes (see CallWatcher::pauseForTests), set while the object lives.
+class PauseOfQuorRun {
+public:
+    explicit PauseOfQuorRun(const std::string& point) { setenv("QUOR_RUN_TEST_PAUSE_AT", point.c_str(), 1); }
+    ~PauseOfQuorRun() { unsetenv("QUOR_RUN_TEST_PAUSE_AT"); }
+    PauseOfQuorRun(const PauseOfQuorRun&) = delete;
+    PauseOfQuorRun& operator=(const PauseOfQuorRun&) = delete;
+};
+
+// A SIGINT that comes at any point after the simulation, up to quor-run's exit, ends it with
+// 130 and the notice that names the report folder; nothing that quor-run prints or writes follows
+// it (no summary), and the session log that it was writing is whole. quor-run pauses at each
+// point (its test build offers that) until the signal has come, so that no point depends on
+// timing: the test waited for the library to hold up on a named pipe, which it no longer does, and
+// a SIGINT at "[2/5] execute timeline: ok" was lost (exit 0 with a full summary) or handled while
+// quor-run went on (its summary with a notice that named no folder) in about half of the runs. A
+// SIGINT at the line of the first phase interrupts the run itself. A SIGINT after the summary
+// line still ends quor-run with 130.
 TEST_F(QuorRunTest, InterruptAfterTheRun)
 {
-    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 10");
-    quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string());
-    ASSERT_TRUE(child.started());
-    for (std::string line; line != "[1/5] init: ok";) {
-        ASSERT_TRUE(child.readLine(line)) << "the output ended before the run started";
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string folder = fs::absolute(reportFolder()).string();
+    const std::string complete = "quor-run: interrupted after the run; the report files in " + folder + " are complete\n";
+    const struct {
+        std::string point;  // a line of standard output, or the opening of the session log
+        std::string notice;
+    } cases[] = {
+        {"[1/5] init: ok", "quor-run: run interrupted; the report files in " + folder + " are incomplete\n"},
+        {"[2/5] execute timeline: ok", complete},
+        {"[3/5] write output timeline: ok", complete},
+        {"opened session_log.json", complete},
+        {"[4/5] write log: ok", complete},
+        {"[5/5] close: ok", complete},
+        {"written:", complete},
+        {summary("0 errors, 0 warnings, 0 conflicts"), complete},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        const PauseOfQuorRun pause(testCase.point);
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+        ASSERT_TRUE(child.started());
+        std::vector<std::string> lines;
+        const bool atTheLog = testCase.point == "opened session_log.json";
+        for (std::string line; !atTheLog && line != testCase.point;) {
+            ASSERT_TRUE(child.readLine(line)) << testCase.point << ": the output ended before it";
+            lines.push_back(line);
+        }
+        while (atTheLog && !fs::exists(output() / "session_log.json") && child.running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        kill(child.pid(), SIGINT);
+        for (std::string line; child.readLine(line);) {
+            lines.push_back(line);
+        }
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130) << testCase.point;
+        EXPECT_EQ(fileContents(errFile), testCase.notice) << testCase.point;
+        if (!atTheLog) {
+            EXPECT_EQ(lines.back(), testCase.point);
+        }
+        const bool atTheSummary = testCase.point.rfind("Summary: ", 0) == 0;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.rfind("Summary: ", 0) == 0; }),
+                  atTheSummary ? 1 : 0)
+            << testCase.point;
+        if (atTheLog) {
+            EXPECT_EQ(lines.back(), "[3/5] write output timeline: ok");
+            EXPECT_NO_THROW(sessionLog()) << "a cut session log";
+        }
     }
-    ASSERT_EQ(mkfifo((output() / "segment_timeline.json").c_str(), 0600), 0);
-    for (std::string line; line != "[2/5] execute timeline: ok";) {
-        ASSERT_TRUE(child.readLine(line)) << "the output ended before the run did";
+}
+
+// Standard descriptors that the caller closed (a shell's "<&- >&-", ">&- 2>&-" or all three) are
+// opened on /dev/null first: the run goes its usual course and ends with 0, and the pipe that
+// carries signals never takes one of their numbers, so no interruption is reported without a
+// signal (it ended with 130 and "interrupted after the run" as quor-run's own output landed in
+// that pipe).
+TEST_F(QuorRunTest, ClosedStandardDescriptors)
+{
+    const std::vector<std::vector<int>> closedSets = {{0, 1}, {1, 2}, {0, 1, 2}};
+    for (const std::vector<int>& closed : closedSets) {
+        freshScenario();
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, (folder_ / "stdout.txt").string(), {},
+                                        {}, QUOR_RUN_PATH, closed);
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.wait(std::chrono::seconds(300)), 0) << closed.size() << " closed, the last " << closed.back();
+        EXPECT_EQ(fileContents(errFile), "") << closed.back();
+        EXPECT_TRUE(fs::exists(output() / "session_log.json")) << closed.back();
+        EXPECT_TRUE(fs::exists(reportFolder() / "modes.out")) << closed.back();
     }
-    kill(child.pid(), SIGINT);
-    for (std::string line; child.readLine(line);) {
-        EXPECT_NE(line.rfind("[3/5]", 0), 0u) << line;
-    }
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
-    EXPECT_EQ(fileContents((folder_ / "stderr.txt").string()),
-              "quor-run: interrupted after the run; the report files in " + fs::absolute(reportFolder()).string() +
-                  " are complete\n");
 }
 
 // The run ends with its last timeline entry (the end of the downlink segment at 08:00), not at
