@@ -237,13 +237,17 @@ private:
         }
     }
 
-    // How many of the report files that the library could not write whole are in the folder.
+    // How many of the report files that the library could not write whole are still in the folder
+    // (the library removes such a file; one that it could not remove is not counted as written).
     int reportFilesCutIn(const std::filesystem::path& folder) const
     {
         int count = 0;
         for (const std::string& path : record_.reportFilesNotWrittenWhole()) {
             std::error_code ignored;
-            count += std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder, ignored) ? 1 : 0;
+            count += std::filesystem::exists(path, ignored) &&
+                             std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder, ignored)
+                         ? 1
+                         : 0;
         }
         return count;
     }

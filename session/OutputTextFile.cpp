@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "QUORAbortedCall.h"
@@ -35,8 +33,7 @@ bool OutputTextFile::open(const std::string& path)
     struct stat status;
     if (fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode)) {
         regular_ = true;
-        device_ = status.st_dev;
-        inode_ = status.st_ino;
+        written_ = status;
     }
     return true;
 }
@@ -69,19 +66,12 @@ void OutputTextFile::discard()
 }
 
 // A link is followed to the file it names, which is the file written; it is removed only while
-// it is still that file. The name is resolved into a buffer of the largest path, so that a file
-// is removed also when no memory is left.
+// it is still that file.
 void OutputTextFile::removeWritten() noexcept
 {
-    if (!regular_) {
-        return;
-    }
-    regular_ = false;
-    char resolved[PATH_MAX];
-    struct stat status;
-    if (realpath(path_.c_str(), resolved) != nullptr && stat(resolved, &status) == 0 && status.st_dev == device_ &&
-        status.st_ino == inode_) {
-        unlink(resolved);
+    if (regular_) {
+        regular_ = false;
+        QUORRemoveCutOutput(path_.c_str(), &written_);
     }
 }
 

@@ -1,6 +1,7 @@
 #ifndef OUTPUT_TEXT_FILE_H
 #define OUTPUT_TEXT_FILE_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -45,8 +46,8 @@ private:
 
     int descriptor_ = -1;
     bool regular_ = false;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    // The regular file opened, told by its device and inode.
+    struct stat written_ = {};
     std::string path_;
     std::string failure_;
 };

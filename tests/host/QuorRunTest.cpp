@@ -246,8 +246,9 @@ TEST_F(QuorRunTest, ReportFileThatCannotBeCreatedFailsTheRun)
 
 // Under a file-size limit (ulimit -f in a shell, SIGXFSZ at its default) every file cut short
 // fails the run and is named: each report file that the library could not write whole is an
-// error with its plain path, counted in the summary and left out of "written:", as is the output
-// segment timeline cut short; quor-run says that it could not write the session log; the runtime
+// error with its plain path, counted in the summary, removed by the library and left out of
+// "written:", as is the output segment timeline cut short (the summary names no report folder
+// when no report file is left); quor-run says that it could not write the session log; the runtime
 // error file cut short, and the library's output of a call that quor-run could not keep whole,
 // are errors as well. Standard output is a pipe, as is standard error, which the limit does not
 // touch; standard output in a file cut short by the limit is said on standard error. The signal
@@ -261,8 +262,10 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
         const std::string error =
             "[ERROR]   <TimelineExecutor>  Cannot write report file " + folder + "/" + file + ": File too large ";
         EXPECT_EQ(linesHolding(linesOf(out_), error), 1) << error << "\n" << out_;
+        EXPECT_FALSE(fs::exists(reportFolder() / file)) << file;
     }
     EXPECT_EQ(linesHolding("[ERROR]   <SKIFF>  Cannot write output file: output/segment_timeline.json: "), 1) << out_;
+    EXPECT_FALSE(fs::exists(output() / "segment_timeline.json"));
     EXPECT_EQ(out_.substr(out_.find("written:")),
               "written:\n  output/segment_timeline.txt\n  5 report files in " + folder + "\n" +
                   lastLineOf(out_) + "\n");
@@ -282,7 +285,7 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
                            "file could not be written): messages are missing"),
               1)
         << out_;
-    const std::string summaryEnd = ", 9 report files not written whole; report files in " + folder;
+    const std::string summaryEnd = ", 9 report files not written whole; no report files";
     EXPECT_NE(lastLineOf(out_).find(summaryEnd), std::string::npos) << out_;
     EXPECT_EQ(out_.substr(out_.find("written:")),
               "written:\n  output/segment_timeline.txt\n" + lastLineOf(out_) + "\n");
@@ -293,19 +296,32 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
     EXPECT_EQ(lastLineOf(err_), "quor-run: cannot write to standard output: File too large");
 }
 
-// A session log that quor-run could not write whole under a file-size limit (cut at the limit,
-// or empty under a limit of 0) is not left under its name in place of an earlier run's whole log,
-// and "written:" does not list it: it stayed as 1,024 bytes (or 0) of JSON cut short.
-TEST_F(QuorRunTest, SessionLogCutShortIsNotLeft)
+// The JSON files of the output directory that could not be written whole under a file-size limit
+// (cut at the limit, or empty under a limit of 0), quor-run's session log and the library's
+// segment timeline, are not left under their names in place of an earlier run's whole files, and
+// "written:" lists neither: each stayed as 1,024 bytes (or 0) of JSON cut short. Under a limit of
+// 0 the run fails before the segment timeline is written, and the earlier file stays whole.
+TEST_F(QuorRunTest, JsonOutputsCutShortAreNotLeft)
 {
     for (const rlim_t limit : {rlim_t{1024}, rlim_t{0}}) {
         freshScenario();
         ASSERT_EQ(run(), 0) << out_ << err_;
+        const std::string earlierTimeline = fileContents((output() / "segment_timeline.json").string());
         EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, limit}}), 1) << limit << "\n" << out_;
         EXPECT_EQ(linesHolding("quor-run: cannot write the session log output/session_log.json: File too large"), 1)
             << limit << "\n" << out_;
         EXPECT_FALSE(fs::exists(output() / "session_log.json")) << limit;
-        EXPECT_EQ(linesHolding("  output/session_log.json"), 0) << limit;
+        if (limit > 0) {
+            EXPECT_EQ(linesHolding("Cannot write output file: output/segment_timeline.json: File too large"), 1)
+                << out_;
+            EXPECT_FALSE(fs::exists(output() / "segment_timeline.json"));
+        } else {
+            EXPECT_EQ(linesHolding("[3/5] write output timeline: skipped"), 1) << out_;
+            EXPECT_EQ(fileContents((output() / "segment_timeline.json").string()), earlierTimeline);
+        }
+        for (const char* file : {"session_log.json", "segment_timeline.json"}) {
+            EXPECT_EQ(linesHolding(std::string("  output/") + file), 0) << limit << " " << file;
+        }
     }
 }
 

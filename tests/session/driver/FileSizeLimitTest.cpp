@@ -1,9 +1,10 @@
 // A whole session under a limit of the size of the files it writes (setrlimit RLIMIT_FSIZE, with
 // SIGXFSZ ignored, as "ulimit -f" in a shell that ignores the signal): every report file, the
 // extension layer's included, and the runtime error file that could not be written whole is an
-// ERROR of the answer of the call that finished it, with the reason; the answers' success flags
-// stay as they are without the limit. The session runs in a child process, which alone has the
-// limit, and hands its answers over a pipe (a pipe has no size limit).
+// ERROR of the answer of the call that finished it, with the reason, and a report file cut short
+// is removed; the answers' success flags stay as they are without the limit. The session runs in
+// a child process, which alone has the limit, and hands its answers over a pipe (a pipe has no
+// size limit).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,15 +34,17 @@ using nlohmann::json;
 
 const rlim_t FILE_SIZE_LIMIT = 1024;
 
-// The answers of the session of root run in a child with the limit; empty when it did not end
-// normally within a minute.
-std::vector<json> answersUnderTheLimit(const fs::path& root, std::string& ending)
+// The answers of the session of root run in a child with the limit (none when limited is false);
+// empty when it did not end normally within a minute.
+std::vector<json> answersOfTheSession(const fs::path& root, bool limited, std::string& ending)
 {
     const ForkedCalls run = runForkedCalls(
         [&](const ForkedLineSender& send) {
-            signal(SIGXFSZ, SIG_IGN);
-            const struct rlimit limit = {FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
-            setrlimit(RLIMIT_FSIZE, &limit);
+            if (limited) {
+                signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit limit = {FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             send(sgi_init(root.c_str(), (root / "session.json").c_str()));
             send(sgi_executeTimeline());
             send(sgi_writeOutputTimeline((root / "OUTPUT/segments.json").c_str(),
@@ -55,31 +60,37 @@ std::vector<json> answersUnderTheLimit(const fs::path& root, std::string& ending
     return answers;
 }
 
-// The busy run writes every report file; those that reach the limit were cut by it, and the
-// errors of the run name each of them, and none other. So many errors do not fit in the runtime
-// error file either.
-TEST(FileSizeLimitTest, FilesCutByTheLimitAreErrorsOfTheCallsThatWroteThem)
+// The report files in the report folder of root, by name, with their sizes.
+std::map<std::string, std::uintmax_t> reportFilesOf(const fs::path& root)
+{
+    std::map<std::string, std::uintmax_t> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / "OUTPUT")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "runtime_errors.log" && name.rfind("segments.", 0) != 0) {
+            files[name] = entry.file_size();
+        }
+    }
+    return files;
+}
+
+// The busy run writes every report file. Under the limit, those that it cut are named by the
+// errors of the run, each once, and removed; the others are whole, below the limit. So many errors
+// do not fit in the runtime error file either.
+TEST(FileSizeLimitTest, FilesCutByTheLimitAreErrorsOfTheCallsThatWroteThemAndRemoved)
 {
     const ScratchDirectory scratch("quor_file_size_limit_");
     const fs::path root = fs::path(scratch.path()) / "busy";
     busyrun::writeScenario(root, fs::path(QUOR_TEST_DATA_DIR) / "../demo/scenario");
     std::string ending;
-    const std::vector<json> answers = answersUnderTheLimit(root, ending);
+    ASSERT_EQ(answersOfTheSession(root, false, ending).size(), 3u) << ending;
+    std::map<std::string, std::uintmax_t> unlimited = reportFilesOf(root);
+
+    const std::vector<json> answers = answersOfTheSession(root, true, ending);
     ASSERT_EQ(answers.size(), 3u) << ending;
     EXPECT_TRUE(answers[0]["isSuccessfull"]) << answers[0].dump();
     EXPECT_TRUE(answers[1]["isSuccessfull"]) << answers[1].dump();
     EXPECT_TRUE(answers[2]["isSuccessfull"]) << answers[2].dump();
 
-    std::set<std::string> cut;
-    for (const fs::directory_entry& entry : fs::directory_iterator(root / "OUTPUT")) {
-        if (entry.file_size() >= FILE_SIZE_LIMIT && entry.path().filename() != "runtime_errors.log") {
-            cut.insert(entry.path().filename().string());
-        }
-    }
-    // Files of the engine core, of the extension layer's writers and of its object writers.
-    for (const char* name : {"action_changes.out", "mode_ms_changes.out", "pid_data_rates.out"}) {
-        EXPECT_EQ(cut.count(name), 1u) << name;
-    }
     const std::string prefix = "Cannot write report file " + (root / "OUTPUT/.//").string();
     const std::string reason = ": File too large";
     std::set<std::string> named;
@@ -87,15 +98,31 @@ TEST(FileSizeLimitTest, FilesCutByTheLimitAreErrorsOfTheCallsThatWroteThem)
     for (const std::string& error : answerTexts(answers[1], "ERROR")) {
         if (error.rfind(prefix, 0) == 0 && error.size() > prefix.size() + reason.size() &&
             error.compare(error.size() - reason.size(), reason.size(), reason) == 0) {
-            named.insert(error.substr(prefix.size(), error.size() - prefix.size() - reason.size()));
+            EXPECT_TRUE(named.insert(error.substr(prefix.size(), error.size() - prefix.size() - reason.size())).second)
+                << error;
         } else {
             others.push_back(error);
         }
     }
-    EXPECT_EQ(named, cut);
     EXPECT_EQ(others, std::vector<std::string>{"Cannot write runtime error file " +
                                                (root / "OUTPUT/runtime_errors.log").string() + reason});
-
+    // Files of the engine core, of the extension layer's writers and of its object writers.
+    for (const char* name : {"action_changes.out", "mode_ms_changes.out", "pid_data_rates.out"}) {
+        EXPECT_EQ(named.count(name), 1u) << name;
+    }
+    const std::map<std::string, std::uintmax_t> limited = reportFilesOf(root);
+    for (const auto& [name, size] : unlimited) {
+        if (named.count(name) > 0) {
+            EXPECT_EQ(limited.count(name), 0u) << name << " cut short and left under its name";
+        } else {
+            ASSERT_EQ(limited.count(name), 1u) << name;
+            EXPECT_EQ(limited.at(name), size) << name;
+            EXPECT_LT(size, FILE_SIZE_LIMIT) << name;
+        }
+    }
+    for (const std::string& name : named) {
+        EXPECT_EQ(unlimited.count(name), 1u) << name;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "EHRelatedEvents.h"
 #include "EHStateHandler.h"
 #include "OWEventFileWriter.h"
+#include "QUORFileAccess.h"
 #include "QUORFileUtils.h"
 #include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
@@ -168,6 +169,7 @@ void EHFileWriterProcessFile(const char *fileName)
         char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
         snprintf(path, sizeof(path), "%s/%s", EHSettings.outBaseDirectory, fileName);
         EHReportErrorString2(1, QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path, strerror(error));
+        QUORRemoveCutOutput(path, nullptr);
     }
 }
 

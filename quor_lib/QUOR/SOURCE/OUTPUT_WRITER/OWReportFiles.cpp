@@ -120,6 +120,7 @@ FILE* OWCreateReportFile(const char* directory, const char* fileName)
 void OWReportWriteError(const char* path, int32_t errorNumber)
 {
     TEReportOutputError("Cannot write report file %s: %s", path, strerror(errorNumber));
+    QUORRemoveCutOutput(path, nullptr);
 }
 
 int32_t OWCloseReportFile(FILE* stream, const char* directory, const char* fileName)

@@ -64,8 +64,9 @@ extern const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES];
 // run, the extension layer's included, is created here.
 FILE* OWCreateReportFile(const char* directory, const char* fileName);
 // A file of the run that could not be written whole: the Error "Cannot write report file %s: %s"
-// with its path and the reason of the error number, on the executor's message stream; the run
-// goes on. Every file of the run, the extension layer's included, is reported here.
+// with its path and the reason of the error number, on the executor's message stream, and the
+// file is removed (QUORRemoveCutOutput), so that no cut report stays under its name; the run goes
+// on. Every file of the run, the extension layer's included, is reported here.
 void OWReportWriteError(const char* path, int32_t errorNumber);
 // Closes a report file of directory and reports it when it could not be written whole; 0 when
 // it was, else the error number.

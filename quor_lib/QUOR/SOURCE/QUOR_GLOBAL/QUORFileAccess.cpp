@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 // Whether an output may be a name of the file type.
@@ -101,4 +103,16 @@ std::string QUORInputFailure(const char* path, int error)
 int32_t QUORNamesNoFile(int error)
 {
     return error == ENOENT || error == ENAMETOOLONG || error == ENOTDIR || error == ELOOP;
+}
+
+void QUORRemoveCutOutput(const char* path, const struct stat* written)
+{
+    char resolved[PATH_MAX];
+    struct stat status;
+    if (realpath(path, resolved) == nullptr || stat(resolved, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return;
+    }
+    if (written == nullptr || (status.st_dev == written->st_dev && status.st_ino == written->st_ino)) {
+        unlink(resolved);
+    }
 }

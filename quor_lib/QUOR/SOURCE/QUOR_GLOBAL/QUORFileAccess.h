@@ -4,6 +4,7 @@
 #ifndef QUOR_FILE_ACCESS_H
 #define QUOR_FILE_ACCESS_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -46,5 +47,12 @@ std::string QUORInputFailure(const char* path, int error);
 // folder (ENOTDIR) or through a loop of links (ELOOP). Such a file is missing, as one behind a
 // dangling link is; any other error tells of a file that is there but cannot be opened.
 int32_t QUORNamesNoFile(int error);
+
+// Removes an output that could not be written whole, so that no cut file stays under its name:
+// the regular file that path names (through a link, the file the link names; the link stays),
+// and only while it is still the file written (its device and inode in *written) when written is
+// not null. A device, such as /dev/null, and any other entry stay. Allocates nothing, so that a
+// file is removed also when no memory is left.
+void QUORRemoveCutOutput(const char* path, const struct stat* written);
 
 #endif

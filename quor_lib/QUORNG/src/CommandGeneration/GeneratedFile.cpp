@@ -6,6 +6,7 @@
 #include "ConfigReader.h"
 #include "MHErrorHandler.h"
 #include "OutputWriterHelper.h"
+#include "QUORFileAccess.h"
 
 namespace quorng {
 
@@ -55,6 +56,7 @@ bool GeneratedFile::close(std::ofstream& file, const std::string& path)
     if (error != 0) {
         MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path.c_str(),
                              std::strerror(error));
+        QUORRemoveCutOutput(path.c_str(), nullptr);
         return false;
     }
     return true;

@@ -37,7 +37,7 @@ public:
     // file %s".
     static bool create(std::ofstream& file, const std::string& path);
     // Closes a file that create opened; false after the Error "Cannot write report file %s: %s"
-    // with the path and the reason when it could not be written whole.
+    // with the path and the reason when it could not be written whole, the file being removed.
     static bool close(std::ofstream& file, const std::string& path);
     // Creates path with text as its content; false after create's or close's Error.
     static bool write(const std::string& path, const std::string& text);

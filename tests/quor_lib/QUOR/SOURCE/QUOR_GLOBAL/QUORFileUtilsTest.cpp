@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "QUORAbortedCall.h"
+#include "QUORFileAccess.h"
 #include "QUORMemoryUtils.h"
 
 namespace {
@@ -218,6 +219,38 @@ TEST_F(QUORFileUtilsTest, FinishingAStreamTellsWhyItWasNotWrittenWhole)
     setvbuf(stream, nullptr, _IONBF, 0);
     fputs("lost", stream);
     EXPECT_EQ(QUORFileFinish(stream), EIO);
+}
+
+// An output cut short is removed: a regular file, or through a link the file the link names (the
+// link stays), and with the identity of the file written only while the name still leads to it;
+// a device, a folder and a name of nothing stay as they are.
+TEST_F(QUORFileUtilsTest, AnOutputCutShortIsRemovedWhereItIsAFile)
+{
+    Write("cut.out", "cut");
+    Write("target.out", "cut");
+    fs::create_symlink("target.out", "link.out");
+    fs::create_directory("folder.out");
+    QUORRemoveCutOutput("cut.out", nullptr);
+    QUORRemoveCutOutput("link.out", nullptr);
+    QUORRemoveCutOutput("folder.out", nullptr);
+    QUORRemoveCutOutput("missing.out", nullptr);
+    QUORRemoveCutOutput("/dev/null", nullptr);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("cut.out")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("target.out")));
+    EXPECT_TRUE(fs::is_symlink("link.out"));
+    EXPECT_TRUE(fs::is_directory("folder.out"));
+    EXPECT_TRUE(fs::exists("/dev/null"));
+
+    // Another file has taken the name since it was written: it stays.
+    Write("written.out", "cut");
+    struct stat written;
+    ASSERT_EQ(stat("written.out", &written), 0);
+    fs::rename("written.out", "kept.out");
+    Write("written.out", "another");
+    QUORRemoveCutOutput("written.out", &written);
+    EXPECT_TRUE(fs::exists("written.out"));
+    QUORRemoveCutOutput("kept.out", &written);
+    EXPECT_FALSE(fs::exists("kept.out"));
 }
 
 TEST_F(QUORFileUtilsTest, BackslashesBecomeSlashes)
