@@ -259,16 +259,20 @@ protected:
     SessionScenario scenario;
 };
 
-// One run per session: a second one fails without loading or stepping again.
+// One run per session: a second one fails without loading or stepping again, and leaves the
+// report files of the first as they are.
 TEST_F(InstrumentRunSessionTest, SecondRunInOneSessionFails)
 {
     ASSERT_TRUE(init()["isSuccessfull"]);
     nlohmann::json first = nlohmann::json::parse(sgi_executeTimeline());
     EXPECT_TRUE(first["isSuccessfull"]);
     EXPECT_EQ(texts(first).back(), "SKIFF INFO Simulation Finished");
+    const std::string modes = scenario.read("OUTPUT/modes.out");
+    ASSERT_FALSE(modes.empty());
     nlohmann::json second = nlohmann::json::parse(sgi_executeTimeline());
     EXPECT_FALSE(second["isSuccessfull"]);
     EXPECT_EQ(texts(second), std::vector<std::string>{"SKIFF ERROR Timeline already executed in this session"});
+    EXPECT_EQ(scenario.read("OUTPUT/modes.out"), modes);
 }
 
 // A timeline with errors still answers success; the stopped event handler keeps every step

@@ -118,13 +118,18 @@ TEST_F(SessionExportsTest, ValidScenarioOpensAndCloses)
     EXPECT_EQ(sgi_writeJsonLog(nullptr), 0);
 }
 
-// Running and writing need an open session with a configuration and a simulator.
+// Running and writing need an open session with a configuration and a simulator; without one,
+// the log file is not written and a close does nothing.
 TEST_F(SessionExportsTest, RunWithoutSessionAnswersFailure)
 {
     const std::string noSession = "{\"isSuccessfull\":false,\"log\":[{\"module\":\"SKIFF\",\"severity\":\"ERROR\","
                                   "\"text\":\"No open session\",\"time\":\"\"}]}";
     EXPECT_EQ(std::string(sgi_executeTimeline()), noSession);
     EXPECT_EQ(std::string(sgi_writeOutputTimeline("out.json", "out.txt")), noSession);
+    const std::string logFile = scenario.path("log.json");
+    EXPECT_EQ(sgi_writeJsonLog(logFile.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(logFile));
+    EXPECT_EQ(sgi_close(), 0);
     init("/no/such/root", "session.json");
     EXPECT_EQ(std::string(sgi_executeTimeline()), noSession);
     init();
