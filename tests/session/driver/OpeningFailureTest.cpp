@@ -231,6 +231,27 @@ bool opensAgain(const std::vector<CountedOpening>& openings, size_t i)
     return false;
 }
 
+// Runs the demo once for each error and each opening of an input (or of the runtime error file)
+// that the session counted, that opening failing with the error; hands the opening and its run
+// to check.
+void forEachFailingInputOpening(const SessionScenario& demo, const ChildSession& counted,
+                                std::initializer_list<int> errors,
+                                const std::function<void(int, size_t, const ChildSession&)>& check)
+{
+    const std::string runtimeErrorFile = demo.path("OUTPUT/runtime_errors.log");
+    for (const int error : errors) {
+        for (size_t i = 0; i < counted.openings.size(); i++) {
+            const CountedOpening& opening = counted.openings[i];
+            if (!opening.forReading && opening.path != runtimeErrorFile) {
+                continue;
+            }
+            const ChildSession failed = sessionWithFailingOpening(demo, static_cast<long>(i + 1), error);
+            ASSERT_EQ(failed.ending, "exit status 0") << opening.path;
+            check(error, i, failed);
+        }
+    }
+}
+
 // Each opening of the demo session that reads an input, and that of the runtime error file,
 // fails in turn with "too many open files" and with "permission denied". The call that opens an
 // input fails and says which file and why; the session's own configuration file keeps the
@@ -246,31 +267,24 @@ TEST(OpeningFailureTest, EachInputThatCannotBeOpenedFailsItsCallWithTheFileAndTh
     ASSERT_TRUE(counted.answers[1]["isSuccessfull"]) << answersText(counted.answers);
     const std::string runtimeErrorFile = demo.path("OUTPUT/runtime_errors.log");
     int checked = 0;
-    for (const int error : {EMFILE, EACCES}) {
+    forEachFailingInputOpening(demo, counted, {EMFILE, EACCES}, [&](int error, size_t i, const ChildSession& failed) {
+        const CountedOpening& opening = counted.openings[i];
         const std::string reason = std::strerror(error);
-        for (size_t i = 0; i < counted.openings.size(); i++) {
-            const CountedOpening& opening = counted.openings[i];
-            if (!opening.forReading && opening.path != runtimeErrorFile) {
-                continue;
-            }
-            const ChildSession failed = sessionWithFailingOpening(demo, static_cast<long>(i + 1), error);
-            ASSERT_EQ(failed.ending, "exit status 0") << opening.path;
-            if (opening.path == demo.path("session.json")) {
-                const json& log = failed.answers.at(0)["log"];
-                ASSERT_TRUE(failsWith(failed.answers, "Error in reading the file: " + opening.path))
-                    << answersText(failed.answers);
-                EXPECT_EQ(log.back()["severity"], "INFO");
-                EXPECT_EQ(log.back()["text"], "Cannot read file " + opening.path + ": " + reason);
-            } else if (opening.path == runtimeErrorFile) {
-                EXPECT_EQ(successes(failed.answers), (std::vector<bool>{true, true})) << answersText(failed.answers);
-                EXPECT_EQ(failed.printed.rfind(runtimeErrorFileNotice(opening.path, reason), 0), 0u) << failed.printed;
-            } else {
-                const std::string expected = "Cannot read file " + opening.path + ": " + reason;
-                EXPECT_TRUE(failsWith(failed.answers, expected)) << expected << "\n" << answersText(failed.answers);
-            }
-            checked++;
+        if (opening.path == demo.path("session.json")) {
+            const json& log = failed.answers.at(0)["log"];
+            ASSERT_TRUE(failsWith(failed.answers, "Error in reading the file: " + opening.path))
+                << answersText(failed.answers);
+            EXPECT_EQ(log.back()["severity"], "INFO");
+            EXPECT_EQ(log.back()["text"], "Cannot read file " + opening.path + ": " + reason);
+        } else if (opening.path == runtimeErrorFile) {
+            EXPECT_EQ(successes(failed.answers), (std::vector<bool>{true, true})) << answersText(failed.answers);
+            EXPECT_EQ(failed.printed.rfind(runtimeErrorFileNotice(opening.path, reason), 0), 0u) << failed.printed;
+        } else {
+            const std::string expected = "Cannot read file " + opening.path + ": " + reason;
+            EXPECT_TRUE(failsWith(failed.answers, expected)) << expected << "\n" << answersText(failed.answers);
         }
-    }
+        checked++;
+    });
     EXPECT_GT(checked, 20);
 }
 
@@ -284,31 +298,24 @@ TEST(OpeningFailureTest, AnOpeningThatFindsNoFileTakesTheCourseOfAMissingFile)
     const SessionScenario demo("../demo/scenario");
     const ChildSession counted = sessionWithFailingOpening(demo, 0, 0);
     ASSERT_EQ(counted.answers.size(), 2u) << counted.ending;
-    const std::string runtimeErrorFile = demo.path("OUTPUT/runtime_errors.log");
     int observationDefinitionOpenings = 0;
-    for (const int error : {ENOENT, ENAMETOOLONG, ENOTDIR, ELOOP}) {
-        for (size_t i = 0; i < counted.openings.size(); i++) {
-            const CountedOpening& opening = counted.openings[i];
-            if (!opening.forReading && opening.path != runtimeErrorFile) {
-                continue;
-            }
-            const ChildSession failed = sessionWithFailingOpening(demo, static_cast<long>(i + 1), error);
-            ASSERT_EQ(failed.ending, "exit status 0") << opening.path;
-            const MissingFileCourse course =
-                demoMissingFileCourse(demo, opening.path, !opensAgain(counted.openings, i), error);
-            const std::string context = opening.path + " (" + std::strerror(error) + ")\n" +
-                                        answersText(failed.answers) + failed.printed + failed.messages;
-            EXPECT_EQ(successes(failed.answers), course.answers) << context;
-            if (!course.error.empty()) {
-                const std::vector<std::string> errors = answerTexts(failed.answers.back(), "ERROR");
-                EXPECT_NE(std::find(errors.begin(), errors.end(), course.error), errors.end()) << context;
-            }
-            for (const std::string& message : course.messages) {
-                EXPECT_NE((failed.printed + failed.messages).find(message), std::string::npos) << message << context;
-            }
-            observationDefinitionOpenings += opening.path == demo.path("CONFIG/observations.def");
+    const auto check = [&](int error, size_t i, const ChildSession& failed) {
+        const CountedOpening& opening = counted.openings[i];
+        const MissingFileCourse course =
+            demoMissingFileCourse(demo, opening.path, !opensAgain(counted.openings, i), error);
+        const std::string context = opening.path + " (" + std::strerror(error) + ")\n" +
+                                    answersText(failed.answers) + failed.printed + failed.messages;
+        EXPECT_EQ(successes(failed.answers), course.answers) << context;
+        if (!course.error.empty()) {
+            const std::vector<std::string> errors = answerTexts(failed.answers.back(), "ERROR");
+            EXPECT_NE(std::find(errors.begin(), errors.end(), course.error), errors.end()) << context;
         }
-    }
+        for (const std::string& message : course.messages) {
+            EXPECT_NE((failed.printed + failed.messages).find(message), std::string::npos) << message << context;
+        }
+        observationDefinitionOpenings += opening.path == demo.path("CONFIG/observations.def");
+    };
+    forEachFailingInputOpening(demo, counted, {ENOENT, ENAMETOOLONG, ENOTDIR, ELOOP}, check);
     EXPECT_EQ(observationDefinitionOpenings, 4 * 2);
 }
 
