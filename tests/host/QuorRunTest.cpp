@@ -1196,6 +1196,8 @@ TEST_F(QuorRunTest, FewDescriptors)
         // No room for the pipe that wakes the second thread either.
         {4, "quor-run: no thread to print messages as they come (Too many open files); each call's messages follow "
             "its end\n" + noCopy},
+        // Room for the copy of standard error, not for quor-run's reading of the session file.
+        {5, "quor-run: session file scenario/session.json: Too many open files\n"},
         {6, noCopy},
     };
     for (const auto& testCase : cases) {
