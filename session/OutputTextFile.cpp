@@ -56,13 +56,10 @@ bool OutputTextFile::close()
         fail(errno);
     }
     descriptor_ = -1;
+    if (!failure_.empty()) {
+        removeWritten();
+    }
     return failure_.empty();
-}
-
-void OutputTextFile::discard()
-{
-    close();
-    removeWritten();
 }
 
 // A link is followed to the file it names, which is the file written; it is removed only while

@@ -10,12 +10,12 @@
 // session log's file. It is opened without waiting (a folder, a named pipe or a socket of the
 // name is refused, a device such as /dev/null is written), and every failure, of the opening, a
 // write or the close, is kept with the system's reason for the caller to report. A file that
-// could not be written whole is not left under its name: the caller discards it, and one still
-// open when its call ends early (memory ran out for its text) is discarded here.
+// could not be written whole is not left under its name: its close removes it, and so does the
+// end of one still open when its call ends early (memory ran out for its text).
 class OutputTextFile {
 public:
     OutputTextFile() = default;
-    // Discards a file still open, without keeping a failure.
+    // Closes a file still open and removes the regular file it wrote, without keeping a failure.
     ~OutputTextFile();
     OutputTextFile(const OutputTextFile&) = delete;
     OutputTextFile& operator=(const OutputTextFile&) = delete;
@@ -27,11 +27,9 @@ public:
     // Writes the text after what was written; after a failure nothing more is written.
     void write(const std::string& text);
     // Closes the file; false, with the reason of the first failure, when the text could not be
-    // written whole or the close failed.
+    // written whole or the close failed: the regular file it wrote is then removed, so that no
+    // empty or cut file is left in place of the text (a device stays).
     bool close();
-    // Closes the file and removes the regular file it wrote, so that no empty or cut file is
-    // left in place of the text; a device stays.
-    void discard();
 
     // Whether the file was opened and is not closed yet.
     bool isOpen() const { return descriptor_ >= 0; }

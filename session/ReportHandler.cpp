@@ -76,9 +76,7 @@ std::string ReportHandler::writeJsonOutput(std::string filePath)
     OutputTextFile file;
     if (file.open(filePath)) {
         file.write(text);
-        if (!file.close()) {
-            file.discard();
-        }
+        file.close();
     }
     clearCollected();
     if (!file.failure().empty()) {

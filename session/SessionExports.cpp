@@ -213,7 +213,6 @@ void writeOutputFile(OutputTextFile& file, const std::string& path, const std::s
     }
     file.write(text);
     if (!file.close()) {
-        file.discard();
         BoundaryLog("SKIFF", logger)
             .logMessage(MessageInstance::SEVERITY_ERROR, "Cannot write output file: " + path + ": " + file.failure());
     }

@@ -69,18 +69,6 @@ int32_t IRGetFileTypeFromName(const char* fileName)
     return kind;
 }
 
-// Opens a file of the reader for reading in its base directories. A name held by something else
-// than a file (a folder, a named pipe, a device) is a file that is there but cannot be read, as
-// one that may not be read is: the call is aborted with its path and what it is
-// (QUORAbortOnNonFileInput). A missing file answers null.
-FILE* IROpenInput(const char* name)
-{
-    FILE* stream = QUORFileOpen(IRGetBaseDirectory(), name, QUOR_FILE_READ);
-    if (stream == nullptr) {
-        QUORAbortOnNonFileInput(IRGetBaseDirectory(), name);
-    }
-    return stream;
-}
 
 // The answer of IRGetFileTypeFromContents for a file whose reading failed.
 const int32_t IR_FILE_UNREADABLE = -2;
@@ -102,7 +90,7 @@ int32_t IRGetFileTypeFromContents(const char* fileName)
 {
     char name[QUOR_MAX_FILENAME_LENGTH];
     QUORStringCopy(name, sizeof(name), fileName);
-    FILE* stream = IROpenInput(name);
+    FILE* stream = QUORFileOpenInput(IRGetBaseDirectory(), name);
     if (stream == nullptr) {
         return -1;
     }
@@ -251,7 +239,7 @@ FILE* IROpenFile(const char* fileName, int32_t kind, int32_t isCustom, int32_t i
 {
     char name[QUOR_MAX_FILENAME_LENGTH];
     QUORStringCopy(name, sizeof(name), fileName);
-    FILE* stream = IROpenInput(name);
+    FILE* stream = QUORFileOpenInput(IRGetBaseDirectory(), name);
     if (stream == nullptr) {
         IRReportOpenFailure(name, kind, isCustom, isGSEP);
         return nullptr;

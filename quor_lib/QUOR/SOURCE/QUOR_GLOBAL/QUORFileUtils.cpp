@@ -84,9 +84,9 @@ static void QUORAbortOnOpenFailure(const char* path, int32_t mode)
 // device would read without end: each counts as not opened. What the name is is looked at first,
 // so that a device is never opened; the opening itself does not wait, in case a named pipe came
 // in place of the file in between, and the descriptor is made blocking once it is known to be a
-// file's. Answers -1 when the file cannot be opened, with errno telling why, or with errno 0 when
-// the name is something else than a file.
-static int QUOROpenInput(const char* path)
+// file's. Answers -1 when the file cannot be opened, with errno telling why, or with errno 0 and
+// the file type bits (S_IFMT) in *refusedType when the name is something else than a file.
+static int QUOROpenInput(const char* path, mode_t* refusedType)
 {
     struct stat status;
     errno = 0;
@@ -94,6 +94,7 @@ static int QUOROpenInput(const char* path)
         return -1;
     }
     if (!S_ISREG(status.st_mode)) {
+        *refusedType = status.st_mode & S_IFMT;
         errno = 0;
         return -1;
     }
@@ -107,6 +108,7 @@ static int QUOROpenInput(const char* path)
         fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
         const int error = errno;
         close(descriptor);
+        *refusedType = error == 0 ? status.st_mode & S_IFMT : 0;
         errno = error;
         return -1;
     }
@@ -116,12 +118,13 @@ static int QUOROpenInput(const char* path)
 // Opens an input as QUOROpenInput does, or creates an output as every output of the library is
 // (QUOROpenOutput: a regular file only). An input that does not exist is not opened; one that
 // exists but cannot be opened (no descriptor left, no permission) aborts the call, as a stream
-// that cannot be made for want of memory does.
-static FILE* QUOROpenPath(const char* path, int32_t mode)
+// that cannot be made for want of memory does. A name that is something else than a file leaves
+// its file type bits in *refusedType.
+static FILE* QUOROpenPath(const char* path, int32_t mode, mode_t* refusedType)
 {
-    mode_t refusedType = 0;
-    const int descriptor =
-        mode == QUOR_FILE_WRITE ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, &refusedType) : QUOROpenInput(path);
+    *refusedType = 0;
+    const int descriptor = mode == QUOR_FILE_WRITE ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, refusedType)
+                                                   : QUOROpenInput(path, refusedType);
     FILE* stream = nullptr;
     if (descriptor >= 0) {
         errno = 0;
@@ -138,7 +141,9 @@ static FILE* QUOROpenPath(const char* path, int32_t mode)
     return stream;
 }
 
-FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
+// Opens as QUORFileOpen does; where nothing was opened, the first name of the directories held
+// by something else than a file aborts the call when nonFileAborts is set.
+static FILE* QUORFileOpenIn(const char* baseDirs, const char* fileName, int32_t mode, int32_t nonFileAborts)
 {
     if (baseDirs == nullptr || fileName == nullptr || fileName[0] == '\0' ||
         (mode != QUOR_FILE_READ && mode != QUOR_FILE_WRITE)) {
@@ -146,23 +151,46 @@ FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
     }
     QUORFileRequest_t request;
     QUORPrepareRequest(baseDirs, fileName, &request);
+    char refusedPath[QUOR_PATH_LENGTH] = "";
+    mode_t refusedType = 0;
+    FILE* stream = nullptr;
     if (request.absolute) {
-        return QUOROpenPath(request.name, mode);
-    }
-    const char* list = request.directories;
-    char entry[QUOR_MAX_DIRECTORY_LENGTH];
-    while (QUORNextDirectory(&list, entry, sizeof(entry))) {
-        if (entry[0] == '\0') {
-            continue;
+        stream = QUOROpenPath(request.name, mode, &refusedType);
+        QUORStringCopy(refusedPath, sizeof(refusedPath), request.name);
+    } else {
+        const char* list = request.directories;
+        char entry[QUOR_MAX_DIRECTORY_LENGTH];
+        while (stream == nullptr && QUORNextDirectory(&list, entry, sizeof(entry))) {
+            if (entry[0] == '\0') {
+                continue;
+            }
+            char path[QUOR_PATH_LENGTH];
+            snprintf(path, sizeof(path), "%s/%s", entry, request.name);
+            mode_t type = 0;
+            stream = QUOROpenPath(path, mode, &type);
+            if (stream == nullptr && type != 0 && refusedType == 0) {
+                refusedType = type;
+                QUORStringCopy(refusedPath, sizeof(refusedPath), path);
+            }
+            if (mode == QUOR_FILE_WRITE) {
+                break;
+            }
         }
-        char path[QUOR_PATH_LENGTH];
-        snprintf(path, sizeof(path), "%s/%s", entry, request.name);
-        FILE* stream = QUOROpenPath(path, mode);
-        if (stream != nullptr || mode == QUOR_FILE_WRITE) {
-            return stream;
-        }
     }
-    return nullptr;
+    if (stream == nullptr && nonFileAborts && refusedType != 0) {
+        QUORAbortUnreadableFile(refusedPath, 0, refusedType);
+    }
+    return stream;
+}
+
+FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
+{
+    return QUORFileOpenIn(baseDirs, fileName, mode, 0);
+}
+
+FILE* QUORFileOpenInput(const char* baseDirs, const char* fileName)
+{
+    return QUORFileOpenIn(baseDirs, fileName, QUOR_FILE_READ, 1);
 }
 
 int32_t QUORFileClose(FILE* stream)
@@ -222,36 +250,6 @@ const char* QUORGetFileDir(const char* baseDirs, const char* fileName)
     }
     directory[0] = '\0';
     return directory;
-}
-
-// Aborts the call when the path names something else than a regular file.
-static void QUORAbortOnNonFile(const char* path)
-{
-    struct stat status;
-    if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
-        QUORAbortUnreadableFile(path, 0, status.st_mode & S_IFMT);
-    }
-}
-
-// The directories are walked as QUORFileOpen walks them; a path that reaches nothing is passed
-// over, as QUORFileOpen passes it over.
-void QUORAbortOnNonFileInput(const char* baseDirs, const char* fileName)
-{
-    QUORFileRequest_t request;
-    QUORPrepareRequest(baseDirs, fileName, &request);
-    if (request.absolute) {
-        QUORAbortOnNonFile(request.name);
-    } else if (request.name[0] != '\0') {
-        const char* list = request.directories;
-        char entry[QUOR_MAX_DIRECTORY_LENGTH];
-        while (QUORNextDirectory(&list, entry, sizeof(entry))) {
-            if (entry[0] != '\0') {
-                char path[QUOR_PATH_LENGTH];
-                snprintf(path, sizeof(path), "%s/%s", entry, request.name);
-                QUORAbortOnNonFile(path);
-            }
-        }
-    }
 }
 
 void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize)

@@ -1,7 +1,7 @@
 // Opening files in a ";"-separated list of base directories, path normalisation, directory
 // creation and the sniffers that tell payload operation request, event and XML files apart.
 // Nothing here reports a message: callers report failures in their own words, but for the abort
-// of a call that meets an input it cannot open (QUORFileOpen, QUORAbortOnNonFileInput).
+// of a call that meets an input it cannot open (QUORFileOpen, QUORFileOpenInput).
 #ifndef QUOR_FILE_UTILS_H
 #define QUOR_FILE_UTILS_H
 
@@ -23,6 +23,13 @@
 // QUORAbortedCall "Cannot read file <path>: <reason>", an input that exists but cannot be opened
 // (anything but a missing file: no descriptor left, no permission, an input/output error).
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
+// Opens fileName for reading as QUORFileOpen does, for a reader that takes a name held by
+// something else than a file (a folder, a named pipe, a device) for a file that is there but
+// cannot be read, not a missing one: where no regular file of the name is found, the first such
+// name of the directories in their order aborts the call with the QUORAbortedCall "Cannot read
+// file <path>: a folder, not a file" (or what else the name is). A name that reaches nothing
+// answers null.
+FILE* QUORFileOpenInput(const char* baseDirs, const char* fileName);
 int32_t QUORFileClose(FILE* stream);
 // Closes a stream that was written: 0 when everything written to it reached the file, else the
 // error number of the flush or the close that failed, or EIO when an earlier write failed and the
@@ -37,12 +44,6 @@ const char* QUORGetFileDir(const char* baseDirs, const char* fileName);
 // The path under which QUORFileOpen reads fileName: its directory joined with the name, or the
 // name itself when it is absolute or found nowhere; cut to pathSize - 1 characters.
 void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize);
-// Called where QUORFileOpen found no regular fileName to read, for a reader that takes a name
-// held by something else than a file (a folder, a named pipe, a device) for a file that is there
-// but cannot be read, not a missing one: the first such path of the directories in their order
-// aborts the call with the QUORAbortedCall "Cannot read file <path>: a folder, not a file" (or
-// what else the name is). Where the name reaches nothing, nothing happens.
-void QUORAbortOnNonFileInput(const char* baseDirs, const char* fileName);
 int32_t QUORCheckIfAbsPath(const char* name);
 int32_t QUORCreateDirectory(const char* path);
 

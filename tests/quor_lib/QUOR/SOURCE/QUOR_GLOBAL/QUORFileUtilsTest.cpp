@@ -176,7 +176,7 @@ TEST_F(QUORFileUtilsTest, ANameHeldByNoFileAbortsWhereTheReaderAsks)
     };
     for (const auto& c : cases) {
         try {
-            QUORAbortOnNonFileInput(c.directories, c.name);
+            EXPECT_EQ(QUORFileOpenInput(c.directories, c.name), nullptr) << c.name;
             EXPECT_EQ(c.error, "") << c.name;
         } catch (const QUORAbortedCall& aborted) {
             EXPECT_EQ(aborted.what(), c.error);
