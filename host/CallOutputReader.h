@@ -138,29 +138,37 @@ private:
             runtimeLines_.push_back(std::move(lines));
         }
         unreadPrinted_ += writes.printed;
+        const auto takeLine = [this](const std::string& line, std::size_t start) {
+            takeRuntimeLinesBefore(unreadStart_ + start);
+            takePrintedLine(line);
+        };
+        const std::size_t rest = forEachWholeLine(unreadPrinted_, takeLine);
+        unreadPrinted_.erase(0, rest);
+        unreadStart_ += rest;
+        takeRuntimeLinesBefore(unreadStart_);
+    }
+
+    // Hands each whole line of the text, without its line end, to takeLine with the offset where
+    // it starts; answers where the rest after the last whole line starts.
+    template <typename TakeLine>
+    static std::size_t forEachWholeLine(const std::string& text, TakeLine takeLine)
+    {
         std::size_t lineStart = 0;
-        for (std::size_t lineEnd = unreadPrinted_.find('\n'); lineEnd != std::string::npos;
-             lineEnd = unreadPrinted_.find('\n', lineStart)) {
-            takeRuntimeLinesBefore(unreadStart_ + lineStart);
-            takePrintedLine(unreadPrinted_.substr(lineStart, lineEnd - lineStart));
+        for (std::size_t lineEnd = text.find('\n'); lineEnd != std::string::npos;
+             lineEnd = text.find('\n', lineStart)) {
+            takeLine(text.substr(lineStart, lineEnd - lineStart), lineStart);
             lineStart = lineEnd + 1;
         }
-        unreadPrinted_.erase(0, lineStart);
-        unreadStart_ += lineStart;
-        takeRuntimeLinesBefore(unreadStart_);
+        return lineStart;
     }
 
     // The runtime error file's lines written before the printed line that starts at the offset.
     void takeRuntimeLinesBefore(std::size_t captureOffset)
     {
         while (!runtimeLines_.empty() && runtimeLines_.front().capturePosition <= captureOffset) {
-            const std::string& lines = runtimeLines_.front().lines;
-            std::size_t lineStart = 0;
-            for (std::size_t lineEnd = lines.find('\n'); lineEnd != std::string::npos;
-                 lineEnd = lines.find('\n', lineStart)) {
-                runtime_.parser.takeLine(lines.substr(lineStart, lineEnd - lineStart), linesTaken_++);
-                lineStart = lineEnd + 1;
-            }
+            forEachWholeLine(runtimeLines_.front().lines, [this](const std::string& line, std::size_t) {
+                runtime_.parser.takeLine(line, linesTaken_++);
+            });
             runtimeLines_.pop_front();
         }
     }

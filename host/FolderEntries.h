@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,6 +43,31 @@ public:
             errno = 0;
         }
         return failure(errno);
+    }
+
+    // Walks the folder as quor-run looks for report files: onEntry(path, status) for each entry
+    // (its status read without following a link; null when it cannot be read) but, with
+    // subfolders, for the entries of each folder just below it in place of that folder;
+    // onUnread(folder, error) for each folder that is there but cannot be read. Memory that runs
+    // out throws std::bad_alloc.
+    template <typename OnEntry, typename OnUnread>
+    static void walk(const std::filesystem::path& folder, bool withSubfolders, OnEntry& onEntry, OnUnread& onUnread)
+    {
+        std::vector<std::string> names;
+        const int error = read(folder, names);
+        if (error != 0 && error != ENOENT && error != ENOTDIR) {
+            onUnread(folder, error);
+        }
+        for (const std::string& name : names) {
+            const std::filesystem::path path = folder / name;
+            struct stat status {};
+            const bool known = lstat(path.c_str(), &status) == 0;
+            if (withSubfolders && known && S_ISDIR(status.st_mode)) {
+                walk(path, false, onEntry, onUnread);
+            } else {
+                onEntry(path, known ? &status : nullptr);
+            }
+        }
     }
 
 private:

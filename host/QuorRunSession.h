@@ -197,9 +197,7 @@ private:
             if (file.open(logPath)) {
                 CallWatcher::pauseForTests(CallWatcher::OPENED_SESSION_LOG);
                 file.write(text);
-                if (!file.close()) {
-                    file.discard();
-                }
+                file.close();
             }
             problem = file.failure();
         });

@@ -13,7 +13,6 @@
 #ifndef QUOR_RUN_REPORT_FOLDER_LOCATOR_H
 #define QUOR_RUN_REPORT_FOLDER_LOCATOR_H
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -23,7 +22,6 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "CallWatcher.h"
 #include "FolderEntries.h"
@@ -111,32 +109,20 @@ private:
     FileTimes files(std::string& unreadFolder) const
     {
         FileTimes found;
+        const auto onEntry = [&](const std::filesystem::path& path, const struct stat* status) {
+            if (status != nullptr && S_ISREG(status->st_mode) && !isFileOfQuorRun(path, *status)) {
+                found.emplace(path, WrittenTime{status->st_mtim.tv_sec, status->st_mtim.tv_nsec});
+            }
+        };
+        const auto onUnread = [&unreadFolder](const std::filesystem::path& folder, int error) {
+            if (unreadFolder.empty()) {
+                unreadFolder = folder.string() + ": " + std::strerror(error);
+            }
+        };
         if (base_) {
-            addFiles(*base_, found, true, unreadFolder);
+            FolderEntries::walk(*base_, true, onEntry, onUnread);
         }
         return found;
-    }
-
-    void addFiles(const std::filesystem::path& folder, FileTimes& found, bool withSubfolders,
-                  std::string& unreadFolder) const
-    {
-        std::vector<std::string> names;
-        const int error = FolderEntries::read(folder, names);
-        if (error != 0 && error != ENOENT && error != ENOTDIR && unreadFolder.empty()) {
-            unreadFolder = folder.string() + ": " + std::strerror(error);
-        }
-        for (const std::string& name : names) {
-            const std::filesystem::path path = folder / name;
-            struct stat status {};
-            if (lstat(path.c_str(), &status) != 0) {
-                continue;
-            }
-            if (S_ISREG(status.st_mode) && !isFileOfQuorRun(path, status)) {
-                found.emplace(path, WrittenTime{status.st_mtim.tv_sec, status.st_mtim.tv_nsec});
-            } else if (withSubfolders && S_ISDIR(status.st_mode)) {
-                addFiles(path, found, false, unreadFolder);
-            }
-        }
     }
 
     bool isFileOfQuorRun(const std::filesystem::path& path, const struct stat& status) const

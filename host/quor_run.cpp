@@ -2,7 +2,6 @@
 // writes its output segment timeline (JSON and text summary) and its session log into an output
 // directory, through the library's exported functions only. The usage text below says how it
 // is called and what its exit statuses mean.
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -100,29 +99,30 @@ void addOverwrittenInput(const std::string& output, const quorrun::RunInput* inp
     }
 }
 
-// Adds to the lines one for each entry of the folder (and of the folders just below it, where the
-// planning engine's configuration may send the report files) that has the name of a report file
-// and is an input of the run (a link followed), shown below the folder's shown path; and one for
-// a folder that cannot be read, whose files cannot be compared.
-void addReportFilesThatAreInputs(const std::filesystem::path& folder, const std::filesystem::path& shown,
-                                 bool withSubfolders, const quorrun::SessionFilePaths& paths,
+// Adds to the lines one for each entry of the report folder (and of the folders just below it,
+// where the planning engine's configuration may send the report files) that has the name of a
+// report file and is an input of the run (a link followed), shown below the folder's shown path;
+// and one for a folder that cannot be read, whose files cannot be compared.
+void addReportFilesThatAreInputs(const std::filesystem::path& folder, const quorrun::SessionFilePaths& paths,
                                  std::vector<std::string>& lines)
 {
-    std::vector<std::string> names;
-    const int error = quorrun::FolderEntries::read(folder, names);
-    if (error != 0 && error != ENOENT && error != ENOTDIR) {
-        lines.push_back("quor-run: cannot look for report files in " + shown.string() + ": " + std::strerror(error));
-    }
+    const std::filesystem::path shownFolder = quorrun::SessionFilePaths::plainFolder(folder);
+    const auto shown = [&](const std::filesystem::path& path) {
+        return shownFolder / path.lexically_relative(folder);
+    };
     const std::size_t endingLength = std::strlen(REPORT_FILE_ENDING);
-    for (const std::string& name : names) {
-        struct stat status {};
-        if (withSubfolders && lstat((folder / name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            addReportFilesThatAreInputs(folder / name, shown / name, false, paths, lines);
-        } else if (name.size() > endingLength &&
-                   name.compare(name.size() - endingLength, endingLength, REPORT_FILE_ENDING) == 0) {
-            addOverwrittenInput("report file " + (shown / name).string(), paths.inputAt(folder / name, true), lines);
+    const auto onEntry = [&](const std::filesystem::path& path, const struct stat*) {
+        const std::string name = path.filename().string();
+        if (name.size() > endingLength &&
+            name.compare(name.size() - endingLength, endingLength, REPORT_FILE_ENDING) == 0) {
+            addOverwrittenInput("report file " + shown(path).string(), paths.inputAt(path, true), lines);
         }
-    }
+    };
+    const auto onUnread = [&](const std::filesystem::path& unread, int error) {
+        lines.push_back("quor-run: cannot look for report files in " + shown(unread).string() + ": " +
+                        std::strerror(error));
+    };
+    quorrun::FolderEntries::walk(folder, true, onEntry, onUnread);
 }
 
 // One line for each file that the run would write over one of its inputs, naming both: the
@@ -140,8 +140,7 @@ std::vector<std::string> quorRunOverwrittenInputs(const quorrun::QuorRunArgument
                             paths.inputAt(*paths.runtimeErrorFile, true), lines);
     }
     if (paths.reportFolder) {
-        addReportFilesThatAreInputs(*paths.reportFolder, quorrun::SessionFilePaths::plainFolder(*paths.reportFolder),
-                                    true, paths, lines);
+        addReportFilesThatAreInputs(*paths.reportFolder, paths, lines);
     }
     for (const char* name : {quorrun::QuorRunArguments::SEGMENT_TIMELINE_JSON,
                              quorrun::QuorRunArguments::SEGMENT_TIMELINE_TEXT,
