@@ -20,6 +20,7 @@
 #include "FileContents.h"
 #include "ForkedCalls.h"
 #include "FrontEndData.h"
+#include "KernelNamingRefusals.h"
 #include "LoggedLines.h"
 #include "PointingBlock.h"
 #include "SegmentTimelineText.h"
@@ -373,6 +374,41 @@ TEST_F(AttitudeGenerationHeronTest, AKernelWhoseWritingFailsLeavesTheEarlierOneA
     EXPECT_TRUE(matches(run.lines[5], reason)) << run.lines[5];
     EXPECT_TRUE(fileContents(kernel) == earlier);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Where the file system has no hard links (the link to the kernel's name refused), and where it
+// cannot rename without replacing either, a new kernel of the engine is written all the same, byte
+// for byte the kernel written where links are made. The calls are refused in a child process.
+TEST_F(AttitudeGenerationHeronTest, ANewKernelIsWrittenWhereHardLinksAreRefused)
+{
+    const std::string linked = writeSegmentsKernel("linked");
+    ASSERT_FALSE(HasFailure());
+    const std::string expected = fileContents(linked);
+    for (const int renameError : {0, EINVAL}) {
+        SCOPED_TRACE(renameError != 0 ? "rename refused" : "rename passed");
+        const std::string folder = HeronKit::folder() + "unlinked_" + std::to_string(renameError);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        logged();
+        const ForkedCalls run = runForkedCalls(
+            [&](const ForkedLineSender& send) {
+                refuseKernelNaming(EPERM, renameError);
+                ::testing::internal::CaptureStdout();
+                send(std::to_string(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0)));
+                ::testing::internal::GetCapturedStdout();
+                send("refused " + std::to_string(refusedKernelNamings()));
+                for (const auto& [severity, text] : logged()) {
+                    send(severity + " " + text);
+                }
+            },
+            120);
+        ASSERT_EQ(run.ending, "exit status 0");
+        EXPECT_EQ(run.lines, (std::vector<std::string>{"0", "refused " + std::to_string(renameError != 0 ? 2 : 1),
+                                                      "INFO Writing Attitude Spice CK File: " + folder +
+                                                          "/engine.bc"}));
+        EXPECT_TRUE(fileContents(folder + "/engine.bc") == expected);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
 }
 
 // Memory that runs out while a kernel is written (one allocation failing, at points spread over
