@@ -490,13 +490,21 @@ TEST_F(AttitudeGenerationHeronTest, ANamedPipeAsTheDefinitionsFailsTheInitialisa
 TEST_F(AttitudeGenerationHeronTest, FileOperationsRefuseMissingFoldersAndForeignEntries)
 {
     const std::string folder = HeronKit::folder() + "entries";
+    fs::remove_all(folder);
     fs::create_directories(folder + "/kernel.bc");
+    // Entries that are no regular file either: they stay as they are too (no link followed, no
+    // pipe opened), the engine's writing over an entry being its own.
+    const std::string target = folder + "/target.bc";
+    std::ofstream(target) << "earlier kernel";
+    fs::create_symlink(target, folder + "/link.bc");
+    fs::create_symlink(folder + "/missing.bc", folder + "/dangling.bc");
+    ASSERT_EQ(mkfifo((folder + "/pipe.bc").c_str(), 0600), 0);
     struct Case {
         std::string directory;
         std::string fileName;
         LogLines lines;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"", "engine.bc",
          {{"INFO", "Writing Attitude Spice CK File: /engine.bc"},
           {"ERROR", "Ck file path does't exist"},
@@ -505,16 +513,24 @@ TEST_F(AttitudeGenerationHeronTest, FileOperationsRefuseMissingFoldersAndForeign
          {{"INFO", "Writing Attitude Spice CK File: " + folder + "/missing/engine.bc"},
           {"ERROR", "Ck file path does't exist"},
           {"INFO", "Cannot locate path: " + folder + "/missing"}}},
-        {folder, "kernel.bc",
-         {{"INFO", "Writing Attitude Spice CK File: " + folder + "/kernel.bc"},
-          {"WARNING", "CK file already exists"},
-          {"ERROR", "Cannot overwrite the entry: " + folder + "/kernel.bc"}}},
     };
+    for (const std::string entry : {"kernel.bc", "link.bc", "dangling.bc", "pipe.bc"}) {
+        cases.push_back({folder, entry,
+                         {{"INFO", "Writing Attitude Spice CK File: " + folder + "/" + entry},
+                          {"WARNING", "CK file already exists"},
+                          {"ERROR", "Cannot overwrite the entry: " + folder + "/" + entry}}});
+    }
     for (const Case& c : cases) {
         EXPECT_EQ(engine.wrtiteCKFromTimeline(c.directory, c.fileName, HeronKit::SPACECRAFT_FRAME_ID, 1.0), -1);
         EXPECT_EQ(logged(), c.lines);
     }
     EXPECT_TRUE(fs::is_directory(folder + "/kernel.bc"));
+    EXPECT_EQ(fs::read_symlink(folder + "/link.bc"), target);
+    EXPECT_TRUE(fileContents(target) == "earlier kernel");
+    EXPECT_EQ(fs::read_symlink(folder + "/dangling.bc"), folder + "/missing.bc");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder + "/pipe.bc")));
+    // The target and the four entries: no kernel is left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
 
     EXPECT_EQ(engine.simulateTimeline("simulation.csv"), -1);
     EXPECT_EQ(logged(), (LogLines{{"ERROR", "Output path does't exist"}, {"INFO", "Cannot locate path: "}}));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,16 @@ std::size_t fieldCount(const std::string& line, char separator)
 {
     return static_cast<std::size_t>(std::count(line.begin(), line.end(), separator)) + 1;
 }
+
+// Whether a host can have the wrapper write a kernel over an entry of its name: only the attitude
+// generation engine, which writes over a regular file alone, may do that.
+template <typename Wrapper, typename = void>
+struct HostReplacesKernelEntries : std::false_type {};
+template <typename Wrapper>
+struct HostReplacesKernelEntries<Wrapper, std::void_t<decltype(std::declval<Wrapper&>().replaceSpiceCK(
+                                              std::string(), std::string(), 0, 0.0))>> : std::true_type {};
+static_assert(!HostReplacesKernelEntries<VeldInterface>::value,
+              "the wrapper's kernel writing over an entry of the kernel's name is the engine's own");
 
 class VeldInterfaceTimelineTest : public WrapperTest {
 protected:
