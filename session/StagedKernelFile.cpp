@@ -1,5 +1,7 @@
 #include "StagedKernelFile.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,21 @@ namespace {
 
 // Room for the toolkit's long error message and its terminating NUL.
 const int TOOLKIT_MESSAGE_SIZE = 1841;
+
+// Whether a refused link means a file system that makes no hard links (EOPNOTSUPP is ENOTSUP
+// here). The kernel has one name, so that a limit on the names of a file (EMLINK) refuses every
+// second name too.
+bool hardLinksRefused(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == EMLINK;
+}
+
+// Whether a rename that does not replace is unknown to the file system (EINVAL) or to the
+// kernel (ENOSYS).
+bool noReplaceRenameRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS;
+}
 
 }  // namespace
 
@@ -90,17 +107,37 @@ bool StagedKernelFile::commit()
 }
 
 // An entry that is kept and came to be while the kernel was written makes the link to the final
-// name fail, and stays as it was.
+// name fail, and stays as it was. Where the file system makes no hard links, a rename that does
+// not replace keeps it alike.
 bool StagedKernelFile::takeFinalName()
 {
     if (placement_ == Placement::ReplaceEntry) {
         return std::rename(stagedPath_.c_str(), finalPath_.c_str()) == 0;
     }
-    if (link(stagedPath_.c_str(), finalPath_.c_str()) != 0) {
+    if (link(stagedPath_.c_str(), finalPath_.c_str()) == 0) {
+        unlink(stagedPath_.c_str());
+        return true;
+    }
+    if (!hardLinksRefused(errno)) {
         return false;
     }
-    unlink(stagedPath_.c_str());
-    return true;
+    if (renameat2(AT_FDCWD, stagedPath_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    return noReplaceRenameRefused(errno) && renameToFreeName();
+}
+
+// Where the file system can neither link nor rename without replacing, the kernel takes its name
+// by a plain rename once no entry has the name. An entry that comes to be between that look and
+// the rename is replaced: a window that no call of such a file system closes.
+bool StagedKernelFile::renameToFreeName()
+{
+    struct stat entry;
+    if (lstat(finalPath_.c_str(), &entry) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && std::rename(stagedPath_.c_str(), finalPath_.c_str()) == 0;
 }
 
 void StagedKernelFile::discard()

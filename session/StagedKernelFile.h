@@ -7,7 +7,8 @@
 // it is written whole and closed: an entry of the final name keeps its bytes until then, and a
 // writing that fails (a full device, a file-size limit, memory that runs out) leaves no cut
 // kernel behind. A process ended during the writing leaves the file of the free name (the final
-// name followed by "." and six characters).
+// name followed by "." and six characters). A kernel that leaves an entry of its final name as it
+// is takes that name also where the file system makes no hard links.
 class StagedKernelFile {
 public:
     // What the kernel does with an entry of its final name: replaces it once written whole, or
@@ -44,6 +45,9 @@ public:
 private:
     // Gives the closed kernel the final name as placed; false, with errno set, when it cannot.
     bool takeFinalName();
+    // Renames the closed kernel to the final name where no entry has it; false, with errno set
+    // (EEXIST for an entry), when it cannot.
+    bool renameToFreeName();
     void closeAndRemove();
 
     std::string finalPath_;

@@ -10,12 +10,12 @@
 
 #include "AbsTime.h"
 #include "ReportHelper.h"
-#include "StagedKernelFile.h"
 #include "TimelineDefinitions.h"
 #include "VELD.h"
 
 class EnvSimEngine;
 class SlewEstimationEngine;
+class StagedKernelFile;
 class VeldConfig;
 
 namespace orvo {
@@ -98,14 +98,11 @@ public:
 
     // Outputs.
     // Writes the timeline into a new kernel directory/fileName, written beside that name and
-    // given it once whole; 0, or -1 when it cannot be opened or written, or when an entry of the
-    // name exists (a file, a link or a named pipe, left as it is).
+    // given it once whole (also where the file system makes no hard links); 0, or -1 when it
+    // cannot be opened or written, or when an entry of the name exists (a file, a link or a named
+    // pipe, left as it is).
     int generateSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
                         double samplingStep);
-    // As generateSpiceCK, but the kernel replaces a file of its name once written whole (that file
-    // stays as it was when the writing fails): the attitude generation engine's overwriting.
-    int replaceSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
-                       double samplingStep);
     int writeAttitudeToCK(const orvo::AttitudeProfileList& list, const std::string& directory,
                           const std::string& fileName, const std::string& spacecraftName, double samplingStep);
     int writeAttitudeToTxt(const std::string& filePath, double samplingStep, bool smoothing);
@@ -118,6 +115,14 @@ public:
     static int q2dcm(const double quaternion[4], double dcm[3][3]);
 
 private:
+    // Only the engine writes a kernel over an entry of its name, once it found a regular file
+    // there.
+    friend class AttitudeGenerationEngine;
+
+    // As generateSpiceCK, but the kernel replaces an entry of its name once written whole (that
+    // entry stays as it was when the writing fails).
+    int replaceSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
+                       double samplingStep);
     // Prints the generator's messages on standard output without a reference time; answers
     // the message status.
     int printMessages();
@@ -134,10 +139,10 @@ private:
     // Opens a new attitude kernel at directory/fileName; false, after logging the toolkit's
     // refusal with its reason and resetting its error state, when it cannot.
     bool openKernel(const std::string& directory, const std::string& fileName, int& handle);
-    // Writes the timeline into a kernel written beside directory/fileName, which takes that name
-    // once whole, in place of an entry of it or not, as placed.
-    int writeTimelineKernel(const std::string& directory, const std::string& fileName, int32_t frameId,
-                            double samplingStep, StagedKernelFile::Placement placement);
+    // Writes the timeline into the kernel, of the internal name fileName, which takes its final
+    // name once whole, in place of an entry of it or not, as placed.
+    int writeTimelineKernel(StagedKernelFile& kernel, const std::string& fileName, int32_t frameId,
+                            double samplingStep);
     // Logs a kernel that cannot be opened or written: the ERROR of the headline, then the reason
     // (INFO).
     void logKernelFailure(const std::string& headline, const std::string& reason);

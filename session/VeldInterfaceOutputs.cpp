@@ -77,23 +77,27 @@ void VeldInterface::logKernelFailure(const std::string& headline, const std::str
 // An entry of the kernel's name is refused, as opening a new kernel over it is refused.
 int VeldInterface::generateSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
                                    double samplingStep)
-{
-    return writeTimelineKernel(directory, fileName, frameId, samplingStep, StagedKernelFile::Placement::KeepEntry);
+try {
+    StagedKernelFile kernel(kernelPath(directory, fileName), StagedKernelFile::Placement::KeepEntry);
+    return writeTimelineKernel(kernel, fileName, frameId, samplingStep);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 int VeldInterface::replaceSpiceCK(const std::string& directory, const std::string& fileName, int32_t frameId,
                                   double samplingStep)
-{
-    return writeTimelineKernel(directory, fileName, frameId, samplingStep,
-                               StagedKernelFile::Placement::ReplaceEntry);
+try {
+    StagedKernelFile kernel(kernelPath(directory, fileName), StagedKernelFile::Placement::ReplaceEntry);
+    return writeTimelineKernel(kernel, fileName, frameId, samplingStep);
+} catch (const std::bad_alloc&) {
+    return answerOutOfMemory(-1);
 }
 
 // The kernel is written beside its final name, which it takes once it is written whole: an entry
 // of that name stays as it was when the writing fails, and no cut kernel is left.
-int VeldInterface::writeTimelineKernel(const std::string& directory, const std::string& fileName, int32_t frameId,
-                                       double samplingStep, StagedKernelFile::Placement placement)
-try {
-    StagedKernelFile kernel(kernelPath(directory, fileName), placement);
+int VeldInterface::writeTimelineKernel(StagedKernelFile& kernel, const std::string& fileName, int32_t frameId,
+                                       double samplingStep)
+{
     if (!kernel.open(fileName)) {
         logKernelFailure("Cannot open SPICE kernel file: " + kernel.path(), kernel.failure());
         return -1;
@@ -110,8 +114,6 @@ try {
         logKernelFailure("Cannot write SPICE kernel file: " + kernel.path(), kernel.failure());
     }
     return -1;
-} catch (const std::bad_alloc&) {
-    return answerOutOfMemory(-1);
 }
 
 std::optional<int32_t> VeldInterface::spacecraftFrameId(const std::string& spacecraftName)

@@ -20,6 +20,7 @@
 #include "FileContents.h"
 #include "ForkedCalls.h"
 #include "FrontEndData.h"
+#include "KernelNamingRefusals.h"
 #include "LoggedLines.h"
 #include "PointingBlock.h"
 #include "SegmentTimelineText.h"
@@ -375,6 +376,41 @@ TEST_F(AttitudeGenerationHeronTest, AKernelWhoseWritingFailsLeavesTheEarlierOneA
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// Where the file system has no hard links (the link to the kernel's name refused), and where it
+// cannot rename without replacing either, a new kernel of the engine is written all the same, byte
+// for byte the kernel written where links are made. The calls are refused in a child process.
+TEST_F(AttitudeGenerationHeronTest, ANewKernelIsWrittenWhereHardLinksAreRefused)
+{
+    const std::string linked = writeSegmentsKernel("linked");
+    ASSERT_FALSE(HasFailure());
+    const std::string expected = fileContents(linked);
+    for (const int renameError : {0, EINVAL}) {
+        SCOPED_TRACE(renameError != 0 ? "rename refused" : "rename passed");
+        const std::string folder = HeronKit::folder() + "unlinked_" + std::to_string(renameError);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        logged();
+        const ForkedCalls run = runForkedCalls(
+            [&](const ForkedLineSender& send) {
+                refuseKernelNaming(EPERM, renameError);
+                ::testing::internal::CaptureStdout();
+                send(std::to_string(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0)));
+                ::testing::internal::GetCapturedStdout();
+                send("refused " + std::to_string(refusedKernelNamings()));
+                for (const auto& [severity, text] : logged()) {
+                    send(severity + " " + text);
+                }
+            },
+            120);
+        ASSERT_EQ(run.ending, "exit status 0");
+        EXPECT_EQ(run.lines, (std::vector<std::string>{"0", "refused " + std::to_string(renameError != 0 ? 2 : 1),
+                                                      "INFO Writing Attitude Spice CK File: " + folder +
+                                                          "/engine.bc"}));
+        EXPECT_TRUE(fileContents(folder + "/engine.bc") == expected);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+}
+
 // Memory that runs out while a kernel is written (one allocation failing, at points spread over
 // the writing) answers "Out of memory" and leaves the earlier kernel of its name as it was, byte
 // for byte, no file of its own and no toolkit error.
@@ -454,13 +490,21 @@ TEST_F(AttitudeGenerationHeronTest, ANamedPipeAsTheDefinitionsFailsTheInitialisa
 TEST_F(AttitudeGenerationHeronTest, FileOperationsRefuseMissingFoldersAndForeignEntries)
 {
     const std::string folder = HeronKit::folder() + "entries";
+    fs::remove_all(folder);
     fs::create_directories(folder + "/kernel.bc");
+    // Entries that are no regular file either: they stay as they are too (no link followed, no
+    // pipe opened), the engine's writing over an entry being its own.
+    const std::string target = folder + "/target.bc";
+    std::ofstream(target) << "earlier kernel";
+    fs::create_symlink(target, folder + "/link.bc");
+    fs::create_symlink(folder + "/missing.bc", folder + "/dangling.bc");
+    ASSERT_EQ(mkfifo((folder + "/pipe.bc").c_str(), 0600), 0);
     struct Case {
         std::string directory;
         std::string fileName;
         LogLines lines;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"", "engine.bc",
          {{"INFO", "Writing Attitude Spice CK File: /engine.bc"},
           {"ERROR", "Ck file path does't exist"},
@@ -469,16 +513,24 @@ TEST_F(AttitudeGenerationHeronTest, FileOperationsRefuseMissingFoldersAndForeign
          {{"INFO", "Writing Attitude Spice CK File: " + folder + "/missing/engine.bc"},
           {"ERROR", "Ck file path does't exist"},
           {"INFO", "Cannot locate path: " + folder + "/missing"}}},
-        {folder, "kernel.bc",
-         {{"INFO", "Writing Attitude Spice CK File: " + folder + "/kernel.bc"},
-          {"WARNING", "CK file already exists"},
-          {"ERROR", "Cannot overwrite the entry: " + folder + "/kernel.bc"}}},
     };
+    for (const std::string entry : {"kernel.bc", "link.bc", "dangling.bc", "pipe.bc"}) {
+        cases.push_back({folder, entry,
+                         {{"INFO", "Writing Attitude Spice CK File: " + folder + "/" + entry},
+                          {"WARNING", "CK file already exists"},
+                          {"ERROR", "Cannot overwrite the entry: " + folder + "/" + entry}}});
+    }
     for (const Case& c : cases) {
         EXPECT_EQ(engine.wrtiteCKFromTimeline(c.directory, c.fileName, HeronKit::SPACECRAFT_FRAME_ID, 1.0), -1);
         EXPECT_EQ(logged(), c.lines);
     }
     EXPECT_TRUE(fs::is_directory(folder + "/kernel.bc"));
+    EXPECT_EQ(fs::read_symlink(folder + "/link.bc"), target);
+    EXPECT_TRUE(fileContents(target) == "earlier kernel");
+    EXPECT_EQ(fs::read_symlink(folder + "/dangling.bc"), folder + "/missing.bc");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder + "/pipe.bc")));
+    // The target and the four entries: no kernel is left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
 
     EXPECT_EQ(engine.simulateTimeline("simulation.csv"), -1);
     EXPECT_EQ(logged(), (LogLines{{"ERROR", "Output path does't exist"}, {"INFO", "Cannot locate path: "}}));

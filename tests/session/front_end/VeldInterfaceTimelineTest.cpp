@@ -11,6 +11,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "DafFile.h"
 #include "FileContents.h"
 #include "ForkedCalls.h"
+#include "KernelNamingRefusals.h"
 #include "OpeningFailures.h"
 #include "ScratchDirectory.h"
 #include "SlewEstimationEngine.h"
@@ -55,6 +58,16 @@ std::size_t fieldCount(const std::string& line, char separator)
 {
     return static_cast<std::size_t>(std::count(line.begin(), line.end(), separator)) + 1;
 }
+
+// Whether a host can have the wrapper write a kernel over an entry of its name: only the attitude
+// generation engine, which writes over a regular file alone, may do that.
+template <typename Wrapper, typename = void>
+struct HostReplacesKernelEntries : std::false_type {};
+template <typename Wrapper>
+struct HostReplacesKernelEntries<Wrapper, std::void_t<decltype(std::declval<Wrapper&>().replaceSpiceCK(
+                                              std::string(), std::string(), 0, 0.0))>> : std::true_type {};
+static_assert(!HostReplacesKernelEntries<VeldInterface>::value,
+              "the wrapper's kernel writing over an entry of the kernel's name is the engine's own");
 
 class VeldInterfaceTimelineTest : public WrapperTest {
 protected:
@@ -309,6 +322,51 @@ TEST_F(VeldInterfaceTimelineTest, KernelOfTheTimelineLeavesAnEntryOfItsNameAsItW
     EXPECT_NE(spice::DafFile::open(folder + "/new.bc"), nullptr);
     // The target, the four refused entries and the new kernel.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6);
+}
+
+// Where the file system has no hard links (the link to the kernel's name refused with EPERM or
+// EOPNOTSUPP), and where it cannot rename without replacing either (EINVAL, ENOSYS), a new kernel
+// of the timeline is written all the same, byte for byte the kernel written where links are made,
+// with nothing left beside it; an existing file of its name is still refused and left as it was.
+// The calls are refused in a child process.
+TEST_F(VeldInterfaceTimelineTest, AKernelOfTheTimelineIsWrittenWhereHardLinksAreRefused)
+{
+    LOAD_HERON_KIT_OR_SKIP(true);
+    VeldInterface& made = loadedWrapper();
+    const std::string linked = scratch.path() + "/linked";
+    fs::create_directories(linked);
+    ASSERT_EQ(made.generateSpiceCK(linked, "timeline.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0), 0);
+    const std::string expected = fileContents(linked + "/timeline.bc");
+    ASSERT_FALSE(expected.empty());
+    const std::vector<std::pair<int, int>> refusals = {{EPERM, 0}, {EOPNOTSUPP, 0}, {EPERM, EINVAL}, {EOPNOTSUPP, ENOSYS}};
+    for (std::size_t index = 0; index < refusals.size(); index++) {
+        const int linkError = refusals[index].first;
+        const int renameError = refusals[index].second;
+        SCOPED_TRACE(std::string("link: ") + std::strerror(linkError) +
+                     ", rename: " + (renameError != 0 ? std::strerror(renameError) : "passed"));
+        const std::string folder = scratch.path() + "/unlinked" + std::to_string(index);
+        fs::create_directories(folder);
+        std::ofstream(folder + "/file.bc") << "earlier kernel";
+        const ForkedCalls run = runForkedCalls(
+            [&](const ForkedLineSender& send) {
+                refuseKernelNaming(linkError, renameError);
+                send(std::to_string(made.generateSpiceCK(folder, "timeline.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0)));
+                send(std::to_string(made.generateSpiceCK(folder, "file.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0)));
+                for (const std::string& message : loggedMessages()) {
+                    send(message);
+                }
+                send("refused " + std::to_string(refusedKernelNamings()));
+            },
+            60);
+        ASSERT_EQ(run.ending, "exit status 0");
+        EXPECT_EQ(run.lines, (std::vector<std::string>{"0", "-1",
+                                                      "ERROR |Cannot open SPICE kernel file: " + folder + "/file.bc",
+                                                      "INFO |" + std::string(std::strerror(EEXIST)),
+                                                      "refused " + std::to_string(renameError != 0 ? 2 : 1)}));
+        EXPECT_TRUE(fileContents(folder + "/timeline.bc") == expected);
+        EXPECT_TRUE(fileContents(folder + "/file.bc") == "earlier kernel");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    }
 }
 
 // A kernel file whose opening fails (no room on the device, no permission, no descriptor left, a
