@@ -152,8 +152,11 @@ std::vector<std::string> quorRunOverwrittenInputs(const quorrun::QuorRunArgument
 }
 
 // The line for a runtime error file that is quor-run's own standard output or error (a link
-// followed, whatever its name): the library would write the engine's messages into quor-run's
-// own output, which quor-run would then read back as the runtime error file's; empty otherwise.
+// followed, whatever its name), empty otherwise: the library would write the engine's messages
+// into quor-run's own output, which quor-run would then read back as the runtime error file's.
+// Whatever the streams are (a file, a pipe, a terminal) but the null device, which keeps nothing.
+// Checked before any call of the library sends the streams to the capture, so that names such as
+// /dev/stdout lead to the real ones.
 std::string quorRunOwnOutputProblem(const quorrun::SessionFilePaths& paths)
 {
     struct stat status {};

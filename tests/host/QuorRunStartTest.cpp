@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "FileContents.h"
@@ -23,6 +27,75 @@ namespace {
 namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
 using quorruntest::replaceInScenarioCopy;
+
+// What one of quor-run's standard streams goes to.
+enum class StreamKind { file, pipe, terminal, null };
+
+const char* streamKindText(StreamKind kind)
+{
+    switch (kind) {
+    case StreamKind::pipe:
+        return "pipe";
+    case StreamKind::terminal:
+        return "terminal";
+    case StreamKind::null:
+        return "null device";
+    default:
+        break;
+    }
+    return "file";
+}
+
+// A pseudo-terminal that a child takes as its terminal by the path of its terminal side; the test
+// reads what the child wrote there on the other side.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : controller_(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        const char* name = controller_ >= 0 && grantpt(controller_) == 0 && unlockpt(controller_) == 0
+                               ? ptsname(controller_)
+                               : nullptr;
+        path_ = name != nullptr ? name : "";
+        // Held open here as well, so that the terminal stays when a child closes it.
+        terminal_ = path_.empty() ? -1 : open(path_.c_str(), O_RDWR | O_NOCTTY);
+    }
+    ~PseudoTerminal()
+    {
+        for (const int descriptor : {controller_, terminal_}) {
+            if (descriptor >= 0) {
+                close(descriptor);
+            }
+        }
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool opened() const { return terminal_ >= 0; }
+    const std::string& path() const { return path_; }
+
+    // What was written to the terminal since the last time, without the carriage return that the
+    // terminal puts before each line end; it waits for a second without anything more.
+    std::string take()
+    {
+        std::string text;
+        pollfd ready = {controller_, POLLIN, 0};
+        char buffer[4096];
+        while (poll(&ready, 1, 1000) > 0) {
+            const ssize_t count = read(controller_, buffer, sizeof buffer);
+            if (count <= 0) {
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(count));
+        }
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    }
+
+private:
+    int controller_;
+    int terminal_ = -1;
+    std::string path_;
+};
 
 class QuorRunStartTest : public quorruntest::QuorRunTest {
 protected:
@@ -91,6 +164,39 @@ protected:
         const int status = child.wait(std::chrono::seconds(300));
         out_ = fileContents(outFile);
         err_ = fileContents(errFile);
+        return status;
+    }
+
+    // quor-run run to its end as run() runs it, with its standard output and error on what the
+    // kinds say (standard error not on a pipe); out_ and err_ hold what came on each.
+    int runWithStreams(StreamKind output, StreamKind error, PseudoTerminal& terminal)
+    {
+        const auto target = [&](StreamKind kind, const char* file) {
+            switch (kind) {
+            case StreamKind::pipe:
+                return std::string();
+            case StreamKind::terminal:
+                return terminal.path();
+            case StreamKind::null:
+                return std::string("/dev/null");
+            default:
+                break;
+            }
+            return (folder_ / file).string();
+        };
+        const std::string outFile = target(output, "stdout.txt");
+        const std::string errFile = target(error, "stderr.txt");
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
+        EXPECT_TRUE(child.started());
+        out_.clear();
+        for (std::string line; child.readLine(line);) {
+            out_ += line + "\n";
+        }
+        const int status = child.wait(std::chrono::seconds(300));
+        const std::string shown =
+            output == StreamKind::terminal || error == StreamKind::terminal ? terminal.take() : "";
+        out_ = output == StreamKind::terminal ? shown : output == StreamKind::file ? fileContents(outFile) : out_;
+        err_ = error == StreamKind::terminal ? shown : error == StreamKind::file ? fileContents(errFile) : "";
         return status;
     }
 
@@ -315,30 +421,55 @@ TEST_F(QuorRunStartTest, FailedStartCountsNoFileOfTheWorkingDirectory)
     }
 }
 
-// A runtime error file that is quor-run's own standard output or error, by whatever name
-// (/dev/stdout, /dev/stderr, the path of the file that standard output goes to), stops the run
-// before it starts, saying so. quor-run followed it as the runtime error file: it read and
-// printed its own output again (the phase lines four times), spliced messages together and
-// counted 3 errors for 1.
+// A runtime error file that is quor-run's own standard output or error, by whatever name and
+// whatever they are (a file, a pipe, a terminal), stops the run before it starts, saying so, and
+// leaves the inputs and outputs as they were; the null device, which keeps nothing, stays
+// allowed, also as the standard output that the name leads to. quor-run followed such a file as
+// the runtime error file: it read and printed its own output again (the phase lines four times),
+// spliced messages together and counted 3 errors for 1; the names of a pipe or a terminal were
+// not refused at all.
 TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsQuorRunsOwnOutput)
 {
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.opened());
     const std::string stdoutFile = (folder_ / "stdout.txt").string();
     const struct {
         std::string path;
-        const char* stream;
+        StreamKind output;
+        StreamKind error;
+        const char* stream;  // null: the run goes on
     } cases[] = {
-        {"/dev/stdout", "standard output"},
-        {"/dev/stderr", "standard error"},
-        {stdoutFile, "standard output"},
+        {"/dev/stdout", StreamKind::file, StreamKind::file, "standard output"},
+        {"/dev/stderr", StreamKind::file, StreamKind::file, "standard error"},
+        {stdoutFile, StreamKind::file, StreamKind::file, "standard output"},
+        {"/dev/stdout", StreamKind::pipe, StreamKind::file, "standard output"},
+        {"/dev/fd/1", StreamKind::pipe, StreamKind::file, "standard output"},
+        {"/proc/self/fd/1", StreamKind::pipe, StreamKind::file, "standard output"},
+        {"/dev/stdout", StreamKind::terminal, StreamKind::file, "standard output"},
+        {"/proc/self/fd/1", StreamKind::terminal, StreamKind::file, "standard output"},
+        {terminal.path(), StreamKind::terminal, StreamKind::file, "standard output"},
+        {"/dev/stderr", StreamKind::file, StreamKind::terminal, "standard error"},
+        {"/dev/null", StreamKind::pipe, StreamKind::file, nullptr},
+        {"/dev/stdout", StreamKind::null, StreamKind::file, nullptr},
     };
     for (const auto& testCase : cases) {
         freshScenario();
+        const std::string name = testCase.path + " with standard output a " + streamKindText(testCase.output) +
+                                 " and standard error a " + streamKindText(testCase.error);
         changeSessionFile("\"runtimeErrorFilePath\": \"runtime_errors.log\"",
                           "\"runtimeErrorFilePath\": \"" + testCase.path + "\"");
-        EXPECT_EQ(run(), 1) << testCase.path;
-        EXPECT_EQ(err_, "quor-run: runtime error file " + testCase.path + ": is quor-run's " + testCase.stream + "\n");
-        EXPECT_EQ(out_, refusedRunOutput()) << testCase.path;
-        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.path;
+        const std::map<fs::path, std::string> before = folderTree();
+        const int status = runWithStreams(testCase.output, testCase.error, terminal);
+        if (testCase.stream == nullptr) {
+            EXPECT_EQ(status, 0) << name << "\n" << out_ << err_;
+            EXPECT_EQ(err_, "") << name;
+            continue;
+        }
+        EXPECT_EQ(status, 1) << name;
+        EXPECT_EQ(err_, "quor-run: runtime error file " + testCase.path + ": is quor-run's " + testCase.stream + "\n")
+            << name;
+        EXPECT_EQ(out_, refusedRunOutput()) << name;
+        EXPECT_EQ(changedEntries(before), "") << name;
     }
 }
 
