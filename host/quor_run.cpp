@@ -78,7 +78,7 @@ std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments, con
     }
     problem = paths.reportFolder ? quorrun::WritableFolder::prepare(*paths.reportFolder, made) : "";
     if (!problem.empty()) {
-        const std::filesystem::path folder = quorrun::SessionFilePaths::plainFolder(*paths.reportFolder);
+        const std::filesystem::path folder = quorrun::SessionFilePaths::shownFolder(*paths.reportFolder);
         return "quor-run: cannot write report files in " + folder.string() + ": " + problem;
     }
     problem = quorrun::OutputCapture::open();

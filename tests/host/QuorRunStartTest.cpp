@@ -209,7 +209,9 @@ protected:
 // folder that was there as it was and removes the folders that it made itself (the report folder
 // "OUTPUT" before the "..", the output directory "output" or "newdir"). It unlinked the file (the
 // timeline, the session file, the units table, or the user's "f.txt"), and an existing empty
-// folder on the path, as folders that it had made.
+// folder on the path, as folders that it had made. A report folder with a link before a ".." is
+// named as the system resolves it: it was named by a path that does not exist ("scenario/x/y"
+// for "other/x/y").
 TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
 {
     const struct {
@@ -227,11 +229,17 @@ TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
              ": Not a directory"},
         {"../EMPTY/../session.json/x", "output",
          "quor-run: cannot write report files in " + (scenario() / "session.json/x").string() + ": Not a directory"},
+        {"../link/../x/y", "output",
+         "quor-run: cannot write report files in " + (fs::canonical(folder_) / "other/x/y").string() +
+             ": Not a directory"},
         {nullptr, "newdir/../f.txt/a", "quor-run: output directory newdir/../f.txt/a: Not a directory"},
     };
     for (const auto& testCase : cases) {
         freshScenario();
         fs::create_directory(scenario() / "EMPTY");
+        fs::create_directories(folder_ / "other" / "sub");
+        std::ofstream(folder_ / "other" / "x") << "the user's own file\n";
+        fs::create_directory_symlink("../other/sub", scenario() / "link");
         std::ofstream(folder_ / "f.txt") << "the user's own file\n";
         if (testCase.reportFolder != nullptr) {
             changeSessionFile("\"simOutputFilesPath\": \".\"",
