@@ -253,13 +253,13 @@ TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
     }
 }
 
-// A report file that the run would write and that is one of its inputs, compared as files
-// whatever their names (a link followed), stops the run before it simulates anything, naming
-// both, and the input stays as it was: the timeline kept as the report file "modes.out", the
-// session file as "timeline.out", a link "conflicts.out" to the event file, and the timeline as
-// "modes.out" of a folder just below the report folder (where the planning engine's
-// configuration may send the report files). The run wrote its report over them and was called
-// good. An input of another name in the report folder is no report file: that run goes on.
+// A file of the report folder that the library may write as a report file (a name that ends in
+// ".out") and that is one of the run's inputs, compared as files whatever their names (a link
+// followed), stops the run before it simulates anything, naming both, and the input stays as it
+// was: the timeline kept as "modes.out", the session file as "timeline.out", a link
+// "conflicts.out" to the event file. The run wrote its report over them and was called good. An
+// input of another name in the report folder, or named so in a folder below it (where the
+// library writes no report file), is left alone: that run goes on; the one below was refused.
 TEST_F(QuorRunStartTest, ReportFileThatIsAnInput)
 {
     const fs::path reportFolder = this->reportFolder();
@@ -272,18 +272,17 @@ TEST_F(QuorRunStartTest, ReportFileThatIsAnInput)
         std::string error;  // empty: the run goes on
     } cases[] = {
         {"timeline kept as modes.out", "scenario/session.json", reportFolder / "modes.out",
-         "quor-run: report file " + (reportFolder / "modes.out").string() + ": is an input of the run (the timeline " +
+         "quor-run: file " + (reportFolder / "modes.out").string() +
+             " in the report folder: is an input of the run (the timeline " +
              (scenario() / "TIMELINE" / "../OUTPUT/modes.out").string() + ")"},
         {"session file kept as timeline.out", "scenario/OUTPUT/timeline.out", reportFolder / "timeline.out",
-         "quor-run: report file " + (reportFolder / "timeline.out").string() +
-             ": is an input of the run (the session file scenario/OUTPUT/timeline.out)"},
+         "quor-run: file " + (reportFolder / "timeline.out").string() +
+             " in the report folder: is an input of the run (the session file scenario/OUTPUT/timeline.out)"},
         {"link conflicts.out to the event file", "scenario/session.json", events,
-         "quor-run: report file " + (reportFolder / "conflicts.out").string() +
-             ": is an input of the run (the event file " + events.string() + ")"},
+         "quor-run: file " + (reportFolder / "conflicts.out").string() +
+             " in the report folder: is an input of the run (the event file " + events.string() + ")"},
         {"timeline kept as modes.out in a folder below", "scenario/session.json", reportFolder / "below" / "modes.out",
-         "quor-run: report file " + (reportFolder / "below" / "modes.out").string() +
-             ": is an input of the run (the timeline " +
-             (scenario() / "TIMELINE" / "../OUTPUT/below/modes.out").string() + ")"},
+         ""},
         {"session file of another name in the report folder", "scenario/OUTPUT/session.json",
          reportFolder / "session.json", ""},
     };
@@ -478,6 +477,64 @@ TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsQuorRunsOwnOutput)
             << name;
         EXPECT_EQ(out_, refusedRunOutput()) << name;
         EXPECT_EQ(changedEntries(before), "") << name;
+    }
+}
+
+// A folder just below the report folder that quor-run cannot read (here its opening fails, or its
+// mode is 0 where the user is not the superuser) leaves the run as it is: the library writes no
+// report file there, and quor-run no longer looks there. It refused the run, or ended it with
+// "report files unknown".
+TEST_F(QuorRunStartTest, FolderBelowTheReportFolderThatCannotBeRead)
+{
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string usualOutput = out_;
+    const fs::path below = reportFolder() / "private";
+    const struct {
+        std::string openedPath;  // empty: the folder's mode is 0
+        long failing;
+    } cases[] = {
+        {(reportFolder() / "." / "private").string(), 1},
+        {below.string(), 1},
+        {below.string(), 2},
+        {"", 0},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(below);
+        int status = 0;
+        if (testCase.openedPath.empty()) {
+            if (getuid() == 0) {
+                continue;
+            }
+            fs::permissions(below, fs::perms::none);
+            status = run();
+            fs::permissions(below, fs::perms::owner_all);
+        } else {
+            status = runWithFailingOpening(testCase.openedPath, testCase.failing, EACCES);
+        }
+        EXPECT_EQ(status, 0) << testCase.openedPath << "\n" << out_ << err_;
+        EXPECT_EQ(err_, "") << testCase.openedPath;
+        EXPECT_EQ(out_, usualOutput) << testCase.openedPath;
+    }
+}
+
+// A report folder that quor-run cannot read before the run, where it looks for report files
+// that are inputs, stops the run, saying so with the folder's plain path; the summary ends in
+// "report files unknown", never "no report files". Under "ulimit -n 8" the line named
+// ".../OUTPUT/." and the summary "no report files".
+TEST_F(QuorRunStartTest, ReportFolderThatCannotBeReadBeforeTheRun)
+{
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {{EMFILE, "Too many open files"}, {EACCES, "Permission denied"}};
+    for (const auto& testCase : cases) {
+        freshScenario();
+        EXPECT_EQ(runWithFailingOpening((reportFolder() / ".").string(), 1, testCase.error), 1) << testCase.reason;
+        EXPECT_EQ(err_, "quor-run: cannot look for report files in " + reportFolder().string() + ": " +
+                            testCase.reason + "\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; report files unknown\n") << testCase.reason;
+        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.reason;
     }
 }
 
