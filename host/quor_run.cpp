@@ -14,6 +14,7 @@
 #include "FolderEntries.h"
 #include "MadeFolders.h"
 #include "OutputCapture.h"
+#include "PathDestination.h"
 #include "QuorRunArguments.h"
 #include "QuorRunSession.h"
 #include "ReportFolderLocator.h"
@@ -61,12 +62,12 @@ const char QUOR_RUN_USAGE[] =
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
     "report file was created and written whole (warnings, conflicts and entries not executed\n"
     "allowed); 1 when an argument, the report folder or the output directory cannot be used, an\n"
-    "output of the run is one of its inputs, another run holds its folders or runtime error file,\n"
-    "a call failed, an ERROR or FATAL message was logged, a report file could not be created or\n"
-    "written whole, the session log or standard output could not be written, a folder where\n"
-    "quor-run looks for the report files could not be read, or quor-run ran out of memory; 2 on\n"
-    "wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on standard error says whether\n"
-    "the report files are complete).";
+    "output of the run is one of its inputs or another of its outputs, another run holds its\n"
+    "folders or runtime error file, a call failed, an ERROR or FATAL message was logged, a report\n"
+    "file could not be created or written whole, the session log or standard output could not be\n"
+    "written, a folder where quor-run looks for the report files could not be read, or quor-run\n"
+    "ran out of memory; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on\n"
+    "standard error says whether the report files are complete).";
 
 // Why the output directory, the report folder (each created when missing) or the capture of the
 // library's output cannot be used, noting the folders it creates in made; empty when all can.
@@ -142,23 +143,75 @@ std::vector<std::string> reportFolderFileNames(const std::filesystem::path& fold
     return names;
 }
 
-// One line for each file that the run would write over one of its inputs, naming both: the
-// runtime error file, which the library empties (a link followed), the files of the report folder
-// that the library may write as report files, which it empties likewise, and the files of the
-// output directory (which quor-run replaces, a link included). Compared as files, whatever their
-// names. Without "outputFiles" the library makes a new folder for its report files, where no
-// input can be. A report folder that cannot be read sets reportFolderUnread.
-std::vector<std::string> quorRunOverwrittenInputs(const quorrun::QuorRunArguments& arguments,
-                                                  const quorrun::SessionFilePaths& paths, bool& reportFolderUnread)
+// The name of the file in the report folder that the library may write as a report file and
+// that is the runtime error file: the one where the runtime error file's way ends, or one of the
+// names of the folder that reaches the same file; empty when there is none.
+std::string reportFolderFileThatIsRuntimeErrorFile(const quorrun::PathDestination& runtimeErrorFile,
+                                                   const std::filesystem::path& folder,
+                                                   const std::vector<std::string>& reportFileNames)
+{
+    const quorrun::NameInFolder* last = runtimeErrorFile.lastName();
+    if (last != nullptr && hasReportFileName(last->name) && quorrun::NameInFolder::of(folder / last->name) == *last) {
+        return last->name;
+    }
+    for (const std::string& name : reportFileNames) {
+        if (runtimeErrorFile.reachesSameFileAs(quorrun::PathDestination(folder / name))) {
+            return name;
+        }
+    }
+    return "";
+}
+
+// The output of the run other than itself that the runtime error file is, named as "output file
+// <path>" or "file <path> in the report folder"; empty when there is none. A file of the output
+// directory, which quor-run makes anew under its name, is one when the runtime error file's way
+// passes through that name; a file of the report folder that the library may write as a report
+// file when it is the same file or, where it is not there yet, the same name. The library would
+// write the engine's messages where the run writes its results, or quor-run read its own files
+// back as such messages.
+std::string runtimeErrorFileOutput(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
+                                   const std::vector<std::string>& reportFileNames)
+{
+    const quorrun::PathDestination runtimeErrorFile(*paths.runtimeErrorFile);
+    for (const char* name : QUOR_RUN_OUTPUT_FILES) {
+        const std::filesystem::path path = arguments.outputDirectory / name;
+        const std::optional<quorrun::NameInFolder> outputName = quorrun::NameInFolder::of(path);
+        if (outputName && runtimeErrorFile.passesThrough(*outputName)) {
+            return "output file " + path.string();
+        }
+    }
+    if (!paths.reportFolder) {
+        return "";
+    }
+    const std::string name =
+        reportFolderFileThatIsRuntimeErrorFile(runtimeErrorFile, *paths.reportFolder, reportFileNames);
+    return name.empty() ? name
+                        : reportFolderFileText(quorrun::SessionFilePaths::shownFolder(*paths.reportFolder), name);
+}
+
+// One line for each file that the run would write over another of its files, naming both: a
+// runtime error file that is another output of the run; and the outputs that are inputs of the
+// run: the runtime error file, which the library empties (a link followed), the files of the
+// report folder that the library may write as report files, which it empties likewise, and the
+// files of the output directory (which quor-run replaces, a link included), compared as files
+// whatever their names. Without "outputFiles" the library makes a new folder for its report
+// files, where no input can be. A report folder that cannot be read sets reportFolderUnread.
+std::vector<std::string> quorRunOverwrittenFiles(const quorrun::QuorRunArguments& arguments,
+                                                 const quorrun::SessionFilePaths& paths, bool& reportFolderUnread)
 {
     std::vector<std::string> lines;
-    if (paths.runtimeErrorFile) {
-        addOverwrittenInput("runtime error file " + paths.runtimeErrorFile->string(),
-                            paths.inputAt(*paths.runtimeErrorFile, true), lines);
-    }
     const std::vector<std::string> reportFileNames =
         paths.reportFolder ? reportFolderFileNames(*paths.reportFolder, lines, reportFolderUnread)
                            : std::vector<std::string>();
+    if (paths.runtimeErrorFile) {
+        const std::string output = runtimeErrorFileOutput(arguments, paths, reportFileNames);
+        if (!output.empty()) {
+            lines.push_back("quor-run: runtime error file " + paths.runtimeErrorFile->string() +
+                            ": is an output of the run (" + output + ")");
+        }
+        addOverwrittenInput("runtime error file " + paths.runtimeErrorFile->string(),
+                            paths.inputAt(*paths.runtimeErrorFile, true), lines);
+    }
     if (!reportFileNames.empty()) {
         const std::filesystem::path shownFolder = quorrun::SessionFilePaths::shownFolder(*paths.reportFolder);
         for (const std::string& name : reportFileNames) {
@@ -215,10 +268,10 @@ std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const
 
 // Why the run cannot start: the arguments, then the reading of the session file (into paths), the
 // output directory, the report folder and the capture, each checked before anything is
-// simulated, then a runtime error file that is quor-run's own output, then the outputs that are
-// inputs of the run, then the folders and files that other runs hold; empty when it can. A run
-// that cannot start holds nothing and leaves no folder that it made. A report folder that cannot
-// be read sets reportFolderUnread.
+// simulated, then a runtime error file that is quor-run's own output, then the files that the run
+// would write over others of its files, then the folders and files that other runs hold; empty
+// when it can. A run that cannot start holds nothing and leaves no folder that it made. A report
+// folder that cannot be read sets reportFolderUnread.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
                                               quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks,
                                               bool& reportFolderUnread)
@@ -238,7 +291,7 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     try {
         std::string problem = quorRunOutputProblem(arguments, paths, made);
         problem = problem.empty() ? quorRunOwnOutputProblem(paths) : problem;
-        problems = problem.empty() ? quorRunOverwrittenInputs(arguments, paths, reportFolderUnread)
+        problems = problem.empty() ? quorRunOverwrittenFiles(arguments, paths, reportFolderUnread)
                                    : std::vector<std::string>{problem};
         const std::string lockProblem = problems.empty() ? quorRunLockProblem(arguments, paths, locks) : "";
         if (!lockProblem.empty()) {

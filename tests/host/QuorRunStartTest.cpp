@@ -480,6 +480,61 @@ TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsQuorRunsOwnOutput)
     }
 }
 
+// A runtime error file that is another output of the run stops the run before it starts, naming
+// both, and leaves the inputs and outputs as they were: a name in the report folder that the
+// library may give a report file, the session log or an output timeline file of the output
+// directory, by whatever name (a link to a file not made yet, another name of the same file).
+// Named "modes.out", the report writer overwrote the engine's messages and the run ended 0 with
+// "0 warnings"; named "session_log.json" in the output directory, quor-run printed its own log
+// as messages. The same name in another folder is no output of the run: that run goes on.
+TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsAnOutputOfTheRun)
+{
+    const std::string runtimeErrorFile = (reportFolder() / "errors.log").string();
+    const struct {
+        const char* name;
+        std::string runtimeErrorFilePath;
+        std::string outputDirectory;
+        std::string output;  // empty: the run goes on
+    } cases[] = {
+        {"report file", "modes.out", "output",
+         "file " + (reportFolder() / "modes.out").string() + " in the report folder"},
+        {"another name the library may give a report file", "plan.out", "output",
+         "file " + (reportFolder() / "plan.out").string() + " in the report folder"},
+        {"hard link to a report file", "errors.log", "output",
+         "file " + (reportFolder() / "modes.out").string() + " in the report folder"},
+        {"session log, the output directory the report folder", "session_log.json", "scenario/OUTPUT",
+         "output file scenario/OUTPUT/session_log.json"},
+        {"output timeline file by another path", "../../output/segment_timeline.txt", "output",
+         "output file output/segment_timeline.txt"},
+        {"link to the session log not made yet", "errors.log", "./output", "output file ./output/session_log.json"},
+        {"session log's name in the report folder", "session_log.json", "output", ""},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(reportFolder());
+        if (testCase.name == std::string("hard link to a report file")) {
+            std::ofstream(reportFolder() / "modes.out") << "an earlier run's modes\n";
+            fs::create_hard_link(reportFolder() / "modes.out", runtimeErrorFile);
+        } else if (testCase.name == std::string("link to the session log not made yet")) {
+            fs::create_symlink("../../output/session_log.json", runtimeErrorFile);
+        }
+        changeSessionFile("\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                          "\"runtimeErrorFilePath\": \"" + testCase.runtimeErrorFilePath + "\"");
+        const std::map<fs::path, std::string> before = folderTree();
+        const int status = run({"scenario", "scenario/session.json", testCase.outputDirectory});
+        if (testCase.output.empty()) {
+            EXPECT_EQ(status, 0) << testCase.name << "\n" << out_ << err_;
+            continue;
+        }
+        EXPECT_EQ(status, 1) << testCase.name;
+        EXPECT_EQ(err_, "quor-run: runtime error file " + (reportFolder() / testCase.runtimeErrorFilePath).string() +
+                            ": is an output of the run (" + testCase.output + ")\n")
+            << testCase.name;
+        EXPECT_EQ(out_, refusedRunOutput()) << testCase.name;
+        EXPECT_EQ(changedEntries(before), "") << testCase.name;
+    }
+}
+
 // A folder just below the report folder that quor-run cannot read (here its opening fails, or its
 // mode is 0 where the user is not the superuser) leaves the run as it is: the library writes no
 // report file there, and quor-run no longer looks there. It refused the run, or ended it with
