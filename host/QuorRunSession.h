@@ -36,7 +36,7 @@ public:
           outputs_(outputs),
           record_(record),
           runtimeErrorFile_(outputs.runtimeErrorFile),
-          reportFolderLocator_(outputs.reportFilesBase(), outputs.runtimeErrorFile)
+          reportFolderLocator_(outputs)
     {
     }
 

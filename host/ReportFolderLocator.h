@@ -1,8 +1,8 @@
 // Where the library wrote the report files of the run, found from the files themselves: it
-// writes them into the report folder that the session file names or, when the session file
-// names none, into a folder named from the date below the working directory (or into the
-// working directory itself, as its configuration says). The files directly in that base folder
-// and in the folders just below it are noted before the run; the report folder is the one where
+// writes them into the report folder that the session file names (never into a folder below it)
+// or, when the session file names none, into a folder named from the date below the working
+// directory. The files directly in that base folder, and without a report folder in the folders
+// just below the working directory, are noted before the run; the report folder is the one where
 // the run created or rewrote files. The files that quor-run's own run writes there are no report
 // files: the runtime error file (which the library writes at its start whether or not a run
 // follows) and the files of quor-run's standard output and error. Without a base folder (a
@@ -25,6 +25,7 @@
 
 #include "CallWatcher.h"
 #include "FolderEntries.h"
+#include "SessionFilePaths.h"
 #include "SessionRecord.h"
 #include "StandardStreamFile.h"
 
@@ -38,9 +39,16 @@ struct ReportFiles {
 
 class ReportFolderLocator {
 public:
-    ReportFolderLocator(std::optional<std::filesystem::path> base,
-                        std::optional<std::filesystem::path> runtimeErrorFile)
-        : base_(std::move(base)), runtimeErrorFile_(std::move(runtimeErrorFile)), before_(files(unreadFolder_))
+    // The endings of the summary line of a run that has no report files to name: the look after
+    // the run found none, or could not tell.
+    static constexpr const char* NO_REPORT_FILES = "no report files";
+    static constexpr const char* REPORT_FILES_UNKNOWN = "report files unknown";
+
+    explicit ReportFolderLocator(const SessionFilePaths& paths)
+        : base_(paths.reportFilesBase()),
+          withFoldersBelow_(!paths.reportFolder),
+          runtimeErrorFile_(paths.runtimeErrorFile),
+          before_(files(unreadFolder_))
     {
     }
 
@@ -74,10 +82,10 @@ public:
         return found;
     }
 
-    // The end of the summary line of a run that has no report files to name: "no report files"
-    // when the look after the run found none, "report files unknown" when it could not tell (or
+    // The end of the summary line of a run that has no report files to name: NO_REPORT_FILES
+    // when the look after the run found none, REPORT_FILES_UNKNOWN when it could not tell (or
     // never came).
-    std::string noReportFilesText() const { return known_ ? "no report files" : "report files unknown"; }
+    std::string noReportFilesText() const { return known_ ? NO_REPORT_FILES : REPORT_FILES_UNKNOWN; }
 
 private:
     // When a file was last written: seconds and nanoseconds.
@@ -103,9 +111,9 @@ private:
         return found;
     }
 
-    // The regular files directly in the base folder and in the folders just below it, with the
-    // time each was last written; the first folder that cannot be read, with the reason, goes to
-    // unreadFolder when it holds none yet.
+    // The regular files directly in the base folder (and in the folders just below it, where the
+    // library makes the report folder), with the time each was last written; the first folder
+    // that cannot be read, with the reason, goes to unreadFolder when it holds none yet.
     FileTimes files(std::string& unreadFolder) const
     {
         FileTimes found;
@@ -120,7 +128,7 @@ private:
             }
         };
         if (base_) {
-            FolderEntries::walk(*base_, true, onEntry, onUnread);
+            FolderEntries::walk(*base_, withFoldersBelow_, onEntry, onUnread);
         }
         return found;
     }
@@ -133,6 +141,8 @@ private:
     }
 
     std::optional<std::filesystem::path> base_;
+    // Whether the library makes the report folder below the base folder.
+    bool withFoldersBelow_;
     std::optional<std::filesystem::path> runtimeErrorFile_;
     // The first folder that the look before the run could not read, with the reason.
     std::string unreadFolder_;

@@ -110,8 +110,9 @@ struct SessionFilePaths {
         return plain.has_filename() ? plain : plain.parent_path();
     }
 
-    // The folder, once it exists, as quor-run names it: its plain path, or its canonical path
-    // where the links on the way make the plain path name another folder.
+    // The folder as quor-run names it: its plain path, or where the links on the way make the
+    // plain path name another place, the path as the system resolves it (canonical as far as it
+    // exists, a folder that cannot be made named where it would be).
     static std::filesystem::path shownFolder(const std::filesystem::path& folder)
     {
         const std::filesystem::path plain = plainFolder(folder);
@@ -119,8 +120,12 @@ struct SessionFilePaths {
         if (std::filesystem::equivalent(plain, folder, error)) {
             return plain;
         }
-        const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
-        return error ? plain : canonical;
+        const std::filesystem::path resolved = plainFolder(std::filesystem::weakly_canonical(folder, error));
+        if (error) {
+            return plain;
+        }
+        const std::filesystem::path plainResolved = plainFolder(std::filesystem::weakly_canonical(plain, error));
+        return !error && plainResolved == resolved ? plain : resolved;
     }
 
 private:

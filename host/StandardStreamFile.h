@@ -10,19 +10,36 @@
 
 namespace quorrun {
 
-// "standard output" or "standard error" when the regular file (its status) is the one that
-// quor-run's standard output or error goes to; null otherwise (a terminal, a pipe or /dev/null
-// is shared with others and never a file of the run).
+// Whether the two statuses are of one file: the same device and inode, or for character devices
+// the same device number (a terminal by any of its names).
+inline bool isSameFileOrDevice(const struct stat& one, const struct stat& other)
+{
+    if (S_ISCHR(one.st_mode) && S_ISCHR(other.st_mode)) {
+        return one.st_rdev == other.st_rdev;
+    }
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether the file is the null device, which every program may write to and which keeps nothing.
+inline bool isNullDevice(const struct stat& file)
+{
+    struct stat null {};
+    return S_ISCHR(file.st_mode) && stat("/dev/null", &null) == 0 && isSameFileOrDevice(file, null);
+}
+
+// "standard output" or "standard error" when the file (its status) is the one that quor-run's
+// standard output or error goes to, whatever it is (a regular file, a pipe, a terminal); null
+// otherwise, and for the null device.
 inline const char* standardStreamFile(const struct stat& file)
 {
-    if (!S_ISREG(file.st_mode)) {
+    if (isNullDevice(file)) {
         return nullptr;
     }
     const std::pair<int, const char*> streams[] = {{OutputCapture::realStandardOutput(), "standard output"},
                                                    {OutputCapture::realStandardError(), "standard error"}};
     for (const auto& [descriptor, name] : streams) {
         struct stat stream {};
-        if (fstat(descriptor, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino) {
+        if (fstat(descriptor, &stream) == 0 && isSameFileOrDevice(stream, file)) {
             return name;
         }
     }

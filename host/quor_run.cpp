@@ -14,8 +14,10 @@
 #include "FolderEntries.h"
 #include "MadeFolders.h"
 #include "OutputCapture.h"
+#include "PathDestination.h"
 #include "QuorRunArguments.h"
 #include "QuorRunSession.h"
+#include "ReportFolderLocator.h"
 #include "RunFileLocks.h"
 #include "SessionFilePaths.h"
 #include "SessionRecord.h"
@@ -60,12 +62,12 @@ const char QUOR_RUN_USAGE[] =
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
     "report file was created and written whole (warnings, conflicts and entries not executed\n"
     "allowed); 1 when an argument, the report folder or the output directory cannot be used, an\n"
-    "output of the run is one of its inputs, another run holds its folders or runtime error file,\n"
-    "a call failed, an ERROR or FATAL message was logged, a report file could not be created or\n"
-    "written whole, the session log or standard output could not be written, a folder where\n"
-    "quor-run looks for the report files could not be read, or quor-run ran out of memory; 2 on\n"
-    "wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on standard error says whether\n"
-    "the report files are complete).";
+    "output of the run is one of its inputs or another of its outputs, another run holds its\n"
+    "folders or runtime error file, a call failed, an ERROR or FATAL message was logged, a report\n"
+    "file could not be created or written whole, the session log or standard output could not be\n"
+    "written, a folder where quor-run looks for the report files could not be read, or quor-run\n"
+    "ran out of memory; 2 on wrong usage; 130 when interrupted (SIGINT or SIGTERM; a line on\n"
+    "standard error says whether the report files are complete).";
 
 // Why the output directory, the report folder (each created when missing) or the capture of the
 // library's output cannot be used, noting the folders it creates in made; empty when all can.
@@ -78,16 +80,36 @@ std::string quorRunOutputProblem(const quorrun::QuorRunArguments& arguments, con
     }
     problem = paths.reportFolder ? quorrun::WritableFolder::prepare(*paths.reportFolder, made) : "";
     if (!problem.empty()) {
-        const std::filesystem::path folder = quorrun::SessionFilePaths::plainFolder(*paths.reportFolder);
+        const std::filesystem::path folder = quorrun::SessionFilePaths::shownFolder(*paths.reportFolder);
         return "quor-run: cannot write report files in " + folder.string() + ": " + problem;
     }
     problem = quorrun::OutputCapture::open();
     return problem.empty() ? problem : "quor-run: " + problem;
 }
 
+// The files of the output directory, which quor-run makes anew under their names.
+const char* const QUOR_RUN_OUTPUT_FILES[] = {quorrun::QuorRunArguments::SEGMENT_TIMELINE_JSON,
+                                             quorrun::QuorRunArguments::SEGMENT_TIMELINE_TEXT,
+                                             quorrun::QuorRunArguments::SESSION_LOG};
+
 // Every report file that the library writes has a name that ends so: those of the engine's table
-// of report files and those of its extension layer alike.
+// of report files, those of its extension layer and the one of each experiment alike. Which of
+// them a run writes depends on its configuration and description, which quor-run does not read:
+// every such name in the report folder is one that the library may write.
 const char REPORT_FILE_ENDING[] = ".out";
+
+bool hasReportFileName(const std::string& name)
+{
+    const std::size_t endingLength = std::strlen(REPORT_FILE_ENDING);
+    return name.size() > endingLength &&
+           name.compare(name.size() - endingLength, endingLength, REPORT_FILE_ENDING) == 0;
+}
+
+// How the checks name a file of the report folder.
+std::string reportFolderFileText(const std::filesystem::path& shownFolder, const std::string& name)
+{
+    return "file " + (shownFolder / name).string() + " in the report folder";
+}
 
 // Adds to the lines the one for an output of the run that is the input, naming both; nothing
 // when the input is null.
@@ -99,52 +121,105 @@ void addOverwrittenInput(const std::string& output, const quorrun::RunInput* inp
     }
 }
 
-// Adds to the lines one for each entry of the report folder (and of the folders just below it,
-// where the planning engine's configuration may send the report files) that has the name of a
-// report file and is an input of the run (a link followed), shown below the folder's shown path;
-// and one for a folder that cannot be read, whose files cannot be compared.
-void addReportFilesThatAreInputs(const std::filesystem::path& folder, const quorrun::SessionFilePaths& paths,
-                                 std::vector<std::string>& lines)
+// The names of the files in the report folder that the library may write as report files (it
+// writes none into a folder below it); a report folder that cannot be read, whose files cannot be
+// compared, adds its line to the lines and sets folderUnread.
+std::vector<std::string> reportFolderFileNames(const std::filesystem::path& folder, std::vector<std::string>& lines,
+                                               bool& folderUnread)
 {
-    const std::filesystem::path shownFolder = quorrun::SessionFilePaths::plainFolder(folder);
-    const auto shown = [&](const std::filesystem::path& path) {
-        return shownFolder / path.lexically_relative(folder);
-    };
-    const std::size_t endingLength = std::strlen(REPORT_FILE_ENDING);
-    const auto onEntry = [&](const std::filesystem::path& path, const struct stat*) {
-        const std::string name = path.filename().string();
-        if (name.size() > endingLength &&
-            name.compare(name.size() - endingLength, endingLength, REPORT_FILE_ENDING) == 0) {
-            addOverwrittenInput("report file " + shown(path).string(), paths.inputAt(path, true), lines);
+    std::vector<std::string> names;
+    const auto onEntry = [&names](const std::filesystem::path& path, const struct stat*) {
+        std::string name = path.filename().string();
+        if (hasReportFileName(name)) {
+            names.push_back(std::move(name));
         }
     };
-    const auto onUnread = [&](const std::filesystem::path& unread, int error) {
-        lines.push_back("quor-run: cannot look for report files in " + shown(unread).string() + ": " +
-                        std::strerror(error));
+    const auto onUnread = [&](const std::filesystem::path&, int error) {
+        lines.push_back("quor-run: cannot look for report files in " +
+                        quorrun::SessionFilePaths::shownFolder(folder).string() + ": " + std::strerror(error));
+        folderUnread = true;
     };
-    quorrun::FolderEntries::walk(folder, true, onEntry, onUnread);
+    quorrun::FolderEntries::walk(folder, false, onEntry, onUnread);
+    return names;
 }
 
-// One line for each file that the run would write over one of its inputs, naming both: the
-// runtime error file, which the library empties (a link followed), the report files that the
-// library may write into the report folder, which it empties likewise, and the files of the
-// output directory (which quor-run replaces, a link included). Compared as files, whatever their
-// names. Without "outputFiles" the library makes a new folder for its report files, where no
-// input can be.
-std::vector<std::string> quorRunOverwrittenInputs(const quorrun::QuorRunArguments& arguments,
-                                                  const quorrun::SessionFilePaths& paths)
+// The name of the file in the report folder that the library may write as a report file and
+// that is the runtime error file: the one where the runtime error file's way ends, or one of the
+// names of the folder that reaches the same file; empty when there is none.
+std::string reportFolderFileThatIsRuntimeErrorFile(const quorrun::PathDestination& runtimeErrorFile,
+                                                   const std::filesystem::path& folder,
+                                                   const std::vector<std::string>& reportFileNames)
+{
+    const quorrun::NameInFolder* last = runtimeErrorFile.lastName();
+    if (last != nullptr && hasReportFileName(last->name) && quorrun::NameInFolder::of(folder / last->name) == *last) {
+        return last->name;
+    }
+    for (const std::string& name : reportFileNames) {
+        if (runtimeErrorFile.reachesSameFileAs(quorrun::PathDestination(folder / name))) {
+            return name;
+        }
+    }
+    return "";
+}
+
+// The output of the run other than itself that the runtime error file is, named as "output file
+// <path>" or "file <path> in the report folder"; empty when there is none. A file of the output
+// directory, which quor-run makes anew under its name, is one when the runtime error file's way
+// passes through that name; a file of the report folder that the library may write as a report
+// file when it is the same file or, where it is not there yet, the same name. The library would
+// write the engine's messages where the run writes its results, or quor-run read its own files
+// back as such messages.
+std::string runtimeErrorFileOutput(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
+                                   const std::vector<std::string>& reportFileNames)
+{
+    const quorrun::PathDestination runtimeErrorFile(*paths.runtimeErrorFile);
+    for (const char* name : QUOR_RUN_OUTPUT_FILES) {
+        const std::filesystem::path path = arguments.outputDirectory / name;
+        const std::optional<quorrun::NameInFolder> outputName = quorrun::NameInFolder::of(path);
+        if (outputName && runtimeErrorFile.passesThrough(*outputName)) {
+            return "output file " + path.string();
+        }
+    }
+    if (!paths.reportFolder) {
+        return "";
+    }
+    const std::string name =
+        reportFolderFileThatIsRuntimeErrorFile(runtimeErrorFile, *paths.reportFolder, reportFileNames);
+    return name.empty() ? name
+                        : reportFolderFileText(quorrun::SessionFilePaths::shownFolder(*paths.reportFolder), name);
+}
+
+// One line for each file that the run would write over another of its files, naming both: a
+// runtime error file that is another output of the run; and the outputs that are inputs of the
+// run: the runtime error file, which the library empties (a link followed), the files of the
+// report folder that the library may write as report files, which it empties likewise, and the
+// files of the output directory (which quor-run replaces, a link included), compared as files
+// whatever their names. Without "outputFiles" the library makes a new folder for its report
+// files, where no input can be. A report folder that cannot be read sets reportFolderUnread.
+std::vector<std::string> quorRunOverwrittenFiles(const quorrun::QuorRunArguments& arguments,
+                                                 const quorrun::SessionFilePaths& paths, bool& reportFolderUnread)
 {
     std::vector<std::string> lines;
+    const std::vector<std::string> reportFileNames =
+        paths.reportFolder ? reportFolderFileNames(*paths.reportFolder, lines, reportFolderUnread)
+                           : std::vector<std::string>();
     if (paths.runtimeErrorFile) {
+        const std::string output = runtimeErrorFileOutput(arguments, paths, reportFileNames);
+        if (!output.empty()) {
+            lines.push_back("quor-run: runtime error file " + paths.runtimeErrorFile->string() +
+                            ": is an output of the run (" + output + ")");
+        }
         addOverwrittenInput("runtime error file " + paths.runtimeErrorFile->string(),
                             paths.inputAt(*paths.runtimeErrorFile, true), lines);
     }
-    if (paths.reportFolder) {
-        addReportFilesThatAreInputs(*paths.reportFolder, paths, lines);
+    if (!reportFileNames.empty()) {
+        const std::filesystem::path shownFolder = quorrun::SessionFilePaths::shownFolder(*paths.reportFolder);
+        for (const std::string& name : reportFileNames) {
+            const quorrun::RunInput* input = paths.inputAt(*paths.reportFolder / name, true);
+            addOverwrittenInput(reportFolderFileText(shownFolder, name), input, lines);
+        }
     }
-    for (const char* name : {quorrun::QuorRunArguments::SEGMENT_TIMELINE_JSON,
-                             quorrun::QuorRunArguments::SEGMENT_TIMELINE_TEXT,
-                             quorrun::QuorRunArguments::SESSION_LOG}) {
+    for (const char* name : QUOR_RUN_OUTPUT_FILES) {
         const std::filesystem::path path = arguments.outputDirectory / name;
         addOverwrittenInput("output file " + path.string(), paths.inputAt(path, false), lines);
     }
@@ -152,8 +227,11 @@ std::vector<std::string> quorRunOverwrittenInputs(const quorrun::QuorRunArgument
 }
 
 // The line for a runtime error file that is quor-run's own standard output or error (a link
-// followed, whatever its name): the library would write the engine's messages into quor-run's
-// own output, which quor-run would then read back as the runtime error file's; empty otherwise.
+// followed, whatever its name), empty otherwise: the library would write the engine's messages
+// into quor-run's own output, which quor-run would then read back as the runtime error file's.
+// Whatever the streams are (a file, a pipe, a terminal) but the null device, which keeps nothing.
+// Checked before any call of the library sends the streams to the capture, so that names such as
+// /dev/stdout lead to the real ones.
 std::string quorRunOwnOutputProblem(const quorrun::SessionFilePaths& paths)
 {
     struct stat status {};
@@ -190,11 +268,13 @@ std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const
 
 // Why the run cannot start: the arguments, then the reading of the session file (into paths), the
 // output directory, the report folder and the capture, each checked before anything is
-// simulated, then a runtime error file that is quor-run's own output, then the outputs that are
-// inputs of the run, then the folders and files that other runs hold; empty when it can. A run
-// that cannot start holds nothing and leaves no folder that it made.
+// simulated, then a runtime error file that is quor-run's own output, then the files that the run
+// would write over others of its files, then the folders and files that other runs hold; empty
+// when it can. A run that cannot start holds nothing and leaves no folder that it made. A report
+// folder that cannot be read sets reportFolderUnread.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
-                                              quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks)
+                                              quorrun::SessionFilePaths& paths, quorrun::RunFileLocks& locks,
+                                              bool& reportFolderUnread)
 {
     std::vector<std::string> problems = arguments.problems();
     if (problems.empty()) {
@@ -211,7 +291,8 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     try {
         std::string problem = quorRunOutputProblem(arguments, paths, made);
         problem = problem.empty() ? quorRunOwnOutputProblem(paths) : problem;
-        problems = problem.empty() ? quorRunOverwrittenInputs(arguments, paths) : std::vector<std::string>{problem};
+        problems = problem.empty() ? quorRunOverwrittenFiles(arguments, paths, reportFolderUnread)
+                                   : std::vector<std::string>{problem};
         const std::string lockProblem = problems.empty() ? quorRunLockProblem(arguments, paths, locks) : "";
         if (!lockProblem.empty()) {
             problems.push_back(lockProblem);
@@ -236,9 +317,10 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
     quorrun::SessionRecord record;
     quorrun::RunFileLocks locks;
     std::optional<quorrun::QuorRunSession> session;
+    bool reportFolderUnread = false;
     try {
         quorrun::SessionFilePaths paths;
-        const std::vector<std::string> problems = quorRunStartProblems(arguments, paths, locks);
+        const std::vector<std::string> problems = quorRunStartProblems(arguments, paths, locks, reportFolderUnread);
         for (const std::string& problem : problems) {
             quorrun::CallWatcher::printErrorLine(problem);
             record.countHostError();
@@ -255,7 +337,10 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
     } catch (const std::bad_alloc&) {
         quorrun::CallWatcher::noteOutOfMemory(record);
     }
-    quorrun::CallWatcher::printLine(record.summaryLine(session ? session->reportFilesText() : "no report files"));
+    const std::string reportFilesText = session              ? session->reportFilesText()
+                                        : reportFolderUnread ? quorrun::ReportFolderLocator::REPORT_FILES_UNKNOWN
+                                                             : quorrun::ReportFolderLocator::NO_REPORT_FILES;
+    quorrun::CallWatcher::printLine(record.summaryLine(reportFilesText));
     return record.failed() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
 }
 

@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "FileContents.h"
@@ -23,6 +27,75 @@ namespace {
 namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
 using quorruntest::replaceInScenarioCopy;
+
+// What one of quor-run's standard streams goes to.
+enum class StreamKind { file, pipe, terminal, null };
+
+const char* streamKindText(StreamKind kind)
+{
+    switch (kind) {
+    case StreamKind::pipe:
+        return "pipe";
+    case StreamKind::terminal:
+        return "terminal";
+    case StreamKind::null:
+        return "null device";
+    default:
+        break;
+    }
+    return "file";
+}
+
+// A pseudo-terminal that a child takes as its terminal by the path of its terminal side; the test
+// reads what the child wrote there on the other side.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : controller_(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        const char* name = controller_ >= 0 && grantpt(controller_) == 0 && unlockpt(controller_) == 0
+                               ? ptsname(controller_)
+                               : nullptr;
+        path_ = name != nullptr ? name : "";
+        // Held open here as well, so that the terminal stays when a child closes it.
+        terminal_ = path_.empty() ? -1 : open(path_.c_str(), O_RDWR | O_NOCTTY);
+    }
+    ~PseudoTerminal()
+    {
+        for (const int descriptor : {controller_, terminal_}) {
+            if (descriptor >= 0) {
+                close(descriptor);
+            }
+        }
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool opened() const { return terminal_ >= 0; }
+    const std::string& path() const { return path_; }
+
+    // What was written to the terminal since the last time, without the carriage return that the
+    // terminal puts before each line end; it waits for a second without anything more.
+    std::string take()
+    {
+        std::string text;
+        pollfd ready = {controller_, POLLIN, 0};
+        char buffer[4096];
+        while (poll(&ready, 1, 1000) > 0) {
+            const ssize_t count = read(controller_, buffer, sizeof buffer);
+            if (count <= 0) {
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(count));
+        }
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    }
+
+private:
+    int controller_;
+    int terminal_ = -1;
+    std::string path_;
+};
 
 class QuorRunStartTest : public quorruntest::QuorRunTest {
 protected:
@@ -94,6 +167,39 @@ protected:
         return status;
     }
 
+    // quor-run run to its end as run() runs it, with its standard output and error on what the
+    // kinds say (standard error not on a pipe); out_ and err_ hold what came on each.
+    int runWithStreams(StreamKind output, StreamKind error, PseudoTerminal& terminal)
+    {
+        const auto target = [&](StreamKind kind, const char* file) {
+            switch (kind) {
+            case StreamKind::pipe:
+                return std::string();
+            case StreamKind::terminal:
+                return terminal.path();
+            case StreamKind::null:
+                return std::string("/dev/null");
+            default:
+                break;
+            }
+            return (folder_ / file).string();
+        };
+        const std::string outFile = target(output, "stdout.txt");
+        const std::string errFile = target(error, "stderr.txt");
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
+        EXPECT_TRUE(child.started());
+        out_.clear();
+        for (std::string line; child.readLine(line);) {
+            out_ += line + "\n";
+        }
+        const int status = child.wait(std::chrono::seconds(300));
+        const std::string shown =
+            output == StreamKind::terminal || error == StreamKind::terminal ? terminal.take() : "";
+        out_ = output == StreamKind::terminal ? shown : output == StreamKind::file ? fileContents(outFile) : out_;
+        err_ = error == StreamKind::terminal ? shown : error == StreamKind::file ? fileContents(errFile) : "";
+        return status;
+    }
+
     // The standard output of a run that stopped before it simulated anything, for one error.
     static std::string refusedRunOutput() { return "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n"; }
 };
@@ -103,7 +209,9 @@ protected:
 // folder that was there as it was and removes the folders that it made itself (the report folder
 // "OUTPUT" before the "..", the output directory "output" or "newdir"). It unlinked the file (the
 // timeline, the session file, the units table, or the user's "f.txt"), and an existing empty
-// folder on the path, as folders that it had made.
+// folder on the path, as folders that it had made. A report folder with a link before a ".." is
+// named as the system resolves it: it was named by a path that does not exist ("scenario/x/y"
+// for "other/x/y").
 TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
 {
     const struct {
@@ -121,11 +229,17 @@ TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
              ": Not a directory"},
         {"../EMPTY/../session.json/x", "output",
          "quor-run: cannot write report files in " + (scenario() / "session.json/x").string() + ": Not a directory"},
+        {"../link/../x/y", "output",
+         "quor-run: cannot write report files in " + (fs::canonical(folder_) / "other/x/y").string() +
+             ": Not a directory"},
         {nullptr, "newdir/../f.txt/a", "quor-run: output directory newdir/../f.txt/a: Not a directory"},
     };
     for (const auto& testCase : cases) {
         freshScenario();
         fs::create_directory(scenario() / "EMPTY");
+        fs::create_directories(folder_ / "other" / "sub");
+        std::ofstream(folder_ / "other" / "x") << "the user's own file\n";
+        fs::create_directory_symlink("../other/sub", scenario() / "link");
         std::ofstream(folder_ / "f.txt") << "the user's own file\n";
         if (testCase.reportFolder != nullptr) {
             changeSessionFile("\"simOutputFilesPath\": \".\"",
@@ -139,13 +253,13 @@ TEST_F(QuorRunStartTest, RefusedRunRemovesOnlyTheFoldersItMade)
     }
 }
 
-// A report file that the run would write and that is one of its inputs, compared as files
-// whatever their names (a link followed), stops the run before it simulates anything, naming
-// both, and the input stays as it was: the timeline kept as the report file "modes.out", the
-// session file as "timeline.out", a link "conflicts.out" to the event file, and the timeline as
-// "modes.out" of a folder just below the report folder (where the planning engine's
-// configuration may send the report files). The run wrote its report over them and was called
-// good. An input of another name in the report folder is no report file: that run goes on.
+// A file of the report folder that the library may write as a report file (a name that ends in
+// ".out") and that is one of the run's inputs, compared as files whatever their names (a link
+// followed), stops the run before it simulates anything, naming both, and the input stays as it
+// was: the timeline kept as "modes.out", the session file as "timeline.out", a link
+// "conflicts.out" to the event file. The run wrote its report over them and was called good. An
+// input of another name in the report folder, or named so in a folder below it (where the
+// library writes no report file), is left alone: that run goes on; the one below was refused.
 TEST_F(QuorRunStartTest, ReportFileThatIsAnInput)
 {
     const fs::path reportFolder = this->reportFolder();
@@ -158,18 +272,17 @@ TEST_F(QuorRunStartTest, ReportFileThatIsAnInput)
         std::string error;  // empty: the run goes on
     } cases[] = {
         {"timeline kept as modes.out", "scenario/session.json", reportFolder / "modes.out",
-         "quor-run: report file " + (reportFolder / "modes.out").string() + ": is an input of the run (the timeline " +
+         "quor-run: file " + (reportFolder / "modes.out").string() +
+             " in the report folder: is an input of the run (the timeline " +
              (scenario() / "TIMELINE" / "../OUTPUT/modes.out").string() + ")"},
         {"session file kept as timeline.out", "scenario/OUTPUT/timeline.out", reportFolder / "timeline.out",
-         "quor-run: report file " + (reportFolder / "timeline.out").string() +
-             ": is an input of the run (the session file scenario/OUTPUT/timeline.out)"},
+         "quor-run: file " + (reportFolder / "timeline.out").string() +
+             " in the report folder: is an input of the run (the session file scenario/OUTPUT/timeline.out)"},
         {"link conflicts.out to the event file", "scenario/session.json", events,
-         "quor-run: report file " + (reportFolder / "conflicts.out").string() +
-             ": is an input of the run (the event file " + events.string() + ")"},
+         "quor-run: file " + (reportFolder / "conflicts.out").string() +
+             " in the report folder: is an input of the run (the event file " + events.string() + ")"},
         {"timeline kept as modes.out in a folder below", "scenario/session.json", reportFolder / "below" / "modes.out",
-         "quor-run: report file " + (reportFolder / "below" / "modes.out").string() +
-             ": is an input of the run (the timeline " +
-             (scenario() / "TIMELINE" / "../OUTPUT/below/modes.out").string() + ")"},
+         ""},
         {"session file of another name in the report folder", "scenario/OUTPUT/session.json",
          reportFolder / "session.json", ""},
     };
@@ -315,30 +428,168 @@ TEST_F(QuorRunStartTest, FailedStartCountsNoFileOfTheWorkingDirectory)
     }
 }
 
-// A runtime error file that is quor-run's own standard output or error, by whatever name
-// (/dev/stdout, /dev/stderr, the path of the file that standard output goes to), stops the run
-// before it starts, saying so. quor-run followed it as the runtime error file: it read and
-// printed its own output again (the phase lines four times), spliced messages together and
-// counted 3 errors for 1.
+// A runtime error file that is quor-run's own standard output or error, by whatever name and
+// whatever they are (a file, a pipe, a terminal), stops the run before it starts, saying so, and
+// leaves the inputs and outputs as they were; the null device, which keeps nothing, stays
+// allowed, also as the standard output that the name leads to. quor-run followed such a file as
+// the runtime error file: it read and printed its own output again (the phase lines four times),
+// spliced messages together and counted 3 errors for 1; the names of a pipe or a terminal were
+// not refused at all.
 TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsQuorRunsOwnOutput)
 {
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.opened());
     const std::string stdoutFile = (folder_ / "stdout.txt").string();
     const struct {
         std::string path;
-        const char* stream;
+        StreamKind output;
+        StreamKind error;
+        const char* stream;  // null: the run goes on
     } cases[] = {
-        {"/dev/stdout", "standard output"},
-        {"/dev/stderr", "standard error"},
-        {stdoutFile, "standard output"},
+        {"/dev/stdout", StreamKind::file, StreamKind::file, "standard output"},
+        {"/dev/stderr", StreamKind::file, StreamKind::file, "standard error"},
+        {stdoutFile, StreamKind::file, StreamKind::file, "standard output"},
+        {"/dev/stdout", StreamKind::pipe, StreamKind::file, "standard output"},
+        {"/dev/fd/1", StreamKind::pipe, StreamKind::file, "standard output"},
+        {"/proc/self/fd/1", StreamKind::pipe, StreamKind::file, "standard output"},
+        {"/dev/stdout", StreamKind::terminal, StreamKind::file, "standard output"},
+        {"/proc/self/fd/1", StreamKind::terminal, StreamKind::file, "standard output"},
+        {terminal.path(), StreamKind::terminal, StreamKind::file, "standard output"},
+        {"/dev/stderr", StreamKind::file, StreamKind::terminal, "standard error"},
+        {"/dev/null", StreamKind::pipe, StreamKind::file, nullptr},
+        {"/dev/stdout", StreamKind::null, StreamKind::file, nullptr},
     };
     for (const auto& testCase : cases) {
         freshScenario();
+        const std::string name = testCase.path + " with standard output a " + streamKindText(testCase.output) +
+                                 " and standard error a " + streamKindText(testCase.error);
         changeSessionFile("\"runtimeErrorFilePath\": \"runtime_errors.log\"",
                           "\"runtimeErrorFilePath\": \"" + testCase.path + "\"");
-        EXPECT_EQ(run(), 1) << testCase.path;
-        EXPECT_EQ(err_, "quor-run: runtime error file " + testCase.path + ": is quor-run's " + testCase.stream + "\n");
-        EXPECT_EQ(out_, refusedRunOutput()) << testCase.path;
-        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.path;
+        const std::map<fs::path, std::string> before = folderTree();
+        const int status = runWithStreams(testCase.output, testCase.error, terminal);
+        if (testCase.stream == nullptr) {
+            EXPECT_EQ(status, 0) << name << "\n" << out_ << err_;
+            EXPECT_EQ(err_, "") << name;
+            continue;
+        }
+        EXPECT_EQ(status, 1) << name;
+        EXPECT_EQ(err_, "quor-run: runtime error file " + testCase.path + ": is quor-run's " + testCase.stream + "\n")
+            << name;
+        EXPECT_EQ(out_, refusedRunOutput()) << name;
+        EXPECT_EQ(changedEntries(before), "") << name;
+    }
+}
+
+// A runtime error file that is another output of the run stops the run before it starts, naming
+// both, and leaves the inputs and outputs as they were: a name in the report folder that the
+// library may give a report file, the session log or an output timeline file of the output
+// directory, by whatever name (a link to a file not made yet, another name of the same file).
+// Named "modes.out", the report writer overwrote the engine's messages and the run ended 0 with
+// "0 warnings"; named "session_log.json" in the output directory, quor-run printed its own log
+// as messages. The same name in another folder is no output of the run: that run goes on.
+TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsAnOutputOfTheRun)
+{
+    const std::string runtimeErrorFile = (reportFolder() / "errors.log").string();
+    const struct {
+        const char* name;
+        std::string runtimeErrorFilePath;
+        std::string outputDirectory;
+        std::string output;  // empty: the run goes on
+    } cases[] = {
+        {"report file", "modes.out", "output",
+         "file " + (reportFolder() / "modes.out").string() + " in the report folder"},
+        {"another name the library may give a report file", "plan.out", "output",
+         "file " + (reportFolder() / "plan.out").string() + " in the report folder"},
+        {"hard link to a report file", "errors.log", "output",
+         "file " + (reportFolder() / "modes.out").string() + " in the report folder"},
+        {"session log, the output directory the report folder", "session_log.json", "scenario/OUTPUT",
+         "output file scenario/OUTPUT/session_log.json"},
+        {"output timeline file by another path", "../../output/segment_timeline.txt", "output",
+         "output file output/segment_timeline.txt"},
+        {"link to the session log not made yet", "errors.log", "./output", "output file ./output/session_log.json"},
+        {"session log's name in the report folder", "session_log.json", "output", ""},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(reportFolder());
+        if (testCase.name == std::string("hard link to a report file")) {
+            std::ofstream(reportFolder() / "modes.out") << "an earlier run's modes\n";
+            fs::create_hard_link(reportFolder() / "modes.out", runtimeErrorFile);
+        } else if (testCase.name == std::string("link to the session log not made yet")) {
+            fs::create_symlink("../../output/session_log.json", runtimeErrorFile);
+        }
+        changeSessionFile("\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                          "\"runtimeErrorFilePath\": \"" + testCase.runtimeErrorFilePath + "\"");
+        const std::map<fs::path, std::string> before = folderTree();
+        const int status = run({"scenario", "scenario/session.json", testCase.outputDirectory});
+        if (testCase.output.empty()) {
+            EXPECT_EQ(status, 0) << testCase.name << "\n" << out_ << err_;
+            continue;
+        }
+        EXPECT_EQ(status, 1) << testCase.name;
+        EXPECT_EQ(err_, "quor-run: runtime error file " + (reportFolder() / testCase.runtimeErrorFilePath).string() +
+                            ": is an output of the run (" + testCase.output + ")\n")
+            << testCase.name;
+        EXPECT_EQ(out_, refusedRunOutput()) << testCase.name;
+        EXPECT_EQ(changedEntries(before), "") << testCase.name;
+    }
+}
+
+// A folder just below the report folder that quor-run cannot read (here its opening fails, or its
+// mode is 0 where the user is not the superuser) leaves the run as it is: the library writes no
+// report file there, and quor-run no longer looks there. It refused the run, or ended it with
+// "report files unknown".
+TEST_F(QuorRunStartTest, FolderBelowTheReportFolderThatCannotBeRead)
+{
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string usualOutput = out_;
+    const fs::path below = reportFolder() / "private";
+    const struct {
+        std::string openedPath;  // empty: the folder's mode is 0
+        long failing;
+    } cases[] = {
+        {(reportFolder() / "." / "private").string(), 1},
+        {below.string(), 1},
+        {below.string(), 2},
+        {"", 0},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(below);
+        int status = 0;
+        if (testCase.openedPath.empty()) {
+            if (getuid() == 0) {
+                continue;
+            }
+            fs::permissions(below, fs::perms::none);
+            status = run();
+            fs::permissions(below, fs::perms::owner_all);
+        } else {
+            status = runWithFailingOpening(testCase.openedPath, testCase.failing, EACCES);
+        }
+        EXPECT_EQ(status, 0) << testCase.openedPath << "\n" << out_ << err_;
+        EXPECT_EQ(err_, "") << testCase.openedPath;
+        EXPECT_EQ(out_, usualOutput) << testCase.openedPath;
+    }
+}
+
+// A report folder that quor-run cannot read before the run, where it looks for report files
+// that are inputs, stops the run, saying so with the folder's plain path; the summary ends in
+// "report files unknown", never "no report files". Under "ulimit -n 8" the line named
+// ".../OUTPUT/." and the summary "no report files".
+TEST_F(QuorRunStartTest, ReportFolderThatCannotBeReadBeforeTheRun)
+{
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {{EMFILE, "Too many open files"}, {EACCES, "Permission denied"}};
+    for (const auto& testCase : cases) {
+        freshScenario();
+        EXPECT_EQ(runWithFailingOpening((reportFolder() / ".").string(), 1, testCase.error), 1) << testCase.reason;
+        EXPECT_EQ(err_, "quor-run: cannot look for report files in " + reportFolder().string() + ": " +
+                            testCase.reason + "\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; report files unknown\n") << testCase.reason;
+        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.reason;
     }
 }
 
