@@ -44,6 +44,11 @@ const char* QUORGetFileDir(const char* baseDirs, const char* fileName);
 // The path under which QUORFileOpen reads fileName: its directory joined with the name, or the
 // name itself when it is absolute or found nowhere; cut to pathSize - 1 characters.
 void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize);
+// The path under which QUORFileOpen creates fileName for writing, both normalised as the opening
+// normalises them: the first non-empty directory of baseDirs joined with the name, or the name
+// itself when it is absolute; cut to pathSize - 1 characters. Empty where QUORFileOpen opens
+// nothing (a null argument, an empty name, a list without a directory).
+void QUORGetOutputFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize);
 int32_t QUORCheckIfAbsPath(const char* name);
 int32_t QUORCreateDirectory(const char* path);
 
