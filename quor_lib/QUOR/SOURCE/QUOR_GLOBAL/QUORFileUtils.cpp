@@ -8,6 +8,7 @@
 
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
+#include "QUORRuntimeErrorFile.h"
 #include "QUORStringUtils.h"
 
 static const char* const QUOR_DEFAULT_DIRECTORY = ".";
@@ -85,7 +86,9 @@ static void QUORAbortOnOpenFailure(const char* path, int32_t mode)
 // so that a device is never opened; the opening itself does not wait, in case a named pipe came
 // in place of the file in between, and the descriptor is made blocking once it is known to be a
 // file's. Answers -1 when the file cannot be opened, with errno telling why, or with errno 0 and
-// the file type bits (S_IFMT) in *refusedType when the name is something else than a file.
+// the file type bits (S_IFMT) in *refusedType when the name is something else than a file. The
+// session's runtime error file, which its opening emptied, aborts the call: it would read as an
+// empty input.
 static int QUOROpenInput(const char* path, mode_t* refusedType)
 {
     struct stat status;
@@ -111,6 +114,10 @@ static int QUOROpenInput(const char* path, mode_t* refusedType)
         *refusedType = error == 0 ? status.st_mode & S_IFMT : 0;
         errno = error;
         return -1;
+    }
+    if (QUORIsRuntimeErrorFile(&status)) {
+        close(descriptor);
+        QUORAbortUnreadableInput(path, "it is the runtime error file of the session");
     }
     return descriptor;
 }

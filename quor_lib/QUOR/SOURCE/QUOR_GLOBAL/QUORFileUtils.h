@@ -21,7 +21,9 @@
 // missing, and reading goes on with the next directory. The opening never waits. A stream that
 // cannot be made for want of memory throws std::bad_alloc, which aborts the call; so does, as a
 // QUORAbortedCall "Cannot read file <path>: <reason>", an input that exists but cannot be opened
-// (anything but a missing file: no descriptor left, no permission, an input/output error).
+// (anything but a missing file: no descriptor left, no permission, an input/output error), and
+// an input that is the session's runtime error file (QUORIsRuntimeErrorFile), with the reason "it
+// is the runtime error file of the session".
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 // Opens fileName for reading as QUORFileOpen does, for a reader that takes a name held by
 // something else than a file (a folder, a named pipe, a device) for a file that is there but

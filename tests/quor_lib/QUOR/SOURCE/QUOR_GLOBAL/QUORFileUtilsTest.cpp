@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
 #include "QUORMemoryUtils.h"
+#include "QUORRuntimeErrorFile.h"
 
 namespace {
 
@@ -231,6 +234,41 @@ TEST_F(QUORFileUtilsTest, TheOutputPathIsWhereTheOpeningWrites)
             fs::remove(c.path);
         }
     }
+}
+
+// The session's runtime error file was emptied when the session opened it: an input that is that
+// file, under its own name or another one, aborts the call instead of being read as empty. A
+// device of that name, or a runtime error file no longer held, compares with nothing.
+TEST_F(QUORFileUtilsTest, TheRuntimeErrorFileIsNoInput)
+{
+    Write("in/errors.log", "");
+    Write("in/other.itl", "other");
+    fs::create_symlink("errors.log", "in/link.itl");
+    const int descriptor = open("in/errors.log", O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    QUORSetRuntimeErrorFile(descriptor);
+    for (const char* name : {"errors.log", "link.itl"}) {
+        const std::string error = std::string("Cannot read file in/") + name + ": it is the runtime error file of the session";
+        try {
+            QUORFileClose(QUORFileOpen("missing;in", name, QUOR_FILE_READ));
+            ADD_FAILURE() << name << " read";
+        } catch (const QUORAbortedCall& aborted) {
+            EXPECT_EQ(aborted.what(), error);
+        }
+        EXPECT_THROW(QUORFileOpenInput("in", name), QUORAbortedCall) << name;
+    }
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "other.itl", QUOR_FILE_READ)), "other");
+    QUORClearRuntimeErrorFile();
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "link.itl", QUOR_FILE_READ)), "");
+
+    QUORSetRuntimeErrorFile(descriptor);
+    const int device = open("/dev/null", O_WRONLY);
+    ASSERT_GE(device, 0);
+    QUORSetRuntimeErrorFile(device);
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "errors.log", QUOR_FILE_READ)), "");
+    QUORClearRuntimeErrorFile();
+    close(device);
+    close(descriptor);
 }
 
 // A written stream is finished with the reason why it could not be written whole: the error of
