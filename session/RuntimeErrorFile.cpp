@@ -6,6 +6,7 @@
 #include <new>
 
 #include "QUORFileAccess.h"
+#include "QUORRuntimeErrorFile.h"
 
 RuntimeErrorFile::~RuntimeErrorFile()
 {
@@ -44,6 +45,7 @@ FILE* RuntimeErrorFile::open(const std::string& path)
         descriptor_ = -1;
         throw std::bad_alloc();
     }
+    QUORSetRuntimeErrorFile(descriptor);
     return stream_;
 }
 
@@ -92,6 +94,7 @@ ssize_t RuntimeErrorFile::write(void* cookie, const char* buffer, size_t size)
 int RuntimeErrorFile::closeDescriptor(void* cookie)
 {
     auto* file = static_cast<RuntimeErrorFile*>(cookie);
+    QUORClearRuntimeErrorFile();
     const int result = ::close(file->descriptor_);
     file->descriptor_ = -1;
     return result;

@@ -10,6 +10,8 @@
 // engine print on it and flush each message themselves, none looking at the answer; the stream
 // keeps the error of the first write that failed, so that the session can tell the reason after
 // the call. The opening never waits (as opening a named pipe for writing would, for a reader).
+// While it is open, the engine core's readers refuse an input that is the same file
+// (QUORSetRuntimeErrorFile): its opening emptied it.
 class RuntimeErrorFile {
 public:
     RuntimeErrorFile() = default;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -122,6 +124,77 @@ TEST(FileSizeLimitTest, FilesCutByTheLimitAreErrorsOfTheCallsThatWroteThemAndRem
     }
     for (const std::string& name : named) {
         EXPECT_EQ(unlimited.count(name), 1u) << name;
+    }
+}
+
+// A report folder named with a ";" or a backslash: the library writes its report files where the
+// name leads once the engine's openings read it (the ";" ends the first of a list of folders, the
+// backslash separates folders), which is not the folder that the text names. The files cut short
+// there are named by the errors and removed; a user's files of report names in the folder that the
+// text names, which the run never opened, are kept byte for byte, and nothing is written there.
+TEST(FileSizeLimitTest, AReportFolderNamedWithASeparatorLosesNoFileOfTheFolderItsTextNames)
+{
+    const struct {
+        std::string folder;
+        std::string jsonFolder;
+        std::string writtenFolder;
+    } cases[] = {
+        {"a;b", "a;b", "a/"},
+        {"a\\b", "a\\\\b", "a/b//"},
+    };
+    const std::string userText = [] {
+        std::string text;
+        while (text.size() < 20000) {
+            text += "a line of the user's own file\n";
+        }
+        return text;
+    }();
+    // Files of the engine core, of the extension layer's writers and of its object writers.
+    const std::set<std::string> userFiles = {"power_avg.out", "action_changes.out", "mode_ms_changes.out",
+                                             "pid_data_rates.out"};
+    for (const auto& c : cases) {
+        const ScratchDirectory scratch("quor_file_size_limit_");
+        const fs::path root = fs::path(scratch.path()) / "busy";
+        busyrun::writeScenario(root, fs::path(QUOR_TEST_DATA_DIR) / "../demo/scenario");
+        std::string session = busyrun::session();
+        const std::string key = "\"simOutputFilesPath\": \".\"";
+        session.replace(session.find(key), key.size(), "\"simOutputFilesPath\": \"" + c.jsonFolder + "\"");
+        busyrun::writeText(root / "session.json", session);
+        const fs::path named = root / "OUTPUT" / c.folder;
+        const std::string written = (root / "OUTPUT").string() + "/" + c.writtenFolder;
+        fs::create_directories(named);
+        fs::create_directories(written);
+        for (const std::string& name : userFiles) {
+            busyrun::writeText(named / name, userText);
+        }
+
+        std::string ending;
+        const std::vector<json> answers = answersOfTheSession(root, true, ending);
+        ASSERT_EQ(answers.size(), 3u) << c.folder << ": " << ending;
+        const std::string prefix = "Cannot write report file " + written;
+        std::set<std::string> cut;
+        for (const std::string& error : answerTexts(answers[1], "ERROR")) {
+            if (error.rfind(prefix, 0) == 0) {
+                cut.insert(error.substr(prefix.size(), error.find(':', prefix.size()) - prefix.size()));
+            } else if (error.rfind("Cannot write report file ", 0) == 0) {
+                ADD_FAILURE() << c.folder << ": not the file written: " << error;
+            }
+        }
+        for (const std::string& name : userFiles) {
+            EXPECT_EQ(cut.count(name), 1u) << c.folder << ": " << name;
+        }
+        for (const std::string& name : cut) {
+            EXPECT_FALSE(fs::exists(written + name)) << c.folder << ": " << name << " cut short and left";
+        }
+        std::set<std::string> kept;
+        for (const fs::directory_entry& entry : fs::directory_iterator(named)) {
+            const std::string name = entry.path().filename().string();
+            kept.insert(name);
+            std::ifstream in(entry.path(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), userText)
+                << c.folder << ": " << name;
+        }
+        EXPECT_EQ(kept, userFiles) << c.folder;
     }
 }
 

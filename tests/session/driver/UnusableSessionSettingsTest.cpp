@@ -325,6 +325,46 @@ TEST_F(UnusableSessionSettingsTest, AnIncludedFolderPipeOrDeviceFailsTheRunWithI
     }
 }
 
+// A runtime error file whose path names an include of an input: the session's opening of it
+// emptied the include, which cannot be read as the run means it. The call that reads the include
+// fails with its path, instead of a run of an empty include answered as a good one (a timeline's
+// entries never executed) or a description refused for a reason that names neither file.
+TEST_F(UnusableSessionSettingsTest, ARuntimeErrorFileThatIsAnIncludeFailsTheCallThatReadsIt)
+{
+    const struct {
+        std::string input;
+        std::string from;
+        std::string include;
+        std::string path;  // as the reader finds it from its folder
+        bool readAtInit;
+    } cases[] = {
+        {"TIMELINE/segment.itl", "1-Jan-2030_00:00:00 SCI_SEGMENT", "TIMELINE/inc.itl", "TIMELINE/inc.itl", false},
+        {"EDF/mission.edf", "Experiment: ALTIM \"altimeter\"\n", "EDF/inc.edf", "CONFIG/../EDF/inc.edf", true},
+    };
+    for (const auto& c : cases) {
+        const SessionScenario scenario("session/driver/data/scenario", c.include.substr(0, 3));
+        const std::string text = scenario.read(c.input);
+        const std::size_t moved = text.find(c.from);
+        ASSERT_NE(moved, std::string::npos) << c.from;
+        const std::string name = std::filesystem::path(c.include).filename().string();
+        scenario.write(c.include, text.substr(moved));
+        scenario.write(c.input, text.substr(0, moved) + "Include_file: \"" + name + "\"\n");
+        scenario.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                         "\"runtimeErrorFilePath\": \"../" + c.include + "\"");
+        json answer = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+        if (!c.readAtInit) {
+            ASSERT_TRUE(answer["isSuccessfull"]) << c.include << ": " << answer.dump();
+            answer = json::parse(sgi_executeTimeline());
+        }
+        EXPECT_FALSE(answer["isSuccessfull"]) << c.include;
+        EXPECT_EQ(answerTexts(answer, "ERROR"),
+                  std::vector<std::string>{"Cannot read file " + scenario.path(c.path) +
+                                           ": it is the runtime error file of the session"})
+            << c.include;
+        sgi_close();
+    }
+}
+
 // A file whose reading fails (here the process's own memory, which reads with an input/output
 // error from its start) is an Error of its reader that names the file by its path and gives the
 // reason, once, with nothing else about the file that could not be read (no guess at its kind, no

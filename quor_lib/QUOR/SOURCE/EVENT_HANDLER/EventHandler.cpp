@@ -164,12 +164,14 @@ void EHFileWriterProcessFile(const char *fileName)
     }
     QUOROwned closer(stream, QUORFileClose);
     OWWriteEVFFile(stream, fileName);
+    struct stat status;
+    const struct stat *written = QUORWrittenFile(fileno(stream), &status);
     const int32_t error = QUORFileFinish(closer.release());
     if (error != 0) {
         char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
-        snprintf(path, sizeof(path), "%s/%s", EHSettings.outBaseDirectory, fileName);
+        QUORGetOutputFilePath(EHSettings.outBaseDirectory, fileName, path, sizeof(path));
         EHReportErrorString2(1, QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path, strerror(error));
-        QUORRemoveCutOutput(path, nullptr);
+        QUORRemoveCutOutput(path, written);
     }
 }
 

@@ -80,12 +80,6 @@ const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES] = {
     {"DS_fill_rate.out", "Data Store Fill Rate", OW_HEADER_TIMELINE, &OWDSFillRateFilePtr},
 };
 
-// The path of a report file as its messages name it.
-static void OWReportFilePath(const char* directory, const char* fileName, char* path, size_t pathSize)
-{
-    snprintf(path, pathSize, "%s/%s", directory != nullptr ? directory : ".", fileName != nullptr ? fileName : "");
-}
-
 // Why the report file of the path could not be created: what the name holds when that is not a
 // file (only a regular file is created or emptied), else the system's reason for the failed open.
 static void OWCreateFailureReason(const char* path, int openError, char* reason, size_t reasonSize)
@@ -109,7 +103,7 @@ FILE* OWCreateReportFile(const char* directory, const char* fileName)
     if (stream == nullptr) {
         const int openError = errno;
         char path[OW_PATH_LENGTH];
-        OWReportFilePath(directory, fileName, path, sizeof(path));
+        QUORGetOutputFilePath(directory, fileName, path, sizeof(path));
         char reason[QUOR_MAX_LINE_LENGTH];
         OWCreateFailureReason(path, openError, reason, sizeof(reason));
         TEReportErrorString2(QUOR_WARNING, "Cannot create report file %s: %s", path, reason);
@@ -117,19 +111,21 @@ FILE* OWCreateReportFile(const char* directory, const char* fileName)
     return stream;
 }
 
-void OWReportWriteError(const char* path, int32_t errorNumber)
+void OWReportWriteError(const char* path, int32_t errorNumber, const struct stat* written)
 {
     TEReportOutputError("Cannot write report file %s: %s", path, strerror(errorNumber));
-    QUORRemoveCutOutput(path, nullptr);
+    QUORRemoveCutOutput(path, written);
 }
 
 int32_t OWCloseReportFile(FILE* stream, const char* directory, const char* fileName)
 {
+    struct stat status;
+    const struct stat* written = QUORWrittenFile(fileno(stream), &status);
     const int32_t error = QUORFileFinish(stream);
     if (error != 0) {
         char path[OW_PATH_LENGTH];
-        OWReportFilePath(directory, fileName, path, sizeof(path));
-        OWReportWriteError(path, error);
+        QUORGetOutputFilePath(directory, fileName, path, sizeof(path));
+        OWReportWriteError(path, error, written);
     }
     return error;
 }

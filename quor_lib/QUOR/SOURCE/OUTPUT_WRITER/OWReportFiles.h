@@ -4,6 +4,8 @@
 #ifndef OW_REPORT_FILES_H
 #define OW_REPORT_FILES_H
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -61,15 +63,18 @@ extern const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES];
 // answers null and gives the Warning "Cannot create report file %s: %s" with its path and the
 // reason (what the name holds when it is not a file, else the system's reason) on the executor's
 // message stream, so that a lost report never goes unnoticed. Every report file of a
-// run, the extension layer's included, is created here.
+// run, the extension layer's included, is created here, under the path that
+// QUORGetOutputFilePath gives (directory and name normalised, the first of ";"-separated
+// directories), which its messages name.
 FILE* OWCreateReportFile(const char* directory, const char* fileName);
 // A file of the run that could not be written whole: the Error "Cannot write report file %s: %s"
-// with its path and the reason of the error number, on the executor's message stream, and the
-// file is removed (QUORRemoveCutOutput), so that no cut report stays under its name; the run goes
-// on. Every file of the run, the extension layer's included, is reported here.
-void OWReportWriteError(const char* path, int32_t errorNumber);
+// with the path it was written to and the reason of the error number, on the executor's message
+// stream, and the file written (written, QUORWrittenFile) is removed when the path still leads to
+// it (QUORRemoveCutOutput), so that no cut report stays under its name; the run goes on. Every
+// file of the run, the extension layer's included, is reported here.
+void OWReportWriteError(const char* path, int32_t errorNumber, const struct stat* written);
 // Closes a report file of directory and reports it when it could not be written whole; 0 when
-// it was, else the error number.
+// it was, else the error number. The file removed then is the one the stream wrote.
 int32_t OWCloseReportFile(FILE* stream, const char* directory, const char* fileName);
 // Sets every handle to null.
 void OWClearReportFiles(void);

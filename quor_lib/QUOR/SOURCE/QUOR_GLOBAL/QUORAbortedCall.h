@@ -33,12 +33,18 @@ inline void QUORAbortOnOpenOutOfMemory(void)
     }
 }
 
-// Aborts the call with the Error "Cannot read file <path>: <reason>", the reason as
-// QUORFileFailure gives it: what the name is instead of a file when type (S_IFMT bits) is not 0,
-// else the text of the error number (an input/output error when none is known).
+// Aborts the call with the Error "Cannot read file <path>: <reason>".
+[[noreturn]] inline void QUORAbortUnreadableInput(const std::string& path, const std::string& reason)
+{
+    throw QUORAbortedCall("Cannot read file " + path + ": " + reason);
+}
+
+// Aborts the call as QUORAbortUnreadableInput does, the reason as QUORFileFailure gives it: what
+// the name is instead of a file when type (S_IFMT bits) is not 0, else the text of the error
+// number (an input/output error when none is known).
 [[noreturn]] inline void QUORAbortUnreadableFile(const std::string& path, int error, mode_t type)
 {
-    throw QUORAbortedCall("Cannot read file " + path + ": " + QUORFileFailure(error != 0 ? error : EIO, type));
+    QUORAbortUnreadableInput(path, QUORFileFailure(error != 0 ? error : EIO, type));
 }
 
 // Called after an input file could not be opened for reading, errno telling why. A path that

@@ -105,14 +105,20 @@ int32_t QUORNamesNoFile(int error)
     return error == ENOENT || error == ENAMETOOLONG || error == ENOTDIR || error == ELOOP;
 }
 
+const struct stat* QUORWrittenFile(int descriptor, struct stat* written)
+{
+    return fstat(descriptor, written) == 0 ? written : nullptr;
+}
+
 void QUORRemoveCutOutput(const char* path, const struct stat* written)
 {
     char resolved[PATH_MAX];
     struct stat status;
-    if (realpath(path, resolved) == nullptr || stat(resolved, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (written == nullptr || realpath(path, resolved) == nullptr || stat(resolved, &status) != 0 ||
+        !S_ISREG(status.st_mode)) {
         return;
     }
-    if (written == nullptr || (status.st_dev == written->st_dev && status.st_ino == written->st_ino)) {
+    if (status.st_dev == written->st_dev && status.st_ino == written->st_ino) {
         unlink(resolved);
     }
 }

@@ -48,11 +48,17 @@ std::string QUORInputFailure(const char* path, int error);
 // dangling link is; any other error tells of a file that is there but cannot be opened.
 int32_t QUORNamesNoFile(int error);
 
+// The file that the open descriptor writes, told by its device and inode: written, filled in, or
+// null when it cannot be told. Taken while the file is open, it is the file written whatever the
+// name leads to later.
+const struct stat* QUORWrittenFile(int descriptor, struct stat* written);
+
 // Removes an output that could not be written whole, so that no cut file stays under its name:
 // the regular file that path names (through a link, the file the link names; the link stays),
-// and only while it is still the file written (its device and inode in *written) when written is
-// not null. A device, such as /dev/null, and any other entry stay. Allocates nothing, so that a
-// file is removed also when no memory is left.
+// only while it is still the file written (its device and inode in *written, QUORWrittenFile).
+// Nothing is removed when written is null (the file written is not known), nor a device such as
+// /dev/null, nor any other entry. Allocates nothing, so that a file is removed also when no
+// memory is left.
 void QUORRemoveCutOutput(const char* path, const struct stat* written);
 
 #endif

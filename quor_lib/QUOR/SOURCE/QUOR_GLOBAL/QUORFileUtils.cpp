@@ -8,6 +8,7 @@
 
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
+#include "QUORRuntimeErrorFile.h"
 #include "QUORStringUtils.h"
 
 static const char* const QUOR_DEFAULT_DIRECTORY = ".";
@@ -85,7 +86,9 @@ static void QUORAbortOnOpenFailure(const char* path, int32_t mode)
 // so that a device is never opened; the opening itself does not wait, in case a named pipe came
 // in place of the file in between, and the descriptor is made blocking once it is known to be a
 // file's. Answers -1 when the file cannot be opened, with errno telling why, or with errno 0 and
-// the file type bits (S_IFMT) in *refusedType when the name is something else than a file.
+// the file type bits (S_IFMT) in *refusedType when the name is something else than a file. The
+// session's runtime error file, which its opening emptied, aborts the call: it would read as an
+// empty input.
 static int QUOROpenInput(const char* path, mode_t* refusedType)
 {
     struct stat status;
@@ -111,6 +114,10 @@ static int QUOROpenInput(const char* path, mode_t* refusedType)
         *refusedType = error == 0 ? status.st_mode & S_IFMT : 0;
         errno = error;
         return -1;
+    }
+    if (QUORIsRuntimeErrorFile(&status)) {
+        close(descriptor);
+        QUORAbortUnreadableInput(path, "it is the runtime error file of the session");
     }
     return descriptor;
 }
@@ -141,39 +148,55 @@ static FILE* QUOROpenPath(const char* path, int32_t mode, mode_t* refusedType)
     return stream;
 }
 
-// Opens as QUORFileOpen does; where nothing was opened, the first name of the directories held
-// by something else than a file aborts the call when nonFileAborts is set.
-static FILE* QUORFileOpenIn(const char* baseDirs, const char* fileName, int32_t mode, int32_t nonFileAborts)
+// The path of a request under which a file is written: the name itself when it is absolute, else
+// the first non-empty directory joined with it; 0 when the list holds no directory.
+static int32_t QUOROutputPath(const QUORFileRequest_t* request, char* path, size_t pathSize)
 {
-    if (baseDirs == nullptr || fileName == nullptr || fileName[0] == '\0' ||
-        (mode != QUOR_FILE_READ && mode != QUOR_FILE_WRITE)) {
-        return nullptr;
+    if (request->absolute) {
+        QUORStringCopy(path, pathSize, request->name);
+        return 1;
     }
-    QUORFileRequest_t request;
-    QUORPrepareRequest(baseDirs, fileName, &request);
+    const char* list = request->directories;
+    char entry[QUOR_MAX_DIRECTORY_LENGTH];
+    while (QUORNextDirectory(&list, entry, sizeof(entry))) {
+        if (entry[0] != '\0') {
+            snprintf(path, pathSize, "%s/%s", entry, request->name);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Whether the arguments of an opening or a look-up name a file at all.
+static int32_t QUORNamesAFile(const char* baseDirs, const char* fileName)
+{
+    return baseDirs != nullptr && fileName != nullptr && fileName[0] != '\0';
+}
+
+// Opens an input as QUORFileOpen does; where nothing was opened, the first name of the directories
+// held by something else than a file aborts the call when nonFileAborts is set.
+static FILE* QUORFileOpenRead(const QUORFileRequest_t* request, int32_t nonFileAborts)
+{
     char refusedPath[QUOR_PATH_LENGTH] = "";
     mode_t refusedType = 0;
     FILE* stream = nullptr;
-    if (request.absolute) {
-        stream = QUOROpenPath(request.name, mode, &refusedType);
-        QUORStringCopy(refusedPath, sizeof(refusedPath), request.name);
+    if (request->absolute) {
+        stream = QUOROpenPath(request->name, QUOR_FILE_READ, &refusedType);
+        QUORStringCopy(refusedPath, sizeof(refusedPath), request->name);
     } else {
-        const char* list = request.directories;
+        const char* list = request->directories;
         char entry[QUOR_MAX_DIRECTORY_LENGTH];
         while (stream == nullptr && QUORNextDirectory(&list, entry, sizeof(entry))) {
             if (entry[0] == '\0') {
                 continue;
             }
             char path[QUOR_PATH_LENGTH];
-            snprintf(path, sizeof(path), "%s/%s", entry, request.name);
+            snprintf(path, sizeof(path), "%s/%s", entry, request->name);
             mode_t type = 0;
-            stream = QUOROpenPath(path, mode, &type);
+            stream = QUOROpenPath(path, QUOR_FILE_READ, &type);
             if (stream == nullptr && type != 0 && refusedType == 0) {
                 refusedType = type;
                 QUORStringCopy(refusedPath, sizeof(refusedPath), path);
-            }
-            if (mode == QUOR_FILE_WRITE) {
-                break;
             }
         }
     }
@@ -185,12 +208,27 @@ static FILE* QUORFileOpenIn(const char* baseDirs, const char* fileName, int32_t 
 
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
 {
-    return QUORFileOpenIn(baseDirs, fileName, mode, 0);
+    if (!QUORNamesAFile(baseDirs, fileName) || (mode != QUOR_FILE_READ && mode != QUOR_FILE_WRITE)) {
+        return nullptr;
+    }
+    QUORFileRequest_t request;
+    QUORPrepareRequest(baseDirs, fileName, &request);
+    if (mode == QUOR_FILE_READ) {
+        return QUORFileOpenRead(&request, 0);
+    }
+    char path[QUOR_PATH_LENGTH];
+    mode_t refusedType = 0;
+    return QUOROutputPath(&request, path, sizeof(path)) ? QUOROpenPath(path, mode, &refusedType) : nullptr;
 }
 
 FILE* QUORFileOpenInput(const char* baseDirs, const char* fileName)
 {
-    return QUORFileOpenIn(baseDirs, fileName, QUOR_FILE_READ, 1);
+    if (!QUORNamesAFile(baseDirs, fileName)) {
+        return nullptr;
+    }
+    QUORFileRequest_t request;
+    QUORPrepareRequest(baseDirs, fileName, &request);
+    return QUORFileOpenRead(&request, 1);
 }
 
 int32_t QUORFileClose(FILE* stream)
@@ -262,6 +300,20 @@ void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, siz
     } else {
         snprintf(path, pathSize, "%s/%s", directory, name);
     }
+}
+
+void QUORGetOutputFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize)
+{
+    if (pathSize == 0) {
+        return;
+    }
+    path[0] = '\0';
+    if (!QUORNamesAFile(baseDirs, fileName)) {
+        return;
+    }
+    QUORFileRequest_t request;
+    QUORPrepareRequest(baseDirs, fileName, &request);
+    QUOROutputPath(&request, path, pathSize);
 }
 
 int32_t QUORCreateDirectory(const char* path)

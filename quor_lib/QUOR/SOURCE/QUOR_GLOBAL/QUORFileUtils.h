@@ -21,7 +21,9 @@
 // missing, and reading goes on with the next directory. The opening never waits. A stream that
 // cannot be made for want of memory throws std::bad_alloc, which aborts the call; so does, as a
 // QUORAbortedCall "Cannot read file <path>: <reason>", an input that exists but cannot be opened
-// (anything but a missing file: no descriptor left, no permission, an input/output error).
+// (anything but a missing file: no descriptor left, no permission, an input/output error), and
+// an input that is the session's runtime error file (QUORIsRuntimeErrorFile), with the reason "it
+// is the runtime error file of the session".
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 // Opens fileName for reading as QUORFileOpen does, for a reader that takes a name held by
 // something else than a file (a folder, a named pipe, a device) for a file that is there but
@@ -44,6 +46,11 @@ const char* QUORGetFileDir(const char* baseDirs, const char* fileName);
 // The path under which QUORFileOpen reads fileName: its directory joined with the name, or the
 // name itself when it is absolute or found nowhere; cut to pathSize - 1 characters.
 void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize);
+// The path under which QUORFileOpen creates fileName for writing, both normalised as the opening
+// normalises them: the first non-empty directory of baseDirs joined with the name, or the name
+// itself when it is absolute; cut to pathSize - 1 characters. Empty where QUORFileOpen opens
+// nothing (a null argument, an empty name, a list without a directory).
+void QUORGetOutputFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize);
 int32_t QUORCheckIfAbsPath(const char* name);
 int32_t QUORCreateDirectory(const char* path);
 

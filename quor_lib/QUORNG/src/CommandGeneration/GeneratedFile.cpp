@@ -40,23 +40,22 @@ std::string GeneratedFile::directoryPrefix(const char* directory)
     return directory != nullptr && directory[0] != '\0' ? std::string(directory) + "/" : std::string();
 }
 
-bool GeneratedFile::create(std::ofstream& file, const std::string& path)
+bool GeneratedFile::create(std::ofstream& file, const std::string& path, OutputWriterHelper::writtenFile_t& written)
 {
-    file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file.is_open()) {
+    if (!OutputWriterHelper::openStream(file, path, std::ios::out | std::ios::trunc | std::ios::binary, written)) {
         MHReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Could not create file %s", path.c_str());
         return false;
     }
     return true;
 }
 
-bool GeneratedFile::close(std::ofstream& file, const std::string& path)
+bool GeneratedFile::close(std::ofstream& file, const OutputWriterHelper::writtenFile_t& written)
 {
     const int error = OutputWriterHelper::closeStream(file);
     if (error != 0) {
-        MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path.c_str(),
+        MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", written.path.c_str(),
                              std::strerror(error));
-        QUORRemoveCutOutput(path.c_str(), nullptr);
+        QUORRemoveCutOutput(written.path.c_str(), written.known ? &written.file : nullptr);
         return false;
     }
     return true;
@@ -65,11 +64,12 @@ bool GeneratedFile::close(std::ofstream& file, const std::string& path)
 bool GeneratedFile::write(const std::string& path, const std::string& text)
 {
     std::ofstream file;
-    if (!create(file, path)) {
+    OutputWriterHelper::writtenFile_t written;
+    if (!create(file, path, written)) {
         return false;
     }
     file << text;
-    return close(file, path);
+    return close(file, written);
 }
 
 }  // namespace quorng

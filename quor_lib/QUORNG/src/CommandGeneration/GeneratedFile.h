@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "OutputWriterHelper.h"
+
 namespace quorng {
 
 class GeneratedFile {
@@ -33,14 +35,17 @@ public:
     static bool buildName(int fileTemplate, const NameValues& values, const char* experiment, std::string& name);
     // directory and a "/" when directory is given (not null, not empty), else nothing.
     static std::string directoryPrefix(const char* directory);
-    // Opens path for writing, emptying an existing file; false after the Error "Could not create
-    // file %s".
-    static bool create(std::ofstream& file, const std::string& path);
-    // Closes a file that create opened; false after the Error "Cannot write report file %s: %s"
-    // with the path and the reason when it could not be written whole, the file being removed.
-    static bool close(std::ofstream& file, const std::string& path);
     // Creates path with text as its content; false after create's or close's Error.
     static bool write(const std::string& path, const std::string& text);
+
+private:
+    // Opens path for writing, emptying an existing file; false after the Error "Could not create
+    // file %s".
+    static bool create(std::ofstream& file, const std::string& path, OutputWriterHelper::writtenFile_t& written);
+    // Closes a file that create opened; false after the Error "Cannot write report file %s: %s"
+    // with the path and the reason when it could not be written whole, the file written being
+    // removed.
+    static bool close(std::ofstream& file, const OutputWriterHelper::writtenFile_t& written);
 };
 
 }  // namespace quorng

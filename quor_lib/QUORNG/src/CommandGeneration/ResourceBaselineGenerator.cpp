@@ -1,7 +1,6 @@
 #include "ResourceBaselineGenerator.h"
 
 #include <cstring>
-#include <fstream>
 #include <locale>
 
 #include "ConfigReader.h"
@@ -82,12 +81,7 @@ bool ResourceBaselineGenerator::writeExperimentFile(const ExperimentResources& r
     }
     const std::string relativeName = GeneratedFile::directoryPrefix(subDirectory) + fileName;
     const std::string path = GeneratedFile::directoryPrefix(directory) + relativeName;
-    std::ofstream file;
-    if (!GeneratedFile::create(file, path)) {
-        return false;
-    }
-    file << text.str();
-    if (!GeneratedFile::close(file, path)) {
+    if (!GeneratedFile::write(path, text.str())) {
         return false;
     }
     appendFileRecord(label, relativeName, files, nrOfFiles);

@@ -67,8 +67,7 @@ bool ModeMSChangesFile::isWanted() const
 
 void ModeMSChangesFile::openFile()
 {
-    m_path = OutputWriterHelper::outputPath(m_fileName);
-    if (OutputWriterHelper::openOutFileNoHeader(m_fileName, m_out)) {
+    if (OutputWriterHelper::openOutFileNoHeader(m_fileName, m_out, m_written)) {
         m_out.imbue(std::locale::classic());
     }
 }
@@ -76,7 +75,7 @@ void ModeMSChangesFile::openFile()
 void ModeMSChangesFile::closeFile()
 {
     if (m_out.is_open()) {
-        OutputWriterHelper::closeOutFile(m_out, m_path);
+        OutputWriterHelper::closeOutFile(m_out, m_written);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IOutputWriter.h"
+#include "OutputWriterHelper.h"
 #include "TEStateHandler.h"
 
 namespace quorng {
@@ -67,9 +68,9 @@ private:
     std::ofstream m_out;
     bool m_firstStepDone = false;
     std::string m_fileName;
-    // The path of the open file, made when it is opened: a close made for want of memory (the
+    // The file that m_out writes, told when it is opened: a close made for want of memory (the
     // release after an abort) makes no text.
-    std::string m_path;
+    OutputWriterHelper::writtenFile_t m_written;
     std::string m_fileContents;
     std::vector<Column> m_columns;
 };

@@ -34,48 +34,61 @@ bool relativeTimes()
 
 // ---- Files ----
 
-std::string OutputWriterHelper::outputPath(const std::string& fileName)
-{
-    const char* directory = OutputWriterDirectoryName();
-    return directory != nullptr ? std::string(directory) + "/" + fileName : std::string();
-}
-
 bool OutputWriterHelper::shouldOpenOutFile(CROutputFileID_t id)
 {
     return CRGetOutputFileWritten(id) == 1;
 }
 
-bool OutputWriterHelper::openOutFile(const std::string& fileName, const std::string& fileContents, std::ofstream& out)
-{
-    const std::string path = outputPath(fileName);
-    if (path.empty()) {
-        return false;
-    }
-    FILE* stream = OWOpenOutputFile(fileName.c_str(), OutputWriterDirectoryName(), fileContents.c_str(), 0, 0);
-    if (stream == nullptr || OWCloseReportFile(stream, OutputWriterDirectoryName(), fileName.c_str()) != 0) {
-        return false;
-    }
-    return QUOROpenStream(out, path, std::ios::out | std::ios::app);
-}
-
-bool OutputWriterHelper::openOutFileNoHeader(const std::string& fileName, std::ofstream& out)
+bool OutputWriterHelper::openOutFile(const std::string& fileName, const std::string& fileContents, std::ofstream& out,
+                                     writtenFile_t& written)
 {
     const char* directory = OutputWriterDirectoryName();
-    return directory != nullptr && createOutFile(directory, fileName, out);
-}
-
-bool OutputWriterHelper::openJSONOutFile(const std::string& fileName, std::ofstream& out)
-{
-    return openOutFileNoHeader(fileName, out);
-}
-
-bool OutputWriterHelper::createOutFile(const std::string& directory, const std::string& fileName, std::ofstream& out)
-{
-    FILE* stream = OWCreateReportFile(directory.c_str(), fileName.c_str());
-    if (stream == nullptr || OWCloseReportFile(stream, directory.c_str(), fileName.c_str()) != 0) {
+    if (directory == nullptr) {
         return false;
     }
-    return QUOROpenStream(out, directory + "/" + fileName, std::ios::out | std::ios::app);
+    FILE* stream = OWOpenOutputFile(fileName.c_str(), directory, fileContents.c_str(), 0, 0);
+    return stream != nullptr && OWCloseReportFile(stream, directory, fileName.c_str()) == 0 &&
+           openCreatedFile(directory, fileName, out, written);
+}
+
+bool OutputWriterHelper::openOutFileNoHeader(const std::string& fileName, std::ofstream& out, writtenFile_t& written)
+{
+    const char* directory = OutputWriterDirectoryName();
+    return directory != nullptr && createOutFile(directory, fileName, out, written);
+}
+
+bool OutputWriterHelper::openJSONOutFile(const std::string& fileName, std::ofstream& out, writtenFile_t& written)
+{
+    return openOutFileNoHeader(fileName, out, written);
+}
+
+bool OutputWriterHelper::createOutFile(const std::string& directory, const std::string& fileName, std::ofstream& out,
+                                       writtenFile_t& written)
+{
+    FILE* stream = OWCreateReportFile(directory.c_str(), fileName.c_str());
+    return stream != nullptr && OWCloseReportFile(stream, directory.c_str(), fileName.c_str()) == 0 &&
+           openCreatedFile(directory.c_str(), fileName, out, written);
+}
+
+// The creation wrote the file where the directory list and the name lead once normalised, which
+// is not the text "directory/fileName" when the directory holds a ";" or a backslash.
+bool OutputWriterHelper::openCreatedFile(const char* directory, const std::string& fileName, std::ofstream& out,
+                                         writtenFile_t& written)
+{
+    char path[OW_PATH_LENGTH];
+    QUORGetOutputFilePath(directory, fileName.c_str(), path, sizeof(path));
+    return openStream(out, path, std::ios::out | std::ios::app, written);
+}
+
+bool OutputWriterHelper::openStream(std::ofstream& out, const std::string& path, std::ios::openmode mode,
+                                    writtenFile_t& written)
+{
+    if (!QUOROpenStream(out, path, mode)) {
+        return false;
+    }
+    written.path = path;
+    written.known = stat(path.c_str(), &written.file) == 0;
+    return true;
 }
 
 // A stream that failed keeps what it could not write and tries it again at the close, which then
@@ -91,16 +104,21 @@ int OutputWriterHelper::closeStream(std::ofstream& out)
     return errno != 0 ? errno : EIO;
 }
 
-bool OutputWriterHelper::closeOutFile(std::ofstream& out, const std::string& path)
+bool OutputWriterHelper::closeOutFile(std::ofstream& out, const writtenFile_t& written)
 {
     if (!out.is_open()) {
         return true;
     }
     const int error = closeStream(out);
     if (error != 0) {
-        OWReportWriteError(path.c_str(), error);
+        reportWriteError(written, error);
     }
     return error == 0;
+}
+
+void OutputWriterHelper::reportWriteError(const writtenFile_t& written, int error)
+{
+    OWReportWriteError(written.path.c_str(), error, written.known ? &written.file : nullptr);
 }
 
 int OutputWriterHelper::getOutputFileFormat()

@@ -1,6 +1,8 @@
 #ifndef QUORNG_OUTPUT_WRITER_HELPER_H
 #define QUORNG_OUTPUT_WRITER_HELPER_H
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -35,26 +37,45 @@ public:
         std::string mdbVersion;
     };
 
+    // A file that a stream writes: the path it was opened on, and the file that the path led to
+    // right after the opening, told by its device and inode (known false when it cannot be
+    // told; a stream of the C++ library tells no descriptor). Only that file is removed when the
+    // stream cannot be written whole, whatever else the path leads to by then.
+    struct writtenFile_t {
+        std::string path;
+        struct stat file = {};
+        bool known = false;
+    };
+
     // ---- Files in the output directory of the run ----
-    // The path of a file in the output directory; empty before the report writers' initialise.
-    static std::string outputPath(const std::string& fileName);
     static bool shouldOpenOutFile(CROutputFileID_t id);
     // Creates the file with the engine's common report header, then opens out on it to append.
-    static bool openOutFile(const std::string& fileName, const std::string& fileContents, std::ofstream& out);
+    static bool openOutFile(const std::string& fileName, const std::string& fileContents, std::ofstream& out,
+                            writtenFile_t& written);
     // Creates the file empty, then opens out on it to append.
-    static bool openOutFileNoHeader(const std::string& fileName, std::ofstream& out);
+    static bool openOutFileNoHeader(const std::string& fileName, std::ofstream& out, writtenFile_t& written);
     // As openOutFileNoHeader.
-    static bool openJSONOutFile(const std::string& fileName, std::ofstream& out);
+    static bool openJSONOutFile(const std::string& fileName, std::ofstream& out, writtenFile_t& written);
     // Creates the file empty in the directory through the engine core's report-file creation
-    // (a file that cannot be created gives its Warning there), then opens out on it to append.
-    static bool createOutFile(const std::string& directory, const std::string& fileName, std::ofstream& out);
+    // (a file that cannot be created gives its Warning there), then opens out to append on the
+    // path where it was created (QUORGetOutputFilePath), which written then holds.
+    static bool createOutFile(const std::string& directory, const std::string& fileName, std::ofstream& out,
+                              writtenFile_t& written);
+    // Opens out on the path with the mode and tells in written the file it opened; written stays
+    // as it was when out cannot be opened. An opening that fails for want of memory aborts the
+    // call (QUOROpenStream).
+    static bool openStream(std::ofstream& out, const std::string& path, std::ios::openmode mode,
+                           writtenFile_t& written);
     // Closes a stream written to a file: 0 when everything written to it reached the file, else
     // the error number of the write or the close that failed (EIO when the stream no longer
     // tells it).
     static int closeStream(std::ofstream& out);
     // Closes a report file when it is open and reports it (OWReportWriteError) with its path when
-    // it could not be written whole; false then.
-    static bool closeOutFile(std::ofstream& out, const std::string& path);
+    // it could not be written whole, the file written being removed; false then.
+    static bool closeOutFile(std::ofstream& out, const writtenFile_t& written);
+    // Reports a report file that could not be written whole with the error number, and removes
+    // the file written (OWReportWriteError).
+    static void reportWriteError(const writtenFile_t& written, int error);
     // 1 for the comma-separated layout of the reports, else 0.
     static int getOutputFileFormat();
 
@@ -104,6 +125,10 @@ public:
     static std::string truncate(std::string text, size_t maxLength, bool ellipsis);
 
 private:
+    // Opens out to append on the file that the engine core's report-file creation made for
+    // fileName in directory.
+    static bool openCreatedFile(const char* directory, const std::string& fileName, std::ofstream& out,
+                                writtenFile_t& written);
     // fileName, joined to directory when the configuration asks for input file directories.
     static std::string inputFileName(const char* fileName, const char* directory);
 };

@@ -5,7 +5,6 @@
 #include <locale>
 #include <sstream>
 
-#include "OWReportFiles.h"
 #include "OutputWriterHelper.h"
 #include "QUORAbortedCall.h"
 #include "QUORTimeUtils.h"
@@ -44,8 +43,7 @@ void ObjectWriter::setTimeKeeper(ITimeKeeper* timeKeeper)
 
 void ObjectWriter::initialiseWriter(std::string directory, std::string fileName)
 {
-    m_filePath = directory + "/" + fileName;
-    if (OutputWriterHelper::createOutFile(directory, fileName, m_file) && !m_prependHeader) {
+    if (OutputWriterHelper::createOutFile(directory, fileName, m_file, m_written) && !m_prependHeader) {
         writeHeader();
     }
 }
@@ -83,7 +81,7 @@ void ObjectWriter::finaliseWriter()
 
 bool ObjectWriter::closeFile()
 {
-    return OutputWriterHelper::closeOutFile(m_file, m_filePath);
+    return OutputWriterHelper::closeOutFile(m_file, m_written);
 }
 
 void ObjectWriter::writeHeader()
@@ -112,20 +110,20 @@ void ObjectWriter::prependHeader()
         return;
     }
     // The rows are read back whole, or the call is aborted when memory runs out for them: the
-    // file is rewritten only with every row it held, and left as it is (without its header, which
-    // is reported) when they cannot be read back.
+    // file is rewritten only with every row it held. When they cannot be read back, or the file
+    // cannot be opened again, it is reported and removed, as a file without its header.
     std::string rows;
     {
         std::ifstream written;
-        QUOROpenStream(written, m_filePath, std::ios::in | std::ios::binary);
+        QUOROpenStream(written, m_written.path, std::ios::in | std::ios::binary);
         rows.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
         if (!written.is_open() || written.bad()) {
-            OWReportWriteError(m_filePath.c_str(), errno != 0 ? errno : EIO);
+            OutputWriterHelper::reportWriteError(m_written, errno != 0 ? errno : EIO);
             return;
         }
     }
-    if (!QUOROpenStream(m_file, m_filePath, std::ios::out | std::ios::trunc)) {
-        OWReportWriteError(m_filePath.c_str(), errno != 0 ? errno : EIO);
+    if (!OutputWriterHelper::openStream(m_file, m_written.path, std::ios::out | std::ios::trunc, m_written)) {
+        OutputWriterHelper::reportWriteError(m_written, errno != 0 ? errno : EIO);
         return;
     }
     writeHeader();

@@ -7,6 +7,7 @@
 
 #include "ITimeKeeper.h"
 #include "IWritableObject.h"
+#include "OutputWriterHelper.h"
 
 namespace quorng {
 
@@ -14,7 +15,7 @@ namespace quorng {
 // writable objects: a three-line header (titles, legends, units) and a row per entry led by the
 // current date-time. The header goes in at opening, or, when prepended, in front of the rows at
 // the end. A file that cannot be opened makes every write a no-op; one that cannot be written
-// whole is reported when it is closed.
+// whole is reported when it is closed, and removed.
 class ObjectWriter {
 public:
     explicit ObjectWriter(bool prependHeader);
@@ -41,7 +42,8 @@ protected:
     std::vector<IWritableObject*> m_writableObjects;
     ITimeKeeper* m_timeKeeper = nullptr;
     bool m_prependHeader;
-    std::string m_filePath;
+    // The file that m_file writes: where it was created, and which file it is.
+    OutputWriterHelper::writtenFile_t m_written;
 };
 
 }  // namespace quorng

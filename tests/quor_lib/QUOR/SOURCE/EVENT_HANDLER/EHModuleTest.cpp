@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,49 @@ TEST_F(EHModuleTest, AnOutputFileCutByAWriteErrorIsAnError)
     };
     EXPECT_EXIT(writeUnderTheLimit(), ::testing::ExitedWithCode(0), "");
     EventHandlerCleanup();
+}
+
+// An output folder named with a ";" or a backslash: the output event file is written where the
+// opening's normalised folder leads (the first of a ";"-separated list, a backslash separating
+// folders). A cut file is named and removed there; a user's file of its name in the folder that
+// the text names, which was never opened, stays as it was.
+TEST_F(EHModuleTest, AnOutputFileCutInAFolderNamedWithASeparatorIsRemovedWhereItWasWritten)
+{
+    const std::string directory = ehtest::ScratchDir() + "/separated";
+    const struct {
+        std::string folder;
+        std::string written;
+    } cases[] = {
+        {directory + "/cut;kept", directory + "/cut/cut.evf"},
+        {directory + "/cut\\kept", directory + "/cut/kept/cut.evf"},
+    };
+    for (const auto &c : cases) {
+        std::filesystem::create_directories(c.folder);
+        std::filesystem::create_directories(std::filesystem::path(c.written).parent_path());
+        const std::string userText(256, 'u');
+        ehtest::WriteFile(c.folder + "/cut.evf", userText);
+        UseDefinitions();
+        EventHandlerSetBaseDir(c.folder.c_str());
+        EventHandlerSetOutFileName("cut.evf");
+        EHPTBEventTarget = 1;
+        EventHandlerInitialise();
+        const auto writeUnderTheLimit = [&c] {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {64, 64};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            EHResetDirectMessages();
+            EventHandlerWriteEventFile();
+            const std::string expected = "Cannot write report file " + c.written + ": File too large";
+            const bool reported = EHNrOfDirectMessages == 1 && expected == EHDirectMessage[0].text;
+            std::fprintf(stderr, "%s\n", EHNrOfDirectMessages > 0 ? EHDirectMessage[0].text : "no message");
+            _exit(reported && !std::filesystem::exists(c.written) ? 0 : 1);
+        };
+        EXPECT_EXIT(writeUnderTheLimit(), ::testing::ExitedWithCode(0), "") << c.folder;
+        std::ifstream kept(c.folder + "/cut.evf", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), userText)
+            << c.folder;
+        EventHandlerCleanup();
+    }
 }
 
 // An internal error stops the module whatever its execution level, so that its cleanup writes no

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -226,21 +232,22 @@ TEST_F(OutputWritersTest, InputFileNamesAndFiles)
     EXPECT_EQ(OutputWriterHelper::getConfigFilename(), joined);
     EXPECT_EQ(OutputWriterHelper::getMDBVersion(), "");
     std::ofstream out;
-    EXPECT_FALSE(OutputWriterHelper::openOutFileNoHeader("early.out", out));  // no output directory yet
+    OutputWriterHelper::writtenFile_t written;
+    EXPECT_FALSE(OutputWriterHelper::openOutFileNoHeader("early.out", out, written));  // no output directory yet
     OutputWriterInitialise();
     owtest::WriteFile(directory_ + "/plain.out", "old text\n");
-    ASSERT_TRUE(OutputWriterHelper::openOutFileNoHeader("plain.out", out));
+    ASSERT_TRUE(OutputWriterHelper::openOutFileNoHeader("plain.out", out, written));
     out << "new\n";
     out.close();
     EXPECT_EQ(owtest::ReadFile(directory_ + "/plain.out"), "new\n");
-    ASSERT_TRUE(OutputWriterHelper::openOutFile("headed.out", "Headed", out));
+    ASSERT_TRUE(OutputWriterHelper::openOutFile("headed.out", "Headed", out, written));
     out.close();
     EXPECT_EQ(owtest::ReadFile(directory_ + "/headed.out").rfind("#\n# Output Filename: headed.out\n", 0), 0u);
     const OutputWriterHelper::metadata_t metaData = OutputWriterHelper::createMetaData("x.out", "X");
     EXPECT_EQ(metaData.fileContents, "X");
     EXPECT_EQ(metaData.quorVersion, "9.2.6.452");
     EXPECT_EQ(metaData.configFileName, joined);
-    EXPECT_FALSE(OutputWriterHelper::openOutFileNoHeader("missing/file.out", out));
+    EXPECT_FALSE(OutputWriterHelper::openOutFileNoHeader("missing/file.out", out, written));
 }
 
 // The extension layer's files are created where the engine core creates its report files: one
@@ -253,9 +260,21 @@ TEST_F(OutputWritersTest, ExtensionFilesThatCannotBeCreatedGiveOneWarning)
         const char *name;
         std::function<bool(std::ofstream &)> open;
     } openers[] = {
-        {"headed", [](std::ofstream &out) { return OutputWriterHelper::openOutFile("missing/x.out", "X", out); }},
-        {"no header", [](std::ofstream &out) { return OutputWriterHelper::openOutFileNoHeader("missing/x.out", out); }},
-        {"JSON", [](std::ofstream &out) { return OutputWriterHelper::openJSONOutFile("missing/x.out", out); }},
+        {"headed",
+         [](std::ofstream &out) {
+             OutputWriterHelper::writtenFile_t written;
+             return OutputWriterHelper::openOutFile("missing/x.out", "X", out, written);
+         }},
+        {"no header",
+         [](std::ofstream &out) {
+             OutputWriterHelper::writtenFile_t written;
+             return OutputWriterHelper::openOutFileNoHeader("missing/x.out", out, written);
+         }},
+        {"JSON",
+         [](std::ofstream &out) {
+             OutputWriterHelper::writtenFile_t written;
+             return OutputWriterHelper::openJSONOutFile("missing/x.out", out, written);
+         }},
         {"object writer",
          [&missing](std::ofstream &) {
              quorng::ObjectWriter writer(false);
@@ -284,19 +303,72 @@ TEST_F(OutputWritersTest, ExtensionFilesCutByAWriteErrorAreReportedAtTheirClose)
     CapturedStream messages;
     TESetErrorFile(messages.file());
     TEExecutionState = TE_STATE_RUNNING;
-    std::ofstream out("/dev/full");
+    std::ofstream out;
+    OutputWriterHelper::writtenFile_t full;
+    ASSERT_TRUE(OutputWriterHelper::openStream(out, "/dev/full", std::ios::out, full));
     out << "a row\n" << std::flush;
-    EXPECT_FALSE(OutputWriterHelper::closeOutFile(out, "/dev/full"));
+    EXPECT_FALSE(OutputWriterHelper::closeOutFile(out, full));
     EXPECT_FALSE(out.is_open());
-    std::ofstream written(directory_ + "/whole.out");
-    written << "a row\n";
-    EXPECT_TRUE(OutputWriterHelper::closeOutFile(written, directory_ + "/whole.out"));
+    std::ofstream whole;
+    OutputWriterHelper::writtenFile_t written;
+    ASSERT_TRUE(OutputWriterHelper::openStream(whole, directory_ + "/whole.out", std::ios::out, written));
+    whole << "a row\n";
+    EXPECT_TRUE(OutputWriterHelper::closeOutFile(whole, written));
     EXPECT_EQ(messages.lines(),
               std::vector<std::string>{"TimelineExecutor: Error: Cannot write report file /dev/full: "
                                        "No space left on device"});
     EXPECT_EQ(TEExecutionState, TE_STATE_RUNNING);
     TEResetErrorFile();
     TEExecutionState = TE_STATE_NONE;
+}
+
+// A report file cut short is removed as the file its stream wrote: a file that took its name
+// since (here between the last write and the close that fails) stays, for the engine core's
+// report files and the extension layer's streams alike. Each writes in a child process, which
+// alone has the file-size limit (its signal ignored, as a shell's "ulimit -f" leaves it).
+TEST_F(OutputWritersTest, ACutReportFileIsRemovedOnlyAsTheFileWritten)
+{
+    OutputWriterInitialise();
+    const std::string directory = OutputWriterDirectoryName();
+    const std::string path = directory + "/cut.out";
+    const std::string rows(2000, 'r');
+    const auto replaceTheFile = [&path] {
+        fs::rename(path, path + ".moved");
+        owtest::WriteFile(path, "another's");
+    };
+    const struct {
+        const char *writer;
+        std::function<bool()> writeAndClose;
+    } writers[] = {
+        {"engine core",
+         [&] {
+             FILE *stream = OWCreateReportFile(directory.c_str(), "cut.out");
+             fputs(rows.c_str(), stream);
+             replaceTheFile();
+             return OWCloseReportFile(stream, directory.c_str(), "cut.out") != 0;
+         }},
+        {"extension layer",
+         [&] {
+             std::ofstream out;
+             OutputWriterHelper::writtenFile_t written;
+             EXPECT_TRUE(OutputWriterHelper::openOutFileNoHeader("cut.out", out, written));
+             out << rows;
+             replaceTheFile();
+             return !OutputWriterHelper::closeOutFile(out, written);
+         }},
+    };
+    for (const auto &writer : writers) {
+        const auto writeUnderTheLimit = [&] {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {64, 64};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const bool failed = writer.writeAndClose();
+            _exit(failed && owtest::ReadFile(path) == "another's" ? 0 : 1);
+        };
+        EXPECT_EXIT(writeUnderTheLimit(), ::testing::ExitedWithCode(0), "") << writer.writer;
+        fs::remove(path);
+        fs::remove(path + ".moved");
+    }
 }
 
 TEST_F(OutputWritersTest, ModeFilesOnlyForTheirMissionAndWhenChosen)

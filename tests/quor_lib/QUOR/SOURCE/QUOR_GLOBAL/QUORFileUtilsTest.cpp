@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
 #include "QUORMemoryUtils.h"
+#include "QUORRuntimeErrorFile.h"
 
 namespace {
 
@@ -199,6 +202,75 @@ TEST_F(QUORFileUtilsTest, WritingUsesOnlyTheFirstDirectory)
     EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "f.txt", QUOR_FILE_READ)), "written");
 }
 
+// The path that an output is written to is where the opening's normalised directory list and
+// name lead, which is what its messages name: not the text "directories/name" where the list
+// holds a ";" or a backslash.
+TEST_F(QUORFileUtilsTest, TheOutputPathIsWhereTheOpeningWrites)
+{
+    fs::create_directories("a/b");
+    const struct {
+        const char* directories;
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"a;b", "f.out", "a/f.out"},
+        {";;a;b", "f.out", "a/f.out"},
+        {"a\\b/", "f.out", "a/b//f.out"},
+        {"a", "b\\f.out", "a/b/f.out"},
+        {"", "f.out", "./f.out"},
+        {"a;b", "/tmp/f.out", "/tmp/f.out"},
+        {";;", "f.out", ""},
+        {"a", "", ""},
+        {nullptr, "f.out", ""},
+    };
+    for (const auto& c : cases) {
+        char path[64] = "previous";
+        QUORGetOutputFilePath(c.directories, c.name, path, sizeof(path));
+        EXPECT_EQ(path, c.path) << c.name;
+        FILE* stream = c.path.empty() || c.path[0] == '/' ? nullptr : QUORFileOpen(c.directories, c.name, QUOR_FILE_WRITE);
+        if (stream != nullptr) {
+            QUORFileClose(stream);
+            EXPECT_TRUE(fs::exists(c.path)) << c.name;
+            fs::remove(c.path);
+        }
+    }
+}
+
+// The session's runtime error file was emptied when the session opened it: an input that is that
+// file, under its own name or another one, aborts the call instead of being read as empty. A
+// device of that name, or a runtime error file no longer held, compares with nothing.
+TEST_F(QUORFileUtilsTest, TheRuntimeErrorFileIsNoInput)
+{
+    Write("in/errors.log", "");
+    Write("in/other.itl", "other");
+    fs::create_symlink("errors.log", "in/link.itl");
+    const int descriptor = open("in/errors.log", O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    QUORSetRuntimeErrorFile(descriptor);
+    for (const char* name : {"errors.log", "link.itl"}) {
+        const std::string error = std::string("Cannot read file in/") + name + ": it is the runtime error file of the session";
+        try {
+            QUORFileClose(QUORFileOpen("missing;in", name, QUOR_FILE_READ));
+            ADD_FAILURE() << name << " read";
+        } catch (const QUORAbortedCall& aborted) {
+            EXPECT_EQ(aborted.what(), error);
+        }
+        EXPECT_THROW(QUORFileOpenInput("in", name), QUORAbortedCall) << name;
+    }
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "other.itl", QUOR_FILE_READ)), "other");
+    QUORClearRuntimeErrorFile();
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "link.itl", QUOR_FILE_READ)), "");
+
+    QUORSetRuntimeErrorFile(descriptor);
+    const int device = open("/dev/null", O_WRONLY);
+    ASSERT_GE(device, 0);
+    QUORSetRuntimeErrorFile(device);
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "errors.log", QUOR_FILE_READ)), "");
+    QUORClearRuntimeErrorFile();
+    close(device);
+    close(descriptor);
+}
+
 // A written stream is finished with the reason why it could not be written whole: the error of
 // the flush (what waited in the buffer), or EIO when an earlier write failed and left nothing
 // that the flush could fail on.
@@ -221,36 +293,57 @@ TEST_F(QUORFileUtilsTest, FinishingAStreamTellsWhyItWasNotWrittenWhole)
     EXPECT_EQ(QUORFileFinish(stream), EIO);
 }
 
+// The file written, as its name leads to it now.
+struct stat FileOf(const char* path)
+{
+    struct stat status = {};
+    EXPECT_EQ(stat(path, &status), 0) << path;
+    return status;
+}
+
 // An output cut short is removed: a regular file, or through a link the file the link names (the
-// link stays), and with the identity of the file written only while the name still leads to it;
-// a device, a folder and a name of nothing stay as they are.
+// link stays), only while the name still leads to the file written; a device, a folder and a
+// name of nothing stay as they are, and so does every file when the file written is not known.
 TEST_F(QUORFileUtilsTest, AnOutputCutShortIsRemovedWhereItIsAFile)
 {
     Write("cut.out", "cut");
     Write("target.out", "cut");
     fs::create_symlink("target.out", "link.out");
     fs::create_directory("folder.out");
-    QUORRemoveCutOutput("cut.out", nullptr);
-    QUORRemoveCutOutput("link.out", nullptr);
-    QUORRemoveCutOutput("folder.out", nullptr);
-    QUORRemoveCutOutput("missing.out", nullptr);
-    QUORRemoveCutOutput("/dev/null", nullptr);
+    for (const char* path : {"cut.out", "link.out", "folder.out", "/dev/null"}) {
+        const struct stat written = FileOf(path);
+        QUORRemoveCutOutput(path, &written);
+    }
+    const struct stat anyFile = FileOf("folder.out");
+    QUORRemoveCutOutput("missing.out", &anyFile);
     EXPECT_FALSE(fs::exists(fs::symlink_status("cut.out")));
     EXPECT_FALSE(fs::exists(fs::symlink_status("target.out")));
     EXPECT_TRUE(fs::is_symlink("link.out"));
     EXPECT_TRUE(fs::is_directory("folder.out"));
     EXPECT_TRUE(fs::exists("/dev/null"));
 
-    // Another file has taken the name since it was written: it stays.
-    Write("written.out", "cut");
-    struct stat written;
-    ASSERT_EQ(stat("written.out", &written), 0);
+    Write("unknown.out", "cut");
+    QUORRemoveCutOutput("unknown.out", nullptr);
+    EXPECT_TRUE(fs::exists("unknown.out"));
+}
+
+// Another file has taken the name since the file was written: it stays. The file written is told
+// by the descriptor that wrote it.
+TEST_F(QUORFileUtilsTest, AnOutputCutShortIsRemovedOnlyAsTheFileWritten)
+{
+    FILE* stream = QUORFileOpen(".", "written.out", QUOR_FILE_WRITE);
+    ASSERT_NE(stream, nullptr);
+    struct stat status;
+    const struct stat* written = QUORWrittenFile(fileno(stream), &status);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(QUORFileFinish(stream), 0);
     fs::rename("written.out", "kept.out");
     Write("written.out", "another");
-    QUORRemoveCutOutput("written.out", &written);
+    QUORRemoveCutOutput("written.out", written);
     EXPECT_TRUE(fs::exists("written.out"));
-    QUORRemoveCutOutput("kept.out", &written);
+    QUORRemoveCutOutput("kept.out", written);
     EXPECT_FALSE(fs::exists("kept.out"));
+    EXPECT_EQ(QUORWrittenFile(-1, &status), nullptr);
 }
 
 TEST_F(QUORFileUtilsTest, BackslashesBecomeSlashes)
