@@ -7,6 +7,7 @@
 #ifndef QUOR_RUN_SESSION_H
 #define QUOR_RUN_SESSION_H
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,11 +32,14 @@ namespace quorrun {
 
 class QuorRunSession {
 public:
-    QuorRunSession(const QuorRunArguments& arguments, const SessionFilePaths& outputs, SessionRecord& record)
+    // The runtime error file is open for reading on the descriptor (-1: none to read), taken
+    // before the run (see RunFileLocks).
+    QuorRunSession(const QuorRunArguments& arguments, const SessionFilePaths& outputs, SessionRecord& record,
+                   int runtimeErrorFile)
         : arguments_(arguments),
           outputs_(outputs),
           record_(record),
-          runtimeErrorFile_(outputs.runtimeErrorFile),
+          runtimeErrorFile_(outputs.runtimeErrorFile ? outputs.runtimeErrorFile->string() : "", runtimeErrorFile),
           reportFolderLocator_(outputs.reportFilesBase(), outputs.runtimeErrorFile)
     {
     }
@@ -143,10 +147,12 @@ private:
     template <typename LibraryCall>
     CallAnswer callLibrary(LibraryCall libraryCall)
     {
-        const OutputCapture::TakeRuntimeLines takeRuntimeLines = [this] { return runtimeErrorFile_.takeNewLines(); };
+        const OutputCapture::TakeRuntimeLines takeRuntimeLines = [this](std::size_t capturePosition) {
+            return runtimeErrorFile_.takeLines(capturePosition);
+        };
         CallOutputReader reader(
             [&takeRuntimeLines](std::size_t offset) { return OutputCapture::takeWrites(offset, takeRuntimeLines); });
-        OutputCapture::begin(takeRuntimeLines);
+        OutputCapture::begin([this](std::size_t capturePosition) { runtimeErrorFile_.noteWrite(capturePosition); });
         CallWatcher::follow(reader, record_);
         CallAnswer answer;
         try {
@@ -163,7 +169,20 @@ private:
                                         "temporary file could not be written): messages are missing");
             record_.countHostError();
         }
+        sayUnreadRuntimeErrorFile();
         return answer;
+    }
+
+    // Says once on standard error that the runtime error file could not be read, so that messages
+    // are missing, and counts it as an error.
+    void sayUnreadRuntimeErrorFile()
+    {
+        if (!readingLossSaid_ && runtimeErrorFile_.failure() != 0) {
+            readingLossSaid_ = true;
+            CallWatcher::printErrorLine("quor-run: cannot read the runtime error file " + runtimeErrorFile_.path() +
+                                        ": " + std::strerror(runtimeErrorFile_.failure()) + "; messages are missing");
+            record_.countHostError();
+        }
     }
 
     // One phase that answers, with its phase line; true when it succeeded.
@@ -254,6 +273,8 @@ private:
     SessionFilePaths outputs_;
     SessionRecord& record_;
     RuntimeErrorFile runtimeErrorFile_;
+    // Whether the runtime error file that could not be read was said.
+    bool readingLossSaid_ = false;
     ReportFolderLocator reportFolderLocator_;
     // Where the run wrote its report files, once it has run.
     std::optional<ReportFiles> reportFiles_;

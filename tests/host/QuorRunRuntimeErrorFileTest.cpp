@@ -1,0 +1,151 @@
+// How quor-run reads what the library writes during its calls: the runtime error file, through
+// the one descriptor that it opens before the run.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "AddressSanitizerBuild.h"
+#include "FileContents.h"
+#include "QuorRunChild.h"
+#include "QuorRunFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorruntest::lastLineOf;
+using quorruntest::linesOf;
+using quorruntest::replaceInScenarioCopy;
+
+const char* const REPORT_FILES[] = {"actions.out",        "conflicts.out",     "data_rate_avg.out",
+                                    "dataflows.out",      "modes.out",         "module_states.out",
+                                    "power_avg.out",      "state_params.out",  "timeline.out"};
+
+class QuorRunRuntimeErrorFileTest : public quorruntest::QuorRunTest {
+protected:
+    fs::path runtimeErrorFile() const { return reportFolder() / "runtime_errors.log"; }
+
+    // The count of report files not created in the summary line; 0 without it.
+    static int reportFilesNotCreated(const std::string& summary)
+    {
+        const std::size_t notCreated = summary.find(" not created");
+        if (notCreated == std::string::npos) {
+            return 0;
+        }
+        return std::stoi(summary.substr(summary.rfind(", ", notCreated) + 2));
+    }
+
+    int reportFilesMissing() const
+    {
+        int missing = 0;
+        for (const char* file : REPORT_FILES) {
+            missing += fs::exists(reportFolder() / file) ? 0 : 1;
+        }
+        return missing;
+    }
+
+    // The texts of the session log's entries that hold the text.
+    std::vector<std::string> loggedTextsHolding(const std::string& text) const
+    {
+        std::vector<std::string> texts;
+        for (const nlohmann::json& entry : sessionLog()) {
+            const std::string logged = entry["text"];
+            if (logged.find(text) != std::string::npos) {
+                texts.push_back(logged);
+            }
+        }
+        return texts;
+    }
+};
+
+// With few descriptors (ulimit -n 14 to 21) the library cannot create some report files: each is
+// said once on standard output and in the session log, and counted once, as many as are missing
+// on disk. quor-run opened the runtime error file anew at each look and at each write of the
+// library; those openings failed without a word, so that a copy of an engine message was no
+// longer merged into it: each report file not created was printed, logged and counted twice
+// ("4 report files not created" for 2).
+TEST_F(QuorRunRuntimeErrorFileTest, FewDescriptorsCountEachMessageOnce)
+{
+    if (kAddressSanitizerBuild) {
+        GTEST_SKIP() << "the sanitizers' checks fail where no descriptor is left";
+    }
+    for (rlim_t descriptors = 14; descriptors <= 21; ++descriptors) {
+        freshScenario();
+        run(arguments(), {}, {{RLIMIT_NOFILE, descriptors}}, std::chrono::seconds(120));
+        const std::string summary = lastLineOf(out_);
+        const int missing = reportFilesMissing();
+        EXPECT_EQ(reportFilesNotCreated(summary), missing) << descriptors << "\n" << out_ << err_;
+        const std::string notCreated = "Cannot create report file ";
+        EXPECT_EQ(linesHolding(notCreated), missing) << descriptors << "\n" << out_;
+        ASSERT_TRUE(fs::exists(output() / "session_log.json")) << descriptors << "\n" << out_ << err_;
+        EXPECT_EQ(static_cast<long>(loggedTextsHolding(notCreated).size()), missing) << descriptors;
+        EXPECT_EQ(loggedLines(), printedMessages()) << descriptors;
+        expectEveryLoggedTextPrintedOnce(std::to_string(descriptors));
+    }
+}
+
+// A runtime error file that quor-run cannot open for reading (no permission, no descriptor or
+// memory left: here its opening fails) stops the run before it simulates anything, naming the
+// file and the reason; an earlier run's file stays as it was. Such an opening failed without a
+// word, and the run went on without the engine's messages: "1 warning" for 6, exit status 0.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatCannotBeOpenedForReading)
+{
+    const struct {
+        bool earlierFile;
+        long opening;  // the first one creates a missing file, the second opens an existing one
+        int error;
+        const char* reason;
+    } cases[] = {
+        {true, 2, EACCES, "Permission denied"},
+        {true, 2, EMFILE, "Too many open files"},
+        {false, 1, EMFILE, "Too many open files"},
+        {false, 1, ENOMEM, "Cannot allocate memory"},
+    };
+    const std::string earlier = "an earlier run's message\n";
+    for (const auto& testCase : cases) {
+        freshScenario();
+        if (testCase.earlierFile) {
+            fs::create_directories(reportFolder());
+            std::ofstream(runtimeErrorFile()) << earlier;
+        }
+        EXPECT_EQ(runWithFailingOpening(runtimeErrorFile().string(), testCase.opening, testCase.error), 1)
+            << testCase.reason << "\n" << out_;
+        EXPECT_EQ(err_, "quor-run: runtime error file " + runtimeErrorFile().string() + ": " + testCase.reason + "\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n") << testCase.reason;
+        EXPECT_EQ(reportFilesMissing(), 9) << testCase.reason;
+        EXPECT_FALSE(fs::exists(output() / "session_log.json")) << testCase.reason;
+        if (testCase.earlierFile) {
+            EXPECT_EQ(fileContents(runtimeErrorFile().string()), earlier) << testCase.reason;
+        } else {
+            EXPECT_FALSE(fs::exists(reportFolder())) << testCase.reason;
+        }
+    }
+}
+
+// What an earlier run left in the runtime error file is never taken for this run's messages:
+// not when the library empties the file and writes its own, nor when the library's start fails
+// before it opens the file, which then stays as it was.
+TEST_F(QuorRunRuntimeErrorFileTest, EarlierRunsMessagesAreLeftOut)
+{
+    const std::string earlier = "Error: an earlier run's message\n  Info: its context\n";
+    for (const bool startFails : {false, true}) {
+        freshScenario();
+        if (startFails) {
+            replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0");
+        }
+        fs::create_directories(reportFolder());
+        std::ofstream(runtimeErrorFile()) << earlier;
+        EXPECT_EQ(run(), startFails ? 1 : 0) << out_ << err_;
+        EXPECT_EQ(linesHolding("an earlier run's message"), 0) << out_;
+        EXPECT_EQ(linesHolding("its context"), 0) << out_;
+        EXPECT_EQ(fileContents(runtimeErrorFile().string()) == earlier, startFails);
+    }
+}
+
+}  // namespace
