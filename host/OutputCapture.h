@@ -8,7 +8,10 @@
 // the place in the capture that the write starts at, with how far the library has written the
 // runtime error file then (see RuntimeErrorFile). So the order in which the library wrote the
 // capture and the runtime error file is known exactly, whenever quor-run looks at them (see
-// CallWrites).
+// CallWrites). A write that the capture cannot take (its disk is full, a file-size limit) is
+// answered as done all the same, so that it never fails the library's call: the failure is noted,
+// and quor-run says that messages are missing. What a plug-in writes on descriptors 1 and 2
+// itself (write(1, ...)) reaches the capture without quor-run, and takes the system's answer.
 #ifndef QUOR_RUN_OUTPUT_CAPTURE_H
 #define QUOR_RUN_OUTPUT_CAPTURE_H
 
@@ -65,10 +68,11 @@ public:
             return std::string("cannot keep standard error aside: ") + std::strerror(errno);
         }
         std::error_code error;
-        std::string name = (std::filesystem::temp_directory_path(error) / "quor-run-capture-XXXXXX").string();
+        temporaryFolder_ = std::filesystem::temp_directory_path(error).string();
         if (error) {
             return "no temporary folder: " + error.message();
         }
+        std::string name = (std::filesystem::path(temporaryFolder_) / "quor-run-capture-XXXXXX").string();
         captureDescriptor_ = mkostemp(name.data(), O_CLOEXEC);
         if (captureDescriptor_ < 0) {
             return "cannot make a temporary file " + name + ": " + std::strerror(errno);
@@ -86,7 +90,8 @@ public:
 
     // Sends standard output and standard error to the emptied capture, written from its start
     // (the descriptors share one file offset); the library's streams note each write with the
-    // function first.
+    // function first. A capture that cannot be emptied is a failure (see failure): the call's
+    // output then goes to quor-run's own.
     static void begin(NoteWrite noteWrite)
     {
         flushStandardStreams();
@@ -95,6 +100,8 @@ public:
         if (holdsThisCall_) {
             dup2(captureDescriptor_, STDOUT_FILENO);
             dup2(captureDescriptor_, STDERR_FILENO);
+        } else {
+            noteFailure(errno);
         }
         order().noteWrite = std::move(noteWrite);
     }
@@ -111,27 +118,35 @@ public:
             writes.runtime = takeRuntimeLines(end);
         }
         if (holdsThisCall_ && end > offset) {
-            readFrom(captureDescriptor_, offset, end, writes.printed);
+            const int error = readFrom(captureDescriptor_, offset, end, writes.printed);
+            if (error != 0) {
+                const std::lock_guard<std::recursive_mutex> lock(order().mutex);
+                noteFailure(error);
+            }
         }
         return writes;
     }
 
-    // Gives standard output and standard error back; false when the capture could not take all
-    // that the library wrote on them (its disk is full, say). Their streams then work again.
-    static bool end()
+    // Gives standard output and standard error back.
+    static void end()
     {
         flushStandardStreams();
-        const bool whole = !std::ferror(stdout) && !std::ferror(stderr) && std::cout.good() && std::cerr.good();
-        std::clearerr(stdout);
-        std::clearerr(stderr);
-        std::cout.clear();
-        std::cerr.clear();
         const std::lock_guard<std::recursive_mutex> lock(order().mutex);
         order().noteWrite = nullptr;
         dup2(realOutput_, STDOUT_FILENO);
         dup2(realError_, STDERR_FILENO);
-        return whole;
     }
+
+    // The reason (errno) of the first write or reading of the run that the capture could not
+    // take; 0 when it took them all.
+    static int failure()
+    {
+        const std::lock_guard<std::recursive_mutex> lock(order().mutex);
+        return failure_;
+    }
+
+    // The folder where the capture is.
+    static const std::string& temporaryFolder() { return temporaryFolder_; }
 
     // Appends what the file holds from the offset up to the end offset (or to its end, when it
     // holds less) to the text; answers 0, or the reason (errno) of a reading that failed, which
@@ -242,23 +257,36 @@ private:
     }
 
     // A write of the library's stream: during a call, noted first with its place in the capture;
-    // then the text, whole. Answers the count written, or -1 (errno telling why).
+    // then the text, whole. Answers the count written, or -1 (errno telling why); during a call,
+    // a write that the capture cannot take is noted and answered as done.
     static ssize_t writeStream(void* cookie, const char* buffer, std::size_t size)
     {
         WriteOrder& writeOrder = order();
         const std::lock_guard<std::recursive_mutex> lock(writeOrder.mutex);
-        if (writeOrder.noteWrite) {
+        const bool duringCall = static_cast<bool>(writeOrder.noteWrite);
+        if (duringCall) {
             writeOrder.noteWrite(capturePosition());
         }
-        const bool written = writeAll(*static_cast<int*>(cookie), std::string_view(buffer, size));
-        return written ? static_cast<ssize_t>(size) : -1;
+        if (writeAll(*static_cast<int*>(cookie), std::string_view(buffer, size))) {
+            return static_cast<ssize_t>(size);
+        }
+        if (!duringCall) {
+            return -1;
+        }
+        noteFailure(errno);
+        return static_cast<ssize_t>(size);
     }
+
+    // With the writes held up.
+    static void noteFailure(int error) { failure_ = failure_ != 0 ? failure_ : error; }
 
     inline static int captureDescriptor_ = -1;
     inline static int realOutput_ = -1;
     inline static int realError_ = -1;
     // Whether the capture was emptied for the last call, which then wrote into it.
     inline static bool holdsThisCall_ = false;
+    inline static std::string temporaryFolder_;
+    inline static int failure_ = 0;
 };
 
 }  // namespace quorrun

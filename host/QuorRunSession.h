@@ -162,25 +162,28 @@ private:
             CallWatcher::finish({});
             throw;
         }
-        const bool captured = OutputCapture::end();
+        OutputCapture::end();
         CallWatcher::finish(answer.log);
-        if (!captured) {
-            CallWatcher::printErrorLine("quor-run: cannot keep all that the library printed during the call (its "
-                                        "temporary file could not be written): messages are missing");
-            record_.countHostError();
-        }
-        sayUnreadRuntimeErrorFile();
+        sayLostOutput();
         return answer;
     }
 
-    // Says once on standard error that the runtime error file could not be read, so that messages
-    // are missing, and counts it as an error.
-    void sayUnreadRuntimeErrorFile()
+    // Says once on standard error that the library's messages are missing, for each way that
+    // they were lost in the run so far (its output that the capture could not take, the runtime
+    // error file that could not be read), and counts each as an error.
+    void sayLostOutput()
     {
-        if (!readingLossSaid_ && runtimeErrorFile_.failure() != 0) {
-            readingLossSaid_ = true;
-            CallWatcher::printErrorLine("quor-run: cannot read the runtime error file " + runtimeErrorFile_.path() +
-                                        ": " + std::strerror(runtimeErrorFile_.failure()) + "; messages are missing");
+        sayLostOnce(captureLossSaid_, OutputCapture::failure(),
+                    "cannot keep what the library printed in the temporary folder " + OutputCapture::temporaryFolder());
+        sayLostOnce(readingLossSaid_, runtimeErrorFile_.failure(),
+                    "cannot read the runtime error file " + runtimeErrorFile_.path());
+    }
+
+    void sayLostOnce(bool& said, int error, const std::string& what)
+    {
+        if (!said && error != 0) {
+            said = true;
+            CallWatcher::printErrorLine("quor-run: " + what + ": " + std::strerror(error) + "; messages are missing");
             record_.countHostError();
         }
     }
@@ -273,7 +276,8 @@ private:
     SessionFilePaths outputs_;
     SessionRecord& record_;
     RuntimeErrorFile runtimeErrorFile_;
-    // Whether the runtime error file that could not be read was said.
+    // Whether the loss of the library's output was said, by the way it was lost.
+    bool captureLossSaid_ = false;
     bool readingLossSaid_ = false;
     ReportFolderLocator reportFolderLocator_;
     // Where the run wrote its report files, once it has run.

@@ -1,9 +1,11 @@
 // How quor-run reads what the library writes during its calls: the runtime error file, through
-// the one descriptor that it opens before the run.
+// the one descriptor that it opens before the run, and the capture of what the library prints,
+// which never fails the library's call.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -146,6 +148,71 @@ TEST_F(QuorRunRuntimeErrorFileTest, EarlierRunsMessagesAreLeftOut)
         EXPECT_EQ(linesHolding("its context"), 0) << out_;
         EXPECT_EQ(fileContents(runtimeErrorFile().string()) == earlier, startFails);
     }
+}
+
+// What the library prints during a call and quor-run's capture cannot take (a file-size limit
+// below what the call prints, a temporary folder on a full disk) never fails the call: the run
+// simulates to its end, and one line on standard error, once, names the temporary folder and the
+// reason; the run fails. The library's print failed before, and with it the execute call, with
+// "[ERROR] <SKIFF> cannot write to file", which names no file: nothing was simulated.
+class CaptureThatCannotTakeTheOutput : public QuorRunRuntimeErrorFileTest {
+protected:
+    static std::string lostLine(const std::string& temporaryFolder, const char* reason)
+    {
+        return "quor-run: cannot keep what the library printed in the temporary folder " + temporaryFolder + ": " +
+               reason + "; messages are missing";
+    }
+
+    void expectSimulated() const
+    {
+        EXPECT_EQ(linesHolding("[2/5] execute timeline: completed with errors"), 1) << out_;
+        EXPECT_EQ(linesHolding("[INFO]    <SKIFF>  Simulation Finished "), 1) << out_;
+        EXPECT_EQ(linesHolding("cannot write to file"), 0) << out_;
+    }
+};
+
+// No file can take a byte: every file of the run is cut short and said so as well.
+TEST_F(CaptureThatCannotTakeTheOutput, FileSizeLimit)
+{
+    EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 0}}), 1) << out_;
+    EXPECT_EQ(linesHolding(lostLine(fs::temp_directory_path().string(), "File too large")), 1) << out_;
+    expectSimulated();
+    EXPECT_EQ(lastLineOf(out_),
+              "Summary: 14 errors, 0 warnings, 0 conflicts, 9 report files not written whole; no report files");
+}
+
+// The temporary folder is a file system of its own (tmpfs, in a mount namespace of the child's),
+// filled before quor-run starts, where the system allows one.
+TEST_F(CaptureThatCannotTakeTheOutput, FullTemporaryFolder)
+{
+    const fs::path temporaryFolder = folder_ / "tmp";
+    fs::create_directories(temporaryFolder);
+    const std::string mount = "mount -t tmpfs -o size=8k tmpfs " + temporaryFolder.string();
+    const std::string unshare = "/usr/bin/unshare";
+    if (!fs::exists(unshare) ||
+        std::system((unshare + " --mount --propagation private " + mount + " >/dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "no file system of its own for the temporary folder";
+    }
+    const std::string fillAndRun = mount + " && { cat /dev/zero >\"$0/fill\" 2>/dev/null; TMPDIR=\"$0\" exec \"$@\"; }";
+    std::vector<std::string> arguments = {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                          fillAndRun,  temporaryFolder.string(), QUOR_RUN_PATH};
+    for (const std::string& argument : this->arguments()) {
+        arguments.push_back(argument);
+    }
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, unshare);
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1);
+    out_ = fileContents(outFile);
+    err_ = fileContents(errFile);
+    EXPECT_EQ(err_, lostLine(temporaryFolder.string(), "No space left on device") + "\n");
+    expectSimulated();
+    EXPECT_EQ(reportFilesMissing(), 0) << out_;
+    EXPECT_EQ(out_.substr(out_.find("written:")),
+              "written:\n  output/segment_timeline.json\n  output/segment_timeline.txt\n  output/session_log.json\n"
+              "  9 report files in " + fs::absolute(reportFolder()).string() + "\n" +
+                  summary("1 error, 0 warnings, 0 conflicts") + "\n");
 }
 
 }  // namespace
