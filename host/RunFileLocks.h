@@ -10,11 +10,10 @@
 //
 // The runtime error file is held open for reading, with its lock or without: quor-run reads the
 // engine's messages through that descriptor for the whole run (see RuntimeErrorFile), so that no
-// later opening can fail.
-// One that does not exist yet is created, empty, to be held (the library opens it anew and
-// empties it in any case); its time of last change is set to the earliest time, so that the
-// release of the locks can tell whether the library opened it since, and removes it when the
-// library did not (a session whose start failed before).
+// later opening can fail. One that does not exist yet is created, empty, to be held (the library
+// opens it anew and empties it in any case); its time of last change is set to the earliest time,
+// so that the release of the locks can tell whether the library opened it since, and removes it
+// when the library did not (a session whose start failed before).
 #ifndef QUOR_RUN_RUN_FILE_LOCKS_H
 #define QUOR_RUN_RUN_FILE_LOCKS_H
 

@@ -6,28 +6,31 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "../../host/RuntimeErrorFile.h"
 #include "AddressSanitizerBuild.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
+#include "ScratchDirectory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
-using quorruntest::linesOf;
 using quorruntest::replaceInScenarioCopy;
 
-const char* const REPORT_FILES[] = {"actions.out",        "conflicts.out",     "data_rate_avg.out",
-                                    "dataflows.out",      "modes.out",         "module_states.out",
-                                    "power_avg.out",      "state_params.out",  "timeline.out"};
+// The report files that the demo's run writes.
+const char* const REPORT_FILES[] = {"actions.out", "conflicts.out", "data_rate_avg.out", "dataflows.out", "modes.out",
+                                    "module_states.out", "power_avg.out", "state_params.out", "timeline.out"};
 
 class QuorRunRuntimeErrorFileTest : public quorruntest::QuorRunTest {
 protected:
@@ -51,20 +54,67 @@ protected:
         }
         return missing;
     }
-
-    // The texts of the session log's entries that hold the text.
-    std::vector<std::string> loggedTextsHolding(const std::string& text) const
-    {
-        std::vector<std::string> texts;
-        for (const nlohmann::json& entry : sessionLog()) {
-            const std::string logged = entry["text"];
-            if (logged.find(text) != std::string::npos) {
-                texts.push_back(logged);
-            }
-        }
-        return texts;
-    }
 };
+
+// The groups of lines that quor-run takes from the runtime error file: its whole lines up to each
+// size noted before a write of the library, with the place of that write in the capture, and up
+// to its size when quor-run looks; nothing of what the file held before the library opened it
+// anew.
+TEST(RuntimeErrorFileReadingTest, WholeLinesUpToEachSizeNoted)
+{
+    static ScratchDirectory scratch("runtime_error_file_");
+    const fs::path path = fs::path(scratch.path()) / "runtime_errors.log";
+    std::ofstream(path) << "an earlier run's message\n";
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    quorrun::RuntimeErrorFile file(path.string(), descriptor);
+    const auto groupsTaken = [&file](std::size_t capturePosition) {
+        std::vector<std::pair<std::size_t, std::string>> groups;
+        for (const quorrun::RuntimeLines& group : file.takeLines(capturePosition)) {
+            groups.emplace_back(group.capturePosition, group.lines);
+        }
+        return groups;
+    };
+    file.noteWrite(5);
+    EXPECT_TRUE(groupsTaken(5).empty());
+
+    const int library = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(library, 0);
+    const auto write = [library](const std::string& text) {
+        ASSERT_EQ(::write(library, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    write("one\ntw");
+    file.noteWrite(10);
+    file.noteWrite(15);
+    write("o\nthree\n");
+    file.noteWrite(20);
+    write("fo");
+    using Groups = std::vector<std::pair<std::size_t, std::string>>;
+    EXPECT_EQ(groupsTaken(30), (Groups{{10, "one\n"}, {20, "two\nthree\n"}}));
+    write("ur\n");
+    EXPECT_EQ(groupsTaken(40), (Groups{{40, "four\n"}}));
+    EXPECT_EQ(file.failure(), 0);
+    close(library);
+    close(descriptor);
+}
+
+// A reading of the runtime error file that fails is noted with its reason, for quor-run to say:
+// here its descriptor is a folder's, which the library's writing changes, and which cannot be
+// read as a file.
+TEST(RuntimeErrorFileReadingTest, ReadingThatFailsIsNoted)
+{
+    static ScratchDirectory scratch("runtime_error_folder_");
+    const fs::path folder = scratch.path();
+    fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::hours(1));
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    quorrun::RuntimeErrorFile file(folder.string(), descriptor);
+    std::ofstream(folder / "written") << "a line\n";
+    EXPECT_TRUE(file.takeLines(0).empty());
+    EXPECT_EQ(file.failure(), EISDIR);
+    close(descriptor);
+}
 
 // With few descriptors (ulimit -n 14 to 21) the library cannot create some report files: each is
 // said once on standard output and in the session log, and counted once, as many as are missing
@@ -77,25 +127,28 @@ TEST_F(QuorRunRuntimeErrorFileTest, FewDescriptorsCountEachMessageOnce)
     if (kAddressSanitizerBuild) {
         GTEST_SKIP() << "the sanitizers' checks fail where no descriptor is left";
     }
+    int missingUnderAllLimits = 0;
     for (rlim_t descriptors = 14; descriptors <= 21; ++descriptors) {
         freshScenario();
         run(arguments(), {}, {{RLIMIT_NOFILE, descriptors}}, std::chrono::seconds(120));
         const std::string summary = lastLineOf(out_);
         const int missing = reportFilesMissing();
+        missingUnderAllLimits += missing;
         EXPECT_EQ(reportFilesNotCreated(summary), missing) << descriptors << "\n" << out_ << err_;
         const std::string notCreated = "Cannot create report file ";
         EXPECT_EQ(linesHolding(notCreated), missing) << descriptors << "\n" << out_;
         ASSERT_TRUE(fs::exists(output() / "session_log.json")) << descriptors << "\n" << out_ << err_;
-        EXPECT_EQ(static_cast<long>(loggedTextsHolding(notCreated).size()), missing) << descriptors;
+        EXPECT_EQ(linesHolding(loggedLines(), notCreated), missing) << descriptors;
         EXPECT_EQ(loggedLines(), printedMessages()) << descriptors;
         expectEveryLoggedTextPrintedOnce(std::to_string(descriptors));
     }
+    EXPECT_GT(missingUnderAllLimits, 0) << "no limit left a report file not created";
 }
 
 // A runtime error file that quor-run cannot open for reading (no permission, no descriptor or
 // memory left: here its opening fails) stops the run before it simulates anything, naming the
 // file and the reason; an earlier run's file stays as it was. Such an opening failed without a
-// word, and the run went on without the engine's messages: "1 warning" for 6, exit status 0.
+// word, and the run went on without the engine's messages, which it lost, and ended 0.
 TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatCannotBeOpenedForReading)
 {
     const struct {
