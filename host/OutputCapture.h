@@ -4,16 +4,19 @@
 // quor-run itself writes to the real standard output and error, kept aside.
 //
 // The library's streams of standard output and error (the C streams stdout and stderr, and
-// std::cout, std::cerr and std::clog) write through quor-run: before each of their writes it takes
-// the lines that the library added to the runtime error file since, with the place in the capture
-// that the write starts at. So the order in which the library wrote the capture and the runtime
-// error file is known exactly, whenever quor-run looks at them (see CallWrites).
+// std::cout, std::cerr and std::clog) write through quor-run: before each of their writes it notes
+// the place in the capture that the write starts at, with how far the library has written the
+// runtime error file then (see RuntimeErrorFile). So the order in which the library wrote the
+// capture and the runtime error file is known exactly, whenever quor-run looks at them (see
+// CallWrites). A write that the capture cannot take (its disk is full, a file-size limit) is
+// answered as done all the same, so that it never fails the library's call: the failure is noted,
+// and quor-run says that messages are missing. What a plug-in writes on descriptors 1 and 2
+// itself (write(1, ...)) reaches the capture without quor-run, and takes the system's answer.
 #ifndef QUOR_RUN_OUTPUT_CAPTURE_H
 #define QUOR_RUN_OUTPUT_CAPTURE_H
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -24,7 +27,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -66,10 +68,11 @@ public:
             return std::string("cannot keep standard error aside: ") + std::strerror(errno);
         }
         std::error_code error;
-        std::string name = (std::filesystem::temp_directory_path(error) / "quor-run-capture-XXXXXX").string();
+        temporaryFolder_ = std::filesystem::temp_directory_path(error).string();
         if (error) {
             return "no temporary folder: " + error.message();
         }
+        std::string name = (std::filesystem::path(temporaryFolder_) / "quor-run-capture-XXXXXX").string();
         captureDescriptor_ = mkostemp(name.data(), O_CLOEXEC);
         if (captureDescriptor_ < 0) {
             return "cannot make a temporary file " + name + ": " + std::strerror(errno);
@@ -79,13 +82,17 @@ public:
         return "";
     }
 
-    // The whole lines that the call added to the runtime error file since the last time.
-    using TakeRuntimeLines = std::function<std::string()>;
+    // Notes the place in the capture where a write of the library starts, before the write (see
+    // RuntimeErrorFile::noteWrite); it allocates no text and throws nothing.
+    using NoteWrite = std::function<void(std::size_t capturePosition)>;
+    // The runtime error file's lines written before the place in the capture (see CallWrites).
+    using TakeRuntimeLines = std::function<std::vector<RuntimeLines>(std::size_t capturePosition)>;
 
     // Sends standard output and standard error to the emptied capture, written from its start
-    // (the descriptors share one file offset); the library's streams take the runtime error
-    // file's lines with the function before each write.
-    static void begin(TakeRuntimeLines takeRuntimeLines)
+    // (the descriptors share one file offset); the library's streams note each write with the
+    // function first. A capture that cannot be emptied is a failure (see failure): the call's
+    // output then goes to quor-run's own.
+    static void begin(NoteWrite noteWrite)
     {
         flushStandardStreams();
         const std::lock_guard<std::recursive_mutex> lock(order().mutex);
@@ -93,84 +100,75 @@ public:
         if (holdsThisCall_) {
             dup2(captureDescriptor_, STDOUT_FILENO);
             dup2(captureDescriptor_, STDERR_FILENO);
+        } else {
+            noteFailure(errno);
         }
-        order().runtimeLines.clear();
-        order().takeRuntimeLines = std::move(takeRuntimeLines);
-        order().outOfMemory = false;
+        order().noteWrite = std::move(noteWrite);
     }
 
-    // What the call wrote from the offset of the capture on, in order (see CallWrites); the
-    // runtime error file's lines that the library's streams did not take yet are taken with the
-    // function. std::bad_alloc when memory ran out for lines that the streams took.
+    // What the call wrote from the offset of the capture on, in order (see CallWrites), the
+    // runtime error file's lines taken with the function.
     static CallWrites takeWrites(std::size_t offset, const TakeRuntimeLines& takeRuntimeLines)
     {
         CallWrites writes;
         std::size_t end = offset;
         {
             const std::lock_guard<std::recursive_mutex> lock(order().mutex);
-            if (order().outOfMemory) {
-                order().outOfMemory = false;
-                throw std::bad_alloc();
-            }
             end = capturePosition();
-            std::string lines = takeRuntimeLines();
-            writes.runtime = std::move(order().runtimeLines);
-            order().runtimeLines.clear();
-            if (!lines.empty()) {
-                writes.runtime.push_back({end, std::move(lines)});
-            }
+            writes.runtime = takeRuntimeLines(end);
         }
         if (holdsThisCall_ && end > offset) {
-            readFrom(captureDescriptor_, offset, writes.printed, end - offset);
+            const int error = readFrom(captureDescriptor_, offset, end, writes.printed);
+            if (error != 0) {
+                const std::lock_guard<std::recursive_mutex> lock(order().mutex);
+                noteFailure(error);
+            }
         }
         return writes;
     }
 
-    // Gives standard output and standard error back; false when the capture could not take all
-    // that the library wrote on them (its disk is full, say). Their streams then work again.
-    static bool end()
+    // Gives standard output and standard error back.
+    static void end()
     {
         flushStandardStreams();
-        const bool whole = !std::ferror(stdout) && !std::ferror(stderr) && std::cout.good() && std::cerr.good();
-        std::clearerr(stdout);
-        std::clearerr(stderr);
-        std::cout.clear();
-        std::cerr.clear();
         const std::lock_guard<std::recursive_mutex> lock(order().mutex);
-        order().takeRuntimeLines = nullptr;
+        order().noteWrite = nullptr;
         dup2(realOutput_, STDOUT_FILENO);
         dup2(realError_, STDERR_FILENO);
-        return whole;
     }
 
-    // Appends what the file holds from the offset on (at most the most bytes) to the text;
-    // answers the offset after it. It is read straight into the text, grown by what the file
-    // holds beyond the offset, so that no buffer takes room on a small stack (ulimit -s), nor more
-    // memory than the text needs.
-    static std::size_t readFrom(int descriptor, std::size_t offset, std::string& text,
-                                std::size_t most = std::string::npos)
+    // The reason (errno) of the first write or reading of the run that the capture could not
+    // take; 0 when it took them all.
+    static int failure()
     {
-        const std::size_t last = most > SIZE_MAX - offset ? SIZE_MAX : offset + most;
-        for (;;) {
-            struct stat status {};
-            if (fstat(descriptor, &status) != 0 || static_cast<std::size_t>(status.st_size) <= offset ||
-                offset >= last) {
-                return offset;
-            }
+        const std::lock_guard<std::recursive_mutex> lock(order().mutex);
+        return failure_;
+    }
+
+    // The folder where the capture is.
+    static const std::string& temporaryFolder() { return temporaryFolder_; }
+
+    // Appends what the file holds from the offset up to the end offset (or to its end, when it
+    // holds less) to the text; answers 0, or the reason (errno) of a reading that failed, which
+    // leaves what was read before it. It is read straight into the text, so that no buffer takes
+    // room on a small stack (ulimit -s).
+    static int readFrom(int descriptor, std::size_t offset, std::size_t end, std::string& text)
+    {
+        while (offset < end) {
             const std::size_t start = text.size();
-            const std::size_t wanted =
-                std::min({static_cast<std::size_t>(status.st_size) - offset, READ_SIZE, last - offset});
+            const std::size_t wanted = std::min(end - offset, READ_SIZE);
             text.resize(start + wanted);
             const ssize_t count = pread(descriptor, text.data() + start, wanted, static_cast<off_t>(offset));
             text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-            if (count < 0 && errno == EINTR) {
-                continue;
+            if (count < 0 && errno != EINTR) {
+                return errno;
             }
-            if (count <= 0) {
-                return offset;
+            if (count == 0) {
+                return 0;
             }
-            offset += static_cast<std::size_t>(count);
+            offset += count > 0 ? static_cast<std::size_t>(count) : 0;
         }
+        return 0;
     }
 
     // The real standard output and error, also during a call.
@@ -208,15 +206,12 @@ public:
 private:
     static constexpr std::size_t READ_SIZE = 65536;
 
-    // What orders the library's writes: the runtime error file's lines taken before them, and the
+    // What orders the library's writes: the noting of each before it (during a call), and the
     // streams through which they go. Made once, in storage of its own, and never released, so
     // that the streams work while the process ends.
     struct WriteOrder {
         std::recursive_mutex mutex;
-        TakeRuntimeLines takeRuntimeLines;
-        std::vector<RuntimeLines> runtimeLines;
-        // Lines taken were lost for want of memory.
-        bool outOfMemory = false;
+        NoteWrite noteWrite;
         int descriptors[2] = {STDOUT_FILENO, STDERR_FILENO};
         CStreamBuffer* outputBuffer = nullptr;
         CStreamBuffer* errorBuffer = nullptr;
@@ -261,32 +256,37 @@ private:
         std::clog.rdbuf(writeOrder.errorBuffer);
     }
 
-    // A write of the library's stream: during a call, the runtime error file's lines taken first,
-    // with the place of the write in the capture; then the text, whole. Answers the count
-    // written, or -1 (errno telling why).
+    // A write of the library's stream: during a call, noted first with its place in the capture;
+    // then the text, whole. Answers the count written, or -1 (errno telling why); during a call,
+    // a write that the capture cannot take is noted and answered as done.
     static ssize_t writeStream(void* cookie, const char* buffer, std::size_t size)
     {
         WriteOrder& writeOrder = order();
         const std::lock_guard<std::recursive_mutex> lock(writeOrder.mutex);
-        if (writeOrder.takeRuntimeLines) {
-            try {
-                std::string lines = writeOrder.takeRuntimeLines();
-                if (!lines.empty()) {
-                    writeOrder.runtimeLines.push_back({capturePosition(), std::move(lines)});
-                }
-            } catch (const std::bad_alloc&) {
-                writeOrder.outOfMemory = true;
-            }
+        const bool duringCall = static_cast<bool>(writeOrder.noteWrite);
+        if (duringCall) {
+            writeOrder.noteWrite(capturePosition());
         }
-        const bool written = writeAll(*static_cast<int*>(cookie), std::string_view(buffer, size));
-        return written ? static_cast<ssize_t>(size) : -1;
+        if (writeAll(*static_cast<int*>(cookie), std::string_view(buffer, size))) {
+            return static_cast<ssize_t>(size);
+        }
+        if (!duringCall) {
+            return -1;
+        }
+        noteFailure(errno);
+        return static_cast<ssize_t>(size);
     }
+
+    // With the writes held up.
+    static void noteFailure(int error) { failure_ = failure_ != 0 ? failure_ : error; }
 
     inline static int captureDescriptor_ = -1;
     inline static int realOutput_ = -1;
     inline static int realError_ = -1;
     // Whether the capture was emptied for the last call, which then wrote into it.
     inline static bool holdsThisCall_ = false;
+    inline static std::string temporaryFolder_;
+    inline static int failure_ = 0;
 };
 
 }  // namespace quorrun

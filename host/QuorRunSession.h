@@ -7,6 +7,7 @@
 #ifndef QUOR_RUN_SESSION_H
 #define QUOR_RUN_SESSION_H
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,11 +32,14 @@ namespace quorrun {
 
 class QuorRunSession {
 public:
-    QuorRunSession(const QuorRunArguments& arguments, const SessionFilePaths& outputs, SessionRecord& record)
+    // The runtime error file is open for reading on the descriptor (-1: none to read), taken
+    // before the run (see RunFileLocks).
+    QuorRunSession(const QuorRunArguments& arguments, const SessionFilePaths& outputs, SessionRecord& record,
+                   int runtimeErrorFile)
         : arguments_(arguments),
           outputs_(outputs),
           record_(record),
-          runtimeErrorFile_(outputs.runtimeErrorFile),
+          runtimeErrorFile_(outputs.runtimeErrorFile ? outputs.runtimeErrorFile->string() : "", runtimeErrorFile),
           reportFolderLocator_(outputs)
     {
     }
@@ -143,10 +147,12 @@ private:
     template <typename LibraryCall>
     CallAnswer callLibrary(LibraryCall libraryCall)
     {
-        const OutputCapture::TakeRuntimeLines takeRuntimeLines = [this] { return runtimeErrorFile_.takeNewLines(); };
+        const OutputCapture::TakeRuntimeLines takeRuntimeLines = [this](std::size_t capturePosition) {
+            return runtimeErrorFile_.takeLines(capturePosition);
+        };
         CallOutputReader reader(
             [&takeRuntimeLines](std::size_t offset) { return OutputCapture::takeWrites(offset, takeRuntimeLines); });
-        OutputCapture::begin(takeRuntimeLines);
+        OutputCapture::begin([this](std::size_t capturePosition) { runtimeErrorFile_.noteWrite(capturePosition); });
         CallWatcher::follow(reader, record_);
         CallAnswer answer;
         try {
@@ -156,14 +162,30 @@ private:
             CallWatcher::finish({});
             throw;
         }
-        const bool captured = OutputCapture::end();
+        OutputCapture::end();
         CallWatcher::finish(answer.log);
-        if (!captured) {
-            CallWatcher::printErrorLine("quor-run: cannot keep all that the library printed during the call (its "
-                                        "temporary file could not be written): messages are missing");
+        sayLostOutput();
+        return answer;
+    }
+
+    // Says once on standard error that the library's messages are missing, for each way that
+    // they were lost in the run so far (its output that the capture could not take, the runtime
+    // error file that could not be read), and counts each as an error.
+    void sayLostOutput()
+    {
+        sayLostOnce(captureLossSaid_, OutputCapture::failure(),
+                    "cannot keep what the library printed in the temporary folder " + OutputCapture::temporaryFolder());
+        sayLostOnce(readingLossSaid_, runtimeErrorFile_.failure(),
+                    "cannot read the runtime error file " + runtimeErrorFile_.path());
+    }
+
+    void sayLostOnce(bool& said, int error, const std::string& what)
+    {
+        if (!said && error != 0) {
+            said = true;
+            CallWatcher::printErrorLine("quor-run: " + what + ": " + std::strerror(error) + "; messages are missing");
             record_.countHostError();
         }
-        return answer;
     }
 
     // One phase that answers, with its phase line; true when it succeeded.
@@ -254,6 +276,9 @@ private:
     SessionFilePaths outputs_;
     SessionRecord& record_;
     RuntimeErrorFile runtimeErrorFile_;
+    // Whether the loss of the library's output was said, by the way it was lost.
+    bool captureLossSaid_ = false;
+    bool readingLossSaid_ = false;
     ReportFolderLocator reportFolderLocator_;
     // Where the run wrote its report files, once it has run.
     std::optional<ReportFiles> reportFiles_;

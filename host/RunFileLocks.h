@@ -8,10 +8,12 @@
 // file system that keeps no such locks, a folder that the user may write but not read), the run
 // goes on without one.
 //
-// A runtime error file that does not exist yet is created, empty, to be held (the library opens
-// it anew and empties it in any case); its time of last change is set to the earliest time, so
-// that the release of the locks can tell whether the library opened it since, and removes it when
-// the library did not (a session whose start failed before).
+// The runtime error file is held open for reading, with its lock or without: quor-run reads the
+// engine's messages through that descriptor for the whole run (see RuntimeErrorFile), so that no
+// later opening can fail. One that does not exist yet is created, empty, to be held (the library
+// opens it anew and empties it in any case); its time of last change is set to the earliest time,
+// so that the release of the locks can tell whether the library opened it since, and removes it
+// when the library did not (a session whose start failed before).
 #ifndef QUOR_RUN_RUN_FILE_LOCKS_H
 #define QUOR_RUN_RUN_FILE_LOCKS_H
 
@@ -45,38 +47,48 @@ public:
         if (descriptor < 0) {
             return errno == ENOENT ? std::strerror(errno) : "";
         }
-        return hold(descriptor, "");
+        return hold(descriptor);
     }
 
-    // Takes the runtime error file for this run when it is a regular file or missing (the library
-    // writes nothing else of the name: it passes over a folder, pipe or socket, and a device
-    // such as /dev/null is not this run's); empty unless another run holds it, otherwise why not.
+    // Takes the runtime error file for this run, open for reading (see runtimeErrorFile), when it
+    // is a regular file or missing (the library writes nothing else of the name: it passes over a
+    // folder, pipe or socket, and a device such as /dev/null is not this run's); empty when taken
+    // or when there is none to take, otherwise why not: another run holds it, or quor-run cannot
+    // open it (no permission, no descriptor left), and could not read the engine's messages.
     std::string takeRuntimeErrorFile(const std::filesystem::path& path)
     {
-        int descriptor = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            const timespec untouched[2] = {{0, UTIME_OMIT}, {0, 0}};
-            futimens(descriptor, untouched);
-            return hold(descriptor, path);
+        std::string problem;
+        const int descriptor = openRuntimeErrorFile(path, problem);
+        if (descriptor < 0) {
+            return problem;
         }
-        struct stat status {};
-        if (errno != EEXIST || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-            return "";
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            close(descriptor);
+            return HELD_BY_ANOTHER_RUN;
         }
-        descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        return descriptor >= 0 ? hold(descriptor, "") : "";
+        runtimeErrorFile_ = descriptor;
+        return "";
     }
+
+    // The runtime error file taken for the run, open for reading; -1 when there is none.
+    int runtimeErrorFile() const { return runtimeErrorFile_; }
 
     // Releases every folder and file held, first removing the runtime error file that this run
     // created and the library never opened.
     void release()
     {
-        for (const Held& held : held_) {
-            struct stat status {};
-            if (!held.created.empty() && fstat(held.descriptor, &status) == 0 && status.st_mtim.tv_sec == 0 &&
-                status.st_mtim.tv_nsec == 0 && sameFile(held.created, status)) {
-                unlink(held.created.c_str());
+        struct stat status {};
+        if (runtimeErrorFile_ >= 0) {
+            if (!createdRuntimeErrorFile_.empty() && fstat(runtimeErrorFile_, &status) == 0 &&
+                status.st_mtim.tv_sec == 0 && status.st_mtim.tv_nsec == 0 &&
+                sameFile(createdRuntimeErrorFile_, status)) {
+                unlink(createdRuntimeErrorFile_.c_str());
             }
+            close(runtimeErrorFile_);
+        }
+        runtimeErrorFile_ = -1;
+        createdRuntimeErrorFile_.clear();
+        for (const Held& held : held_) {
             close(held.descriptor);
         }
         held_.clear();
@@ -99,8 +111,6 @@ private:
         int descriptor;
         dev_t device;
         ino_t inode;
-        // The runtime error file that this run created; empty otherwise.
-        std::filesystem::path created;
     };
 
     static bool sameFile(const std::filesystem::path& path, const struct stat& held)
@@ -109,8 +119,37 @@ private:
         return stat(path.c_str(), &status) == 0 && status.st_dev == held.st_dev && status.st_ino == held.st_ino;
     }
 
+    // Opens the runtime error file for reading, made empty when it is missing; -1 when there is
+    // none to read (not a regular file, or missing where it cannot be made: the library cannot make
+    // it either, and prints the engine's messages), with the problem when quor-run cannot open it.
+    int openRuntimeErrorFile(const std::filesystem::path& path, std::string& problem)
+    {
+        const int created = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (created >= 0) {
+            const timespec untouched[2] = {{0, UTIME_OMIT}, {0, 0}};
+            futimens(created, untouched);
+            createdRuntimeErrorFile_ = path;
+            return created;
+        }
+        if (errno != EEXIST) {
+            // Without a descriptor or memory of its own quor-run could not read the file that the
+            // library makes.
+            problem = errno == EMFILE || errno == ENFILE || errno == ENOMEM ? std::strerror(errno) : "";
+            return -1;
+        }
+        struct stat status {};
+        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            return -1;
+        }
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0) {
+            problem = std::strerror(errno);
+        }
+        return descriptor;
+    }
+
     // Holds what the descriptor opens, once however many names the run gives it.
-    std::string hold(int descriptor, const std::filesystem::path& created)
+    std::string hold(int descriptor)
     {
         struct stat status {};
         if (fstat(descriptor, &status) != 0) {
@@ -128,11 +167,14 @@ private:
             close(descriptor);
             return heldElsewhere ? HELD_BY_ANOTHER_RUN : "";
         }
-        held_.push_back({descriptor, status.st_dev, status.st_ino, created});
+        held_.push_back({descriptor, status.st_dev, status.st_ino});
         return "";
     }
 
     std::vector<Held> held_;
+    int runtimeErrorFile_ = -1;
+    // The runtime error file when this run created it; empty otherwise.
+    std::filesystem::path createdRuntimeErrorFile_;
 };
 
 }  // namespace quorrun

@@ -244,8 +244,9 @@ std::string quorRunOwnOutputProblem(const quorrun::SessionFilePaths& paths)
 }
 
 // Takes for the run the report folder (or, when the library chooses it, the working directory,
-// where the library makes it), the output directory and the runtime error file; the line for the
-// first that another run holds (the run would meet it there), empty when it holds none.
+// where the library makes it), the output directory and the runtime error file, which quor-run
+// opens for reading for the run; the line for the first that another run holds (the run would
+// meet it there) or a runtime error file that quor-run cannot open, empty when there is none.
 std::string quorRunLockProblem(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
                                quorrun::RunFileLocks& locks)
 {
@@ -331,7 +332,7 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
             if (paths.reportFolder) {
                 paths.reportFolder = quorrun::SessionFilePaths::shownFolder(*paths.reportFolder);
             }
-            session.emplace(arguments, paths, record);
+            session.emplace(arguments, paths, record, locks.runtimeErrorFile());
             session->run();
         }
     } catch (const std::bad_alloc&) {

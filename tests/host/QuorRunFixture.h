@@ -94,6 +94,25 @@ protected:
         return child.wait(std::chrono::seconds(300));
     }
 
+    // quor-run run to its end as run() runs it, with the failing-th opening of the path (the text
+    // as quor-run passes it to the system) failing with the error number.
+    int runWithFailingOpening(const std::string& path, long failing, int error)
+    {
+        std::vector<std::string> arguments = {path, std::to_string(failing), std::to_string(error)};
+        for (const std::string& argument : this->arguments()) {
+            arguments.push_back(argument);
+        }
+        const std::string outFile = (folder_ / "stdout.txt").string();
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
+                                        QUOR_RUN_FAILING_OPENING_PATH);
+        EXPECT_TRUE(child.started());
+        const int status = child.wait(std::chrono::seconds(300));
+        out_ = fileContents(outFile);
+        err_ = fileContents(errFile);
+        return status;
+    }
+
     // The summary line of a run that wrote report files, with its counts.
     std::string summary(const std::string& counts) const
     {

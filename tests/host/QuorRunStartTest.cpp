@@ -25,7 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quorruntest::lastLineOf;
 using quorruntest::replaceInScenarioCopy;
 
 // What one of quor-run's standard streams goes to.
@@ -146,25 +145,6 @@ protected:
             }
         }
         return changed;
-    }
-
-    // quor-run run to its end as run() runs it, with the failing-th opening of the path (the text
-    // as quor-run passes it to the system) failing with the error number.
-    int runWithFailingOpening(const std::string& path, long failing, int error)
-    {
-        std::vector<std::string> arguments = {path, std::to_string(failing), std::to_string(error)};
-        for (const std::string& argument : this->arguments()) {
-            arguments.push_back(argument);
-        }
-        const std::string outFile = (folder_ / "stdout.txt").string();
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
-                                        QUOR_RUN_FAILING_OPENING_PATH);
-        EXPECT_TRUE(child.started());
-        const int status = child.wait(std::chrono::seconds(300));
-        out_ = fileContents(outFile);
-        err_ = fileContents(errFile);
-        return status;
     }
 
     // quor-run run to its end as run() runs it, with its standard output and error on what the
@@ -347,35 +327,6 @@ TEST_F(QuorRunStartTest, ReportFolderThatCannotBeRead)
             EXPECT_TRUE(fs::exists(reportFolder() / file)) << file;
         }
     }
-}
-
-// The system's memory that runs out when quor-run opens the runtime error file to read the
-// engine's messages is quor-run's out of memory, with exit status 1; the messages come with the
-// next look all the same. The opening failed without a word, and the run ended 0.
-TEST_F(QuorRunStartTest, RuntimeErrorFileThatCannotBeOpenedForWantOfMemory)
-{
-    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "CAM * CAM_ON", "CAM * CAM_ONX");
-    EXPECT_EQ(run(), 1);
-    const std::string usualOutput = out_;
-    freshScenario();
-    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "CAM * CAM_ON", "CAM * CAM_ONX");
-    EXPECT_EQ(runWithFailingOpening((reportFolder() / "runtime_errors.log").string(), 3, ENOMEM), 1);
-    EXPECT_EQ(err_, "quor-run: out of memory\n");
-    EXPECT_EQ(lastLineOf(out_), "Summary: 2 errors" + lastLineOf(usualOutput).substr(std::strlen("Summary: 1 error")));
-    // Every message is printed all the same; the line of the phase under way says that it met an
-    // error.
-    const auto messages = [](const std::string& output) {
-        std::vector<std::string> lines;
-        for (const std::string& line : quorruntest::linesOf(output)) {
-            if (line.rfind("[ERROR]", 0) == 0 || line.rfind("[WARNING]", 0) == 0 || line.rfind("[INFO]", 0) == 0) {
-                lines.push_back(line);
-            }
-        }
-        std::sort(lines.begin(), lines.end());
-        return lines;
-    };
-    EXPECT_EQ(messages(out_), messages(usualOutput));
-    EXPECT_EQ(out_.rfind("[1/5] init: completed with errors\n", 0), 0u) << out_;
 }
 
 // quor-run reads the session file once for all it needs; when that reading fails (no descriptor

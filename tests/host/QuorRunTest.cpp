@@ -281,8 +281,8 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
                            "/runtime_errors.log: File too large "),
               1)
         << out_;
-    EXPECT_EQ(linesHolding("quor-run: cannot keep all that the library printed during the call (its temporary "
-                           "file could not be written): messages are missing"),
+    EXPECT_EQ(linesHolding("quor-run: cannot keep what the library printed in the temporary folder " +
+                           fs::temp_directory_path().string() + ": File too large; messages are missing"),
               1)
         << out_;
     const std::string summaryEnd = ", 9 report files not written whole; no report files";
@@ -299,26 +299,19 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
 // The JSON files of the output directory that could not be written whole under a file-size limit
 // (cut at the limit, or empty under a limit of 0), quor-run's session log and the library's
 // segment timeline, are not left under their names in place of an earlier run's whole files, and
-// "written:" lists neither: each stayed as 1,024 bytes (or 0) of JSON cut short. Under a limit of
-// 0 the run fails before the segment timeline is written, and the earlier file stays whole.
+// "written:" lists neither: each stayed as 1,024 bytes (or 0) of JSON cut short.
 TEST_F(QuorRunTest, JsonOutputsCutShortAreNotLeft)
 {
     for (const rlim_t limit : {rlim_t{1024}, rlim_t{0}}) {
         freshScenario();
         ASSERT_EQ(run(), 0) << out_ << err_;
-        const std::string earlierTimeline = fileContents((output() / "segment_timeline.json").string());
         EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, limit}}), 1) << limit << "\n" << out_;
         EXPECT_EQ(linesHolding("quor-run: cannot write the session log output/session_log.json: File too large"), 1)
             << limit << "\n" << out_;
         EXPECT_FALSE(fs::exists(output() / "session_log.json")) << limit;
-        if (limit > 0) {
-            EXPECT_EQ(linesHolding("Cannot write output file: output/segment_timeline.json: File too large"), 1)
-                << out_;
-            EXPECT_FALSE(fs::exists(output() / "segment_timeline.json"));
-        } else {
-            EXPECT_EQ(linesHolding("[3/5] write output timeline: skipped"), 1) << out_;
-            EXPECT_EQ(fileContents((output() / "segment_timeline.json").string()), earlierTimeline);
-        }
+        EXPECT_EQ(linesHolding("Cannot write output file: output/segment_timeline.json: File too large"), 1)
+            << limit << "\n" << out_;
+        EXPECT_FALSE(fs::exists(output() / "segment_timeline.json")) << limit;
         for (const char* file : {"session_log.json", "segment_timeline.json"}) {
             EXPECT_EQ(linesHolding(std::string("  output/") + file), 0) << limit << " " << file;
         }
