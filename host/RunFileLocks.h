@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -122,6 +123,7 @@ private:
     // Opens the runtime error file for reading, made empty when it is missing; -1 when there is
     // none to read (not a regular file, or missing where it cannot be made: the library cannot make
     // it either, and prints the engine's messages), with the problem when quor-run cannot open it.
+    // The system's memory that runs out throws std::bad_alloc.
     int openRuntimeErrorFile(const std::filesystem::path& path, std::string& problem)
     {
         const int created = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -131,10 +133,11 @@ private:
             createdRuntimeErrorFile_ = path;
             return created;
         }
+        throwIfOutOfMemory();
         if (errno != EEXIST) {
-            // Without a descriptor or memory of its own quor-run could not read the file that the
-            // library makes.
-            problem = errno == EMFILE || errno == ENFILE || errno == ENOMEM ? std::strerror(errno) : "";
+            // Without a descriptor of its own quor-run could not read the file that the library
+            // makes.
+            problem = errno == EMFILE || errno == ENFILE ? std::strerror(errno) : "";
             return -1;
         }
         struct stat status {};
@@ -143,9 +146,18 @@ private:
         }
         const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {
+            throwIfOutOfMemory();
             problem = std::strerror(errno);
         }
         return descriptor;
+    }
+
+    // The system's memory that ran out for an opening (errno) is quor-run's own out of memory.
+    static void throwIfOutOfMemory()
+    {
+        if (errno == ENOMEM) {
+            throw std::bad_alloc();
+        }
     }
 
     // Holds what the descriptor opens, once however many names the run gives it.

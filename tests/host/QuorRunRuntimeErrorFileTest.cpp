@@ -145,22 +145,24 @@ TEST_F(QuorRunRuntimeErrorFileTest, FewDescriptorsCountEachMessageOnce)
     EXPECT_GT(missingUnderAllLimits, 0) << "no limit left a report file not created";
 }
 
-// A runtime error file that quor-run cannot open for reading (no permission, no descriptor or
-// memory left: here its opening fails) stops the run before it simulates anything, naming the
-// file and the reason; an earlier run's file stays as it was. Such an opening failed without a
-// word, and the run went on without the engine's messages, which it lost, and ended 0.
+// A runtime error file that quor-run cannot open for reading (no permission, no descriptor left:
+// here its opening fails) stops the run before it simulates anything, naming the file and the
+// reason; memory that runs out for the opening is quor-run's out of memory, which stops it
+// alike. An earlier run's file stays as it was. Such an opening failed without a word, and the
+// run went on without the engine's messages, which it lost, and ended 0.
 TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatCannotBeOpenedForReading)
 {
     const struct {
         bool earlierFile;
         long opening;  // the first one creates a missing file, the second opens an existing one
         int error;
-        const char* reason;
+        const char* reason;  // null: quor-run's out of memory
     } cases[] = {
         {true, 2, EACCES, "Permission denied"},
         {true, 2, EMFILE, "Too many open files"},
         {false, 1, EMFILE, "Too many open files"},
-        {false, 1, ENOMEM, "Cannot allocate memory"},
+        {true, 2, ENOMEM, nullptr},
+        {false, 1, ENOMEM, nullptr},
     };
     const std::string earlier = "an earlier run's message\n";
     for (const auto& testCase : cases) {
@@ -169,16 +171,19 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatCannotBeOpenedForReading
             fs::create_directories(reportFolder());
             std::ofstream(runtimeErrorFile()) << earlier;
         }
-        EXPECT_EQ(runWithFailingOpening(runtimeErrorFile().string(), testCase.opening, testCase.error), 1)
-            << testCase.reason << "\n" << out_;
-        EXPECT_EQ(err_, "quor-run: runtime error file " + runtimeErrorFile().string() + ": " + testCase.reason + "\n");
-        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n") << testCase.reason;
-        EXPECT_EQ(reportFilesMissing(), 9) << testCase.reason;
-        EXPECT_FALSE(fs::exists(output() / "session_log.json")) << testCase.reason;
+        const std::string reason = testCase.reason != nullptr ? testCase.reason : "out of memory";
+        SCOPED_TRACE(reason + (testCase.earlierFile ? ", earlier file" : ", no file"));
+        EXPECT_EQ(runWithFailingOpening(runtimeErrorFile().string(), testCase.opening, testCase.error), 1) << out_;
+        EXPECT_EQ(err_, testCase.reason != nullptr
+                            ? "quor-run: runtime error file " + runtimeErrorFile().string() + ": " + reason + "\n"
+                            : "quor-run: out of memory\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+        EXPECT_EQ(reportFilesMissing(), 9);
+        EXPECT_FALSE(fs::exists(output() / "session_log.json"));
         if (testCase.earlierFile) {
-            EXPECT_EQ(fileContents(runtimeErrorFile().string()), earlier) << testCase.reason;
+            EXPECT_EQ(fileContents(runtimeErrorFile().string()), earlier);
         } else {
-            EXPECT_FALSE(fs::exists(reportFolder())) << testCase.reason;
+            EXPECT_FALSE(fs::exists(reportFolder()));
         }
     }
 }
