@@ -184,19 +184,18 @@ private:
     }
 
     // Writes every message of the session, each printed when the library wrote it, in place of an
-    // earlier file. A file that cannot be written whole is removed, as the library removes its
-    // log, and one line on standard error says why; false then. An interruption that comes while
-    // the file is written waits for it to be whole or removed.
+    // earlier file, from the record in pieces. A file that cannot be written whole is removed, as
+    // the library removes its log, and one line on standard error says why; false then. An
+    // interruption that comes while the file is written waits for it to be whole or removed.
     bool writeSessionLog(const std::string& logPath)
     {
-        const std::string text = record_.logFileText();
         std::string problem;
         CallWatcher::changeFilesUninterrupted([&] {
             removeEarlierFile(logPath);
             OutputTextFile file;
             if (file.open(logPath)) {
                 CallWatcher::pauseForTests(CallWatcher::OPENED_SESSION_LOG);
-                file.write(text);
+                record_.writeLogFile([&file](const std::string& piece) { file.write(piece); });
                 file.close();
             }
             problem = file.failure();
