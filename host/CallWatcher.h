@@ -127,7 +127,7 @@ public:
     }
 
     // The point of quor-run's course that a test build (QUOR_TEST_HOOKS) may pause at: a line
-    // that quor-run has just printed, or OPENED_SESSION_LOG. The host's tests ask for a pause at
+    // that quor-run has just printed, or one of the named points below. The host's tests ask for a pause at
     // one point with the environment variable QUOR_RUN_TEST_PAUSE_AT; quor-run then waits there
     // until SIGINT or SIGTERM has come, so that a test interrupts it at that point of its course
     // whatever the timing. Without the test hooks there is no such pause.
@@ -141,6 +141,8 @@ public:
 #endif
     }
 
+    // The library's run has returned; quor-run has not looked for its report files yet.
+    static constexpr const char* RUN_RETURNED = "run returned";
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
 
     // Why standard output did not take all that quor-run wrote there (errno); 0 when it did. A
@@ -151,20 +153,29 @@ public:
         return state().outputError;
     }
 
-    // Where the report files of the run are, as an interruption in the stage names them.
+    // Where the report files of the run are, as an interruption in the stage names them, until
+    // quor-run has looked for them after the run (keepReportFolder).
     static void setReportFolder(std::function<std::string(RunStage)> reportFolder)
     {
         const std::lock_guard<std::timed_mutex> lock(state().mutex);
         state().reportFolder = std::move(reportFolder);
     }
 
-    // The run is over, its report files in the folder (empty: none): an interruption from now on
-    // cuts short only quor-run's own outputs.
-    static void endRun(const std::string& reportFolder)
+    // The library's run has returned (or never started): an interruption from now on cuts short
+    // only quor-run's own outputs. Its report files are complete unless the run failed.
+    static void endRun(bool reportFilesComplete)
+    {
+        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        state().reportFilesComplete = reportFilesComplete;
+        state().stage = RunStage::finishing;
+    }
+
+    // The folder of the run's report files, as quor-run found it after the run (empty: none).
+    static void keepReportFolder(const std::string& reportFolder)
     {
         const std::lock_guard<std::timed_mutex> lock(state().mutex);
         state().runReportFolder = reportFolder;
-        state().stage = RunStage::finishing;
+        state().runReportFolderKept = true;
     }
 
     // The call that starts now (the first one starts the run): its messages are printed and
@@ -217,9 +228,13 @@ private:
         std::atomic<RunStage> stage{RunStage::starting};
         // Set by the signal handler: the stage at the first signal.
         std::atomic<int> interruptedStage{NOT_INTERRUPTED};
-        // The folder of the report files while the run goes on, and once it is over.
+        // The folder of the report files while the run goes on and until quor-run has looked for
+        // them after it; then the folder found.
         std::function<std::string(RunStage)> reportFolder;
         std::string runReportFolder;
+        bool runReportFolderKept = false;
+        // Whether the run that has ended left its report files complete.
+        bool reportFilesComplete = true;
         // The first error of standard output.
         int outputError = 0;
     };
@@ -295,10 +310,11 @@ private:
         finishCall({});
         try {
             std::string folder = watcher.runReportFolder;
-            if (stage != RunStage::finishing) {
+            if (stage != RunStage::finishing || !watcher.runReportFolderKept) {
                 folder = watcher.reportFolder ? watcher.reportFolder(stage) : std::string();
             }
-            OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNotice(stage, folder) + "\n");
+            const std::string notice = interruptNotice(stage, folder, watcher.reportFilesComplete);
+            OutputCapture::writeAll(OutputCapture::realStandardError(), notice + "\n");
         } catch (const std::exception&) {
             // No memory left to name the folder: the notice without it.
             OutputCapture::writeAll(OutputCapture::realStandardError(), "quor-run: interrupted\n");

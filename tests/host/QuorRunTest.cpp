@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -1083,15 +1084,17 @@ TEST_F(QuorRunTest, MemoryThatRunsOutForGood)
 // failing (each eighth of those made while the library writes the answer's log, and the first
 // ten), on the demo and on the demo with three undefined actions: the library answers failure
 // with the one ERROR "Out of memory", which quor-run shows, logs and counts once beside the errors
-// that the call printed before, and the run ends with 1. quor-run took from the answer only the
-// entries past as many as the call had printed, so that it showed no ERROR, counted none, and
-// ended the demo with 0. Runs without quor-run's second thread (a stack limit of a terabyte leaves
+// that the call printed before, and the run ends with 1; `written:` lists the report files as
+// incomplete (it listed them as whole). quor-run took from the answer only the entries past as
+// many as the call had printed, so that it showed no ERROR, counted none, and ended the demo with
+// 0. Runs without quor-run's second thread (a stack limit of a terabyte leaves
 // no room for it), so that the allocations are numbered alike in every run.
 TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheAnswerIsBuilt)
 {
     const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
     const std::string outFile = (folder_ / "stdout.txt").string();
     const std::string errFile = (folder_ / "stderr.txt").string();
+    const std::string reportFolderText = fs::absolute(reportFolder()).string();
     const auto runFailing = [&](const std::string& failing, bool undefinedActions) {
         freshScenario();
         if (undefinedActions) {
@@ -1134,6 +1137,8 @@ TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheAnswerIsBuilt)
             EXPECT_EQ(linesHolding(linesOf(out_), "[ERROR]   <SKIFF>  Out of memory "), 1) << failing << "\n" << out_;
             EXPECT_EQ(linesHolding(linesOf(out_), "[2/5] execute timeline: failed"), 1) << failing << "\n" << out_;
             EXPECT_EQ(lastLineOf(out_), summary(testCase.countsOutOfMemory)) << failing;
+            EXPECT_EQ(linesHolding(linesOf(out_), "  9 report files (incomplete) in " + reportFolderText), 1)
+                << failing << "\n" << out_;
             EXPECT_EQ(linesHolding(loggedLines(), "Out of memory"), 1) << failing;
         }
     }
@@ -1310,6 +1315,101 @@ TEST_F(QuorRunTest, InterruptAfterTheRun)
             EXPECT_NO_THROW(sessionLog()) << "a cut session log";
         }
     }
+}
+
+// Whether the child, still running, has come to where the condition holds (waited for at most a
+// minute).
+template <typename Condition>
+bool reachedWhileRunning(quorruntest::QuorRunChild& child, Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition() && child.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition() && child.running();
+}
+
+// A SIGINT once the library's run has returned, before quor-run has looked for the report files
+// (paused there), says that the report files are complete, in the folder where the run wrote
+// them: the run is over. It said that they were incomplete.
+TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const PauseOfQuorRun pause("run returned");
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+    ASSERT_TRUE(child.started());
+    std::vector<std::string> lines;
+    for (std::string line; line != "[INFO]    <SKIFF>  Simulation Finished ";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation finished";
+        lines.push_back(line);
+    }
+    // The library's standard output is quor-run's own again: its call has returned.
+    const pid_t pid = child.pid();
+    ASSERT_TRUE(reachedWhileRunning(child, [pid] { return !inLibraryCall(pid); }));
+    kill(pid, SIGINT);
+    for (std::string line; child.readLine(line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
+                                         fs::absolute(reportFolder()).string() + " are complete\n");
+    EXPECT_EQ(lines.back(), "[INFO]    <SKIFF>  Simulation Finished ");
+}
+
+// A SIGINT after a run whose call failed (memory ran out while the library built its answer, and
+// quor-run paused at the phase line) says that the report files are incomplete, as `written:`
+// lists them; it said that they were complete. The allocation that fails is the middle one of
+// those that the library makes while it writes the answer's log in a run without failures;
+// quor-run's second thread, which allocates as well, moves it by some tens, so that a run where it
+// missed the answer is tried again.
+TEST_F(QuorRunTest, InterruptAfterAFailedRun)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    const auto failingRun = [&](const std::string& failing) {
+        std::vector<std::string> arguments = this->arguments();
+        arguments.insert(arguments.begin(), failing);
+        return std::make_unique<quorruntest::QuorRunChild>(
+            arguments, folder_.string(), errFile, "", std::vector<int>{}, std::vector<quorruntest::ResourceLimit>{},
+            QUOR_RUN_FAILING_ALLOCATIONS_PATH);
+    };
+    const std::string notedFile = (folder_ / "answer_allocations.txt").string();
+    {
+        const auto noting = failingRun("inside:_ZNK13ReportHandler14writeCollectedER14JsonTextWriter:" + notedFile);
+        for (std::string line; noting->readLine(line);) {
+        }
+        ASSERT_EQ(noting->wait(std::chrono::seconds(120)), 0);
+    }
+    std::vector<long> noted;
+    std::ifstream notedNumbers(notedFile);
+    for (long number = 0; notedNumbers >> number;) {
+        noted.push_back(number);
+    }
+    ASSERT_FALSE(noted.empty());
+    const PauseOfQuorRun pause("[2/5] execute timeline: failed");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        freshScenario();
+        const auto child = failingRun(std::to_string(noted[noted.size() / 2]) + "+1");
+        bool paused = false;
+        for (std::string line; !paused && child->readLine(line);) {
+            paused = line == "[2/5] execute timeline: failed";
+        }
+        if (!paused) {
+            child->wait(std::chrono::seconds(120));
+            continue;
+        }
+        kill(child->pid(), SIGINT);
+        EXPECT_EQ(child->wait(std::chrono::seconds(60)), 130);
+        EXPECT_EQ(lastLineOf(fileContents(errFile)), "quor-run: interrupted after the run; the report files in " +
+                                                         fs::absolute(reportFolder()).string() + " are incomplete");
+        return;
+    }
+    FAIL() << "memory never ran out while the library built its answer";
 }
 
 // Standard descriptors that the caller closed (a shell's "<&- >&-", ">&- 2>&-" or all three) are
