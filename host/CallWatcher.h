@@ -97,24 +97,26 @@ public:
     static void printLine(const std::string& line)
     {
         {
-            const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+            const Hold hold;
             writeOutput(line + "\n");
         }
-        pauseForTests(line);
+        pauseForTests(line.c_str());
     }
 
     static void printErrorLine(const std::string& line)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        const Hold hold;
         OutputCapture::writeAll(OutputCapture::realStandardError(), line + "\n");
     }
 
     // Changes files of the run (the action) where no interruption cuts it short: an interruption
-    // that came before ends quor-run instead, one that comes meanwhile waits for its end.
+    // that came before ends quor-run instead, one that comes meanwhile waits for its end. The
+    // action may print lines and call the library: the thread prints the call's messages at its
+    // end.
     template <typename Action>
     static void changeFilesUninterrupted(Action action)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        const Hold hold;
         action();
     }
 
@@ -122,25 +124,33 @@ public:
     // before ends it with its notice and INTERRUPTED_EXIT_STATUS instead.
     static int exitStatus(int status)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        const Hold hold;
         return status;
     }
 
     // The point of quor-run's course that a test build (QUOR_TEST_HOOKS) may pause at: a line
-    // that quor-run has just printed, or one of the named points below. The host's tests ask for a pause at
-    // one point with the environment variable QUOR_RUN_TEST_PAUSE_AT; quor-run then waits there
-    // until SIGINT or SIGTERM has come, so that a test interrupts it at that point of its course
-    // whatever the timing. Without the test hooks there is no such pause.
-    static void pauseForTests([[maybe_unused]] const std::string& point)
+    // that quor-run has just printed, or one of the named points below. The host's tests ask for a
+    // pause at one point with the environment variable QUOR_RUN_TEST_PAUSE_AT; quor-run then waits
+    // there until SIGINT or SIGTERM has come, and a moment more, so that a test interrupts it at
+    // that point of its course whatever the timing, and what the signal sets off on the other
+    // thread happens while quor-run is still there. Without the test hooks there is no such pause.
+    // Allocates nothing.
+    static void pauseForTests([[maybe_unused]] const char* point)
     {
 #ifdef QUOR_TEST_HOOKS
         const char* pausePoint = std::getenv("QUOR_RUN_TEST_PAUSE_AT");
-        while (pausePoint != nullptr && point == pausePoint && state().interruptedStage.load() == NOT_INTERRUPTED) {
+        if (pausePoint == nullptr || std::strcmp(point, pausePoint) != 0) {
+            return;
+        }
+        while (state().interruptedStage.load() == NOT_INTERRUPTED) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 #endif
     }
 
+    // The write probe is made in the folder, not removed yet.
+    static constexpr const char* MADE_WRITE_PROBE = "made the write probe";
     // The library's run has returned; quor-run has not looked for its report files yet.
     static constexpr const char* RUN_RETURNED = "run returned";
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
@@ -149,7 +159,7 @@ public:
     // reader that went away (quor-run | head) is no failure: the run goes on as before.
     static int outputError()
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         return state().outputError;
     }
 
@@ -157,7 +167,7 @@ public:
     // quor-run has looked for them after the run (keepReportFolder).
     static void setReportFolder(std::function<std::string(RunStage)> reportFolder)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         state().reportFolder = std::move(reportFolder);
     }
 
@@ -165,7 +175,7 @@ public:
     // only quor-run's own outputs. Its report files are complete unless the run failed.
     static void endRun(bool reportFilesComplete)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         state().reportFilesComplete = reportFilesComplete;
         state().stage = RunStage::finishing;
     }
@@ -173,7 +183,7 @@ public:
     // The folder of the run's report files, as quor-run found it after the run (empty: none).
     static void keepReportFolder(const std::string& reportFolder)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         state().runReportFolder = reportFolder;
         state().runReportFolderKept = true;
     }
@@ -182,7 +192,7 @@ public:
     // kept in the record as they come.
     static void follow(CallOutputReader& reader, SessionRecord& record)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        const Hold hold;
         state().reader = &reader;
         state().record = &record;
         RunStage starting = RunStage::starting;
@@ -193,14 +203,14 @@ public:
     // handed out.
     static void finish(const std::vector<SessionMessage>& logEntries)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         finishCall(logEntries);
     }
 
     // quor-run ran out of memory outside a call: counted in the record and said once.
     static void noteOutOfMemory(SessionRecord& record)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        const Hold hold;
         record.countOutOfMemory();
         printOutOfMemory();
     }
@@ -219,7 +229,9 @@ private:
     static constexpr int NOT_INTERRUPTED = -1;
 
     struct State {
-        std::timed_mutex mutex;
+        std::recursive_timed_mutex mutex;
+        // How many holds (see Hold) the thread that has the mutex has taken.
+        int holds = 0;
         int wakePipe[2] = {-1, -1};
         std::thread::id threadId;
         CallOutputReader* reader = nullptr;
@@ -237,6 +249,28 @@ private:
         bool reportFilesComplete = true;
         // The first error of standard output.
         int outputError = 0;
+    };
+
+    // The mutex, held while the object lives. Taken first by a thread, it ends quor-run
+    // interrupted when a signal has come; taken again within that hold (by a call of the library
+    // that changes files, say), it does not: a signal that comes during the first hold waits for
+    // its end.
+    class Hold {
+    public:
+        Hold()
+        {
+            state().mutex.lock();
+            if (state().holds++ == 0) {
+                endIfInterrupted();
+            }
+        }
+        ~Hold()
+        {
+            --state().holds;
+            state().mutex.unlock();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
     };
 
     static State& state()
@@ -282,19 +316,11 @@ private:
             if (poll(&wakeUp, 1, lookInterval) > 0) {
                 [[maybe_unused]] const ssize_t count = read(watcher.wakePipe[0], bytes, sizeof bytes);
             }
-            const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+            const Hold hold;
             if (watcher.reader != nullptr) {
                 printAndKeep([&watcher] { return watcher.reader->newMessages(CallOutputReader::Clock::now()); });
             }
         }
-    }
-
-    // The lock, taken; when a signal has come, quor-run ends interrupted instead.
-    static std::timed_mutex& lockedUninterrupted()
-    {
-        state().mutex.lock();
-        endIfInterrupted();
-        return state().mutex;
     }
 
     // With the lock held: when a signal has come, prints what the call under way wrote up to now,

@@ -71,12 +71,7 @@ public:
         std::vector<std::string> libraryFiles;
         if (executed) {
             libraryFiles = {jsonPath, textPath};
-            CallWatcher::changeFilesUninterrupted([&] {
-                removeEarlierFile(jsonPath);
-                removeEarlierFile(textPath);
-            });
-            runPhase(3, "write output timeline",
-                     [&] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
+            printPhase(3, "write output timeline", phaseOutcomeText(writeOutputTimeline(jsonPath, textPath)));
         } else {
             printPhase(3, "write output timeline", "skipped");
         }
@@ -192,6 +187,21 @@ private:
         CallAnswer answer = CallAnswer::read(sgi_executeTimeline());
         CallWatcher::endRun(answer.readable && answer.success);
         return answer;
+    }
+
+    // Writes the output timeline in place of earlier files, where no interruption cuts it short:
+    // a signal that comes meanwhile waits until the library has written both files whole (or
+    // removed them).
+    PhaseOutcome writeOutputTimeline(const std::string& jsonPath, const std::string& textPath)
+    {
+        PhaseOutcome outcome = PhaseOutcome::failed;
+        CallWatcher::changeFilesUninterrupted([&] {
+            removeEarlierFile(jsonPath);
+            removeEarlierFile(textPath);
+            outcome = callPhase(
+                [&] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
+        });
+        return outcome;
     }
 
     // Writes every message of the session, each printed when the library wrote it, in place of an

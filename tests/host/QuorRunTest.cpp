@@ -1329,6 +1329,39 @@ bool reachedWhileRunning(quorruntest::QuorRunChild& child, Condition condition)
     return condition() && child.running();
 }
 
+// A SIGINT while the library writes the output timeline (quor-run paused as the library opens
+// segment_timeline.txt, with segment_timeline.json opened and still empty) waits until both files
+// are whole: they hold what an uninterrupted run writes, and the notice says that the report files
+// are complete. The signal ended quor-run there, leaving an empty segment_timeline.json and no
+// segment_timeline.txt.
+TEST_F(QuorRunTest, InterruptWhileTheOutputTimelineIsWritten)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string json = fileContents((output() / "segment_timeline.json").string());
+    const std::string text = fileContents((output() / "segment_timeline.txt").string());
+    freshScenario();
+    const std::string textPath = "output/segment_timeline.txt";
+    const PauseOfQuorRun pause("opening " + textPath);
+    std::vector<std::string> arguments = this->arguments();
+    arguments.insert(arguments.begin(), {textPath, "0", "0"});
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
+                                    QUOR_RUN_FAILING_OPENING_PATH);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(reachedWhileRunning(child, [this] { return fs::exists(output() / "segment_timeline.json"); }));
+    kill(child.pid(), SIGINT);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
+                                         fs::absolute(reportFolder()).string() + " are complete\n");
+    EXPECT_EQ(lastLineOf(fileContents(outFile)), "[2/5] execute timeline: ok");
+    EXPECT_EQ(fileContents((output() / "segment_timeline.json").string()), json);
+    EXPECT_EQ(fileContents((output() / "segment_timeline.txt").string()), text);
+}
+
 // A SIGINT once the library's run has returned, before quor-run has looked for the report files
 // (paused there), says that the report files are complete, in the folder where the run wrote
 // them: the run is over. It said that they were incomplete.
@@ -1410,6 +1443,28 @@ TEST_F(QuorRunTest, InterruptAfterAFailedRun)
         return;
     }
     FAIL() << "memory never ran out while the library built its answer";
+}
+
+// A SIGINT while quor-run checks that the output directory takes files (paused with its write
+// probe made) waits until the probe is removed, then ends the run before it started: no
+// .quor-run-write-check-<pid> stays in the output directory, where it stayed for good.
+TEST_F(QuorRunTest, InterruptWhileTheWriteProbeIsMade)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const PauseOfQuorRun pause("made the write probe");
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
+    ASSERT_TRUE(child.started());
+    const fs::path probe = output() / (".quor-run-write-check-" + std::to_string(child.pid()));
+    ASSERT_TRUE(reachedWhileRunning(child, [&probe] { return fs::exists(probe); }));
+    kill(child.pid(), SIGINT);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
+    EXPECT_EQ(fileContents(outFile), "");
+    EXPECT_TRUE(fs::is_empty(output()));
 }
 
 // Standard descriptors that the caller closed (a shell's "<&- >&-", ">&- 2>&-" or all three) are
