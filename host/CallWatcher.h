@@ -10,12 +10,14 @@
 // wherever it takes the lock after a signal (to print a line of its own, to start a call, to
 // change a file of the run, to exit), so that no line, call or file of the run follows a signal
 // that came before, whichever thread comes first. Only a signal ends quor-run so: the pipe that
-// wakes the thread carries nothing else. A signal that the caller set to be ignored stays
-// ignored. A reader of standard output that goes away (the same Ctrl-C ends a tee behind
-// quor-run) does not end the run: SIGPIPE is ignored. Nor does a file-size limit (ulimit -f):
-// SIGXFSZ is ignored, so that a write past the limit fails as any write error does and is
-// reported. When the library ends the process during a call (a Fatal message of the engine core,
-// or a sanitizer's report), what the call wrote is printed as well.
+// wakes the thread carries nothing else. Once quor-run has settled its exit status, the two
+// signals get their default action back, so that one that comes while the process ends still
+// ends it, by the signal. A signal that the caller set to be ignored stays ignored. A reader of
+// standard output that goes away (the same Ctrl-C ends a tee behind quor-run) does not end the
+// run: SIGPIPE is ignored. Nor does a file-size limit (ulimit -f): SIGXFSZ is ignored, so that a
+// write past the limit fails as any write error does and is reported. When the library ends the
+// process during a call (a Fatal message of the engine core, or a sanitizer's report), what the
+// call wrote is printed as well.
 //
 // quor-run that runs out of memory says so once, in one line written without allocating, and
 // counts it as an error of its own; no exception leaves the thread.
@@ -38,6 +40,7 @@
 #include <mutex>
 #include <new>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -63,6 +66,9 @@ public:
     // before quor-run writes anything (the library writes nothing while it is loaded). Without
     // the thread (the system has no memory, no thread or no descriptor left for it), each call's
     // messages are printed at its end, and the two signals end quor-run as they end any program.
+    // The thread starts with the two signals blocked, so that their handler runs on quor-run's
+    // main course only: when the exit status is settled there, no handler is midway on another
+    // thread.
     static void start()
     {
         std::signal(SIGPIPE, SIG_IGN);
@@ -74,14 +80,14 @@ public:
             __sanitizer_set_death_callback(finishCallAtExit);
         }
         State& watcher = state();
-        const std::string problem = pipe2(watcher.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0 ? startThread()
+        const std::string problem = pipe2(watcher.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0 ? startThreadWithoutSignals()
                                                                                          : std::strerror(errno);
         if (!problem.empty()) {
             printErrorLine("quor-run: no thread to print messages as they come (" + problem +
                            "); each call's messages follow its end");
             return;
         }
-        for (const int signal : {SIGINT, SIGTERM}) {
+        for (const int signal : HANDLED_SIGNALS) {
             struct sigaction earlier {};
             if (sigaction(signal, nullptr, &earlier) == 0 && earlier.sa_handler != SIG_IGN) {
                 struct sigaction action {};
@@ -121,10 +127,18 @@ public:
     }
 
     // The exit status of quor-run, given its status when no signal came: a signal that came
-    // before ends it with its notice and INTERRUPTED_EXIT_STATUS instead.
+    // before ends it with its notice and INTERRUPTED_EXIT_STATUS instead. From here on the two
+    // signals have their default action again (those that quor-run handles; an ignored one stays
+    // ignored), so that one that comes while the process ends ends it by the signal; one that came
+    // before their default action was back still ends it with its notice.
     static int exitStatus(int status)
     {
-        const Hold hold;
+        {
+            const Hold hold;
+            restoreDefaultActions();
+            endIfInterrupted();
+        }
+        pauseForTests(EXIT_STATUS_SETTLED);
         return status;
     }
 
@@ -133,8 +147,8 @@ public:
     // pause at one point with the environment variable QUOR_RUN_TEST_PAUSE_AT; quor-run then waits
     // there until SIGINT or SIGTERM has come, and a moment more, so that a test interrupts it at
     // that point of its course whatever the timing, and what the signal sets off on the other
-    // thread happens while quor-run is still there. Without the test hooks there is no such pause.
-    // Allocates nothing.
+    // thread happens while quor-run is still there (after EXIT_STATUS_SETTLED the signal ends it
+    // by its default action). Without the test hooks there is no such pause. Allocates nothing.
     static void pauseForTests([[maybe_unused]] const char* point)
     {
 #ifdef QUOR_TEST_HOOKS
@@ -154,6 +168,7 @@ public:
     // The library's run has returned; quor-run has not looked for its report files yet.
     static constexpr const char* RUN_RETURNED = "run returned";
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
+    static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
 
     // Why standard output did not take all that quor-run wrote there (errno); 0 when it did. A
     // reader that went away (quor-run | head) is no failure: the run goes on as before.
@@ -227,6 +242,7 @@ public:
 
 private:
     static constexpr int NOT_INTERRUPTED = -1;
+    static constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM};
 
     struct State {
         std::recursive_timed_mutex mutex;
@@ -280,18 +296,39 @@ private:
         return *watcher;
     }
 
-    // Starts the thread; empty when it runs, otherwise why it does not.
-    static std::string startThread()
+    // Starts the thread with SIGINT and SIGTERM blocked; empty when it runs, otherwise why it
+    // does not. The signals that the caller blocked stay blocked.
+    static std::string startThreadWithoutSignals()
     {
+        sigset_t handled;
+        sigemptyset(&handled);
+        for (const int signal : HANDLED_SIGNALS) {
+            sigaddset(&handled, signal);
+        }
+        sigset_t earlier;
+        pthread_sigmask(SIG_BLOCK, &handled, &earlier);
+        std::string problem;
         try {
             std::thread thread(watch);
             state().threadId = thread.get_id();
             thread.detach();
-            return "";
         } catch (const std::system_error& error) {
-            return error.code().message();
+            problem = error.code().message();
         } catch (const std::bad_alloc&) {
-            return std::strerror(ENOMEM);
+            problem = std::strerror(ENOMEM);
+        }
+        pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
+        return problem;
+    }
+
+    // Gives the signals that quor-run handles their default action back.
+    static void restoreDefaultActions()
+    {
+        for (const int signal : HANDLED_SIGNALS) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == wake) {
+                std::signal(signal, SIG_DFL);
+            }
         }
     }
 

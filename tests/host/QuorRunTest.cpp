@@ -1467,6 +1467,38 @@ TEST_F(QuorRunTest, InterruptWhileTheWriteProbeIsMade)
     EXPECT_TRUE(fs::is_empty(output()));
 }
 
+// A signal that comes once quor-run has settled its exit status (paused there, after the summary)
+// ends it by the signal: SIGINT and SIGTERM have their default action again, so that none is lost
+// while the process ends (10 of 15 SIGINTs that came 3 to 7 ms after the summary were, with exit
+// status 0). A SIGINT that the caller set to be ignored stays ignored there as well.
+TEST_F(QuorRunTest, SignalOnceTheExitStatusIsSettled)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    for (const bool interruptIgnored : {false, true}) {
+        freshScenario();
+        const PauseOfQuorRun pause("exit status settled");
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        const std::vector<int> ignored = interruptIgnored ? std::vector<int>{SIGINT} : std::vector<int>{};
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "", ignored);
+        ASSERT_TRUE(child.started());
+        for (std::string line; line.rfind("Summary: ", 0) != 0;) {
+            ASSERT_TRUE(child.readLine(line)) << interruptIgnored << ": the output ended before the summary";
+        }
+        const pid_t pid = child.pid();
+        ASSERT_TRUE(reachedWhileRunning(child, [pid] { return !catchesSignal(pid, SIGTERM); })) << interruptIgnored;
+        kill(pid, SIGINT);
+        if (interruptIgnored) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(child.running());
+            kill(pid, SIGTERM);
+        }
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + (interruptIgnored ? SIGTERM : SIGINT));
+        EXPECT_EQ(fileContents(errFile), "") << interruptIgnored;
+    }
+}
+
 // Standard descriptors that the caller closed (a shell's "<&- >&-", ">&- 2>&-" or all three) are
 // opened on /dev/null first: the run goes its usual course and ends with 0, and the pipe that
 // carries signals never takes one of their numbers, so no interruption is reported without a
