@@ -10,12 +10,14 @@
 // wherever it takes the lock after a signal (to print a line of its own, to start a call, to
 // change a file of the run, to exit), so that no line, call or file of the run follows a signal
 // that came before, whichever thread comes first. Only a signal ends quor-run so: the pipe that
-// wakes the thread carries nothing else. A signal that the caller set to be ignored stays
-// ignored. A reader of standard output that goes away (the same Ctrl-C ends a tee behind
-// quor-run) does not end the run: SIGPIPE is ignored. Nor does a file-size limit (ulimit -f):
-// SIGXFSZ is ignored, so that a write past the limit fails as any write error does and is
-// reported. When the library ends the process during a call (a Fatal message of the engine core,
-// or a sanitizer's report), what the call wrote is printed as well.
+// wakes the thread carries nothing else. Once quor-run has settled its exit status, the two
+// signals get their default action back, so that one that comes while the process ends still
+// ends it, by the signal. A signal that the caller set to be ignored stays ignored. A reader of
+// standard output that goes away (the same Ctrl-C ends a tee behind quor-run) does not end the
+// run: SIGPIPE is ignored. Nor does a file-size limit (ulimit -f): SIGXFSZ is ignored, so that a
+// write past the limit fails as any write error does and is reported. When the library ends the
+// process during a call (a Fatal message of the engine core, or a sanitizer's report), what the
+// call wrote is printed as well.
 //
 // quor-run that runs out of memory says so once, in one line written without allocating, and
 // counts it as an error of its own; no exception leaves the thread.
@@ -38,6 +40,7 @@
 #include <mutex>
 #include <new>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -63,6 +66,9 @@ public:
     // before quor-run writes anything (the library writes nothing while it is loaded). Without
     // the thread (the system has no memory, no thread or no descriptor left for it), each call's
     // messages are printed at its end, and the two signals end quor-run as they end any program.
+    // The thread starts with the two signals blocked, so that their handler runs on quor-run's
+    // main course only: when the exit status is settled there, no handler is midway on another
+    // thread.
     static void start()
     {
         std::signal(SIGPIPE, SIG_IGN);
@@ -74,14 +80,14 @@ public:
             __sanitizer_set_death_callback(finishCallAtExit);
         }
         State& watcher = state();
-        const std::string problem = pipe2(watcher.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0 ? startThread()
+        const std::string problem = pipe2(watcher.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0 ? startThreadWithoutSignals()
                                                                                          : std::strerror(errno);
         if (!problem.empty()) {
             printErrorLine("quor-run: no thread to print messages as they come (" + problem +
                            "); each call's messages follow its end");
             return;
         }
-        for (const int signal : {SIGINT, SIGTERM}) {
+        for (const int signal : HANDLED_SIGNALS) {
             struct sigaction earlier {};
             if (sigaction(signal, nullptr, &earlier) == 0 && earlier.sa_handler != SIG_IGN) {
                 struct sigaction action {};
@@ -97,81 +103,111 @@ public:
     static void printLine(const std::string& line)
     {
         {
-            const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+            const Hold hold;
             writeOutput(line + "\n");
         }
-        pauseForTests(line);
+        pauseForTests(line.c_str());
     }
 
     static void printErrorLine(const std::string& line)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        const Hold hold;
         OutputCapture::writeAll(OutputCapture::realStandardError(), line + "\n");
     }
 
     // Changes files of the run (the action) where no interruption cuts it short: an interruption
-    // that came before ends quor-run instead, one that comes meanwhile waits for its end.
+    // that came before ends quor-run instead, one that comes meanwhile waits for its end. The
+    // action may print lines and call the library: the thread prints the call's messages at its
+    // end.
     template <typename Action>
     static void changeFilesUninterrupted(Action action)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        const Hold hold;
         action();
     }
 
     // The exit status of quor-run, given its status when no signal came: a signal that came
-    // before ends it with its notice and INTERRUPTED_EXIT_STATUS instead.
+    // before ends it with its notice and INTERRUPTED_EXIT_STATUS instead. From here on the two
+    // signals have their default action again (those that quor-run handles; an ignored one stays
+    // ignored), so that one that comes while the process ends ends it by the signal; one that came
+    // before their default action was back still ends it with its notice.
     static int exitStatus(int status)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        {
+            const Hold hold;
+            restoreDefaultActions();
+            endIfInterrupted();
+        }
+        pauseForTests(EXIT_STATUS_SETTLED);
         return status;
     }
 
     // The point of quor-run's course that a test build (QUOR_TEST_HOOKS) may pause at: a line
-    // that quor-run has just printed, or OPENED_SESSION_LOG. The host's tests ask for a pause at
-    // one point with the environment variable QUOR_RUN_TEST_PAUSE_AT; quor-run then waits there
-    // until SIGINT or SIGTERM has come, so that a test interrupts it at that point of its course
-    // whatever the timing. Without the test hooks there is no such pause.
-    static void pauseForTests([[maybe_unused]] const std::string& point)
+    // that quor-run has just printed, or one of the named points below. The host's tests ask for a
+    // pause at one point with the environment variable QUOR_RUN_TEST_PAUSE_AT; quor-run then waits
+    // there until SIGINT or SIGTERM has come, and a moment more, so that a test interrupts it at
+    // that point of its course whatever the timing, and what the signal sets off on the other
+    // thread happens while quor-run is still there (after EXIT_STATUS_SETTLED the signal ends it
+    // by its default action). Without the test hooks there is no such pause. Allocates nothing.
+    static void pauseForTests([[maybe_unused]] const char* point)
     {
 #ifdef QUOR_TEST_HOOKS
         const char* pausePoint = std::getenv("QUOR_RUN_TEST_PAUSE_AT");
-        while (pausePoint != nullptr && point == pausePoint && state().interruptedStage.load() == NOT_INTERRUPTED) {
+        if (pausePoint == nullptr || std::strcmp(point, pausePoint) != 0) {
+            return;
+        }
+        while (state().interruptedStage.load() == NOT_INTERRUPTED) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 #endif
     }
 
+    // The write probe is made in the folder, not removed yet.
+    static constexpr const char* MADE_WRITE_PROBE = "made the write probe";
+    // The library's run has returned; quor-run has not looked for its report files yet.
+    static constexpr const char* RUN_RETURNED = "run returned";
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
+    static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
 
     // Why standard output did not take all that quor-run wrote there (errno); 0 when it did. A
     // reader that went away (quor-run | head) is no failure: the run goes on as before.
     static int outputError()
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         return state().outputError;
     }
 
-    // Where the report files of the run are, as an interruption in the stage names them.
+    // Where the report files of the run are, as an interruption in the stage names them, until
+    // quor-run has looked for them after the run (keepReportFolder).
     static void setReportFolder(std::function<std::string(RunStage)> reportFolder)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         state().reportFolder = std::move(reportFolder);
     }
 
-    // The run is over, its report files in the folder (empty: none): an interruption from now on
-    // cuts short only quor-run's own outputs.
-    static void endRun(const std::string& reportFolder)
+    // The library's run has returned (or never started): an interruption from now on cuts short
+    // only quor-run's own outputs. Its report files are complete unless the run failed.
+    static void endRun(bool reportFilesComplete)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
-        state().runReportFolder = reportFolder;
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
+        state().reportFilesComplete = reportFilesComplete;
         state().stage = RunStage::finishing;
+    }
+
+    // The folder of the run's report files, as quor-run found it after the run (empty: none).
+    static void keepReportFolder(const std::string& reportFolder)
+    {
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
+        state().runReportFolder = reportFolder;
+        state().runReportFolderKept = true;
     }
 
     // The call that starts now (the first one starts the run): its messages are printed and
     // kept in the record as they come.
     static void follow(CallOutputReader& reader, SessionRecord& record)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        const Hold hold;
         state().reader = &reader;
         state().record = &record;
         RunStage starting = RunStage::starting;
@@ -182,14 +218,14 @@ public:
     // handed out.
     static void finish(const std::vector<SessionMessage>& logEntries)
     {
-        const std::lock_guard<std::timed_mutex> lock(state().mutex);
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         finishCall(logEntries);
     }
 
     // quor-run ran out of memory outside a call: counted in the record and said once.
     static void noteOutOfMemory(SessionRecord& record)
     {
-        const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+        const Hold hold;
         record.countOutOfMemory();
         printOutOfMemory();
     }
@@ -206,9 +242,12 @@ public:
 
 private:
     static constexpr int NOT_INTERRUPTED = -1;
+    static constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM};
 
     struct State {
-        std::timed_mutex mutex;
+        std::recursive_timed_mutex mutex;
+        // How many holds (see Hold) the thread that has the mutex has taken.
+        int holds = 0;
         int wakePipe[2] = {-1, -1};
         std::thread::id threadId;
         CallOutputReader* reader = nullptr;
@@ -217,11 +256,37 @@ private:
         std::atomic<RunStage> stage{RunStage::starting};
         // Set by the signal handler: the stage at the first signal.
         std::atomic<int> interruptedStage{NOT_INTERRUPTED};
-        // The folder of the report files while the run goes on, and once it is over.
+        // The folder of the report files while the run goes on and until quor-run has looked for
+        // them after it; then the folder found.
         std::function<std::string(RunStage)> reportFolder;
         std::string runReportFolder;
+        bool runReportFolderKept = false;
+        // Whether the run that has ended left its report files complete.
+        bool reportFilesComplete = true;
         // The first error of standard output.
         int outputError = 0;
+    };
+
+    // The mutex, held while the object lives. Taken first by a thread, it ends quor-run
+    // interrupted when a signal has come; taken again within that hold (by a call of the library
+    // that changes files, say), it does not: a signal that comes during the first hold waits for
+    // its end.
+    class Hold {
+    public:
+        Hold()
+        {
+            state().mutex.lock();
+            if (state().holds++ == 0) {
+                endIfInterrupted();
+            }
+        }
+        ~Hold()
+        {
+            --state().holds;
+            state().mutex.unlock();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
     };
 
     static State& state()
@@ -231,18 +296,39 @@ private:
         return *watcher;
     }
 
-    // Starts the thread; empty when it runs, otherwise why it does not.
-    static std::string startThread()
+    // Starts the thread with SIGINT and SIGTERM blocked; empty when it runs, otherwise why it
+    // does not. The signals that the caller blocked stay blocked.
+    static std::string startThreadWithoutSignals()
     {
+        sigset_t handled;
+        sigemptyset(&handled);
+        for (const int signal : HANDLED_SIGNALS) {
+            sigaddset(&handled, signal);
+        }
+        sigset_t earlier;
+        pthread_sigmask(SIG_BLOCK, &handled, &earlier);
+        std::string problem;
         try {
             std::thread thread(watch);
             state().threadId = thread.get_id();
             thread.detach();
-            return "";
         } catch (const std::system_error& error) {
-            return error.code().message();
+            problem = error.code().message();
         } catch (const std::bad_alloc&) {
-            return std::strerror(ENOMEM);
+            problem = std::strerror(ENOMEM);
+        }
+        pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
+        return problem;
+    }
+
+    // Gives the signals that quor-run handles their default action back.
+    static void restoreDefaultActions()
+    {
+        for (const int signal : HANDLED_SIGNALS) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == wake) {
+                std::signal(signal, SIG_DFL);
+            }
         }
     }
 
@@ -267,19 +353,11 @@ private:
             if (poll(&wakeUp, 1, lookInterval) > 0) {
                 [[maybe_unused]] const ssize_t count = read(watcher.wakePipe[0], bytes, sizeof bytes);
             }
-            const std::lock_guard<std::timed_mutex> lock(lockedUninterrupted(), std::adopt_lock);
+            const Hold hold;
             if (watcher.reader != nullptr) {
                 printAndKeep([&watcher] { return watcher.reader->newMessages(CallOutputReader::Clock::now()); });
             }
         }
-    }
-
-    // The lock, taken; when a signal has come, quor-run ends interrupted instead.
-    static std::timed_mutex& lockedUninterrupted()
-    {
-        state().mutex.lock();
-        endIfInterrupted();
-        return state().mutex;
     }
 
     // With the lock held: when a signal has come, prints what the call under way wrote up to now,
@@ -295,10 +373,11 @@ private:
         finishCall({});
         try {
             std::string folder = watcher.runReportFolder;
-            if (stage != RunStage::finishing) {
+            if (stage != RunStage::finishing || !watcher.runReportFolderKept) {
                 folder = watcher.reportFolder ? watcher.reportFolder(stage) : std::string();
             }
-            OutputCapture::writeAll(OutputCapture::realStandardError(), interruptNotice(stage, folder) + "\n");
+            const std::string notice = interruptNotice(stage, folder, watcher.reportFilesComplete);
+            OutputCapture::writeAll(OutputCapture::realStandardError(), notice + "\n");
         } catch (const std::exception&) {
             // No memory left to name the folder: the notice without it.
             OutputCapture::writeAll(OutputCapture::realStandardError(), "quor-run: interrupted\n");

@@ -62,22 +62,20 @@ public:
         CallWatcher::setReportFolder([this](RunStage stage) { return interruptedReportFolder(stage); });
         const bool started =
             runPhase(1, "init", [&] { return CallAnswer::read(sgi_init(root.c_str(), sessionFile.c_str())); });
-        const PhaseOutcome execution =
-            started ? callPhase([] { return CallAnswer::read(sgi_executeTimeline()); }) : PhaseOutcome::failed;
-        // The report files are complete before the phase line says so.
+        const PhaseOutcome execution = started ? callPhase(runTimeline) : PhaseOutcome::failed;
+        if (!started) {
+            CallWatcher::endRun(false);
+        }
+        // The report files are found before the phase line says how the run went.
+        CallWatcher::pauseForTests(CallWatcher::RUN_RETURNED);
         reportFiles_ = reportFolderLocator_.locateAfterRun(record_);
-        CallWatcher::endRun(folderText(reportFiles_));
+        CallWatcher::keepReportFolder(folderText(reportFiles_));
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
         const bool executed = execution != PhaseOutcome::failed;
         std::vector<std::string> libraryFiles;
         if (executed) {
             libraryFiles = {jsonPath, textPath};
-            CallWatcher::changeFilesUninterrupted([&] {
-                removeEarlierFile(jsonPath);
-                removeEarlierFile(textPath);
-            });
-            runPhase(3, "write output timeline",
-                     [&] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
+            printPhase(3, "write output timeline", phaseOutcomeText(writeOutputTimeline(jsonPath, textPath)));
         } else {
             printPhase(3, "write output timeline", "skipped");
         }
@@ -93,7 +91,7 @@ public:
             logWritten = writeSessionLog(logPath);
         }
         printPhase(5, "close", "ok");
-        printWritten(libraryFiles, logWritten ? logPath : "");
+        printWritten(libraryFiles, logWritten ? logPath : "", executed);
     }
 
     // The end of the summary line: where the report files of this run are, if it wrote any.
@@ -111,15 +109,14 @@ private:
         CallWatcher::printLine(counter + name + ": " + outcome);
     }
 
-    // The report folder that an interruption names: after the run, the run's; during the run,
-    // the folder of the report files written so far, else the one that the session file names.
+    // The report folder that an interruption names before quor-run has looked for the report
+    // files after the run: the folder of the report files written so far; during the run, without
+    // such files, the one that the session file names.
     std::string interruptedReportFolder(RunStage stage) const
     {
-        if (stage == RunStage::finishing) {
-            return folderText(reportFiles_);
-        }
         const std::optional<ReportFiles> reportFiles = reportFolderLocator_.locate();
-        return reportFiles || !outputs_.reportFolder ? folderText(reportFiles) : outputs_.reportFolder->string();
+        const bool named = stage == RunStage::simulating && !reportFiles && outputs_.reportFolder;
+        return named ? outputs_.reportFolder->string() : folderText(reportFiles);
     }
 
     static std::string folderText(const std::optional<ReportFiles>& reportFiles)
@@ -205,20 +202,43 @@ private:
         return record_.phaseOutcome(answer, before);
     }
 
+    // The library's run of the timeline. Once it has returned, the run is over: its report files
+    // are complete when it succeeded.
+    static CallAnswer runTimeline()
+    {
+        CallAnswer answer = CallAnswer::read(sgi_executeTimeline());
+        CallWatcher::endRun(answer.readable && answer.success);
+        return answer;
+    }
+
+    // Writes the output timeline in place of earlier files, where no interruption cuts it short:
+    // a signal that comes meanwhile waits until the library has written both files whole (or
+    // removed them).
+    PhaseOutcome writeOutputTimeline(const std::string& jsonPath, const std::string& textPath)
+    {
+        PhaseOutcome outcome = PhaseOutcome::failed;
+        CallWatcher::changeFilesUninterrupted([&] {
+            removeEarlierFile(jsonPath);
+            removeEarlierFile(textPath);
+            outcome = callPhase(
+                [&] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
+        });
+        return outcome;
+    }
+
     // Writes every message of the session, each printed when the library wrote it, in place of an
-    // earlier file. A file that cannot be written whole is removed, as the library removes its
-    // log, and one line on standard error says why; false then. An interruption that comes while
-    // the file is written waits for it to be whole or removed.
+    // earlier file, from the record in pieces. A file that cannot be written whole is removed, as
+    // the library removes its log, and one line on standard error says why; false then. An
+    // interruption that comes while the file is written waits for it to be whole or removed.
     bool writeSessionLog(const std::string& logPath)
     {
-        const std::string text = record_.logFileText();
         std::string problem;
         CallWatcher::changeFilesUninterrupted([&] {
             removeEarlierFile(logPath);
             OutputTextFile file;
             if (file.open(logPath)) {
                 CallWatcher::pauseForTests(CallWatcher::OPENED_SESSION_LOG);
-                file.write(text);
+                record_.writeLogFile([&file](const std::string& piece) { file.write(piece); });
                 file.close();
             }
             problem = file.failure();
@@ -232,8 +252,10 @@ private:
     }
 
     // The files that this run wrote whole: those of the library that are regular files after
-    // their call, the session log when it was written, and the report files.
-    void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath) const
+    // their call, the session log when it was written, and the report files; after a run that
+    // failed, the report files that it created or rewrote, as incomplete.
+    void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath,
+                      bool reportFilesComplete) const
     {
         std::vector<std::string> written;
         for (const std::string& path : libraryFiles) {
@@ -246,10 +268,11 @@ private:
         if (!logPath.empty()) {
             written.push_back(logPath);
         }
-        const int wholeReportFiles = reportFiles_ ? reportFiles_->count - reportFilesCutIn(reportFiles_->folder) : 0;
-        if (wholeReportFiles > 0) {
-            const std::string count = countedText(wholeReportFiles, "report file", "report files");
-            written.push_back(count + " in " + folderText(reportFiles_));
+        const int cutReportFiles = reportFiles_ && reportFilesComplete ? reportFilesCutIn(reportFiles_->folder) : 0;
+        const int reportFiles = reportFiles_ ? reportFiles_->count - cutReportFiles : 0;
+        if (reportFiles > 0) {
+            const std::string count = countedText(reportFiles, "report file", "report files");
+            written.push_back(count + (reportFilesComplete ? "" : " (incomplete)") + " in " + folderText(reportFiles_));
         }
         CallWatcher::printLine(written.empty() ? "written: nothing" : "written:");
         for (const std::string& path : written) {

@@ -83,17 +83,23 @@ public:
                                                                     : PhaseOutcome::ok;
     }
 
-    // The text of the session log file: every message of the session, as the library writes its
-    // session log (a JSON array indented by 4, then a line end).
-    std::string logFileText() const
+    // Writes the text of the session log file, every message of the session as the library
+    // writes its session log (a JSON array indented by 4, then a line end), through the write in
+    // pieces of about LOG_PIECE_SIZE bytes, so that no copy of the whole log is made.
+    template <typename Write>
+    void writeLogFile(Write write) const
     {
         JsonTextWriter json(4);
         json.beginArray();
         for (const SessionMessage& message : log_) {
             message.writeLogEntry(json);
+            if (json.text().size() >= LOG_PIECE_SIZE) {
+                write(json.text());
+                json.clearText();
+            }
         }
         json.endArray();
-        return json.text() + "\n";
+        write(json.text() + "\n");
     }
 
     // A failure of quor-run itself (an argument, a folder or a log file that cannot be used).
@@ -151,6 +157,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t LOG_PIECE_SIZE = 64 * 1024;
+
     // The library's texts about a file of the run that it could not create or write whole, each
     // followed by the path and ": <reason>".
     inline static const std::string REPORT_FILE_NOT_CREATED = "Cannot create report file ";

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "CallWatcher.h"
 #include "MadeFolders.h"
 
 namespace quorrun {
@@ -64,17 +65,23 @@ private:
     }
 
     // Creates and removes a file in the folder, which tells for every user, the superuser
-    // included, whether files can be created there.
+    // included, whether files can be created there. No interruption comes between the two: one
+    // that comes meanwhile waits until the file is gone.
     static std::string probe(const std::filesystem::path& folder)
     {
         const std::string probe = (folder / (".quor-run-write-check-" + std::to_string(getpid()))).string();
-        const int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (descriptor < 0) {
-            return std::strerror(errno);
-        }
-        close(descriptor);
-        unlink(probe.c_str());
-        return "";
+        int error = 0;
+        CallWatcher::changeFilesUninterrupted([&] {
+            const int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (descriptor < 0) {
+                error = errno;
+                return;
+            }
+            CallWatcher::pauseForTests(CallWatcher::MADE_WRITE_PROBE);
+            close(descriptor);
+            unlink(probe.c_str());
+        });
+        return error == 0 ? "" : std::strerror(error);
     }
 };
 

@@ -27,6 +27,9 @@ public:
     void value(double number);
 
     const std::string& text() const { return m_text; }
+    // Forgets the text written so far, which the caller has taken: what follows goes on from
+    // there, so that a long text can be taken in pieces.
+    void clearText() { m_text.clear(); }
 
 private:
     void beginValue();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -1076,15 +1077,17 @@ TEST_F(QuorRunTest, MemoryThatRunsOutForGood)
 // failing (each eighth of those made while the library writes the answer's log, and the first
 // ten), on the demo and on the demo with three undefined actions: the library answers failure
 // with the one ERROR "Out of memory", which quor-run shows, logs and counts once beside the errors
-// that the call printed before, and the run ends with 1. quor-run took from the answer only the
-// entries past as many as the call had printed, so that it showed no ERROR, counted none, and
-// ended the demo with 0. Runs without quor-run's second thread (a stack limit of a terabyte leaves
+// that the call printed before, and the run ends with 1; `written:` lists the report files as
+// incomplete (it listed them as whole). quor-run took from the answer only the entries past as
+// many as the call had printed, so that it showed no ERROR, counted none, and ended the demo with
+// 0. Runs without quor-run's second thread (a stack limit of a terabyte leaves
 // no room for it), so that the allocations are numbered alike in every run.
 TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheAnswerIsBuilt)
 {
     const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
     const std::string outFile = (folder_ / "stdout.txt").string();
     const std::string errFile = (folder_ / "stderr.txt").string();
+    const std::string reportFolderText = fs::absolute(reportFolder()).string();
     const auto runFailing = [&](const std::string& failing, bool undefinedActions) {
         freshScenario();
         if (undefinedActions) {
@@ -1127,6 +1130,8 @@ TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheAnswerIsBuilt)
             EXPECT_EQ(linesHolding(linesOf(out_), "[ERROR]   <SKIFF>  Out of memory "), 1) << failing << "\n" << out_;
             EXPECT_EQ(linesHolding(linesOf(out_), "[2/5] execute timeline: failed"), 1) << failing << "\n" << out_;
             EXPECT_EQ(lastLineOf(out_), summary(testCase.countsOutOfMemory)) << failing;
+            EXPECT_EQ(linesHolding(linesOf(out_), "  9 report files (incomplete) in " + reportFolderText), 1)
+                << failing << "\n" << out_;
             EXPECT_EQ(linesHolding(loggedLines(), "Out of memory"), 1) << failing;
         }
     }
@@ -1302,6 +1307,188 @@ TEST_F(QuorRunTest, InterruptAfterTheRun)
             EXPECT_EQ(lines.back(), "[3/5] write output timeline: ok");
             EXPECT_NO_THROW(sessionLog()) << "a cut session log";
         }
+    }
+}
+
+// Whether the child, still running, has come to where the condition holds (waited for at most a
+// minute).
+template <typename Condition>
+bool reachedWhileRunning(quorruntest::QuorRunChild& child, Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition() && child.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition() && child.running();
+}
+
+// A SIGINT while the library writes the output timeline (quor-run paused as the library opens
+// segment_timeline.txt, with segment_timeline.json opened and still empty) waits until both files
+// are whole: they hold what an uninterrupted run writes, and the notice says that the report files
+// are complete. The signal ended quor-run there, leaving an empty segment_timeline.json and no
+// segment_timeline.txt.
+TEST_F(QuorRunTest, InterruptWhileTheOutputTimelineIsWritten)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string json = fileContents((output() / "segment_timeline.json").string());
+    const std::string text = fileContents((output() / "segment_timeline.txt").string());
+    freshScenario();
+    const std::string textPath = "output/segment_timeline.txt";
+    const PauseOfQuorRun pause("opening " + textPath);
+    std::vector<std::string> arguments = this->arguments();
+    arguments.insert(arguments.begin(), {textPath, "0", "0"});
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
+                                    QUOR_RUN_FAILING_OPENING_PATH);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(reachedWhileRunning(child, [this] { return fs::exists(output() / "segment_timeline.json"); }));
+    kill(child.pid(), SIGINT);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
+                                         fs::absolute(reportFolder()).string() + " are complete\n");
+    EXPECT_EQ(lastLineOf(fileContents(outFile)), "[2/5] execute timeline: ok");
+    EXPECT_EQ(fileContents((output() / "segment_timeline.json").string()), json);
+    EXPECT_EQ(fileContents((output() / "segment_timeline.txt").string()), text);
+}
+
+// A SIGINT once the library's run has returned, before quor-run has looked for the report files
+// (paused there), says that the report files are complete, in the folder where the run wrote
+// them: the run is over. It said that they were incomplete.
+TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const PauseOfQuorRun pause("run returned");
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+    ASSERT_TRUE(child.started());
+    std::vector<std::string> lines;
+    for (std::string line; line != "[INFO]    <SKIFF>  Simulation Finished ";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation finished";
+        lines.push_back(line);
+    }
+    // The library's standard output is quor-run's own again: its call has returned.
+    const pid_t pid = child.pid();
+    ASSERT_TRUE(reachedWhileRunning(child, [pid] { return !inLibraryCall(pid); }));
+    kill(pid, SIGINT);
+    for (std::string line; child.readLine(line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
+                                         fs::absolute(reportFolder()).string() + " are complete\n");
+    EXPECT_EQ(lines.back(), "[INFO]    <SKIFF>  Simulation Finished ");
+}
+
+// A SIGINT after a run whose call failed (memory ran out while the library built its answer, and
+// quor-run paused at the phase line) says that the report files are incomplete, as `written:`
+// lists them; it said that they were complete. The allocation that fails is the middle one of
+// those that the library makes while it writes the answer's log in a run without failures;
+// quor-run's second thread, which allocates as well, moves it by some tens, so that a run where it
+// missed the answer is tried again.
+TEST_F(QuorRunTest, InterruptAfterAFailedRun)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    const auto failingRun = [&](const std::string& failing) {
+        std::vector<std::string> arguments = this->arguments();
+        arguments.insert(arguments.begin(), failing);
+        return std::make_unique<quorruntest::QuorRunChild>(
+            arguments, folder_.string(), errFile, "", std::vector<int>{}, std::vector<quorruntest::ResourceLimit>{},
+            QUOR_RUN_FAILING_ALLOCATIONS_PATH);
+    };
+    const std::string notedFile = (folder_ / "answer_allocations.txt").string();
+    {
+        const auto noting = failingRun("inside:_ZNK13ReportHandler14writeCollectedER14JsonTextWriter:" + notedFile);
+        for (std::string line; noting->readLine(line);) {
+        }
+        ASSERT_EQ(noting->wait(std::chrono::seconds(120)), 0);
+    }
+    std::vector<long> noted;
+    std::ifstream notedNumbers(notedFile);
+    for (long number = 0; notedNumbers >> number;) {
+        noted.push_back(number);
+    }
+    ASSERT_FALSE(noted.empty());
+    const PauseOfQuorRun pause("[2/5] execute timeline: failed");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        freshScenario();
+        const auto child = failingRun(std::to_string(noted[noted.size() / 2]) + "+1");
+        bool paused = false;
+        for (std::string line; !paused && child->readLine(line);) {
+            paused = line == "[2/5] execute timeline: failed";
+        }
+        if (!paused) {
+            child->wait(std::chrono::seconds(120));
+            continue;
+        }
+        kill(child->pid(), SIGINT);
+        EXPECT_EQ(child->wait(std::chrono::seconds(60)), 130);
+        EXPECT_EQ(lastLineOf(fileContents(errFile)), "quor-run: interrupted after the run; the report files in " +
+                                                         fs::absolute(reportFolder()).string() + " are incomplete");
+        return;
+    }
+    FAIL() << "memory never ran out while the library built its answer";
+}
+
+// A SIGINT while quor-run checks that the output directory takes files (paused with its write
+// probe made) waits until the probe is removed, then ends the run before it started: no
+// .quor-run-write-check-<pid> stays in the output directory, where it stayed for good.
+TEST_F(QuorRunTest, InterruptWhileTheWriteProbeIsMade)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const PauseOfQuorRun pause("made the write probe");
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
+    ASSERT_TRUE(child.started());
+    const fs::path probe = output() / (".quor-run-write-check-" + std::to_string(child.pid()));
+    ASSERT_TRUE(reachedWhileRunning(child, [&probe] { return fs::exists(probe); }));
+    kill(child.pid(), SIGINT);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
+    EXPECT_EQ(fileContents(outFile), "");
+    EXPECT_TRUE(fs::is_empty(output()));
+}
+
+// A signal that comes once quor-run has settled its exit status (paused there, after the summary)
+// ends it by the signal: SIGINT and SIGTERM have their default action again, so that none is lost
+// while the process ends (10 of 15 SIGINTs that came 3 to 7 ms after the summary were, with exit
+// status 0). A SIGINT that the caller set to be ignored stays ignored there as well.
+TEST_F(QuorRunTest, SignalOnceTheExitStatusIsSettled)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    for (const bool interruptIgnored : {false, true}) {
+        freshScenario();
+        const PauseOfQuorRun pause("exit status settled");
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        const std::vector<int> ignored = interruptIgnored ? std::vector<int>{SIGINT} : std::vector<int>{};
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "", ignored);
+        ASSERT_TRUE(child.started());
+        for (std::string line; line.rfind("Summary: ", 0) != 0;) {
+            ASSERT_TRUE(child.readLine(line)) << interruptIgnored << ": the output ended before the summary";
+        }
+        const pid_t pid = child.pid();
+        ASSERT_TRUE(reachedWhileRunning(child, [pid] { return !catchesSignal(pid, SIGTERM); })) << interruptIgnored;
+        kill(pid, SIGINT);
+        if (interruptIgnored) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(child.running());
+            kill(pid, SIGTERM);
+        }
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + (interruptIgnored ? SIGTERM : SIGINT));
+        EXPECT_EQ(fileContents(errFile), "") << interruptIgnored;
     }
 }
 

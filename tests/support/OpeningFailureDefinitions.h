@@ -24,6 +24,7 @@ int descriptorLimit = 0;
 // The only path whose openings are counted; empty: every path.
 std::string countedPath;
 std::vector<CountedOpening> openings;
+void (*openingAction)(const char* path) = nullptr;
 
 // Whether every descriptor below the limit is in use.
 bool descriptorsExhausted(void)
@@ -43,6 +44,9 @@ bool openingFails(const char* path, bool forReading)
         return false;
     }
     openings.push_back({path != nullptr ? path : "", forReading});
+    if (openingAction != nullptr) {
+        openingAction(path);
+    }
     if (descriptorsExhausted()) {
         errno = EMFILE;
         return true;
@@ -109,6 +113,11 @@ void countOpeningsOf(const char* path, long failing, int error)
 {
     countOpenings(failing, error);
     countedPath = path;
+}
+
+void runAtCountedOpenings(void (*action)(const char* path))
+{
+    openingAction = action;
 }
 
 void limitDescriptors(int count)

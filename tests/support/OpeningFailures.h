@@ -20,6 +20,9 @@ void countOpenings(long failing, int error);
 // As countOpenings, for the openings of the path alone (the text as the opener passes it): every
 // other opening passes untouched, whatever thread makes it.
 void countOpeningsOf(const char* path, long failing, int error);
+// From now on the action runs at each opening counted, in the thread that opens, before the
+// opening passes or fails; given the path as the opener passes it.
+void runAtCountedOpenings(void (*action)(const char* path));
 // From now on (until stopCountingOpenings) an opening also fails with EMFILE when every
 // descriptor below count is in use, as under RLIMIT_NOFILE count; the sanitizers' own
 // descriptors, which they make without these functions, are not limited.
