@@ -94,23 +94,32 @@ protected:
         return child.wait(std::chrono::seconds(300));
     }
 
-    // quor-run run to its end as run() runs it, with the failing-th opening of the path (the text
-    // as quor-run passes it to the system) failing with the error number.
-    int runWithFailingOpening(const std::string& path, long failing, int error)
+    // A program of quor-run's own source built with a fixture of the tests, run to its end as
+    // run() runs quor-run: its own arguments first, then quor-run's, under the limits; out_ and
+    // err_ hold what came on standard output and error.
+    int runFixtureProgram(const char* program, const std::vector<std::string>& ownArguments,
+                          const std::vector<quorruntest::ResourceLimit>& limits = {},
+                          std::chrono::seconds timeout = std::chrono::seconds(300))
     {
-        std::vector<std::string> arguments = {path, std::to_string(failing), std::to_string(error)};
+        std::vector<std::string> arguments = ownArguments;
         for (const std::string& argument : this->arguments()) {
             arguments.push_back(argument);
         }
         const std::string outFile = (folder_ / "stdout.txt").string();
         const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
-                                        QUOR_RUN_FAILING_OPENING_PATH);
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, limits, program);
         EXPECT_TRUE(child.started());
-        const int status = child.wait(std::chrono::seconds(300));
+        const int status = child.wait(timeout);
         out_ = fileContents(outFile);
         err_ = fileContents(errFile);
         return status;
+    }
+
+    // quor-run run to its end as run() runs it, with the failing-th opening of the path (the text
+    // as quor-run passes it to the system) failing with the error number.
+    int runWithFailingOpening(const std::string& path, long failing, int error)
+    {
+        return runFixtureProgram(QUOR_RUN_FAILING_OPENING_PATH, {path, std::to_string(failing), std::to_string(error)});
     }
 
     // The summary line of a run that wrote report files, with its counts.

@@ -27,6 +27,14 @@ namespace {
 namespace fs = std::filesystem;
 using quorruntest::replaceInScenarioCopy;
 
+// An opening of quor-run's that the system refuses, for want of a descriptor or of permission,
+// with the reason that quor-run then gives.
+struct OpeningRefusal {
+    int error;
+    const char* reason;
+};
+const OpeningRefusal OPENING_REFUSALS[] = {{EMFILE, "Too many open files"}, {EACCES, "Permission denied"}};
+
 // What one of quor-run's standard streams goes to.
 enum class StreamKind { file, pipe, terminal, null };
 
@@ -334,11 +342,7 @@ TEST_F(QuorRunStartTest, ReportFolderThatCannotBeRead)
 // saying why. It went on without the report folder and the runtime error file, and ended 0.
 TEST_F(QuorRunStartTest, SessionFileThatCannotBeRead)
 {
-    const struct {
-        int error;
-        const char* reason;
-    } cases[] = {{EMFILE, "Too many open files"}, {EACCES, "Permission denied"}};
-    for (const auto& testCase : cases) {
+    for (const OpeningRefusal& testCase : OPENING_REFUSALS) {
         freshScenario();
         EXPECT_EQ(runWithFailingOpening("scenario/session.json", 1, testCase.error), 1) << testCase.reason;
         EXPECT_EQ(err_, "quor-run: session file scenario/session.json: " + std::string(testCase.reason) + "\n");
@@ -530,11 +534,7 @@ TEST_F(QuorRunStartTest, FolderBelowTheReportFolderThatCannotBeRead)
 // ".../OUTPUT/." and the summary "no report files".
 TEST_F(QuorRunStartTest, ReportFolderThatCannotBeReadBeforeTheRun)
 {
-    const struct {
-        int error;
-        const char* reason;
-    } cases[] = {{EMFILE, "Too many open files"}, {EACCES, "Permission denied"}};
-    for (const auto& testCase : cases) {
+    for (const OpeningRefusal& testCase : OPENING_REFUSALS) {
         freshScenario();
         EXPECT_EQ(runWithFailingOpening((reportFolder() / ".").string(), 1, testCase.error), 1) << testCase.reason;
         EXPECT_EQ(err_, "quor-run: cannot look for report files in " + reportFolder().string() + ": " +

@@ -1047,16 +1047,10 @@ TEST_F(QuorRunTest, MemoryThatRunsOutForGood)
         freshScenario();
         undefineThreeActions(scenario());
         const long firstFailing = static_cast<long>(first);
-        std::vector<std::string> arguments = this->arguments();
-        arguments.insert(arguments.begin(), std::to_string(firstFailing));
-        const std::string outFile = (folder_ / "stdout.txt").string();
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
-                                        QUOR_RUN_FAILING_ALLOCATIONS_PATH);
-        ASSERT_TRUE(child.started());
-        EXPECT_EQ(child.wait(std::chrono::seconds(120)), 1) << firstFailing;
-        out_ = fileContents(outFile);
-        err_ = fileContents(errFile);
+        EXPECT_EQ(runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {std::to_string(firstFailing)}, {},
+                                    std::chrono::seconds(120)),
+                  1)
+            << firstFailing;
         if (err_.empty()) {
             EXPECT_EQ(lastLineOf(out_).rfind("Summary: ", 0), 0u) << firstFailing << "\n" << out_;
             break;
@@ -1085,23 +1079,14 @@ TEST_F(QuorRunTest, MemoryThatRunsOutForGood)
 TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheAnswerIsBuilt)
 {
     const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
-    const std::string outFile = (folder_ / "stdout.txt").string();
-    const std::string errFile = (folder_ / "stderr.txt").string();
     const std::string reportFolderText = fs::absolute(reportFolder()).string();
     const auto runFailing = [&](const std::string& failing, bool undefinedActions) {
         freshScenario();
         if (undefinedActions) {
             undefineThreeActions(scenario());
         }
-        std::vector<std::string> arguments = this->arguments();
-        arguments.insert(arguments.begin(), failing);
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, noSecondThread,
-                                        QUOR_RUN_FAILING_ALLOCATIONS_PATH);
-        EXPECT_TRUE(child.started());
-        const int status = child.wait(std::chrono::seconds(120));
-        out_ = fileContents(outFile);
-        err_ = fileContents(errFile);
-        return status;
+        return runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {failing}, noSecondThread,
+                                 std::chrono::seconds(120));
     };
     const struct {
         bool undefinedActions;
