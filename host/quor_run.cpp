@@ -162,8 +162,9 @@ std::string reportFolderFileThatIsRuntimeErrorFile(const quorrun::PathDestinatio
     return "";
 }
 
-// The output of the run other than itself that the runtime error file is, named as "output file
-// <path>" or "file <path> in the report folder"; empty when there is none. A file of the output
+// Why the runtime error file is another output of the run: "is an output of the run (output file
+// <path>)", or "the library may write a report file there (<path>)" for a file of the report
+// folder; empty when it is none. A file of the output
 // directory, which quor-run makes anew under its name, is one when the runtime error file's way
 // passes through that name; a file of the report folder that the library may write as a report
 // file when it is the same file or, where it is not there yet, the same name. The library would
@@ -177,7 +178,7 @@ std::string runtimeErrorFileOutput(const quorrun::QuorRunArguments& arguments, c
         const std::filesystem::path path = arguments.outputDirectory / name;
         const std::optional<quorrun::NameInFolder> outputName = quorrun::NameInFolder::of(path);
         if (outputName && runtimeErrorFile.passesThrough(*outputName)) {
-            return "output file " + path.string();
+            return "is an output of the run (output file " + path.string() + ")";
         }
     }
     if (!paths.reportFolder) {
@@ -185,8 +186,8 @@ std::string runtimeErrorFileOutput(const quorrun::QuorRunArguments& arguments, c
     }
     const std::string name =
         reportFolderFileThatIsRuntimeErrorFile(runtimeErrorFile, *paths.reportFolder, reportFileNames);
-    return name.empty() ? name
-                        : reportFolderFileText(quorrun::SessionFilePaths::shownFolder(*paths.reportFolder), name);
+    const std::filesystem::path shownFolder = quorrun::SessionFilePaths::shownFolder(*paths.reportFolder);
+    return name.empty() ? name : "the library may write a report file there (" + (shownFolder / name).string() + ")";
 }
 
 // One line for each file that the run would write over another of its files, naming both: a
@@ -206,8 +207,7 @@ std::vector<std::string> quorRunOverwrittenFiles(const quorrun::QuorRunArguments
     if (paths.runtimeErrorFile) {
         const std::string output = runtimeErrorFileOutput(arguments, paths, reportFileNames);
         if (!output.empty()) {
-            lines.push_back("quor-run: runtime error file " + paths.runtimeErrorFile->string() +
-                            ": is an output of the run (" + output + ")");
+            lines.push_back("quor-run: runtime error file " + paths.runtimeErrorFile->string() + ": " + output);
         }
         addOverwrittenInput("runtime error file " + paths.runtimeErrorFile->string(),
                             paths.inputAt(*paths.runtimeErrorFile, true), lines);

@@ -449,19 +449,20 @@ TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsAnOutputOfTheRun)
         const char* name;
         std::string runtimeErrorFilePath;
         std::string outputDirectory;
-        std::string output;  // empty: the run goes on
+        std::string reason;  // empty: the run goes on
     } cases[] = {
         {"report file", "modes.out", "output",
-         "file " + (reportFolder() / "modes.out").string() + " in the report folder"},
+         "the library may write a report file there (" + (reportFolder() / "modes.out").string() + ")"},
         {"another name the library may give a report file", "plan.out", "output",
-         "file " + (reportFolder() / "plan.out").string() + " in the report folder"},
+         "the library may write a report file there (" + (reportFolder() / "plan.out").string() + ")"},
         {"hard link to a report file", "errors.log", "output",
-         "file " + (reportFolder() / "modes.out").string() + " in the report folder"},
+         "the library may write a report file there (" + (reportFolder() / "modes.out").string() + ")"},
         {"session log, the output directory the report folder", "session_log.json", "scenario/OUTPUT",
-         "output file scenario/OUTPUT/session_log.json"},
+         "is an output of the run (output file scenario/OUTPUT/session_log.json)"},
         {"output timeline file by another path", "../../output/segment_timeline.txt", "output",
-         "output file output/segment_timeline.txt"},
-        {"link to the session log not made yet", "errors.log", "./output", "output file ./output/session_log.json"},
+         "is an output of the run (output file output/segment_timeline.txt)"},
+        {"link to the session log not made yet", "errors.log", "./output",
+         "is an output of the run (output file ./output/session_log.json)"},
         {"session log's name in the report folder", "session_log.json", "output", ""},
     };
     for (const auto& testCase : cases) {
@@ -477,13 +478,13 @@ TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsAnOutputOfTheRun)
                           "\"runtimeErrorFilePath\": \"" + testCase.runtimeErrorFilePath + "\"");
         const std::map<fs::path, std::string> before = folderTree();
         const int status = run({"scenario", "scenario/session.json", testCase.outputDirectory});
-        if (testCase.output.empty()) {
+        if (testCase.reason.empty()) {
             EXPECT_EQ(status, 0) << testCase.name << "\n" << out_ << err_;
             continue;
         }
         EXPECT_EQ(status, 1) << testCase.name;
         EXPECT_EQ(err_, "quor-run: runtime error file " + (reportFolder() / testCase.runtimeErrorFilePath).string() +
-                            ": is an output of the run (" + testCase.output + ")\n")
+                            ": " + testCase.reason + "\n")
             << testCase.name;
         EXPECT_EQ(out_, refusedRunOutput()) << testCase.name;
         EXPECT_EQ(changedEntries(before), "") << testCase.name;
