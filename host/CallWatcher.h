@@ -39,6 +39,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <string>
@@ -200,7 +201,6 @@ public:
     {
         const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         state().runReportFolder = reportFolder;
-        state().runReportFolderKept = true;
     }
 
     // The call that starts now (the first one starts the run): its messages are printed and
@@ -257,10 +257,9 @@ private:
         // Set by the signal handler: the stage at the first signal.
         std::atomic<int> interruptedStage{NOT_INTERRUPTED};
         // The folder of the report files while the run goes on and until quor-run has looked for
-        // them after it; then the folder found.
+        // them after it; then the folder found (empty: none).
         std::function<std::string(RunStage)> reportFolder;
-        std::string runReportFolder;
-        bool runReportFolderKept = false;
+        std::optional<std::string> runReportFolder;
         // Whether the run that has ended left its report files complete.
         bool reportFilesComplete = true;
         // The first error of standard output.
@@ -372,9 +371,11 @@ private:
         const RunStage stage = static_cast<RunStage>(interruptedStage);
         finishCall({});
         try {
-            std::string folder = watcher.runReportFolder;
-            if (stage != RunStage::finishing || !watcher.runReportFolderKept) {
-                folder = watcher.reportFolder ? watcher.reportFolder(stage) : std::string();
+            std::string folder;
+            if (stage == RunStage::finishing && watcher.runReportFolder) {
+                folder = *watcher.runReportFolder;
+            } else if (watcher.reportFolder) {
+                folder = watcher.reportFolder(stage);
             }
             const std::string notice = interruptNotice(stage, folder, watcher.reportFilesComplete);
             OutputCapture::writeAll(OutputCapture::realStandardError(), notice + "\n");

@@ -105,12 +105,6 @@ bool hasReportFileName(const std::string& name)
            name.compare(name.size() - endingLength, endingLength, REPORT_FILE_ENDING) == 0;
 }
 
-// How the checks name a file of the report folder.
-std::string reportFolderFileText(const std::filesystem::path& shownFolder, const std::string& name)
-{
-    return "file " + (shownFolder / name).string() + " in the report folder";
-}
-
 // Adds to the lines the one for an output of the run that is the input, naming both; nothing
 // when the input is null.
 void addOverwrittenInput(const std::string& output, const quorrun::RunInput* input, std::vector<std::string>& lines)
@@ -164,12 +158,11 @@ std::string reportFolderFileThatIsRuntimeErrorFile(const quorrun::PathDestinatio
 
 // Why the runtime error file is another output of the run: "is an output of the run (output file
 // <path>)", or "the library may write a report file there (<path>)" for a file of the report
-// folder; empty when it is none. A file of the output
-// directory, which quor-run makes anew under its name, is one when the runtime error file's way
-// passes through that name; a file of the report folder that the library may write as a report
-// file when it is the same file or, where it is not there yet, the same name. The library would
-// write the engine's messages where the run writes its results, or quor-run read its own files
-// back as such messages.
+// folder; empty when it is none. A file of the output directory, which quor-run makes anew under
+// its name, is one when the runtime error file's way passes through that name; a file of the
+// report folder that the library may write as a report file when it is the same file or, where it
+// is not there yet, the same name. The library would write the engine's messages where the run
+// writes its results, or quor-run read its own files back as such messages.
 std::string runtimeErrorFileOutput(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFilePaths& paths,
                                    const std::vector<std::string>& reportFileNames)
 {
@@ -216,7 +209,7 @@ std::vector<std::string> quorRunOverwrittenFiles(const quorrun::QuorRunArguments
         const std::filesystem::path shownFolder = quorrun::SessionFilePaths::shownFolder(*paths.reportFolder);
         for (const std::string& name : reportFileNames) {
             const quorrun::RunInput* input = paths.inputAt(*paths.reportFolder / name, true);
-            addOverwrittenInput(reportFolderFileText(shownFolder, name), input, lines);
+            addOverwrittenInput("file " + (shownFolder / name).string() + " in the report folder", input, lines);
         }
     }
     for (const char* name : QUOR_RUN_OUTPUT_FILES) {

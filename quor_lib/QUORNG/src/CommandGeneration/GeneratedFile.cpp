@@ -55,7 +55,7 @@ bool GeneratedFile::close(std::ofstream& file, const OutputWriterHelper::written
     if (error != 0) {
         MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", written.path.c_str(),
                              std::strerror(error));
-        QUORRemoveCutOutput(written.path.c_str(), written.known ? &written.file : nullptr);
+        QUORRemoveCutOutput(written.path.c_str(), written.identity());
         return false;
     }
     return true;

@@ -118,7 +118,7 @@ bool OutputWriterHelper::closeOutFile(std::ofstream& out, const writtenFile_t& w
 
 void OutputWriterHelper::reportWriteError(const writtenFile_t& written, int error)
 {
-    OWReportWriteError(written.path.c_str(), error, written.known ? &written.file : nullptr);
+    OWReportWriteError(written.path.c_str(), error, written.identity());
 }
 
 int OutputWriterHelper::getOutputFileFormat()

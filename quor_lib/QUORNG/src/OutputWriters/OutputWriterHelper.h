@@ -45,6 +45,9 @@ public:
         std::string path;
         struct stat file = {};
         bool known = false;
+
+        // The file, as QUORRemoveCutOutput takes it: null when it is not known.
+        const struct stat* identity() const { return known ? &file : nullptr; }
     };
 
     // ---- Files in the output directory of the run ----
