@@ -1,27 +1,26 @@
 // What quor-run reads of one call of the library: the input up to its first NUL byte is what the
 // call prints, the rest what it adds to the runtime error file. Both come in pieces (of a size
-// that the input's first byte gives, the runtime error file's in whole lines, each at the place
-// that the printed part had reached), one piece each at looks a third of a second apart, so that lines and messages are cut at any point and some
-// wait past the quiet time; after the call, entries of the session log that it did not print
-// (as many as the first byte gives, with texts of what it printed) come with the rest. Each
-// message is kept in a session record and printed, and the record's summary made.
+// that the input's first byte gives), one piece of each, the runtime error file's first, at looks
+// a third of a second apart, so that lines and messages are cut at any point and some wait past
+// the quiet time; after the call, entries of the session log that it did not print (as many as
+// the first byte gives, with texts of what it printed) come with the rest. Each message is kept
+// in a session record and printed, and the record's summary made.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "../host/CallOutputReader.h"
-#include "../host/CallWrites.h"
 #include "../host/SessionRecord.h"
 
 namespace {
 
 // The call's writes from the input, of which the call writes one more piece of each part at
-// each look; the runtime error file's lines come in whole lines, each group at the place in the
-// capture that the printed part had reached when it was written.
+// each look.
 class PiecewiseCall {
 public:
     PiecewiseCall(std::string printed, std::string runtime, std::size_t piece)
@@ -29,19 +28,17 @@ public:
     {
     }
 
-    quorrun::CallWrites takeWrites(std::size_t offset)
+    std::vector<quorrun::LibraryWrite> takeWrites()
     {
-        quorrun::CallWrites writes;
-        const std::size_t runtimeWritten = std::min(runtime_.size(), runtimeWritten_ + piece_);
-        const std::size_t end = runtimeWritten > taken_ ? runtime_.rfind('\n', runtimeWritten - 1) : std::string::npos;
-        if (end != std::string::npos && end >= taken_) {
-            writes.runtime.push_back({printedWritten_, runtime_.substr(taken_, end + 1 - taken_)});
-            taken_ = end + 1;
+        std::vector<quorrun::LibraryWrite> writes;
+        for (auto [part, written, toRuntimeErrorFile] : {std::tuple(&runtime_, &runtimeWritten_, true),
+                                                         std::tuple(&printed_, &printedWritten_, false)}) {
+            const std::size_t end = std::min(part->size(), *written + piece_);
+            if (end > *written) {
+                writes.push_back({toRuntimeErrorFile, part->substr(*written, end - *written)});
+            }
+            *written = end;
         }
-        runtimeWritten_ = runtimeWritten;
-        printedWritten_ = std::min(printed_.size(), printedWritten_ + piece_);
-        const std::size_t from = std::min(offset, printedWritten_);
-        writes.printed = printed_.substr(from, printedWritten_ - from);
         return writes;
     }
 
@@ -51,7 +48,6 @@ private:
     std::size_t piece_;
     std::size_t printedWritten_ = 0;
     std::size_t runtimeWritten_ = 0;
-    std::size_t taken_ = 0;
 };
 
 }  // namespace
@@ -63,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const unsigned choice = size > 0 ? data[0] : 0;
     const std::size_t piece = 1 + choice % 97;
     PiecewiseCall call(input.substr(0, split), split < size ? input.substr(split + 1) : std::string(), piece);
-    quorrun::CallOutputReader reader([&call](std::size_t offset) { return call.takeWrites(offset); });
+    quorrun::CallOutputReader reader([&call] { return call.takeWrites(); });
 
     quorrun::SessionRecord record;
     std::string shown;

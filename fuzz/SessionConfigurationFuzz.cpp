@@ -1,7 +1,7 @@
 // The session configuration reader on a JSON file, with its log collected and handed out as
 // the exported functions do; and quor-run's own reading of the same file for its report folder,
 // runtime error file and inputs.
-#include "../host/SessionFilePaths.h"
+#include "../host/SessionFiles.h"
 #include "AppConfiguration.h"
 #include "FuzzSupport.h"
 #include "ReportHandler.h"
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     configuration.readFromJsonFile(path);
     configuration.sessionConfiguration.simulationConfiguration.filterStartTime.toDisplayText();
     log.getErrorJson().dump();
-    quorrun::SessionFilePaths paths;
-    quorrun::SessionFilePaths::read(quorfuzz::scratchFolder(), path, paths);
+    quorrun::SessionFiles files;
+    files.read(quorfuzz::scratchFolder(), path);
     return 0;
 }

@@ -1,15 +1,15 @@
-// What one call of the library writes, read while the call runs: the lines it prints (from the
-// capture, see OutputCapture) and those it adds to the runtime error file (see RuntimeErrorFile),
-// into the call's messages, each once and in the order the library wrote them (see
-// EngineOutputParser and CallMessageMerger).
+// What one call of the library writes, read while the call runs: the lines it prints and those it
+// adds to the runtime error file, in the order in which it wrote them (see LibraryOutput), into
+// the call's messages, each once (see EngineOutputParser and CallMessageMerger).
 //
-// The lines of both come in the order written (see CallWrites): the runtime error file's lines of
-// each group before the printed line that starts at the group's place in the capture or after
-// it. A message begins where its first line comes; the messages go out in that order once
-// complete, and one that a later line may still extend holds up those after it. A printed line
-// ends the runtime error file's message under way, which the engine writes whole before the
-// library prints anything after it. So the order depends only on what the library wrote, not on
-// when quor-run looks.
+// A printed line comes where it starts, a line of the runtime error file where it ends: the
+// runtime error file's lines written while a printed line is under way come after it. A message
+// begins where its first line comes; the messages go out in that order once complete, and one
+// that a later line may still extend holds up those after it. A printed line ends the runtime
+// error file's message under way, which the engine writes whole before the library prints
+// anything after it. So the order depends only on what the library wrote, not on when quor-run
+// looks. A line of the runtime error file that quor-run printed itself (the file also receives
+// quor-run's output) is left out, and noted.
 #ifndef QUOR_RUN_CALL_OUTPUT_READER_H
 #define QUOR_RUN_CALL_OUTPUT_READER_H
 
@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "CallMessageMerger.h"
-#include "CallWrites.h"
 #include "EngineOutputParser.h"
 #include "JsonTextWriter.h"
+#include "LibraryOutput.h"
+#include "QuorRunStreams.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -37,8 +38,8 @@ public:
     // has written nothing more for this long; the lines of one message come within far less.
     static constexpr std::chrono::milliseconds QUIET_TIME{1000};
 
-    // What the call wrote since the offset of the capture, in order.
-    using TakeWrites = std::function<CallWrites(std::size_t captureOffset)>;
+    // What the call wrote since the last time, in order.
+    using TakeWrites = std::function<std::vector<LibraryWrite>()>;
 
     explicit CallOutputReader(TakeWrites takeWrites) : takeWrites_(std::move(takeWrites)) {}
 
@@ -59,12 +60,11 @@ public:
     std::vector<SessionMessage> lastMessages(const std::vector<SessionMessage>& logEntries)
     {
         readWrites(Clock::now());
-        if (!unreadPrinted_.empty()) {
-            takePrintedLine(unreadPrinted_);
-            unreadStart_ += unreadPrinted_.size();
-            unreadPrinted_.clear();
+        if (!printedLine_.empty()) {
+            takePrintedLine(printedLine_);
+            printedLine_.clear();
         }
-        takeRuntimeLinesBefore(std::string::npos);
+        takeHeldRuntimeLines();
         printed_.parser.closeOpenBlock();
         runtime_.parser.closeOpenBlock();
         std::vector<SessionMessage> messages = placeCompleteBlocks();
@@ -76,6 +76,9 @@ public:
         }
         return messages;
     }
+
+    // Whether a line of the runtime error file that quor-run printed itself was left out.
+    bool readOwnOutputBack() const { return ownOutputReadBack_; }
 
 private:
     // The entries of the answer's log that the call did not print. The answer hands out the
@@ -131,46 +134,58 @@ private:
     // the order written.
     void readWrites(Clock::time_point now)
     {
-        CallWrites writes = takeWrites_(unreadStart_ + unreadPrinted_.size());
-        printed_.lastGrowth = writes.printed.empty() ? printed_.lastGrowth : now;
-        runtime_.lastGrowth = writes.runtime.empty() ? runtime_.lastGrowth : now;
-        for (RuntimeLines& lines : writes.runtime) {
-            runtimeLines_.push_back(std::move(lines));
+        for (LibraryWrite& write : takeWrites_()) {
+            if (write.toRuntimeErrorFile) {
+                runtime_.lastGrowth = now;
+                takeRuntimeText(write.text);
+            } else {
+                printed_.lastGrowth = now;
+                takePrintedText(write.text);
+            }
         }
-        unreadPrinted_ += writes.printed;
-        const auto takeLine = [this](const std::string& line, std::size_t start) {
-            takeRuntimeLinesBefore(unreadStart_ + start);
-            takePrintedLine(line);
-        };
-        const std::size_t rest = forEachWholeLine(unreadPrinted_, takeLine);
-        unreadPrinted_.erase(0, rest);
-        unreadStart_ += rest;
-        takeRuntimeLinesBefore(unreadStart_);
     }
 
-    // Hands each whole line of the text, without its line end, to takeLine with the offset where
-    // it starts; answers where the rest after the last whole line starts.
-    template <typename TakeLine>
-    static std::size_t forEachWholeLine(const std::string& text, TakeLine takeLine)
+    // The whole lines of the runtime error file; those written while a printed line is under way
+    // wait for it.
+    void takeRuntimeText(const std::string& text)
+    {
+        runtimeLine_ += text;
+        std::size_t lineStart = 0;
+        for (std::size_t lineEnd = runtimeLine_.find('\n'); lineEnd != std::string::npos;
+             lineEnd = runtimeLine_.find('\n', lineStart)) {
+            std::string line = runtimeLine_.substr(lineStart, lineEnd - lineStart);
+            lineStart = lineEnd + 1;
+            if (QuorRunStreams::isOwnLine(line)) {
+                ownOutputReadBack_ = true;
+            } else if (printedLine_.empty()) {
+                runtime_.parser.takeLine(line, linesTaken_++);
+            } else {
+                heldRuntimeLines_.push_back(std::move(line));
+            }
+        }
+        runtimeLine_.erase(0, lineStart);
+    }
+
+    // The whole printed lines, each followed by the runtime error file's lines that waited for it.
+    void takePrintedText(const std::string& text)
     {
         std::size_t lineStart = 0;
-        for (std::size_t lineEnd = text.find('\n'); lineEnd != std::string::npos;
-             lineEnd = text.find('\n', lineStart)) {
-            takeLine(text.substr(lineStart, lineEnd - lineStart), lineStart);
+        for (std::size_t lineEnd = text.find('\n'); lineEnd != std::string::npos; lineEnd = text.find('\n', lineStart)) {
+            printedLine_.append(text, lineStart, lineEnd - lineStart);
             lineStart = lineEnd + 1;
+            takePrintedLine(printedLine_);
+            printedLine_.clear();
+            takeHeldRuntimeLines();
         }
-        return lineStart;
+        printedLine_.append(text, lineStart, std::string::npos);
     }
 
-    // The runtime error file's lines written before the printed line that starts at the offset.
-    void takeRuntimeLinesBefore(std::size_t captureOffset)
+    void takeHeldRuntimeLines()
     {
-        while (!runtimeLines_.empty() && runtimeLines_.front().capturePosition <= captureOffset) {
-            forEachWholeLine(runtimeLines_.front().lines, [this](const std::string& line, std::size_t) {
-                runtime_.parser.takeLine(line, linesTaken_++);
-            });
-            runtimeLines_.pop_front();
+        for (const std::string& line : heldRuntimeLines_) {
+            runtime_.parser.takeLine(line, linesTaken_++);
         }
+        heldRuntimeLines_.clear();
     }
 
     void takePrintedLine(const std::string& line)
@@ -212,11 +227,12 @@ private:
     }
 
     TakeWrites takeWrites_;
-    // What the capture holds after its last whole line taken, and where that starts.
-    std::string unreadPrinted_;
-    std::size_t unreadStart_ = 0;
-    // The runtime error file's lines not given to the parser yet, in order.
-    std::deque<RuntimeLines> runtimeLines_;
+    // The printed line under way and the runtime error file's line under way, each without its
+    // end, and the runtime error file's whole lines that wait for the printed line.
+    std::string printedLine_;
+    std::string runtimeLine_;
+    std::vector<std::string> heldRuntimeLines_;
+    bool ownOutputReadBack_ = false;
     // How many lines of both sources the parsers took.
     std::size_t linesTaken_ = 0;
     Source printed_;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OutputLineForms.h"
@@ -121,11 +122,9 @@ private:
         }
     }
 
-    static const std::string& descriptionNotice()
-    {
-        static const std::string notice = "Invalid QUOR experiment description reader file";
-        return notice;
-    }
+    // Constant texts have no destructor: the parser may run while the process ends (see
+    // CallFollower).
+    static constexpr std::string_view DESCRIPTION_NOTICE = "Invalid QUOR experiment description reader file";
 
     // The session log's severity for one of the engine core's severity words.
     static std::string sessionSeverity(const std::string& engineSeverity)
@@ -173,9 +172,9 @@ private:
     void takeOtherLine(const std::string& line, bool afterDescriptionCopy)
     {
         std::size_t restStart = 0;
-        while (line.compare(restStart, descriptionNotice().size(), descriptionNotice()) == 0) {
-            addBlock(OutputBlock::Kind::notice, SessionMessage::verbatimLine(descriptionNotice()));
-            restStart += descriptionNotice().size();
+        while (line.compare(restStart, DESCRIPTION_NOTICE.size(), DESCRIPTION_NOTICE) == 0) {
+            addBlock(OutputBlock::Kind::notice, SessionMessage::verbatimLine(std::string(DESCRIPTION_NOTICE)));
+            restStart += DESCRIPTION_NOTICE.size();
             afterDescriptionCopy = true;
         }
         const std::string rest = line.substr(restStart);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace quorrun {
 
@@ -44,8 +45,8 @@ public:
     // "In file F at line N" (N written with fewer than ten digits) or "In file F".
     static bool fileTrace(const std::string& text, std::string& file, int& line)
     {
-        static const std::string lead = "In file ";
-        static const std::string atLine = " at line ";
+        constexpr std::string_view lead = "In file ";
+        constexpr std::string_view atLine = " at line ";
         if (text.compare(0, lead.size(), lead) != 0) {
             return false;
         }

@@ -1,12 +1,16 @@
-// A JSON text parsed as the library parses the session file: with RapidJSON, whose values are
-// released without allocating (see SessionRecord), the parser keeping its nesting on the heap.
+// JSON texts read as the library reads the session file: parsed with RapidJSON, whose values are
+// released without allocating (see SessionRecord), the parser keeping its nesting on the heap; a
+// member is the first member of its name, and a text only where it is a text. quor-run reads the
+// session file and the answers of the library's calls so.
 #ifndef QUOR_RUN_PARSED_JSON_H
 #define QUOR_RUN_PARSED_JSON_H
 
 #include <cstddef>
+#include <string>
 
 #include <rapidjson/document.h>
 
+#include "AppConfiguration.h"
 #include "JsonDocument.h"
 
 namespace quorrun {
@@ -31,6 +35,27 @@ private:
     rapidjson::MemoryPoolAllocator<quorng::JsonAllocator> pool_{CHUNK_SIZE};
     quorng::JsonDocument document_{&pool_, STACK_CAPACITY};
 };
+
+// The text of the first member of the name, or empty when the value is not an object or the
+// member is not a text.
+inline std::string jsonTextMember(const quorng::JsonValue& object, const char* key)
+{
+    std::string text;
+    if (object.IsObject()) {
+        AppConfiguration::parseElement(object, key, text);
+    }
+    return text;
+}
+
+// The value of the first member of the name when it is an object; null otherwise.
+inline const quorng::JsonValue* jsonObjectMember(const quorng::JsonValue& object, const char* key)
+{
+    if (!object.IsObject()) {
+        return nullptr;
+    }
+    const auto member = object.FindMember(key);
+    return member != object.MemberEnd() && member->value.IsObject() ? &member->value : nullptr;
+}
 
 }  // namespace quorrun
 

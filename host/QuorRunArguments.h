@@ -6,19 +6,27 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
 #include <vector>
 
-#include "FileKind.h"
-#include "WritableFolder.h"
+#include "FileIdentity.h"
+#include "SessionFiles.h"
 
 namespace quorrun {
 
+// The line of a check before the run that stops it: "quor-run: <what it is> <path>: <why>".
+inline std::string refusalLine(const std::string& subject, const std::string& reason)
+{
+    return "quor-run: " + subject + ": " + reason;
+}
+
 struct QuorRunArguments {
-    // The files that quor-run writes into the output directory.
+    // The files that quor-run writes into the output directory: the output timeline, which the
+    // library writes, and the session log.
     static constexpr const char* SEGMENT_TIMELINE_JSON = "segment_timeline.json";
     static constexpr const char* SEGMENT_TIMELINE_TEXT = "segment_timeline.txt";
     static constexpr const char* SESSION_LOG = "session_log.json";
+    static constexpr const char* OUTPUT_FILES[] = {SEGMENT_TIMELINE_JSON, SEGMENT_TIMELINE_TEXT, SESSION_LOG};
 
     std::string scenarioRoot;
     std::string sessionFile;
@@ -65,8 +73,8 @@ struct QuorRunArguments {
         std::vector<std::string> lines;
         addProblem(lines, "scenario root", scenarioRoot, scenarioRootProblem());
         addProblem(lines, "session file", sessionFile, sessionFileProblem());
-        addProblem(lines, "output directory", outputDirectory.string(), WritableFolder::checkExisting(outputDirectory));
-        for (const char* name : {SEGMENT_TIMELINE_JSON, SEGMENT_TIMELINE_TEXT, SESSION_LOG}) {
+        addProblem(lines, "output directory", outputDirectory.string(), outputDirectoryProblem());
+        for (const char* name : OUTPUT_FILES) {
             const std::filesystem::path path = outputDirectory / name;
             addProblem(lines, "output file", path.string(), outputFileProblem(path));
         }
@@ -78,51 +86,58 @@ private:
                            const std::string& problem)
     {
         if (!problem.empty()) {
-            lines.push_back("quor-run: " + std::string(argument) + " " + path + ": " + problem);
+            lines.push_back(refusalLine(std::string(argument) + " " + path, problem));
         }
     }
 
-    // Empty when the path names something; otherwise why not.
-    static std::string missing(const std::string& path, std::filesystem::file_status& status)
+    // Empty when the path names something; otherwise why not. The type is that of what it names.
+    static std::string missing(const std::string& path, mode_t& type)
     {
-        std::error_code error;
-        status = std::filesystem::status(path, error);
-        if (!std::filesystem::exists(status)) {
-            return error ? error.message() : std::strerror(ENOENT);
+        struct stat status {};
+        if (stat(path.c_str(), &status) != 0) {
+            // A path through a file names nothing, as one of a missing name.
+            return std::strerror(errno == ENOTDIR ? ENOENT : errno);
         }
+        type = status.st_mode & S_IFMT;
         return "";
     }
 
+    // Every path of the session starts at the scenario root, which the library must read as the
+    // folder it names.
     std::string scenarioRootProblem() const
     {
-        std::filesystem::file_status status;
-        const std::string problem = missing(scenarioRoot, status);
+        mode_t type = 0;
+        const std::string problem = missing(scenarioRoot, type);
         if (!problem.empty()) {
             return problem;
         }
-        return std::filesystem::is_directory(status) ? "" : std::strerror(ENOTDIR);
+        return type == S_IFDIR ? SessionFiles::scenarioRootProblem(scenarioRoot) : std::strerror(ENOTDIR);
     }
 
-    // The session file is read twice (by quor-run for the files of the run, see
-    // SessionFilePaths, then by the library, which reads regular files only): a pipe is refused.
-    // Whether it can be read, its reading tells.
+    // The session file is read twice (by quor-run for the files of the run, see SessionFiles,
+    // then by the library, which reads regular files only): a pipe is refused. Whether it can be
+    // read, its reading tells.
     std::string sessionFileProblem() const
     {
-        std::filesystem::file_status status;
-        const std::string problem = missing(sessionFile, status);
-        return problem.empty() ? notRegularFileReason(status.type()) : problem;
+        mode_t type = 0;
+        const std::string problem = missing(sessionFile, type);
+        return problem.empty() ? notRegularFileReason(type) : problem;
+    }
+
+    // An output directory that exists must be a folder; whether it takes files, its preparation
+    // tells.
+    std::string outputDirectoryProblem() const
+    {
+        mode_t type = 0;
+        return missing(outputDirectory.string(), type).empty() && type != S_IFDIR ? std::strerror(ENOTDIR) : "";
     }
 
     // A file of the name is replaced by the run (a link too); anything else would stay in its
     // way, or, a named pipe, hold up its writer for good.
     static std::string outputFileProblem(const std::filesystem::path& path)
     {
-        std::error_code error;
-        const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
-        if (error || type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::symlink) {
-            return "";
-        }
-        return notRegularFileReason(type);
+        const FileIdentity entry = FileIdentity::ofPath(path, false);
+        return !entry.exists() || entry.type == S_IFLNK ? "" : notRegularFileReason(entry.type);
     }
 };
 

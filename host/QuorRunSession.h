@@ -1,6 +1,6 @@
-// One session of quor-run, phase by phase, through the library's exported functions: each call
-// runs with its output captured (OutputCapture) and read while it runs, so that each message is
-// printed once and kept (SessionRecord) as the library writes it (CallWatcher); the phase line
+// One session of quor-run, phase by phase, through the library's exported functions: what each
+// call writes is kept in memory (LibraryOutput) and read while it runs, so that each message is
+// printed once and kept (SessionRecord) as the library writes it (CallFollower); the phase line
 // follows the call. A phase runs only when the one before it answered success. The record of the
 // session is the caller's, which prints its summary line also when quor-run runs out of memory
 // during the session.
@@ -9,42 +9,44 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "CallAnswer.h"
+#include "CallFollower.h"
 #include "CallOutputReader.h"
-#include "CallWatcher.h"
-#include "CountedText.h"
-#include "InterruptNotice.h"
-#include "OutputCapture.h"
+#include "Interruption.h"
+#include "LibraryOutput.h"
 #include "OutputTextFile.h"
 #include "QuorRunArguments.h"
-#include "ReportFolderLocator.h"
-#include "RuntimeErrorFile.h"
+#include "RunFiles.h"
 #include "SessionExports.h"
-#include "SessionFilePaths.h"
+#include "SessionFiles.h"
 #include "SessionRecord.h"
 
 namespace quorrun {
 
 class QuorRunSession {
 public:
+    // The endings of the summary line of a run that has no report files to name: the look after
+    // the run found none, or could not tell.
+    static constexpr const char* NO_REPORT_FILES = "no report files";
+    static constexpr const char* REPORT_FILES_UNKNOWN = "report files unknown";
+
     // The runtime error file is open for reading on the descriptor (-1: none to read), taken
-    // before the run (see RunFileLocks).
-    QuorRunSession(const QuorRunArguments& arguments, const SessionFilePaths& outputs, SessionRecord& record,
-                   int runtimeErrorFile)
-        : arguments_(arguments),
-          outputs_(outputs),
-          record_(record),
-          runtimeErrorFile_(outputs.runtimeErrorFile ? outputs.runtimeErrorFile->string() : "", runtimeErrorFile),
-          reportFolderLocator_(outputs)
+    // before the run (see HeldFiles).
+    QuorRunSession(const QuorRunArguments& arguments, const SessionFiles& session, const RunFiles& files,
+                   SessionRecord& record, int runtimeErrorFile)
+        : arguments_(arguments), session_(session), files_(files), record_(record)
     {
+        runtimeErrorFilePath_ = session.runtimeErrorFile ? session.runtimeErrorFile->string() : "";
+        LibraryOutput::takeLibraryStreams();
+        LibraryOutput::readRuntimeErrorFile(runtimeErrorFilePath_, runtimeErrorFile);
     }
 
-    ~QuorRunSession() { CallWatcher::setReportFolder(nullptr); }
+    ~QuorRunSession() { Interruption::setReportFolder(nullptr); }
 
     QuorRunSession(const QuorRunSession&) = delete;
     QuorRunSession& operator=(const QuorRunSession&) = delete;
@@ -59,21 +61,19 @@ public:
         const std::string& root = arguments_.scenarioRoot;
         const std::string& sessionFile = arguments_.sessionFile;
 
-        CallWatcher::setReportFolder([this](RunStage stage) { return interruptedReportFolder(stage); });
+        Interruption::setReportFolder([this](RunStage stage) { return interruptedReportFolder(stage); });
         const bool started =
             runPhase(1, "init", [&] { return CallAnswer::read(sgi_init(root.c_str(), sessionFile.c_str())); });
-        const PhaseOutcome execution = started ? callPhase(runTimeline) : PhaseOutcome::failed;
+        const PhaseOutcome execution = started ? callPhase([this] { return runTimeline(); }) : PhaseOutcome::failed;
         if (!started) {
-            CallWatcher::endRun(false);
+            Interruption::endRun(false);
         }
         // The report files are found before the phase line says how the run went.
-        CallWatcher::pauseForTests(CallWatcher::RUN_RETURNED);
-        reportFiles_ = reportFolderLocator_.locateAfterRun(record_);
-        CallWatcher::keepReportFolder(folderText(reportFiles_));
+        Interruption::pauseForTests(Interruption::RUN_RETURNED);
+        locateReportFiles();
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
-        const bool executed = execution != PhaseOutcome::failed;
         std::vector<std::string> libraryFiles;
-        if (executed) {
+        if (runSucceeded_) {
             libraryFiles = {jsonPath, textPath};
             printPhase(3, "write output timeline", phaseOutcomeText(writeOutputTimeline(jsonPath, textPath)));
         } else {
@@ -91,13 +91,16 @@ public:
             logWritten = writeSessionLog(logPath);
         }
         printPhase(5, "close", "ok");
-        printWritten(libraryFiles, logWritten ? logPath : "", executed);
+        printWritten(libraryFiles, logWritten ? logPath : "");
     }
 
     // The end of the summary line: where the report files of this run are, if it wrote any.
     std::string reportFilesText() const
     {
-        return reportFiles_ ? "report files in " + folderText(reportFiles_) : reportFolderLocator_.noReportFilesText();
+        if (reportFiles_) {
+            return "report files in " + reportFiles_->folder.string();
+        }
+        return reportFilesKnown_ ? NO_REPORT_FILES : REPORT_FILES_UNKNOWN;
     }
 
 private:
@@ -106,7 +109,7 @@ private:
     static void printPhase(int phase, const char* name, const char* outcome)
     {
         const std::string counter = "[" + std::to_string(phase) + "/" + std::to_string(PHASES) + "] ";
-        CallWatcher::printLine(counter + name + ": " + outcome);
+        Interruption::printLine(counter + name + ": " + outcome);
     }
 
     // The report folder that an interruption names before quor-run has looked for the report
@@ -114,14 +117,33 @@ private:
     // such files, the one that the session file names.
     std::string interruptedReportFolder(RunStage stage) const
     {
-        const std::optional<ReportFiles> reportFiles = reportFolderLocator_.locate();
-        const bool named = stage == RunStage::simulating && !reportFiles && outputs_.reportFolder;
-        return named ? outputs_.reportFolder->string() : folderText(reportFiles);
+        const std::optional<ReportFiles> reportFiles = files_.locate();
+        if (reportFiles) {
+            return reportFiles->folder.string();
+        }
+        const bool named = stage == RunStage::simulating && session_.reportFolder;
+        return named ? SessionFiles::shownFolder(*session_.reportFolder).string() : "";
     }
 
-    static std::string folderText(const std::optional<ReportFiles>& reportFiles)
+    // After the run: where its report files went. When a folder could not be read (before the
+    // run or now) or memory ran out, they are unknown, with one line on standard error that says
+    // why, counted as an error of quor-run.
+    void locateReportFiles()
     {
-        return reportFiles ? reportFiles->folder.string() : std::string();
+        try {
+            std::string unreadLine;
+            const std::optional<ReportFiles> found = files_.locate(&unreadLine);
+            if (unreadLine.empty()) {
+                reportFiles_ = found;
+                reportFilesKnown_ = true;
+            } else {
+                Interruption::printErrorLine(unreadLine);
+                record_.countHostError();
+            }
+        } catch (const std::bad_alloc&) {
+            CallFollower::noteOutOfMemory(record_);
+        }
+        Interruption::keepReportFolder(reportFiles_ ? reportFiles_->folder.string() : "");
     }
 
     std::string outputPath(const char* name) const { return (arguments_.outputDirectory / name).string(); }
@@ -132,55 +154,49 @@ private:
     // and the writer reports it.
     static void removeEarlierFile(const std::string& path)
     {
-        std::error_code ignored;
-        const std::filesystem::file_status status = std::filesystem::symlink_status(path, ignored);
-        if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)) {
-            std::filesystem::remove(path, ignored);
+        const FileIdentity entry = FileIdentity::ofPath(path, false);
+        if (entry.type == S_IFREG || entry.type == S_IFLNK) {
+            unlink(path.c_str());
         }
     }
 
-    // Calls the library with its output captured and followed, so that each of its messages is
+    // Calls the library with what it writes kept and followed, so that each of its messages is
     // printed and kept as it comes; the last ones after the call. Answers what the call answered.
     template <typename LibraryCall>
     CallAnswer callLibrary(LibraryCall libraryCall)
     {
-        const OutputCapture::TakeRuntimeLines takeRuntimeLines = [this](std::size_t capturePosition) {
-            return runtimeErrorFile_.takeLines(capturePosition);
-        };
-        CallOutputReader reader(
-            [&takeRuntimeLines](std::size_t offset) { return OutputCapture::takeWrites(offset, takeRuntimeLines); });
-        OutputCapture::begin([this](std::size_t capturePosition) { runtimeErrorFile_.noteWrite(capturePosition); });
-        CallWatcher::follow(reader, record_);
+        CallOutputReader reader(LibraryOutput::take);
+        CallFollower::follow(reader, record_);
         CallAnswer answer;
         try {
             answer = libraryCall();
         } catch (...) {
-            OutputCapture::end();
-            CallWatcher::finish({});
+            CallFollower::finish({});
             throw;
         }
-        OutputCapture::end();
-        CallWatcher::finish(answer.log);
-        sayLostOutput();
+        CallFollower::finish(answer.log);
+        sayLostMessages(reader);
         return answer;
     }
 
     // Says once on standard error that the library's messages are missing, for each way that
-    // they were lost in the run so far (its output that the capture could not take, the runtime
-    // error file that could not be read), and counts each as an error.
-    void sayLostOutput()
+    // they were lost in the run so far, and counts each as an error: the runtime error file could
+    // not be read, or it also receives quor-run's own output (quor-run ... | tee <that file>),
+    // whose lines there are not taken for messages.
+    void sayLostMessages(const CallOutputReader& reader)
     {
-        sayLostOnce(captureLossSaid_, OutputCapture::failure(),
-                    "cannot keep what the library printed in the temporary folder " + OutputCapture::temporaryFolder());
-        sayLostOnce(readingLossSaid_, runtimeErrorFile_.failure(),
-                    "cannot read the runtime error file " + runtimeErrorFile_.path());
-    }
-
-    void sayLostOnce(bool& said, int error, const std::string& what)
-    {
-        if (!said && error != 0) {
-            said = true;
-            CallWatcher::printErrorLine("quor-run: " + what + ": " + std::strerror(error) + "; messages are missing");
+        const int readingFailure = LibraryOutput::runtimeErrorFileFailure();
+        if (!readingLossSaid_ && readingFailure != 0) {
+            readingLossSaid_ = true;
+            Interruption::printErrorLine("quor-run: cannot read the runtime error file " + runtimeErrorFilePath_ + ": " +
+                                         std::strerror(readingFailure) + "; messages are missing");
+            record_.countHostError();
+        }
+        if (!ownOutputSaid_ && reader.readOwnOutputBack()) {
+            ownOutputSaid_ = true;
+            Interruption::printErrorLine("quor-run: runtime error file " + runtimeErrorFilePath_ +
+                                         ": also receives quor-run's standard output, whose lines there are not taken "
+                                         "for messages");
             record_.countHostError();
         }
     }
@@ -204,10 +220,11 @@ private:
 
     // The library's run of the timeline. Once it has returned, the run is over: its report files
     // are complete when it succeeded.
-    static CallAnswer runTimeline()
+    CallAnswer runTimeline()
     {
         CallAnswer answer = CallAnswer::read(sgi_executeTimeline());
-        CallWatcher::endRun(answer.readable && answer.success);
+        runSucceeded_ = answer.readable && answer.success;
+        Interruption::endRun(runSucceeded_);
         return answer;
     }
 
@@ -216,14 +233,10 @@ private:
     // removed them).
     PhaseOutcome writeOutputTimeline(const std::string& jsonPath, const std::string& textPath)
     {
-        PhaseOutcome outcome = PhaseOutcome::failed;
-        CallWatcher::changeFilesUninterrupted([&] {
-            removeEarlierFile(jsonPath);
-            removeEarlierFile(textPath);
-            outcome = callPhase(
-                [&] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
-        });
-        return outcome;
+        const Interruption::Hold hold;
+        removeEarlierFile(jsonPath);
+        removeEarlierFile(textPath);
+        return callPhase([&] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
     }
 
     // Writes every message of the session, each printed when the library wrote it, in place of an
@@ -233,20 +246,21 @@ private:
     bool writeSessionLog(const std::string& logPath)
     {
         std::string problem;
-        CallWatcher::changeFilesUninterrupted([&] {
+        {
+            const Interruption::Hold hold;
             removeEarlierFile(logPath);
             OutputTextFile file;
             if (file.open(logPath)) {
-                CallWatcher::pauseForTests(CallWatcher::OPENED_SESSION_LOG);
+                Interruption::pauseForTests(Interruption::OPENED_SESSION_LOG);
                 record_.writeLogFile([&file](const std::string& piece) { file.write(piece); });
                 file.close();
             }
             problem = file.failure();
-        });
+        }
         if (problem.empty()) {
             return true;
         }
-        CallWatcher::printErrorLine("quor-run: cannot write the session log " + logPath + ": " + problem);
+        Interruption::printErrorLine("quor-run: cannot write the session log " + logPath + ": " + problem);
         record_.countHostError();
         return false;
     }
@@ -254,29 +268,26 @@ private:
     // The files that this run wrote whole: those of the library that are regular files after
     // their call, the session log when it was written, and the report files; after a run that
     // failed, the report files that it created or rewrote, as incomplete.
-    void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath,
-                      bool reportFilesComplete) const
+    void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath) const
     {
         std::vector<std::string> written;
         for (const std::string& path : libraryFiles) {
-            std::error_code ignored;
-            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored)) &&
-                !record_.outputFileNotWrittenWhole(path)) {
+            if (FileIdentity::ofPath(path, false).isRegularFile() && !record_.outputFileNotWrittenWhole(path)) {
                 written.push_back(path);
             }
         }
         if (!logPath.empty()) {
             written.push_back(logPath);
         }
-        const int cutReportFiles = reportFiles_ && reportFilesComplete ? reportFilesCutIn(reportFiles_->folder) : 0;
+        const int cutReportFiles = reportFiles_ && runSucceeded_ ? reportFilesCutIn(reportFiles_->folder) : 0;
         const int reportFiles = reportFiles_ ? reportFiles_->count - cutReportFiles : 0;
         if (reportFiles > 0) {
             const std::string count = countedText(reportFiles, "report file", "report files");
-            written.push_back(count + (reportFilesComplete ? "" : " (incomplete)") + " in " + folderText(reportFiles_));
+            written.push_back(count + (runSucceeded_ ? "" : " (incomplete)") + " in " + reportFiles_->folder.string());
         }
-        CallWatcher::printLine(written.empty() ? "written: nothing" : "written:");
+        Interruption::printLine(written.empty() ? "written: nothing" : "written:");
         for (const std::string& path : written) {
-            CallWatcher::printLine("  " + path);
+            Interruption::printLine("  " + path);
         }
     }
 
@@ -284,11 +295,12 @@ private:
     // (the library removes such a file; one that it could not remove is not counted as written).
     int reportFilesCutIn(const std::filesystem::path& folder) const
     {
+        const FileIdentity folderIdentity = FileIdentity::ofPath(folder);
         int count = 0;
         for (const std::string& path : record_.reportFilesNotWrittenWhole()) {
-            std::error_code ignored;
-            count += std::filesystem::exists(path, ignored) &&
-                             std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder, ignored)
+            const std::filesystem::path file(path);
+            count += FileIdentity::ofPath(path).exists() &&
+                             FileIdentity::ofPath(file.parent_path()) == folderIdentity
                          ? 1
                          : 0;
         }
@@ -296,15 +308,18 @@ private:
     }
 
     QuorRunArguments arguments_;
-    SessionFilePaths outputs_;
+    SessionFiles session_;
+    const RunFiles& files_;
     SessionRecord& record_;
-    RuntimeErrorFile runtimeErrorFile_;
-    // Whether the loss of the library's output was said, by the way it was lost.
-    bool captureLossSaid_ = false;
+    std::string runtimeErrorFilePath_;
+    // Whether the loss of the library's messages was said, by the way they were lost.
     bool readingLossSaid_ = false;
-    ReportFolderLocator reportFolderLocator_;
-    // Where the run wrote its report files, once it has run.
+    bool ownOutputSaid_ = false;
+    // Whether the library's run of the timeline answered success: its report files are complete.
+    bool runSucceeded_ = false;
+    // Where the run wrote its report files, once it has run, and whether quor-run could tell.
     std::optional<ReportFiles> reportFiles_;
+    bool reportFilesKnown_ = false;
 };
 
 }  // namespace quorrun

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "JsonDocument.h"
-#include "JsonText.h"
+#include "ParsedJson.h"
 #include "JsonTextWriter.h"
 
 namespace quorrun {

@@ -9,14 +9,53 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "CallAnswer.h"
-#include "CountedText.h"
 #include "JsonTextWriter.h"
+#include "ParsedJson.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
+
+// A count with its noun, which agrees with the number: "1 report file", "2 report files".
+inline std::string countedText(int count, const std::string& singular, const std::string& plural)
+{
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+// What one call of the library answered, read from its JSON text into plain records: whether the
+// text is a JSON object at all, whether it says that the call succeeded, and the entries of the
+// session log that it handed out.
+struct CallAnswer {
+    bool readable = false;
+    bool success = false;
+    std::vector<SessionMessage> log;
+
+    // The answer of a call from its text (null: none).
+    static CallAnswer read(const char* text)
+    {
+        CallAnswer answer;
+        if (text == nullptr) {
+            return answer;
+        }
+        const ParsedJson parsed(text);
+        const quorng::JsonValue& document = parsed.root();
+        if (!parsed.valid() || !document.IsObject()) {
+            return answer;
+        }
+        answer.readable = true;
+        const auto success = document.FindMember("isSuccessfull");
+        answer.success = success != document.MemberEnd() && success->value.IsBool() && success->value.GetBool();
+        const auto log = document.FindMember("log");
+        if (log != document.MemberEnd() && log->value.IsArray()) {
+            for (const quorng::JsonValue& entry : log->value.GetArray()) {
+                answer.log.push_back(SessionMessage::fromLogEntry(entry));
+            }
+        }
+        return answer;
+    }
+};
 
 // How one call of the library ended.
 enum class PhaseOutcome { ok, completedWithErrors, completedWithReportFilesNotCreated, failed };
@@ -44,11 +83,10 @@ public:
     // "OUTPUT/./" and "/modes.out").
     SessionMessage take(SessionMessage message)
     {
-        for (const std::string* lead :
-             {&REPORT_FILE_NOT_CREATED, &REPORT_FILE_NOT_WRITTEN, &RUNTIME_FILE_NOT_WRITTEN}) {
-            if (message.text.rfind(*lead, 0) == 0) {
-                const FileAndReason named = namedFile(message.text, *lead);
-                message.text = *lead + plainPath(named.path) + named.reason;
+        for (const std::string_view lead : {REPORT_FILE_NOT_CREATED, REPORT_FILE_NOT_WRITTEN, RUNTIME_FILE_NOT_WRITTEN}) {
+            if (message.text.rfind(lead, 0) == 0) {
+                const FileAndReason named = namedFile(message.text, lead);
+                message.text = std::string(lead) + plainPath(named.path) + named.reason;
             }
         }
         log_.push_back(message);
@@ -161,10 +199,10 @@ private:
 
     // The library's texts about a file of the run that it could not create or write whole, each
     // followed by the path and ": <reason>".
-    inline static const std::string REPORT_FILE_NOT_CREATED = "Cannot create report file ";
-    inline static const std::string REPORT_FILE_NOT_WRITTEN = "Cannot write report file ";
-    inline static const std::string RUNTIME_FILE_NOT_WRITTEN = "Cannot write runtime error file ";
-    inline static const std::string OUTPUT_FILE_NOT_WRITTEN = "Cannot write output file: ";
+    static constexpr std::string_view REPORT_FILE_NOT_CREATED = "Cannot create report file ";
+    static constexpr std::string_view REPORT_FILE_NOT_WRITTEN = "Cannot write report file ";
+    static constexpr std::string_view RUNTIME_FILE_NOT_WRITTEN = "Cannot write runtime error file ";
+    static constexpr std::string_view OUTPUT_FILE_NOT_WRITTEN = "Cannot write output file: ";
 
     struct FileAndReason {
         std::string path;
@@ -173,7 +211,7 @@ private:
 
     // The file that a text led by the lead names: the rest up to the last ": " of a text that
     // gives a reason, the whole rest otherwise.
-    static FileAndReason namedFile(const std::string& text, const std::string& lead)
+    static FileAndReason namedFile(const std::string& text, std::string_view lead)
     {
         const std::string rest = text.substr(lead.size());
         const std::size_t reasonStart = rest.rfind(": ");
@@ -217,8 +255,8 @@ private:
     // of <reported> error messages" (it keeps a fixed number of them); 0 for any other line.
     static int messagesNotShown(const std::string& line)
     {
-        static const std::string lead = "Only displaying ";
-        static const std::string of = " of ";
+        constexpr std::string_view lead = "Only displaying ";
+        constexpr std::string_view of = " of ";
         if (line.rfind(lead, 0) != 0) {
             return 0;
         }

@@ -5,18 +5,27 @@
 #include <vector>
 
 #include "../../host/CallOutputReader.h"
-#include "../../host/CallWrites.h"
 
 namespace {
 
+using Writes = std::vector<quorrun::LibraryWrite>;
+
+// What the library printed, and what it added to the runtime error file.
+quorrun::LibraryWrite printed(const std::string& text)
+{
+    return {false, text};
+}
+quorrun::LibraryWrite added(const std::string& text)
+{
+    return {true, text};
+}
+
 // The messages that the reader makes of one call's writes, read in looks: each look takes the
 // next of the writes, and the call's end the rest.
-std::vector<std::string> textsOf(const std::vector<quorrun::CallWrites>& looks)
+std::vector<std::string> textsOf(const std::vector<Writes>& looks)
 {
     std::size_t look = 0;
-    quorrun::CallOutputReader reader([&looks, &look](std::size_t) {
-        return look < looks.size() ? looks[look++] : quorrun::CallWrites();
-    });
+    quorrun::CallOutputReader reader([&looks, &look] { return look < looks.size() ? looks[look++] : Writes(); });
     std::vector<std::string> texts;
     const auto keep = [&texts](const std::vector<quorrun::SessionMessage>& messages) {
         for (const quorrun::SessionMessage& message : messages) {
@@ -31,10 +40,7 @@ std::vector<std::string> textsOf(const std::vector<quorrun::CallWrites>& looks)
     return texts;
 }
 
-std::vector<std::string> textsOfOneLook(const std::string& printed, const std::string& runtimeLines)
-{
-    return textsOf({quorrun::CallWrites{printed, {{0, runtimeLines}}}});
-}
+
 
 // A message of the runtime error file that the library copies comes where the engine wrote it,
 // before its copy, after the messages that the engine wrote before it into the file, whether or
@@ -42,7 +48,7 @@ std::vector<std::string> textsOfOneLook(const std::string& printed, const std::s
 // error copied in the same look, although the engine writes them first.
 TEST(CallOutputReaderTest, RuntimeErrorFileMessagesKeepTheirOrderAroundCopies)
 {
-    const std::string printed = "[ERROR]   <ISE>  Undefined action A \n"
+    const std::string printedLines = "[ERROR]   <ISE>  Undefined action A \n"
                                 "[ERROR]   <ISE>  Undefined action B \n";
     const std::string runtimeLines = "InputReader: Too many errors in the input timelines\n"
                                      "Only displaying 2 of 5 error messages\n"
@@ -53,7 +59,7 @@ TEST(CallOutputReaderTest, RuntimeErrorFileMessagesKeepTheirOrderAroundCopies)
     const std::vector<std::string> expected = {"InputReader: Too many errors in the input timelines",
                                                "Only displaying 2 of 5 error messages", "Undefined action A",
                                                "Undefined action B"};
-    EXPECT_EQ(textsOfOneLook(printed, runtimeLines), expected);
+    EXPECT_EQ(textsOf({{added(runtimeLines), printed(printedLines)}}), expected);
 }
 
 // The messages of the runtime error file that the library does not copy come where the engine
@@ -73,13 +79,12 @@ TEST(CallOutputReaderTest, RuntimeErrorFileMessagesComeWhereTheEngineWroteThem)
                                                "Update of experiment CAM_0 to mode OFF ignored",
                                                "Mode updates only allowed in mode detail level",
                                                "19 conflicts detected during execution", "Simulation Finished"};
-    const std::size_t warningAt = before.size();
     // All in one look, in looks that cut the warning from its context line, and in a first look
     // that read only the printed line before the warning.
-    EXPECT_EQ(textsOf({{before + after, {{warningAt, warning}}}}), expected);
-    EXPECT_EQ(textsOf({{before, {{warningAt, warning.substr(0, 74)}}}, {after, {{warningAt, warning.substr(74)}}}}),
+    EXPECT_EQ(textsOf({{printed(before), added(warning), printed(after)}}), expected);
+    EXPECT_EQ(textsOf({{printed(before), added(warning.substr(0, 74))}, {added(warning.substr(74)), printed(after)}}),
               expected);
-    EXPECT_EQ(textsOf({{before, {}}, {after, {{warningAt, warning}}}}), expected);
+    EXPECT_EQ(textsOf({{printed(before)}, {added(warning), printed(after)}}), expected);
 }
 
 }  // namespace

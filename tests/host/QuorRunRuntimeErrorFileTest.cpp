@@ -9,13 +9,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
-#include "../../host/RuntimeErrorFile.h"
+#include "../../host/LibraryOutput.h"
 #include "AddressSanitizerBuild.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
@@ -56,11 +57,10 @@ protected:
     }
 };
 
-// The groups of lines that quor-run takes from the runtime error file: its whole lines up to each
-// size noted before a write of the library, with the place of that write in the capture, and up
-// to its size when quor-run looks; nothing of what the file held before the library opened it
-// anew.
-TEST(RuntimeErrorFileReadingTest, WholeLinesUpToEachSizeNoted)
+// What quor-run reads from the runtime error file: nothing of what the file held before the
+// library opened it anew, then at each reading what the library added since, a line cut short
+// included (the reader of the call's output keeps it until its end comes).
+TEST(RuntimeErrorFileReadingTest, WhatTheLibraryAddsOnceItOpensTheFileAnew)
 {
     static ScratchDirectory scratch("runtime_error_file_");
     const fs::path path = fs::path(scratch.path()) / "runtime_errors.log";
@@ -69,31 +69,24 @@ TEST(RuntimeErrorFileReadingTest, WholeLinesUpToEachSizeNoted)
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
     quorrun::RuntimeErrorFile file(path.string(), descriptor);
-    const auto groupsTaken = [&file](std::size_t capturePosition) {
-        std::vector<std::pair<std::size_t, std::string>> groups;
-        for (const quorrun::RuntimeLines& group : file.takeLines(capturePosition)) {
-            groups.emplace_back(group.capturePosition, group.lines);
-        }
-        return groups;
+    const auto readNew = [&file] {
+        std::string text;
+        file.readNew(text);
+        return text;
     };
-    file.noteWrite(5);
-    EXPECT_TRUE(groupsTaken(5).empty());
+    EXPECT_EQ(readNew(), "");
 
     const int library = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     ASSERT_GE(library, 0);
     const auto write = [library](const std::string& text) {
         ASSERT_EQ(::write(library, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     };
+    EXPECT_EQ(readNew(), "");
     write("one\ntw");
-    file.noteWrite(10);
-    file.noteWrite(15);
+    EXPECT_EQ(readNew(), "one\ntw");
     write("o\nthree\n");
-    file.noteWrite(20);
-    write("fo");
-    using Groups = std::vector<std::pair<std::size_t, std::string>>;
-    EXPECT_EQ(groupsTaken(30), (Groups{{10, "one\n"}, {20, "two\nthree\n"}}));
-    write("ur\n");
-    EXPECT_EQ(groupsTaken(40), (Groups{{40, "four\n"}}));
+    EXPECT_EQ(readNew(), "o\nthree\n");
+    EXPECT_EQ(readNew(), "");
     EXPECT_EQ(file.failure(), 0);
     close(library);
     close(descriptor);
@@ -111,7 +104,9 @@ TEST(RuntimeErrorFileReadingTest, ReadingThatFailsIsNoted)
     ASSERT_GE(descriptor, 0);
     quorrun::RuntimeErrorFile file(folder.string(), descriptor);
     std::ofstream(folder / "written") << "a line\n";
-    EXPECT_TRUE(file.takeLines(0).empty());
+    std::string text;
+    file.readNew(text);
+    EXPECT_EQ(text, "");
     EXPECT_EQ(file.failure(), EISDIR);
     close(descriptor);
 }
@@ -208,69 +203,184 @@ TEST_F(QuorRunRuntimeErrorFileTest, EarlierRunsMessagesAreLeftOut)
     }
 }
 
-// What the library prints during a call and quor-run's capture cannot take (a file-size limit
-// below what the call prints, a temporary folder on a full disk) never fails the call: the run
-// simulates to its end, and one line on standard error, once, names the temporary folder and the
-// reason; the run fails. The library's print failed before, and with it the execute call, with
-// "[ERROR] <SKIFF> cannot write to file", which names no file: nothing was simulated.
-class CaptureThatCannotTakeTheOutput : public QuorRunRuntimeErrorFileTest {
-protected:
-    static std::string lostLine(const std::string& temporaryFolder, const char* reason)
-    {
-        return "quor-run: cannot keep what the library printed in the temporary folder " + temporaryFolder + ": " +
-               reason + "; messages are missing";
-    }
-
-    void expectSimulated() const
-    {
-        EXPECT_EQ(linesHolding("[2/5] execute timeline: completed with errors"), 1) << out_;
-        EXPECT_EQ(linesHolding("[INFO]    <SKIFF>  Simulation Finished "), 1) << out_;
-        EXPECT_EQ(linesHolding("cannot write to file"), 0) << out_;
-    }
-};
-
-// No file can take a byte: every file of the run is cut short and said so as well.
-TEST_F(CaptureThatCannotTakeTheOutput, FileSizeLimit)
+// What the library prints during a call is kept in memory, in the order written with what it adds
+// to the runtime error file; no file and no temporary folder takes it. A file-size limit that no
+// file can pass (0) loses none of it: the run simulates to its end and every message of the call
+// is printed, where the capture in a temporary file lost them all and said so ("quor-run: cannot
+// keep what the library printed in the temporary folder /tmp: File too large; messages are
+// missing", counted as a 14th error). The library's print failed before that, and with it the
+// execute call, with "[ERROR] <SKIFF> cannot write to file", which names no file.
+TEST_F(QuorRunRuntimeErrorFileTest, LibraryOutputKeptUnderAFileSizeLimit)
 {
     EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 0}}), 1) << out_;
-    EXPECT_EQ(linesHolding(lostLine(fs::temp_directory_path().string(), "File too large")), 1) << out_;
-    expectSimulated();
+    EXPECT_EQ(linesHolding("[2/5] execute timeline: completed with errors"), 1) << out_;
+    for (const char* message : {"[INFO]    <SKIFF>  Starting Simulation ", "[INFO]    <SKIFF>  Simulation Finished "}) {
+        EXPECT_EQ(linesHolding(message), 1) << message << "\n" << out_;
+    }
+    EXPECT_EQ(linesHolding("cannot write to file"), 0) << out_;
+    EXPECT_EQ(linesHolding("temporary folder"), 0) << out_;
     EXPECT_EQ(lastLineOf(out_),
-              "Summary: 14 errors, 0 warnings, 0 conflicts, 9 report files not written whole; no report files");
+              "Summary: 13 errors, 0 warnings, 0 conflicts, 9 report files not written whole; no report files");
 }
 
-// The temporary folder is a file system of its own (tmpfs, in a mount namespace of the child's),
-// filled before quor-run starts, where the system allows one.
-TEST_F(CaptureThatCannotTakeTheOutput, FullTemporaryFolder)
+// A temporary folder that is missing, or full (a file system of its own, tmpfs in a mount
+// namespace of the child's, filled before quor-run starts, where the system allows one), plays
+// no part in a run: it runs as usual. The full one lost every print of the library's ("cannot
+// keep what the library printed in the temporary folder ...: No space left on device", exit
+// status 1), the missing one stopped the run ("quor-run: no temporary folder: No such file or
+// directory", which named neither).
+TEST_F(QuorRunRuntimeErrorFileTest, TemporaryFolderPlaysNoPart)
 {
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string usualOutput = out_;
     const fs::path temporaryFolder = folder_ / "tmp";
-    fs::create_directories(temporaryFolder);
     const std::string mount = "mount -t tmpfs -o size=8k tmpfs " + temporaryFolder.string();
     const std::string unshare = "/usr/bin/unshare";
-    if (!fs::exists(unshare) ||
-        std::system((unshare + " --mount --propagation private " + mount + " >/dev/null 2>&1").c_str()) != 0) {
-        GTEST_SKIP() << "no file system of its own for the temporary folder";
-    }
     const std::string fillAndRun = mount + " && { cat /dev/zero >\"$0/fill\" 2>/dev/null; TMPDIR=\"$0\" exec \"$@\"; }";
-    std::vector<std::string> arguments = {"--mount", "--propagation", "private", "/bin/sh", "-c",
-                                          fillAndRun,  temporaryFolder.string(), QUOR_RUN_PATH};
+    const std::string missingAndRun = "TMPDIR=\"$0/missing\" exec \"$@\"";
+    for (const bool full : {false, true}) {
+        freshScenario();
+        fs::create_directories(temporaryFolder);
+        if (full && (!fs::exists(unshare) ||
+                     std::system((unshare + " --mount --propagation private " + mount + " >/dev/null 2>&1").c_str()) != 0)) {
+            std::cout << "no file system of its own for the temporary folder: the full one is left out\n";
+            continue;
+        }
+        std::vector<std::string> arguments = {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                              full ? fillAndRun : missingAndRun, temporaryFolder.string(), QUOR_RUN_PATH};
+        if (!full) {
+            arguments.erase(arguments.begin(), arguments.begin() + 4);
+        }
+        for (const std::string& argument : this->arguments()) {
+            arguments.push_back(argument);
+        }
+        const std::string outFile = (folder_ / "stdout.txt").string();
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
+                                        full ? unshare : "/bin/sh");
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.wait(std::chrono::seconds(300)), 0) << full;
+        out_ = fileContents(outFile);
+        err_ = fileContents(errFile);
+        EXPECT_EQ(err_, "") << full;
+        EXPECT_EQ(out_, usualOutput) << full;
+    }
+}
+
+// The demo with an undefined action, whose engine messages (an error with its file and line, a
+// warning of the entries not executed) go to the runtime error file.
+void undefineAnAction(const fs::path& scenario)
+{
+    replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", "CAM * CAM_ON\n", "CAM * CAM_ONX\n");
+}
+
+// A runtime error file reached through a link is read where the library writes it: a link to a
+// file not there yet (a log place whose file was removed), made by the run where the link leads;
+// a link into another folder; a link into a folder that is missing, where the library cannot make
+// the file and prints the engine's messages itself, saying so. Every engine message is shown,
+// logged and counted. Through a link to a missing file quor-run read nothing: exit status 0 with
+// "1 warning" for a run with 6, no "timeline entries not executed".
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThroughALink)
+{
+    const fs::path logs = folder_ / "logs";
+    const struct {
+        const char* name;
+        fs::path target;
+        bool targetThere;
+        std::string counts;
+    } cases[] = {
+        {"link to a file not made yet", logs / "run.log", false, "1 error, 1 warning, 0 conflicts, 9 timeline entries not executed"},
+        {"link into another folder", logs / "run.log", true, "1 error, 1 warning, 0 conflicts, 9 timeline entries not executed"},
+        {"link into a missing folder", logs / "missing" / "run.log", false,
+         "1 error, 2 warnings, 0 conflicts, 9 timeline entries not executed"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        undefineAnAction(scenario());
+        fs::create_directories(reportFolder());
+        fs::remove_all(logs);
+        fs::create_directories(logs);
+        if (testCase.targetThere) {
+            std::ofstream(testCase.target) << "an earlier run's message\n";
+        }
+        fs::create_symlink(testCase.target, runtimeErrorFile());
+        EXPECT_EQ(run(), 1) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(err_, "") << testCase.name;
+        EXPECT_EQ(lastLineOf(out_), summary(testCase.counts)) << testCase.name;
+        EXPECT_EQ(linesHolding("[WARNING] <TimelineExecutor>  9 timeline entries not executed at completion "), 1)
+            << testCase.name << "\n" << out_;
+        EXPECT_EQ(loggedLines(), printedMessages()) << testCase.name;
+        EXPECT_TRUE(fs::is_symlink(runtimeErrorFile())) << testCase.name;
+        EXPECT_EQ(fs::exists(testCase.target), testCase.target.parent_path() == logs) << testCase.name;
+    }
+}
+
+// A runtime error file that quor-run cannot make (here its making fails, where the library's may
+// not: by its own name, and at the end of a link to a file not there yet) stops the run before it
+// simulates anything, naming the file and the reason, and leaves nothing made. quor-run went on
+// without reading it, and the library's messages there were lost.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatCannotBeMade)
+{
+    const fs::path target = folder_ / "logs" / "run.log";
+    for (const bool throughALink : {false, true}) {
+        freshScenario();
+        fs::create_directories(target.parent_path());
+        fs::remove(target);
+        if (throughALink) {
+            fs::create_directories(reportFolder());
+            fs::create_symlink(target, runtimeErrorFile());
+        }
+        const fs::path made = throughALink ? target : runtimeErrorFile();
+        EXPECT_EQ(runWithFailingOpening(made.string(), 1, EACCES), 1) << throughALink << "\n" << out_;
+        EXPECT_EQ(err_, "quor-run: runtime error file " + runtimeErrorFile().string() + ": Permission denied\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+        EXPECT_FALSE(fs::exists(target)) << throughALink;
+        EXPECT_EQ(fs::exists(reportFolder()), throughALink);
+    }
+}
+
+// A runtime error file that also receives quor-run's standard output (quor-run ... | tee <that
+// file>), which quor-run cannot see, gives back lines that quor-run printed: they are not taken
+// for messages again, and one line on standard error says so, once, counted as an error. quor-run
+// parsed them as the engine's messages: its phase lines twice, and "3 warnings, 27 timeline
+// entries not executed" for 1 and 9, exit status 0 possible.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
+{
+    undefineAnAction(scenario());
+    fs::create_directories(reportFolder());
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    std::vector<std::string> arguments = {"-c", "\"$@\" | tee \"$0\"", runtimeErrorFile().string(), QUOR_RUN_PATH};
     for (const std::string& argument : this->arguments()) {
         arguments.push_back(argument);
     }
-    const std::string outFile = (folder_ / "stdout.txt").string();
-    const std::string errFile = (folder_ / "stderr.txt").string();
-    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, unshare);
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, "/bin/sh");
     ASSERT_TRUE(child.started());
-    EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1);
+    child.wait(std::chrono::seconds(300));
     out_ = fileContents(outFile);
-    err_ = fileContents(errFile);
-    EXPECT_EQ(err_, lostLine(temporaryFolder.string(), "No space left on device") + "\n");
-    expectSimulated();
-    EXPECT_EQ(reportFilesMissing(), 0) << out_;
-    EXPECT_EQ(out_.substr(out_.find("written:")),
-              "written:\n  output/segment_timeline.json\n  output/segment_timeline.txt\n  output/session_log.json\n"
-              "  9 report files in " + fs::absolute(reportFolder()).string() + "\n" +
-                  summary("1 error, 0 warnings, 0 conflicts") + "\n");
+    EXPECT_EQ(fileContents(errFile), "quor-run: runtime error file " + runtimeErrorFile().string() +
+                                         ": also receives quor-run's standard output, whose lines there are not taken "
+                                         "for messages\n");
+    for (const char* phase : {"[1/5] init: ok", "[2/5] execute timeline: completed with errors", "[5/5] close: ok"}) {
+        EXPECT_EQ(linesHolding(phase), 1) << phase << "\n" << out_;
+    }
+    EXPECT_EQ(lastLineOf(out_), summary("2 errors, 1 warning, 0 conflicts, 9 timeline entries not executed"));
+}
+
+// A line of the runtime error file that the engine could not write whole (here under a file-size
+// limit that cuts the file in the midst of its first message) is part of what was lost: it is
+// neither printed nor counted, and the library says that the file was cut short.
+TEST_F(QuorRunRuntimeErrorFileTest, LineCutShortIsNoMessage)
+{
+    undefineAnAction(scenario());
+    EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 30}}), 1) << out_;
+    const std::string written = fileContents(runtimeErrorFile().string());
+    ASSERT_EQ(written, "InputReader: Error: Undefined ");
+    EXPECT_EQ(linesHolding("Undefined "), linesHolding("Undefined action CAM_ONX for experiment CAM ")) << out_;
+    EXPECT_EQ(linesHolding("[ERROR]   <ISE>  Cannot write runtime error file " + fs::absolute(runtimeErrorFile()).string() +
+                           ": File too large "),
+              1)
+        << out_;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "FileContents.h"
@@ -25,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using quorruntest::lastLineOf;
 using quorruntest::replaceInScenarioCopy;
 
 // An opening of quor-run's that the system refuses, for want of a descriptor or of permission,
@@ -303,11 +305,11 @@ TEST_F(QuorRunStartTest, ReportFileThatIsAnInput)
 }
 
 // A folder that quor-run cannot read when it looks for the run's report files (here its opening
-// fails, before the run or after it) is never said to hold no report files: one line on standard
-// error says why, the summary ends in "report files unknown", and the run fails; memory that runs
-// out there is "quor-run: out of memory". The run's other files are written all the same. The
-// scan gave up without a word, and the run ended 0 with "no report files" while all nine report
-// files were on disk.
+// fails after the run; before it, see ReportFolderThatCannotBeReadBeforeTheRun) is never said to
+// hold no report files: one line on standard error says why, the summary ends in "report files
+// unknown", and the run fails; memory that runs out there is "quor-run: out of memory". The run's
+// other files are written all the same. The scan gave up without a word, and the run ended 0 with
+// "no report files" while all nine report files were on disk.
 TEST_F(QuorRunStartTest, ReportFolderThatCannotBeRead)
 {
     const std::string folder = reportFolder().string();
@@ -317,9 +319,8 @@ TEST_F(QuorRunStartTest, ReportFolderThatCannotBeRead)
         std::string errorLine;
     } cases[] = {
         {1, EACCES, "quor-run: cannot look for report files in " + folder + ": Permission denied"},
-        {2, EACCES, "quor-run: cannot look for report files in " + folder + ": Permission denied"},
-        {2, EMFILE, "quor-run: cannot look for report files in " + folder + ": Too many open files"},
-        {2, ENOMEM, "quor-run: out of memory"},
+        {1, EMFILE, "quor-run: cannot look for report files in " + folder + ": Too many open files"},
+        {1, ENOMEM, "quor-run: out of memory"},
     };
     for (const auto& testCase : cases) {
         freshScenario();
@@ -543,6 +544,156 @@ TEST_F(QuorRunStartTest, ReportFolderThatCannotBeReadBeforeTheRun)
         EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; report files unknown\n") << testCase.reason;
         EXPECT_FALSE(fs::exists(reportFolder())) << testCase.reason;
     }
+}
+
+// quor-run's standard output or error sent into a file that the run writes stops the run before
+// it starts, naming the file and its rule, and leaves it as it was: a name of the report folder
+// that the library may give a report file (kept for the library's report files, whether or not
+// this run writes one of that name), and a file of the output directory. quor-run's lines
+// overwrote the report ("> OUTPUT/modes.out": the summary counted 8 report files, exit status 0),
+// or the session log replaced them.
+TEST_F(QuorRunStartTest, StandardStreamsIntoFilesOfTheRun)
+{
+    const std::string rule = " (the .out names of the report folder are kept for the library's report files)";
+    const struct {
+        fs::path file;
+        bool standardError;
+        std::string line;
+    } cases[] = {
+        {reportFolder() / "modes.out", false,
+         "quor-run: file " + reportFolder().string() + "/modes.out in the report folder: is quor-run's standard output" +
+             rule},
+        {reportFolder() / "notes.out", true,
+         "quor-run: file " + reportFolder().string() + "/notes.out in the report folder: is quor-run's standard error" +
+             rule},
+        {output() / "session_log.json", false, "quor-run: output file output/session_log.json: is quor-run's standard output"},
+        {output() / "segment_timeline.txt", true,
+         "quor-run: output file output/segment_timeline.txt: is quor-run's standard error"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(testCase.file.parent_path());
+        const std::string other = (folder_ / "other.txt").string();
+        const std::string outFile = testCase.standardError ? other : testCase.file.string();
+        const std::string errFile = testCase.standardError ? testCase.file.string() : other;
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1) << testCase.line;
+        EXPECT_EQ(fileContents(errFile), testCase.line + "\n");
+        EXPECT_EQ(fileContents(outFile), refusedRunOutput()) << testCase.line;
+        EXPECT_FALSE(fs::exists(reportFolder() / "runtime_errors.log")) << testCase.line;
+    }
+}
+
+// /dev/tty as the runtime error file, in a terminal that is quor-run's standard output, is
+// quor-run's own standard output by another name, and stops the run as its other names do: the
+// engine's messages went raw onto the screen, neither printed by quor-run, logged nor counted.
+TEST_F(QuorRunStartTest, RuntimeErrorFileThatIsTheTerminal)
+{
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.opened());
+    changeSessionFile("\"runtimeErrorFilePath\": \"runtime_errors.log\"", "\"runtimeErrorFilePath\": \"/dev/tty\"");
+    // setsid makes the terminal, on standard input, quor-run's controlling terminal.
+    std::vector<std::string> arguments = {"-c", "exec /usr/bin/setsid -c \"$@\" <\"$0\"", terminal.path(), QUOR_RUN_PATH};
+    for (const std::string& argument : this->arguments()) {
+        arguments.push_back(argument);
+    }
+    quorruntest::QuorRunChild child(arguments, folder_.string(), terminal.path(), terminal.path(), {}, {}, "/bin/sh");
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1);
+    EXPECT_EQ(terminal.take(), "quor-run: runtime error file /dev/tty: is quor-run's standard output\n" + refusedRunOutput());
+    EXPECT_FALSE(fs::exists(reportFolder()));
+}
+
+// The library's file opener takes a ";" in a folder's path as a separator of folders (it writes
+// into the first) and a "\" as "/": quor-run takes the report folder as the library does, makes,
+// checks, holds and names that one, and a report file's name there that is an input stops the
+// run. A scenario root that the opener would take as another folder, where the library could not
+// find the scenario's files, stops the run, saying how the library takes it. quor-run made,
+// checked, held and named the folder of the text ("no report files", exit status 0, a
+// configuration kept as OUTPUT/a/modes.out overwritten), and such a scenario root failed the
+// library's start with messages that named files that were there.
+TEST_F(QuorRunStartTest, PathsThatTheLibraryTakesOtherwise)
+{
+    for (const auto& [text, folder] : {std::pair<std::string, std::string>{"a;b", "a"}, {"a\\\\b", "a/b"}}) {
+        freshScenario();
+        changeSessionFile("\"simOutputFilesPath\": \".\"", "\"simOutputFilesPath\": \"" + text + "\"");
+        EXPECT_EQ(run(), 0) << text << "\n" << out_ << err_;
+        const fs::path written = reportFolder() / folder;
+        EXPECT_EQ(quorruntest::lastLineOf(out_),
+                  "Summary: 0 errors, 0 warnings, 0 conflicts; report files in " + written.string());
+        EXPECT_TRUE(fs::exists(written / "modes.out")) << text;
+    }
+
+    freshScenario();
+    changeSessionFile("\"simOutputFilesPath\": \".\"", "\"simOutputFilesPath\": \"a;b\"");
+    fs::create_directories(reportFolder() / "a");
+    fs::copy_file(scenario() / "CONFIG" / "quor.cfg", reportFolder() / "a" / "modes.out");
+    changeSessionFile("\"configFileName\": \"quor.cfg\"", "\"configFileName\": \"../OUTPUT/a/modes.out\"");
+    const std::string configuration = fileContents((reportFolder() / "a" / "modes.out").string());
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(err_, "quor-run: file " + (reportFolder() / "a" / "modes.out").string() +
+                        " in the report folder: is an input of the run (the configuration " +
+                        (scenario() / "CONFIG" / "../OUTPUT/a/modes.out").string() + ")\n");
+    EXPECT_EQ(fileContents((reportFolder() / "a" / "modes.out").string()), configuration);
+
+    freshScenario();
+    fs::create_directories(folder_ / "run;2");
+    fs::rename(scenario(), folder_ / "run;2" / "scenario");
+    EXPECT_EQ(run({"run;2/scenario", "run;2/scenario/session.json", "output"}), 1);
+    EXPECT_EQ(err_, "quor-run: scenario root run;2/scenario: the library's file opener takes this path as " +
+                        (folder_ / "run").string() + " (it takes ';' as a separator of folders)\n");
+    EXPECT_EQ(out_, refusedRunOutput());
+    EXPECT_FALSE(fs::exists(output()));
+}
+
+// Two runs into the report folder that a ";" names and into the folder of its first part are
+// two runs into one folder: the second stops. Both ran and spliced their rows into one
+// power_avg.out.
+TEST_F(QuorRunStartTest, SecondRunIntoTheFolderThatASeparatorNames)
+{
+    changeSessionFile("\"timeStep\": 60", "\"timeStep\": 0.001");
+    changeSessionFile("\"simOutputFilesPath\": \".\"", "\"simOutputFilesPath\": \"a;b\"");
+    quorruntest::QuorRunChild first(arguments(), folder_.string(), (folder_ / "first.txt").string());
+    ASSERT_TRUE(first.started());
+    for (std::string line; line != "[1/5] init: ok";) {
+        ASSERT_TRUE(first.readLine(line)) << "the first run ended before its start";
+    }
+    changeSessionFile("\"simOutputFilesPath\": \"a;b\"", "\"simOutputFilesPath\": \"a\"");
+    EXPECT_EQ(run({"scenario", "scenario/session.json", "second"}), 1);
+    EXPECT_EQ(err_, "quor-run: cannot write report files in " + (reportFolder() / "a").string() +
+                        ": another run of quor-run writes report files there\n");
+    kill(first.pid(), SIGINT);
+    for (std::string line; first.readLine(line);) {
+    }
+    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 130);
+}
+
+// The write probe has a name that no other run meets: a probe that a killed run left under the
+// name of quor-run's process (here process 1, in a namespace of processes of its own, as in a
+// container) is no obstacle. Every later run with that process number stopped with "output
+// directory output: File exists".
+TEST_F(QuorRunStartTest, WriteProbeLeftByAnEarlierRun)
+{
+    const std::string unshare = "/usr/bin/unshare";
+    if (!fs::exists(unshare) || std::system((unshare + " --pid --fork true >/dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "no namespace of processes of its own for quor-run";
+    }
+    for (const fs::path& folder : {output(), reportFolder()}) {
+        fs::create_directories(folder);
+        std::ofstream(folder / ".quor-run-write-check-1") << "left by a killed run\n";
+    }
+    std::vector<std::string> arguments = {"--pid", "--fork", QUOR_RUN_PATH};
+    for (const std::string& argument : this->arguments()) {
+        arguments.push_back(argument);
+    }
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, unshare);
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.wait(std::chrono::seconds(300)), 0) << fileContents(errFile);
+    EXPECT_EQ(fileContents(errFile).find("quor-run: "), std::string::npos) << fileContents(errFile);
+    EXPECT_EQ(lastLineOf(fileContents(outFile)), summary("0 errors, 0 warnings, 0 conflicts"));
 }
 
 }  // namespace

@@ -272,8 +272,8 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
                   lastLineOf(out_) + "\n");
     EXPECT_EQ(linesHolding("quor-run: cannot write the session log output/session_log.json: File too large"), 1);
 
-    // Here every file takes more than the limit, the runtime error file and the capture of the
-    // call too.
+    // Here every file takes more than the limit, the runtime error file too; what the library
+    // printed is kept whole (it went to a temporary file, which the limit cut as well).
     freshScenario();
     replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "End_time: 1-Mar-2031_08:00:00",
                           "End_time: 1-Mar-2031_06:00:00");
@@ -282,10 +282,7 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
                            "/runtime_errors.log: File too large "),
               1)
         << out_;
-    EXPECT_EQ(linesHolding("quor-run: cannot keep what the library printed in the temporary folder " +
-                           fs::temp_directory_path().string() + ": File too large; messages are missing"),
-              1)
-        << out_;
+    EXPECT_EQ(linesHolding("temporary folder"), 0) << out_;
     const std::string summaryEnd = ", 9 report files not written whole; no report files";
     EXPECT_NE(lastLineOf(out_).find(summaryEnd), std::string::npos) << out_;
     EXPECT_EQ(out_.substr(out_.find("written:")),
@@ -1171,17 +1168,18 @@ TEST_F(QuorRunTest, FewDescriptors)
     if (!LIMITS_OF_DESCRIPTORS_APPLY) {
         GTEST_SKIP() << "the sanitizers' checks fail where no descriptor is left";
     }
-    const std::string noCopy = "quor-run: cannot keep standard error aside: Too many open files\n";
+    const std::string noRuntimeErrorFile = "quor-run: runtime error file " + fs::absolute(reportFolder()).string() +
+                                           "/runtime_errors.log: Too many open files\n";
     const struct {
         rlim_t descriptors;
         std::string errors;
     } cases[] = {
         // No room for the pipe that wakes the second thread either.
         {4, "quor-run: no thread to print messages as they come (Too many open files); each call's messages follow "
-            "its end\n" + noCopy},
-        // Room for the copy of standard error, not for quor-run's reading of the session file.
+            "its end\n" + noRuntimeErrorFile},
+        // Room for the pipe, not for quor-run's reading of the session file.
         {5, "quor-run: session file scenario/session.json: Too many open files\n"},
-        {6, noCopy},
+        {6, noRuntimeErrorFile},
     };
     for (const auto& testCase : cases) {
         freshScenario();
@@ -1424,8 +1422,9 @@ TEST_F(QuorRunTest, InterruptAfterAFailedRun)
 }
 
 // A SIGINT while quor-run checks that the output directory takes files (paused with its write
-// probe made) waits until the probe is removed, then ends the run before it started: no
-// .quor-run-write-check-<pid> stays in the output directory, where it stayed for good.
+// probe made) waits until the probe is removed, then ends the run before it started, which leaves
+// nothing that it made: no probe stays in the output directory, where it stayed for good, and the
+// output directory that the run made is gone again, where it stayed empty.
 TEST_F(QuorRunTest, InterruptWhileTheWriteProbeIsMade)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1436,13 +1435,22 @@ TEST_F(QuorRunTest, InterruptWhileTheWriteProbeIsMade)
     const std::string errFile = (folder_ / "stderr.txt").string();
     quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
     ASSERT_TRUE(child.started());
-    const fs::path probe = output() / (".quor-run-write-check-" + std::to_string(child.pid()));
-    ASSERT_TRUE(reachedWhileRunning(child, [&probe] { return fs::exists(probe); }));
+    const auto probeMade = [this] {
+        std::error_code ignored;
+        for (const fs::directory_entry& entry : fs::directory_iterator(output(), ignored)) {
+            if (entry.path().filename().string().rfind(".quor-run-write-check-", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(reachedWhileRunning(child, probeMade));
     kill(child.pid(), SIGINT);
     EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
     EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
     EXPECT_EQ(fileContents(outFile), "");
-    EXPECT_TRUE(fs::is_empty(output()));
+    EXPECT_FALSE(fs::exists(output()));
+    EXPECT_FALSE(fs::exists(reportFolder()));
 }
 
 // A signal that comes once quor-run has settled its exit status (paused there, after the summary)

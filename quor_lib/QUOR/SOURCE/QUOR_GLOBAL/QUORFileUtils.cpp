@@ -148,6 +148,17 @@ static FILE* QUOROpenPath(const char* path, int32_t mode, mode_t* refusedType)
     return stream;
 }
 
+// The first non-empty entry of a normalised directory list, empty when it holds none.
+static void QUORFirstDirectory(const char* list, char* directory, size_t directorySize)
+{
+    while (QUORNextDirectory(&list, directory, directorySize)) {
+        if (directory[0] != '\0') {
+            return;
+        }
+    }
+    directory[0] = '\0';
+}
+
 // The path of a request under which a file is written: the name itself when it is absolute, else
 // the first non-empty directory joined with it; 0 when the list holds no directory.
 static int32_t QUOROutputPath(const QUORFileRequest_t* request, char* path, size_t pathSize)
@@ -156,15 +167,13 @@ static int32_t QUOROutputPath(const QUORFileRequest_t* request, char* path, size
         QUORStringCopy(path, pathSize, request->name);
         return 1;
     }
-    const char* list = request->directories;
-    char entry[QUOR_MAX_DIRECTORY_LENGTH];
-    while (QUORNextDirectory(&list, entry, sizeof(entry))) {
-        if (entry[0] != '\0') {
-            snprintf(path, pathSize, "%s/%s", entry, request->name);
-            return 1;
-        }
+    char directory[QUOR_MAX_DIRECTORY_LENGTH];
+    QUORFirstDirectory(request->directories, directory, sizeof(directory));
+    if (directory[0] == '\0') {
+        return 0;
     }
-    return 0;
+    snprintf(path, pathSize, "%s/%s", directory, request->name);
+    return 1;
 }
 
 // Whether the arguments of an opening or a look-up name a file at all.
@@ -314,6 +323,20 @@ void QUORGetOutputFilePath(const char* baseDirs, const char* fileName, char* pat
     QUORFileRequest_t request;
     QUORPrepareRequest(baseDirs, fileName, &request);
     QUOROutputPath(&request, path, pathSize);
+}
+
+void QUORGetOutputDirectory(const char* baseDirs, char* directory, size_t directorySize)
+{
+    if (directorySize == 0) {
+        return;
+    }
+    directory[0] = '\0';
+    if (baseDirs == nullptr) {
+        return;
+    }
+    QUORFileRequest_t request;
+    QUORPrepareRequest(baseDirs, "", &request);
+    QUORFirstDirectory(request.directories, directory, directorySize);
 }
 
 int32_t QUORCreateDirectory(const char* path)

@@ -51,6 +51,11 @@ void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, siz
 // itself when it is absolute; cut to pathSize - 1 characters. Empty where QUORFileOpen opens
 // nothing (a null argument, an empty name, a list without a directory).
 void QUORGetOutputFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize);
+// The directory into which QUORFileOpen creates a file that is not absolute: the first non-empty
+// directory of baseDirs, normalised as the opening normalises it, cut to directorySize - 1
+// characters: "." for an empty list, and empty where the list names no directory (";"), where
+// QUORFileOpen writes nothing.
+void QUORGetOutputDirectory(const char* baseDirs, char* directory, size_t directorySize);
 int32_t QUORCheckIfAbsPath(const char* name);
 int32_t QUORCreateDirectory(const char* path);
 

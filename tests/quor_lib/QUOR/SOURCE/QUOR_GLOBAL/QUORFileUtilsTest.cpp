@@ -236,6 +236,26 @@ TEST_F(QUORFileUtilsTest, TheOutputPathIsWhereTheOpeningWrites)
     }
 }
 
+// The folder into which the opening writes a file is the first folder of the list, as the opening
+// takes it: what the command-line host makes, checks and names as the report folder.
+TEST_F(QUORFileUtilsTest, TheOutputDirectoryIsWhereTheOpeningWrites)
+{
+    const struct {
+        const char* directories;
+        std::string directory;
+    } cases[] = {
+        {"a;b", "a"}, {";;a;b", "a"}, {"a\\b/", "a/b/"}, {"a\\ b", "a\\ b"}, {"", "."}, {";;", ""}, {nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        char directory[64] = "previous";
+        QUORGetOutputDirectory(c.directories, directory, sizeof(directory));
+        EXPECT_EQ(directory, c.directory) << (c.directories != nullptr ? c.directories : "null");
+        char path[64] = "";
+        QUORGetOutputFilePath(c.directories, "f.out", path, sizeof(path));
+        EXPECT_EQ(path, c.directory.empty() ? "" : c.directory + "/f.out");
+    }
+}
+
 // The session's runtime error file was emptied when the session opened it: an input that is that
 // file, under its own name or another one, aborts the call instead of being read as empty. A
 // device of that name, or a runtime error file no longer held, compares with nothing.

@@ -1,26 +1,25 @@
-// The files of a run that the session file names, found as the library finds them: where the
-// engine's output goes (the report folder, where the planning engine writes its report files,
-// and the runtime error file, where the engine core writes its messages) and the inputs that the
-// run reads. quor-run reads the session file with the library's own rules (RapidJSON, the same
-// parsing, the first member of a name, a text only where the library takes a text), so that both
-// find the same paths whatever the file holds: texts that are not valid UTF-8, a section given
-// twice.
-#ifndef QUOR_RUN_SESSION_FILE_PATHS_H
-#define QUOR_RUN_SESSION_FILE_PATHS_H
+// The files of a run that the session file names, as the library takes them: where the engine's
+// output goes (the report folder, where the planning engine writes its report files, and the
+// runtime error file, where the engine core writes its messages) and the inputs that the run
+// reads. quor-run reads the session file with the library's own rules (RapidJSON, the first member
+// of a name, a text only where the library takes a text), joins its paths as the library joins
+// them, and resolves them with the library's own file opener, which reads a ";" in a folder's path
+// as a separator of folders and a "\" as "/": the report folder is the folder that the library's
+// opener writes into, an input the file that it reads.
+#ifndef QUOR_RUN_SESSION_FILES_H
+#define QUOR_RUN_SESSION_FILES_H
 
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
-#include "FileKind.h"
+#include "FileIdentity.h"
 #include "FileUtils.h"
-#include "JsonDocument.h"
-#include "JsonText.h"
 #include "ParsedJson.h"
+#include "QUORFileUtils.h"
 
 namespace quorrun {
 
@@ -30,9 +29,7 @@ struct RunInput {
     std::filesystem::path path;
 };
 
-struct SessionFilePaths {
-    // The paths as the library opens them: the system resolves each ".." after the links and
-    // folders before it (so "R1/x/.." needs a folder "x").
+struct SessionFiles {
     std::optional<std::filesystem::path> reportFolder;
     std::optional<std::filesystem::path> runtimeErrorFile;
     // A session file without "outputFiles": the library chooses the report folder.
@@ -40,21 +37,21 @@ struct SessionFilePaths {
     // The session file, then the planning engine's inputs that it names.
     std::vector<RunInput> inputs;
 
-    // Reads the paths from the session file into paths: the scenario root joined with the
-    // "outputFiles" section's "baselineRelPath" and its "simOutputFilesPath" (the report folder)
-    // or "runtimeErrorFilePath" (an absolute part replaces what stands before it), made absolute;
+    // Reads the paths from the session file: the scenario root joined with the "outputFiles"
+    // section's "baselineRelPath" and its "simOutputFilesPath" (the report folder) or
+    // "runtimeErrorFilePath" (an absolute part replaces what stands before it), made absolute;
     // the inputs likewise from their sections. No report folder and no runtime error file when
     // the session file has no such section (the library then chooses the report folder, and
     // prints its messages) or cannot be parsed (the library's start reports why). This is
     // quor-run's only reading of the file. Empty when the file was read, whatever it holds;
     // otherwise why it could not be read.
-    static std::string read(const std::string& scenarioRoot, const std::string& sessionFile, SessionFilePaths& paths)
+    std::string read(const std::string& scenarioRoot, const std::string& sessionFile)
     {
-        paths.inputs.push_back({"the session file", sessionFile});
+        inputs.push_back({"the session file", sessionFile});
         std::string text;
         int error = 0;
         if (!orvo::FileUtils::readFileBytes(sessionFile, text, &error)) {
-            return error != 0 ? std::strerror(error) : notRegularFileReason(std::filesystem::file_type::unknown);
+            return error != 0 ? std::strerror(error) : notRegularFileReason(0);
         }
         const ParsedJson parsed(text.c_str());
         const quorng::JsonValue* configuration =
@@ -62,13 +59,13 @@ struct SessionFilePaths {
         if (configuration == nullptr) {
             return "";
         }
-        paths.addInputs(scenarioRoot, *configuration);
+        addInputs(scenarioRoot, *configuration);
         const quorng::JsonValue* outputFiles = jsonObjectMember(*configuration, "outputFiles");
-        paths.reportFolderChosenByLibrary = outputFiles == nullptr;
+        reportFolderChosenByLibrary = outputFiles == nullptr;
         if (outputFiles != nullptr) {
             const std::filesystem::path base = baseOf(scenarioRoot, *outputFiles);
-            paths.reportFolder = absolute(base / jsonTextMember(*outputFiles, "simOutputFilesPath"));
-            paths.runtimeErrorFile = absolute(base / jsonTextMember(*outputFiles, "runtimeErrorFilePath"));
+            reportFolder = libraryOutputFolder(absolute(base / jsonTextMember(*outputFiles, "simOutputFilesPath")));
+            runtimeErrorFile = absolute(base / jsonTextMember(*outputFiles, "runtimeErrorFilePath"));
         }
         return "";
     }
@@ -85,22 +82,20 @@ struct SessionFilePaths {
         return std::filesystem::current_path(ignored);
     }
 
-    // The input that the path names as a file (the same device and inode, a link followed when
-    // followLink is true); null when none does.
-    const RunInput* inputAt(const std::filesystem::path& path, bool followLink) const
+    // Why the library would read the scenario root as another folder than its path names (every
+    // path of the session starts there, and the library's opener takes ";" and "\" otherwise
+    // than the system); empty when it reads it as it is.
+    static std::string scenarioRootProblem(const std::string& scenarioRoot)
     {
-        struct stat output {};
-        if ((followLink ? stat(path.c_str(), &output) : lstat(path.c_str(), &output)) != 0) {
-            return nullptr;
+        const std::filesystem::path root = absolute(scenarioRoot);
+        const std::filesystem::path read = libraryOutputFolder(root);
+        if (read == root) {
+            return "";
         }
-        for (const RunInput& input : inputs) {
-            struct stat status {};
-            if (stat(input.path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                status.st_dev == output.st_dev && status.st_ino == output.st_ino) {
-                return &input;
-            }
-        }
-        return nullptr;
+        const char* why = root.string().find(';') != std::string::npos ? " (it takes ';' as a separator of folders)"
+                          : root.string().find('\\') != std::string::npos ? " (it takes '\\' as '/')"
+                                                                             : " (it cuts a longer path)";
+        return "the library's file opener takes this path as " + read.string() + why;
     }
 
     // The folder's path without "." and ".." parts and without a separator at its end.
@@ -135,34 +130,48 @@ private:
         return std::filesystem::absolute(path, ignored);
     }
 
+    // The folder into which the library's opener writes a file of the folder's path.
+    static std::filesystem::path libraryOutputFolder(const std::filesystem::path& folder)
+    {
+        char written[QUOR_MAX_DIRECTORY_LENGTH];
+        QUORGetOutputDirectory(folder.c_str(), written, sizeof(written));
+        return written;
+    }
+
+    // The file that the library's opener reads for the path: the name in the first folder of the
+    // path's folder list that holds it; the path as it is where none does.
+    static std::filesystem::path libraryInput(const std::filesystem::path& path)
+    {
+        char read[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
+        QUORGetFilePath(path.parent_path().c_str(), path.filename().c_str(), read, sizeof(read));
+        return read[0] == '/' ? std::filesystem::path(read) : path;
+    }
+
     // The scenario root joined with the section's "baselineRelPath".
     static std::filesystem::path baseOf(const std::string& scenarioRoot, const quorng::JsonValue& section)
     {
         return std::filesystem::path(scenarioRoot) / jsonTextMember(section, "baselineRelPath");
     }
 
-    // The files that the planning engine reads, as the library names them; the units table is
-    // always "units.def" in the folder of "unitFileName".
+    // The files that the planning engine reads; the units table is always "units.def" in the
+    // folder of "unitFileName".
     void addInputs(const std::string& scenarioRoot, const quorng::JsonValue& configuration)
     {
+        const auto add = [this](const char* role, const std::filesystem::path& path) {
+            inputs.push_back({role, libraryInput(absolute(path))});
+        };
         if (const quorng::JsonValue* engine = jsonObjectMember(configuration, "instumentSimulationConfiguration")) {
             const std::filesystem::path base = baseOf(scenarioRoot, *engine);
-            const std::filesystem::path units = absolute(base / jsonTextMember(*engine, "unitFileName"));
-            inputs.push_back({"the units table", units.parent_path() / "units.def"});
-            const std::pair<const char*, const char*> files[] = {
-                {"the configuration", "configFileName"},
-                {"the description", "edfFileName"},
-                {"the event definitions", "eventDefFileName"},
-                {"the observation definitions", "observationDefFileName"},
-            };
-            for (const auto& [role, key] : files) {
-                inputs.push_back({role, absolute(base / jsonTextMember(*engine, key))});
-            }
+            add("the units table", absolute(base / jsonTextMember(*engine, "unitFileName")).parent_path() / "units.def");
+            add("the configuration", base / jsonTextMember(*engine, "configFileName"));
+            add("the description", base / jsonTextMember(*engine, "edfFileName"));
+            add("the event definitions", base / jsonTextMember(*engine, "eventDefFileName"));
+            add("the observation definitions", base / jsonTextMember(*engine, "observationDefFileName"));
         }
         if (const quorng::JsonValue* files = jsonObjectMember(configuration, "inputFiles")) {
             const std::filesystem::path base = baseOf(scenarioRoot, *files);
-            inputs.push_back({"the timeline", absolute(base / jsonTextMember(*files, "segmentTimelineFilePath"))});
-            inputs.push_back({"the event file", absolute(base / jsonTextMember(*files, "eventTimelineFilePath"))});
+            add("the timeline", base / jsonTextMember(*files, "segmentTimelineFilePath"));
+            add("the event file", base / jsonTextMember(*files, "eventTimelineFilePath"));
         }
     }
 };

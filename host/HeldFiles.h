@@ -1,0 +1,269 @@
+// The folders and the file that a run of quor-run makes and takes for itself: the output directory
+// and the report folder, made when missing (as "mkdir -p" makes them) and checked with a write
+// probe; the locks that keep a second run out of them; and the runtime error file, open for
+// reading for the whole run.
+//
+// Each is held by an advisory lock (flock) on an open descriptor of the folder or file itself, so
+// that a second run that would write into it (by whatever name) stops before it simulates
+// anything, rather than splice its report files into this run's, replace its output files or
+// empty its runtime error file under it. The system releases a lock when its descriptor is closed,
+// as the end of the process does whatever way it ends. Where no lock can be held (a file system
+// that keeps no such locks, a folder that the user may write but not read), the run goes on
+// without one.
+//
+// What the run made is known by its device and inode, never by its path alone (a path with ".."
+// may name another folder once the folders before it exist). A run that does not start gives it
+// back (giveBack): the folders made, innermost first, while each is still the one made, empty and
+// not taken by another run since; and the runtime error file made, while the library has not
+// opened it (its time of last change, set to the earliest time, tells).
+#ifndef QUOR_RUN_HELD_FILES_H
+#define QUOR_RUN_HELD_FILES_H
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "FileIdentity.h"
+#include "Interruption.h"
+
+namespace quorrun {
+
+class HeldFiles {
+public:
+    static constexpr const char* HELD_BY_ANOTHER_RUN = "another run of quor-run writes there";
+
+    HeldFiles() = default;
+    ~HeldFiles() { release(); }
+
+    HeldFiles(const HeldFiles&) = delete;
+    HeldFiles& operator=(const HeldFiles&) = delete;
+
+    // Makes the folder when it is missing, with every missing folder of its path, one part after
+    // the other, so that the system takes each ".." after the folder before it (a missing folder
+    // before ".." is made); a path that goes through a file is "Not a directory". Then checks that
+    // a file can be created there. Empty when the folder is ready; otherwise why it is not.
+    std::string prepareFolder(const std::filesystem::path& folder)
+    {
+        std::filesystem::path leading;
+        for (const std::filesystem::path& part : folder) {
+            leading /= part;
+            if (part.empty() || part == "." || part == "..") {
+                continue;
+            }
+            const int error = makeFolder(leading);
+            if (error != 0 && error != EEXIST && folderError(leading) != 0) {
+                return std::strerror(error);
+            }
+        }
+        const int error = folderError(folder);
+        return error == 0 ? probe(folder) : std::strerror(error);
+    }
+
+    // Takes the folder for this run; empty unless another run holds it or it is gone, otherwise
+    // why not.
+    std::string holdFolder(const std::filesystem::path& folder)
+    {
+        const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0) {
+            return errno == ENOENT ? std::strerror(errno) : "";
+        }
+        const FileIdentity identity = FileIdentity::ofDescriptor(descriptor);
+        for (const Held& held : held_) {
+            if (held.identity == identity) {
+                close(descriptor);
+                return "";
+            }
+        }
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const bool heldElsewhere = errno == EWOULDBLOCK;
+            close(descriptor);
+            return heldElsewhere ? HELD_BY_ANOTHER_RUN : "";
+        }
+        held_.push_back({descriptor, identity});
+        return "";
+    }
+
+    // Takes the runtime error file for this run, open for reading, as the library will write it:
+    // the file that the path leads to through its links, made empty at the way's end (wayEnd)
+    // where it is missing. Empty when taken or when there is none to take (not a regular file:
+    // the library passes over a folder, pipe or socket, and a device such as /dev/null is not
+    // this run's; a folder on its way missing: the library cannot make it either, and prints the
+    // engine's messages, saying so); otherwise why not: another run holds it, or quor-run cannot
+    // open or make it (no permission, no descriptor left), and could not read the engine's
+    // messages. The system's memory that runs out throws std::bad_alloc.
+    std::string holdRuntimeErrorFile(const std::filesystem::path& path,
+                                     const std::optional<std::filesystem::path>& wayEnd)
+    {
+        const int NONE_TO_READ = -2;
+        int descriptor = make(path);
+        if (descriptor < 0 && errno == EEXIST) {
+            struct stat status {};
+            if (stat(path.c_str(), &status) == 0) {
+                descriptor =
+                    S_ISREG(status.st_mode) ? open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : NONE_TO_READ;
+            } else {
+                // A link to a file not there yet: the library makes it where the links end.
+                descriptor = errno == ENOENT && wayEnd ? make(*wayEnd) : NONE_TO_READ;
+            }
+        }
+        if (descriptor == -1) {
+            if (errno == ENOMEM) {
+                throw std::bad_alloc();
+            }
+            return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? "" : std::strerror(errno);
+        }
+        if (descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            close(descriptor);
+            return HELD_BY_ANOTHER_RUN;
+        }
+        runtimeErrorFile_ = descriptor >= 0 ? descriptor : -1;
+        return "";
+    }
+
+    // The runtime error file taken for the run, open for reading; -1 when there is none.
+    int runtimeErrorFile() const { return runtimeErrorFile_; }
+
+    // Releases every folder and file held, first removing the runtime error file that this run
+    // made and the library never opened.
+    void release()
+    {
+        if (runtimeErrorFile_ >= 0) {
+            struct stat status {};
+            if (fstat(runtimeErrorFile_, &status) == 0 && status.st_mtim.tv_sec == 0 && status.st_mtim.tv_nsec == 0) {
+                removeMade(madeFile_, S_IFREG, unlink);
+            }
+            close(runtimeErrorFile_);
+        }
+        runtimeErrorFile_ = -1;
+        madeFile_ = {};
+        for (const Held& held : held_) {
+            close(held.descriptor);
+        }
+        held_.clear();
+    }
+
+    // A run that does not start gives back all that it made and held.
+    void giveBack()
+    {
+        release();
+        for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {
+            if (!heldByAnotherRun(folder->path)) {
+                removeMade(*folder, S_IFDIR, rmdir);
+            }
+        }
+        madeFolders_.clear();
+    }
+
+    static void giveBackOf(void* files) { static_cast<HeldFiles*>(files)->giveBack(); }
+
+private:
+    struct Held {
+        int descriptor;
+        FileIdentity identity;
+    };
+
+    struct Made {
+        std::filesystem::path path;
+        FileIdentity identity;
+    };
+
+    // Makes the folder (its parent must exist) and notes it; 0 when made, otherwise the error
+    // number (EEXIST when something of the name is there).
+    int makeFolder(const std::filesystem::path& folder)
+    {
+        // Noted before it is made, so that nothing made is left unnoted when memory runs out.
+        madeFolders_.push_back({folder, {}});
+        if (mkdir(folder.c_str(), 0777) != 0) {
+            const int error = errno;
+            madeFolders_.pop_back();
+            return error;
+        }
+        madeFolders_.back().identity = FileIdentity::ofPath(folder, false);
+        return 0;
+    }
+
+    // Makes the runtime error file at the path, empty, with the earliest time of last change (see
+    // release); its descriptor, or -1 (errno telling why: EEXIST where the name is taken).
+    int make(const std::filesystem::path& path)
+    {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            const timespec untouched[2] = {{0, UTIME_OMIT}, {0, 0}};
+            futimens(descriptor, untouched);
+            madeFile_ = {path, FileIdentity::ofDescriptor(descriptor)};
+        }
+        return descriptor;
+    }
+
+    // Removes what the run made, while the path still names it.
+    template <typename Remove>
+    static void removeMade(const Made& made, mode_t type, Remove remove)
+    {
+        const FileIdentity now = FileIdentity::ofPath(made.path, false);
+        if (now.type == type && now == made.identity) {
+            remove(made.path.c_str());
+        }
+    }
+
+    // 0 when the path names a folder (a link followed), otherwise why not.
+    static int folderError(const std::filesystem::path& path)
+    {
+        struct stat status {};
+        if (stat(path.c_str(), &status) != 0) {
+            return errno;
+        }
+        return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    }
+
+    // Creates and removes a file of a name that no other run meets in the folder, which tells for
+    // every user, the superuser included, whether files can be created there. No interruption
+    // comes between the two: one that comes meanwhile waits until the file is gone. A file that
+    // cannot be removed is said.
+    static std::string probe(const std::filesystem::path& folder)
+    {
+        std::string probe = (folder / ".quor-run-write-check-XXXXXX").string();
+        const Interruption::Hold hold;
+        const int descriptor = mkostemp(probe.data(), O_CLOEXEC);
+        if (descriptor < 0) {
+            return std::strerror(errno);
+        }
+        Interruption::pauseForTests(Interruption::MADE_WRITE_PROBE);
+        close(descriptor);
+        if (unlink(probe.c_str()) != 0) {
+            return "cannot remove the write probe " + std::filesystem::path(probe).filename().string() + ": " +
+                   std::strerror(errno);
+        }
+        return "";
+    }
+
+    // Whether another run holds the folder.
+    static bool heldByAnotherRun(const std::filesystem::path& path)
+    {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0) {
+            return false;
+        }
+        const bool held = flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        close(descriptor);
+        return held;
+    }
+
+    std::vector<Held> held_;
+    std::vector<Made> madeFolders_;
+    int runtimeErrorFile_ = -1;
+    // The runtime error file when this run made it.
+    Made madeFile_;
+};
+
+}  // namespace quorrun
+
+#endif

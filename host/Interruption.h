@@ -1,0 +1,303 @@
+// How a signal ends quor-run. SIGINT, SIGTERM and SIGHUP (a closed terminal) are handled alike
+// once quor-run's second thread runs (see CallFollower): their handler only notes the stage of
+// the run at the first signal and wakes that thread. Whichever thread then takes quor-run's lock
+// first (a Hold: to print a line, to start or end a call, to change a file of the run, to exit)
+// prints what the call under way wrote up to then, gives back what a run that never started made
+// for itself, writes one line on standard error that says what the interruption cut short, and
+// ends quor-run with INTERRUPTED_EXIT_STATUS. So no line, call or file of the run follows a signal
+// that came before, and a signal that comes during a hold waits for its end. Once quor-run has
+// settled its exit status, the signals get their default action back, so that one that comes
+// while the process ends still ends it, by the signal. A signal that the caller set to be ignored
+// stays ignored.
+//
+// The state is made once, in storage of its own (it needs no memory, which may have run out), and
+// never released, so that the threads and the exit handlers never meet a destroyed object.
+#ifndef QUOR_RUN_INTERRUPTION_H
+#define QUOR_RUN_INTERRUPTION_H
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "QuorRunStreams.h"
+
+namespace quorrun {
+
+const int INTERRUPTED_EXIT_STATUS = 130;
+
+// How far quor-run has come: before the library's first call, while the library reads the
+// scenario and runs the timeline (writing the report files), after the library's run has
+// returned.
+enum class RunStage { starting, simulating, finishing };
+
+class Interruption {
+public:
+    static constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+    // quor-run's lock, held while the object lives. Taken first by a thread, it ends quor-run
+    // interrupted when a signal has come; taken again within that hold (by a call of the library
+    // that changes files, say), it does not: a signal that comes during the first hold waits for
+    // its end.
+    class Hold {
+    public:
+        Hold()
+        {
+            state().mutex.lock();
+            if (state().holds++ == 0) {
+                endIfInterrupted();
+            }
+        }
+        ~Hold()
+        {
+            --state().holds;
+            state().mutex.unlock();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+
+    // quor-run's lock, taken without the ending of a Hold (by the end of a call, which prints
+    // what is left of it first).
+    static std::recursive_timed_mutex& lock() { return state().mutex; }
+
+    // Handles the signals that the caller did not set to be ignored, waking the thread that
+    // reads the descriptor.
+    static void handleSignals(int wakeDescriptor)
+    {
+        state().wakeDescriptor = wakeDescriptor;
+        // The handler reaches the streams' state, which must be made before.
+        QuorRunStreams::outputError();
+        for (const int signal : HANDLED_SIGNALS) {
+            struct sigaction earlier {};
+            if (sigaction(signal, nullptr, &earlier) == 0 && earlier.sa_handler != SIG_IGN) {
+                struct sigaction action {};
+                action.sa_handler = wake;
+                sigemptyset(&action.sa_mask);
+                action.sa_flags = SA_RESTART;
+                sigaction(signal, &action, nullptr);
+            }
+        }
+    }
+
+    // What ends quor-run when a signal has come: finishCall prints what the call under way wrote;
+    // giveBack(files) gives back what the run made for itself, while it has not started.
+    static void setCallFinisher(void (*finishCall)()) { state().finishCall = finishCall; }
+    static void setGiveBack(void (*giveBack)(void*), void* files)
+    {
+        const Hold hold;
+        state().giveBack = giveBack;
+        state().runFiles = files;
+    }
+
+    // Writes one line of quor-run on its standard output or its standard error, whole.
+    static void printLine(const std::string& line)
+    {
+        {
+            const Hold hold;
+            QuorRunStreams::writeOutput(line + "\n");
+        }
+        pauseForTests(line.c_str());
+    }
+
+    static void printErrorLine(const std::string& line)
+    {
+        const Hold hold;
+        QuorRunStreams::writeError(line + "\n");
+    }
+
+    // A message of the library that standard output did not take once a signal had come.
+    static void countNotPrinted() { ++state().notPrinted; }
+
+    // A call of the library starts; the first one starts the run.
+    static void startCall()
+    {
+        const Hold hold;
+        RunStage starting = RunStage::starting;
+        state().stage.compare_exchange_strong(starting, RunStage::simulating);
+    }
+
+    // The library's run has returned (or never started): an interruption from now on cuts short
+    // only quor-run's own outputs. Its report files are complete unless the run failed.
+    static void endRun(bool reportFilesComplete)
+    {
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
+        state().reportFilesComplete = reportFilesComplete;
+        state().stage = RunStage::finishing;
+    }
+
+    // Where the report files of the run are, as an interruption in the stage names them, until
+    // quor-run has looked for them after the run (keepReportFolder: the folder found, empty when
+    // none).
+    static void setReportFolder(std::function<std::string(RunStage)> reportFolder)
+    {
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
+        state().reportFolder = std::move(reportFolder);
+    }
+    static void keepReportFolder(const std::string& reportFolder)
+    {
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
+        state().runReportFolder = reportFolder;
+    }
+
+    // The exit status of quor-run, given its status when no signal came: a signal that came
+    // before ends it with its notice and INTERRUPTED_EXIT_STATUS instead. From here on the
+    // signals have their default action again (those that quor-run handles; an ignored one stays
+    // ignored), so that one that comes while the process ends ends it by the signal.
+    static int exitStatus(int status)
+    {
+        {
+            const Hold hold;
+            for (const int signal : HANDLED_SIGNALS) {
+                struct sigaction current {};
+                if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == wake) {
+                    std::signal(signal, SIG_DFL);
+                }
+            }
+            endIfInterrupted();
+        }
+        pauseForTests(EXIT_STATUS_SETTLED);
+        return status;
+    }
+
+    // With the lock held: when a signal has come, ends quor-run with its notice.
+    static void endIfInterrupted()
+    {
+        State& interruption = state();
+        const int interruptedStage = interruption.interruptedStage.load();
+        if (interruptedStage == NOT_INTERRUPTED) {
+            return;
+        }
+        const RunStage stage = static_cast<RunStage>(interruptedStage);
+        if (interruption.finishCall != nullptr) {
+            interruption.finishCall();
+        }
+        if (stage == RunStage::starting && interruption.giveBack != nullptr) {
+            interruption.giveBack(interruption.runFiles);
+        }
+        try {
+            const int notPrinted = interruption.notPrinted;
+            if (notPrinted > 0) {
+                QuorRunStreams::writeError("quor-run: " + std::to_string(notPrinted) +
+                                           (notPrinted == 1 ? " message" : " messages") +
+                                           " not printed: standard output took nothing more\n");
+            }
+            QuorRunStreams::writeError(notice(stage) + "\n");
+        } catch (const std::exception&) {
+            // No memory left to name the folder: the notice without it.
+            QuorRunStreams::writeError("quor-run: interrupted\n");
+        }
+        _exit(INTERRUPTED_EXIT_STATUS);
+    }
+
+    // The point of quor-run's course that a test build (QUOR_TEST_HOOKS) may pause at: a line
+    // that quor-run has just printed, or one of the named points below. The host's tests ask for a
+    // pause at one point with the environment variable QUOR_RUN_TEST_PAUSE_AT; quor-run then waits
+    // there until a signal has come, and a moment more, so that a test interrupts it at that point
+    // of its course whatever the timing, and what the signal sets off on the other thread happens
+    // while quor-run is still there (after EXIT_STATUS_SETTLED the signal ends it by its default
+    // action). Without the test hooks there is no such pause. Allocates nothing.
+    static void pauseForTests([[maybe_unused]] const char* point)
+    {
+#ifdef QUOR_TEST_HOOKS
+        const char* pausePoint = std::getenv("QUOR_RUN_TEST_PAUSE_AT");
+        if (pausePoint == nullptr || std::strcmp(point, pausePoint) != 0) {
+            return;
+        }
+        while (state().interruptedStage.load() == NOT_INTERRUPTED) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#endif
+    }
+
+    // The write probe is made in the folder, not removed yet.
+    static constexpr const char* MADE_WRITE_PROBE = "made the write probe";
+    // The library's run has returned; quor-run has not looked for its report files yet.
+    static constexpr const char* RUN_RETURNED = "run returned";
+    static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
+    static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
+
+private:
+    static constexpr int NOT_INTERRUPTED = -1;
+
+    struct State {
+        std::recursive_timed_mutex mutex;
+        // How many holds (see Hold) the thread that has the mutex has taken.
+        int holds = 0;
+        int wakeDescriptor = -1;
+        // Read by the signal handler.
+        std::atomic<RunStage> stage{RunStage::starting};
+        // Set by the signal handler: the stage at the first signal.
+        std::atomic<int> interruptedStage{NOT_INTERRUPTED};
+        void (*finishCall)() = nullptr;
+        void (*giveBack)(void*) = nullptr;
+        void* runFiles = nullptr;
+        int notPrinted = 0;
+        // The folder of the report files while the run goes on and until quor-run has looked for
+        // them after it; then the folder found (empty: none).
+        std::function<std::string(RunStage)> reportFolder;
+        std::optional<std::string> runReportFolder;
+        // Whether the run that has ended left its report files complete.
+        bool reportFilesComplete = true;
+    };
+
+    static State& state()
+    {
+        alignas(State) static unsigned char storage[sizeof(State)];
+        static State* const interruption = new (storage) State();
+        return *interruption;
+    }
+
+    // The signal handler: notes the stage at the first signal, stops the waits for standard
+    // output and error, and wakes the thread.
+    static void wake(int)
+    {
+        const int savedError = errno;
+        int notInterrupted = NOT_INTERRUPTED;
+        state().interruptedStage.compare_exchange_strong(notInterrupted, static_cast<int>(state().stage.load()));
+        QuorRunStreams::stopWaiting();
+        const unsigned char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(state().wakeDescriptor, &byte, 1);
+        errno = savedError;
+    }
+
+    // The line that says what the interruption in the stage cut short: nothing before the run,
+    // the report files while the library simulates, only quor-run's own outputs after that (where
+    // a run that failed left its report files incomplete all the same).
+    static std::string notice(RunStage stage)
+    {
+        const State& interruption = state();
+        std::string folder;
+        if (stage == RunStage::finishing && interruption.runReportFolder) {
+            folder = *interruption.runReportFolder;
+        } else if (interruption.reportFolder) {
+            folder = interruption.reportFolder(stage);
+        }
+        const std::string reportFiles = folder.empty() ? "the report files" : "the report files in " + folder;
+        switch (stage) {
+        case RunStage::starting:
+            return "quor-run: interrupted before the run started";
+        case RunStage::simulating:
+            return "quor-run: run interrupted; " + reportFiles + " are incomplete";
+        case RunStage::finishing:
+            break;
+        }
+        const char* complete = interruption.reportFilesComplete ? " are complete" : " are incomplete";
+        return folder.empty() ? "quor-run: interrupted after the run"
+                              : "quor-run: interrupted after the run; " + reportFiles + complete;
+    }
+};
+
+}  // namespace quorrun
+
+#endif

@@ -1,0 +1,317 @@
+// What the library writes during a call, kept in memory in the order it wrote it: what it prints
+// on its standard output and error, and what it adds to the runtime error file.
+//
+// The library's standard streams (the C streams stdout and stderr, and std::cout, std::cerr and
+// std::clog) become streams of quor-run's that write to descriptors 1 and 2 between calls and,
+// during a call, into memory. Before each of their writes quor-run reads what the engine has added
+// to the runtime error file since (see RuntimeErrorFile below), so that the two come in the order
+// in which the library wrote them, whenever quor-run looks (take). A write during a call is always
+// answered as done: one that memory cannot take is noted, and said at the next look. What a
+// plug-in writes on descriptors 1 and 2 itself goes to quor-run's own standard output and error as
+// it comes, unread.
+#ifndef QUOR_RUN_LIBRARY_OUTPUT_H
+#define QUOR_RUN_LIBRARY_OUTPUT_H
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "QuorRunStreams.h"
+
+namespace quorrun {
+
+// A piece of what the library wrote: printed, or added to the runtime error file.
+struct LibraryWrite {
+    bool toRuntimeErrorFile;
+    std::string text;
+};
+
+// The runtime error file that the session file names, where the engine core writes its
+// messages, read through the one descriptor that quor-run opened before the run (see HeldFiles).
+// The library opens the file anew, which empties it and leaves it the same file, so that the
+// descriptor reads what it writes. What the file held before (an earlier run's messages) is left
+// out: until the library opens it, its size and time of last change stay those seen before the
+// run. A reading that fails is noted (failure); what it could not read comes with the next one.
+class RuntimeErrorFile {
+public:
+    // The file at the path, open for reading on the descriptor; -1 when there is none to read.
+    RuntimeErrorFile(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor)
+    {
+        if (descriptor_ >= 0 && fstat(descriptor_, &beforeTheRun_) != 0) {
+            noteFailure(errno);
+            descriptor_ = -1;
+        }
+    }
+
+    const std::string& path() const { return path_; }
+
+    // Appends what the library added to the file since the last reading to the text.
+    void readNew(std::string& text)
+    {
+        struct stat status {};
+        if (descriptor_ < 0) {
+            return;
+        }
+        if (fstat(descriptor_, &status) != 0) {
+            noteFailure(errno);
+            return;
+        }
+        openedInThisRun_ = openedInThisRun_ || status.st_size != beforeTheRun_.st_size ||
+                           status.st_mtim.tv_sec != beforeTheRun_.st_mtim.tv_sec ||
+                           status.st_mtim.tv_nsec != beforeTheRun_.st_mtim.tv_nsec;
+        const std::size_t size = static_cast<std::size_t>(status.st_size);
+        if (!openedInThisRun_) {
+            return;
+        }
+        // A file emptied again is read from its start.
+        offset_ = size < offset_ ? 0 : offset_;
+        const std::size_t before = text.size();
+        noteFailure(readFrom(descriptor_, offset_, size, text));
+        offset_ += text.size() - before;
+    }
+
+    // The reason (errno) of the first reading of the run that failed; 0 when none did.
+    int failure() const { return failure_; }
+
+    // Appends what the file holds from the offset up to the end offset (or to its end, when it
+    // holds less) to the text; answers 0, or the reason (errno) of a reading that failed, which
+    // leaves what was read before it. It is read straight into the text, so that no buffer takes
+    // room on a small stack (ulimit -s).
+    static int readFrom(int descriptor, std::size_t offset, std::size_t end, std::string& text)
+    {
+        while (offset < end) {
+            const std::size_t start = text.size();
+            const std::size_t wanted = std::min(end - offset, READ_SIZE);
+            text.resize(start + wanted);
+            const ssize_t count = pread(descriptor, text.data() + start, wanted, static_cast<off_t>(offset));
+            text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+            if (count < 0 && errno != EINTR) {
+                return errno;
+            }
+            if (count == 0) {
+                return 0;
+            }
+            offset += count > 0 ? static_cast<std::size_t>(count) : 0;
+        }
+        return 0;
+    }
+
+private:
+    static constexpr std::size_t READ_SIZE = 65536;
+
+    void noteFailure(int error) { failure_ = failure_ != 0 ? failure_ : error; }
+
+    std::string path_;
+    int descriptor_;
+    struct stat beforeTheRun_ {};
+    bool openedInThisRun_ = false;
+    // Where the bytes not read yet start.
+    std::size_t offset_ = 0;
+    int failure_ = 0;
+};
+
+class LibraryOutput {
+public:
+    // The library's standard streams become quor-run's, buffered as before: standard output by
+    // line, standard error not at all. Called once, before the library's first call.
+    static void takeLibraryStreams()
+    {
+        const cookie_io_functions_t functions = {nullptr, writeStream, nullptr, nullptr};
+        State& output = state();
+        FILE* standardOutput = fopencookie(&output.descriptors[0], "w", functions);
+        FILE* standardError = fopencookie(&output.descriptors[1], "w", functions);
+        if (standardOutput == nullptr || standardError == nullptr) {
+            throw std::bad_alloc();
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::setvbuf(standardOutput, nullptr, _IOLBF, BUFSIZ);
+        std::setvbuf(standardError, nullptr, _IONBF, 0);
+        stdout = standardOutput;
+        stderr = standardError;
+        output.outputBuffer = new CStreamBuffer(standardOutput);
+        output.errorBuffer = new CStreamBuffer(standardError);
+        std::cout.rdbuf(output.outputBuffer);
+        std::cerr.rdbuf(output.errorBuffer);
+        std::clog.rdbuf(output.errorBuffer);
+    }
+
+    // The runtime error file of the run, open for reading on the descriptor (-1: none to read),
+    // taken before the run.
+    static void readRuntimeErrorFile(std::string path, int descriptor)
+    {
+        const std::lock_guard<std::recursive_mutex> lock(state().mutex);
+        state().runtimeErrorFile.emplace(std::move(path), descriptor);
+    }
+
+    // The reason (errno) of the first reading of the runtime error file that failed; 0 when none
+    // did.
+    static int runtimeErrorFileFailure()
+    {
+        const std::lock_guard<std::recursive_mutex> lock(state().mutex);
+        return state().runtimeErrorFile ? state().runtimeErrorFile->failure() : 0;
+    }
+
+    // A call starts: what the library writes is kept, with what it adds to the runtime error file.
+    static void begin()
+    {
+        flushStandardStreams();
+        const std::lock_guard<std::recursive_mutex> lock(state().mutex);
+        state().duringCall = true;
+    }
+
+    // What the call wrote since the last time, in order, with what it has added to the runtime
+    // error file up to now. std::bad_alloc when memory ran out for a write since (its text is
+    // lost) or runs out here.
+    static std::vector<LibraryWrite> take()
+    {
+        State& output = state();
+        const std::lock_guard<std::recursive_mutex> lock(output.mutex);
+        if (std::exchange(output.outOfMemory, false)) {
+            throw std::bad_alloc();
+        }
+        readNewRuntimeErrors(output);
+        std::vector<LibraryWrite> writes;
+        std::size_t start = 0;
+        for (const auto& [toRuntimeErrorFile, length] : output.pieces) {
+            writes.push_back({toRuntimeErrorFile, output.text.substr(start, length)});
+            start += length;
+        }
+        // Emptied, not released, so that the library's writes allocate alike whenever quor-run looks.
+        output.text.clear();
+        output.pieces.clear();
+        return writes;
+    }
+
+    // The call has ended: the library's streams write to descriptors 1 and 2 again.
+    static void end()
+    {
+        flushStandardStreams();
+        const std::lock_guard<std::recursive_mutex> lock(state().mutex);
+        state().duringCall = false;
+    }
+
+    // Hands what the library's streams buffer on.
+    static void flushStandardStreams()
+    {
+        std::cout.flush();
+        std::cerr.flush();
+        std::clog.flush();
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+
+private:
+    // The buffer of a C++ standard stream that hands what it writes to a C stream at once, so
+    // that the library's C++ and C output to a standard stream go one way.
+    class CStreamBuffer : public std::streambuf {
+    public:
+        explicit CStreamBuffer(FILE* file) : file_(file) {}
+
+    protected:
+        int_type overflow(int_type character) override
+        {
+            if (traits_type::eq_int_type(character, traits_type::eof())) {
+                return traits_type::not_eof(character);
+            }
+            return std::fputc(traits_type::to_char_type(character), file_) == EOF ? traits_type::eof() : character;
+        }
+        std::streamsize xsputn(const char* text, std::streamsize count) override
+        {
+            return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), file_));
+        }
+        int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+
+    private:
+        FILE* file_;
+    };
+
+    // Made once, in storage of its own, and never released, so that the streams work while the
+    // process ends.
+    struct State {
+        std::recursive_mutex mutex;
+        int descriptors[2] = {STDOUT_FILENO, STDERR_FILENO};
+        CStreamBuffer* outputBuffer = nullptr;
+        CStreamBuffer* errorBuffer = nullptr;
+        std::optional<RuntimeErrorFile> runtimeErrorFile;
+        bool duringCall = false;
+        // What the call wrote since the last look, and the pieces of it, each with whether it
+        // went to the runtime error file and its length.
+        std::string text;
+        std::vector<std::pair<bool, std::size_t>> pieces;
+        bool outOfMemory = false;
+    };
+
+    static State& state()
+    {
+        alignas(State) static unsigned char storage[sizeof(State)];
+        static State* const output = new (storage) State();
+        return *output;
+    }
+
+    // Appends what the addition appends to the text as a piece written the way given; memory
+    // that runs out leaves both as they were.
+    template <typename Addition>
+    static void addPiece(State& output, bool toRuntimeErrorFile, Addition addition)
+    {
+        output.pieces.reserve(output.pieces.size() + 1);
+        const std::size_t before = output.text.size();
+        try {
+            addition(output.text);
+        } catch (...) {
+            output.text.resize(before);
+            throw;
+        }
+        const std::size_t length = output.text.size() - before;
+        if (length == 0) {
+            return;
+        }
+        if (output.pieces.empty() || output.pieces.back().first != toRuntimeErrorFile) {
+            output.pieces.emplace_back(toRuntimeErrorFile, 0);
+        }
+        output.pieces.back().second += length;
+    }
+
+    static void readNewRuntimeErrors(State& output)
+    {
+        if (output.runtimeErrorFile) {
+            addPiece(output, true, [&output](std::string& text) { output.runtimeErrorFile->readNew(text); });
+        }
+    }
+
+    // A write of the library's stream: during a call, kept after what the runtime error file
+    // gained before it, and answered as done; otherwise written whole to the descriptor, or -1
+    // (errno telling why).
+    static ssize_t writeStream(void* cookie, const char* buffer, std::size_t size)
+    {
+        State& output = state();
+        const std::lock_guard<std::recursive_mutex> lock(output.mutex);
+        if (!output.duringCall) {
+            return QuorRunStreams::writeAll(*static_cast<int*>(cookie), std::string_view(buffer, size))
+                       ? static_cast<ssize_t>(size)
+                       : -1;
+        }
+        try {
+            readNewRuntimeErrors(output);
+            addPiece(output, false, [buffer, size](std::string& text) { text.append(buffer, size); });
+        } catch (const std::bad_alloc&) {
+            output.outOfMemory = true;
+        }
+        return static_cast<ssize_t>(size);
+    }
+};
+
+}  // namespace quorrun
+
+#endif

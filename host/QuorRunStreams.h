@@ -1,0 +1,179 @@
+// quor-run's own standard output and error, to which it writes its lines whole (its callers hold
+// the lock of Interruption, so that no line cuts another). A write waits for a reader that takes
+// nothing for the time being, as any program's does, but no longer than a moment once SIGINT,
+// SIGTERM or SIGHUP has come (stopWaiting): a signal ends quor-run whatever its output does. The
+// lines that quor-run printed in its own layout are noted, so that one of them read back from the
+// runtime error file (quor-run ... | tee <that file>) is known for what it is.
+#ifndef QUOR_RUN_QUOR_RUN_STREAMS_H
+#define QUOR_RUN_QUOR_RUN_STREAMS_H
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstddef>
+#include <fcntl.h>
+#include <functional>
+#include <new>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace quorrun {
+
+class QuorRunStreams {
+public:
+    // Opens /dev/null on each standard descriptor that the caller left closed (a shell's "<&-" or
+    // ">&-"), so that no file or pipe that quor-run opens takes the number of one: its own output
+    // would land there. Called first of all.
+    static void openMissingStandardDescriptors()
+    {
+        for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) {
+                // The lowest free number: this one, as those below it are open.
+                const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+                if (opened >= 0 && opened != descriptor) {
+                    close(opened);
+                }
+            }
+        }
+    }
+
+    // Writes the text on standard output, keeping its first error; false when it was not
+    // written whole. A reader that went away (quor-run | head) is no error: the run goes on.
+    // The lines of the text are noted as quor-run's own unless they are a line of the library's
+    // printed as it came.
+    static bool writeOutput(const std::string& text, bool ownLines = true)
+    {
+        State& streams = state();
+        if (ownLines) {
+            noteOwnLines(streams, text);
+        }
+        if (writeWhole(STDOUT_FILENO, text)) {
+            return true;
+        }
+        if (errno != EPIPE && errno != EINTR && streams.outputError == 0) {
+            streams.outputError = errno;
+        }
+        return false;
+    }
+
+    static void writeError(std::string_view text) { writeWhole(STDERR_FILENO, text); }
+
+    // Why standard output did not take all that quor-run wrote there (errno); 0 when it did.
+    static int outputError() { return state().outputError; }
+
+    // Whether the line is one that quor-run printed in its own layout.
+    static bool isOwnLine(const std::string& line)
+    {
+        return state().ownLines.count(std::hash<std::string_view>()(line)) > 0;
+    }
+
+    // Writes "quor-run: out of memory" on standard error, once however often memory ran out,
+    // without allocating.
+    static void printOutOfMemory()
+    {
+        if (!state().outOfMemorySaid.exchange(true)) {
+            writeAll(STDERR_FILENO, "quor-run: out of memory\n");
+        }
+    }
+
+    // A signal has come: a write waits no longer than a moment from now on. Safe in a signal
+    // handler.
+    static void stopWaiting() { state().stopWaiting.store(true); }
+
+    // Writes the whole text to the descriptor; false, with errno telling why, when it cannot.
+    static bool writeAll(int descriptor, std::string_view text)
+    {
+        std::size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                errno = count == 0 ? EIO : errno;
+                return false;
+            }
+            written += static_cast<std::size_t>(count);
+        }
+        return true;
+    }
+
+private:
+    // How long a write waits between its looks for a signal, and how long, after a signal, for a
+    // reader that takes nothing.
+    static constexpr int LOOK_MILLISECONDS = 50;
+    static constexpr std::chrono::milliseconds LAST_WAIT{500};
+
+    // Made once, in storage of its own, and never released: quor-run writes while the process
+    // ends.
+    struct State {
+        int outputError = 0;
+        std::atomic<bool> outOfMemorySaid{false};
+        std::atomic<bool> stopWaiting{false};
+        std::chrono::steady_clock::time_point giveUpAt = std::chrono::steady_clock::time_point::max();
+        std::unordered_set<std::size_t> ownLines;
+    };
+
+    static State& state()
+    {
+        alignas(State) static unsigned char storage[sizeof(State)];
+        static State* const streams = new (storage) State();
+        return *streams;
+    }
+
+    static void noteOwnLines(State& streams, std::string_view text)
+    {
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            streams.ownLines.insert(std::hash<std::string_view>()(text.substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+
+    // Writes the text whole, in pieces that a pipe with room takes at once; false, errno telling
+    // why (EINTR: a signal came and the reader took nothing for LAST_WAIT).
+    static bool writeWhole(int descriptor, std::string_view text)
+    {
+        for (std::size_t written = 0; written < text.size();) {
+            if (!waitUntilWritable(descriptor)) {
+                errno = EINTR;
+                return false;
+            }
+            if (!writeAll(descriptor, text.substr(written, std::min<std::size_t>(text.size() - written, PIPE_BUF)))) {
+                return false;
+            }
+            written += std::min<std::size_t>(text.size() - written, PIPE_BUF);
+        }
+        return true;
+    }
+
+    static bool waitUntilWritable(int descriptor)
+    {
+        State& streams = state();
+        for (;;) {
+            const bool stopping = streams.stopWaiting.load();
+            const auto now = std::chrono::steady_clock::now();
+            const bool late = stopping && now >= streams.giveUpAt;
+            pollfd writable{descriptor, POLLOUT, 0};
+            const int ready = poll(&writable, 1, late ? 0 : LOOK_MILLISECONDS);
+            if (ready > 0 || (ready < 0 && errno != EINTR)) {
+                return true;
+            }
+            if (late) {
+                return false;
+            }
+            if (stopping) {
+                streams.giveUpAt = std::min(streams.giveUpAt, now + LAST_WAIT);
+            }
+        }
+    }
+};
+
+}  // namespace quorrun
+
+#endif

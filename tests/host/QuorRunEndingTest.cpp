@@ -1,0 +1,155 @@
+// How a run of quor-run ends when something other than its course ends it: a closed terminal, a
+// signal while its standard output takes nothing, a signal before the library's first call, a
+// plug-in that ends the process during a call.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "FileContents.h"
+#include "QuorRunChild.h"
+#include "QuorRunFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorruntest::replaceInScenarioCopy;
+
+class QuorRunEndingTest : public quorruntest::QuorRunTest {
+protected:
+    // A time step of a thousandth of a second makes the demo run for minutes.
+    void makeTheRunLong() { replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.001"); }
+
+    std::string incompleteNotice() const
+    {
+        return "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
+               " are incomplete\n";
+    }
+};
+
+// A closed terminal or SSH session (SIGHUP) ends the run as SIGTERM does: what was printed stays,
+// one line says what the end cut short, exit status 130. The signal ended quor-run by its default
+// action, without the notice.
+TEST_F(QuorRunEndingTest, HangUpEndsTheRunAsTermination)
+{
+    makeTheRunLong();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+    ASSERT_TRUE(child.started());
+    for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";
+    }
+    kill(child.pid(), SIGHUP);
+    for (std::string line; child.readLine(line);) {
+    }
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents(errFile), incompleteNotice());
+}
+
+// A signal while quor-run's standard output is a pipe whose reader reads nothing (here one of a
+// page that the test never reads, filled by the messages of a timeline with 3000 undefined
+// actions) ends quor-run
+// within a moment, as any signal does: standard error says how many messages it could not print,
+// then what the interruption cut short. quor-run waited for the reader with its lock held, and the
+// signal never ended it.
+TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
+{
+    std::string actions;
+    for (int action = 0; action < 3000; ++action) {
+        actions += "1-Mar-2031_00:30:00 CAM * CAM_X" + std::to_string(action) + "\n";
+    }
+    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_00:30:00 CAM * CAM_ON\n", actions);
+    int output[2] = {-1, -1};
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_GT(fcntl(output[1], F_SETPIPE_SZ, 4096), 0);
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
+    ASSERT_TRUE(child.started());
+    close(output[1]);
+    // quor-run waits for the reader once the pipe holds output that grows no more for a second.
+    int waiting = 0;
+    int waitingBefore = -1;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         (waiting == 0 || waiting != waitingBefore) && child.running() && std::chrono::steady_clock::now() < deadline;) {
+        waitingBefore = waiting;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ioctl(output[0], FIONREAD, &waiting);
+    }
+    ASSERT_TRUE(child.running());
+    ASSERT_GT(waiting, 0) << "nothing reached the pipe";
+    const auto interrupted = std::chrono::steady_clock::now();
+    kill(child.pid(), SIGINT);
+    EXPECT_EQ(child.wait(std::chrono::seconds(20)), 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(5));
+    const std::vector<std::string> errors = quorruntest::linesOf(fileContents(errFile));
+    ASSERT_EQ(errors.size(), 2u) << fileContents(errFile);
+    EXPECT_EQ(errors[0].rfind("quor-run: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(" not printed: standard output took nothing more"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[1].rfind("quor-run: run interrupted; ", 0), 0u) << errors[1];
+    close(output[0]);
+}
+
+// A signal that comes before the library's first call (here while quor-run, paused, is about to
+// make the runtime error file) ends the run before it started and leaves nothing that the run
+// made, as a refused run: the runtime error file that it made (empty, dated 1970), the report
+// folder and the output directory stayed.
+TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string runtimeErrorFile = (reportFolder() / "runtime_errors.log").string();
+    setenv("QUOR_RUN_TEST_PAUSE_AT", ("opening " + runtimeErrorFile).c_str(), 1);
+    std::vector<std::string> arguments = {runtimeErrorFile, "0", "0"};
+    for (const std::string& argument : this->arguments()) {
+        arguments.push_back(argument);
+    }
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
+                                    QUOR_RUN_FAILING_OPENING_PATH);
+    unsetenv("QUOR_RUN_TEST_PAUSE_AT");
+    ASSERT_TRUE(child.started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(reportFolder()) && child.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(child.pid(), SIGINT);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
+    EXPECT_EQ(fileContents(outFile), "");
+    EXPECT_FALSE(fs::exists(reportFolder()));
+    EXPECT_FALSE(fs::exists(output()));
+}
+
+// A plug-in that ends the process during a call (exit() in its initialisation, a moment after a
+// first line that quor-run has read) ends quor-run with the plug-in's exit status, and what the
+// call wrote is printed, each line once; quor-run's exit hook touches nothing that the exit has
+// destroyed. It parsed with texts that the exit had destroyed (a heap-use-after-free in the
+// sanitizers' build, invalid reads under valgrind).
+TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessDuringACall)
+{
+    replaceInScenarioCopy(scenario() / "CONFIG/observations.def", "FileType: OBSERVATION\n",
+                          "FileType: OBSERVATION\nLoadLibrary: quorcgexit\n");
+    const char* earlier = std::getenv("LD_LIBRARY_PATH");
+    const std::string libraries = std::string(QUOR_TEST_PLUGIN_DIR) + (earlier != nullptr ? std::string(":") + earlier : "");
+    const std::string kept = earlier != nullptr ? earlier : "";
+    setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
+    const int status = run();
+    earlier != nullptr ? setenv("LD_LIBRARY_PATH", kept.c_str(), 1) : unsetenv("LD_LIBRARY_PATH");
+    EXPECT_EQ(status, 3) << out_ << err_;
+    EXPECT_EQ(err_, "");
+    for (const char* line : {"the plug-in is loaded", "the plug-in ends the process"}) {
+        EXPECT_EQ(linesHolding(line), 1) << line << "\n" << out_;
+    }
+}
+
+}  // namespace
