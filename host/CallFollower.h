@@ -2,11 +2,8 @@
 // call runs, it looks at what the call wrote every LOOK_INTERVAL (see CallOutputReader), prints
 // the new messages and keeps them in the session record; after the call, quor-run takes the rest.
 // It also wakes on a signal, which then ends quor-run (see Interruption). When the library ends
-// the process during a call (a Fatal message of the engine core, a plug-in's exit(), or a
-// sanitizer's report), what the call wrote is printed as well.
-//
-// quor-run that runs out of memory says so once, in one line written without allocating, and
-// counts it as an error of its own; no exception leaves the thread.
+// the process during a call (a Fatal message, a plug-in's exit(), a sanitizer's report), what the
+// call wrote is printed as well. Memory that runs out is said once; no exception leaves the thread.
 #ifndef QUOR_RUN_CALL_FOLLOWER_H
 #define QUOR_RUN_CALL_FOLLOWER_H
 
@@ -80,14 +77,14 @@ public:
         Interruption::startCall();
         state().reader = &reader;
         state().record = &record;
-        LibraryOutput::begin();
+        LibraryOutput::setDuringCall(true);
     }
 
     // The call has ended: the rest of its messages, with the session log's entries that it
     // handed out.
     static void finish(const std::vector<SessionMessage>& logEntries)
     {
-        LibraryOutput::end();
+        LibraryOutput::setDuringCall(false);
         const std::lock_guard<std::recursive_timed_mutex> lock(Interruption::lock());
         finishCall(logEntries);
     }
@@ -108,12 +105,7 @@ private:
         SessionRecord* record = nullptr;
     };
 
-    static State& state()
-    {
-        alignas(State) static unsigned char storage[sizeof(State)];
-        static State* const follower = new (storage) State();
-        return *follower;
-    }
+    static State& state() { return lastingState<State>(); }
 
     // Starts the thread with the handled signals blocked; empty when it runs, otherwise why it
     // does not. The signals that the caller blocked stay blocked.

@@ -149,12 +149,7 @@ private:
     // wait for it.
     void takeRuntimeText(const std::string& text)
     {
-        runtimeLine_ += text;
-        std::size_t lineStart = 0;
-        for (std::size_t lineEnd = runtimeLine_.find('\n'); lineEnd != std::string::npos;
-             lineEnd = runtimeLine_.find('\n', lineStart)) {
-            std::string line = runtimeLine_.substr(lineStart, lineEnd - lineStart);
-            lineStart = lineEnd + 1;
+        takeWholeLines(runtimeLine_, text, [this](std::string line) {
             if (QuorRunStreams::isOwnLine(line)) {
                 ownOutputReadBack_ = true;
             } else if (printedLine_.empty()) {
@@ -162,22 +157,30 @@ private:
             } else {
                 heldRuntimeLines_.push_back(std::move(line));
             }
-        }
-        runtimeLine_.erase(0, lineStart);
+        });
     }
 
     // The whole printed lines, each followed by the runtime error file's lines that waited for it.
     void takePrintedText(const std::string& text)
     {
-        std::size_t lineStart = 0;
-        for (std::size_t lineEnd = text.find('\n'); lineEnd != std::string::npos; lineEnd = text.find('\n', lineStart)) {
-            printedLine_.append(text, lineStart, lineEnd - lineStart);
-            lineStart = lineEnd + 1;
-            takePrintedLine(printedLine_);
-            printedLine_.clear();
+        takeWholeLines(printedLine_, text, [this](const std::string& line) {
+            takePrintedLine(line);
             takeHeldRuntimeLines();
+        });
+    }
+
+    // Hands each whole line of what is under way and the text after it, without its end, to
+    // take; what follows the last line end stays under way.
+    template <typename Take>
+    static void takeWholeLines(std::string& underWay, const std::string& text, Take take)
+    {
+        underWay += text;
+        std::size_t lineStart = 0;
+        for (std::size_t lineEnd = underWay.find('\n'); lineEnd != std::string::npos; lineEnd = underWay.find('\n', lineStart)) {
+            take(underWay.substr(lineStart, lineEnd - lineStart));
+            lineStart = lineEnd + 1;
         }
-        printedLine_.append(text, lineStart, std::string::npos);
+        underWay.erase(0, lineStart);
     }
 
     void takeHeldRuntimeLines()

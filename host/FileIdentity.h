@@ -5,8 +5,6 @@
 #ifndef QUOR_RUN_FILE_IDENTITY_H
 #define QUOR_RUN_FILE_IDENTITY_H
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -14,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quorrun {
 
@@ -86,21 +85,14 @@ struct FileIdentity {
 // can be read once only, and a pipe that nobody reads holds up its writer.
 inline std::string notRegularFileReason(mode_t type)
 {
-    switch (type) {
-    case S_IFREG:
-        return "";
-    case S_IFDIR:
-        return std::strerror(EISDIR);
-    case S_IFIFO:
-        return "Is a pipe, not a regular file";
-    case S_IFSOCK:
-        return "Is a socket, not a regular file";
-    case S_IFCHR:
-        return "Is a character device, not a regular file";
-    case S_IFBLK:
-        return "Is a block device, not a regular file";
-    default:
-        break;
+    static constexpr std::pair<mode_t, const char*> reasons[] = {
+        {S_IFREG, ""}, {S_IFDIR, "Is a directory"}, {S_IFIFO, "Is a pipe, not a regular file"},
+        {S_IFSOCK, "Is a socket, not a regular file"}, {S_IFCHR, "Is a character device, not a regular file"},
+        {S_IFBLK, "Is a block device, not a regular file"}};
+    for (const auto& [kind, reason] : reasons) {
+        if (kind == type) {
+            return reason;
+        }
     }
     return "Not a regular file";
 }

@@ -1,21 +1,13 @@
 // The folders and the file that a run of quor-run makes and takes for itself: the output directory
-// and the report folder, made when missing (as "mkdir -p" makes them) and checked with a write
-// probe; the locks that keep a second run out of them; and the runtime error file, open for
-// reading for the whole run.
-//
-// Each is held by an advisory lock (flock) on an open descriptor of the folder or file itself, so
-// that a second run that would write into it (by whatever name) stops before it simulates
-// anything, rather than splice its report files into this run's, replace its output files or
-// empty its runtime error file under it. The system releases a lock when its descriptor is closed,
-// as the end of the process does whatever way it ends. Where no lock can be held (a file system
-// that keeps no such locks, a folder that the user may write but not read), the run goes on
-// without one.
-//
-// What the run made is known by its device and inode, never by its path alone (a path with ".."
-// may name another folder once the folders before it exist). A run that does not start gives it
-// back (giveBack): the folders made, innermost first, while each is still the one made, empty and
-// not taken by another run since; and the runtime error file made, while the library has not
-// opened it (its time of last change, set to the earliest time, tells).
+// and the report folder, made when missing and checked with a write probe, and the runtime error
+// file, open for reading for the whole run. Each is held by an advisory lock (flock), so that a
+// second run that would write into it (by whatever name) stops before it simulates anything; the
+// system releases the locks when the process ends, whatever way. Where no lock can be held (a
+// file system without such locks, a folder that may be written but not read), the run goes on
+// without one. What the run made is known by its device and inode, never by its path alone; a run
+// that does not start gives it back (giveBack): the folders, innermost first, while each is still
+// the one made, empty and not taken by another run since, and the runtime error file, while the
+// library has not opened it (its time of last change, set to the earliest time, tells).
 #ifndef QUOR_RUN_HELD_FILES_H
 #define QUOR_RUN_HELD_FILES_H
 
@@ -56,10 +48,7 @@ public:
         std::filesystem::path leading;
         for (const std::filesystem::path& part : folder) {
             leading /= part;
-            if (part.empty() || part == "." || part == "..") {
-                continue;
-            }
-            const int error = makeFolder(leading);
+            const int error = part.empty() || part == "." || part == ".." ? 0 : makeFolder(leading);
             if (error != 0 && error != EEXIST && folderError(leading) != 0) {
                 return std::strerror(error);
             }
@@ -83,10 +72,8 @@ public:
                 return "";
             }
         }
-        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            const bool heldElsewhere = errno == EWOULDBLOCK;
-            close(descriptor);
-            return heldElsewhere ? HELD_BY_ANOTHER_RUN : "";
+        if (lockedByAnotherRun(descriptor)) {
+            return HELD_BY_ANOTHER_RUN;
         }
         held_.push_back({descriptor, identity});
         return "";
@@ -100,29 +87,26 @@ public:
     // engine's messages, saying so); otherwise why not: another run holds it, or quor-run cannot
     // open or make it (no permission, no descriptor left), and could not read the engine's
     // messages. The system's memory that runs out throws std::bad_alloc.
-    std::string holdRuntimeErrorFile(const std::filesystem::path& path,
-                                     const std::optional<std::filesystem::path>& wayEnd)
+    std::string holdRuntimeErrorFile(const std::filesystem::path& path, const std::optional<std::filesystem::path>& wayEnd)
     {
         const int NONE_TO_READ = -2;
         int descriptor = make(path);
         if (descriptor < 0 && errno == EEXIST) {
             struct stat status {};
             if (stat(path.c_str(), &status) == 0) {
-                descriptor =
-                    S_ISREG(status.st_mode) ? open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : NONE_TO_READ;
+                descriptor = S_ISREG(status.st_mode) ? open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : NONE_TO_READ;
             } else {
                 // A link to a file not there yet: the library makes it where the links end.
                 descriptor = errno == ENOENT && wayEnd ? make(*wayEnd) : NONE_TO_READ;
             }
         }
+        if (descriptor == -1 && errno == ENOMEM) {
+            throw std::bad_alloc();
+        }
         if (descriptor == -1) {
-            if (errno == ENOMEM) {
-                throw std::bad_alloc();
-            }
             return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? "" : std::strerror(errno);
         }
-        if (descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            close(descriptor);
+        if (descriptor >= 0 && lockedByAnotherRun(descriptor)) {
             return HELD_BY_ANOTHER_RUN;
         }
         runtimeErrorFile_ = descriptor >= 0 ? descriptor : -1;
@@ -136,11 +120,12 @@ public:
     // made and the library never opened.
     void release()
     {
+        struct stat status {};
+        if (runtimeErrorFile_ >= 0 && fstat(runtimeErrorFile_, &status) == 0 && status.st_mtim.tv_sec == 0 &&
+            status.st_mtim.tv_nsec == 0) {
+            removeMade(madeFile_, S_IFREG, unlink);
+        }
         if (runtimeErrorFile_ >= 0) {
-            struct stat status {};
-            if (fstat(runtimeErrorFile_, &status) == 0 && status.st_mtim.tv_sec == 0 && status.st_mtim.tv_nsec == 0) {
-                removeMade(madeFile_, S_IFREG, unlink);
-            }
             close(runtimeErrorFile_);
         }
         runtimeErrorFile_ = -1;
@@ -176,6 +161,17 @@ private:
         FileIdentity identity;
     };
 
+    // Locks what the descriptor opens for the run; true, with the descriptor closed, when another
+    // run holds it (where no lock can be held, none does).
+    static bool lockedByAnotherRun(int descriptor)
+    {
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+            return false;
+        }
+        close(descriptor);
+        return true;
+    }
+
     // Makes the folder (its parent must exist) and notes it; 0 when made, otherwise the error
     // number (EEXIST when something of the name is there).
     int makeFolder(const std::filesystem::path& folder)
@@ -204,7 +200,7 @@ private:
         return descriptor;
     }
 
-    // Removes what the run made, while the path still names it.
+    // Removes what the run made, while the path still names it. Allocates nothing.
     template <typename Remove>
     static void removeMade(const Made& made, mode_t type, Remove remove)
     {
@@ -218,10 +214,7 @@ private:
     static int folderError(const std::filesystem::path& path)
     {
         struct stat status {};
-        if (stat(path.c_str(), &status) != 0) {
-            return errno;
-        }
-        return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+        return stat(path.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
     }
 
     // Creates and removes a file of a name that no other run meets in the folder, which tells for
@@ -249,11 +242,10 @@ private:
     static bool heldByAnotherRun(const std::filesystem::path& path)
     {
         const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (descriptor < 0) {
-            return false;
+        const bool held = descriptor >= 0 && flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (descriptor >= 0) {
+            close(descriptor);
         }
-        const bool held = flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        close(descriptor);
         return held;
     }
 

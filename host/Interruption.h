@@ -9,9 +9,6 @@
 // settled its exit status, the signals get their default action back, so that one that comes
 // while the process ends still ends it, by the signal. A signal that the caller set to be ignored
 // stays ignored.
-//
-// The state is made once, in storage of its own (it needs no memory, which may have run out), and
-// never released, so that the threads and the exit handlers never meet a destroyed object.
 #ifndef QUOR_RUN_INTERRUPTION_H
 #define QUOR_RUN_INTERRUPTION_H
 
@@ -24,7 +21,6 @@
 #include <functional>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -35,9 +31,8 @@ namespace quorrun {
 
 const int INTERRUPTED_EXIT_STATUS = 130;
 
-// How far quor-run has come: before the library's first call, while the library reads the
-// scenario and runs the timeline (writing the report files), after the library's run has
-// returned.
+// Before the library's first call, while it reads the scenario and runs the timeline (writing the
+// report files), after its run has returned.
 enum class RunStage { starting, simulating, finishing };
 
 class Interruption {
@@ -45,9 +40,8 @@ public:
     static constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
     // quor-run's lock, held while the object lives. Taken first by a thread, it ends quor-run
-    // interrupted when a signal has come; taken again within that hold (by a call of the library
-    // that changes files, say), it does not: a signal that comes during the first hold waits for
-    // its end.
+    // when a signal has come; taken again within that hold, it does not: a signal that comes
+    // during the first hold waits for its end.
     class Hold {
     public:
         Hold()
@@ -71,11 +65,10 @@ public:
     static std::recursive_timed_mutex& lock() { return state().mutex; }
 
     // Handles the signals that the caller did not set to be ignored, waking the thread that
-    // reads the descriptor.
+    // reads the descriptor. The streams' state, which the handler reaches, is made before.
     static void handleSignals(int wakeDescriptor)
     {
         state().wakeDescriptor = wakeDescriptor;
-        // The handler reaches the streams' state, which must be made before.
         QuorRunStreams::outputError();
         for (const int signal : HANDLED_SIGNALS) {
             struct sigaction earlier {};
@@ -126,33 +119,24 @@ public:
         state().stage.compare_exchange_strong(starting, RunStage::simulating);
     }
 
-    // The library's run has returned (or never started): an interruption from now on cuts short
-    // only quor-run's own outputs. Its report files are complete unless the run failed.
-    static void endRun(bool reportFilesComplete)
+    // The library's run has returned (or never started).
+    static void endRun()
     {
         const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
-        state().reportFilesComplete = reportFilesComplete;
         state().stage = RunStage::finishing;
     }
 
-    // Where the report files of the run are, as an interruption in the stage names them, until
-    // quor-run has looked for them after the run (keepReportFolder: the folder found, empty when
-    // none).
-    static void setReportFolder(std::function<std::string(RunStage)> reportFolder)
+    // What the report files of the run are when an interruption in the stage comes ("the report
+    // files in <folder> are incomplete"; after the run, empty when it wrote none).
+    static void setReportFiles(std::function<std::string(RunStage)> reportFiles)
     {
         const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
-        state().reportFolder = std::move(reportFolder);
-    }
-    static void keepReportFolder(const std::string& reportFolder)
-    {
-        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
-        state().runReportFolder = reportFolder;
+        state().reportFiles = std::move(reportFiles);
     }
 
-    // The exit status of quor-run, given its status when no signal came: a signal that came
-    // before ends it with its notice and INTERRUPTED_EXIT_STATUS instead. From here on the
-    // signals have their default action again (those that quor-run handles; an ignored one stays
-    // ignored), so that one that comes while the process ends ends it by the signal.
+    // The exit status of quor-run, given its status when no signal came; a signal that came
+    // before ends it with its notice instead. From here on the signals that quor-run handles have
+    // their default action again.
     static int exitStatus(int status)
     {
         {
@@ -199,13 +183,10 @@ public:
         _exit(INTERRUPTED_EXIT_STATUS);
     }
 
-    // The point of quor-run's course that a test build (QUOR_TEST_HOOKS) may pause at: a line
-    // that quor-run has just printed, or one of the named points below. The host's tests ask for a
-    // pause at one point with the environment variable QUOR_RUN_TEST_PAUSE_AT; quor-run then waits
-    // there until a signal has come, and a moment more, so that a test interrupts it at that point
-    // of its course whatever the timing, and what the signal sets off on the other thread happens
-    // while quor-run is still there (after EXIT_STATUS_SETTLED the signal ends it by its default
-    // action). Without the test hooks there is no such pause. Allocates nothing.
+    // A point of quor-run's course where a test build (QUOR_TEST_HOOKS) pauses when the
+    // environment variable QUOR_RUN_TEST_PAUSE_AT names it (a line just printed, or a point named
+    // below): it waits until a signal has come, and a moment more, so that a test interrupts it
+    // there whatever the timing. Allocates nothing.
     static void pauseForTests([[maybe_unused]] const char* point)
     {
 #ifdef QUOR_TEST_HOOKS
@@ -243,23 +224,13 @@ private:
         void (*giveBack)(void*) = nullptr;
         void* runFiles = nullptr;
         int notPrinted = 0;
-        // The folder of the report files while the run goes on and until quor-run has looked for
-        // them after it; then the folder found (empty: none).
-        std::function<std::string(RunStage)> reportFolder;
-        std::optional<std::string> runReportFolder;
-        // Whether the run that has ended left its report files complete.
-        bool reportFilesComplete = true;
+        std::function<std::string(RunStage)> reportFiles;
     };
 
-    static State& state()
-    {
-        alignas(State) static unsigned char storage[sizeof(State)];
-        static State* const interruption = new (storage) State();
-        return *interruption;
-    }
+    static State& state() { return lastingState<State>(); }
 
-    // The signal handler: notes the stage at the first signal, stops the waits for standard
-    // output and error, and wakes the thread.
+    // The handler: notes the stage at the first signal, stops the waits for quor-run's output,
+    // and wakes the thread.
     static void wake(int)
     {
         const int savedError = errno;
@@ -272,29 +243,19 @@ private:
     }
 
     // The line that says what the interruption in the stage cut short: nothing before the run,
-    // the report files while the library simulates, only quor-run's own outputs after that (where
-    // a run that failed left its report files incomplete all the same).
+    // the report files while the library simulates, only quor-run's own outputs after that.
     static std::string notice(RunStage stage)
     {
-        const State& interruption = state();
-        std::string folder;
-        if (stage == RunStage::finishing && interruption.runReportFolder) {
-            folder = *interruption.runReportFolder;
-        } else if (interruption.reportFolder) {
-            folder = interruption.reportFolder(stage);
-        }
-        const std::string reportFiles = folder.empty() ? "the report files" : "the report files in " + folder;
+        const std::string reportFiles = state().reportFiles ? state().reportFiles(stage) : "the report files are incomplete";
         switch (stage) {
         case RunStage::starting:
             return "quor-run: interrupted before the run started";
         case RunStage::simulating:
-            return "quor-run: run interrupted; " + reportFiles + " are incomplete";
+            return "quor-run: run interrupted; " + reportFiles;
         case RunStage::finishing:
             break;
         }
-        const char* complete = interruption.reportFilesComplete ? " are complete" : " are incomplete";
-        return folder.empty() ? "quor-run: interrupted after the run"
-                              : "quor-run: interrupted after the run; " + reportFiles + complete;
+        return "quor-run: interrupted after the run" + (reportFiles.empty() ? "" : "; " + reportFiles);
     }
 };
 

@@ -1,14 +1,10 @@
-// What the library writes during a call, kept in memory in the order it wrote it: what it prints
-// on its standard output and error, and what it adds to the runtime error file.
-//
-// The library's standard streams (the C streams stdout and stderr, and std::cout, std::cerr and
-// std::clog) become streams of quor-run's that write to descriptors 1 and 2 between calls and,
-// during a call, into memory. Before each of their writes quor-run reads what the engine has added
-// to the runtime error file since (see RuntimeErrorFile below), so that the two come in the order
-// in which the library wrote them, whenever quor-run looks (take). A write during a call is always
-// answered as done: one that memory cannot take is noted, and said at the next look. What a
-// plug-in writes on descriptors 1 and 2 itself goes to quor-run's own standard output and error as
-// it comes, unread.
+// What the library writes during a call, kept in memory in the order written: what it prints on
+// its standard streams (stdout, stderr, std::cout, std::cerr, std::clog), which become quor-run's
+// and write to descriptors 1 and 2 between calls, and what it adds to the runtime error file,
+// which quor-run reads before each print, so that the two come in the order in which the library
+// wrote them, whenever quor-run looks (take). A print during a call is always answered as done;
+// one that memory cannot take is said at the next look. What a plug-in writes on descriptors 1
+// and 2 itself goes to quor-run's own standard output and error as it comes, unread.
 #ifndef QUOR_RUN_LIBRARY_OUTPUT_H
 #define QUOR_RUN_LIBRARY_OUTPUT_H
 
@@ -45,8 +41,8 @@ struct LibraryWrite {
 // run. A reading that fails is noted (failure); what it could not read comes with the next one.
 class RuntimeErrorFile {
 public:
-    // The file at the path, open for reading on the descriptor; -1 when there is none to read.
-    RuntimeErrorFile(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor)
+    // The file open for reading on the descriptor; -1 when there is none to read.
+    explicit RuntimeErrorFile(int descriptor) : descriptor_(descriptor)
     {
         if (descriptor_ >= 0 && fstat(descriptor_, &beforeTheRun_) != 0) {
             noteFailure(errno);
@@ -54,65 +50,40 @@ public:
         }
     }
 
-    const std::string& path() const { return path_; }
-
-    // Appends what the library added to the file since the last reading to the text.
+    // Appends what the library added to the file since the last reading to the text, read
+    // straight into it, so that no buffer takes room on a small stack (ulimit -s).
     void readNew(std::string& text)
     {
         struct stat status {};
-        if (descriptor_ < 0) {
-            return;
-        }
-        if (fstat(descriptor_, &status) != 0) {
-            noteFailure(errno);
+        if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) {
+            noteFailure(descriptor_ < 0 ? 0 : errno);
             return;
         }
         openedInThisRun_ = openedInThisRun_ || status.st_size != beforeTheRun_.st_size ||
                            status.st_mtim.tv_sec != beforeTheRun_.st_mtim.tv_sec ||
                            status.st_mtim.tv_nsec != beforeTheRun_.st_mtim.tv_nsec;
-        const std::size_t size = static_cast<std::size_t>(status.st_size);
-        if (!openedInThisRun_) {
-            return;
-        }
+        const std::size_t size = openedInThisRun_ ? static_cast<std::size_t>(status.st_size) : 0;
         // A file emptied again is read from its start.
         offset_ = size < offset_ ? 0 : offset_;
-        const std::size_t before = text.size();
-        noteFailure(readFrom(descriptor_, offset_, size, text));
-        offset_ += text.size() - before;
+        while (offset_ < size) {
+            const std::size_t start = text.size();
+            text.resize(start + size - offset_);
+            const ssize_t count = pread(descriptor_, text.data() + start, size - offset_, static_cast<off_t>(offset_));
+            text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+            if (count <= 0 && !(count < 0 && errno == EINTR)) {
+                noteFailure(count < 0 ? errno : 0);
+                return;
+            }
+            offset_ += static_cast<std::size_t>(std::max<ssize_t>(count, 0));
+        }
     }
 
     // The reason (errno) of the first reading of the run that failed; 0 when none did.
     int failure() const { return failure_; }
 
-    // Appends what the file holds from the offset up to the end offset (or to its end, when it
-    // holds less) to the text; answers 0, or the reason (errno) of a reading that failed, which
-    // leaves what was read before it. It is read straight into the text, so that no buffer takes
-    // room on a small stack (ulimit -s).
-    static int readFrom(int descriptor, std::size_t offset, std::size_t end, std::string& text)
-    {
-        while (offset < end) {
-            const std::size_t start = text.size();
-            const std::size_t wanted = std::min(end - offset, READ_SIZE);
-            text.resize(start + wanted);
-            const ssize_t count = pread(descriptor, text.data() + start, wanted, static_cast<off_t>(offset));
-            text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-            if (count < 0 && errno != EINTR) {
-                return errno;
-            }
-            if (count == 0) {
-                return 0;
-            }
-            offset += count > 0 ? static_cast<std::size_t>(count) : 0;
-        }
-        return 0;
-    }
-
 private:
-    static constexpr std::size_t READ_SIZE = 65536;
-
     void noteFailure(int error) { failure_ = failure_ != 0 ? failure_ : error; }
 
-    std::string path_;
     int descriptor_;
     struct stat beforeTheRun_ {};
     bool openedInThisRun_ = false;
@@ -124,8 +95,10 @@ private:
 class LibraryOutput {
 public:
     // The library's standard streams become quor-run's, buffered as before: standard output by
-    // line, standard error not at all. Called once, before the library's first call.
-    static void takeLibraryStreams()
+    // line, standard error not at all; the runtime error file is read through the descriptor (-1:
+    // none to read) that quor-run opened before the run. Called once, before the library's first
+    // call.
+    static void takeLibraryStreams(int runtimeErrorFile)
     {
         const cookie_io_functions_t functions = {nullptr, writeStream, nullptr, nullptr};
         State& output = state();
@@ -145,14 +118,7 @@ public:
         std::cout.rdbuf(output.outputBuffer);
         std::cerr.rdbuf(output.errorBuffer);
         std::clog.rdbuf(output.errorBuffer);
-    }
-
-    // The runtime error file of the run, open for reading on the descriptor (-1: none to read),
-    // taken before the run.
-    static void readRuntimeErrorFile(std::string path, int descriptor)
-    {
-        const std::lock_guard<std::recursive_mutex> lock(state().mutex);
-        state().runtimeErrorFile.emplace(std::move(path), descriptor);
+        output.runtimeErrorFile.emplace(runtimeErrorFile);
     }
 
     // The reason (errno) of the first reading of the runtime error file that failed; 0 when none
@@ -163,12 +129,13 @@ public:
         return state().runtimeErrorFile ? state().runtimeErrorFile->failure() : 0;
     }
 
-    // A call starts: what the library writes is kept, with what it adds to the runtime error file.
-    static void begin()
+    // A call starts (or ends): what the library writes is kept, with what it adds to the runtime
+    // error file (or written to descriptors 1 and 2 again).
+    static void setDuringCall(bool duringCall)
     {
         flushStandardStreams();
         const std::lock_guard<std::recursive_mutex> lock(state().mutex);
-        state().duringCall = true;
+        state().duringCall = duringCall;
     }
 
     // What the call wrote since the last time, in order, with what it has added to the runtime
@@ -192,14 +159,6 @@ public:
         output.text.clear();
         output.pieces.clear();
         return writes;
-    }
-
-    // The call has ended: the library's streams write to descriptors 1 and 2 again.
-    static void end()
-    {
-        flushStandardStreams();
-        const std::lock_guard<std::recursive_mutex> lock(state().mutex);
-        state().duringCall = false;
     }
 
     // Hands what the library's streams buffer on.
@@ -237,8 +196,7 @@ private:
         FILE* file_;
     };
 
-    // Made once, in storage of its own, and never released, so that the streams work while the
-    // process ends.
+    // Never released, so that the streams work while the process ends.
     struct State {
         std::recursive_mutex mutex;
         int descriptors[2] = {STDOUT_FILENO, STDERR_FILENO};
@@ -253,12 +211,7 @@ private:
         bool outOfMemory = false;
     };
 
-    static State& state()
-    {
-        alignas(State) static unsigned char storage[sizeof(State)];
-        static State* const output = new (storage) State();
-        return *output;
-    }
+    static State& state() { return lastingState<State>(); }
 
     // Appends what the addition appends to the text as a piece written the way given; memory
     // that runs out leaves both as they were.

@@ -3,6 +3,7 @@
 #ifndef QUOR_RUN_OUTPUT_LINE_FORMS_H
 #define QUOR_RUN_OUTPUT_LINE_FORMS_H
 
+#include <algorithm>
 #include <cctype>
 #include <initializer_list>
 #include <string>
@@ -79,7 +80,7 @@ public:
     // "D - text" with one digit D, the instrument simulator's copy of a description reader message.
     static bool descriptionCopy(const std::string& line, int& severity, std::string& text)
     {
-        if (line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[0])) || line.compare(1, 3, " - ") != 0) {
+        if (line.size() < 4 || !isDigit(line[0]) || line.compare(1, 3, " - ") != 0) {
             return false;
         }
         severity = line[0] - '0';
@@ -127,38 +128,21 @@ public:
     }
 
 private:
+    static bool isDigit(char character) { return std::isdigit(static_cast<unsigned char>(character)) != 0; }
+
     static bool isModuleName(const std::string& name)
     {
-        if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) {
-            return false;
-        }
-        for (const char character : name) {
+        return !name.empty() && !isDigit(name[0]) && std::all_of(name.begin(), name.end(), [](char character) {
             const bool letter = (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
-            if (!letter && !std::isdigit(static_cast<unsigned char>(character)) && character != '_') {
-                return false;
-            }
-        }
-        return true;
+            return letter || isDigit(character) || character == '_';
+        });
     }
 
-    static bool allDigits(const std::string& text)
-    {
-        for (const char character : text) {
-            if (!std::isdigit(static_cast<unsigned char>(character))) {
-                return false;
-            }
-        }
-        return true;
-    }
+    static bool allDigits(const std::string& text) { return std::all_of(text.begin(), text.end(), isDigit); }
 
     static bool isOneOf(const std::string& word, std::initializer_list<const char*> words)
     {
-        for (const char* candidate : words) {
-            if (word == candidate) {
-                return true;
-            }
-        }
-        return false;
+        return std::any_of(words.begin(), words.end(), [&word](const char* candidate) { return word == candidate; });
     }
 };
 

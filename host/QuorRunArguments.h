@@ -71,9 +71,16 @@ struct QuorRunArguments {
     std::vector<std::string> problems() const
     {
         std::vector<std::string> lines;
-        addProblem(lines, "scenario root", scenarioRoot, scenarioRootProblem());
-        addProblem(lines, "session file", sessionFile, sessionFileProblem());
-        addProblem(lines, "output directory", outputDirectory.string(), outputDirectoryProblem());
+        const std::string rootProblem = kindProblem(scenarioRoot, S_IFDIR);
+        addProblem(lines, "scenario root", scenarioRoot,
+                   rootProblem.empty() ? SessionFiles::scenarioRootProblem(scenarioRoot) : rootProblem);
+        // The session file is read twice (by quor-run for the files of the run, see SessionFiles,
+        // then by the library, which reads regular files only): a pipe is refused. Whether it can
+        // be read, its reading tells.
+        addProblem(lines, "session file", sessionFile, kindProblem(sessionFile, S_IFREG));
+        // Whether the output directory takes files, its preparation tells.
+        addProblem(lines, "output directory", outputDirectory.string(),
+                   FileIdentity::ofPath(outputDirectory).exists() ? kindProblem(outputDirectory, S_IFDIR) : "");
         for (const char* name : OUTPUT_FILES) {
             const std::filesystem::path path = outputDirectory / name;
             addProblem(lines, "output file", path.string(), outputFileProblem(path));
@@ -90,46 +97,17 @@ private:
         }
     }
 
-    // Empty when the path names something; otherwise why not. The type is that of what it names.
-    static std::string missing(const std::string& path, mode_t& type)
+    // Why the path does not name a file of the type (S_IFDIR or S_IFREG, a link followed): it
+    // names nothing (a path through a file as one of a missing name), or something else ("Not a
+    // directory", what it is instead of a file); empty when it does.
+    static std::string kindProblem(const std::filesystem::path& path, mode_t type)
     {
         struct stat status {};
         if (stat(path.c_str(), &status) != 0) {
-            // A path through a file names nothing, as one of a missing name.
             return std::strerror(errno == ENOTDIR ? ENOENT : errno);
         }
-        type = status.st_mode & S_IFMT;
-        return "";
-    }
-
-    // Every path of the session starts at the scenario root, which the library must read as the
-    // folder it names.
-    std::string scenarioRootProblem() const
-    {
-        mode_t type = 0;
-        const std::string problem = missing(scenarioRoot, type);
-        if (!problem.empty()) {
-            return problem;
-        }
-        return type == S_IFDIR ? SessionFiles::scenarioRootProblem(scenarioRoot) : std::strerror(ENOTDIR);
-    }
-
-    // The session file is read twice (by quor-run for the files of the run, see SessionFiles,
-    // then by the library, which reads regular files only): a pipe is refused. Whether it can be
-    // read, its reading tells.
-    std::string sessionFileProblem() const
-    {
-        mode_t type = 0;
-        const std::string problem = missing(sessionFile, type);
-        return problem.empty() ? notRegularFileReason(type) : problem;
-    }
-
-    // An output directory that exists must be a folder; whether it takes files, its preparation
-    // tells.
-    std::string outputDirectoryProblem() const
-    {
-        mode_t type = 0;
-        return missing(outputDirectory.string(), type).empty() && type != S_IFDIR ? std::strerror(ENOTDIR) : "";
+        const mode_t found = status.st_mode & S_IFMT;
+        return found == type ? "" : type == S_IFDIR ? std::strerror(ENOTDIR) : notRegularFileReason(found);
     }
 
     // A file of the name is replaced by the run (a link too); anything else would stay in its

@@ -1,9 +1,8 @@
 // One session of quor-run, phase by phase, through the library's exported functions: what each
-// call writes is kept in memory (LibraryOutput) and read while it runs, so that each message is
-// printed once and kept (SessionRecord) as the library writes it (CallFollower); the phase line
-// follows the call. A phase runs only when the one before it answered success. The record of the
-// session is the caller's, which prints its summary line also when quor-run runs out of memory
-// during the session.
+// call writes is followed while it runs (CallFollower), so that each message is printed once and
+// kept (SessionRecord) as the library writes it; the phase line follows the call. A phase runs
+// only when the one before it answered success. The record is the caller's, which prints its
+// summary line also when quor-run runs out of memory during the session.
 #ifndef QUOR_RUN_SESSION_H
 #define QUOR_RUN_SESSION_H
 
@@ -12,7 +11,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "CallFollower.h"
@@ -42,11 +40,10 @@ public:
         : arguments_(arguments), session_(session), files_(files), record_(record)
     {
         runtimeErrorFilePath_ = session.runtimeErrorFile ? session.runtimeErrorFile->string() : "";
-        LibraryOutput::takeLibraryStreams();
-        LibraryOutput::readRuntimeErrorFile(runtimeErrorFilePath_, runtimeErrorFile);
+        LibraryOutput::takeLibraryStreams(runtimeErrorFile);
     }
 
-    ~QuorRunSession() { Interruption::setReportFolder(nullptr); }
+    ~QuorRunSession() { Interruption::setReportFiles(nullptr); }
 
     QuorRunSession(const QuorRunSession&) = delete;
     QuorRunSession& operator=(const QuorRunSession&) = delete;
@@ -61,12 +58,13 @@ public:
         const std::string& root = arguments_.scenarioRoot;
         const std::string& sessionFile = arguments_.sessionFile;
 
-        Interruption::setReportFolder([this](RunStage stage) { return interruptedReportFolder(stage); });
-        const bool started =
-            runPhase(1, "init", [&] { return CallAnswer::read(sgi_init(root.c_str(), sessionFile.c_str())); });
+        Interruption::setReportFiles([this](RunStage stage) { return interruptedReportFiles(stage); });
+        const PhaseOutcome init = callPhase([&] { return CallAnswer::read(sgi_init(root.c_str(), sessionFile.c_str())); });
+        printPhase(1, "init", phaseOutcomeText(init));
+        const bool started = init != PhaseOutcome::failed;
         const PhaseOutcome execution = started ? callPhase([this] { return runTimeline(); }) : PhaseOutcome::failed;
         if (!started) {
-            Interruption::endRun(false);
+            Interruption::endRun();
         }
         // The report files are found before the phase line says how the run went.
         Interruption::pauseForTests(Interruption::RUN_RETURNED);
@@ -112,17 +110,20 @@ private:
         Interruption::printLine(counter + name + ": " + outcome);
     }
 
-    // The report folder that an interruption names before quor-run has looked for the report
-    // files after the run: the folder of the report files written so far; during the run, without
-    // such files, the one that the session file names.
-    std::string interruptedReportFolder(RunStage stage) const
+    // The report files as an interruption in the stage names them: in the folder that quor-run
+    // found after the run, or before it has looked, the folder of those written so far or, during
+    // the run, the one that the session file names; complete once a run that succeeded returned.
+    std::string interruptedReportFiles(RunStage stage) const
     {
-        const std::optional<ReportFiles> reportFiles = files_.locate();
-        if (reportFiles) {
-            return reportFiles->folder.string();
+        std::optional<ReportFiles> written = reportFilesKnown_ ? reportFiles_ : files_.locate();
+        if (!written && stage == RunStage::simulating && session_.reportFolder) {
+            written = ReportFiles{SessionFiles::shownFolder(*session_.reportFolder)};
         }
-        const bool named = stage == RunStage::simulating && session_.reportFolder;
-        return named ? SessionFiles::shownFolder(*session_.reportFolder).string() : "";
+        if (!written && stage == RunStage::finishing) {
+            return "";
+        }
+        const std::string state = stage == RunStage::finishing && runSucceeded_ ? " are complete" : " are incomplete";
+        return written ? "the report files in " + written->folder.string() + state : "the report files" + state;
     }
 
     // After the run: where its report files went. When a folder could not be read (before the
@@ -134,6 +135,7 @@ private:
             std::string unreadLine;
             const std::optional<ReportFiles> found = files_.locate(&unreadLine);
             if (unreadLine.empty()) {
+                const Interruption::Hold hold;
                 reportFiles_ = found;
                 reportFilesKnown_ = true;
             } else {
@@ -143,7 +145,6 @@ private:
         } catch (const std::bad_alloc&) {
             CallFollower::noteOutOfMemory(record_);
         }
-        Interruption::keepReportFolder(reportFiles_ ? reportFiles_->folder.string() : "");
     }
 
     std::string outputPath(const char* name) const { return (arguments_.outputDirectory / name).string(); }
@@ -185,29 +186,21 @@ private:
     // whose lines there are not taken for messages.
     void sayLostMessages(const CallOutputReader& reader)
     {
-        const int readingFailure = LibraryOutput::runtimeErrorFileFailure();
-        if (!readingLossSaid_ && readingFailure != 0) {
-            readingLossSaid_ = true;
-            Interruption::printErrorLine("quor-run: cannot read the runtime error file " + runtimeErrorFilePath_ + ": " +
-                                         std::strerror(readingFailure) + "; messages are missing");
-            record_.countHostError();
-        }
-        if (!ownOutputSaid_ && reader.readOwnOutputBack()) {
-            ownOutputSaid_ = true;
-            Interruption::printErrorLine("quor-run: runtime error file " + runtimeErrorFilePath_ +
-                                         ": also receives quor-run's standard output, whose lines there are not taken "
-                                         "for messages");
-            record_.countHostError();
-        }
+        const int failure = LibraryOutput::runtimeErrorFileFailure();
+        sayOnce(readingLossSaid_, failure != 0, "cannot read the runtime error file " + runtimeErrorFilePath_ + ": " +
+                                                    std::strerror(failure) + "; messages are missing");
+        sayOnce(ownOutputSaid_, reader.readOwnOutputBack(),
+                "runtime error file " + runtimeErrorFilePath_ +
+                    ": also receives quor-run's standard output, whose lines there are not taken for messages");
     }
 
-    // One phase that answers, with its phase line; true when it succeeded.
-    template <typename LibraryCall>
-    bool runPhase(int phase, const char* name, LibraryCall libraryCall)
+    void sayOnce(bool& said, bool happened, const std::string& what)
     {
-        const PhaseOutcome outcome = callPhase(libraryCall);
-        printPhase(phase, name, phaseOutcomeText(outcome));
-        return outcome != PhaseOutcome::failed;
+        if (!said && happened) {
+            said = true;
+            Interruption::printErrorLine("quor-run: " + what);
+            record_.countHostError();
+        }
     }
 
     template <typename LibraryCall>
@@ -224,7 +217,7 @@ private:
     {
         CallAnswer answer = CallAnswer::read(sgi_executeTimeline());
         runSucceeded_ = answer.readable && answer.success;
-        Interruption::endRun(runSucceeded_);
+        Interruption::endRun();
         return answer;
     }
 
@@ -295,14 +288,9 @@ private:
     // (the library removes such a file; one that it could not remove is not counted as written).
     int reportFilesCutIn(const std::filesystem::path& folder) const
     {
-        const FileIdentity folderIdentity = FileIdentity::ofPath(folder);
         int count = 0;
-        for (const std::string& path : record_.reportFilesNotWrittenWhole()) {
-            const std::filesystem::path file(path);
-            count += FileIdentity::ofPath(path).exists() &&
-                             FileIdentity::ofPath(file.parent_path()) == folderIdentity
-                         ? 1
-                         : 0;
+        for (const std::filesystem::path path : record_.reportFilesNotWrittenWhole()) {
+            count += FileIdentity::ofPath(path).exists() && FileIdentity::ofPath(path.parent_path()) == FileIdentity::ofPath(folder);
         }
         return count;
     }

@@ -24,6 +24,16 @@
 
 namespace quorrun {
 
+// The state of T, made once, in storage of its own (it needs no memory, which may have run out),
+// and never released, so that quor-run's threads and exit handlers never meet a destroyed object.
+template <typename T>
+T& lastingState()
+{
+    alignas(T) static unsigned char storage[sizeof(T)];
+    static T* const state = new (storage) T();
+    return *state;
+}
+
 class QuorRunStreams {
 public:
     // Opens /dev/null on each standard descriptor that the caller left closed (a shell's "<&-" or
@@ -109,8 +119,6 @@ private:
     static constexpr int LOOK_MILLISECONDS = 50;
     static constexpr std::chrono::milliseconds LAST_WAIT{500};
 
-    // Made once, in storage of its own, and never released: quor-run writes while the process
-    // ends.
     struct State {
         int outputError = 0;
         std::atomic<bool> outOfMemorySaid{false};
@@ -119,12 +127,7 @@ private:
         std::unordered_set<std::size_t> ownLines;
     };
 
-    static State& state()
-    {
-        alignas(State) static unsigned char storage[sizeof(State)];
-        static State* const streams = new (storage) State();
-        return *streams;
-    }
+    static State& state() { return lastingState<State>(); }
 
     static void noteOwnLines(State& streams, std::string_view text)
     {

@@ -1,11 +1,8 @@
-// The files of a run that the session file names, as the library takes them: where the engine's
-// output goes (the report folder, where the planning engine writes its report files, and the
-// runtime error file, where the engine core writes its messages) and the inputs that the run
-// reads. quor-run reads the session file with the library's own rules (RapidJSON, the first member
-// of a name, a text only where the library takes a text), joins its paths as the library joins
-// them, and resolves them with the library's own file opener, which reads a ";" in a folder's path
-// as a separator of folders and a "\" as "/": the report folder is the folder that the library's
-// opener writes into, an input the file that it reads.
+// The files of a run that the session file names, as the library takes them: the report folder,
+// the runtime error file and the inputs. quor-run reads the session file with the library's own
+// rules (RapidJSON, the first member of a name, a text only where the library takes a text),
+// joins its paths as the library does, and resolves them with the library's own file opener,
+// which reads a ";" in a folder's path as a separator of folders and a "\" as "/".
 #ifndef QUOR_RUN_SESSION_FILES_H
 #define QUOR_RUN_SESSION_FILES_H
 
@@ -37,14 +34,12 @@ struct SessionFiles {
     // The session file, then the planning engine's inputs that it names.
     std::vector<RunInput> inputs;
 
-    // Reads the paths from the session file: the scenario root joined with the "outputFiles"
-    // section's "baselineRelPath" and its "simOutputFilesPath" (the report folder) or
-    // "runtimeErrorFilePath" (an absolute part replaces what stands before it), made absolute;
-    // the inputs likewise from their sections. No report folder and no runtime error file when
-    // the session file has no such section (the library then chooses the report folder, and
-    // prints its messages) or cannot be parsed (the library's start reports why). This is
-    // quor-run's only reading of the file. Empty when the file was read, whatever it holds;
-    // otherwise why it could not be read.
+    // Reads the paths from the session file, quor-run's only reading of it: the scenario root
+    // joined with the "outputFiles" section's "baselineRelPath" and its "simOutputFilesPath" (the
+    // report folder) or "runtimeErrorFilePath", made absolute; the inputs likewise from their
+    // sections. None of these without such a section (the library then chooses the report folder,
+    // and prints its messages) or a file that cannot be parsed (the library's start says why).
+    // Empty when the file was read, whatever it holds; otherwise why it could not be read.
     std::string read(const std::string& scenarioRoot, const std::string& sessionFile)
     {
         inputs.push_back({"the session file", sessionFile});
@@ -89,13 +84,8 @@ struct SessionFiles {
     {
         const std::filesystem::path root = absolute(scenarioRoot);
         const std::filesystem::path read = libraryOutputFolder(root);
-        if (read == root) {
-            return "";
-        }
-        const char* why = root.string().find(';') != std::string::npos ? " (it takes ';' as a separator of folders)"
-                          : root.string().find('\\') != std::string::npos ? " (it takes '\\' as '/')"
-                                                                             : " (it cuts a longer path)";
-        return "the library's file opener takes this path as " + read.string() + why;
+        return read == root ? "" : "the library's file opener takes this path as " + read.string() +
+                                       " (it takes ';' as a separator of folders and '\\' as '/')";
     }
 
     // The folder's path without "." and ".." parts and without a separator at its end.

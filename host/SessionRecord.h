@@ -154,10 +154,6 @@ public:
 
     std::size_t messageCount() const { return log_.size(); }
     int errors() const { return messageErrors_ + hostErrors_; }
-    int warnings() const { return warnings_; }
-    int conflicts() const { return conflicts_; }
-    int entriesNotExecuted() const { return entriesNotExecuted_; }
-    int reportFilesNotCreated() const { return reportFilesNotCreated_; }
     // Errors, a call that failed, or results lost: quor-run's exit status is 1.
     bool failed() const { return errors() > 0 || failedCalls_ > 0 || reportFilesNotCreated_ > 0; }
 
@@ -178,19 +174,13 @@ public:
         std::string line = "Summary: " + countedText(errors(), "error", "errors") + ", " +
                            countedText(warnings_, "warning", "warnings") + ", " +
                            countedText(conflicts_, "conflict", "conflicts");
-        if (entriesNotExecuted_ > 0) {
-            line += ", " + countedText(entriesNotExecuted_, "timeline entry", "timeline entries") + " not executed";
-        }
-        if (engineMessagesNotShown_ > 0) {
-            line += ", " + countedText(engineMessagesNotShown_, "engine message", "engine messages") + " not shown";
-        }
-        if (reportFilesNotCreated_ > 0) {
-            line += ", " + countedText(reportFilesNotCreated_, "report file", "report files") + " not created";
-        }
-        if (!reportFilesNotWrittenWhole_.empty()) {
-            const int count = static_cast<int>(reportFilesNotWrittenWhole_.size());
-            line += ", " + countedText(count, "report file", "report files") + " not written whole";
-        }
+        const auto addCount = [&line](int count, const char* singular, const char* plural, const char* what) {
+            line += count > 0 ? ", " + countedText(count, singular, plural) + what : "";
+        };
+        addCount(entriesNotExecuted_, "timeline entry", "timeline entries", " not executed");
+        addCount(engineMessagesNotShown_, "engine message", "engine messages", " not shown");
+        addCount(reportFilesNotCreated_, "report file", "report files", " not created");
+        addCount(static_cast<int>(reportFilesNotWrittenWhole_.size()), "report file", "report files", " not written whole");
         return line + "; " + reportFiles;
     }
 

@@ -66,69 +66,62 @@ const char QUOR_RUN_USAGE[] =
     "ran out of memory; 2 on wrong usage; 130 when interrupted (SIGINT, SIGTERM or SIGHUP; a\n"
     "line on standard error says whether the report files are complete).";
 
-// Takes for the run the report folder (or, when the library chooses it, the working directory,
-// where the library makes it), the output directory and the runtime error file, which quor-run
-// opens for reading for the run; the line for the first that another run holds (the run would
-// meet it there) or a runtime error file that quor-run cannot open, empty when there is none.
-std::string quorRunHoldProblem(const quorrun::QuorRunArguments& arguments, const quorrun::SessionFiles& session,
-                               quorrun::RunFiles& files, quorrun::HeldFiles& held)
-{
-    const std::optional<std::filesystem::path> folder = session.reportFilesBase();
-    std::string problem = folder ? held.holdFolder(*folder) : "";
-    if (!problem.empty()) {
-        const std::filesystem::path shown = quorrun::SessionFiles::shownFolder(*folder);
-        const bool heldElsewhere = problem == quorrun::HeldFiles::HELD_BY_ANOTHER_RUN;
-        return quorrun::refusalLine("cannot write report files in " + shown.string(),
-                                    heldElsewhere ? "another run of quor-run writes report files there" : problem);
-    }
-    problem = held.holdFolder(arguments.outputDirectory);
-    if (!problem.empty()) {
-        return quorrun::refusalLine("output directory " + arguments.outputDirectory.string(), problem);
-    }
-    if (!session.runtimeErrorFile) {
-        return "";
-    }
-    problem = held.holdRuntimeErrorFile(*session.runtimeErrorFile, files.runtimeErrorFileEnd());
-    files.holdRuntimeErrorFile(quorrun::FileIdentity::ofDescriptor(held.runtimeErrorFile()));
-    return problem.empty() ? problem
-                           : quorrun::refusalLine("runtime error file " + session.runtimeErrorFile->string(), problem);
-}
-
 // Why the run cannot start, each check made before anything is simulated: the arguments; the
 // session file, read into session; the output directory and the report folder, made when missing
-// (held records what it made); the files of the run against each other (files); then the folders
-// and the runtime error file that other runs hold, taken for this run. Runs under quor-run's lock,
-// so that a signal that comes meanwhile waits for its end.
+// (held records what it made); the files of the run against each other (files); then the report
+// folder (or, when the library chooses it, the working directory, where the library makes it),
+// the output directory and the runtime error file taken for this run, unless another run holds
+// them, the runtime error file open for reading.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
                                               quorrun::SessionFiles& session, quorrun::HeldFiles& held,
                                               std::optional<quorrun::RunFiles>& files)
 {
     std::vector<std::string> problems = arguments.problems();
-    if (problems.empty()) {
-        const std::string unread = session.read(arguments.scenarioRoot, arguments.sessionFile);
-        if (!unread.empty()) {
-            problems.push_back(quorrun::refusalLine("session file " + arguments.sessionFile, unread));
-        }
+    const std::string unread = problems.empty() ? session.read(arguments.scenarioRoot, arguments.sessionFile) : "";
+    if (!unread.empty()) {
+        problems.push_back(quorrun::refusalLine("session file " + arguments.sessionFile, unread));
     }
     if (!problems.empty()) {
         return problems;
     }
+    const std::optional<std::filesystem::path> reportBase = session.reportFilesBase();
+    const auto reportFolderLine = [&reportBase](const std::string& problem) {
+        const std::filesystem::path folder = quorrun::SessionFiles::shownFolder(*reportBase);
+        return quorrun::refusalLine("cannot write report files in " + folder.string(), problem);
+    };
+    const auto outputDirectoryLine = [&arguments](const std::string& problem) {
+        return quorrun::refusalLine("output directory " + arguments.outputDirectory.string(), problem);
+    };
     std::string problem = held.prepareFolder(arguments.outputDirectory);
     if (!problem.empty()) {
-        return {quorrun::refusalLine("output directory " + arguments.outputDirectory.string(), problem)};
+        return {outputDirectoryLine(problem)};
     }
     problem = session.reportFolder ? held.prepareFolder(*session.reportFolder) : "";
     if (!problem.empty()) {
-        const std::filesystem::path folder = quorrun::SessionFiles::shownFolder(*session.reportFolder);
-        return {quorrun::refusalLine("cannot write report files in " + folder.string(), problem)};
+        return {reportFolderLine(problem)};
     }
     files.emplace(arguments, session);
     problems = files->problems();
     if (!problems.empty()) {
         return problems;
     }
-    problem = quorRunHoldProblem(arguments, session, *files, held);
-    return problem.empty() ? problems : std::vector<std::string>{problem};
+    problem = reportBase ? held.holdFolder(*reportBase) : "";
+    if (!problem.empty()) {
+        const bool heldElsewhere = problem == quorrun::HeldFiles::HELD_BY_ANOTHER_RUN;
+        return {reportFolderLine(heldElsewhere ? "another run of quor-run writes report files there" : problem)};
+    }
+    problem = held.holdFolder(arguments.outputDirectory);
+    if (!problem.empty()) {
+        return {outputDirectoryLine(problem)};
+    }
+    if (session.runtimeErrorFile) {
+        problem = held.holdRuntimeErrorFile(*session.runtimeErrorFile, files->runtimeErrorFileEnd());
+        files->holdRuntimeErrorFile(quorrun::FileIdentity::ofDescriptor(held.runtimeErrorFile()));
+    }
+    if (!problem.empty()) {
+        problems.push_back(quorrun::refusalLine("runtime error file " + session.runtimeErrorFile->string(), problem));
+    }
+    return problems;
 }
 
 // Runs the checks before the run, giving back all that the run made when it cannot start.

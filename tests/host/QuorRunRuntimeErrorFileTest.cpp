@@ -68,7 +68,7 @@ TEST(RuntimeErrorFileReadingTest, WhatTheLibraryAddsOnceItOpensTheFileAnew)
     fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
-    quorrun::RuntimeErrorFile file(path.string(), descriptor);
+    quorrun::RuntimeErrorFile file(descriptor);
     const auto readNew = [&file] {
         std::string text;
         file.readNew(text);
@@ -102,7 +102,7 @@ TEST(RuntimeErrorFileReadingTest, ReadingThatFailsIsNoted)
     fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::hours(1));
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
-    quorrun::RuntimeErrorFile file(folder.string(), descriptor);
+    quorrun::RuntimeErrorFile file(descriptor);
     std::ofstream(folder / "written") << "a line\n";
     std::string text;
     file.readNew(text);

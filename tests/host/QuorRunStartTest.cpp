@@ -642,7 +642,7 @@ TEST_F(QuorRunStartTest, PathsThatTheLibraryTakesOtherwise)
     fs::rename(scenario(), folder_ / "run;2" / "scenario");
     EXPECT_EQ(run({"run;2/scenario", "run;2/scenario/session.json", "output"}), 1);
     EXPECT_EQ(err_, "quor-run: scenario root run;2/scenario: the library's file opener takes this path as " +
-                        (folder_ / "run").string() + " (it takes ';' as a separator of folders)\n");
+                        (folder_ / "run").string() + " (it takes ';' as a separator of folders and '\\' as '/')\n");
     EXPECT_EQ(out_, refusedRunOutput());
     EXPECT_FALSE(fs::exists(output()));
 }
