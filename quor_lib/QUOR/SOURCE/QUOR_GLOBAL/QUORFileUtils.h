@@ -1,7 +1,8 @@
 // Opening files in a ";"-separated list of base directories, path normalisation, directory
 // creation and the sniffers that tell payload operation request, event and XML files apart.
 // Nothing here reports a message: callers report failures in their own words, but for the abort
-// of a call that meets an input it cannot open (QUORFileOpen, QUORFileOpenInput).
+// of a call that meets an input it cannot open or a file of the session opened the other way
+// (QUORFileOpen, QUORFileOpenInput).
 #ifndef QUOR_FILE_UTILS_H
 #define QUOR_FILE_UTILS_H
 
@@ -22,8 +23,11 @@
 // cannot be made for want of memory throws std::bad_alloc, which aborts the call; so does, as a
 // QUORAbortedCall "Cannot read file <path>: <reason>", an input that exists but cannot be opened
 // (anything but a missing file: no descriptor left, no permission, an input/output error), and
-// an input that is the session's runtime error file (QUORIsRuntimeErrorFile), with the reason "it
-// is the runtime error file of the session".
+// an input that is an output of the open session (QUORSessionFiles), with the reason "it is the
+// runtime error file of the session" or "it is an output of the session (<path>)". An output
+// whose name leads to an input of the session aborts the call with "Cannot create report file
+// <path>: it is an input of the session (<path>)": the engine core writes only report files. Each
+// file opened is noted as an input or output of the session.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 // Opens fileName for reading as QUORFileOpen does, for a reader that takes a name held by
 // something else than a file (a folder, a named pipe, a device) for a file that is there but
