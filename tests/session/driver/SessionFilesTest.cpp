@@ -1,5 +1,6 @@
 // The files of a session through the exported functions: an output of the session (a report file,
-// the output timeline, the log) never replaces an input that the session read, whatever its name.
+// the output timeline, the log) never replaces an input that the session read, whatever its name,
+// and every reader refuses the runtime error file, which the session emptied when it opened it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ForkedSessionRun.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
@@ -62,12 +64,12 @@ TEST_F(SessionFilesTest, AReportFileNeverReplacesAnIncludeOfTheTimeline)
     }
 }
 
-// The output timeline and the log that a host names where an input of the session is (the
-// timeline): the file stays as it was, and an ERROR names it and the input. The output
+// The output timeline and the log that a host names where an input of the session is (the session
+// file, the timeline): the file stays as it was, and an ERROR names it and the input. The output
 // timeline's call answers success as for any file it cannot open, its other file written.
 TEST_F(SessionFilesTest, TheOutputTimelineAndTheLogNeverReplaceAnInput)
 {
-    for (const std::string input : {"TIMELINE/segment.itl"}) {
+    for (const std::string input : {"session.json", "TIMELINE/segment.itl"}) {
         const SessionScenario scenario("session/driver/data/scenario", input.substr(0, 4));
         const std::string path = scenario.path(input);
         const std::string text = scenario.read(input);
@@ -86,6 +88,47 @@ TEST_F(SessionFilesTest, TheOutputTimelineAndTheLogNeverReplaceAnInput)
         EXPECT_EQ(answerTexts(json{{"log", json::parse(scenario.read("OUTPUT/log.json"))}}, "ERROR"),
                   std::vector<std::string>{"Cannot write log file " + path + refused})
             << input;
+        sgi_close();
+    }
+}
+
+// The runtime error file named where the session file is, which the session read before: the
+// session file stays as it is, and the engine's messages go to standard output after the line
+// that names both, as for any runtime error file that cannot be made; the session runs.
+TEST_F(SessionFilesTest, TheRuntimeErrorFileNeverReplacesTheSessionFile)
+{
+    const SessionScenario scenario;
+    scenario.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                     "\"runtimeErrorFilePath\": \"../session.json\"");
+    const std::string text = scenario.read("session.json");
+    const ForkedSessionRun run(scenario.root(), 30);
+    ASSERT_TRUE(run.endedNormally()) << run.ending();
+    EXPECT_TRUE(json::parse(run.answers().substr(0, run.answers().find('\n')))["isSuccessfull"]) << run.answers();
+    EXPECT_TRUE(scenario.read("session.json") == text);
+    const std::string notice = "[WARNING] - Cannot create runtime error file " +
+                               scenario.path("OUTPUT/../session.json") + ": it is an input of the session (" +
+                               scenario.path("session.json") + "); its messages go to standard output\n";
+    EXPECT_NE(run.childOutput().find(notice), std::string::npos) << run.childOutput();
+}
+
+// The runtime error file named where the observation definitions are, or one of their includes:
+// the session's opening of it emptied it, and the initialisation fails naming it, instead of
+// definitions read as empty (a session answered as a good one, or a run refused for observations
+// that another file names).
+TEST_F(SessionFilesTest, TheObservationDefinitionsReaderRefusesTheRuntimeErrorFile)
+{
+    for (const std::string named : {"observations.def", "downlink.def"}) {
+        const SessionScenario scenario("../demo/scenario", named);
+        moveIntoInclude(scenario, "CONFIG/observations.def", "ObservationName: DOWNLINK", "CONFIG/downlink.def",
+                        "FileType: OBSERVATION\n", "Include: downlink.def");
+        scenario.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                         "\"runtimeErrorFilePath\": \"../CONFIG/" + named + "\"");
+        const json answer = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+        EXPECT_FALSE(answer["isSuccessfull"]) << named;
+        EXPECT_EQ(answerTexts(answer, "ERROR"),
+                  std::vector<std::string>{"Cannot read file " + scenario.path("CONFIG/" + named) +
+                                           ": it is the runtime error file of the session"})
+            << named;
         sgi_close();
     }
 }

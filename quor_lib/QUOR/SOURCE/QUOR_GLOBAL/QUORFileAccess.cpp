@@ -110,6 +110,10 @@ std::string QUORInputFailure(const char* path, int error)
     if (error == 0 && stat(path, &status) != 0) {
         error = errno;
     }
+    const QUORSessionFile_t* output = error == 0 ? QUORFindSessionOutput(&status) : nullptr;
+    if (output != nullptr) {
+        return QUORSessionFileConflict(output);
+    }
     return QUORFileFailure(error, error == 0 ? status.st_mode & S_IFMT : 0);
 }
 

@@ -44,7 +44,8 @@ const char* QUORFileTypeName(mode_t type);
 std::string QUORFileFailure(int error, mode_t type);
 
 // Why the input at path could not be read, after a reading that failed with the error number, or
-// with 0 when the name was not a regular file: what the name is then is looked at again.
+// with 0 when the name was refused: what the name is then is looked at again, something else than
+// a file or a file that the session writes (QUORSessionFileConflict).
 std::string QUORInputFailure(const char* path, int error);
 
 // Whether an opening that failed with the error number found no file at its path: no entry of the

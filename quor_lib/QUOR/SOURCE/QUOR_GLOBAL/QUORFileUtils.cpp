@@ -85,8 +85,8 @@ static void QUORAbortOnOpenFailure(const char* path, int32_t mode)
 // so that a device is never opened; the opening itself does not wait, in case a named pipe came
 // in place of the file in between, and the descriptor is made blocking once it is known to be a
 // file's. An output of the session, which it emptied and writes (its runtime error file, a report
-// file), would be read as what the session wrote: it is refused too, *output then holding it.
-static int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t** output)
+// file), would be read as what the session wrote: it is refused too.
+int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t** output)
 {
     *refusedType = 0;
     *output = nullptr;
@@ -236,6 +236,12 @@ FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
     char path[QUOR_PATH_LENGTH];
     mode_t refusedType = 0;
     return QUOROutputPath(&request, path, sizeof(path)) ? QUOROpenPath(path, mode, &refusedType) : nullptr;
+}
+
+FILE* QUORFileOpenPath(const char* path)
+{
+    mode_t refusedType = 0;
+    return QUOROpenPath(path, QUOR_FILE_READ, &refusedType);
 }
 
 FILE* QUORFileOpenInput(const char* baseDirs, const char* fileName)

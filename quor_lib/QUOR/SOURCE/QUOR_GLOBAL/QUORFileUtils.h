@@ -2,16 +2,18 @@
 // creation and the sniffers that tell payload operation request, event and XML files apart.
 // Nothing here reports a message: callers report failures in their own words, but for the abort
 // of a call that meets an input it cannot open or a file of the session opened the other way
-// (QUORFileOpen, QUORFileOpenInput).
+// (QUORFileOpen, QUORFileOpenInput, QUORFileOpenPath).
 #ifndef QUOR_FILE_UTILS_H
 #define QUOR_FILE_UTILS_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <sys/types.h>
 
 #include "QUORGlobal.h"
 #include "QUOROwned.h"
+#include "QUORSessionFiles.h"
 
 #define QUOR_FILE_READ 0
 #define QUOR_FILE_WRITE 1
@@ -29,6 +31,18 @@
 // <path>: it is an input of the session (<path>)": the engine core writes only report files. Each
 // file opened is noted as an input or output of the session.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
+// Opens the file at path for reading as QUORFileOpen opens each name it tries, the path taken as
+// it is (no list of directories, no backslash turned), for a reader that forms its paths itself.
+// Null when the name reaches no file or is something else than a file.
+FILE* QUORFileOpenPath(const char* path);
+// The one opening of every input of the library, for a reader that reports its failures itself:
+// the regular file at path, the path taken as it is, noted as an input of the open session, and
+// its descriptor in blocking mode and closed on exec. Nothing aborts the call. Answers -1 when
+// the file is not opened, errno telling why (ENOMEM also when memory ran out for the note), or
+// being 0 when the name is refused: *refusedType then holds the file type bits (S_IFMT) of a name
+// that is something else than a file, or *output the output of the session that the file is
+// (else null; QUORSessionFileConflict and QUORInputFailure tell it).
+int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t** output);
 // Opens fileName for reading as QUORFileOpen does, for a reader that takes a name held by
 // something else than a file (a folder, a named pipe, a device) for a file that is there but
 // cannot be read, not a missing one: where no regular file of the name is found, the first such

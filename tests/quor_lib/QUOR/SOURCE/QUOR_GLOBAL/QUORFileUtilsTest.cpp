@@ -269,9 +269,18 @@ TEST_F(QUORFileUtilsTest, TheRuntimeErrorFileIsNoInput)
     ASSERT_EQ(fstat(descriptor, &status), 0);
     ASSERT_EQ(QUORNoteSessionFile(&status, "in/errors.log", QUOR_SESSION_RUNTIME_ERROR_FILE), 1);
     for (const char* name : {"errors.log", "link.itl"}) {
-        const std::string error = std::string("Cannot read file in/") + name + ": it is the runtime error file of the session";
+        const std::string path = std::string("in/") + name;
+        const std::string error = "Cannot read file " + path + ": it is the runtime error file of the session";
         EXPECT_EQ(AbortOf([name] { return QUORFileOpen("missing;in", name, QUOR_FILE_READ); }), error);
         EXPECT_EQ(AbortOf([name] { return QUORFileOpenInput("in", name); }), error);
+        EXPECT_EQ(AbortOf([&path] { return QUORFileOpenPath(path.c_str()); }), error);
+        const QUORSessionFile_t* output = nullptr;
+        errno = 0;
+        EXPECT_EQ(QUOROpenInput(path.c_str(), &refusedType, &output), -1);
+        EXPECT_EQ(errno, 0);
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(QUORSessionFileConflict(output), "it is the runtime error file of the session");
+        EXPECT_EQ(QUORInputFailure(path.c_str(), 0), "it is the runtime error file of the session");
     }
     EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "other.itl", QUOR_FILE_READ)), "other");
     QUORSessionFilesCleanup();
@@ -322,6 +331,7 @@ TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
     EXPECT_EQ(QUORFileFinish(report), 0);
     EXPECT_EQ(AbortOf([] { return QUORFileOpen("out", "modes.out", QUOR_FILE_READ); }),
               "Cannot read file out/modes.out: it is an output of the session (out/modes.out)");
+    EXPECT_EQ(QUORInputFailure("out/modes.out", 0), "it is an output of the session (out/modes.out)");
     report = QUORFileOpen("out", "modes.out", QUOR_FILE_WRITE);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(QUORFileFinish(report), 0);
