@@ -1,7 +1,6 @@
 #include "FileUtils.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "QUORFileUtils.h"
 #include "StringUtils.h"
 
 namespace orvo {
@@ -26,6 +26,35 @@ const std::size_t UTF8_MARK_LENGTH = 3;
 bool startsWith(const std::string& bytes, const char* mark, std::size_t length)
 {
     return bytes.compare(0, length, mark, length) == 0;
+}
+
+// A descriptor closed when the reading ends, also when memory runs out on the way.
+struct OpenDescriptor {
+    int descriptor;
+    ~OpenDescriptor()
+    {
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+    }
+};
+
+// Reads the file from its start into the whole of content: 0, or the error number of the read
+// that failed (EIO when the file ended first).
+int readWhole(int descriptor, std::string& content)
+{
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t count = pread(descriptor, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return count < 0 ? errno : EIO;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return 0;
 }
 
 } // namespace
@@ -78,40 +107,33 @@ bool FileUtils::fileExists(const std::string& path)
     return true;
 }
 
+// The file is opened by the engine core's input opener, as every input of the library is: a
+// regular file only, noted as an input of the open session, and never a file that the session
+// writes, which is refused as a name that is no file is (error 0; QUORInputFailure tells which).
 bool FileUtils::readFileBytes(const std::string& path, std::string& bytes, int* error)
 {
     int ignored = 0;
     int& failure = error != nullptr ? *error : ignored;
-    failure = 0;
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0) {
-        failure = errno;
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return false;
-    }
+    mode_t refusedType = 0;
+    const QUORSessionFile_t* output = nullptr;
     errno = 0;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file.is_open()) {
+    const OpenDescriptor file{QUOROpenInput(path.c_str(), &refusedType, &output)};
+    if (file.descriptor < 0) {
         // A file that could not be opened for want of memory is not a missing or unreadable one.
         if (errno == ENOMEM) {
             throw std::bad_alloc();
         }
-        failure = errno != 0 ? errno : EIO;
+        failure = errno;
         return false;
     }
-    const std::streamoff size = file.tellg();
+    const off_t size = lseek(file.descriptor, 0, SEEK_END);
     if (size < 0 || size > INT32_MAX) {
         failure = size < 0 ? EIO : EFBIG;
         return false;
     }
-    file.seekg(0, std::ios::beg);
     std::string content(static_cast<std::size_t>(size), '\0');
-    errno = 0;
-    file.read(content.data(), size);
-    if (file.gcount() != size) {
-        failure = errno != 0 ? errno : EIO;
+    failure = readWhole(file.descriptor, content);
+    if (failure != 0) {
         return false;
     }
     bytes.swap(content);

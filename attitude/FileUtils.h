@@ -27,11 +27,12 @@ public:
     static std::string readFile(const std::string& path);
     // Replaces the file's content with the text; a file that cannot be opened is not written.
     static void writeFile(const std::string& path, const std::string& text);
-    // The whole content of a regular file of less than 2 GiB; false when it cannot be
+    // The whole content of a regular file of less than 2 GiB, opened as every input of the
+    // library is (QUOROpenInput: noted as an input of the open session); false when it cannot be
     // opened, sized or read completely, error (when given) then holding the error number of the
-    // call that failed, EFBIG for a file too large, or 0 when the name is not a regular file.
-    // Memory that runs out throws std::bad_alloc, also when the file cannot be opened for want
-    // of it.
+    // call that failed, EFBIG for a file too large, or 0 when the name is not a regular file or is
+    // a file that the open session writes (QUORInputFailure tells which). Memory that runs out
+    // throws std::bad_alloc, also when the file cannot be opened for want of it.
     static bool readFileBytes(const std::string& path, std::string& bytes, int* error = nullptr);
 };
 

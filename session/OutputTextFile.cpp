@@ -23,11 +23,12 @@ bool OutputTextFile::open(const std::string& path)
 {
     path_ = path;
     mode_t refusedType = 0;
+    const QUORSessionFile_t* input = nullptr;
     errno = 0;
-    descriptor_ = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType);
+    descriptor_ = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
     if (descriptor_ < 0) {
         QUORAbortOnOpenOutOfMemory();
-        failure_ = QUORFileFailure(errno, refusedType);
+        failure_ = input != nullptr ? QUORSessionFileConflict(input) : QUORFileFailure(errno, refusedType);
         return false;
     }
     struct stat status;

@@ -8,7 +8,8 @@
 
 // A text file that a call of the session writes: the output timeline's two files and the
 // session log's file. It is opened without waiting (a folder, a named pipe or a socket of the
-// name is refused, a device such as /dev/null is written), and every failure, of the opening, a
+// name is refused, and so is an input of the session, which stays as it is; a device such as
+// /dev/null is written), and every failure, of the opening, a
 // write or the close, is kept with the system's reason for the caller to report. A file that
 // could not be written whole is not left under its name: its close removes it, and so does the
 // end of one still open when its call ends early (memory ran out for its text).

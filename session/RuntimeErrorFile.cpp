@@ -6,7 +6,7 @@
 #include <new>
 
 #include "QUORFileAccess.h"
-#include "QUORRuntimeErrorFile.h"
+#include "QUORSessionFiles.h"
 
 RuntimeErrorFile::~RuntimeErrorFile()
 {
@@ -26,14 +26,22 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     failure_.clear();
     writeError_ = 0;
     mode_t refusedType = 0;
+    const QUORSessionFile_t* input = nullptr;
     errno = 0;
-    const int descriptor = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType);
+    const int descriptor = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
     if (descriptor < 0) {
         if (errno == ENOMEM) {
             throw std::bad_alloc();
         }
-        failure_ = QUORFileFailure(errno != 0 ? errno : EIO, refusedType);
+        failure_ = input != nullptr ? QUORSessionFileConflict(input)
+                                    : QUORFileFailure(errno != 0 ? errno : EIO, refusedType);
         return nullptr;
+    }
+    struct stat status;
+    if (fstat(descriptor, &status) == 0 &&
+        !QUORNoteSessionFile(&status, path.c_str(), QUOR_SESSION_RUNTIME_ERROR_FILE)) {
+        ::close(descriptor);
+        throw std::bad_alloc();
     }
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};
@@ -45,7 +53,6 @@ FILE* RuntimeErrorFile::open(const std::string& path)
         descriptor_ = -1;
         throw std::bad_alloc();
     }
-    QUORSetRuntimeErrorFile(descriptor);
     return stream_;
 }
 
@@ -94,7 +101,6 @@ ssize_t RuntimeErrorFile::write(void* cookie, const char* buffer, size_t size)
 int RuntimeErrorFile::closeDescriptor(void* cookie)
 {
     auto* file = static_cast<RuntimeErrorFile*>(cookie);
-    QUORClearRuntimeErrorFile();
     const int result = ::close(file->descriptor_);
     file->descriptor_ = -1;
     return result;

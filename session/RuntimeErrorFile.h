@@ -10,8 +10,9 @@
 // engine print on it and flush each message themselves, none looking at the answer; the stream
 // keeps the error of the first write that failed, so that the session can tell the reason after
 // the call. The opening never waits (as opening a named pipe for writing would, for a reader).
-// While it is open, the engine core's readers refuse an input that is the same file
-// (QUORSetRuntimeErrorFile): its opening emptied it.
+// It is the runtime error file of the session (QUORSessionFiles): the library's readers refuse an
+// input that is the same file, which its opening emptied, and it is not opened where its name
+// leads to an input of the session.
 class RuntimeErrorFile {
 public:
     RuntimeErrorFile() = default;
@@ -20,9 +21,9 @@ public:
     RuntimeErrorFile& operator=(const RuntimeErrorFile&) = delete;
 
     // Creates or empties the regular file at path, or opens the device of that name, and answers
-    // its stream; null when a folder, a named pipe or a socket has the name or when the file
-    // cannot be made (a missing folder, no permission, no descriptor left), failure() then
-    // telling why. Memory that runs out throws std::bad_alloc. A file still open is closed first.
+    // its stream; null when a folder, a named pipe, a socket or an input of the session has the
+    // name or when the file cannot be made (a missing folder, no permission, no descriptor left),
+    // failure() then telling why. Memory that runs out throws std::bad_alloc. A file still open is closed first.
     FILE* open(const std::string& path);
     // Why the last opening answered null: the system's reason, or what the name is instead of a
     // file ("a folder, not a file"); empty after an opening that succeeded.

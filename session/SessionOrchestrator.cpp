@@ -2,12 +2,14 @@
 
 #include <system_error>
 
+#include "QUORSessionFiles.h"
 #include "TimeUtils.h"
 
 SessionOrchestrator::SessionOrchestrator(ReportHandler* reportHandler)
     : ReportHelper("SKIFF", reportHandler), appConfiguration(nullptr), instSimulator(nullptr), attGenEngine(nullptr),
       envSimEngine(nullptr)
 {
+    QUORSessionFilesOpen();
 }
 
 SessionOrchestrator::~SessionOrchestrator()
@@ -16,6 +18,7 @@ SessionOrchestrator::~SessionOrchestrator()
     appConfiguration = nullptr;
     releaseInstSimulator();
     releaseAttitudeEngines();
+    QUORSessionFilesCleanup();
 }
 
 int SessionOrchestrator::initConfigInterface(AppConfiguration* configuration)

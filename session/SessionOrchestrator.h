@@ -13,15 +13,17 @@
 #include "QuorInstSimulator.h"
 #include "ReportHelper.h"
 
-// What both session orchestrators share (module "SKIFF"): the session configuration, the
-// instrument simulator, the attitude front end and the Sun-geometry engine they own, and the
-// steps of the joint attitude and instrument simulation built on them: loading the instrument
-// and pointing timelines, writing the pointing timeline's outputs, stepping the three engines
-// together and writing the simulation data file.
+// What both session orchestrators share (module "SKIFF"): the session itself, from the
+// orchestrator's construction to its destruction (the library's record of the session's files,
+// QUORSessionFiles, is kept meanwhile), the session configuration, the instrument simulator, the
+// attitude front end and the Sun-geometry engine they own, and the steps of the joint attitude
+// and instrument simulation built on them: loading the instrument and pointing timelines, writing
+// the pointing timeline's outputs, stepping the three engines together and writing the
+// simulation data file.
 class SessionOrchestrator : public ReportHelper {
 public:
     // Deletes the session configuration, the instrument simulator, the attitude front end and
-    // the Sun-geometry engine, in this order.
+    // the Sun-geometry engine, in this order, then forgets the session's files.
     ~SessionOrchestrator();
 
     SessionOrchestrator(const SessionOrchestrator&) = delete;

@@ -19,11 +19,12 @@ namespace {
 const int TOOLKIT_MESSAGE_SIZE = 1841;
 
 // Whether a refused link means a file system that makes no hard links (EOPNOTSUPP is ENOTSUP
-// here). The kernel has one name, so that a limit on the names of a file (EMLINK) refuses every
-// second name too.
+// here), or one that does not know the call at all (ENOSYS: a file system in user space on older
+// kernels), which is taken alike. The kernel has one name, so that a limit on the names of a file
+// (EMLINK) refuses every second name too.
 bool hardLinksRefused(int error)
 {
-    return error == EPERM || error == EOPNOTSUPP || error == EMLINK;
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
 }
 
 // Whether a rename that does not replace is unknown to the file system (EINVAL) or to the

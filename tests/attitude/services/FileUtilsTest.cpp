@@ -11,6 +11,8 @@
 
 #include "FileData.h"
 #include "FileUtils.h"
+#include "QUORFileAccess.h"
+#include "QUORFileUtils.h"
 
 using orvo::FileData;
 using orvo::FileUtils;
@@ -122,6 +124,40 @@ TEST_F(FileUtilsTest, UnreadableFilesAreNotFound)
     EXPECT_FALSE(FileUtils::fileExists(locked));
     EXPECT_EQ(readError(locked), "File not found: " + locked);
     EXPECT_FALSE(FileData(locked).load());
+}
+
+// The whole-file reading of the library's readers (the session file, the attitude front end's
+// inputs) is the one opening of every input: during a session, a file that the session writes is
+// refused as a name that is no file is, and the reason names it, and the file read is an input
+// that no output of the session replaces.
+TEST_F(FileUtilsTest, WholeFilesAreReadAsInputsOfTheSession)
+{
+    const std::string errors = write("errors.log", "");
+    const std::string definitions = write("definitions.xml", "<definitions/>");
+    QUORSessionFilesOpen();
+    mode_t refusedType = 0;
+    const QUORSessionFile_t* input = nullptr;
+    const int descriptor = QUOROpenOutput(errors.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
+    ASSERT_GE(descriptor, 0);
+    struct stat status;
+    ASSERT_EQ(fstat(descriptor, &status), 0);
+    ASSERT_EQ(QUORNoteSessionFile(&status, errors.c_str(), QUOR_SESSION_RUNTIME_ERROR_FILE), 1);
+    std::string bytes = "kept";
+    int error = -1;
+    EXPECT_FALSE(FileUtils::readFileBytes(errors, bytes, &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_EQ(QUORInputFailure(errors.c_str(), error), "it is the runtime error file of the session");
+    EXPECT_FALSE(FileData(errors).load());
+
+    ASSERT_TRUE(FileUtils::readFileBytes(definitions, bytes, &error));
+    EXPECT_EQ(bytes, "<definitions/>");
+    EXPECT_EQ(QUOROpenOutput(definitions.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input), -1);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(QUORSessionFileConflict(input), "it is an input of the session (" + definitions + ")");
+    QUORSessionFilesCleanup();
+    close(descriptor);
+    EXPECT_EQ(FileUtils::readFile(errors), "");
 }
 
 TEST_F(FileUtilsTest, WrittenTextReadsBackWithItsNul)

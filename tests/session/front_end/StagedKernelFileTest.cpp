@@ -69,11 +69,12 @@ TEST_F(StagedKernelFileTest, AnEntryThatComesToBeWhileTheKernelIsWrittenIsKeptOr
 }
 
 // Where a hard link to the final name is refused as on a file system without them (EPERM,
-// EOPNOTSUPP, or EMLINK for the kernel's one name), a kernel that keeps entries takes its name by
-// a rename that does not replace, and where that is refused too (EINVAL, ENOSYS) by a rename once
-// the name is found free: a new name is taken, and an entry that came to be while the kernel was
-// written is kept, the kernel removed with the reason. Another refusal of the link or the rename
-// is the reason itself. The calls are refused in a child process.
+// EOPNOTSUPP, ENOSYS where the file system does not know the call, or EMLINK for the kernel's one
+// name), a kernel that keeps entries takes its name by a rename that does not replace, and where
+// that is refused too (EINVAL, ENOSYS) by a rename once the name is found free: a new name is
+// taken, and an entry that came to be while the kernel was written is kept, the kernel removed
+// with the reason. Another refusal of the link or the rename is the reason itself. The calls are
+// refused in a child process.
 TEST_F(StagedKernelFileTest, AKeptEntryStaysWhereHardLinksAreRefused)
 {
     struct Case {
@@ -88,6 +89,8 @@ TEST_F(StagedKernelFileTest, AKeptEntryStaysWhereHardLinksAreRefused)
         {EPERM, 0, 1, ""},
         {EOPNOTSUPP, 0, 1, ""},
         {EMLINK, 0, 1, ""},
+        {ENOSYS, 0, 1, ""},
+        {ENOSYS, ENOSYS, 2, ""},
         {EPERM, EINVAL, 2, ""},
         {EOPNOTSUPP, ENOSYS, 2, ""},
         {ENOSPC, 0, 1, std::strerror(ENOSPC)},

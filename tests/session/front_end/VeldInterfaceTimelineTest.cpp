@@ -324,8 +324,8 @@ TEST_F(VeldInterfaceTimelineTest, KernelOfTheTimelineLeavesAnEntryOfItsNameAsItW
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6);
 }
 
-// Where the file system has no hard links (the link to the kernel's name refused with EPERM or
-// EOPNOTSUPP), and where it cannot rename without replacing either (EINVAL, ENOSYS), a new kernel
+// Where the file system has no hard links (the link to the kernel's name refused with EPERM,
+// EOPNOTSUPP, or ENOSYS where the file system does not know the call), and where it cannot rename without replacing either (EINVAL, ENOSYS), a new kernel
 // of the timeline is written all the same, byte for byte the kernel written where links are made,
 // with nothing left beside it; an existing file of its name is still refused and left as it was.
 // The calls are refused in a child process.
@@ -338,7 +338,7 @@ TEST_F(VeldInterfaceTimelineTest, AKernelOfTheTimelineIsWrittenWhereHardLinksAre
     ASSERT_EQ(made.generateSpiceCK(linked, "timeline.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0), 0);
     const std::string expected = fileContents(linked + "/timeline.bc");
     ASSERT_FALSE(expected.empty());
-    const std::vector<std::pair<int, int>> refusals = {{EPERM, 0}, {EOPNOTSUPP, 0}, {EPERM, EINVAL}, {EOPNOTSUPP, ENOSYS}};
+    const std::vector<std::pair<int, int>> refusals = {{EPERM, 0}, {EOPNOTSUPP, 0}, {ENOSYS, 0}, {EPERM, EINVAL}, {EOPNOTSUPP, ENOSYS}, {ENOSYS, EINVAL}};
     for (std::size_t index = 0; index < refusals.size(); index++) {
         const int linkError = refusals[index].first;
         const int renameError = refusals[index].second;

@@ -23,12 +23,20 @@ static int QUORRefuseOutput(mode_t type, mode_t* refusedType)
     return -1;
 }
 
-int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType)
+int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType, const QUORSessionFile_t** input)
 {
     *refusedType = 0;
+    *input = nullptr;
     struct stat status;
-    if (stat(path, &status) == 0 && !QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
-        return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
+    if (stat(path, &status) == 0) {
+        if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
+            return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
+        }
+        *input = QUORFindSessionInput(&status);
+        if (*input != nullptr) {
+            errno = 0;
+            return -1;
+        }
     }
     const int descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
@@ -43,6 +51,11 @@ int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType)
     if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
         close(descriptor);
         return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
+    }
+    if (!QUORNoteSessionFile(&status, path, QUOR_SESSION_OUTPUT)) {
+        close(descriptor);
+        errno = ENOMEM;
+        return -1;
     }
     return descriptor;
 }
@@ -96,6 +109,10 @@ std::string QUORInputFailure(const char* path, int error)
     struct stat status = {};
     if (error == 0 && stat(path, &status) != 0) {
         error = errno;
+    }
+    const QUORSessionFile_t* output = error == 0 ? QUORFindSessionOutput(&status) : nullptr;
+    if (output != nullptr) {
+        return QUORSessionFileConflict(output);
     }
     return QUORFileFailure(error, error == 0 ? status.st_mode & S_IFMT : 0);
 }

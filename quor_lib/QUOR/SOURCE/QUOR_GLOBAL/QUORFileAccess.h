@@ -11,19 +11,24 @@
 #include <cstdint>
 #include <string>
 
+#include "QUORSessionFiles.h"
+
 // What an output may be besides a regular file (or a link to one).
 #define QUOR_OUTPUT_FILES_ONLY 0
 #define QUOR_OUTPUT_FILES_AND_DEVICES 1  // also a character device, such as /dev/null
 
 // Creates or empties the regular file at path for writing, or opens the character device of
 // that name when devices are taken, and answers its descriptor, in blocking mode and closed on
-// exec. Nothing else is opened: a named pipe would keep the opening waiting for a reader (and a
-// reader that goes away would end the host with SIGPIPE), a socket cannot be written as a file,
-// and a folder not at all. What the name is is looked at first, and the opening itself does not
-// wait, in case a named pipe came in place of the file in between. Answers -1 when the file
-// cannot be opened: *refusedType then holds the file type bits (S_IFMT) of a name that is
-// something else, errno being 0, or 0 when errno tells why.
-int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType);
+// exec; a regular file is noted as an output of the open session (QUORNoteSessionFile). Nothing
+// else is opened: a named pipe would keep the opening waiting for a reader (and a reader that goes
+// away would end the host with SIGPIPE), a socket cannot be written as a file, a folder not at
+// all, and an input of the session would be replaced. What the name is is looked at first, and
+// the opening itself does not wait, in case a named pipe came in place of the file in between.
+// Answers -1 when the file is not opened, errno telling why (ENOMEM also when memory ran out for
+// the note), or being 0 when the name is refused: *refusedType then holds the file type bits
+// (S_IFMT) of a name that is something else, or *input the input of the session that the name
+// leads to (else null; QUORSessionFileConflict tells it).
+int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType, const QUORSessionFile_t** input);
 
 // Writes the size bytes of data whole, again after a write that took only a part of them: 0, or
 // the error number of the write that failed. *written tells how many bytes were written.
@@ -39,7 +44,8 @@ const char* QUORFileTypeName(mode_t type);
 std::string QUORFileFailure(int error, mode_t type);
 
 // Why the input at path could not be read, after a reading that failed with the error number, or
-// with 0 when the name was not a regular file: what the name is then is looked at again.
+// with 0 when the name was refused: what the name is then is looked at again, something else than
+// a file or a file that the session writes (QUORSessionFileConflict).
 std::string QUORInputFailure(const char* path, int error);
 
 // Whether an opening that failed with the error number found no file at its path: no entry of the

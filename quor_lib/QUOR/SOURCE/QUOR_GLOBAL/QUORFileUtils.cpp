@@ -8,7 +8,6 @@
 
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
-#include "QUORRuntimeErrorFile.h"
 #include "QUORStringUtils.h"
 
 static const char* const QUOR_DEFAULT_DIRECTORY = ".";
@@ -85,12 +84,12 @@ static void QUORAbortOnOpenFailure(const char* path, int32_t mode)
 // device would read without end: each counts as not opened. What the name is is looked at first,
 // so that a device is never opened; the opening itself does not wait, in case a named pipe came
 // in place of the file in between, and the descriptor is made blocking once it is known to be a
-// file's. Answers -1 when the file cannot be opened, with errno telling why, or with errno 0 and
-// the file type bits (S_IFMT) in *refusedType when the name is something else than a file. The
-// session's runtime error file, which its opening emptied, aborts the call: it would read as an
-// empty input.
-static int QUOROpenInput(const char* path, mode_t* refusedType)
+// file's. An output of the session, which it emptied and writes (its runtime error file, a report
+// file), would be read as what the session wrote: it is refused too.
+int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t** output)
 {
+    *refusedType = 0;
+    *output = nullptr;
     struct stat status;
     errno = 0;
     if (stat(path, &status) != 0) {
@@ -115,23 +114,41 @@ static int QUOROpenInput(const char* path, mode_t* refusedType)
         errno = error;
         return -1;
     }
-    if (QUORIsRuntimeErrorFile(&status)) {
+    *output = QUORFindSessionOutput(&status);
+    if (*output != nullptr || !QUORNoteSessionFile(&status, path, QUOR_SESSION_INPUT)) {
         close(descriptor);
-        QUORAbortUnreadableInput(path, "it is the runtime error file of the session");
+        errno = *output != nullptr ? 0 : ENOMEM;
+        return -1;
     }
     return descriptor;
+}
+
+// A file of the session that the opening would take the other way aborts the call: an input that
+// the session writes would be read as what it wrote, and an output that is an input would replace
+// it. The engine core writes its report files only.
+[[noreturn]] static void QUORAbortOnSessionFile(const char* path, int32_t mode, const QUORSessionFile_t* file)
+{
+    const std::string reason = QUORSessionFileConflict(file);
+    if (mode == QUOR_FILE_READ) {
+        QUORAbortUnreadableInput(path, reason);
+    }
+    throw QUORAbortedCall(std::string("Cannot create report file ") + path + ": " + reason);
 }
 
 // Opens an input as QUOROpenInput does, or creates an output as every output of the library is
 // (QUOROpenOutput: a regular file only). An input that does not exist is not opened; one that
 // exists but cannot be opened (no descriptor left, no permission) aborts the call, as a stream
-// that cannot be made for want of memory does. A name that is something else than a file leaves
-// its file type bits in *refusedType.
+// that cannot be made for want of memory does, and so does a file of the session opened the
+// other way. A name that is something else than a file leaves its file type bits in *refusedType.
 static FILE* QUOROpenPath(const char* path, int32_t mode, mode_t* refusedType)
 {
-    *refusedType = 0;
-    const int descriptor = mode == QUOR_FILE_WRITE ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, refusedType)
-                                                   : QUOROpenInput(path, refusedType);
+    const QUORSessionFile_t* sessionFile = nullptr;
+    const int descriptor = mode == QUOR_FILE_WRITE
+                               ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, refusedType, &sessionFile)
+                               : QUOROpenInput(path, refusedType, &sessionFile);
+    if (sessionFile != nullptr) {
+        QUORAbortOnSessionFile(path, mode, sessionFile);
+    }
     FILE* stream = nullptr;
     if (descriptor >= 0) {
         errno = 0;
@@ -228,6 +245,12 @@ FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
     char path[QUOR_PATH_LENGTH];
     mode_t refusedType = 0;
     return QUOROutputPath(&request, path, sizeof(path)) ? QUOROpenPath(path, mode, &refusedType) : nullptr;
+}
+
+FILE* QUORFileOpenPath(const char* path)
+{
+    mode_t refusedType = 0;
+    return QUOROpenPath(path, QUOR_FILE_READ, &refusedType);
 }
 
 FILE* QUORFileOpenInput(const char* baseDirs, const char* fileName)

@@ -1,16 +1,19 @@
 // Opening files in a ";"-separated list of base directories, path normalisation, directory
 // creation and the sniffers that tell payload operation request, event and XML files apart.
 // Nothing here reports a message: callers report failures in their own words, but for the abort
-// of a call that meets an input it cannot open (QUORFileOpen, QUORFileOpenInput).
+// of a call that meets an input it cannot open or a file of the session opened the other way
+// (QUORFileOpen, QUORFileOpenInput, QUORFileOpenPath).
 #ifndef QUOR_FILE_UTILS_H
 #define QUOR_FILE_UTILS_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <sys/types.h>
 
 #include "QUORGlobal.h"
 #include "QUOROwned.h"
+#include "QUORSessionFiles.h"
 
 #define QUOR_FILE_READ 0
 #define QUOR_FILE_WRITE 1
@@ -22,9 +25,24 @@
 // cannot be made for want of memory throws std::bad_alloc, which aborts the call; so does, as a
 // QUORAbortedCall "Cannot read file <path>: <reason>", an input that exists but cannot be opened
 // (anything but a missing file: no descriptor left, no permission, an input/output error), and
-// an input that is the session's runtime error file (QUORIsRuntimeErrorFile), with the reason "it
-// is the runtime error file of the session".
+// an input that is an output of the open session (QUORSessionFiles), with the reason "it is the
+// runtime error file of the session" or "it is an output of the session (<path>)". An output
+// whose name leads to an input of the session aborts the call with "Cannot create report file
+// <path>: it is an input of the session (<path>)": the engine core writes only report files. Each
+// file opened is noted as an input or output of the session.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
+// Opens the file at path for reading as QUORFileOpen opens each name it tries, the path taken as
+// it is (no list of directories, no backslash turned), for a reader that forms its paths itself.
+// Null when the name reaches no file or is something else than a file.
+FILE* QUORFileOpenPath(const char* path);
+// The one opening of every input of the library, for a reader that reports its failures itself:
+// the regular file at path, the path taken as it is, noted as an input of the open session, and
+// its descriptor in blocking mode and closed on exec. Nothing aborts the call. Answers -1 when
+// the file is not opened, errno telling why (ENOMEM also when memory ran out for the note), or
+// being 0 when the name is refused: *refusedType then holds the file type bits (S_IFMT) of a name
+// that is something else than a file, or *output the output of the session that the file is
+// (else null; QUORSessionFileConflict and QUORInputFailure tell it).
+int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t** output);
 // Opens fileName for reading as QUORFileOpen does, for a reader that takes a name held by
 // something else than a file (a folder, a named pipe, a device) for a file that is there but
 // cannot be read, not a missing one: where no regular file of the name is found, the first such

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "ActivityDefinitionFile.h"
 #include "IRErrorHandler.h"
@@ -11,7 +9,6 @@
 #include "IRRecordMemory.h"
 #include "InputReaderExt.h"
 #include "ObservationDefinitionFile.h"
-#include "QUORAbortedCall.h"
 #include "QUORGlobal.h"
 #include "QUOROpenFileChain.h"
 #include "QUOROwned.h"
@@ -31,28 +28,15 @@ void releaseChainPath(void* block)
 // any name or through a link) is refused and includes cannot nest without bound.
 QUOROpenFileChain_t openDefinitionFiles = {IRAllocateMemory, releaseChainPath, {}, 0};
 
-// Opens a file for binary input; a name too long for the traces, a missing file, or anything but
-// a regular file (a folder's reading would throw, a named pipe's opening would wait for a writer,
-// a device would read without end) stays closed. A file that exists but cannot be opened aborts
-// the call (QUORAbortOnUnreadableFile).
-void openForReading(std::ifstream& input, const std::string& path)
+// Opens a file for binary input through the engine core's input opener; a name too long for the
+// traces, a missing file, or anything but a regular file (a folder's reading would throw, a named
+// pipe's opening would wait for a writer, a device would read without end) stays closed. A file
+// that exists but cannot be opened, or that the session writes (its runtime error file, which its
+// opening emptied), aborts the call.
+void openForReading(DefinitionFileStream& input, const std::string& path)
 {
-    if (path.size() >= QUOR_MAX_FILENAME_LENGTH) {
-        return;
-    }
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error) {
-        errno = error.value();
-        QUORAbortOnUnreadableFile(path);
-        return;
-    }
-    if (std::filesystem::is_regular_file(status)) {
-        errno = 0;
-        input.open(path, std::ios::binary);
-        if (!input.is_open()) {
-            QUORAbortOnUnreadableFile(path);
-        }
+    if (path.size() < QUOR_MAX_FILENAME_LENGTH) {
+        input.open(path);
     }
 }
 
@@ -81,9 +65,9 @@ std::string fileTypeOf(std::istream& input)
 // file is never open twice at once; false when it does not open.
 bool readFileType(const std::string& path, std::string& kind)
 {
-    std::ifstream input;
+    DefinitionFileStream input;
     openForReading(input, path);
-    if (!input.is_open()) {
+    if (!input.isOpen()) {
         return false;
     }
     kind = fileTypeOf(input);
@@ -112,7 +96,7 @@ GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std:
     const std::string path = joinPath(directory, fileName);
     std::string kind;
     GenericDefFile* reader = readFileType(path, kind) ? newReaderOfKind(kind, fileName, directory) : nullptr;
-    if (reader != nullptr && !reader->inputStream.is_open()) {
+    if (reader != nullptr && !reader->inputStream.isOpen()) {
         delete reader;
         reader = nullptr;
     }
@@ -186,7 +170,7 @@ bool GenericDefFile::process()
 
 bool GenericDefFile::readLines()
 {
-    if (!inputStream.is_open()) {
+    if (!inputStream.isOpen()) {
         return false;
     }
     const bool topLevel = openDefinitionFiles.nrOfFiles == 0 &&

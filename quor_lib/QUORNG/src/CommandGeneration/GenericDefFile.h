@@ -8,12 +8,12 @@
 #define QUORNG_GENERIC_DEF_FILE_H
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "DefinitionFileStream.h"
 #include "IRSyntaxAnalyser.h"
 #include "InputReader.h"
 #include "ProfileDefinition.h"
@@ -129,7 +129,7 @@ protected:
 
     std::string fileName;
     std::string directory;
-    std::ifstream inputStream;
+    DefinitionFileStream inputStream;
     std::vector<GenericDefFile*> includedReaders;
     IRFileLevel_t fileLevel;
     bool traced;

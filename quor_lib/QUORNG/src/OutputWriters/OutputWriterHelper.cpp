@@ -62,6 +62,24 @@ bool OutputWriterHelper::openJSONOutFile(const std::string& fileName, std::ofstr
     return openOutFileNoHeader(fileName, out, written);
 }
 
+bool OutputWriterHelper::openOutFile(const std::string& fileName, const std::string& fileContents, std::ofstream& out)
+{
+    writtenFile_t written;
+    return openOutFile(fileName, fileContents, out, written);
+}
+
+bool OutputWriterHelper::openOutFileNoHeader(const std::string& fileName, std::ofstream& out)
+{
+    writtenFile_t written;
+    return openOutFileNoHeader(fileName, out, written);
+}
+
+bool OutputWriterHelper::openJSONOutFile(const std::string& fileName, std::ofstream& out)
+{
+    writtenFile_t written;
+    return openJSONOutFile(fileName, out, written);
+}
+
 bool OutputWriterHelper::createOutFile(const std::string& directory, const std::string& fileName, std::ofstream& out,
                                        writtenFile_t& written)
 {

@@ -59,6 +59,11 @@ public:
     static bool openOutFileNoHeader(const std::string& fileName, std::ofstream& out, writtenFile_t& written);
     // As openOutFileNoHeader.
     static bool openJSONOutFile(const std::string& fileName, std::ofstream& out, writtenFile_t& written);
+    // The same three for a caller that closes out itself (a plug-in's writer): each keeps its own
+    // record of the file written, which the caller does not need.
+    static bool openOutFile(const std::string& fileName, const std::string& fileContents, std::ofstream& out);
+    static bool openOutFileNoHeader(const std::string& fileName, std::ofstream& out);
+    static bool openJSONOutFile(const std::string& fileName, std::ofstream& out);
     // Creates the file empty in the directory through the engine core's report-file creation
     // (a file that cannot be created gives its Warning there), then opens out to append on the
     // path where it was created (QUORGetOutputFilePath), which written then holds.

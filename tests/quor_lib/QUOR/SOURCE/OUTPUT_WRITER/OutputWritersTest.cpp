@@ -250,6 +250,35 @@ TEST_F(OutputWritersTest, InputFileNamesAndFiles)
     EXPECT_FALSE(OutputWriterHelper::openOutFileNoHeader("missing/file.out", out, written));
 }
 
+// The helper's forms for a caller that closes the stream itself (a plug-in's writer), which keep
+// their own record of the file written, open the file as the forms that tell it: emptied, or made
+// anew with the common report header, and written through the stream.
+TEST_F(OutputWritersTest, FormsWithTheirOwnRecordOpenTheFile)
+{
+    OutputWriterInitialise();
+    const struct {
+        const char *name;
+        std::function<bool(std::ofstream &)> open;
+        std::string header;
+    } forms[] = {
+        {"headed", [](std::ofstream &out) { return OutputWriterHelper::openOutFile("form.out", "Form", out); },
+         "#\n# Output Filename: form.out\n"},
+        {"no header", [](std::ofstream &out) { return OutputWriterHelper::openOutFileNoHeader("form.out", out); }, ""},
+        {"JSON", [](std::ofstream &out) { return OutputWriterHelper::openJSONOutFile("form.out", out); }, ""},
+    };
+    for (const auto &form : forms) {
+        owtest::WriteFile(directory_ + "/form.out", "old text\n");
+        std::ofstream out;
+        ASSERT_TRUE(form.open(out)) << form.name;
+        out << "new\n";
+        out.close();
+        const std::string text = owtest::ReadFile(directory_ + "/form.out");
+        EXPECT_EQ(text.rfind(form.header, 0), 0u) << form.name;
+        EXPECT_EQ(text.find("old text"), std::string::npos) << form.name;
+        EXPECT_EQ(text.substr(text.size() - 4), "new\n") << form.name;
+    }
+}
+
 // The extension layer's files are created where the engine core creates its report files: one
 // that cannot be created gives the same single Warning.
 TEST_F(OutputWritersTest, ExtensionFilesThatCannotBeCreatedGiveOneWarning)
@@ -275,6 +304,12 @@ TEST_F(OutputWritersTest, ExtensionFilesThatCannotBeCreatedGiveOneWarning)
              OutputWriterHelper::writtenFile_t written;
              return OutputWriterHelper::openJSONOutFile("missing/x.out", out, written);
          }},
+        {"headed, own record",
+         [](std::ofstream &out) { return OutputWriterHelper::openOutFile("missing/x.out", "X", out); }},
+        {"no header, own record",
+         [](std::ofstream &out) { return OutputWriterHelper::openOutFileNoHeader("missing/x.out", out); }},
+        {"JSON, own record",
+         [](std::ofstream &out) { return OutputWriterHelper::openJSONOutFile("missing/x.out", out); }},
         {"object writer",
          [&missing](std::ofstream &) {
              quorng::ObjectWriter writer(false);

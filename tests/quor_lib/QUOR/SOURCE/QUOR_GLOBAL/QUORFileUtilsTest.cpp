@@ -15,7 +15,7 @@
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
 #include "QUORMemoryUtils.h"
-#include "QUORRuntimeErrorFile.h"
+#include "QUORSessionFiles.h"
 
 namespace {
 
@@ -256,39 +256,111 @@ TEST_F(QUORFileUtilsTest, TheOutputDirectoryIsWhereTheOpeningWrites)
     }
 }
 
+// The text of the call aborted by the opening; empty when the opening did not abort.
+template <typename Opening>
+std::string AbortOf(Opening opening)
+{
+    try {
+        FILE* stream = opening();
+        if (stream != nullptr) {
+            QUORFileClose(stream);
+        }
+    } catch (const QUORAbortedCall& aborted) {
+        return aborted.what();
+    }
+    return "";
+}
+
 // The session's runtime error file was emptied when the session opened it: an input that is that
-// file, under its own name or another one, aborts the call instead of being read as empty. A
-// device of that name, or a runtime error file no longer held, compares with nothing.
+// file, under its own name or another one, aborts the call instead of being read as empty, for
+// every opening of an input. A device of that name, or a file outside a session, compares with
+// nothing.
 TEST_F(QUORFileUtilsTest, TheRuntimeErrorFileIsNoInput)
 {
     Write("in/errors.log", "");
     Write("in/other.itl", "other");
     fs::create_symlink("errors.log", "in/link.itl");
-    const int descriptor = open("in/errors.log", O_WRONLY);
+    QUORSessionFilesOpen();
+    mode_t refusedType = 0;
+    const QUORSessionFile_t* input = nullptr;
+    const int descriptor = QUOROpenOutput("in/errors.log", QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
     ASSERT_GE(descriptor, 0);
-    QUORSetRuntimeErrorFile(descriptor);
+    struct stat status;
+    ASSERT_EQ(fstat(descriptor, &status), 0);
+    ASSERT_EQ(QUORNoteSessionFile(&status, "in/errors.log", QUOR_SESSION_RUNTIME_ERROR_FILE), 1);
     for (const char* name : {"errors.log", "link.itl"}) {
-        const std::string error = std::string("Cannot read file in/") + name + ": it is the runtime error file of the session";
-        try {
-            QUORFileClose(QUORFileOpen("missing;in", name, QUOR_FILE_READ));
-            ADD_FAILURE() << name << " read";
-        } catch (const QUORAbortedCall& aborted) {
-            EXPECT_EQ(aborted.what(), error);
-        }
-        EXPECT_THROW(QUORFileOpenInput("in", name), QUORAbortedCall) << name;
+        const std::string path = std::string("in/") + name;
+        const std::string error = "Cannot read file " + path + ": it is the runtime error file of the session";
+        EXPECT_EQ(AbortOf([name] { return QUORFileOpen("missing;in", name, QUOR_FILE_READ); }), error);
+        EXPECT_EQ(AbortOf([name] { return QUORFileOpenInput("in", name); }), error);
+        EXPECT_EQ(AbortOf([&path] { return QUORFileOpenPath(path.c_str()); }), error);
+        const QUORSessionFile_t* output = nullptr;
+        errno = 0;
+        EXPECT_EQ(QUOROpenInput(path.c_str(), &refusedType, &output), -1);
+        EXPECT_EQ(errno, 0);
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(QUORSessionFileConflict(output), "it is the runtime error file of the session");
+        EXPECT_EQ(QUORInputFailure(path.c_str(), 0), "it is the runtime error file of the session");
     }
     EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "other.itl", QUOR_FILE_READ)), "other");
-    QUORClearRuntimeErrorFile();
+    QUORSessionFilesCleanup();
     EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "link.itl", QUOR_FILE_READ)), "");
-
-    QUORSetRuntimeErrorFile(descriptor);
-    const int device = open("/dev/null", O_WRONLY);
-    ASSERT_GE(device, 0);
-    QUORSetRuntimeErrorFile(device);
-    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "errors.log", QUOR_FILE_READ)), "");
-    QUORClearRuntimeErrorFile();
-    close(device);
     close(descriptor);
+
+    QUORSessionFilesOpen();
+    const int device = QUOROpenOutput("/dev/null", QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
+    ASSERT_GE(device, 0);
+    ASSERT_EQ(fstat(device, &status), 0);
+    EXPECT_EQ(QUORNoteSessionFile(&status, "/dev/null", QUOR_SESSION_RUNTIME_ERROR_FILE), 1);
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "errors.log", QUOR_FILE_READ)), "");
+    QUORSessionFilesCleanup();
+    close(device);
+}
+
+// An input and an output of the session are never one file, by whatever name: a report file
+// whose name leads to an input aborts the call naming both and leaves the input as it was, and an
+// input that is a report file of the session aborts the call that reads it. Outside a session a
+// file may be read and written.
+TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
+{
+    Write("in/include.itl", "include");
+    fs::create_hard_link("in/include.itl", "in/hard.out");
+    fs::create_symlink("include.itl", "in/link.out");
+    fs::create_directory("out");
+    QUORSessionFilesOpen();
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "include.itl", QUOR_FILE_READ)), "include");
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "include.itl", QUOR_FILE_READ)), "include");
+    for (const char* name : {"include.itl", "hard.out", "link.out"}) {
+        EXPECT_EQ(AbortOf([name] { return QUORFileOpen("in;other", name, QUOR_FILE_WRITE); }),
+                  std::string("Cannot create report file in/") + name +
+                      ": it is an input of the session (in/include.itl)");
+        mode_t refusedType = 0;
+        const QUORSessionFile_t* input = nullptr;
+        errno = 0;
+        const std::string path = std::string("in/") + name;
+        EXPECT_EQ(QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input), -1);
+        EXPECT_EQ(errno, 0);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(QUORSessionFileConflict(input), "it is an input of the session (in/include.itl)");
+    }
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "include.itl", QUOR_FILE_READ)), "include");
+
+    FILE* report = QUORFileOpen("out;in", "modes.out", QUOR_FILE_WRITE);
+    ASSERT_NE(report, nullptr);
+    fputs("report", report);
+    EXPECT_EQ(QUORFileFinish(report), 0);
+    EXPECT_EQ(AbortOf([] { return QUORFileOpen("out", "modes.out", QUOR_FILE_READ); }),
+              "Cannot read file out/modes.out: it is an output of the session (out/modes.out)");
+    EXPECT_EQ(QUORInputFailure("out/modes.out", 0), "it is an output of the session (out/modes.out)");
+    report = QUORFileOpen("out", "modes.out", QUOR_FILE_WRITE);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(QUORFileFinish(report), 0);
+
+    QUORSessionFilesCleanup();
+    report = QUORFileOpen("in", "hard.out", QUOR_FILE_WRITE);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(QUORFileFinish(report), 0);
+    EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "modes.out", QUOR_FILE_READ)), "");
 }
 
 // A written stream is finished with the reason why it could not be written whole: the error of
