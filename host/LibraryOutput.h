@@ -218,22 +218,20 @@ private:
     template <typename Addition>
     static void addPiece(State& output, bool toRuntimeErrorFile, Addition addition)
     {
-        output.pieces.reserve(output.pieces.size() + 1);
+        const bool newPiece = output.pieces.empty() || output.pieces.back().first != toRuntimeErrorFile;
+        if (newPiece) {
+            output.pieces.emplace_back(toRuntimeErrorFile, 0);
+        }
         const std::size_t before = output.text.size();
         try {
             addition(output.text);
         } catch (...) {
             output.text.resize(before);
+            output.pieces.resize(output.pieces.size() - (newPiece ? 1 : 0));
             throw;
         }
-        const std::size_t length = output.text.size() - before;
-        if (length == 0) {
-            return;
-        }
-        if (output.pieces.empty() || output.pieces.back().first != toRuntimeErrorFile) {
-            output.pieces.emplace_back(toRuntimeErrorFile, 0);
-        }
-        output.pieces.back().second += length;
+        output.pieces.back().second += output.text.size() - before;
+        output.pieces.resize(output.pieces.size() - (output.pieces.back().second == 0 ? 1 : 0));
     }
 
     static void readNewRuntimeErrors(State& output)

@@ -18,6 +18,7 @@
 #include "Interruption.h"
 #include "LibraryOutput.h"
 #include "OutputTextFile.h"
+#include "QUORSessionFiles.h"
 #include "QuorRunArguments.h"
 #include "RunFiles.h"
 #include "SessionExports.h"
@@ -152,11 +153,12 @@ private:
     // The library writes a file of this name anew; an earlier file (or link) of the name is
     // removed first, so that a regular file there afterwards tells that this run wrote it.
     // Anything else of the name (a folder, a pipe, made since the check before the run) stays,
-    // and the writer reports it.
+    // and the writer reports it, as it does for a file that the session read as an input.
     static void removeEarlierFile(const std::string& path)
     {
-        const FileIdentity entry = FileIdentity::ofPath(path, false);
-        if (entry.type == S_IFREG || entry.type == S_IFLNK) {
+        struct stat entry {};
+        const bool known = lstat(path.c_str(), &entry) == 0;
+        if (known && (S_ISLNK(entry.st_mode) || (S_ISREG(entry.st_mode) && QUORFindSessionInput(&entry) == nullptr))) {
             unlink(path.c_str());
         }
     }

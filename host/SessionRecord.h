@@ -157,8 +157,8 @@ public:
     // Errors, a call that failed, or results lost: quor-run's exit status is 1.
     bool failed() const { return errors() > 0 || failedCalls_ > 0 || reportFilesNotCreated_ > 0; }
 
-    // Whether the library said that it could not write the output timeline file (its path as
-    // quor-run gave it) whole.
+    // Whether the library said that it could not open or write the output timeline file (its path
+    // as quor-run gave it) whole.
     bool outputFileNotWrittenWhole(const std::string& path) const
     {
         return outputFilesNotWrittenWhole_.count(path) > 0;
@@ -192,6 +192,7 @@ private:
     static constexpr std::string_view REPORT_FILE_NOT_CREATED = "Cannot create report file ";
     static constexpr std::string_view REPORT_FILE_NOT_WRITTEN = "Cannot write report file ";
     static constexpr std::string_view RUNTIME_FILE_NOT_WRITTEN = "Cannot write runtime error file ";
+    static constexpr std::string_view OUTPUT_FILE_NOT_OPENED = "Cannot open output file: ";
     static constexpr std::string_view OUTPUT_FILE_NOT_WRITTEN = "Cannot write output file: ";
 
     struct FileAndReason {
@@ -279,8 +280,10 @@ private:
         if (message.text.rfind(REPORT_FILE_NOT_WRITTEN, 0) == 0) {
             reportFilesNotWrittenWhole_.insert(namedFile(message.text, REPORT_FILE_NOT_WRITTEN).path);
         }
-        if (message.text.rfind(OUTPUT_FILE_NOT_WRITTEN, 0) == 0) {
-            outputFilesNotWrittenWhole_.insert(namedFile(message.text, OUTPUT_FILE_NOT_WRITTEN).path);
+        for (const std::string_view lead : {OUTPUT_FILE_NOT_OPENED, OUTPUT_FILE_NOT_WRITTEN}) {
+            if (message.text.rfind(lead, 0) == 0) {
+                outputFilesNotWrittenWhole_.insert(namedFile(message.text, lead).path);
+            }
         }
     }
 

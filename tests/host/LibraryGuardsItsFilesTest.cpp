@@ -45,4 +45,30 @@ TEST_F(LibraryGuardsItsFilesTest, AReportFileNeverReplacesAnIncludeOfTheTimeline
     }
 }
 
+// An include of the timeline kept in the output directory under the name of an output file is
+// not removed by quor-run, which replaces the earlier files of those names: the library refuses to
+// write the output timeline there, quor-run to write its session log, each saying why, and the
+// include stays byte for byte as it was. quor-run removed it before the library's writer could
+// see it.
+TEST_F(LibraryGuardsItsFilesTest, AnOutputFileNeverReplacesAnIncludeOfTheTimeline)
+{
+    for (const std::string name : {"segment_timeline.json", "session_log.json"}) {
+        freshScenario();
+        const fs::path timeline = scenario() / "TIMELINE" / "demo.itl";
+        const std::string text = fileContents(timeline.string());
+        const std::string include = text.substr(text.find("1-Mar-2031_00:00:00 SCI_SEGMENT OBS_START"));
+        fs::create_directories(output());
+        std::ofstream(output() / name) << include;
+        replaceInScenarioCopy(timeline, include, "Include_file: \"../../output/" + name + "\"\n");
+
+        EXPECT_EQ(run(), 1) << name << "\n" << out_ << err_;
+        EXPECT_TRUE(fileContents((output() / name).string()) == include) << name;
+        const std::string refusal = name == "session_log.json"
+                                        ? "quor-run: cannot write the session log output/" + name + ": it is an input of the session ("
+                                        : "Cannot open output file: output/" + name + ": it is an input of the session (";
+        EXPECT_EQ(linesHolding(refusal), 1) << name << "\n" << out_ << err_;
+        EXPECT_EQ(linesHolding("  output/" + name), 0) << name << "\n" << out_;
+    }
+}
+
 }  // namespace
