@@ -1,6 +1,6 @@
 // What one call of the library writes, read while the call runs: the lines it prints and those it
 // adds to the runtime error file, in the order in which it wrote them (see LibraryOutput), into
-// the call's messages, each once (see EngineOutputParser and CallMessageMerger).
+// the call's messages, each once (see EngineOutputParser and CallMessageMerger below).
 //
 // A printed line comes where it starts, a line of the runtime error file where it ends: the
 // runtime error file's lines written while a printed line is under way come after it. A message
@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "CallMessageMerger.h"
 #include "EngineOutputParser.h"
 #include "JsonTextWriter.h"
 #include "LibraryOutput.h"
@@ -29,6 +28,84 @@
 #include "SessionMessage.h"
 
 namespace quorrun {
+
+// The messages of one call, each once, in order, as the blocks of what the call prints and of
+// what it adds to the runtime error file come in, in the order the library wrote them. The
+// instrument simulator copies engine-core messages into the session log (module "ISE", as a rule
+// with severity ERROR whatever the engine's severity) and prints the description reader's
+// messages once more after a failed description. The engine writes a message before the library
+// copies it: a copy is merged into the engine message of the same text that came before it, which
+// keeps its place and its own severity, module, file and line. Only such copies are merged: a
+// message that the engine writes again (the same warning at three times of the run) is kept each
+// time, as the engine's output holds it.
+class CallMessageMerger {
+public:
+    // The next complete block of what the call wrote, printed or in the runtime error file: an
+    // engine message with its context lines is placed; a printed message is placed unless it is
+    // the library's copy of an engine message placed before, which takes it.
+    void take(const OutputBlock& block)
+    {
+        const SessionMessage& first = block.messages.front();
+        switch (block.kind) {
+        case OutputBlock::Kind::engineMessages:
+            for (const SessionMessage& message : block.messages) {
+                placed_.push_back({message, true});
+            }
+            return;
+        case OutputBlock::Kind::logEntry:
+            if (first.module == EngineOutputParser::INSTRUMENT_SIMULATOR_MODULE &&
+                claimPlaced(first.text, CopyKind::sessionLog)) {
+                return;
+            }
+            break;
+        case OutputBlock::Kind::descriptionCopy:
+            if (claimPlaced(first.text, CopyKind::description)) {
+                return;
+            }
+            break;
+        case OutputBlock::Kind::notice:
+            break;
+        }
+        placed_.push_back({first, false});
+    }
+
+    // The messages placed since the last time, in order.
+    std::vector<SessionMessage> takeShownMessages()
+    {
+        std::vector<SessionMessage> messages;
+        for (; handedOut_ < placed_.size(); ++handedOut_) {
+            messages.push_back(placed_[handedOut_].message);
+        }
+        return messages;
+    }
+
+private:
+    enum class CopyKind { sessionLog, description };
+
+    struct PlacedMessage {
+        SessionMessage message;
+        bool fromEngine;
+        bool copiedToSessionLog = false;
+        bool copiedAsDescription = false;
+    };
+
+    // Merges a copy into the first engine message of its text placed so far that no copy of its
+    // kind took yet; false when there is none.
+    bool claimPlaced(const std::string& text, CopyKind kind)
+    {
+        for (PlacedMessage& placed : placed_) {
+            bool& copied = kind == CopyKind::sessionLog ? placed.copiedToSessionLog : placed.copiedAsDescription;
+            if (placed.fromEngine && !copied && placed.message.text == text) {
+                copied = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<PlacedMessage> placed_;
+    std::size_t handedOut_ = 0;
+};
 
 class CallOutputReader {
 public:

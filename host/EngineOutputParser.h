@@ -129,13 +129,10 @@ private:
     // The session log's severity for one of the engine core's severity words.
     static std::string sessionSeverity(const std::string& engineSeverity)
     {
-        if (engineSeverity == "Fatal") {
-            return "FATAL";
-        }
-        if (engineSeverity == "Error") {
-            return "ERROR";
-        }
-        return engineSeverity == "Warning" ? "WARNING" : "INFO";
+        return engineSeverity == "Fatal"     ? "FATAL"
+               : engineSeverity == "Error"   ? "ERROR"
+               : engineSeverity == "Warning" ? "WARNING"
+                                             : "INFO";
     }
 
     // The session log's severity for an engine core severity number.

@@ -249,7 +249,7 @@ private:
         State& output = state();
         const std::lock_guard<std::recursive_mutex> lock(output.mutex);
         if (!output.duringCall) {
-            return QuorRunStreams::writeAll(*static_cast<int*>(cookie), std::string_view(buffer, size))
+            return QuorRunStreams::writeWhole(*static_cast<int*>(cookie), std::string_view(buffer, size))
                        ? static_cast<ssize_t>(size)
                        : -1;
         }

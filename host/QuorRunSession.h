@@ -38,7 +38,13 @@ public:
     // before the run (see HeldFiles).
     QuorRunSession(const QuorRunArguments& arguments, const SessionFiles& session, const RunFiles& files,
                    SessionRecord& record, int runtimeErrorFile)
-        : arguments_(arguments), session_(session), files_(files), record_(record)
+        : arguments_(arguments),
+          session_(session),
+          files_(files),
+          record_(record),
+          jsonPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_JSON).string()),
+          textPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_TEXT).string()),
+          logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string())
     {
         runtimeErrorFilePath_ = session.runtimeErrorFile ? session.runtimeErrorFile->string() : "";
         LibraryOutput::takeLibraryStreams(runtimeErrorFile);
@@ -53,9 +59,6 @@ public:
     // summary line is left to the caller.
     void run()
     {
-        const std::string jsonPath = outputPath(QuorRunArguments::SEGMENT_TIMELINE_JSON);
-        const std::string textPath = outputPath(QuorRunArguments::SEGMENT_TIMELINE_TEXT);
-        const std::string logPath = outputPath(QuorRunArguments::SESSION_LOG);
         const std::string& root = arguments_.scenarioRoot;
         const std::string& sessionFile = arguments_.sessionFile;
 
@@ -71,14 +74,8 @@ public:
         Interruption::pauseForTests(Interruption::RUN_RETURNED);
         locateReportFiles();
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
-        std::vector<std::string> libraryFiles;
-        if (runSucceeded_) {
-            libraryFiles = {jsonPath, textPath};
-            printPhase(3, "write output timeline", phaseOutcomeText(writeOutputTimeline(jsonPath, textPath)));
-        } else {
-            printPhase(3, "write output timeline", "skipped");
-        }
-        bool logWritten = writeSessionLog(logPath);
+        printPhase(3, "write output timeline", runSucceeded_ ? phaseOutcomeText(writeOutputTimeline()) : "skipped");
+        bool logWritten = writeSessionLog();
         printPhase(4, "write log", logWritten ? "ok" : "failed");
         const std::size_t messagesBeforeClose = record_.messageCount();
         callLibrary([] {
@@ -87,10 +84,10 @@ public:
         });
         // Messages that the library's release still wrote belong in the session log as well.
         if (logWritten && record_.messageCount() != messagesBeforeClose) {
-            logWritten = writeSessionLog(logPath);
+            logWritten = writeSessionLog();
         }
         printPhase(5, "close", "ok");
-        printWritten(libraryFiles, logWritten ? logPath : "");
+        printWritten(logWritten);
     }
 
     // The end of the summary line: where the report files of this run are, if it wrote any.
@@ -147,8 +144,6 @@ private:
             CallFollower::noteOutOfMemory(record_);
         }
     }
-
-    std::string outputPath(const char* name) const { return (arguments_.outputDirectory / name).string(); }
 
     // The library writes a file of this name anew; an earlier file (or link) of the name is
     // removed first, so that a regular file there afterwards tells that this run wrote it.
@@ -226,26 +221,26 @@ private:
     // Writes the output timeline in place of earlier files, where no interruption cuts it short:
     // a signal that comes meanwhile waits until the library has written both files whole (or
     // removed them).
-    PhaseOutcome writeOutputTimeline(const std::string& jsonPath, const std::string& textPath)
+    PhaseOutcome writeOutputTimeline()
     {
         const Interruption::Hold hold;
-        removeEarlierFile(jsonPath);
-        removeEarlierFile(textPath);
-        return callPhase([&] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str())); });
+        removeEarlierFile(jsonPath_);
+        removeEarlierFile(textPath_);
+        return callPhase([this] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath_.c_str(), textPath_.c_str())); });
     }
 
     // Writes every message of the session, each printed when the library wrote it, in place of an
     // earlier file, from the record in pieces. A file that cannot be written whole is removed, as
     // the library removes its log, and one line on standard error says why; false then. An
     // interruption that comes while the file is written waits for it to be whole or removed.
-    bool writeSessionLog(const std::string& logPath)
+    bool writeSessionLog()
     {
         std::string problem;
         {
             const Interruption::Hold hold;
-            removeEarlierFile(logPath);
+            removeEarlierFile(logPath_);
             OutputTextFile file;
-            if (file.open(logPath)) {
+            if (file.open(logPath_)) {
                 Interruption::pauseForTests(Interruption::OPENED_SESSION_LOG);
                 record_.writeLogFile([&file](const std::string& piece) { file.write(piece); });
                 file.close();
@@ -255,7 +250,7 @@ private:
         if (problem.empty()) {
             return true;
         }
-        Interruption::printErrorLine("quor-run: cannot write the session log " + logPath + ": " + problem);
+        Interruption::printErrorLine("quor-run: cannot write the session log " + logPath_ + ": " + problem);
         record_.countHostError();
         return false;
     }
@@ -263,16 +258,16 @@ private:
     // The files that this run wrote whole: those of the library that are regular files after
     // their call, the session log when it was written, and the report files; after a run that
     // failed, the report files that it created or rewrote, as incomplete.
-    void printWritten(const std::vector<std::string>& libraryFiles, const std::string& logPath) const
+    void printWritten(bool logWritten) const
     {
         std::vector<std::string> written;
-        for (const std::string& path : libraryFiles) {
-            if (FileIdentity::ofPath(path, false).isRegularFile() && !record_.outputFileNotWrittenWhole(path)) {
+        for (const std::string& path : {jsonPath_, textPath_}) {
+            if (runSucceeded_ && FileIdentity::ofPath(path, false).isRegularFile() && !record_.outputFileNotWrittenWhole(path)) {
                 written.push_back(path);
             }
         }
-        if (!logPath.empty()) {
-            written.push_back(logPath);
+        if (logWritten) {
+            written.push_back(logPath_);
         }
         const int cutReportFiles = reportFiles_ && runSucceeded_ ? reportFilesCutIn(reportFiles_->folder) : 0;
         const int reportFiles = reportFiles_ ? reportFiles_->count - cutReportFiles : 0;
@@ -301,6 +296,10 @@ private:
     SessionFiles session_;
     const RunFiles& files_;
     SessionRecord& record_;
+    // The output files.
+    const std::string jsonPath_;
+    const std::string textPath_;
+    const std::string logPath_;
     std::string runtimeErrorFilePath_;
     // Whether the loss of the library's messages was said, by the way they were lost.
     bool readingLossSaid_ = false;

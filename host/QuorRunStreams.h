@@ -87,7 +87,7 @@ public:
     static void printOutOfMemory()
     {
         if (!state().outOfMemorySaid.exchange(true)) {
-            writeAll(STDERR_FILENO, "quor-run: out of memory\n");
+            writeWhole(STDERR_FILENO, "quor-run: out of memory\n");
         }
     }
 
@@ -95,20 +95,22 @@ public:
     // handler.
     static void stopWaiting() { state().stopWaiting.store(true); }
 
-    // Writes the whole text to the descriptor; false, with errno telling why, when it cannot.
-    static bool writeAll(int descriptor, std::string_view text)
+    // Writes the whole text to the descriptor, in pieces that a pipe with room takes at once,
+    // without allocating; false, errno telling why, when it cannot (EINTR: a signal came and the
+    // reader took nothing for LAST_WAIT).
+    static bool writeWhole(int descriptor, std::string_view text)
     {
-        std::size_t written = 0;
-        while (written < text.size()) {
-            const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
-            if (count < 0 && errno == EINTR) {
-                continue;
+        while (!text.empty()) {
+            if (!waitUntilWritable(descriptor)) {
+                errno = EINTR;
+                return false;
             }
-            if (count <= 0) {
+            const ssize_t count = write(descriptor, text.data(), std::min<std::size_t>(text.size(), PIPE_BUF));
+            if (count <= 0 && (count == 0 || errno != EINTR)) {
                 errno = count == 0 ? EIO : errno;
                 return false;
             }
-            written += static_cast<std::size_t>(count);
+            text.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
         }
         return true;
     }
@@ -123,7 +125,7 @@ private:
         int outputError = 0;
         std::atomic<bool> outOfMemorySaid{false};
         std::atomic<bool> stopWaiting{false};
-        std::chrono::steady_clock::time_point giveUpAt = std::chrono::steady_clock::time_point::max();
+        std::atomic<std::chrono::steady_clock::time_point> giveUpAt{std::chrono::steady_clock::time_point::max()};
         std::unordered_set<std::size_t> ownLines;
     };
 
@@ -138,30 +140,13 @@ private:
         }
     }
 
-    // Writes the text whole, in pieces that a pipe with room takes at once; false, errno telling
-    // why (EINTR: a signal came and the reader took nothing for LAST_WAIT).
-    static bool writeWhole(int descriptor, std::string_view text)
-    {
-        for (std::size_t written = 0; written < text.size();) {
-            if (!waitUntilWritable(descriptor)) {
-                errno = EINTR;
-                return false;
-            }
-            if (!writeAll(descriptor, text.substr(written, std::min<std::size_t>(text.size() - written, PIPE_BUF)))) {
-                return false;
-            }
-            written += std::min<std::size_t>(text.size() - written, PIPE_BUF);
-        }
-        return true;
-    }
-
     static bool waitUntilWritable(int descriptor)
     {
         State& streams = state();
         for (;;) {
             const bool stopping = streams.stopWaiting.load();
             const auto now = std::chrono::steady_clock::now();
-            const bool late = stopping && now >= streams.giveUpAt;
+            const bool late = stopping && now >= streams.giveUpAt.load();
             pollfd writable{descriptor, POLLOUT, 0};
             const int ready = poll(&writable, 1, late ? 0 : LOOK_MILLISECONDS);
             if (ready > 0 || (ready < 0 && errno != EINTR)) {
@@ -171,7 +156,7 @@ private:
                 return false;
             }
             if (stopping) {
-                streams.giveUpAt = std::min(streams.giveUpAt, now + LAST_WAIT);
+                streams.giveUpAt.store(std::min(streams.giveUpAt.load(), now + LAST_WAIT));
             }
         }
     }

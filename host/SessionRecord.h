@@ -62,17 +62,9 @@ enum class PhaseOutcome { ok, completedWithErrors, completedWithReportFilesNotCr
 
 inline const char* phaseOutcomeText(PhaseOutcome outcome)
 {
-    switch (outcome) {
-    case PhaseOutcome::ok:
-        return "ok";
-    case PhaseOutcome::completedWithErrors:
-        return "completed with errors";
-    case PhaseOutcome::completedWithReportFilesNotCreated:
-        return "completed with report files not created";
-    case PhaseOutcome::failed:
-        break;
-    }
-    return "failed";
+    static constexpr const char* texts[] = {"ok", "completed with errors", "completed with report files not created",
+                                            "failed"};
+    return texts[static_cast<int>(outcome)];
 }
 
 class SessionRecord {

@@ -206,9 +206,9 @@ int quorRunMain(const std::vector<std::string>& arguments)
 // The line of an exception that ends quor-run, written without allocating.
 void printQuorRunException(const char* what)
 {
-    quorrun::QuorRunStreams::writeAll(STDERR_FILENO, "quor-run: ");
-    quorrun::QuorRunStreams::writeAll(STDERR_FILENO, what);
-    quorrun::QuorRunStreams::writeAll(STDERR_FILENO, "\n");
+    quorrun::QuorRunStreams::writeWhole(STDERR_FILENO, "quor-run: ");
+    quorrun::QuorRunStreams::writeWhole(STDERR_FILENO, what);
+    quorrun::QuorRunStreams::writeWhole(STDERR_FILENO, "\n");
 }
 
 }  // namespace
