@@ -191,8 +191,7 @@ private:
                 }
             }
         } catch (const std::bad_alloc&) {
-            follower.record->countOutOfMemory();
-            QuorRunStreams::printOutOfMemory();
+            noteOutOfMemory(*follower.record);
         } catch (const std::exception& exception) {
             QuorRunStreams::writeError(std::string("quor-run: cannot read the library's output: ") + exception.what() +
                                        "\n");

@@ -40,71 +40,58 @@ namespace quorrun {
 // time, as the engine's output holds it.
 class CallMessageMerger {
 public:
-    // The next complete block of what the call wrote, printed or in the runtime error file: an
-    // engine message with its context lines is placed; a printed message is placed unless it is
-    // the library's copy of an engine message placed before, which takes it.
-    void take(const OutputBlock& block)
+    // Places the messages of the next complete block of what the call wrote, printed or in the
+    // runtime error file: an engine message with its context lines; a printed message unless it
+    // is the library's copy of an engine message placed before, which takes it.
+    void take(const OutputBlock& block, std::vector<SessionMessage>& placed)
     {
         const SessionMessage& first = block.messages.front();
         switch (block.kind) {
         case OutputBlock::Kind::engineMessages:
             for (const SessionMessage& message : block.messages) {
-                placed_.push_back({message, true});
+                engineTexts_.push_back({message.text});
+                placed.push_back(message);
             }
             return;
         case OutputBlock::Kind::logEntry:
             if (first.module == EngineOutputParser::INSTRUMENT_SIMULATOR_MODULE &&
-                claimPlaced(first.text, CopyKind::sessionLog)) {
+                claim(first.text, &EngineText::copiedToSessionLog)) {
                 return;
             }
             break;
         case OutputBlock::Kind::descriptionCopy:
-            if (claimPlaced(first.text, CopyKind::description)) {
+            if (claim(first.text, &EngineText::copiedAsDescription)) {
                 return;
             }
             break;
         case OutputBlock::Kind::notice:
             break;
         }
-        placed_.push_back({first, false});
-    }
-
-    // The messages placed since the last time, in order.
-    std::vector<SessionMessage> takeShownMessages()
-    {
-        std::vector<SessionMessage> messages;
-        for (; handedOut_ < placed_.size(); ++handedOut_) {
-            messages.push_back(placed_[handedOut_].message);
-        }
-        return messages;
+        placed.push_back(first);
     }
 
 private:
-    enum class CopyKind { sessionLog, description };
-
-    struct PlacedMessage {
-        SessionMessage message;
-        bool fromEngine;
+    // The text of an engine message placed, and whether a copy of each kind took it.
+    struct EngineText {
+        std::string text;
         bool copiedToSessionLog = false;
         bool copiedAsDescription = false;
     };
 
     // Merges a copy into the first engine message of its text placed so far that no copy of its
     // kind took yet; false when there is none.
-    bool claimPlaced(const std::string& text, CopyKind kind)
+    bool claim(const std::string& text, bool EngineText::*copied)
     {
-        for (PlacedMessage& placed : placed_) {
-            bool& copied = kind == CopyKind::sessionLog ? placed.copiedToSessionLog : placed.copiedAsDescription;
-            if (placed.fromEngine && !copied && placed.message.text == text) {
-                copied = true;
+        for (EngineText& engine : engineTexts_) {
+            if (!(engine.*copied) && engine.text == text) {
+                engine.*copied = true;
                 return true;
             }
         }
         return false;
     }
 
-    std::vector<PlacedMessage> placed_;
-    std::size_t handedOut_ = 0;
+    std::vector<EngineText> engineTexts_;
 };
 
 class CallOutputReader {
@@ -146,10 +133,7 @@ public:
         runtime_.parser.closeOpenBlock();
         std::vector<SessionMessage> messages = placeCompleteBlocks();
         for (const SessionMessage& entry : unprintedEntries(logEntries)) {
-            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {entry}});
-        }
-        for (SessionMessage& message : merger_.takeShownMessages()) {
-            messages.push_back(std::move(message));
+            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {entry}}, messages);
         }
         return messages;
     }
@@ -285,6 +269,7 @@ private:
         }
         const std::size_t firstOpen =
             std::min(printed_.parser.openBlockPosition(), runtime_.parser.openBlockPosition());
+        std::vector<SessionMessage> messages;
         for (;;) {
             Source* next = nullptr;
             for (Source* source : {&printed_, &runtime_}) {
@@ -300,10 +285,10 @@ private:
             if (next == &printed_ && block.kind == OutputBlock::Kind::logEntry) {
                 printedEntries_.push_back(block.messages.front());
             }
-            merger_.take(block);
+            merger_.take(block, messages);
             next->blocks.pop_front();
         }
-        return merger_.takeShownMessages();
+        return messages;
     }
 
     TakeWrites takeWrites_;

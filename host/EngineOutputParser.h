@@ -155,15 +155,6 @@ private:
         return single;
     }
 
-    static SessionMessage engineMessage(const std::string& module, const std::string& severity, const std::string& text)
-    {
-        SessionMessage message;
-        message.module = module;
-        message.severity = severity;
-        message.text = text;
-        return message;
-    }
-
     // The description reader's copies after their notice (the first on the notice's line, or
     // whatever the library printed next), or a line in no known form.
     void takeOtherLine(const std::string& line, bool afterDescriptionCopy)
@@ -231,7 +222,7 @@ private:
         }
         const std::string severity = sessionSeverity(severityAndText.word);
         addBlock(OutputBlock::Kind::engineMessages,
-                 engineMessage(module, severity, withSinglePercentSigns(severityAndText.text)));
+                 SessionMessage(severity, module, withSinglePercentSigns(severityAndText.text)));
         lastEngineModule_ = module;
         inGroup_ = true;
         return true;
@@ -247,7 +238,7 @@ private:
         if (noticeGoesOn && blocks_.back().messages.back().severity == notice.word) {
             blocks_.back().messages.back().text += notice.text;
         } else {
-            addBlock(OutputBlock::Kind::notice, engineMessage(INSTRUMENT_SIMULATOR_MODULE, notice.word, notice.text));
+            addBlock(OutputBlock::Kind::notice, SessionMessage(notice.word, INSTRUMENT_SIMULATOR_MODULE, notice.text));
         }
         const std::string& text = blocks_.back().messages.back().text;
         continuesNotice_ = text.size() >= 2 && text.compare(text.size() - 2, 2, ", ") == 0;
@@ -262,7 +253,7 @@ private:
             return false;
         }
         addBlock(OutputBlock::Kind::descriptionCopy,
-                 engineMessage(DESCRIPTION_READER_MODULE, sessionSeverity(severity), text));
+                 SessionMessage(sessionSeverity(severity), DESCRIPTION_READER_MODULE, text));
         return true;
     }
 
@@ -272,8 +263,8 @@ private:
     {
         WordAndText severityAndText;
         if (OutputLineForms::engineSeverityLine(text, severityAndText)) {
-            const SessionMessage message = engineMessage(lastEngineModule_, sessionSeverity(severityAndText.word),
-                                                         withSinglePercentSigns(severityAndText.text));
+            const SessionMessage message(sessionSeverity(severityAndText.word), lastEngineModule_,
+                                         withSinglePercentSigns(severityAndText.text));
             if (inGroup_) {
                 blocks_.back().messages.push_back(message);
             } else {
@@ -288,7 +279,7 @@ private:
         }
         SessionMessage& last = blocks_.back().messages.back();
         if (!last.file.empty() || !OutputLineForms::fileTrace(text, last.file, last.line)) {
-            blocks_.back().messages.push_back(engineMessage(lastEngineModule_, "INFO", text));
+            blocks_.back().messages.push_back(SessionMessage("INFO", lastEngineModule_, text));
         }
     }
 

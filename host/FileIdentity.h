@@ -77,7 +77,6 @@ struct FileIdentity {
         }
         return device == other.device && inode == other.inode;
     }
-    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
 // Why something of the type is not taken for a file to read or write, in the manner of the

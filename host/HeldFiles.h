@@ -148,8 +148,6 @@ public:
         madeFolders_.clear();
     }
 
-    static void giveBackOf(void* files) { static_cast<HeldFiles*>(files)->giveBack(); }
-
 private:
     struct Held {
         int descriptor;

@@ -83,13 +83,12 @@ public:
     }
 
     // What ends quor-run when a signal has come: finishCall prints what the call under way wrote;
-    // giveBack(files) gives back what the run made for itself, while it has not started.
+    // giveBack gives back what the run made for itself, while it has not started.
     static void setCallFinisher(void (*finishCall)()) { state().finishCall = finishCall; }
-    static void setGiveBack(void (*giveBack)(void*), void* files)
+    static void setGiveBack(std::function<void()> giveBack)
     {
         const Hold hold;
-        state().giveBack = giveBack;
-        state().runFiles = files;
+        state().giveBack = std::move(giveBack);
     }
 
     // Writes one line of quor-run on its standard output or its standard error, whole.
@@ -165,8 +164,8 @@ public:
         if (interruption.finishCall != nullptr) {
             interruption.finishCall();
         }
-        if (stage == RunStage::starting && interruption.giveBack != nullptr) {
-            interruption.giveBack(interruption.runFiles);
+        if (stage == RunStage::starting && interruption.giveBack) {
+            interruption.giveBack();
         }
         try {
             const int notPrinted = interruption.notPrinted;
@@ -221,8 +220,7 @@ private:
         // Set by the signal handler: the stage at the first signal.
         std::atomic<int> interruptedStage{NOT_INTERRUPTED};
         void (*finishCall)() = nullptr;
-        void (*giveBack)(void*) = nullptr;
-        void* runFiles = nullptr;
+        std::function<void()> giveBack;
         int notPrinted = 0;
         std::function<std::string(RunStage)> reportFiles;
     };

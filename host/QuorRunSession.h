@@ -44,9 +44,9 @@ public:
           record_(record),
           jsonPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_JSON).string()),
           textPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_TEXT).string()),
-          logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string())
+          logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string()),
+          runtimeErrorFilePath_(session.runtimeErrorFile ? session.runtimeErrorFile->string() : "")
     {
-        runtimeErrorFilePath_ = session.runtimeErrorFile ? session.runtimeErrorFile->string() : "";
         LibraryOutput::takeLibraryStreams(runtimeErrorFile);
     }
 
@@ -300,7 +300,7 @@ private:
     const std::string jsonPath_;
     const std::string textPath_;
     const std::string logPath_;
-    std::string runtimeErrorFilePath_;
+    const std::string runtimeErrorFilePath_;
     // Whether the loss of the library's messages was said, by the way they were lost.
     bool readingLossSaid_ = false;
     bool ownOutputSaid_ = false;

@@ -58,10 +58,10 @@ public:
     // Takes the picture, the report folder (or without one the working directory) read once.
     // Memory that runs out, the system's included, throws std::bad_alloc.
     RunFiles(const QuorRunArguments& arguments, const SessionFiles& session)
-        : reportFolder_(session.reportFolder), base_(session.reportFilesBase()), withFoldersBelow_(!session.reportFolder)
+        : reportFolder_(session.reportFolder), base_(session.reportFilesBase())
     {
-        add(Kind::standardOutput, "", "is quor-run's standard output", FileIdentity::ofDescriptor(STDOUT_FILENO));
-        add(Kind::standardError, "", "is quor-run's standard error", FileIdentity::ofDescriptor(STDERR_FILENO));
+        add(Kind::ownOutput, "", "is quor-run's standard output", FileIdentity::ofDescriptor(STDOUT_FILENO));
+        add(Kind::ownOutput, "", "is quor-run's standard error", FileIdentity::ofDescriptor(STDERR_FILENO));
         if (session.runtimeErrorFile) {
             runtimeErrorFileWay_ = wayOf(*session.runtimeErrorFile);
             add(Kind::runtimeErrorFile, "runtime error file " + session.runtimeErrorFile->string(), "",
@@ -148,7 +148,8 @@ public:
     }
 
 private:
-    enum class Kind { standardOutput, standardError, runtimeErrorFile, outputFile, reportFileName, input };
+    // quor-run's standard output and error are one kind: its own output.
+    enum class Kind { ownOutput, runtimeErrorFile, outputFile, reportFileName, input };
 
     // A file of the run: what a line of the table says of it as the file written (subject) and
     // as the file that another meets (object), and where the run writes it (entry).
@@ -203,19 +204,15 @@ private:
         }
     }
 
-    // The lines of the row: one for each kind of file that it meets (quor-run's standard output
-    // and error are one kind: its own output).
+    // The lines of the row: one for each kind of file that it meets.
     void addConflicts(const File& row, std::vector<std::string>& lines) const
     {
-        const std::vector<std::vector<Kind>> columnKinds = {
-            {Kind::standardOutput, Kind::standardError}, {Kind::outputFile}, {Kind::reportFileName}, {Kind::input}};
-        for (const std::vector<Kind>& kinds : columnKinds) {
+        for (const Kind kind : {Kind::ownOutput, Kind::outputFile, Kind::reportFileName, Kind::input}) {
             const auto met = std::find_if(files_.begin(), files_.end(), [&](const File& column) {
-                return std::find(kinds.begin(), kinds.end(), column.kind) != kinds.end() && meets(row, column);
+                return column.kind == kind && meets(row, column);
             });
             if (met != files_.end()) {
-                const bool stream = met->kind == Kind::standardOutput || met->kind == Kind::standardError;
-                const char* rule = stream && row.kind == Kind::reportFileName
+                const char* rule = kind == Kind::ownOutput && row.kind == Kind::reportFileName
                                        ? " (the .out names of the report folder are kept for the library's report files)"
                                        : "";
                 lines.push_back(refusalLine(row.subject, met->object + rule));
@@ -283,7 +280,7 @@ private:
             const bool ofQuorRun = std::any_of(files_.begin(), files_.end(), [&identity](const File& file) {
                 return file.kind <= Kind::runtimeErrorFile && file.identity == identity;
             });
-            if (below.empty() && withFoldersBelow_ && known && S_ISDIR(status.st_mode)) {
+            if (below.empty() && !reportFolder_ && known && S_ISDIR(status.st_mode)) {
                 lookInto(folder / name, name, found);
             } else if (known && S_ISREG(status.st_mode) && !ofQuorRun) {
                 found.files.emplace(std::make_pair(below, name), std::make_pair(status.st_mtim.tv_sec, status.st_mtim.tv_nsec));
@@ -326,10 +323,10 @@ private:
     // The most links that the system follows in a path.
     static constexpr int MOST_LINKS = 40;
 
+    // The report folder that the session file names; without one, the library makes it below the
+    // base folder.
     std::optional<std::filesystem::path> reportFolder_;
     std::optional<std::filesystem::path> base_;
-    // Whether the library makes the report folder below the base folder.
-    bool withFoldersBelow_;
     std::vector<File> files_;
     std::vector<std::pair<std::filesystem::path, NameInFolder>> runtimeErrorFileWay_;
     FolderLook before_;

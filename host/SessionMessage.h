@@ -5,11 +5,10 @@
 #define QUOR_RUN_SESSION_MESSAGE_H
 
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
-#include "JsonDocument.h"
-#include "ParsedJson.h"
 #include "JsonTextWriter.h"
 
 namespace quorrun {
@@ -24,22 +23,15 @@ struct SessionMessage {
     // A line of output in no known form: printed as it came, kept as INFO without a module.
     bool verbatim = false;
 
-    // An entry of the library's session log, as its answers hand it out.
-    static SessionMessage fromLogEntry(const quorng::JsonValue& entry)
+    SessionMessage() = default;
+    SessionMessage(std::string severity, std::string module, std::string text, std::string time = "")
+        : severity(std::move(severity)), module(std::move(module)), text(std::move(text)), time(std::move(time))
     {
-        SessionMessage message;
-        message.severity = jsonTextMember(entry, "severity");
-        message.module = jsonTextMember(entry, "module");
-        message.text = jsonTextMember(entry, "text");
-        message.time = jsonTextMember(entry, "time");
-        return message;
     }
 
     static SessionMessage verbatimLine(const std::string& line)
     {
-        SessionMessage message;
-        message.severity = "INFO";
-        message.text = line;
+        SessionMessage message("INFO", "", line);
         message.verbatim = true;
         return message;
     }

@@ -49,8 +49,10 @@ struct CallAnswer {
         answer.success = success != document.MemberEnd() && success->value.IsBool() && success->value.GetBool();
         const auto log = document.FindMember("log");
         if (log != document.MemberEnd() && log->value.IsArray()) {
+            // An entry of the library's session log, as the answer hands it out.
             for (const quorng::JsonValue& entry : log->value.GetArray()) {
-                answer.log.push_back(SessionMessage::fromLogEntry(entry));
+                answer.log.emplace_back(jsonTextMember(entry, "severity"), jsonTextMember(entry, "module"),
+                                        jsonTextMember(entry, "text"), jsonTextMember(entry, "time"));
             }
         }
         return answer;

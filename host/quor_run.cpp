@@ -129,7 +129,7 @@ std::vector<std::string> quorRunStart(const quorrun::QuorRunArguments& arguments
                                       quorrun::HeldFiles& held, std::optional<quorrun::RunFiles>& files)
 {
     const quorrun::Interruption::Hold hold;
-    quorrun::Interruption::setGiveBack(quorrun::HeldFiles::giveBackOf, &held);
+    quorrun::Interruption::setGiveBack([&held] { held.giveBack(); });
     std::vector<std::string> problems;
     try {
         problems = quorRunStartProblems(arguments, session, held, files);
@@ -165,7 +165,7 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
     } catch (const std::bad_alloc&) {
         quorrun::CallFollower::noteOutOfMemory(record);
     }
-    quorrun::Interruption::setGiveBack(nullptr, nullptr);
+    quorrun::Interruption::setGiveBack(nullptr);
     const std::string reportFilesText = session ? session->reportFilesText()
                                         : files && files->reportFolderUnread()
                                             ? quorrun::QuorRunSession::REPORT_FILES_UNKNOWN
@@ -174,17 +174,12 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
     return record.failed() ? QUOR_RUN_ERRORS : QUOR_RUN_SUCCESS;
 }
 
-bool isQuorRunHelpRequest(const std::vector<std::string>& arguments)
-{
-    return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
-}
-
 // quor-run on its command line; answers its exit status. Standard output that did not take all
 // that quor-run wrote there fails the run, with one line on standard error.
 int quorRunMain(const std::vector<std::string>& arguments)
 {
     int status = QUOR_RUN_SUCCESS;
-    if (isQuorRunHelpRequest(arguments)) {
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         quorrun::Interruption::printLine(QUOR_RUN_USAGE);
     } else {
         const std::string usageProblem = quorrun::QuorRunArguments::usageProblem(arguments);
