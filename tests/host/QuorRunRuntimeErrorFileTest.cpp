@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -343,7 +344,9 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatCannotBeMade)
 // file>), which quor-run cannot see, gives back lines that quor-run printed: they are not taken
 // for messages again, and one line on standard error says so, once, counted as an error. quor-run
 // parsed them as the engine's messages: its phase lines twice, and "3 warnings, 27 timeline
-// entries not executed" for 1 and 9, exit status 0 possible.
+// entries not executed" for 1 and 9, exit status 0 possible. tee and the library write the file
+// each at its own offset, so that tee may write over an engine message before quor-run reads it:
+// such a message is missing, but none is counted twice.
 TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
 {
     undefineAnAction(scenario());
@@ -364,7 +367,11 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
     for (const char* phase : {"[1/5] init: ok", "[2/5] execute timeline: completed with errors", "[5/5] close: ok"}) {
         EXPECT_EQ(linesHolding(phase), 1) << phase << "\n" << out_;
     }
-    EXPECT_EQ(lastLineOf(out_), summary("2 errors, 1 warning, 0 conflicts, 9 timeline entries not executed"));
+    const std::string counts = lastLineOf(out_).substr(0, lastLineOf(out_).find(';'));
+    EXPECT_TRUE(std::regex_match(counts, std::regex("Summary: 2 errors, [01] warnings?, 0 conflicts"
+                                                    "(, 9 timeline entries not executed)?")))
+        << out_;
+    EXPECT_EQ(lastLineOf(out_).substr(counts.size()), "; report files in " + reportFolder().string()) << out_;
 }
 
 // A line of the runtime error file that the engine could not write whole (here under a file-size
