@@ -56,9 +56,8 @@ TEST_F(QuorRunEndingTest, HangUpEndsTheRunAsTermination)
 
 // A signal while quor-run's standard output is a pipe whose reader reads nothing (here one of a
 // page that the test never reads, filled by the messages of a timeline with 3000 undefined
-// actions) ends quor-run
-// within a moment, as any signal does: standard error says how many messages it could not print,
-// then what the interruption cut short. quor-run waited for the reader with its lock held, and the
+// actions) ends quor-run within a moment, as any signal does: standard error says how many
+// messages it could not print, then what the interruption cut short. quor-run waited for the reader with its lock held, and the
 // signal never ended it.
 TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
 {
@@ -93,7 +92,10 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
     ASSERT_EQ(errors.size(), 2u) << fileContents(errFile);
     EXPECT_EQ(errors[0].rfind("quor-run: ", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find(" not printed: standard output took nothing more"), std::string::npos) << errors[0];
-    EXPECT_EQ(errors[1].rfind("quor-run: run interrupted; ", 0), 0u) << errors[1];
+    // The library's run may have returned by then (the run's own pace decides).
+    EXPECT_TRUE(errors[1].rfind("quor-run: run interrupted; ", 0) == 0 ||
+                errors[1].rfind("quor-run: interrupted after the run; ", 0) == 0)
+        << errors[1];
     close(output[0]);
 }
 
