@@ -432,4 +432,36 @@ TEST(OpeningFailureTest, ADescriptorForOneInputAtATimeReadsEveryInput)
     }
 }
 
+// The session file and the report file's name that it is linked to, for the action at the
+// opening (a plain function).
+std::string linkedInput;
+std::string linkedName;
+
+// An input of the session that takes the name of a report file between the writer's look at the
+// name and its opening (another process links it there): the run fails naming the report file and
+// the input, which stays as it was. The opening emptied it, as it empties any report file.
+TEST(OpeningFailureTest, AnInputThatTakesAReportFilesNameAsItIsOpenedStaysAsItWas)
+{
+    const SessionScenario scenario;
+    const std::string text = scenario.read("session.json");
+    linkedInput = scenario.path("session.json");
+    linkedName = scenario.path("OUTPUT/.//modes.out");
+    const ChildSession session = sessionInChild(
+        scenario,
+        [&] {
+            scenario.clearOutputs();
+            countOpeningsOf(linkedName.c_str(), 0, 0);
+            runAtCountedOpenings([](const char*) { link(linkedInput.c_str(), linkedName.c_str()); });
+        },
+        [] {
+            stopCountingOpenings();
+            runAtCountedOpenings(nullptr);
+        });
+    ASSERT_EQ(session.answers.size(), 2u) << session.ending;
+    EXPECT_TRUE(failsWith(session.answers, "Cannot create report file " + linkedName +
+                                               ": it is an input of the session (" + linkedInput + ")"))
+        << answersText(session.answers);
+    EXPECT_TRUE(scenario.read("session.json") == text);
+}
+
 }  // namespace

@@ -28,17 +28,11 @@ int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType, const
     *refusedType = 0;
     *input = nullptr;
     struct stat status;
-    if (stat(path, &status) == 0) {
-        if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
-            return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
-        }
-        *input = QUORFindSessionInput(&status);
-        if (*input != nullptr) {
-            errno = 0;
-            return -1;
-        }
+    if (stat(path, &status) == 0 && !QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
+        return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
     }
-    const int descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    // The file is emptied only once its descriptor shows that it is no input of the session.
+    const int descriptor = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         return -1;
     }
@@ -48,13 +42,16 @@ int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType, const
         errno = error;
         return -1;
     }
-    if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
+    *input = QUORFindSessionInput(&status);
+    if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices) || *input != nullptr) {
         close(descriptor);
-        return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
+        return QUORRefuseOutput(*input != nullptr ? 0 : status.st_mode & S_IFMT, refusedType);
     }
-    if (!QUORNoteSessionFile(&status, path, QUOR_SESSION_OUTPUT)) {
+    const bool emptied = !S_ISREG(status.st_mode) || ftruncate(descriptor, 0) == 0;
+    if (!emptied || !QUORNoteSessionFile(&status, path, QUOR_SESSION_OUTPUT)) {
+        const int error = emptied ? ENOMEM : errno;
         close(descriptor);
-        errno = ENOMEM;
+        errno = error;
         return -1;
     }
     return descriptor;
