@@ -25,7 +25,7 @@ bool OutputTextFile::open(const std::string& path)
     mode_t refusedType = 0;
     const QUORSessionFile_t* input = nullptr;
     errno = 0;
-    descriptor_ = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
+    descriptor_ = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_OUTPUT, &refusedType, &input);
     if (descriptor_ < 0) {
         QUORAbortOnOpenOutOfMemory();
         failure_ = input != nullptr ? QUORSessionFileConflict(input) : QUORFileFailure(errno, refusedType);

@@ -28,7 +28,8 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     mode_t refusedType = 0;
     const QUORSessionFile_t* input = nullptr;
     errno = 0;
-    const int descriptor = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
+    const int descriptor = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE,
+                                          &refusedType, &input);
     if (descriptor < 0) {
         if (errno == ENOMEM) {
             throw std::bad_alloc();
@@ -36,12 +37,6 @@ FILE* RuntimeErrorFile::open(const std::string& path)
         failure_ = input != nullptr ? QUORSessionFileConflict(input)
                                     : QUORFileFailure(errno != 0 ? errno : EIO, refusedType);
         return nullptr;
-    }
-    struct stat status;
-    if (fstat(descriptor, &status) == 0 &&
-        !QUORNoteSessionFile(&status, path.c_str(), QUOR_SESSION_RUNTIME_ERROR_FILE)) {
-        ::close(descriptor);
-        throw std::bad_alloc();
     }
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};

@@ -245,6 +245,18 @@ private:
     int exitStatus_ = -1;
 };
 
+// Whether the child, still running, has come to where the condition holds (waited for at most a
+// minute).
+template <typename Condition>
+bool reachedWhileRunning(QuorRunChild& child, Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition() && child.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition() && child.running();
+}
+
 }  // namespace quorruntest
 
 #endif

@@ -120,10 +120,7 @@ TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
                                     QUOR_RUN_FAILING_OPENING_PATH);
     unsetenv("QUOR_RUN_TEST_PAUSE_AT");
     ASSERT_TRUE(child.started());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(reportFolder()) && child.running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [this] { return fs::exists(reportFolder()); }));
     kill(child.pid(), SIGINT);
     EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
     EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");

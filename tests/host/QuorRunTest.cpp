@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
 using quorruntest::linesOf;
+using quorruntest::reachedWhileRunning;
 using quorruntest::QuorRunTest;
 using quorruntest::replaceInScenarioCopy;
 
@@ -1291,18 +1292,6 @@ TEST_F(QuorRunTest, InterruptAfterTheRun)
             EXPECT_NO_THROW(sessionLog()) << "a cut session log";
         }
     }
-}
-
-// Whether the child, still running, has come to where the condition holds (waited for at most a
-// minute).
-template <typename Condition>
-bool reachedWhileRunning(quorruntest::QuorRunChild& child, Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition() && child.running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition() && child.running();
 }
 
 // A SIGINT while the library writes the output timeline (quor-run paused as the library opens

@@ -137,11 +137,9 @@ TEST_F(FileUtilsTest, WholeFilesAreReadAsInputsOfTheSession)
     QUORSessionFilesOpen();
     mode_t refusedType = 0;
     const QUORSessionFile_t* input = nullptr;
-    const int descriptor = QUOROpenOutput(errors.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
+    const int descriptor = QUOROpenOutput(errors.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES,
+                                          QUOR_SESSION_RUNTIME_ERROR_FILE, &refusedType, &input);
     ASSERT_GE(descriptor, 0);
-    struct stat status;
-    ASSERT_EQ(fstat(descriptor, &status), 0);
-    ASSERT_EQ(QUORNoteSessionFile(&status, errors.c_str(), QUOR_SESSION_RUNTIME_ERROR_FILE), 1);
     std::string bytes = "kept";
     int error = -1;
     EXPECT_FALSE(FileUtils::readFileBytes(errors, bytes, &error));
@@ -152,7 +150,7 @@ TEST_F(FileUtilsTest, WholeFilesAreReadAsInputsOfTheSession)
 
     ASSERT_TRUE(FileUtils::readFileBytes(definitions, bytes, &error));
     EXPECT_EQ(bytes, "<definitions/>");
-    EXPECT_EQ(QUOROpenOutput(definitions.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input), -1);
+    EXPECT_EQ(QUOROpenOutput(definitions.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_OUTPUT, &refusedType, &input), -1);
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(QUORSessionFileConflict(input), "it is an input of the session (" + definitions + ")");
     QUORSessionFilesCleanup();

@@ -23,7 +23,8 @@ static int QUORRefuseOutput(mode_t type, mode_t* refusedType)
     return -1;
 }
 
-int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType, const QUORSessionFile_t** input)
+int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
+                   const QUORSessionFile_t** input)
 {
     *refusedType = 0;
     *input = nullptr;
@@ -48,7 +49,7 @@ int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType, const
         return QUORRefuseOutput(*input != nullptr ? 0 : status.st_mode & S_IFMT, refusedType);
     }
     const bool emptied = !S_ISREG(status.st_mode) || ftruncate(descriptor, 0) == 0;
-    if (!emptied || !QUORNoteSessionFile(&status, path, QUOR_SESSION_OUTPUT)) {
+    if (!emptied || !QUORNoteSessionFile(&status, path, role)) {
         const int error = emptied ? ENOMEM : errno;
         close(descriptor);
         errno = error;

@@ -19,7 +19,8 @@
 
 // Creates or empties the regular file at path for writing, or opens the character device of
 // that name when devices are taken, and answers its descriptor, in blocking mode and closed on
-// exec; a regular file is noted as an output of the open session (QUORNoteSessionFile). Nothing
+// exec; a regular file is noted as a file of the open session in the role (QUOR_SESSION_OUTPUT or
+// QUOR_SESSION_RUNTIME_ERROR_FILE, see QUORNoteSessionFile). Nothing
 // else is opened: a named pipe would keep the opening waiting for a reader (and a reader that goes
 // away would end the host with SIGPIPE), a socket cannot be written as a file, a folder not at
 // all, and an input of the session would be replaced. What the name is is looked at first, and
@@ -28,7 +29,8 @@
 // the note), or being 0 when the name is refused: *refusedType then holds the file type bits
 // (S_IFMT) of a name that is something else, or *input the input of the session that the name
 // leads to (else null; QUORSessionFileConflict tells it).
-int QUOROpenOutput(const char* path, int32_t devices, mode_t* refusedType, const QUORSessionFile_t** input);
+int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
+                   const QUORSessionFile_t** input);
 
 // Writes the size bytes of data whole, again after a write that took only a part of them: 0, or
 // the error number of the write that failed. *written tells how many bytes were written.

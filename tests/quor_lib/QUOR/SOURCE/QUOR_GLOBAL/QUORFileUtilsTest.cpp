@@ -283,11 +283,9 @@ TEST_F(QUORFileUtilsTest, TheRuntimeErrorFileIsNoInput)
     QUORSessionFilesOpen();
     mode_t refusedType = 0;
     const QUORSessionFile_t* input = nullptr;
-    const int descriptor = QUOROpenOutput("in/errors.log", QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
+    const int descriptor = QUOROpenOutput("in/errors.log", QUOR_OUTPUT_FILES_AND_DEVICES,
+                                          QUOR_SESSION_RUNTIME_ERROR_FILE, &refusedType, &input);
     ASSERT_GE(descriptor, 0);
-    struct stat status;
-    ASSERT_EQ(fstat(descriptor, &status), 0);
-    ASSERT_EQ(QUORNoteSessionFile(&status, "in/errors.log", QUOR_SESSION_RUNTIME_ERROR_FILE), 1);
     for (const char* name : {"errors.log", "link.itl"}) {
         const std::string path = std::string("in/") + name;
         const std::string error = "Cannot read file " + path + ": it is the runtime error file of the session";
@@ -308,10 +306,9 @@ TEST_F(QUORFileUtilsTest, TheRuntimeErrorFileIsNoInput)
     close(descriptor);
 
     QUORSessionFilesOpen();
-    const int device = QUOROpenOutput("/dev/null", QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input);
+    const int device = QUOROpenOutput("/dev/null", QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE,
+                                      &refusedType, &input);
     ASSERT_GE(device, 0);
-    ASSERT_EQ(fstat(device, &status), 0);
-    EXPECT_EQ(QUORNoteSessionFile(&status, "/dev/null", QUOR_SESSION_RUNTIME_ERROR_FILE), 1);
     EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "errors.log", QUOR_FILE_READ)), "");
     QUORSessionFilesCleanup();
     close(device);
@@ -338,7 +335,7 @@ TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
         const QUORSessionFile_t* input = nullptr;
         errno = 0;
         const std::string path = std::string("in/") + name;
-        EXPECT_EQ(QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, &refusedType, &input), -1);
+        EXPECT_EQ(QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_OUTPUT, &refusedType, &input), -1);
         EXPECT_EQ(errno, 0);
         ASSERT_NE(input, nullptr);
         EXPECT_EQ(QUORSessionFileConflict(input), "it is an input of the session (in/include.itl)");
