@@ -1360,9 +1360,9 @@ TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
 // A SIGINT after a run whose call failed (memory ran out while the library built its answer, and
 // quor-run paused at the phase line) says that the report files are incomplete, as `written:`
 // lists them; it said that they were complete. The allocation that fails is the middle one of
-// those that the library makes while it writes the answer's log in a run without failures;
-// quor-run's second thread, which allocates as well, moves it by some tens, so that a run where it
-// missed the answer is tried again.
+// those that the library makes while it writes the answer's log in a run without failures,
+// counted among those alone, whatever quor-run's second thread allocates meanwhile; a run where it
+// missed the answer all the same is tried again.
 TEST_F(QuorRunTest, InterruptAfterAFailedRun)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1392,7 +1392,8 @@ TEST_F(QuorRunTest, InterruptAfterAFailedRun)
     const PauseOfQuorRun pause("[2/5] execute timeline: failed");
     for (int attempt = 0; attempt < 5; ++attempt) {
         freshScenario();
-        const auto child = failingRun(std::to_string(noted[noted.size() / 2]) + "+1");
+        const auto child = failingRun("within:_ZNK13ReportHandler14writeCollectedER14JsonTextWriter:" +
+                                      std::to_string(noted.size() / 2 + 1));
         bool paused = false;
         for (std::string line; !paused && child->readLine(line);) {
             paused = line == "[2/5] execute timeline: failed";
