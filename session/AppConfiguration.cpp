@@ -15,6 +15,8 @@
 #include "FileUtils.h"
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
+#include "QUORGlobal.h"
+#include "SessionFileList.h"
 #include "TimeUtils.h"
 
 namespace fs = std::filesystem;
@@ -23,34 +25,68 @@ AppConfiguration::AppConfiguration(ReportHandler& reportHandler) : ReportHelper(
 {
 }
 
+AppConfiguration::FileReading AppConfiguration::readDocument(const std::string& fileName, std::string& text,
+                                                             quorng::JsonDocument& document, int& error)
+{
+    if (!orvo::FileUtils::readFileBytes(fileName, text, &error)) {
+        return FileReading::unread;
+    }
+    // The iterative parser reads the same strict JSON with the same errors, but keeps its
+    // nesting on the heap, so that a deeply nested file cannot overflow the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    return document.HasParseError() ? FileReading::unparsed : FileReading::parsed;
+}
+
+const quorng::JsonValue* AppConfiguration::sessionSection(const quorng::JsonDocument& document)
+{
+    if (!document.IsObject()) {
+        return nullptr;
+    }
+    auto session = document.FindMember("sessionConfiguration");
+    return session != document.MemberEnd() && session->value.IsObject() ? &session->value : nullptr;
+}
+
 int AppConfiguration::readFromJsonFile(const std::string& fileName)
 {
     std::string text;
+    quorng::JsonDocument document;
     int error = 0;
-    if (!orvo::FileUtils::readFileBytes(fileName, text, &error)) {
+    switch (readDocument(fileName, text, document, error)) {
+    case FileReading::unread:
         reportUnreadFile(fileName, error);
         return -1;
-    }
-
-    // The iterative parser reads the same strict JSON with the same errors, but keeps its
-    // nesting on the heap, so that a deeply nested file cannot overflow the stack.
-    quorng::JsonDocument document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
-    if (document.HasParseError()) {
+    case FileReading::unparsed:
         reportParseError(fileName, text, document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
         return -1;
+    case FileReading::parsed:
+        break;
     }
-
     bool filterTimesValid = true;
-    if (document.IsObject()) {
-        auto session = document.FindMember("sessionConfiguration");
-        if (session != document.MemberEnd() && session->value.IsObject()) {
-            parseSections(session->value, filterTimesValid);
-        }
+    if (const quorng::JsonValue* session = sessionSection(document)) {
+        parseSections(*session, filterTimesValid);
     }
     const bool timeStepsValid = checkTimeSteps();
     const bool inputFilesValid = checkInputFiles();
-    return (filterTimesValid && timeStepsValid && inputFilesValid) ? 0 : -1;
+    const bool reportFolderValid = checkReportFolder();
+    return (filterTimesValid && timeStepsValid && inputFilesValid && reportFolderValid) ? 0 : -1;
+}
+
+std::string AppConfiguration::readFilePaths(const std::string& fileName, bool& configured)
+{
+    std::string text;
+    quorng::JsonDocument document;
+    int error = 0;
+    const FileReading reading = readDocument(fileName, text, document, error);
+    if (reading == FileReading::unread) {
+        configured = false;
+        return QUORInputFailure(fileName.c_str(), error);
+    }
+    const quorng::JsonValue* session = reading == FileReading::parsed ? sessionSection(document) : nullptr;
+    configured = session != nullptr;
+    if (configured) {
+        parseFileSections(*session);
+    }
+    return std::string();
 }
 
 // A name that reaches no file (QUORNamesNoFile: none of the name, a name too long, a path through
@@ -118,6 +154,11 @@ void AppConfiguration::parseSections(const quorng::JsonValue& session, bool& fil
     if (const quorng::JsonValue* attitude = findObject(session, "atttitudeSimulationConfiguration")) {
         parseAtttitudeSimulationConfiguration(*attitude);
     }
+    parseFileSections(session);
+}
+
+void AppConfiguration::parseFileSections(const quorng::JsonValue& session)
+{
     if (const quorng::JsonValue* instrument = findObject(session, "instumentSimulationConfiguration")) {
         parseInstumentSimulationConfiguration(*instrument);
     }
@@ -279,36 +320,47 @@ bool AppConfiguration::readsObservationDefinitions(const fs::path& path)
 
 // Only a regular file is read where the planning engine reads one: a folder would be read as an
 // empty file, a named pipe would keep the reading waiting for a writer, a device would read
-// without end. A name that ends with a separator (an empty or absent one among them)
-// names no file: the readers take their default name in that folder. The observation
-// definitions are looked at only where they are read.
+// without end. A name that ends with a separator (an empty or absent one among them) names no
+// file: the readers take their default name in that folder. The observation definitions are
+// looked at only where they are read.
 bool AppConfiguration::checkInputFiles()
 {
-    const instumentSimulationConfiguration_s& instrument = sessionConfiguration.instumentSimulationConfiguration;
-    const inputFiles_s& inputs = sessionConfiguration.inputFiles;
-    const std::pair<const char*, const fs::path*> files[] = {
-        {"unitFileName", &instrument.unitFileName},
-        {"configFileName", &instrument.configFileName},
-        {"edfFileName", &instrument.edfFileName},
-        {"eventDefFileName", &instrument.eventDefFileName},
-        {"observationDefFileName", &instrument.observationDefFileName},
-        {"segmentTimelineFilePath", &inputs.segmentTimelineFilePath},
-        {"eventTimelineFilePath", &inputs.eventTimelineFilePath},
-    };
     bool valid = true;
-    for (const auto& [key, path] : files) {
-        if (!path->has_filename() ||
-            (path == &instrument.observationDefFileName && !readsObservationDefinitions(*path))) {
-            continue;
-        }
-        const std::string kind = notAFile(*path);
+    for (const SessionInputFile& input : sessionInputFiles(*this)) {
+        const std::string kind = notAFile(input.named);
         if (!kind.empty()) {
             logMessage(MessageInstance::SEVERITY_ERROR,
-                       std::string(key) + " names " + kind + ", not a file: \"" + path->string() + "\"");
+                       std::string(input.key) + " names " + kind + ", not a file: \"" + input.named.string() + "\"");
             valid = false;
         }
     }
     return valid;
+}
+
+bool AppConfiguration::reportWritersTake(const fs::path& folder)
+{
+    return folder.native().size() < QUOR_MAX_DIRECTORY_LENGTH;
+}
+
+// The report writers would write the session's report files into the working directory, over any
+// files of their names there, while every call answers success.
+bool AppConfiguration::checkReportFolder()
+{
+    const fs::path& folder = sessionConfiguration.outputFiles.simOutputFilesPath;
+    if (reportWritersTake(folder)) {
+        return true;
+    }
+    logMessage(MessageInstance::SEVERITY_ERROR,
+               fmt::format("simOutputFilesPath names a folder of {} characters, longer than the report writers take "
+                           "(at most {}): \"{}\"",
+                           folder.native().size(), QUOR_MAX_DIRECTORY_LENGTH - 1, folder.string()));
+    return false;
+}
+
+std::optional<fs::path> AppConfiguration::runtimeErrorFile() const
+{
+    const fs::path& file = sessionConfiguration.outputFiles.runtimeErrorFilePath;
+    return file.has_filename() ? std::optional<fs::path>(file) : std::nullopt;
 }
 
 void AppConfiguration::parseAtttitudeSimulationConfiguration(const quorng::JsonValue& section)

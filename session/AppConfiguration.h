@@ -2,6 +2,7 @@
 #define APP_CONFIGURATION_H
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,9 +97,22 @@ public:
 
     // Fills the configuration from the file: 0 on success, -1 when the file is missing,
     // unreadable or not valid JSON, a filter time cannot be read, a time step is missing or too
-    // small for a run, or an input file of the planning engine names something else than a
-    // regular file (a folder, a named pipe, a device).
+    // small for a run, an input file of the planning engine names something else than a regular
+    // file (a folder, a named pipe, a device), or the report folder is too long for the report
+    // writers.
     int readFromJsonFile(const std::string& fileName);
+    // Fills only the paths of the file's sections "instumentSimulationConfiguration", "inputFiles"
+    // and "outputFiles", reporting nothing: empty when the file was read, whatever it holds (a
+    // text that is not valid JSON leaves the paths empty); otherwise why not. configured tells
+    // whether the file holds a "sessionConfiguration" object.
+    std::string readFilePaths(const std::string& fileName, bool& configured);
+
+    // The runtime error file; none where the configuration names none (a name that ends with a
+    // separator, an empty or absent one among them).
+    std::optional<std::filesystem::path> runtimeErrorFile() const;
+    // Whether the report writers take the folder: they ignore one of QUOR_MAX_DIRECTORY_LENGTH
+    // characters or more and write into the working directory instead.
+    static bool reportWritersTake(const std::filesystem::path& folder);
 
     // Why a run cannot step by the value of the key ("timeStep" or "outputTimeStep"): a step
     // that is missing, not positive or not finite, or one below the smallest step that advances
@@ -120,12 +134,23 @@ public:
 private:
     static const std::size_t SHORTEST_OBSERVATION_PATH_PART = 2;
 
+    // How the reading of a session file went.
+    enum class FileReading { parsed, unread, unparsed };
+
+    // Reads the file and parses its text into the document, reporting nothing; error holds the
+    // error number of a reading that failed (0 for a name that is not a regular file).
+    static FileReading readDocument(const std::string& fileName, std::string& text, quorng::JsonDocument& document,
+                                    int& error);
+    // The "sessionConfiguration" object of a parsed document; null when it holds none.
+    static const quorng::JsonValue* sessionSection(const quorng::JsonDocument& document);
     // The entries of a file that could not be read, the reading having failed with the error
     // number (0 for a name that is not a regular file).
     void reportUnreadFile(const std::string& fileName, int error);
     void reportParseError(const std::string& fileName, const std::string& text, std::size_t offset,
                           const char* message);
     void parseSections(const quorng::JsonValue& session, bool& filterTimesValid);
+    // The sections that name the session's files.
+    void parseFileSections(const quorng::JsonValue& session);
     void parseSource(const quorng::JsonValue& source);
     void parseAtttitudeSimulationConfiguration(const quorng::JsonValue& section);
     bool parseSimulationConfiguration(const quorng::JsonValue& section);
@@ -135,6 +160,7 @@ private:
     void parseOutputFiles(const quorng::JsonValue& section);
     bool checkTimeSteps();
     bool checkInputFiles();
+    bool checkReportFolder();
 
     static void parseElement(const quorng::JsonValue& section, const char* key, std::filesystem::path& field);
     // Reads the file name under key and makes it absolute below rootPath / baselineRelPath.

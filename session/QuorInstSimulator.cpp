@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 
 #include "CRDataChecker.h"
 #include "CRErrorHandler.h"
@@ -153,11 +154,12 @@ int QuorInstSimulator::initFileCfgPath()
     splitPath(inputs.observationDefFileName, obsDefinitionDirectory, obsDefinitionFileName);
     // Standard output takes the engine's messages where no runtime error file is named (a name
     // that ends with a separator names none) or where it cannot be made, whatever the reason.
-    const std::filesystem::path& runtimeErrorFilePath = configuration.outputFiles.runtimeErrorFilePath;
-    messageStream = runtimeErrorFilePath.has_filename() ? runtimeErrorFile.open(runtimeErrorFilePath.string()) : nullptr;
+    const std::optional<std::filesystem::path> runtimeErrorFilePath =
+        appConfiguration != nullptr ? appConfiguration->runtimeErrorFile() : std::nullopt;
+    messageStream = runtimeErrorFilePath ? runtimeErrorFile.open(runtimeErrorFilePath->string()) : nullptr;
     messageStreamOpen = messageStream != nullptr;
     if (!messageStreamOpen) {
-        if (runtimeErrorFilePath.has_filename()) {
+        if (runtimeErrorFilePath) {
             noteRuntimeErrorFileFailure();
         }
         messageStream = stdout;

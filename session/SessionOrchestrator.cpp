@@ -1,8 +1,12 @@
 #include "SessionOrchestrator.h"
 
+#include <sys/stat.h>
+
+#include <new>
 #include <system_error>
 
 #include "QUORSessionFiles.h"
+#include "SessionFileList.h"
 #include "TimeUtils.h"
 
 SessionOrchestrator::SessionOrchestrator(ReportHandler* reportHandler)
@@ -23,6 +27,10 @@ SessionOrchestrator::~SessionOrchestrator()
 
 int SessionOrchestrator::initConfigInterface(AppConfiguration* configuration)
 {
+    // Before it is taken: memory that runs out leaves it to the caller.
+    if (configuration != nullptr) {
+        noteNamedInputs(*configuration);
+    }
     if (configuration != appConfiguration) {
         delete appConfiguration;
         appConfiguration = configuration;
@@ -43,6 +51,19 @@ int SessionOrchestrator::initConfigInterface(const std::string& configurationFil
     auto* configuration = new AppConfiguration(*m_reportHandler);
     configuration->readFromJsonFile(configurationFile);
     return initConfigInterface(configuration);
+}
+
+// Noted before the session opens any output (its runtime error file first), so that none replaces
+// an input that the configuration names, read or not yet; a name where no file is is no input.
+void SessionOrchestrator::noteNamedInputs(const AppConfiguration& configuration)
+{
+    for (const SessionInputFile& input : sessionInputFiles(configuration)) {
+        struct stat status;
+        if (stat(input.read.c_str(), &status) == 0 &&
+            !QUORNoteSessionFile(&status, input.read.c_str(), QUOR_SESSION_INPUT)) {
+            throw std::bad_alloc();
+        }
+    }
 }
 
 AttitudeGenerationEngine* SessionOrchestrator::newAttitudeFrontEnd() const

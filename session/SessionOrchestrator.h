@@ -29,7 +29,8 @@ public:
     SessionOrchestrator(const SessionOrchestrator&) = delete;
     SessionOrchestrator& operator=(const SessionOrchestrator&) = delete;
 
-    // Takes ownership of a read configuration; one held before is released.
+    // Takes ownership of a read configuration; one held before is released. The inputs that it
+    // names are inputs of the session from now on (QUORSessionFiles).
     int initConfigInterface(AppConfiguration* configuration);
     // Reads the configuration file into a new configuration of its own (the reading result is
     // not passed on) and takes it.
@@ -74,6 +75,9 @@ protected:
     bool checkTimeStep();
     void releaseInstSimulator();
     void releaseAttitudeEngines();
+    // Notes every input that the configuration names and that is there as an input of the
+    // session. Memory that runs out throws std::bad_alloc.
+    static void noteNamedInputs(const AppConfiguration& configuration);
 
     // Loads the configured event file and instrument timeline into the planning engine; their
     // results are left to the loaders' own messages.

@@ -3,6 +3,8 @@
 // and every reader refuses the runtime error file, which the session emptied when it opened it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,25 +113,98 @@ TEST_F(SessionFilesTest, TheRuntimeErrorFileNeverReplacesTheSessionFile)
     EXPECT_NE(run.childOutput().find(notice), std::string::npos) << run.childOutput();
 }
 
-// The runtime error file named where the observation definitions are, or one of their includes:
-// the session's opening of it emptied it, and the initialisation fails naming it, instead of
-// definitions read as empty (a session answered as a good one, or a run refused for observations
-// that another file names).
+// The runtime error file named where an include of the observation definitions is: the session
+// cannot know an include before it reads it, so its opening of the runtime error file emptied it,
+// and the initialisation fails naming it, instead of definitions read as empty (a session answered
+// as a good one, or a run refused for observations that another file names).
 TEST_F(SessionFilesTest, TheObservationDefinitionsReaderRefusesTheRuntimeErrorFile)
 {
-    for (const std::string named : {"observations.def", "downlink.def"}) {
-        const SessionScenario scenario("../demo/scenario", named);
-        moveIntoInclude(scenario, "CONFIG/observations.def", "ObservationName: DOWNLINK", "CONFIG/downlink.def",
-                        "FileType: OBSERVATION\n", "Include: downlink.def");
+    const SessionScenario scenario("../demo/scenario");
+    moveIntoInclude(scenario, "CONFIG/observations.def", "ObservationName: DOWNLINK", "CONFIG/downlink.def",
+                    "FileType: OBSERVATION\n", "Include: downlink.def");
+    scenario.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                     "\"runtimeErrorFilePath\": \"../CONFIG/downlink.def\"");
+    const json answer = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+    EXPECT_FALSE(answer["isSuccessfull"]);
+    EXPECT_EQ(answerTexts(answer, "ERROR"),
+              std::vector<std::string>{"Cannot read file " + scenario.path("CONFIG/downlink.def") +
+                                       ": it is the runtime error file of the session"});
+}
+
+// The runtime error file named where an input that the session file names is, each of the seven,
+// whether the session has read it before it opens the runtime error file or reads it later: the
+// input stays byte for byte as it was, the engine's messages go to standard output after the line
+// that names both, as for the session file itself, and the session runs. The opening emptied the
+// input, and the call that read it then failed.
+TEST_F(SessionFilesTest, TheRuntimeErrorFileNeverReplacesAnInputThatTheSessionFileNames)
+{
+    const struct {
+        const char* file;  // below the scenario root
+        const char* read;  // the path by which the library reads it, below the scenario root
+    } inputs[] = {
+        {"CONFIG/units.def", "CONFIG/units.def"},
+        {"CONFIG/quor.cfg", "CONFIG/quor.cfg"},
+        {"EDF/demo.edf", "CONFIG/../EDF/demo.edf"},
+        {"CONFIG/events.def", "CONFIG/events.def"},
+        {"CONFIG/observations.def", "CONFIG/observations.def"},
+        {"TIMELINE/demo.itl", "TIMELINE/demo.itl"},
+        {"TIMELINE/demo_events.evf", "TIMELINE/demo_events.evf"},
+    };
+    for (const auto& input : inputs) {
+        const SessionScenario scenario("../demo/scenario", std::filesystem::path(input.file).filename().string());
+        const std::string named = std::string("../") + input.file;
         scenario.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
-                         "\"runtimeErrorFilePath\": \"../CONFIG/" + named + "\"");
-        const json answer = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
-        EXPECT_FALSE(answer["isSuccessfull"]) << named;
-        EXPECT_EQ(answerTexts(answer, "ERROR"),
-                  std::vector<std::string>{"Cannot read file " + scenario.path("CONFIG/" + named) +
-                                           ": it is the runtime error file of the session"})
-            << named;
+                         "\"runtimeErrorFilePath\": \"" + named + "\"");
+        const std::string text = scenario.read(input.file);
+        const ForkedSessionRun run(scenario.root(), 60);
+        ASSERT_TRUE(run.endedNormally()) << input.file << ": " << run.ending();
+        EXPECT_EQ(std::count(run.answers().begin(), run.answers().end(), '\n'), 4) << input.file;
+        EXPECT_EQ(run.answers().find("\"isSuccessfull\":false"), std::string::npos) << input.file << run.answers();
+        EXPECT_TRUE(scenario.read(input.file) == text) << input.file;
+        const std::string notice = "[WARNING] - Cannot create runtime error file " + scenario.path("OUTPUT/" + named) +
+                                   ": it is an input of the session (" + scenario.path(input.read) +
+                                   "); its messages go to standard output\n";
+        EXPECT_NE(run.childOutput().find(notice), std::string::npos) << input.file << "\n" << run.childOutput();
+    }
+}
+
+// A report folder that the report writers would ignore (480 characters or more), writing the
+// report files into the working directory instead, over any files of those names there, while
+// every call answered success: the session refuses it when it opens, naming the folder and its
+// length, and writes nothing. A folder of 479 characters takes the report files.
+TEST_F(SessionFilesTest, AReportFolderTooLongForTheReportWritersIsRefused)
+{
+    for (const std::size_t length : {479, 480, 700}) {
+        const SessionScenario scenario("session/driver/data/scenario", std::to_string(length));
+        std::string folder = scenario.path("OUTPUT");
+        while (folder.size() < length) {
+            folder += "/" + std::string(std::min<std::size_t>(length - folder.size() - 1, 200), 'd');
+        }
+        ASSERT_EQ(folder.size(), length);
+        if (length < 480) {
+            std::filesystem::create_directories(folder);
+        }
+        scenario.replace("session.json", "\"simOutputFilesPath\": \".\"", "\"simOutputFilesPath\": \"" + folder + "\"");
+        const std::filesystem::path workingFolder = scenario.path("working");
+        std::filesystem::create_directories(workingFolder);
+        const std::filesystem::path testsFolder = std::filesystem::current_path();
+        std::filesystem::current_path(workingFolder);
+        const json init = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+        const json run = json::parse(sgi_executeTimeline());
         sgi_close();
+        std::filesystem::current_path(testsFolder);
+        EXPECT_TRUE(std::filesystem::is_empty(workingFolder)) << length;
+        if (length < 480) {
+            EXPECT_TRUE(init["isSuccessfull"]) << init.dump();
+            EXPECT_TRUE(run["isSuccessfull"]) << run.dump();
+            EXPECT_TRUE(std::filesystem::exists(folder + "/modes.out"));
+            continue;
+        }
+        EXPECT_FALSE(init["isSuccessfull"]) << length;
+        EXPECT_EQ(answerTexts(init, "ERROR"),
+                  std::vector<std::string>{"simOutputFilesPath names a folder of " + std::to_string(length) +
+                                           " characters, longer than the report writers take (at most 479): \"" +
+                                           folder + "\""});
     }
 }
 

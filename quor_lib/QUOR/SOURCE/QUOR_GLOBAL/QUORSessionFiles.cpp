@@ -5,6 +5,7 @@
 #include "QUORMemoryUtils.h"
 
 static int32_t QUORSessionFilesKept = 0;
+static int32_t QUORSessionFilesNoting = 1;
 static QUORSessionFile_t* QUORSessionFiles = nullptr;
 static int32_t QUORNrOfSessionFiles = 0;
 static int32_t QUORSessionFilesCapacity = 0;
@@ -15,6 +16,14 @@ static const int32_t QUOR_SESSION_FILES_CHUNK = 16;
 void QUORSessionFilesOpen(void)
 {
     QUORSessionFilesKept = 1;
+    QUORSessionFilesNoting = 1;
+}
+
+int32_t QUORSessionFilesSetNoting(int32_t noting)
+{
+    const int32_t before = QUORSessionFilesNoting;
+    QUORSessionFilesNoting = noting;
+    return before;
 }
 
 // The entry of the file, whatever its role; null when the file is not noted.
@@ -49,7 +58,7 @@ static int32_t QUORGrowSessionFiles(void)
 
 int32_t QUORNoteSessionFile(const struct stat* file, const char* path, int32_t role)
 {
-    if (!QUORSessionFilesKept || !S_ISREG(file->st_mode)) {
+    if (!QUORSessionFilesKept || !QUORSessionFilesNoting || !S_ISREG(file->st_mode)) {
         return 1;
     }
     QUORSessionFile_t* noted = QUORSessionFileOf(file);
@@ -83,6 +92,16 @@ const QUORSessionFile_t* QUORFindSessionOutput(const struct stat* file)
     return noted != nullptr && noted->role != QUOR_SESSION_INPUT ? noted : nullptr;
 }
 
+const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
+{
+    for (int32_t i = 0; i < QUORNrOfSessionFiles; i++) {
+        if (QUORSessionFiles[i].role == QUOR_SESSION_RUNTIME_ERROR_FILE) {
+            return &QUORSessionFiles[i];
+        }
+    }
+    return nullptr;
+}
+
 std::string QUORSessionFileConflict(const QUORSessionFile_t* file)
 {
     switch (file->role) {
@@ -105,4 +124,5 @@ void QUORSessionFilesCleanup(void)
     QUORNrOfSessionFiles = 0;
     QUORSessionFilesCapacity = 0;
     QUORSessionFilesKept = 0;
+    QUORSessionFilesNoting = 1;
 }

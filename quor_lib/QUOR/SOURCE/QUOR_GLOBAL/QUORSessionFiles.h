@@ -38,6 +38,12 @@ const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file);
 // The output of the session, its runtime error file among them, that the file is; null when it is
 // none.
 const QUORSessionFile_t* QUORFindSessionOutput(const struct stat* file);
+// The runtime error file of the open session, once the session opened it; null otherwise.
+const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void);
+// Whether the openers note what they open while a session is open (1, the setting at the session's
+// opening) or note nothing (0), as for a look at a session's files that is no part of its course;
+// answers the setting before. Outside a session nothing is noted whatever the setting.
+int32_t QUORSessionFilesSetNoting(int32_t noting);
 // Why a file of the session cannot be opened the other way: "it is an input of the session
 // (<path>)", "it is the runtime error file of the session" or "it is an output of the session
 // (<path>)".

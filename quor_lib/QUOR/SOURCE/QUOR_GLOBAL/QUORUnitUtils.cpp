@@ -18,7 +18,6 @@ int32_t QUORUnitsErrorFound = 0;
 
 namespace {
 
-const char UNITS_FILE_NAME[] = "units.def";
 const char UNITS_DIRECTORY_VARIABLE[] = "QUOR_DATA";
 const char DEFAULT_DIRECTORY[] = ".";
 
@@ -50,7 +49,7 @@ void reportInfo(const char* format, const char* argument)
 void reportLine(int lineNumber)
 {
     if (errorStream != nullptr) {
-        std::fprintf(errorStream, "   Info: In file %s at line %d\n", UNITS_FILE_NAME, lineNumber);
+        std::fprintf(errorStream, "   Info: In file %s at line %d\n", QUOR_UNITS_FILE_NAME, lineNumber);
     }
 }
 
@@ -180,8 +179,8 @@ bool loadStream(FILE* stream, const char* directory)
     // the call is aborted, naming the file by its path.
     if (std::ferror(stream)) {
         const int error = errno;
-        char path[QUOR_MAX_DIRECTORY_LENGTH + sizeof UNITS_FILE_NAME + 1];
-        QUORGetFilePath(directory, UNITS_FILE_NAME, path, sizeof path);
+        char path[QUOR_MAX_DIRECTORY_LENGTH + sizeof QUOR_UNITS_FILE_NAME + 1];
+        QUORGetFilePath(directory, QUOR_UNITS_FILE_NAME, path, sizeof path);
         char reason[QUOR_MAX_LINE_LENGTH];
         std::snprintf(reason, sizeof reason, "%s: %s", path, std::strerror(error));
         reportError("Cannot read file %s", reason);
@@ -268,9 +267,9 @@ int32_t QUORLoadUnitsTable(void)
     if (directory == nullptr) {
         return 0;
     }
-    FILE* stream = QUORFileOpen(directory, UNITS_FILE_NAME, QUOR_FILE_READ);
+    FILE* stream = QUORFileOpen(directory, QUOR_UNITS_FILE_NAME, QUOR_FILE_READ);
     if (stream == nullptr) {
-        reportError("Can not open units definition file %s", UNITS_FILE_NAME);
+        reportError("Can not open units definition file %s", QUOR_UNITS_FILE_NAME);
         reportInfo("In base directory %s", directory);
         reportInfo("Check if environment variable %s defined", UNITS_DIRECTORY_VARIABLE);
         return 0;

@@ -10,6 +10,9 @@
 
 #include "QUORGlobal.h"
 
+// The name of the table's file, whatever name a caller shows for it.
+#define QUOR_UNITS_FILE_NAME "units.def"
+
 typedef struct {
     char unit[QUOR_MAX_LABEL_LENGTH];
     char unitSet[QUOR_MAX_LABEL_LENGTH];

@@ -1,0 +1,60 @@
+// The files of a session as the library takes them, told from its session file alone: the session
+// file and each input of the planning engine that it names, where the report files go, and the
+// runtime error file. The library answers it from its own reading of the session file
+// (AppConfiguration) with its own rules, and uses the same list itself: the session's check of its
+// inputs, and its record of the session's files, which holds them before it opens any output. A
+// host that shows, checks or guards the files of a run takes them from here.
+#ifndef SESSION_FILE_LIST_H
+#define SESSION_FILE_LIST_H
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AppConfiguration;
+
+// An input of the session.
+struct SessionInputFile {
+    // What it is to the session: "the session file", "the units table", "the configuration", "the
+    // description", "the event definitions", "the observation definitions", "the timeline" or "the
+    // event file".
+    const char* role;
+    // The key of the session file that names it; empty for the session file itself.
+    const char* key;
+    // The path that the key names, joined as the library joins it.
+    std::filesystem::path named;
+    // The file that the library reads for it: the units table is "units.def" of the named file's
+    // folder, and a folder's path is a ";"-separated list of folders searched in order.
+    std::filesystem::path read;
+};
+
+struct SessionFileList {
+    // Why the session file could not be read: the system's reason, or what the name is instead of
+    // a file; empty when it was read, whatever it holds.
+    std::string unread;
+    // The session file, then each input of the planning engine that it names by a file name (a
+    // name that ends with a separator names none: a reader then takes its own name, noted as an
+    // input when it reads it); the observation definitions only where the engine reads them.
+    std::vector<SessionInputFile> inputs;
+    // The folder into which the report writers write, as they take it; or, where the session file
+    // names none (no "outputFiles"), the working directory, in a folder of which the library makes
+    // the report folder (reportFolderBelow). None where the session writes no report files: a
+    // session file that does not hold "sessionConfiguration", or a folder too long for the report
+    // writers, which the session refuses.
+    std::optional<std::filesystem::path> reportFolder;
+    bool reportFolderBelow = false;
+    // The runtime error file; none where the session file names none (the engine's messages then
+    // go to standard output).
+    std::optional<std::filesystem::path> runtimeErrorFile;
+};
+
+// The inputs of the planning engine that the configuration names (see SessionFileList::inputs).
+std::vector<SessionInputFile> sessionInputFiles(const AppConfiguration& configuration);
+
+// The files of the session that the session file opens on the scenario root, as sgi_init would
+// take them. Opens no session, writes nothing and notes nothing in an open session's record.
+// Memory that runs out throws std::bad_alloc.
+SessionFileList readSessionFileList(const std::string& scenarioRoot, const std::string& sessionFile);
+
+#endif
