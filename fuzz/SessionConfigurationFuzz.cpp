@@ -1,10 +1,10 @@
 // The session configuration reader on a JSON file, with its log collected and handed out as
-// the exported functions do; and quor-run's own reading of the same file for its report folder,
-// runtime error file and inputs.
-#include "../host/SessionFiles.h"
+// the exported functions do; and the library's answer of the session's files from the same file
+// (its inputs, report folder and runtime error file).
 #include "AppConfiguration.h"
 #include "FuzzSupport.h"
 #include "ReportHandler.h"
+#include "SessionFileList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     configuration.readFromJsonFile(path);
     configuration.sessionConfiguration.simulationConfiguration.filterStartTime.toDisplayText();
     log.getErrorJson().dump();
-    quorrun::SessionFiles files;
-    files.read(quorfuzz::scratchFolder(), path);
+    readSessionFileList(quorfuzz::scratchFolder(), path);
     return 0;
 }

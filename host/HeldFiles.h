@@ -1,13 +1,15 @@
 // The folders and the file that a run of quor-run makes and takes for itself: the output directory
 // and the report folder, made when missing and checked with a write probe, and the runtime error
-// file, open for reading for the whole run. Each is held by an advisory lock (flock), so that a
-// second run that would write into it (by whatever name) stops before it simulates anything; the
-// system releases the locks when the process ends, whatever way. Where no lock can be held (a
-// file system without such locks, a folder that may be written but not read), the run goes on
-// without one. What the run made is known by its device and inode, never by its path alone; a run
-// that does not start gives it back (giveBack): the folders, innermost first, while each is still
-// the one made, empty and not taken by another run since, and the runtime error file, while the
-// library has not opened it (its time of last change, set to the earliest time, tells).
+// file where it is there, open for reading for the whole run. Each is held by an advisory lock
+// (flock), so that a second run that would write into it (by whatever name) stops before it
+// simulates anything; the system releases the locks when the process ends, whatever way. Where no
+// lock can be held (a file system without such locks, a folder that may be written but not read),
+// the run goes on without one. What the run made is known by its device and inode, never by its
+// path alone; a run that the library never entered gives back the folders that it made (giveBack),
+// innermost first, while each is still the one made, empty and not taken by another run since.
+// quor-run's main thread uses them; the give-back also runs on the thread that ends quor-run on a
+// signal (see Interruption), under quor-run's lock and only before the library's first call,
+// while the main thread no longer touches them.
 #ifndef QUOR_RUN_HELD_FILES_H
 #define QUOR_RUN_HELD_FILES_H
 
@@ -17,7 +19,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
-#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@
 
 #include "FileIdentity.h"
 #include "Interruption.h"
+#include "QUORFileAccess.h"
 
 namespace quorrun {
 
@@ -61,6 +63,7 @@ public:
     // why not.
     std::string holdFolder(const std::filesystem::path& folder)
     {
+        held_.reserve(held_.size() + 1);
         const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (descriptor < 0) {
             return errno == ENOENT ? std::strerror(errno) : "";
@@ -79,70 +82,57 @@ public:
         return "";
     }
 
-    // Takes the runtime error file for this run, open for reading, as the library will write it:
-    // the file that the path leads to through its links, made empty at the way's end (wayEnd)
-    // where it is missing. Empty when taken or when there is none to take (not a regular file:
-    // the library passes over a folder, pipe or socket, and a device such as /dev/null is not
-    // this run's; a folder on its way missing: the library cannot make it either, and prints the
-    // engine's messages, saying so); otherwise why not: another run holds it, or quor-run cannot
-    // open or make it (no permission, no descriptor left), and could not read the engine's
-    // messages. The system's memory that runs out throws std::bad_alloc.
-    std::string holdRuntimeErrorFile(const std::filesystem::path& path, const std::optional<std::filesystem::path>& wayEnd)
+    // Takes the runtime error file for this run where one is there: the regular file that the path
+    // leads to, open for reading. Empty when taken or when there is none to take: no file (the
+    // library makes it, and quor-run reads it once the library has it open, see LibraryOutput) or
+    // none that the system lets quor-run look at (the library's opening fails alike, and it prints
+    // the engine's messages, saying so), or something else than a regular file (the library passes
+    // over a folder, pipe or socket, and a device such as /dev/null is not this run's); otherwise
+    // why not: another run holds it, or quor-run cannot open it (no permission, no descriptor
+    // left) and could not show the engine's messages. The system's memory that runs out throws
+    // std::bad_alloc.
+    std::string holdRuntimeErrorFile(const std::filesystem::path& path)
     {
-        const int NONE_TO_READ = -2;
-        int descriptor = make(path);
-        if (descriptor < 0 && errno == EEXIST) {
-            struct stat status {};
-            if (stat(path.c_str(), &status) == 0) {
-                descriptor = S_ISREG(status.st_mode) ? open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : NONE_TO_READ;
-            } else {
-                // A link to a file not there yet: the library makes it where the links end.
-                descriptor = errno == ENOENT && wayEnd ? make(*wayEnd) : NONE_TO_READ;
-            }
+        struct stat status {};
+        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            return errno == ENOMEM ? throw std::bad_alloc() : "";
         }
-        if (descriptor == -1 && errno == ENOMEM) {
-            throw std::bad_alloc();
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (descriptor < 0) {
+            return errno == ENOMEM ? throw std::bad_alloc() : QUORNamesNoFile(errno) ? "" : std::strerror(errno);
         }
-        if (descriptor == -1) {
-            return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? "" : std::strerror(errno);
-        }
-        if (descriptor >= 0 && lockedByAnotherRun(descriptor)) {
+        if (lockedByAnotherRun(descriptor)) {
             return HELD_BY_ANOTHER_RUN;
         }
-        runtimeErrorFile_ = descriptor >= 0 ? descriptor : -1;
+        runtimeErrorFile_ = descriptor;
         return "";
     }
 
     // The runtime error file taken for the run, open for reading; -1 when there is none.
     int runtimeErrorFile() const { return runtimeErrorFile_; }
 
-    // Releases every folder and file held, first removing the runtime error file that this run
-    // made and the library never opened.
+    // Releases every folder and file held.
     void release()
     {
-        struct stat status {};
-        if (runtimeErrorFile_ >= 0 && fstat(runtimeErrorFile_, &status) == 0 && status.st_mtim.tv_sec == 0 &&
-            status.st_mtim.tv_nsec == 0) {
-            removeMade(madeFile_, S_IFREG, unlink);
-        }
         if (runtimeErrorFile_ >= 0) {
             close(runtimeErrorFile_);
         }
         runtimeErrorFile_ = -1;
-        madeFile_ = {};
         for (const Held& held : held_) {
             close(held.descriptor);
         }
         held_.clear();
     }
 
-    // A run that does not start gives back all that it made and held.
+    // A run that the library never entered gives back all that it made and held: each folder made
+    // while the path still names it. Allocates nothing.
     void giveBack()
     {
         release();
         for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {
-            if (!heldByAnotherRun(folder->path)) {
-                removeMade(*folder, S_IFDIR, rmdir);
+            const FileIdentity now = FileIdentity::ofPath(folder->path, false);
+            if (now.type == S_IFDIR && now == folder->identity && !heldByAnotherRun(folder->path)) {
+                rmdir(folder->path.c_str());
             }
         }
         madeFolders_.clear();
@@ -185,29 +175,6 @@ private:
         return 0;
     }
 
-    // Makes the runtime error file at the path, empty, with the earliest time of last change (see
-    // release); its descriptor, or -1 (errno telling why: EEXIST where the name is taken).
-    int make(const std::filesystem::path& path)
-    {
-        const int descriptor = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            const timespec untouched[2] = {{0, UTIME_OMIT}, {0, 0}};
-            futimens(descriptor, untouched);
-            madeFile_ = {path, FileIdentity::ofDescriptor(descriptor)};
-        }
-        return descriptor;
-    }
-
-    // Removes what the run made, while the path still names it. Allocates nothing.
-    template <typename Remove>
-    static void removeMade(const Made& made, mode_t type, Remove remove)
-    {
-        const FileIdentity now = FileIdentity::ofPath(made.path, false);
-        if (now.type == type && now == made.identity) {
-            remove(made.path.c_str());
-        }
-    }
-
     // 0 when the path names a folder (a link followed), otherwise why not.
     static int folderError(const std::filesystem::path& path)
     {
@@ -236,11 +203,11 @@ private:
         return "";
     }
 
-    // Whether another run holds the folder.
+    // Whether another run may hold the folder: it holds it, or the folder cannot be looked at.
     static bool heldByAnotherRun(const std::filesystem::path& path)
     {
         const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        const bool held = descriptor >= 0 && flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        const bool held = descriptor < 0 || (flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
         if (descriptor >= 0) {
             close(descriptor);
         }
@@ -250,8 +217,6 @@ private:
     std::vector<Held> held_;
     std::vector<Made> madeFolders_;
     int runtimeErrorFile_ = -1;
-    // The runtime error file when this run made it.
-    Made madeFile_;
 };
 
 }  // namespace quorrun

@@ -91,6 +91,16 @@ public:
         state().giveBack = std::move(giveBack);
     }
 
+    // quor-run ends before the library's first call (its memory ran out): what the run made for
+    // itself is given back, as an interruption then gives it back.
+    static void giveBackBeforeTheRun()
+    {
+        const Hold hold;
+        if (state().stage == RunStage::starting && state().giveBack) {
+            state().giveBack();
+        }
+    }
+
     // Writes one line of quor-run on its standard output or its standard error, whole.
     static void printLine(const std::string& line)
     {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <mutex>
 #include <new>
@@ -18,11 +19,13 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "QUORSessionFiles.h"
 #include "QuorRunStreams.h"
 
 namespace quorrun {
@@ -33,20 +36,45 @@ struct LibraryWrite {
     std::string text;
 };
 
-// The runtime error file that the session file names, where the engine core writes its
-// messages, read through the one descriptor that quor-run opened before the run (see HeldFiles).
-// The library opens the file anew, which empties it and leaves it the same file, so that the
-// descriptor reads what it writes. What the file held before (an earlier run's messages) is left
-// out: until the library opens it, its size and time of last change stay those seen before the
-// run. A reading that fails is noted (failure); what it could not read comes with the next one.
+// The runtime error file, where the engine core writes its messages, read once the library has
+// opened it, from its start: the library's opening empties it, so that nothing that the file held
+// before (an earlier run's messages) is read. The library's record of the session's files tells
+// which file it has open (QUORFindSessionRuntimeErrorFile); quor-run reads it through the
+// descriptor that it took before the run where that is the file, otherwise through one that it
+// opens on the path by which the library opened it, locked as a file taken before the run is (see
+// HeldFiles). A reading that fails is noted (failure); what it could not read comes with the next.
 class RuntimeErrorFile {
 public:
-    // The file open for reading on the descriptor; -1 when there is none to read.
-    explicit RuntimeErrorFile(int descriptor) : descriptor_(descriptor)
+    // held: the file as quor-run took it before the run, open for reading; -1 when it took none.
+    explicit RuntimeErrorFile(int held) : held_(held) {}
+
+    // The library's runtime error file (null while it has none open) is read from now on; a file
+    // that quor-run cannot open, or that is no longer at the path, is noted as a failure. Allocates
+    // nothing and never throws: it runs inside the library's writes.
+    void follow(const QUORSessionFile_t* libraryFile)
     {
-        if (descriptor_ >= 0 && fstat(descriptor_, &beforeTheRun_) != 0) {
-            noteFailure(errno);
-            descriptor_ = -1;
+        if (looked_ || libraryFile == nullptr) {
+            return;
+        }
+        looked_ = true;
+        const auto isLibraryFile = [libraryFile](int descriptor) {
+            struct stat status {};
+            return fstat(descriptor, &status) == 0 && status.st_dev == libraryFile->device &&
+                   status.st_ino == libraryFile->inode;
+        };
+        if (held_ >= 0 && isLibraryFile(held_)) {
+            descriptor_ = held_;
+            return;
+        }
+        const int opened = open(libraryFile->path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (opened >= 0 && isLibraryFile(opened)) {
+            flock(opened, LOCK_EX | LOCK_NB);
+            descriptor_ = opened;
+            return;
+        }
+        noteFailure(opened < 0 ? errno : ENOENT);
+        if (opened >= 0) {
+            close(opened);
         }
     }
 
@@ -55,14 +83,14 @@ public:
     void readNew(std::string& text)
     {
         struct stat status {};
-        if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) {
-            noteFailure(descriptor_ < 0 ? 0 : errno);
+        if (descriptor_ < 0) {
             return;
         }
-        openedInThisRun_ = openedInThisRun_ || status.st_size != beforeTheRun_.st_size ||
-                           status.st_mtim.tv_sec != beforeTheRun_.st_mtim.tv_sec ||
-                           status.st_mtim.tv_nsec != beforeTheRun_.st_mtim.tv_nsec;
-        const std::size_t size = openedInThisRun_ ? static_cast<std::size_t>(status.st_size) : 0;
+        if (fstat(descriptor_, &status) != 0) {
+            noteFailure(errno);
+            return;
+        }
+        const std::size_t size = static_cast<std::size_t>(status.st_size);
         // A file emptied again is read from its start.
         offset_ = size < offset_ ? 0 : offset_;
         while (offset_ < size) {
@@ -84,9 +112,11 @@ public:
 private:
     void noteFailure(int error) { failure_ = failure_ != 0 ? failure_ : error; }
 
-    int descriptor_;
-    struct stat beforeTheRun_ {};
-    bool openedInThisRun_ = false;
+    int held_;
+    // The descriptor read, once the library has the file open; -1 before.
+    int descriptor_ = -1;
+    // Whether the library's file was looked for once it had one.
+    bool looked_ = false;
     // Where the bytes not read yet start.
     std::size_t offset_ = 0;
     int failure_ = 0;
@@ -161,7 +191,9 @@ public:
         return writes;
     }
 
-    // Hands what the library's streams buffer on.
+    // Hands what the library's streams buffer on, and reads the runtime error file from the time
+    // that the library has it open. On the thread of the library's calls only, whose record of the
+    // session's files that is.
     static void flushStandardStreams()
     {
         std::cout.flush();
@@ -169,6 +201,8 @@ public:
         std::clog.flush();
         std::fflush(stdout);
         std::fflush(stderr);
+        const std::lock_guard<std::recursive_mutex> lock(state().mutex);
+        followRuntimeErrorFile(state());
     }
 
 private:
@@ -234,6 +268,13 @@ private:
         output.pieces.resize(output.pieces.size() - (output.pieces.back().second == 0 ? 1 : 0));
     }
 
+    static void followRuntimeErrorFile(State& output)
+    {
+        if (output.runtimeErrorFile) {
+            output.runtimeErrorFile->follow(QUORFindSessionRuntimeErrorFile());
+        }
+    }
+
     static void readNewRuntimeErrors(State& output)
     {
         if (output.runtimeErrorFile) {
@@ -254,6 +295,7 @@ private:
                        : -1;
         }
         try {
+            followRuntimeErrorFile(output);
             readNewRuntimeErrors(output);
             addPiece(output, false, [buffer, size](std::string& text) { text.append(buffer, size); });
         } catch (const std::bad_alloc&) {

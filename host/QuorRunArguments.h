@@ -6,11 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <vector>
 
 #include "FileIdentity.h"
-#include "SessionFiles.h"
+#include "QUORFileUtils.h"
 
 namespace quorrun {
 
@@ -72,11 +73,10 @@ struct QuorRunArguments {
     {
         std::vector<std::string> lines;
         const std::string rootProblem = kindProblem(scenarioRoot, S_IFDIR);
-        addProblem(lines, "scenario root", scenarioRoot,
-                   rootProblem.empty() ? SessionFiles::scenarioRootProblem(scenarioRoot) : rootProblem);
-        // The session file is read twice (by quor-run for the files of the run, see SessionFiles,
-        // then by the library, which reads regular files only): a pipe is refused. Whether it can
-        // be read, its reading tells.
+        addProblem(lines, "scenario root", scenarioRoot, rootProblem.empty() ? readAsAnotherFolder() : rootProblem);
+        // The session file is read twice (by the library's answer of the files of the run, then by
+        // its session, both of which read regular files only): a pipe is refused. Whether it can be
+        // read, its reading tells.
         addProblem(lines, "session file", sessionFile, kindProblem(sessionFile, S_IFREG));
         // Whether the output directory takes files, its preparation tells.
         addProblem(lines, "output directory", outputDirectory.string(),
@@ -89,6 +89,19 @@ struct QuorRunArguments {
     }
 
 private:
+    // Why the library's file opener would read the scenario root as another folder than its path
+    // names (every path of the session starts there, and the opener takes ";" and "\" otherwise
+    // than the system); empty when it reads it as it is.
+    std::string readAsAnotherFolder() const
+    {
+        std::error_code ignored;
+        const std::filesystem::path root = std::filesystem::absolute(scenarioRoot, ignored);
+        char read[QUOR_MAX_DIRECTORY_LENGTH];
+        QUORGetOutputDirectory(root.c_str(), read, sizeof(read));
+        return root == read ? "" : "the library's file opener takes this path as " + std::string(read) +
+                                       " (it takes ';' as a separator of folders and '\\' as '/')";
+    }
+
     static void addProblem(std::vector<std::string>& lines, const char* argument, const std::string& path,
                            const std::string& problem)
     {

@@ -22,7 +22,7 @@
 #include "QuorRunArguments.h"
 #include "RunFiles.h"
 #include "SessionExports.h"
-#include "SessionFiles.h"
+#include "SessionFileList.h"
 #include "SessionRecord.h"
 
 namespace quorrun {
@@ -34,12 +34,12 @@ public:
     static constexpr const char* NO_REPORT_FILES = "no report files";
     static constexpr const char* REPORT_FILES_UNKNOWN = "report files unknown";
 
-    // The runtime error file is open for reading on the descriptor (-1: none to read), taken
-    // before the run (see HeldFiles).
-    QuorRunSession(const QuorRunArguments& arguments, const SessionFiles& session, const RunFiles& files,
+    // The runtime error file is open for reading on the descriptor where quor-run took it before
+    // the run (-1: none taken; see HeldFiles).
+    QuorRunSession(const QuorRunArguments& arguments, const SessionFileList& session, const RunFiles& files,
                    SessionRecord& record, int runtimeErrorFile)
         : arguments_(arguments),
-          session_(session),
+          reportFolder_(session.reportFolderBelow ? std::nullopt : session.reportFolder),
           files_(files),
           record_(record),
           jsonPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_JSON).string()),
@@ -114,8 +114,8 @@ private:
     std::string interruptedReportFiles(RunStage stage) const
     {
         std::optional<ReportFiles> written = reportFilesKnown_ ? reportFiles_ : files_.locate();
-        if (!written && stage == RunStage::simulating && session_.reportFolder) {
-            written = ReportFiles{SessionFiles::shownFolder(*session_.reportFolder)};
+        if (!written && stage == RunStage::simulating && reportFolder_) {
+            written = ReportFiles{RunFiles::shownFolder(*reportFolder_)};
         }
         if (!written && stage == RunStage::finishing) {
             return "";
@@ -293,7 +293,8 @@ private:
     }
 
     QuorRunArguments arguments_;
-    SessionFiles session_;
+    // The report folder that the session file names; none where the library chooses it.
+    std::optional<std::filesystem::path> reportFolder_;
     const RunFiles& files_;
     SessionRecord& record_;
     // The output files.

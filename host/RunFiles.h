@@ -26,7 +26,7 @@
 
 #include "FileIdentity.h"
 #include "QuorRunArguments.h"
-#include "SessionFiles.h"
+#include "SessionFileList.h"
 
 namespace quorrun {
 
@@ -55,10 +55,11 @@ struct ReportFiles {
 
 class RunFiles {
 public:
-    // Takes the picture, the report folder (or without one the working directory) read once.
-    // Memory that runs out, the system's included, throws std::bad_alloc.
-    RunFiles(const QuorRunArguments& arguments, const SessionFiles& session)
-        : reportFolder_(session.reportFolder), base_(session.reportFilesBase())
+    // Takes the picture of the files that the library answers for the session file, the report
+    // folder (or the folder below which the library makes it) read once. Memory that runs out, the
+    // system's included, throws std::bad_alloc.
+    RunFiles(const QuorRunArguments& arguments, const SessionFileList& session)
+        : reportFolder_(session.reportFolderBelow ? std::nullopt : session.reportFolder), base_(session.reportFolder)
     {
         add(Kind::ownOutput, "", "is quor-run's standard output", FileIdentity::ofDescriptor(STDOUT_FILENO));
         add(Kind::ownOutput, "", "is quor-run's standard error", FileIdentity::ofDescriptor(STDERR_FILENO));
@@ -78,9 +79,9 @@ public:
             add(Kind::outputFile, "output file " + path.string(), "is an output of the run (output file " + path.string() + ")",
                 FileIdentity::ofPath(path, false), NameInFolder::of(path));
         }
-        for (const RunInput& input : session.inputs) {
-            const FileIdentity identity = FileIdentity::ofPath(input.path);
-            add(Kind::input, "", "is an input of the run (" + std::string(input.role) + " " + input.path.string() + ")",
+        for (const SessionInputFile& input : session.inputs) {
+            const FileIdentity identity = FileIdentity::ofPath(input.read);
+            add(Kind::input, "", "is an input of the run (" + std::string(input.role) + " " + input.read.string() + ")",
                 identity.isRegularFile() ? identity : FileIdentity{});
         }
     }
@@ -105,11 +106,13 @@ public:
     // Whether the report folder could not be read before the run.
     bool reportFolderUnread() const { return reportFolder_ && !before_.unread.empty(); }
 
-    // Where the runtime error file's links lead: the path where the library makes it when it is
-    // missing.
-    std::optional<std::filesystem::path> runtimeErrorFileEnd() const
+    // Whether quor-run's standard error (the second file of the table) was sent into a file of the
+    // run's folders, where the lines that refuse the run would go unseen.
+    bool writesOverStandardError() const
     {
-        return runtimeErrorFileWay_.empty() ? std::nullopt : std::optional(runtimeErrorFileWay_.back().first);
+        return std::any_of(files_.begin(), files_.end(), [this](const File& row) {
+            return (row.kind == Kind::reportFileName || row.kind == Kind::outputFile) && meets(row, files_[1]);
+        });
     }
 
     // The runtime error file as quor-run holds it open for the run, from its descriptor.
@@ -127,7 +130,7 @@ public:
     {
         FolderLook now;
         if (base_) {
-            lookInto(SessionFiles::shownFolder(*base_), "", now);
+            lookInto(shownFolder(*base_), "", now);
         }
         const std::string& unread = !before_.unread.empty() ? before_.unread : now.unread;
         if (unreadLine != nullptr) {
@@ -141,10 +144,35 @@ public:
         std::optional<ReportFiles> found;
         for (const auto& [folder, count] : written) {
             if (count > 0 && (!found || count > found->count || (count == found->count && folder.empty()))) {
-                found = ReportFiles{SessionFiles::plainFolder(SessionFiles::shownFolder(*base_) / folder), count};
+                found = ReportFiles{plainFolder(shownFolder(*base_) / folder), count};
             }
         }
         return found;
+    }
+
+    // The folder's path without "." and ".." parts and without a separator at its end.
+    static std::filesystem::path plainFolder(const std::filesystem::path& folder)
+    {
+        const std::filesystem::path plain = folder.lexically_normal();
+        return plain.has_filename() ? plain : plain.parent_path();
+    }
+
+    // The folder as quor-run names it: its plain path, or where the links on the way make the
+    // plain path name another place, the path as the system resolves it (canonical as far as it
+    // exists, a folder that cannot be made named where it would be).
+    static std::filesystem::path shownFolder(const std::filesystem::path& folder)
+    {
+        const std::filesystem::path plain = plainFolder(folder);
+        std::error_code error;
+        if (std::filesystem::equivalent(plain, folder, error)) {
+            return plain;
+        }
+        const std::filesystem::path resolved = plainFolder(std::filesystem::weakly_canonical(folder, error));
+        if (error) {
+            return plain;
+        }
+        const std::filesystem::path plainResolved = plainFolder(std::filesystem::weakly_canonical(plain, error));
+        return !error && plainResolved == resolved ? plain : resolved;
     }
 
 private:
@@ -185,7 +213,7 @@ private:
     // the library may write any of them. The runtime error file's own name there counts too.
     void addReportFileNames()
     {
-        const std::filesystem::path shown = SessionFiles::shownFolder(*reportFolder_);
+        const std::filesystem::path shown = shownFolder(*reportFolder_);
         const FileIdentity folder = FileIdentity::ofPath(*reportFolder_);
         std::vector<std::string> names = before_.names;
         if (!runtimeErrorFileWay_.empty() && runtimeErrorFileWay_.back().second.folder == folder) {
@@ -271,15 +299,20 @@ private:
         std::vector<std::string> names;
         const int error = readNames(folder, names);
         if (error != 0 && error != ENOENT && error != ENOTDIR && found.unread.empty()) {
-            found.unread = SessionFiles::shownFolder(folder).string() + ": " + std::strerror(error);
+            found.unread = shownFolder(folder).string() + ": " + std::strerror(error);
         }
+        // The runtime error file, which the library may make only during the run, by its name.
+        const NameInFolder runtimeErrorFile = runtimeErrorFileWay_.empty() ? NameInFolder{} : runtimeErrorFileWay_.back().second;
+        const FileIdentity folderIdentity = FileIdentity::ofPath(folder);
         for (const std::string& name : names) {
+            // A link is followed: a report file written through a link at its name is the run's.
             struct stat status {};
-            const bool known = lstat((folder / name).c_str(), &status) == 0;
+            const bool known = stat((folder / name).c_str(), &status) == 0;
             const FileIdentity identity = FileIdentity::of(status);
-            const bool ofQuorRun = std::any_of(files_.begin(), files_.end(), [&identity](const File& file) {
-                return file.kind <= Kind::runtimeErrorFile && file.identity == identity;
-            });
+            const bool ofQuorRun = runtimeErrorFile == NameInFolder{folderIdentity, name} ||
+                                   std::any_of(files_.begin(), files_.end(), [&identity](const File& file) {
+                                       return file.kind <= Kind::runtimeErrorFile && file.identity == identity;
+                                   });
             if (below.empty() && !reportFolder_ && known && S_ISDIR(status.st_mode)) {
                 lookInto(folder / name, name, found);
             } else if (known && S_ISREG(status.st_mode) && !ofQuorRun) {

@@ -18,7 +18,7 @@
 #include "QuorRunSession.h"
 #include "QuorRunStreams.h"
 #include "RunFiles.h"
-#include "SessionFiles.h"
+#include "SessionFileList.h"
 #include "SessionRecord.h"
 
 namespace {
@@ -67,26 +67,26 @@ const char QUOR_RUN_USAGE[] =
     "line on standard error says whether the report files are complete).";
 
 // Why the run cannot start, each check made before anything is simulated: the arguments; the
-// session file, read into session; the output directory and the report folder, made when missing
-// (held records what it made); the files of the run against each other (files); then the report
-// folder (or, when the library chooses it, the working directory, where the library makes it),
-// the output directory and the runtime error file taken for this run, unless another run holds
-// them, the runtime error file open for reading.
-std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments,
-                                              quorrun::SessionFiles& session, quorrun::HeldFiles& held,
-                                              std::optional<quorrun::RunFiles>& files)
+// library's answer of the session's files (session), read from the session file; the output
+// directory and the report folder, made when missing (held records what it made); the files of the
+// run against each other (files); then the report folder (or, when the library chooses it, the
+// working directory, where the library makes it), the output directory and the runtime error file
+// taken for this run, unless another run holds them, the runtime error file open for reading.
+std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments, SessionFileList& session,
+                                              quorrun::HeldFiles& held, std::optional<quorrun::RunFiles>& files)
 {
     std::vector<std::string> problems = arguments.problems();
-    const std::string unread = problems.empty() ? session.read(arguments.scenarioRoot, arguments.sessionFile) : "";
-    if (!unread.empty()) {
-        problems.push_back(quorrun::refusalLine("session file " + arguments.sessionFile, unread));
+    if (problems.empty()) {
+        session = readSessionFileList(arguments.scenarioRoot, arguments.sessionFile);
+    }
+    if (!session.unread.empty()) {
+        problems.push_back(quorrun::refusalLine("session file " + arguments.sessionFile, session.unread));
     }
     if (!problems.empty()) {
         return problems;
     }
-    const std::optional<std::filesystem::path> reportBase = session.reportFilesBase();
-    const auto reportFolderLine = [&reportBase](const std::string& problem) {
-        const std::filesystem::path folder = quorrun::SessionFiles::shownFolder(*reportBase);
+    const auto reportFolderLine = [&session](const std::string& problem) {
+        const std::filesystem::path folder = quorrun::RunFiles::shownFolder(*session.reportFolder);
         return quorrun::refusalLine("cannot write report files in " + folder.string(), problem);
     };
     const auto outputDirectoryLine = [&arguments](const std::string& problem) {
@@ -96,7 +96,7 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     if (!problem.empty()) {
         return {outputDirectoryLine(problem)};
     }
-    problem = session.reportFolder ? held.prepareFolder(*session.reportFolder) : "";
+    problem = session.reportFolder && !session.reportFolderBelow ? held.prepareFolder(*session.reportFolder) : "";
     if (!problem.empty()) {
         return {reportFolderLine(problem)};
     }
@@ -105,7 +105,7 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     if (!problems.empty()) {
         return problems;
     }
-    problem = reportBase ? held.holdFolder(*reportBase) : "";
+    problem = session.reportFolder ? held.holdFolder(*session.reportFolder) : "";
     if (!problem.empty()) {
         const bool heldElsewhere = problem == quorrun::HeldFiles::HELD_BY_ANOTHER_RUN;
         return {reportFolderLine(heldElsewhere ? "another run of quor-run writes report files there" : problem)};
@@ -115,7 +115,7 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
         return {outputDirectoryLine(problem)};
     }
     if (session.runtimeErrorFile) {
-        problem = held.holdRuntimeErrorFile(*session.runtimeErrorFile, files->runtimeErrorFileEnd());
+        problem = held.holdRuntimeErrorFile(*session.runtimeErrorFile);
         files->holdRuntimeErrorFile(quorrun::FileIdentity::ofDescriptor(held.runtimeErrorFile()));
     }
     if (!problem.empty()) {
@@ -124,15 +124,22 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     return problems;
 }
 
-// Runs the checks before the run, giving back all that the run made when it cannot start.
-std::vector<std::string> quorRunStart(const quorrun::QuorRunArguments& arguments, quorrun::SessionFiles& session,
-                                      quorrun::HeldFiles& held, std::optional<quorrun::RunFiles>& files)
+// Runs the checks before the run and makes the session when it can start; a run that cannot start
+// gives back all that it made. From here until the library's first call, the main thread no longer
+// touches the held files, which the give-back of an interruption may take meanwhile.
+std::vector<std::string> quorRunStart(const quorrun::QuorRunArguments& arguments, quorrun::HeldFiles& held,
+                                      std::optional<quorrun::RunFiles>& files, quorrun::SessionRecord& record,
+                                      std::optional<quorrun::QuorRunSession>& session)
 {
     const quorrun::Interruption::Hold hold;
     quorrun::Interruption::setGiveBack([&held] { held.giveBack(); });
     std::vector<std::string> problems;
     try {
-        problems = quorRunStartProblems(arguments, session, held, files);
+        SessionFileList sessionFiles;
+        problems = quorRunStartProblems(arguments, sessionFiles, held, files);
+        if (problems.empty()) {
+            session.emplace(arguments, sessionFiles, *files, record, held.runtimeErrorFile());
+        }
     } catch (...) {
         held.giveBack();
         throw;
@@ -144,7 +151,8 @@ std::vector<std::string> quorRunStart(const quorrun::QuorRunArguments& arguments
 }
 
 // The run: the checks before it, then the session; the summary line follows in any case. quor-run
-// that runs out of memory says so in one line, and the summary counts it.
+// that runs out of memory says so in one line, and the summary counts it. A refusal that goes to a
+// standard error that the run writes over is said on standard output too.
 int runQuorRun(const quorrun::QuorRunArguments& arguments)
 {
     quorrun::SessionRecord record;
@@ -152,18 +160,20 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
     std::optional<quorrun::RunFiles> files;
     std::optional<quorrun::QuorRunSession> session;
     try {
-        quorrun::SessionFiles sessionFiles;
-        const std::vector<std::string> problems = quorRunStart(arguments, sessionFiles, held, files);
+        const std::vector<std::string> problems = quorRunStart(arguments, held, files, record, session);
         for (const std::string& problem : problems) {
             quorrun::Interruption::printErrorLine(problem);
+            if (files && files->writesOverStandardError()) {
+                quorrun::Interruption::printLine(problem);
+            }
             record.countHostError();
         }
-        if (problems.empty()) {
-            session.emplace(arguments, sessionFiles, *files, record, held.runtimeErrorFile());
+        if (session) {
             session->run();
         }
     } catch (const std::bad_alloc&) {
         quorrun::CallFollower::noteOutOfMemory(record);
+        quorrun::Interruption::giveBackBeforeTheRun();
     }
     quorrun::Interruption::setGiveBack(nullptr);
     const std::string reportFilesText = session ? session->reportFilesText()

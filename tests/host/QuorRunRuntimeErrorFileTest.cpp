@@ -13,11 +13,13 @@
 #include <regex>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "../../host/LibraryOutput.h"
+#include "QUORSessionFiles.h"
 #include "AddressSanitizerBuild.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
@@ -58,58 +60,85 @@ protected:
     }
 };
 
-// What quor-run reads from the runtime error file: nothing of what the file held before the
-// library opened it anew, then at each reading what the library added since, a line cut short
-// included (the reader of the call's output keeps it until its end comes).
-TEST(RuntimeErrorFileReadingTest, WhatTheLibraryAddsOnceItOpensTheFileAnew)
+// The library's record of the session's files as it notes its runtime error file.
+QUORSessionFile_t libraryRuntimeErrorFile(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    static std::string kept;
+    kept = path.string();
+    return {status.st_dev, status.st_ino, QUOR_SESSION_RUNTIME_ERROR_FILE, kept.data()};
+}
+
+// What quor-run reads from the runtime error file: nothing before the library has it open (an
+// earlier run's message), then from its start, whether quor-run held the file before the run or
+// opens it once the library has made it, at each reading what the library added since, a line cut
+// short included (the reader of the call's output keeps it until its end comes).
+TEST(RuntimeErrorFileReadingTest, WhatTheLibraryAddsOnceItHasTheFileOpen)
 {
     static ScratchDirectory scratch("runtime_error_file_");
-    const fs::path path = fs::path(scratch.path()) / "runtime_errors.log";
-    std::ofstream(path) << "an earlier run's message\n";
-    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(descriptor, 0);
-    quorrun::RuntimeErrorFile file(descriptor);
-    const auto readNew = [&file] {
-        std::string text;
-        file.readNew(text);
-        return text;
-    };
-    EXPECT_EQ(readNew(), "");
+    for (const bool heldBeforeTheRun : {true, false}) {
+        const fs::path path = fs::path(scratch.path()) / (heldBeforeTheRun ? "held.log" : "made.log");
+        std::ofstream(path) << "an earlier run's message\n";
+        const int held = heldBeforeTheRun ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        quorrun::RuntimeErrorFile file(held);
+        const auto readNew = [&file] {
+            std::string text;
+            file.readNew(text);
+            return text;
+        };
+        file.follow(nullptr);
+        EXPECT_EQ(readNew(), "") << heldBeforeTheRun;
 
-    const int library = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    ASSERT_GE(library, 0);
-    const auto write = [library](const std::string& text) {
-        ASSERT_EQ(::write(library, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    };
-    EXPECT_EQ(readNew(), "");
-    write("one\ntw");
-    EXPECT_EQ(readNew(), "one\ntw");
-    write("o\nthree\n");
-    EXPECT_EQ(readNew(), "o\nthree\n");
-    EXPECT_EQ(readNew(), "");
-    EXPECT_EQ(file.failure(), 0);
-    close(library);
-    close(descriptor);
+        const int library = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(library, 0);
+        const auto write = [library](const std::string& text) {
+            ASSERT_EQ(::write(library, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        };
+        write("one\ntw");
+        const QUORSessionFile_t noted = libraryRuntimeErrorFile(path);
+        file.follow(&noted);
+        EXPECT_EQ(readNew(), "one\ntw") << heldBeforeTheRun;
+        write("o\nthree\n");
+        EXPECT_EQ(readNew(), "o\nthree\n") << heldBeforeTheRun;
+        EXPECT_EQ(readNew(), "") << heldBeforeTheRun;
+        EXPECT_EQ(file.failure(), 0) << heldBeforeTheRun;
+        close(library);
+        if (held >= 0) {
+            close(held);
+        }
+    }
 }
 
 // A reading of the runtime error file that fails is noted with its reason, for quor-run to say:
-// here its descriptor is a folder's, which the library's writing changes, and which cannot be
-// read as a file.
+// here its descriptor is a folder's, which cannot be read as a file; and the library's file that
+// is no longer at the path by which the library opened it, which quor-run cannot read.
 TEST(RuntimeErrorFileReadingTest, ReadingThatFailsIsNoted)
 {
     static ScratchDirectory scratch("runtime_error_folder_");
     const fs::path folder = scratch.path();
-    fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::hours(1));
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
     quorrun::RuntimeErrorFile file(descriptor);
+    const QUORSessionFile_t noted = libraryRuntimeErrorFile(folder);
+    file.follow(&noted);
     std::ofstream(folder / "written") << "a line\n";
     std::string text;
     file.readNew(text);
     EXPECT_EQ(text, "");
     EXPECT_EQ(file.failure(), EISDIR);
     close(descriptor);
+
+    const fs::path moved = folder / "moved.log";
+    std::ofstream(folder / "runtime_errors.log") << "a line\n";
+    const QUORSessionFile_t renamed = libraryRuntimeErrorFile(folder / "runtime_errors.log");
+    fs::rename(folder / "runtime_errors.log", moved);
+    std::ofstream(folder / "runtime_errors.log") << "another file\n";
+    quorrun::RuntimeErrorFile notHeld(-1);
+    notHeld.follow(&renamed);
+    notHeld.readNew(text);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(notHeld.failure(), ENOENT);
 }
 
 // With few descriptors (ulimit -n 14 to 21) the library cannot create some report files: each is
@@ -141,46 +170,36 @@ TEST_F(QuorRunRuntimeErrorFileTest, FewDescriptorsCountEachMessageOnce)
     EXPECT_GT(missingUnderAllLimits, 0) << "no limit left a report file not created";
 }
 
-// A runtime error file that quor-run cannot open for reading (no permission, no descriptor left:
-// here its opening fails) stops the run before it simulates anything, naming the file and the
-// reason; memory that runs out for the opening is quor-run's out of memory, which stops it
-// alike. An earlier run's file stays as it was. Such an opening failed without a word, and the
-// run went on without the engine's messages, which it lost, and ended 0.
+// A runtime error file that is there but that quor-run cannot open for reading (no permission, no
+// descriptor left: here its opening fails) stops the run before it simulates anything, naming the
+// file and the reason; memory that runs out for the opening is quor-run's out of memory, which
+// stops it alike. The earlier run's file stays as it was. Such an opening failed without a word,
+// and the run went on without the engine's messages, which it lost, and ended 0.
 TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatCannotBeOpenedForReading)
 {
     const struct {
-        bool earlierFile;
-        long opening;  // the first one creates a missing file, the second opens an existing one
         int error;
         const char* reason;  // null: quor-run's out of memory
     } cases[] = {
-        {true, 2, EACCES, "Permission denied"},
-        {true, 2, EMFILE, "Too many open files"},
-        {false, 1, EMFILE, "Too many open files"},
-        {true, 2, ENOMEM, nullptr},
-        {false, 1, ENOMEM, nullptr},
+        {EACCES, "Permission denied"},
+        {EMFILE, "Too many open files"},
+        {ENOMEM, nullptr},
     };
     const std::string earlier = "an earlier run's message\n";
     for (const auto& testCase : cases) {
         freshScenario();
-        if (testCase.earlierFile) {
-            fs::create_directories(reportFolder());
-            std::ofstream(runtimeErrorFile()) << earlier;
-        }
+        fs::create_directories(reportFolder());
+        std::ofstream(runtimeErrorFile()) << earlier;
         const std::string reason = testCase.reason != nullptr ? testCase.reason : "out of memory";
-        SCOPED_TRACE(reason + (testCase.earlierFile ? ", earlier file" : ", no file"));
-        EXPECT_EQ(runWithFailingOpening(runtimeErrorFile().string(), testCase.opening, testCase.error), 1) << out_;
+        SCOPED_TRACE(reason);
+        EXPECT_EQ(runWithFailingOpening(runtimeErrorFile().string(), 1, testCase.error), 1) << out_;
         EXPECT_EQ(err_, testCase.reason != nullptr
                             ? "quor-run: runtime error file " + runtimeErrorFile().string() + ": " + reason + "\n"
                             : "quor-run: out of memory\n");
         EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
         EXPECT_EQ(reportFilesMissing(), 9);
         EXPECT_FALSE(fs::exists(output() / "session_log.json"));
-        if (testCase.earlierFile) {
-            EXPECT_EQ(fileContents(runtimeErrorFile().string()), earlier);
-        } else {
-            EXPECT_FALSE(fs::exists(reportFolder()));
-        }
+        EXPECT_EQ(fileContents(runtimeErrorFile().string()), earlier);
     }
 }
 
@@ -316,27 +335,82 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThroughALink)
     }
 }
 
-// A runtime error file that quor-run cannot make (here its making fails, where the library's may
-// not: by its own name, and at the end of a link to a file not there yet) stops the run before it
-// simulates anything, naming the file and the reason, and leaves nothing made. quor-run went on
-// without reading it, and the library's messages there were lost.
-TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatCannotBeMade)
+// A session whose library writes no runtime error file runs, its engine messages on the library's
+// standard output, each shown, logged and counted: no name of a file (the key missing, empty, a
+// number, a name that ends with '/', "outputFiles" empty), and a file that the library cannot make,
+// saying so in its warning (a name too long for the system, a folder on a file system that may only
+// be read, where the system allows one of the run's own, an opening refused). quor-run refused the
+// first ("runtime error file <root>/OUTPUT/: Is a directory") and the others (with the reason of its
+// own making of the file), nothing simulated.
+TEST_F(QuorRunRuntimeErrorFileTest, SessionWithoutARuntimeErrorFileRuns)
 {
-    const fs::path target = folder_ / "logs" / "run.log";
-    for (const bool throughALink : {false, true}) {
-        freshScenario();
-        fs::create_directories(target.parent_path());
-        fs::remove(target);
-        if (throughALink) {
-            fs::create_directories(reportFolder());
-            fs::create_symlink(target, runtimeErrorFile());
+    const std::string key = "\"runtimeErrorFilePath\": \"runtime_errors.log\"";
+    const fs::path readOnly = folder_ / "read-only";
+    const std::string unshare = "/usr/bin/unshare";
+    const std::string mount = "mount -t tmpfs -o ro,size=8k tmpfs " + readOnly.string();
+    const bool mountable = fs::exists(unshare) && fs::create_directories(readOnly) &&
+                           std::system((unshare + " --mount --propagation private " + mount + " >/dev/null 2>&1").c_str()) == 0;
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+        const char* reason;  // of the library's warning; null: none
+    } cases[] = {
+        {"no key", key, "\"absent\": \"\"", nullptr},
+        {"empty", key, "\"runtimeErrorFilePath\": \"\"", nullptr},
+        {"a number", key, "\"runtimeErrorFilePath\": 7", nullptr},
+        {"a folder", key, "\"runtimeErrorFilePath\": \"logs/\"", nullptr},
+        {"outputFiles empty", "\"baselineRelPath\": \"OUTPUT\",\n            \"simOutputFilesPath\": \".\",\n            " + key, "",
+         nullptr},
+        {"a name too long", key, "\"runtimeErrorFilePath\": \"" + std::string(300, 'n') + "\"", "File name too long"},
+        {"a file system that may only be read", key, "\"runtimeErrorFilePath\": \"" + (readOnly / "run.log").string() + "\"",
+         "Read-only file system"},
+        {"an opening refused", "", "", "Permission denied"},
+    };
+    for (const auto& testCase : cases) {
+        if (std::string(testCase.name) == "a file system that may only be read" && !mountable) {
+            std::cout << "no file system of the run's own that may only be read: that case is left out\n";
+            continue;
         }
-        const fs::path made = throughALink ? target : runtimeErrorFile();
-        EXPECT_EQ(runWithFailingOpening(made.string(), 1, EACCES), 1) << throughALink << "\n" << out_;
-        EXPECT_EQ(err_, "quor-run: runtime error file " + runtimeErrorFile().string() + ": Permission denied\n");
-        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
-        EXPECT_FALSE(fs::exists(target)) << throughALink;
-        EXPECT_EQ(fs::exists(reportFolder()), throughALink);
+        freshScenario();
+        fs::create_directories(readOnly);
+        undefineAnAction(scenario());
+        if (!testCase.from.empty()) {
+            replaceInScenarioCopy(scenario() / "session.json", testCase.from, testCase.to);
+        }
+        std::vector<std::string> arguments = {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                              mount + " && exec \"$@\"", "sh", QUOR_RUN_PATH};
+        for (const std::string& argument : this->arguments()) {
+            arguments.push_back(argument);
+        }
+        const std::string outFile = (folder_ / "stdout.txt").string();
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        int status = -1;
+        if (std::string(testCase.name) == "an opening refused") {
+            status = runWithFailingOpening(runtimeErrorFile().string(), 1, EACCES);
+        } else if (std::string(testCase.name) == "a file system that may only be read") {
+            quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, unshare);
+            status = child.wait(std::chrono::seconds(300));
+            out_ = fileContents(outFile);
+            err_ = fileContents(errFile);
+        } else {
+            status = run();
+        }
+        EXPECT_EQ(status, 1) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(err_, "") << testCase.name;
+        const std::string counts = testCase.reason != nullptr ? "1 error, 2 warnings" : "1 error, 1 warning";
+        EXPECT_EQ(lastLineOf(out_).rfind("Summary: " + counts + ", 0 conflicts, 9 timeline entries not executed; report files in ",
+                                         0),
+                  0u)
+            << testCase.name << "\n" << out_;
+        EXPECT_EQ(linesHolding("[WARNING] <TimelineExecutor>  9 timeline entries not executed at completion "), 1)
+            << testCase.name << "\n" << out_;
+        EXPECT_EQ(linesHolding("Cannot create runtime error file"), testCase.reason != nullptr ? 1 : 0) << testCase.name;
+        if (testCase.reason != nullptr) {
+            EXPECT_EQ(linesHolding(std::string(testCase.reason) + "; its messages go to standard output"), 1)
+                << testCase.name << "\n" << out_;
+        }
+        EXPECT_EQ(loggedLines(), printedMessages()) << testCase.name;
     }
 }
 

@@ -551,7 +551,8 @@ TEST_F(QuorRunStartTest, ReportFolderThatCannotBeReadBeforeTheRun)
 // that the library may give a report file (kept for the library's report files, whether or not
 // this run writes one of that name), and a file of the output directory. quor-run's lines
 // overwrote the report ("> OUTPUT/modes.out": the summary counted 8 report files, exit status 0),
-// or the session log replaced them.
+// or the session log replaced them. Standard error sent there takes the line that refuses the run,
+// which standard output shows as well: the terminal showed the summary alone, without a reason.
 TEST_F(QuorRunStartTest, StandardStreamsIntoFilesOfTheRun)
 {
     const std::string rule = " (the .out names of the report folder are kept for the library's report files)";
@@ -580,7 +581,8 @@ TEST_F(QuorRunStartTest, StandardStreamsIntoFilesOfTheRun)
         ASSERT_TRUE(child.started());
         EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1) << testCase.line;
         EXPECT_EQ(fileContents(errFile), testCase.line + "\n");
-        EXPECT_EQ(fileContents(outFile), refusedRunOutput()) << testCase.line;
+        EXPECT_EQ(fileContents(outFile), (testCase.standardError ? testCase.line + "\n" : "") + refusedRunOutput())
+            << testCase.line;
         EXPECT_FALSE(fs::exists(reportFolder() / "runtime_errors.log")) << testCase.line;
     }
 }
