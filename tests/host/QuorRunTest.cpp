@@ -665,6 +665,22 @@ TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
     EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
 }
 
+// A report file written through a link at its name, which leads out of the report folder, is one
+// of the run's report files: counted in "written:" (it was left out: "8 report files" for 9). The
+// link stays, and the file that it leads to holds the report.
+TEST_F(QuorRunTest, ReportFileWrittenThroughALinkIsCounted)
+{
+    fs::create_directories(reportFolder());
+    fs::create_directories(folder_ / "elsewhere");
+    std::ofstream(folder_ / "elsewhere" / "modes.out") << "an earlier report\n";
+    fs::create_symlink(folder_ / "elsewhere" / "modes.out", reportFolder() / "modes.out");
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    EXPECT_NE(out_.find("\n  9 report files in " + fs::absolute(reportFolder()).string() + "\n"), std::string::npos)
+        << out_;
+    EXPECT_TRUE(fs::is_symlink(reportFolder() / "modes.out"));
+    EXPECT_NE(fileContents((folder_ / "elsewhere" / "modes.out").string()), "an earlier report\n");
+}
+
 // A session file without "outputFiles" leaves the report folder to the library, which makes one
 // named from the date in the working directory: the summary and "written:" name it. A second run
 // names the folder of its own files (the same one, rewritten, within the same second).
@@ -1030,6 +1046,42 @@ bool onlyLinesOfMemoryRunOut(const std::string& errors)
         }
     }
     return outOfMemory <= 1;
+}
+
+// Memory that runs out before the library's first call (each of a spread of the allocations made
+// before it, one failing at a time: while quor-run reads the library's answer of the session's
+// files, makes its folders, takes its picture, holds its files and makes its session): "quor-run:
+// out of memory" once, and nothing that the run made is left. Folders that the run made were left
+// (62 runs of about 500), a runtime error file dated 1970 with them, and a descriptor of a held
+// folder leaked, so that the run took its own folder for one held by another run. Runs without
+// quor-run's second thread, so that the allocations are numbered alike in every run.
+TEST_F(QuorRunTest, MemoryThatRunsOutBeforeTheFirstCall)
+{
+    const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
+    const std::string notedFile = (fs::path(folder_).parent_path() / "first_call_allocations.txt").string();
+    ASSERT_EQ(runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {"inside:sgi_init:" + notedFile}, noSecondThread), 0)
+        << err_;
+    long firstCall = 0;
+    std::ifstream(notedFile) >> firstCall;
+    ASSERT_GT(firstCall, 100);
+    int runsOutOfMemory = 0;
+    for (long failing = 1; failing < firstCall; failing += std::max(1L, firstCall / 80)) {
+        freshScenario();
+        const std::string one = std::to_string(failing) + "+1";
+        const int status = runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {one}, noSecondThread);
+        EXPECT_TRUE(onlyLinesOfMemoryRunOut(err_)) << one << "\n" << err_;
+        // An allocation whose failure its maker gets over (the C library's, one of a second thread
+        // that is not there) leaves the run its course.
+        if (linesHolding("quor-run: out of memory") == 0) {
+            EXPECT_EQ(status, 0) << one << "\n" << out_;
+            continue;
+        }
+        ++runsOutOfMemory;
+        EXPECT_EQ(status, 1) << one;
+        EXPECT_FALSE(fs::exists(output())) << one;
+        EXPECT_FALSE(fs::exists(reportFolder())) << one;
+    }
+    EXPECT_GE(runsOutOfMemory, 40);
 }
 
 // quor-run whose allocations all fail from the N-th on, the library's and those of its second
