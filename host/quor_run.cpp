@@ -1,7 +1,12 @@
 // quor-run: runs one instrument-simulation session of the library on a scenario directory and
 // writes its output segment timeline (JSON and text summary) and its session log into an output
-// directory, through the library's exported functions only. The usage text below says how it
-// is called and what its exit statuses mean.
+// directory, through the library's exported functions. Besides them it calls a few internal ones:
+// the answer of the session's files (readSessionFileList), the file opener's folder for a path
+// (QUORGetOutputDirectory), the record of the open session's files (QUORFindSessionInput,
+// QUORFindSessionRuntimeErrorFile), the errors that name no file (QUORNamesNoFile), its reading of a
+// JSON text (AppConfiguration::parseElement) and the writers of its own texts that the session log
+// repeats (JsonTextWriter, OutputTextFile). The usage text below says how it is called and what its
+// exit statuses mean.
 #include <cstring>
 #include <filesystem>
 #include <new>
