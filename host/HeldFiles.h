@@ -94,10 +94,13 @@ public:
     std::string holdRuntimeErrorFile(const std::filesystem::path& path)
     {
         struct stat status {};
-        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (stat(path.c_str(), &status) != 0) {
             return errno == ENOMEM ? throw std::bad_alloc() : "";
         }
-        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (!S_ISREG(status.st_mode)) {
+            return "";
+        }
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {
             return errno == ENOMEM ? throw std::bad_alloc() : QUORNamesNoFile(errno) ? "" : std::strerror(errno);
         }
