@@ -1,14 +1,16 @@
 // The opening of the session's outputs through the exported functions (sgi_init,
 // sgi_executeTimeline, sgi_writeOutputTimeline, sgi_writeJsonLog, sgi_close): a report file, the
 // output timeline, the log and the runtime error file. An output that takes the inode of an input
-// saved by rename while the session runs is written. The tests' shim of the calls on descriptors
-// (OpeningFailures.h) gives the inode.
+// saved by rename while the session runs is written; an opening that fails after it made its file
+// leaves no file, and one that fails on a file that was there leaves that file as it was. The
+// tests' shim of the calls on descriptors (OpeningFailures.h) gives the inode and the failures.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -169,6 +171,82 @@ TEST(OutputOpeningTest, AnOutputThatTakesTheInodeOfASavedInputIsWritten)
         EXPECT_EQ(run.lastLogErrors, std::vector<std::string>{}) << output.file;
         EXPECT_FALSE(scenario.read(output.file).empty()) << output.file;
         EXPECT_EQ(scenario.read("OUTPUT/runtime_errors.log").find("input of the session"), std::string::npos);
+    }
+}
+
+// Whether the texts hold the text.
+bool holds(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The course of the session whose output could not be opened for the reason.
+void expectCourse(const SessionScenario& scenario, const Output& output, const SessionRun& run,
+                  const std::string& reason)
+{
+    ASSERT_EQ(run.answers.size(), 3u) << runText(run);
+    const std::string path = scenario.path(output.file);
+    switch (output.kind) {
+    case OutputKind::reportFile:
+        EXPECT_TRUE(run.answers[1]["isSuccessfull"]) << runText(run);
+        EXPECT_TRUE(holds(answerTexts(run.answers[1], "WARNING"),
+                          "Cannot create report file " + scenario.path("OUTPUT/.//modes.out") + ": " + reason))
+            << runText(run);
+        break;
+    case OutputKind::outputTimeline:
+        EXPECT_TRUE(run.answers[2]["isSuccessfull"]) << runText(run);
+        EXPECT_EQ(answerTexts(run.answers[2], "ERROR"),
+                  std::vector<std::string>{"Cannot open output file: " + path + ": " + reason});
+        break;
+    case OutputKind::log:
+        EXPECT_EQ(run.lastLogErrors, std::vector<std::string>{"Cannot write log file " + path + ": " + reason});
+        break;
+    case OutputKind::runtimeErrorFile:
+        EXPECT_TRUE(run.answers[1]["isSuccessfull"]) << runText(run);
+        EXPECT_EQ(run.printed.rfind("[WARNING] - Cannot create runtime error file " + path + ": " + reason +
+                                        "; its messages go to standard output\n",
+                                    0),
+                  0u)
+            << run.printed;
+        break;
+    }
+}
+
+// The text of a file of the name that was there before the session.
+const std::string kEarlierText = "a file that was there before the session\n";
+
+// The opening of each output with its fstat, then its ftruncate, failing (an input/output
+// error), where no file of its name was and where one was: the file that it made is removed, and
+// the one that was there stays byte for byte. Each output takes its own course: a report file
+// fails the run with its error, the output timeline gets its ERROR and the call answers success,
+// the log's ERROR goes into the next log, and the runtime error file's messages go to standard
+// output after its WARNING.
+TEST(OutputOpeningTest, AnOpeningThatFailsLeavesNoFileThatItMadeAndAFileThatWasThereAsItWas)
+{
+    const std::string reason = std::strerror(EIO);
+    for (const Output& output : kOutputs) {
+        for (const DescriptorCall call : {DescriptorCall::fstat, DescriptorCall::ftruncate}) {
+            for (const bool earlier : {false, true}) {
+                const std::string name = std::filesystem::path(output.file).stem().string() +
+                                         (call == DescriptorCall::fstat ? "_fstat" : "_ftruncate") +
+                                         (earlier ? "_earlier" : "");
+                const SessionScenario scenario("session/driver/data/scenario", name);
+                if (earlier) {
+                    scenario.write(output.file, kEarlierText);
+                }
+                const std::string path = canonicalPath(scenario, output.file);
+                const SessionRun run = runSession(
+                    scenario, output.kind, [&] { countDescriptorCallsOf(call, path.c_str(), 1, EIO); },
+                    [] { stopCountingDescriptorCalls(); });
+                EXPECT_GT(countedDescriptorCalls(), 0) << name;
+                if (earlier) {
+                    EXPECT_TRUE(scenario.read(output.file) == kEarlierText) << name;
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(scenario.path(output.file))) << name;
+                }
+                expectCourse(scenario, output, run, reason);
+            }
+        }
     }
 }
 
