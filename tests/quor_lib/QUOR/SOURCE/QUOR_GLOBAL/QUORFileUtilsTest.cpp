@@ -382,7 +382,8 @@ TEST_F(QUORFileUtilsTest, AnOutputThroughDanglingLinksIsMadeWhereTheyLead)
     for (const Case& output : {Case{"out.log", "made/file.log"}, Case{"links/chain1", "links/chain41"}}) {
         mode_t refusedType = 0;
         const QUORSessionFile_t* input = nullptr;
-        const int descriptor = QUOROpenOutput(output.path, QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_OUTPUT, &refusedType, &input);
+        const int descriptor =
+            QUOROpenOutput(output.path, QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_OUTPUT, &refusedType, &input);
         ASSERT_GE(descriptor, 0) << output.path << ": " << strerror(errno);
         ASSERT_EQ(write(descriptor, "written", 7), 7);
         close(descriptor);
