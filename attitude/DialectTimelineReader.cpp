@@ -1,6 +1,9 @@
 #include "DialectTimelineReader.h"
 
+#include <cstring>
+
 #include "FileData.h"
+#include "QUORFileAccess.h"
 #include "StringUtils.h"
 #include "TimelineHandler.h"
 
@@ -361,6 +364,10 @@ bool DialectTimelineReader::parseIncludeFile(const std::string& path, const std:
     FileData file(path);
     if (!file.load()) {
         m_parser.reportTraced(cannotLoad, line);
+        // A file that is there but cannot be read tells why; a missing one is only named.
+        if (file.loadFailure() != 0 && !QUORNamesNoFile(file.loadFailure())) {
+            info("Cannot read file " + path + ": " + std::strerror(file.loadFailure()));
+        }
         return false;
     }
     const std::unique_ptr<FDXmlParser> includeParser = m_hooks.createIncludeParser();

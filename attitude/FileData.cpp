@@ -13,8 +13,9 @@ FileData::FileData(const std::string& path) : path_(path), pathSet_(true) {}
 bool FileData::load()
 {
     clear();
+    failure_ = 0;
     std::string content;
-    if (!pathSet_ || !FileUtils::readFileBytes(path_, content)) {
+    if (!pathSet_ || !FileUtils::readFileBytes(path_, content, &failure_)) {
         return false;
     }
     if (content.find('\0') != std::string::npos) {

@@ -20,6 +20,9 @@ public:
     // loads as a lone NUL.
     bool load();
     bool load(const std::string& path);
+    // The error number of the last load whose file could not be opened or read (0 when it was, or
+    // when no path was given, the name is no file or its text held a NUL byte).
+    int loadFailure() const { return failure_; }
     // The loaded text, or null. The buffer may be parsed in place (XML readers do).
     char* getData() const;
     void clear();
@@ -28,6 +31,7 @@ public:
 private:
     std::string path_;
     bool pathSet_;
+    int failure_ = 0;
     std::unique_ptr<char[]> data_;
 };
 

@@ -128,7 +128,7 @@ bool FileUtils::readFileBytes(const std::string& path, std::string& bytes, int* 
     }
     const off_t size = lseek(file.descriptor, 0, SEEK_END);
     if (size < 0 || size > INT32_MAX) {
-        failure = size < 0 ? EIO : EFBIG;
+        failure = size < 0 ? errno : EFBIG;
         return false;
     }
     std::string content(static_cast<std::size_t>(size), '\0');

@@ -1,11 +1,16 @@
 // The replacements of open, openat and fopen (and their 64-bit names) that count the openings of
-// the process and fail one on request (OpeningFailures.h); each passes the call on to the C
-// library's own function. Include in exactly one source file of an executable (one thread).
+// the process and fail one on request, and of fstat, ftruncate and read (and their 64-bit names)
+// that do so for the calls on the descriptors of one file (OpeningFailures.h); each passes the
+// call on to the C library's own function. They take the place of the sanitizers' own
+// replacements, whose names are weak. Include in exactly one source file of an executable (one
+// thread).
 #ifndef OPENING_FAILURE_DEFINITIONS_H
 #define OPENING_FAILURE_DEFINITIONS_H
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -25,6 +30,15 @@ int descriptorLimit = 0;
 std::string countedPath;
 std::vector<CountedOpening> openings;
 void (*openingAction)(const char* path) = nullptr;
+
+bool countingDescriptorCalls = false;
+DescriptorCall countedCall = DescriptorCall::read;
+// The file whose descriptors' calls are counted, as /proc/self/fd names it.
+std::string countedFile;
+long descriptorCallsToFailure = 0;
+int descriptorCallError = 0;
+long descriptorCalls = 0;
+void (*statusAction)(struct stat* status) = nullptr;
 
 // Whether every descriptor below the limit is in use.
 bool descriptorsExhausted(void)
@@ -74,6 +88,41 @@ mode_t creationMode(int flags, va_list arguments)
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
 }
 
+// Whether the descriptor is one of the counted file, also after the file was removed. Allocates
+// nothing and leaves errno as it was.
+bool descriptorOfCountedFile(int descriptor)
+{
+    static const char kRemoved[] = " (deleted)";
+    const int savedError = errno;
+    char link[64];
+    std::snprintf(link, sizeof(link), "/proc/self/fd/%d", descriptor);
+    char target[4096];
+    const ssize_t length = readlink(link, target, sizeof(target) - 1);
+    errno = savedError;
+    if (length < 0) {
+        return false;
+    }
+    target[length] = '\0';
+    const size_t size = countedFile.size();
+    return std::strncmp(target, countedFile.c_str(), size) == 0 &&
+           (target[size] == '\0' || std::strcmp(target + size, kRemoved) == 0);
+}
+
+// Counts the call when it is of the counted kind on a descriptor of the counted file; true when
+// it is the one to fail, with errno set.
+bool descriptorCallFails(DescriptorCall call, int descriptor)
+{
+    if (!countingDescriptorCalls || call != countedCall || !descriptorOfCountedFile(descriptor)) {
+        return false;
+    }
+    descriptorCalls++;
+    if (--descriptorCallsToFailure != 0) {
+        return false;
+    }
+    errno = descriptorCallError;
+    return true;
+}
+
 template <typename Function>
 Function nextFunction(const char* name)
 {
@@ -96,6 +145,28 @@ FILE* fopenNext(const char* name, const char* path, const char* mode)
 {
     static const auto next = nextFunction<FILE* (*)(const char*, const char*)>(name);
     return openingFails(path, modeReadsOnly(mode)) ? nullptr : next(path, mode);
+}
+
+template <typename Status>
+int fstatNext(const char* name, int descriptor, Status* status)
+{
+    static const auto next = nextFunction<int (*)(int, Status*)>(name);
+    if (descriptorCallFails(DescriptorCall::fstat, descriptor)) {
+        return -1;
+    }
+    const int result = next(descriptor, status);
+    if (result == 0 && statusAction != nullptr && countingDescriptorCalls && countedCall == DescriptorCall::fstat &&
+        descriptorOfCountedFile(descriptor)) {
+        statusAction(reinterpret_cast<struct stat*>(status));
+    }
+    return result;
+}
+
+template <typename Offset>
+int ftruncateNext(const char* name, int descriptor, Offset length)
+{
+    static const auto next = nextFunction<int (*)(int, Offset)>(name);
+    return descriptorCallFails(DescriptorCall::ftruncate, descriptor) ? -1 : next(descriptor, length);
 }
 
 }  // namespace
@@ -134,6 +205,31 @@ void stopCountingOpenings(void)
 const std::vector<CountedOpening>& countedOpenings(void)
 {
     return openings;
+}
+
+void countDescriptorCallsOf(DescriptorCall call, const char* path, long failing, int error)
+{
+    countedCall = call;
+    countedFile = path;
+    descriptorCallsToFailure = failing;
+    descriptorCallError = error;
+    descriptorCalls = 0;
+    countingDescriptorCalls = true;
+}
+
+void runAtCountedStatus(void (*action)(struct stat* status))
+{
+    statusAction = action;
+}
+
+void stopCountingDescriptorCalls(void)
+{
+    countingDescriptorCalls = false;
+}
+
+long countedDescriptorCalls(void)
+{
+    return descriptorCalls;
 }
 
 extern "C" {
@@ -182,6 +278,32 @@ FILE* fopen(const char* path, const char* mode)
 FILE* fopen64(const char* path, const char* mode)
 {
     return fopenNext("fopen64", path, mode);
+}
+
+int fstat(int descriptor, struct stat* status) noexcept
+{
+    return fstatNext("fstat", descriptor, status);
+}
+
+int fstat64(int descriptor, struct stat64* status) noexcept
+{
+    return fstatNext("fstat64", descriptor, status);
+}
+
+int ftruncate(int descriptor, off_t length) noexcept
+{
+    return ftruncateNext("ftruncate", descriptor, length);
+}
+
+int ftruncate64(int descriptor, off64_t length) noexcept
+{
+    return ftruncateNext("ftruncate64", descriptor, length);
+}
+
+ssize_t read(int descriptor, void* buffer, size_t size)
+{
+    static const auto next = nextFunction<ssize_t (*)(int, void*, size_t)>("read");
+    return descriptorCallFails(DescriptorCall::read, descriptor) ? -1 : next(descriptor, buffer, size);
 }
 }
 

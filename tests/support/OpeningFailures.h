@@ -1,10 +1,13 @@
 // The openings of files by the whole process (open, openat and fopen in every form, by the test,
 // the library or the C++ runtime), counted on request, and one of them failing on request with a
 // chosen error number: as when the process has no descriptor left (EMFILE) or may not read the
-// file (EACCES, which a test running as root meets nowhere else). Defined by
+// file (EACCES, which a test running as root meets nowhere else). Likewise the calls on the open
+// descriptors of one file (fstat, ftruncate, read), as when the disk fails (EIO). Defined by
 // OpeningFailureDefinitions.h, which one source file of the executable includes.
 #ifndef OPENING_FAILURES_H
 #define OPENING_FAILURES_H
+
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -31,5 +34,21 @@ void limitDescriptors(int count);
 void stopCountingOpenings(void);
 // The openings counted since the last countOpenings, the failed one among them.
 const std::vector<CountedOpening>& countedOpenings(void);
+
+// The calls on an open descriptor that are counted and failed on request.
+enum class DescriptorCall { fstat, ftruncate, read };
+
+// From now on the calls of the kind on the descriptors of the file at path (its absolute path with
+// no link in it, as /proc/self/fd tells the file of a descriptor) are counted, whatever opened the
+// descriptor, and the failing-th of them (from 1) fails with the error number, once; failing 0
+// fails none. A file removed since its opening still counts. Calls on other files pass untouched.
+void countDescriptorCallsOf(DescriptorCall call, const char* path, long failing, int error);
+// From now on the status that each counted fstat answers is handed to the action first, which may
+// change it (another identity, as when the file took the inode of one removed); null: none.
+void runAtCountedStatus(void (*action)(struct stat* status));
+// Stops counting them; the count so far stays.
+void stopCountingDescriptorCalls(void);
+// The calls counted since the last countDescriptorCallsOf, the failed one among them.
+long countedDescriptorCalls(void);
 
 #endif

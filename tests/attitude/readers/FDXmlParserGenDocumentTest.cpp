@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -266,6 +269,9 @@ TEST_F(FDXmlParserGenDocumentTest, IncludesMustBeLoadableBlockLists)
     std::string withNul = block(0);
     withNul[3] = '\0';
     orvo::FileUtils::writeFile(scratch.path() + "/nul.xml", withNul);
+    // A file that is there but cannot be read: the process's memory, whose size cannot be told.
+    std::filesystem::remove(scratch.path() + "/memory.xml");
+    std::filesystem::create_symlink("/proc/self/mem", scratch.path() + "/memory.xml");
     rig.parser->setBaseDirectory(scratch.path());
     const auto including = [](const std::string& href) {
         return document("MTP_001", INCLUDE, "\n<include href='" + href + "'/>");
@@ -279,6 +285,9 @@ TEST_F(FDXmlParserGenDocumentTest, IncludesMustBeLoadableBlockLists)
     const std::vector<Case> cases = {
         {"missing.xml", {timelineError(6, cannotLoad + "missing.xml"), context}},
         {"nul.xml", {timelineError(6, cannotLoad + "nul.xml"), context}},
+        {"memory.xml",
+         {timelineError(6, cannotLoad + "memory.xml"),
+          parserInfo("Cannot read file " + scratch.path() + "/memory.xml: " + std::strerror(EINVAL)), context}},
         {".", {timelineError(6, cannotLoad + "."), parserInfo("Include file must be a regular file"), context}},
         {"nested_prm.xml",
          {"E nested_prm.xml:1 FDXmlParser: Timeline elements not allowed in include file",

@@ -157,7 +157,8 @@ void EHResetFileLevel(void)
 // ---- Reading ----
 
 // Reads the whole text of an XML event file for the outside parser, which drops it when none
-// is installed.
+// is installed; a reading that fails is named with the file and the reason, as in the other kinds
+// of file.
 void EHReadXMLFile(FILE *stream)
 {
     static const char *const EH_XML_READ_ERRORS[] = {
@@ -165,6 +166,10 @@ void EHReadXMLFile(FILE *stream)
         "Input event file does not contain any data", "Could not read data from input event file"};
     char *text = nullptr;
     const int32_t result = QUORReadWholeFile(stream, EHAllocateMemory, EHFreeMemory, &text);
+    if (result == QUOR_WHOLE_FILE_NOT_READ && ferror(stream)) {
+        QUORFileReaderReportReadError(&EHReader);
+        return;
+    }
     if (result != QUOR_WHOLE_FILE_READ) {
         EHReportError(0, QUOR_ERROR, QUOR_TRACE_HIERARCHY, EH_XML_READ_ERRORS[result]);
         return;

@@ -162,7 +162,8 @@ void IRLeaveInnermostFile(void)
 
 // ---- Reading ----
 
-// Reads the whole file into one text for the XML timeline hook.
+// Reads the whole file into one text for the XML timeline hook; a reading that fails is named
+// with the file and the reason, as in the other kinds of file.
 void IRReadXMLFile(FILE* stream)
 {
     static const char* const IR_XML_READ_ERRORS[] = {"", "Could not access input file",
@@ -171,6 +172,10 @@ void IRReadXMLFile(FILE* stream)
                                                      "Could not read data from input file"};
     char* text = nullptr;
     const int32_t result = QUORReadWholeFile(stream, IRAllocateMemory, IRReleaseBlock, &text);
+    if (result == QUOR_WHOLE_FILE_NOT_READ && ferror(stream)) {
+        IRReportReadError();
+        return;
+    }
     if (result != QUOR_WHOLE_FILE_READ) {
         IRReportError(QUOR_ERROR, QUOR_TRACE_HIERARCHY, IR_XML_READ_ERRORS[result]);
         return;

@@ -23,36 +23,155 @@ static int QUORRefuseOutput(mode_t type, mode_t* refusedType)
     return -1;
 }
 
+// The links that the system follows for one name at most.
+static const int32_t QUOR_MAX_LINKS = 40;
+// How often an opening looks for the file again after one of the name appeared while it made its
+// own; bounded, so that another process that makes and removes it in turn cannot hold it up.
+static const int32_t QUOR_OUTPUT_OPENING_TRIES = 8;
+
+// Copies the name into the buffer from the offset on; 0 with errno ENAMETOOLONG when it does not
+// fit.
+static int32_t QUORCopyNameAt(char* buffer, size_t bufferSize, size_t offset, const char* name)
+{
+    const size_t length = strlen(name);
+    if (offset + length >= bufferSize) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    memcpy(buffer + offset, name, length + 1);
+    return 1;
+}
+
+// The name at which a creation through path makes its file: path itself, or, where path is a link
+// (dangling, as the name holds no file), the name at the end of its links, a relative one taken
+// in the folder of its link. 0 with errno set when the links are more than the system follows
+// (ELOOP) or a name is too long. Allocates nothing.
+static int32_t QUORLinkEnd(const char* path, char* end, size_t endSize)
+{
+    int32_t found = QUORCopyNameAt(end, endSize, 0, path);
+    for (int32_t links = 0; found; links++) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(end, target, sizeof(target));
+        if (length < 0) {
+            break;
+        }
+        if (links == QUOR_MAX_LINKS || static_cast<size_t>(length) == sizeof(target)) {
+            errno = links == QUOR_MAX_LINKS ? ELOOP : ENAMETOOLONG;
+            found = 0;
+        } else {
+            target[length] = '\0';
+            const char* slash = strrchr(end, '/');
+            const size_t folderLength = target[0] == '/' || slash == nullptr ? 0 : static_cast<size_t>(slash - end + 1);
+            found = QUORCopyNameAt(end, endSize, folderLength, target);
+        }
+    }
+    return found;
+}
+
+// Opens the file of the name for writing as it is, or, where there is none, makes it at the name
+// that the name leads to (QUORLinkEnd), which made then holds; made is empty when the file was
+// there. The file is made only where no entry of that name is (O_EXCL): one that appears in
+// between is opened again, as it is. missing tells that a look at the name found no entry there:
+// the file is made at once.
+static int QUOROpenOrMake(const char* path, int32_t missing, char* made, size_t madeSize)
+{
+    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+    int descriptor = -1;
+    for (int32_t tries = 0; descriptor < 0 && tries < QUOR_OUTPUT_OPENING_TRIES; tries++) {
+        made[0] = '\0';
+        descriptor = missing ? -1 : open(path, flags);
+        if (!missing && (descriptor >= 0 || errno != ENOENT)) {
+            break;
+        }
+        missing = 0;
+        if (!QUORLinkEnd(path, made, madeSize)) {
+            break;
+        }
+        descriptor = open(made, flags | O_CREAT | O_EXCL, 0666);
+        if (descriptor < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (descriptor < 0) {
+        made[0] = '\0';
+    }
+    return descriptor;
+}
+
+// Removes the regular file at name, a name with no link at its end, while it is the file of the
+// identity. Allocates nothing.
+static void QUORRemoveFileAt(const char* name, const struct stat* identity)
+{
+    struct stat status;
+    if (lstat(name, &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == identity->st_dev &&
+        status.st_ino == identity->st_ino) {
+        unlink(name);
+    }
+}
+
+// Closes the descriptor of an opening that hands its caller no file, and removes the file that
+// the opening made (made names it; empty when the file was there, which stays as it was): while
+// the name holds the file opened (its identity in *opened) or, where its identity could not be
+// taken (opened null), the empty file that the opening made a moment ago. errno stays as it was.
+// Allocates nothing.
+static void QUORAbandonOutput(int descriptor, const char* made, const struct stat* opened)
+{
+    const int error = errno;
+    close(descriptor);
+    struct stat status;
+    if (made[0] != '\0' && opened == nullptr && lstat(made, &status) == 0 && status.st_size == 0) {
+        opened = &status;
+    }
+    if (made[0] != '\0' && opened != nullptr) {
+        QUORRemoveFileAt(made, opened);
+    }
+    errno = error;
+}
+
 int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
                    const QUORSessionFile_t** input)
 {
     *refusedType = 0;
     *input = nullptr;
     struct stat status;
-    if (stat(path, &status) == 0 && !QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
+    errno = 0;
+    const int looked = stat(path, &status);
+    if (looked == 0 && !QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
         return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
     }
-    // The file is emptied only once its descriptor shows that it is no input of the session.
-    const int descriptor = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    char made[PATH_MAX];
+    const int descriptor = QUOROpenOrMake(path, looked != 0 && errno == ENOENT, made, sizeof(made));
     if (descriptor < 0) {
         return -1;
     }
-    if (fstat(descriptor, &status) != 0 || fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        close(descriptor);
-        errno = error;
+    if (fstat(descriptor, &status) != 0) {
+        QUORAbandonOutput(descriptor, made, nullptr);
+        return -1;
+    }
+    if (fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        QUORAbandonOutput(descriptor, made, &status);
         return -1;
     }
     *input = QUORFindSessionInput(&status);
     if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices) || *input != nullptr) {
-        close(descriptor);
+        QUORAbandonOutput(descriptor, made, &status);
         return QUORRefuseOutput(*input != nullptr ? 0 : status.st_mode & S_IFMT, refusedType);
     }
-    const bool emptied = !S_ISREG(status.st_mode) || ftruncate(descriptor, 0) == 0;
-    if (!emptied || !QUORNoteSessionFile(&status, path, role)) {
-        const int error = emptied ? ENOMEM : errno;
-        close(descriptor);
+    // The file is noted before it is emptied, and emptied only once its descriptor shows that it
+    // is no input of the session: an opening that fails leaves a file that was there as it was.
+    const int32_t notedBefore = QUORFindSessionOutput(&status) != nullptr;
+    if (!QUORNoteSessionFile(&status, path, role)) {
+        errno = ENOMEM;
+        QUORAbandonOutput(descriptor, made, &status);
+        return -1;
+    }
+    if (S_ISREG(status.st_mode) && ftruncate(descriptor, 0) != 0) {
+        const int error = errno;
+        if (!notedBefore) {
+            QUORForgetSessionFile(&status);
+        }
         errno = error;
+        QUORAbandonOutput(descriptor, made, &status);
         return -1;
     }
     return descriptor;
@@ -128,12 +247,7 @@ const struct stat* QUORWrittenFile(int descriptor, struct stat* written)
 void QUORRemoveCutOutput(const char* path, const struct stat* written)
 {
     char resolved[PATH_MAX];
-    struct stat status;
-    if (written == nullptr || realpath(path, resolved) == nullptr || stat(resolved, &status) != 0 ||
-        !S_ISREG(status.st_mode)) {
-        return;
-    }
-    if (status.st_dev == written->st_dev && status.st_ino == written->st_ino) {
-        unlink(resolved);
+    if (written != nullptr && realpath(path, resolved) != nullptr) {
+        QUORRemoveFileAt(resolved, written);
     }
 }

@@ -494,7 +494,10 @@ int32_t QUORReadWholeFile(FILE* stream, void* (*allocate)(int32_t size, const ch
     rewind(stream);
     char* content = static_cast<char*>(allocate(static_cast<int32_t>(size) + 1, __FILE__, __LINE__));
     if (fread(content, 1, static_cast<size_t>(size), stream) < static_cast<size_t>(size)) {
+        // A reading that failed leaves its reason for the caller, which tells it by ferror.
+        const int error = errno;
         release(content);
+        errno = error;
         return QUOR_WHOLE_FILE_NOT_READ;
     }
     content[size] = '\0';

@@ -1,7 +1,9 @@
 #include "QUORSessionFiles.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "QUORFileAccess.h"
 #include "QUORMemoryUtils.h"
 
 static int32_t QUORSessionFilesKept = 0;
@@ -26,15 +28,55 @@ int32_t QUORSessionFilesSetNoting(int32_t noting)
     return before;
 }
 
-// The entry of the file, whatever its role; null when the file is not noted.
-static QUORSessionFile_t* QUORSessionFileOf(const struct stat* file)
+// Whether the entry's path no longer leads to its file: it names no file, or another one. The
+// session no longer holds an input or a plain output open, so that its file may have been
+// replaced under its name (an input saved by rename, an output removed) and its inode taken by
+// another file since. The runtime error file, which the session holds open, keeps its inode
+// whatever its name leads to. A look at the path that fails for another reason leaves the entry
+// as it is. Allocates nothing.
+static int32_t QUORSessionFileGone(const QUORSessionFile_t* noted)
+{
+    if (noted->role == QUOR_SESSION_RUNTIME_ERROR_FILE) {
+        return 0;
+    }
+    struct stat status;
+    if (stat(noted->path, &status) != 0) {
+        return QUORNamesNoFile(errno);
+    }
+    return status.st_dev != noted->device || status.st_ino != noted->inode;
+}
+
+// Forgets the entry at the index.
+static void QUORDropSessionFile(int32_t index)
+{
+    QUORFreeMemory(QUORSessionFiles[index].path);
+    QUORNrOfSessionFiles--;
+    memmove(&QUORSessionFiles[index], &QUORSessionFiles[index + 1],
+            static_cast<size_t>(QUORNrOfSessionFiles - index) * sizeof(QUORSessionFile_t));
+}
+
+// The index of the entry of the device and inode of the file; -1 when none has them.
+static int32_t QUORSessionFileIndex(const struct stat* file)
 {
     for (int32_t i = 0; i < QUORNrOfSessionFiles; i++) {
         if (QUORSessionFiles[i].device == file->st_dev && QUORSessionFiles[i].inode == file->st_ino) {
-            return &QUORSessionFiles[i];
+            return i;
         }
     }
-    return nullptr;
+    return -1;
+}
+
+// The entry of the file, whatever its role; null when the file is not noted. An entry whose path
+// no longer leads to its file (QUORSessionFileGone) is of another file that took its inode: it is
+// dropped, and the file is not noted.
+static QUORSessionFile_t* QUORSessionFileOf(const struct stat* file)
+{
+    const int32_t index = QUORSessionFileIndex(file);
+    if (index >= 0 && QUORSessionFileGone(&QUORSessionFiles[index])) {
+        QUORDropSessionFile(index);
+        return nullptr;
+    }
+    return index >= 0 ? &QUORSessionFiles[index] : nullptr;
 }
 
 // Makes room for one more entry; 0 when no memory could be had.
@@ -100,6 +142,14 @@ const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
         }
     }
     return nullptr;
+}
+
+void QUORForgetSessionFile(const struct stat* file)
+{
+    const int32_t index = QUORSessionFileIndex(file);
+    if (index >= 0) {
+        QUORDropSessionFile(index);
+    }
 }
 
 std::string QUORSessionFileConflict(const QUORSessionFile_t* file)

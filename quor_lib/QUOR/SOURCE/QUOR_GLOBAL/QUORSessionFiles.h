@@ -5,7 +5,11 @@
 // not read (the session emptied it when it opened it). The engine core's input opener
 // (QUORFileOpen and its kin) and output opener (QUOROpenOutput) note and compare every regular
 // file they open. The record is kept from the opening of a session (QUORSessionFilesOpen) to its
-// end (QUORSessionFilesCleanup); outside a session nothing is noted or found.
+// end (QUORSessionFilesCleanup); outside a session nothing is noted or found. A file that the
+// session no longer holds open (an input, an output but the runtime error file) may be replaced
+// under its name while the session runs (an input saved by rename, an output removed), and
+// another file may then take its inode: an entry is found only while its path still leads to its
+// device and inode, and is dropped once it no longer does.
 #ifndef QUOR_SESSION_FILES_H
 #define QUOR_SESSION_FILES_H
 
@@ -29,7 +33,8 @@ typedef struct {
 // Keeps the record from now on: a session is open.
 void QUORSessionFilesOpen(void);
 // Notes the file (device and inode in *file) as a file of the session in the role, opened by path.
-// A file noted already keeps its entry, but for an output that becomes the runtime error file.
+// A file noted already keeps its entry, but for an output that becomes the runtime error file
+// (an entry of another file that took its inode is replaced).
 // Nothing is noted outside a session, nor anything but a regular file. Answers 0 when memory ran
 // out for the entry (nothing is noted then), else 1.
 int32_t QUORNoteSessionFile(const struct stat* file, const char* path, int32_t role);
@@ -44,6 +49,8 @@ const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void);
 // opening) or note nothing (0), as for a look at a session's files that is no part of its course;
 // answers the setting before. Outside a session nothing is noted whatever the setting.
 int32_t QUORSessionFilesSetNoting(int32_t noting);
+// Forgets the file, whatever its role: for an opening that noted it and then failed.
+void QUORForgetSessionFile(const struct stat* file);
 // Why a file of the session cannot be opened the other way: "it is an input of the session
 // (<path>)", "it is the runtime error file of the session" or "it is an output of the session
 // (<path>)".

@@ -1,7 +1,10 @@
 // The stream of one definition file: opened by the engine core's input opener, as every input of
 // the library is (QUORFileOpenPath: a regular file only, noted as an input of the session; one
 // that exists but cannot be opened, or that the session writes, aborts the call), then read,
-// positioned and told as a file stream of the C++ library is.
+// positioned and told as a file stream of the C++ library is. A reading of the file that fails
+// ends what the stream reads, there and after any positioning, as the end of the file would, and
+// is kept (readError) until the file is closed: the stream's own bad state would be lost to its
+// readers, which clear the state as they move about the file.
 #ifndef QUORNG_DEFINITION_FILE_STREAM_H
 #define QUORNG_DEFINITION_FILE_STREAM_H
 
@@ -9,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ios>
 #include <istream>
 #include <memory>
 #include <string>
@@ -30,10 +34,28 @@ public:
     bool isOpen() const { return buffer_ != nullptr; }
     // Closes the file: the stream holds no descriptor and reads nothing.
     void close();
+    // The error number of the first reading of the open file that failed; 0 when none did.
+    int readError() const { return buffer_ != nullptr ? buffer_->readError() : 0; }
 
 private:
+    // The buffer over the file's descriptor, which keeps the first reading that failed.
+    class Buffer : public __gnu_cxx::stdio_filebuf<char> {
+    public:
+        explicit Buffer(FILE* file) : __gnu_cxx::stdio_filebuf<char>(file, std::ios::in | std::ios::binary) {}
+        int readError() const { return readError_; }
+
+    protected:
+        int_type underflow() override;
+        std::streamsize xsgetn(char_type* text, std::streamsize count) override;
+
+    private:
+        void keepReadError(const std::ios_base::failure& failure);
+
+        int readError_ = 0;
+    };
+
     std::unique_ptr<FILE, int32_t (*)(FILE*)> file_{nullptr, &QUORFileClose};
-    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> buffer_;
+    std::unique_ptr<Buffer> buffer_;
 };
 
 }  // namespace quorng

@@ -1,6 +1,5 @@
 #include "GenericDefFile.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "ActivityDefinitionFile.h"
@@ -61,9 +60,16 @@ std::string fileTypeOf(std::istream& input)
     return "";
 }
 
+// The Error of a reading of the file at path that failed with the error number.
+std::string readFailure(const std::string& path, int error)
+{
+    return "Cannot read file " + path + ": " + std::strerror(error);
+}
+
 // The "FileType:" of the file, read and closed again before its reader opens it, so that the
-// file is never open twice at once; false when it does not open.
-bool readFileType(const std::string& path, std::string& kind)
+// file is never open twice at once; false when it does not open. *readError holds the error
+// number of a reading that failed (0 when none did): the kind is then not known.
+bool readFileType(const std::string& path, std::string& kind, int* readError)
 {
     DefinitionFileStream input;
     openForReading(input, path);
@@ -71,6 +77,7 @@ bool readFileType(const std::string& path, std::string& kind)
         return false;
     }
     kind = fileTypeOf(input);
+    *readError = input.readError();
     return true;
 }
 
@@ -90,18 +97,23 @@ GenericDefFile* newReaderOfKind(const std::string& kind, const std::string& file
 
 // The reader of the file's kind: observations, activities, or the frame's own keywords only. The
 // reader opens the file again; should the file no longer open then (removed in between), the
-// opening fails as the first one would, rather than leave a reader that reads nothing.
+// opening fails as the first one would, rather than leave a reader that reads nothing. A file
+// whose kind could not be read for a reading that failed has no reader either, and its Error
+// names the reason.
 GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std::string& directory)
 {
     const std::string path = joinPath(directory, fileName);
     std::string kind;
-    GenericDefFile* reader = readFileType(path, kind) ? newReaderOfKind(kind, fileName, directory) : nullptr;
+    int readError = 0;
+    const bool opened = readFileType(path, kind, &readError);
+    GenericDefFile* reader = opened && readError == 0 ? newReaderOfKind(kind, fileName, directory) : nullptr;
     if (reader != nullptr && !reader->inputStream.isOpen()) {
         delete reader;
         reader = nullptr;
     }
     if (reader == nullptr) {
-        IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, ("Could not open file: " + path).c_str());
+        const std::string error = readError != 0 ? readFailure(path, readError) : "Could not open file: " + path;
+        IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, error.c_str());
     }
     return reader;
 }
@@ -193,12 +205,9 @@ bool GenericDefFile::readLines()
             dispatch(line);
         }
     }
-    // A read that failed ends the lines as the end of the file would: the file was not read whole.
-    if (inputStream.bad()) {
-        const char* reason = std::strerror(errno);
-        std::ostringstream message;
-        message << "Cannot read file " << getFullFileName() << ": " << reason;
-        reportError(message);
+    // A reading that failed, wherever the reader read, ended the file there: it was not read whole.
+    if (inputStream.readError() != 0) {
+        give(QUOR_ERROR, readFailure(getFullFileName(), inputStream.readError()));
     }
     // The file is read whole: the reader, which the definitions keep, holds no descriptor.
     inputStream.close();
@@ -376,10 +385,19 @@ void GenericDefFile::reportFatal(const std::ostringstream& message)
     report(QUOR_FATAL, message);
 }
 
+// Once a reading of the file failed, what the reader read last was cut short: its complaints
+// about that text are left out, and the read error, given at the end of the file, tells why.
 void GenericDefFile::report(int32_t severity, const std::ostringstream& message)
 {
+    if (inputStream.readError() == 0) {
+        give(severity, message.str());
+    }
+}
+
+void GenericDefFile::give(int32_t severity, const std::string& text)
+{
     IRSetTraceStackLineNumber(lineCounter);
-    IRReportError(severity, QUOR_TRACE_HIERARCHY, message.str().c_str());
+    IRReportError(severity, QUOR_TRACE_HIERARCHY, text.c_str());
 }
 
 void GenericDefFile::listKeywords(std::ostringstream& list) const

@@ -146,6 +146,8 @@ protected:
 
 private:
     void report(int32_t severity, const std::ostringstream& message);
+    // Gives the message with this file's name and line.
+    void give(int32_t severity, const std::string& text);
     void dispatch(const std::string& line);
     void includeFile(const std::string& name);
     void readTimelineLines(IRComponentList_t* components, IRKeywordLine_t* items);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -285,6 +287,44 @@ TEST_F(IRFileReaderTest, XmlTimelinesGoWholeToTheirHook)
     ReadTopLevel("empty.xml");
     EXPECT_EQ(xmlCalls, 1);
     EXPECT_EQ(IRBufferedMessages(), (Messages{{QUOR_ERROR, 1, "Input file does not contain any data"}}));
+}
+
+// The position in the stream of UnreadableStream, which holds 64 bytes.
+off64_t unreadablePosition = 0;
+
+// A stream of 64 bytes whose every reading fails with an input/output error.
+FILE* UnreadableStream()
+{
+    cookie_io_functions_t functions = {};
+    functions.read = [](void*, char*, size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    };
+    functions.seek = [](void*, off64_t* offset, int whence) {
+        const off64_t origin = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? unreadablePosition : 64;
+        unreadablePosition = origin + *offset;
+        *offset = unreadablePosition;
+        return 0;
+    };
+    unreadablePosition = 0;
+    return fopencookie(nullptr, "r", functions);
+}
+
+// An XML timeline whose reading fails is named with its path and the reason, as the other kinds
+// of file are, rather than as a file whose data is missing.
+TEST_F(IRFileReaderTest, AnXmlTimelineWhoseReadingFailsIsNamedWithTheReason)
+{
+    Write("data.rbf", "");
+    UseResourceBaselineHook([](FILE*) {
+        FILE* unreadable = UnreadableStream();
+        ASSERT_NE(unreadable, nullptr);
+        IRProcessFile(unreadable, IR_FILE_XML);
+        fclose(unreadable);
+    });
+    ReadTopLevel("data.rbf");
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(IRBufferedMessages(),
+              (Messages{{QUOR_ERROR, 1, "Cannot read file " + Path("data.rbf") + ": " + std::strerror(EIO)}}));
 }
 
 TEST_F(IRFileReaderTest, BaselineFilesWithoutTheirHookAreReadLikeTimelines)

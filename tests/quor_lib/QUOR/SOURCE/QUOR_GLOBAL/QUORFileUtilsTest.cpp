@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -358,6 +360,41 @@ TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(QUORFileFinish(report), 0);
     EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "modes.out", QUOR_FILE_READ)), "");
+}
+
+// An output whose name is a dangling link is made where the link leads, through links relative
+// to their own folders, as the system makes a file through a link, and the links stay: as many
+// links as the system follows, and no more.
+TEST_F(QUORFileUtilsTest, AnOutputThroughDanglingLinksIsMadeWhereTheyLead)
+{
+    fs::create_directories("links");
+    fs::create_directories("made");
+    fs::create_symlink("links/first", "out.log");
+    fs::create_symlink("../made/file.log", "links/first");
+    const int kLinksFollowed = 40;
+    for (int i = 0; i <= kLinksFollowed; i++) {
+        fs::create_symlink("chain" + std::to_string(i + 1), "links/chain" + std::to_string(i));
+    }
+    struct Case {
+        const char* path;
+        const char* made;
+    };
+    for (const Case& output : {Case{"out.log", "made/file.log"}, Case{"links/chain1", "links/chain41"}}) {
+        mode_t refusedType = 0;
+        const QUORSessionFile_t* input = nullptr;
+        const int descriptor =
+            QUOROpenOutput(output.path, QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_OUTPUT, &refusedType, &input);
+        ASSERT_GE(descriptor, 0) << output.path << ": " << strerror(errno);
+        ASSERT_EQ(write(descriptor, "written", 7), 7);
+        close(descriptor);
+        std::ifstream made(output.made);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), std::istreambuf_iterator<char>()), "written");
+        EXPECT_TRUE(fs::is_symlink(output.path));
+    }
+    mode_t refusedType = 0;
+    const QUORSessionFile_t* input = nullptr;
+    EXPECT_EQ(QUOROpenOutput("links/chain0", QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_OUTPUT, &refusedType, &input), -1);
+    EXPECT_EQ(errno, ELOOP);
 }
 
 // A written stream is finished with the reason why it could not be written whole: the error of

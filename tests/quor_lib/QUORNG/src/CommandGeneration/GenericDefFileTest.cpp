@@ -178,7 +178,7 @@ TEST_F(GenericDefFileTest, MissingFilesAndIncludesAreErrors)
 // Only regular files are read: a named pipe (whose opening would wait for a writer) or a device
 // (which would read without end) is a file that cannot be opened. A file whose reading fails
 // (a link to the process's memory, which reads with an input/output error) is an Error that names
-// it, not an empty file.
+// it, not an empty file: here already the reading of its "FileType:", so that it is not included.
 TEST_F(GenericDefFileTest, PipesAndDevicesCannotBeOpenedAndReadErrorsAreErrors)
 {
     std::filesystem::remove(scratch.path() + "/pipe.def");
@@ -193,7 +193,8 @@ TEST_F(GenericDefFileTest, PipesAndDevicesCannotBeOpenedAndReadErrorsAreErrors)
                                         "Could not open Include: pipe.def",
                                         "Could not open file: " + scratch.path() + "//dev/zero",
                                         "Could not open Include: /dev/zero",
-                                        "Cannot read file " + scratch.path() + "/memory.def: Input/output error"}));
+                                        "Cannot read file " + scratch.path() + "/memory.def: Input/output error",
+                                        "Could not open Include: memory.def"}));
 }
 
 TEST_F(GenericDefFileTest, IncludedFileErrorsNameTheirOwnFileAndTheReaderGoesOn)
