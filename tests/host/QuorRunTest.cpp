@@ -246,6 +246,25 @@ TEST_F(QuorRunTest, ReportFileThatCannotBeCreatedFailsTheRun)
     }
 }
 
+// A report file whose opening fails after the library made it (its emptying fails: an
+// input/output error) is not created: the library leaves no empty file under its name, and
+// "written:" counts the eight others. The empty file stayed and was counted as written.
+TEST_F(QuorRunTest, ReportFileMadeHalfWayIsNotCountedAsWritten)
+{
+    fs::create_directories(reportFolder());
+    const std::string modes = fs::canonical(reportFolder()).string() + "/modes.out";
+    EXPECT_EQ(runFixtureProgram(QUOR_RUN_FAILING_OPENING_PATH, {"ftruncate:" + modes, "1", std::to_string(EIO)}), 1)
+        << out_ << err_;
+    EXPECT_FALSE(fs::exists(modes));
+    EXPECT_EQ(linesHolding("Cannot create report file " + fs::absolute(reportFolder()).string() + "/modes.out: "
+                           "Input/output error"),
+              1)
+        << out_;
+    EXPECT_NE(out_.find("\n  8 report files in " + fs::absolute(reportFolder()).string() + "\n"), std::string::npos)
+        << out_;
+    EXPECT_EQ(lastLineOf(out_), summary("0 errors, 1 warning, 0 conflicts, 1 report file not created"));
+}
+
 // Under a file-size limit (ulimit -f in a shell, SIGXFSZ at its default) every file cut short
 // fails the run and is named: each report file that the library could not write whole is an
 // error with its plain path, counted in the summary, removed by the library and left out of
