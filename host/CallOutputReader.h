@@ -9,8 +9,9 @@
 // error file's message under way, which the engine writes whole before the library prints
 // anything after it. So the order depends only on what the library wrote, not on when quor-run
 // looks. A line that lost a piece (memory could not take it) is left out with the rest of its
-// message. A line of the runtime error file that quor-run printed itself (the file also receives
-// quor-run's output) is left out, and noted.
+// message. A line of the runtime error file that quor-run printed in its own layout (the file
+// also receives quor-run's output) is left out, and noted; from then on, so is every line that
+// quor-run printed as it came. Bytes of the runtime error file that read as zeros are noted too.
 #ifndef QUOR_RUN_CALL_OUTPUT_READER_H
 #define QUOR_RUN_CALL_OUTPUT_READER_H
 
@@ -139,8 +140,11 @@ public:
     }
 
     // Whether a line of the runtime error file that quor-run printed itself was left out; whether
-    // memory ran out for what the call wrote (what it could not take is lost).
+    // the runtime error file held bytes that read as zeros: it was emptied while the library wrote
+    // it, which wrote on at its own offset past the new end (what quor-run had not read is lost);
+    // whether memory ran out for what the call wrote (what it could not take is lost).
     bool readOwnOutputBack() const { return ownOutputReadBack_; }
+    bool foundEmptiedPart() const { return emptiedPartFound_; }
     bool memoryRanOut() const { return memoryRanOut_; }
 
 private:
@@ -233,9 +237,14 @@ private:
     }
 
     // A line of the runtime error file; those written while a printed line is under way (or after
-    // lines that wait) wait for it.
+    // lines that wait) wait for it. What comes before bytes that read as zeros is no part of the
+    // engine's line, which starts after them.
     void takeRuntimeLine(std::string line, bool cut)
     {
+        const std::size_t zeros = line.rfind('\0');
+        emptiedPartFound_ = emptiedPartFound_ || zeros != std::string::npos;
+        line.erase(0, zeros == std::string::npos ? 0 : zeros + 1);
+        cut = cut && zeros == std::string::npos;
         if (QuorRunStreams::isOwnLine(line)) {
             ownOutputReadBack_ = true;
         } else if (printed_.line.empty() && heldRuntimeLines_.empty()) {
@@ -299,6 +308,7 @@ private:
     // whether it is cut.
     std::vector<std::pair<std::string, bool>> heldRuntimeLines_;
     bool ownOutputReadBack_ = false;
+    bool emptiedPartFound_ = false;
     bool memoryRanOut_ = false;
     // How many lines of both sources the parsers took.
     std::size_t linesTaken_ = 0;
