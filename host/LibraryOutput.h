@@ -267,9 +267,8 @@ private:
     }
 
     // A write of the library's stream: during a call, kept after what the runtime error file
-    // gained before it (or lost with its line end, if it has one, when memory cannot take it or
-    // that), and answered as done; otherwise written whole to the descriptor, or -1 (errno
-    // telling why).
+    // gained before it (lost when memory cannot take both, for the next printed piece to say),
+    // and answered as done; otherwise written whole to the descriptor, or -1 (errno telling why).
     static ssize_t writeStream(void* cookie, const char* buffer, std::size_t size)
     {
         State& output = state();
