@@ -177,8 +177,8 @@ private:
 
     // With the lock held: keeps and prints the messages that the reading gives; one that standard
     // output did not take once a signal had come is counted for the notice. A failure of
-    // quor-run's own (no memory left) is one line on standard error, written without allocating,
-    // and counts as an error; the messages of the reading are lost.
+    // quor-run's own (no memory left, here or for the library's prints) is one line on standard
+    // error, written without allocating, and counts as an error; what it could not take is lost.
     template <typename Reading>
     static void printAndKeep(Reading reading)
     {
@@ -196,6 +196,9 @@ private:
             QuorRunStreams::writeError(std::string("quor-run: cannot read the library's output: ") + exception.what() +
                                        "\n");
             follower.record->countHostError();
+        }
+        if (follower.reader->memoryRanOut()) {
+            noteOutOfMemory(*follower.record);
         }
     }
 };

@@ -8,8 +8,10 @@
 // that a later line may still extend holds up those after it. A printed line ends the runtime
 // error file's message under way, which the engine writes whole before the library prints
 // anything after it. So the order depends only on what the library wrote, not on when quor-run
-// looks. A line of the runtime error file that quor-run printed itself (the file also receives
-// quor-run's output) is left out, and noted.
+// looks. A line that lost a piece (memory could not take it) is left out with the rest of its
+// message. A line of the runtime error file that quor-run printed in its own layout (the file
+// also receives quor-run's output) is left out, and noted; from then on, so is every line that
+// quor-run printed as it came. Bytes of the runtime error file that read as zeros are noted too.
 #ifndef QUOR_RUN_CALL_OUTPUT_READER_H
 #define QUOR_RUN_CALL_OUTPUT_READER_H
 
@@ -124,9 +126,8 @@ public:
     std::vector<SessionMessage> lastMessages(const std::vector<SessionMessage>& logEntries)
     {
         readWrites(Clock::now());
-        if (!printedLine_.empty()) {
-            takePrintedLine(printedLine_);
-            printedLine_.clear();
+        if (!printed_.line.empty()) {
+            takeWholeLines(printed_, "\n");
         }
         takeHeldRuntimeLines();
         printed_.parser.closeOpenBlock();
@@ -138,8 +139,13 @@ public:
         return messages;
     }
 
-    // Whether a line of the runtime error file that quor-run printed itself was left out.
+    // Whether a line of the runtime error file that quor-run printed itself was left out; whether
+    // the runtime error file held bytes that read as zeros: it was emptied while the library wrote
+    // it, which wrote on at its own offset past the new end (what quor-run had not read is lost);
+    // whether memory ran out for what the call wrote (what it could not take is lost).
     bool readOwnOutputBack() const { return ownOutputReadBack_; }
+    bool foundEmptiedPart() const { return emptiedPartFound_; }
+    bool memoryRanOut() const { return memoryRanOut_; }
 
 private:
     // The entries of the answer's log that the call did not print. The answer hands out the
@@ -189,73 +195,79 @@ private:
         Clock::time_point lastGrowth = Clock::now();
         // The complete blocks not placed yet, in order.
         std::deque<OutputBlock> blocks;
+        // The line under way, without its end, and whether it lost a piece.
+        std::string line;
+        bool lineCut = false;
     };
 
     // Takes what the call wrote since the last time and gives its whole lines to the parsers in
-    // the order written.
+    // the order written; the line under way after prints lost is cut.
     void readWrites(Clock::time_point now)
     {
-        for (LibraryWrite& write : takeWrites_()) {
-            if (write.toRuntimeErrorFile) {
-                runtime_.lastGrowth = now;
-                takeRuntimeText(write.text);
-            } else {
-                printed_.lastGrowth = now;
-                takePrintedText(write.text);
+        for (const LibraryWrite& write : takeWrites_()) {
+            Source& source = write.toRuntimeErrorFile ? runtime_ : printed_;
+            source.lastGrowth = now;
+            source.lineCut = source.lineCut || write.afterLoss;
+            memoryRanOut_ = memoryRanOut_ || write.afterLoss;
+            takeWholeLines(source, write.text);
+        }
+    }
+
+    // Hands each whole line of the source's line under way and the text after it to the source's
+    // parser, without its end; what follows the last line end stays under way. What is under way
+    // is taken out first, so that no line is handed on twice: memory that runs out loses the rest
+    // of the text, and the line under way is cut.
+    void takeWholeLines(Source& source, const std::string& text)
+    {
+        const bool underWayCut = std::exchange(source.lineCut, true);
+        try {
+            const std::string lines = std::exchange(source.line, std::string()) + text;
+            std::size_t lineStart = 0;
+            for (std::size_t lineEnd; (lineEnd = lines.find('\n', lineStart)) != std::string::npos;) {
+                std::string line = lines.substr(lineStart, lineEnd - lineStart);
+                const bool cut = lineStart == 0 && underWayCut;
+                lineStart = lineEnd + 1;
+                &source == &printed_ ? takePrintedLine(line, cut) : takeRuntimeLine(std::move(line), cut);
             }
+            source.line = lines.substr(lineStart);
+            source.lineCut = underWayCut && lineStart == 0;
+        } catch (const std::bad_alloc&) {
+            memoryRanOut_ = true;
         }
     }
 
-    // The whole lines of the runtime error file; those written while a printed line is under way
-    // wait for it.
-    void takeRuntimeText(const std::string& text)
+    // A line of the runtime error file; those written while a printed line is under way (or after
+    // lines that wait) wait for it. What comes before bytes that read as zeros is no part of the
+    // engine's line, which starts after them.
+    void takeRuntimeLine(std::string line, bool cut)
     {
-        takeWholeLines(runtimeLine_, text, [this](std::string line) {
-            if (QuorRunStreams::isOwnLine(line)) {
-                ownOutputReadBack_ = true;
-            } else if (printedLine_.empty()) {
-                runtime_.parser.takeLine(line, linesTaken_++);
-            } else {
-                heldRuntimeLines_.push_back(std::move(line));
-            }
-        });
-    }
-
-    // The whole printed lines, each followed by the runtime error file's lines that waited for it.
-    void takePrintedText(const std::string& text)
-    {
-        takeWholeLines(printedLine_, text, [this](const std::string& line) {
-            takePrintedLine(line);
-            takeHeldRuntimeLines();
-        });
-    }
-
-    // Hands each whole line of what is under way and the text after it, without its end, to
-    // take; what follows the last line end stays under way.
-    template <typename Take>
-    static void takeWholeLines(std::string& underWay, const std::string& text, Take take)
-    {
-        underWay += text;
-        std::size_t lineStart = 0;
-        for (std::size_t lineEnd = underWay.find('\n'); lineEnd != std::string::npos; lineEnd = underWay.find('\n', lineStart)) {
-            take(underWay.substr(lineStart, lineEnd - lineStart));
-            lineStart = lineEnd + 1;
+        const std::size_t zeros = line.rfind('\0');
+        emptiedPartFound_ = emptiedPartFound_ || zeros != std::string::npos;
+        line.erase(0, zeros == std::string::npos ? 0 : zeros + 1);
+        cut = cut && zeros == std::string::npos;
+        if (QuorRunStreams::isOwnLine(line)) {
+            ownOutputReadBack_ = true;
+        } else if (printed_.line.empty() && heldRuntimeLines_.empty()) {
+            runtime_.parser.takeLine(line, linesTaken_++, cut);
+        } else {
+            heldRuntimeLines_.emplace_back(std::move(line), cut);
         }
-        underWay.erase(0, lineStart);
     }
 
-    void takeHeldRuntimeLines()
-    {
-        for (const std::string& line : heldRuntimeLines_) {
-            runtime_.parser.takeLine(line, linesTaken_++);
-        }
-        heldRuntimeLines_.clear();
-    }
-
-    void takePrintedLine(const std::string& line)
+    // A printed line, followed by the runtime error file's lines that waited for it.
+    void takePrintedLine(const std::string& line, bool cut)
     {
         runtime_.parser.closeOpenBlock();
-        printed_.parser.takeLine(line, linesTaken_++);
+        printed_.parser.takeLine(line, linesTaken_++, cut);
+        takeHeldRuntimeLines();
+    }
+
+    // Taken out first, so that none is handed on twice whatever throws.
+    void takeHeldRuntimeLines()
+    {
+        for (const auto& [line, cut] : std::exchange(heldRuntimeLines_, {})) {
+            runtime_.parser.takeLine(line, linesTaken_++, cut);
+        }
     }
 
     // The complete blocks of both sources in the order of their first lines, up to the first
@@ -292,12 +304,12 @@ private:
     }
 
     TakeWrites takeWrites_;
-    // The printed line under way and the runtime error file's line under way, each without its
-    // end, and the runtime error file's whole lines that wait for the printed line.
-    std::string printedLine_;
-    std::string runtimeLine_;
-    std::vector<std::string> heldRuntimeLines_;
+    // The runtime error file's whole lines that wait for the printed line under way, each with
+    // whether it is cut.
+    std::vector<std::pair<std::string, bool>> heldRuntimeLines_;
     bool ownOutputReadBack_ = false;
+    bool emptiedPartFound_ = false;
+    bool memoryRanOut_ = false;
     // How many lines of both sources the parsers took.
     std::size_t linesTaken_ = 0;
     Source printed_;

@@ -54,12 +54,19 @@ public:
     static constexpr const char* DESCRIPTION_READER_MODULE = "DescriptionReader";
     static constexpr const char* INSTRUMENT_SIMULATOR_MODULE = "ISE";
 
-    // One whole line, without its line end, at the position among the lines of the call: a
-    // block takes the position of its first line.
-    void takeLine(const std::string& line, std::size_t position)
+    // One line, without its line end, at the position among the lines of the call: a block takes
+    // the position of its first line. A line that lost a piece (cut) is dropped with the rest of
+    // its message: the block under way is complete, and the lines that follow are dropped up to
+    // one that starts a message of its own (see startsKnownForm) without an indent.
+    void takeLine(const std::string& line, std::size_t position, bool cut = false)
     {
         linePosition_ = position;
-        parseLine(line);
+        droppingMessage_ = cut || (droppingMessage_ && (line.rfind(INDENT, 0) == 0 || !startsKnownForm(line)));
+        if (cut) {
+            closeOpenBlock();
+        } else if (!droppingMessage_) {
+            parseLine(line);
+        }
     }
 
     bool hasOpenBlock() const { return inGroup_ || continuesNotice_ || logTextGoesOn_; }
@@ -297,6 +304,7 @@ private:
     bool inDescriptionCopies_ = false;
     bool continuesNotice_ = false;
     bool logTextGoesOn_ = false;
+    bool droppingMessage_ = false;
 };
 
 }  // namespace quorrun

@@ -3,8 +3,8 @@
 // and write to descriptors 1 and 2 between calls, and what it adds to the runtime error file,
 // which quor-run reads before each print, so that the two come in the order in which the library
 // wrote them, whenever quor-run looks (take). A print during a call is always answered as done;
-// one that memory cannot take is said at the next look. What a plug-in writes on descriptors 1
-// and 2 itself goes to quor-run's own standard output and error as it comes, unread.
+// one that memory cannot take is lost, and the writes taken say where. What a plug-in writes on
+// descriptors 1 and 2 itself goes to quor-run's own standard output and error as it comes, unread.
 #ifndef QUOR_RUN_LIBRARY_OUTPUT_H
 #define QUOR_RUN_LIBRARY_OUTPUT_H
 
@@ -30,10 +30,13 @@
 
 namespace quorrun {
 
-// A piece of what the library wrote: printed, or added to the runtime error file.
+// A piece of what the library wrote: printed, or added to the runtime error file. A printed
+// piece may come after prints that memory could not take (afterLoss), led by the line end that
+// the last of them ended in, if any.
 struct LibraryWrite {
     bool toRuntimeErrorFile;
     std::string text;
+    bool afterLoss = false;
 };
 
 // The runtime error file, where the engine core writes its messages, read once the library has
@@ -125,9 +128,9 @@ private:
 class LibraryOutput {
 public:
     // The library's standard streams become quor-run's, buffered as before: standard output by
-    // line, standard error not at all; the runtime error file is read through the descriptor (-1:
-    // none to read) that quor-run opened before the run. Called once, before the library's first
-    // call.
+    // line, standard error not at all; the runtime error file is read once the library has it open
+    // (see RuntimeErrorFile), through the descriptor that quor-run took before the run where it took
+    // one (-1: none). Called once, before the library's first call.
     static void takeLibraryStreams(int runtimeErrorFile)
     {
         const cookie_io_functions_t functions = {nullptr, writeStream, nullptr, nullptr};
@@ -160,34 +163,36 @@ public:
     }
 
     // A call starts (or ends): what the library writes is kept, with what it adds to the runtime
-    // error file (or written to descriptors 1 and 2 again).
+    // error file (or written to descriptors 1 and 2 again). What an earlier call wrote and that
+    // memory left no room to take is lost (it was said), not taken for this call's.
     static void setDuringCall(bool duringCall)
     {
         flushStandardStreams();
         const std::lock_guard<std::recursive_mutex> lock(state().mutex);
         state().duringCall = duringCall;
+        if (duringCall) {
+            emptyPieces(state());
+        }
     }
 
     // What the call wrote since the last time, in order, with what it has added to the runtime
-    // error file up to now. std::bad_alloc when memory ran out for a write since (its text is
-    // lost) or runs out here.
+    // error file up to now, and where prints were lost. std::bad_alloc when memory runs out here:
+    // all is kept for the next time.
     static std::vector<LibraryWrite> take()
     {
         State& output = state();
         const std::lock_guard<std::recursive_mutex> lock(output.mutex);
-        if (std::exchange(output.outOfMemory, false)) {
-            throw std::bad_alloc();
-        }
         readNewRuntimeErrors(output);
         std::vector<LibraryWrite> writes;
         std::size_t start = 0;
-        for (const auto& [toRuntimeErrorFile, length] : output.pieces) {
-            writes.push_back({toRuntimeErrorFile, output.text.substr(start, length)});
+        for (const auto& [toRuntimeErrorFile, length, afterLoss] : output.pieces) {
+            writes.push_back({toRuntimeErrorFile, output.text.substr(start, length), afterLoss});
             start += length;
         }
-        // Emptied, not released, so that the library's writes allocate alike whenever quor-run looks.
-        output.text.clear();
-        output.pieces.clear();
+        if (output.lostPrint != LostPrint::none) {
+            writes.push_back({false, output.lostPrint == LostPrint::atLineEnd ? "\n" : "", true});
+        }
+        emptyPieces(output);
         return writes;
     }
 
@@ -230,6 +235,16 @@ private:
         FILE* file_;
     };
 
+    // A piece of the text (see LibraryWrite), by its length.
+    struct Piece {
+        bool toRuntimeErrorFile;
+        std::size_t length;
+        bool afterLoss;
+    };
+
+    // Prints lost since the last piece printed: none, or the last of them within a line or at its end.
+    enum class LostPrint { none, withinLine, atLineEnd };
+
     // Never released, so that the streams work while the process ends.
     struct State {
         std::recursive_mutex mutex;
@@ -238,23 +253,33 @@ private:
         CStreamBuffer* errorBuffer = nullptr;
         std::optional<RuntimeErrorFile> runtimeErrorFile;
         bool duringCall = false;
-        // What the call wrote since the last look, and the pieces of it, each with whether it
-        // went to the runtime error file and its length.
+        // What the call wrote since the last look, and the pieces of it; the prints lost since
+        // the last piece printed.
         std::string text;
-        std::vector<std::pair<bool, std::size_t>> pieces;
-        bool outOfMemory = false;
+        std::vector<Piece> pieces;
+        LostPrint lostPrint = LostPrint::none;
     };
 
     static State& state() { return lastingState<State>(); }
 
-    // Appends what the addition appends to the text as a piece written the way given; memory
-    // that runs out leaves both as they were.
+    // Emptied, not released, so that the library's writes allocate alike whenever quor-run looks.
+    static void emptyPieces(State& output)
+    {
+        output.text.clear();
+        output.pieces.clear();
+        output.lostPrint = LostPrint::none;
+    }
+
+    // Appends what the addition appends to the text as a piece written the way given (a print
+    // after prints lost is a piece of its own); memory that runs out leaves both as they were.
     template <typename Addition>
     static void addPiece(State& output, bool toRuntimeErrorFile, Addition addition)
     {
-        const bool newPiece = output.pieces.empty() || output.pieces.back().first != toRuntimeErrorFile;
+        const bool afterLoss = !toRuntimeErrorFile && output.lostPrint != LostPrint::none;
+        const bool newPiece =
+            output.pieces.empty() || output.pieces.back().toRuntimeErrorFile != toRuntimeErrorFile || afterLoss;
         if (newPiece) {
-            output.pieces.emplace_back(toRuntimeErrorFile, 0);
+            output.pieces.push_back({toRuntimeErrorFile, 0, afterLoss});
         }
         const std::size_t before = output.text.size();
         try {
@@ -264,8 +289,8 @@ private:
             output.pieces.resize(output.pieces.size() - (newPiece ? 1 : 0));
             throw;
         }
-        output.pieces.back().second += output.text.size() - before;
-        output.pieces.resize(output.pieces.size() - (output.pieces.back().second == 0 ? 1 : 0));
+        output.pieces.back().length += output.text.size() - before;
+        output.pieces.resize(output.pieces.size() - (output.pieces.back().length == 0 ? 1 : 0));
     }
 
     static void followRuntimeErrorFile(State& output)
@@ -283,8 +308,8 @@ private:
     }
 
     // A write of the library's stream: during a call, kept after what the runtime error file
-    // gained before it, and answered as done; otherwise written whole to the descriptor, or -1
-    // (errno telling why).
+    // gained before it (lost when memory cannot take both, for the next printed piece to say),
+    // and answered as done; otherwise written whole to the descriptor, or -1 (errno telling why).
     static ssize_t writeStream(void* cookie, const char* buffer, std::size_t size)
     {
         State& output = state();
@@ -297,9 +322,12 @@ private:
         try {
             followRuntimeErrorFile(output);
             readNewRuntimeErrors(output);
-            addPiece(output, false, [buffer, size](std::string& text) { text.append(buffer, size); });
+            addPiece(output, false, [&output, buffer, size](std::string& text) {
+                text.append(output.lostPrint == LostPrint::atLineEnd ? "\n" : "").append(buffer, size);
+            });
+            output.lostPrint = LostPrint::none;
         } catch (const std::bad_alloc&) {
-            output.outOfMemory = true;
+            output.lostPrint = size > 0 && buffer[size - 1] == '\n' ? LostPrint::atLineEnd : LostPrint::withinLine;
         }
         return static_cast<ssize_t>(size);
     }

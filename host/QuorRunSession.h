@@ -179,16 +179,20 @@ private:
 
     // Says once on standard error that the library's messages are missing, for each way that
     // they were lost in the run so far, and counts each as an error: the runtime error file could
-    // not be read, or it also receives quor-run's own output (quor-run ... | tee <that file>),
-    // whose lines there are not taken for messages.
+    // not be read; it also receives quor-run's own output (quor-run ... | tee <that file>), whose
+    // lines there are not taken for messages, and which writes over the library's; or it was
+    // emptied while the library wrote it (a tee that opened it late).
     void sayLostMessages(const CallOutputReader& reader)
     {
         const int failure = LibraryOutput::runtimeErrorFileFailure();
-        sayOnce(readingLossSaid_, failure != 0, "cannot read the runtime error file " + runtimeErrorFilePath_ + ": " +
-                                                    std::strerror(failure) + "; messages are missing");
+        const std::string file = "runtime error file " + runtimeErrorFilePath_;
+        const std::string mayBeMissing = "; messages may be missing and the counts short";
+        sayOnce(readingLossSaid_, failure != 0,
+                "cannot read the " + file + ": " + std::strerror(failure) + "; messages are missing");
         sayOnce(ownOutputSaid_, reader.readOwnOutputBack(),
-                "runtime error file " + runtimeErrorFilePath_ +
-                    ": also receives quor-run's standard output, whose lines there are not taken for messages");
+                file + ": also receives quor-run's standard output, whose lines there are not taken for messages" +
+                    mayBeMissing);
+        sayOnce(emptyingSaid_, reader.foundEmptiedPart(), file + ": emptied while the library wrote it" + mayBeMissing);
     }
 
     void sayOnce(bool& said, bool happened, const std::string& what)
@@ -305,6 +309,7 @@ private:
     // Whether the loss of the library's messages was said, by the way they were lost.
     bool readingLossSaid_ = false;
     bool ownOutputSaid_ = false;
+    bool emptyingSaid_ = false;
     // Whether the library's run of the timeline answered success: its report files are complete.
     bool runSucceeded_ = false;
     // Where the run wrote its report files, once it has run, and whether quor-run could tell.

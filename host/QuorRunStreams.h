@@ -2,8 +2,8 @@
 // the lock of Interruption, so that no line cuts another). A write waits for a reader that takes
 // nothing for the time being, as any program's does, but no longer than a moment once SIGINT,
 // SIGTERM or SIGHUP has come (stopWaiting): a signal ends quor-run whatever its output does. The
-// lines that quor-run printed in its own layout are noted, so that one of them read back from the
-// runtime error file (quor-run ... | tee <that file>) is known for what it is.
+// lines that quor-run printed are noted, with whether in its own layout, so that one of them read
+// back from the runtime error file (quor-run ... | tee <that file>) is known for what it is.
 #ifndef QUOR_RUN_QUOR_RUN_STREAMS_H
 #define QUOR_RUN_QUOR_RUN_STREAMS_H
 
@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace quorrun {
 
@@ -54,14 +54,12 @@ public:
 
     // Writes the text on standard output, keeping its first error; false when it was not
     // written whole. A reader that went away (quor-run | head) is no error: the run goes on.
-    // The lines of the text are noted as quor-run's own unless they are a line of the library's
-    // printed as it came.
-    static bool writeOutput(const std::string& text, bool ownLines = true)
+    // The lines of the text are noted as printed, in quor-run's own layout unless they are a line
+    // of the library's printed as it came.
+    static bool writeOutput(const std::string& text, bool ownLayout = true)
     {
         State& streams = state();
-        if (ownLines) {
-            noteOwnLines(streams, text);
-        }
+        notePrintedLines(streams, text, ownLayout);
         if (writeWhole(STDOUT_FILENO, text)) {
             return true;
         }
@@ -76,10 +74,14 @@ public:
     // Why standard output did not take all that quor-run wrote there (errno); 0 when it did.
     static int outputError() { return state().outputError; }
 
-    // Whether the line is one that quor-run printed in its own layout.
+    // Whether the line, read where quor-run's output may go too, is one of quor-run's own: one
+    // that it printed in its own layout, or once such a line came back, one that it printed at all.
     static bool isOwnLine(const std::string& line)
     {
-        return state().ownLines.count(std::hash<std::string_view>()(line)) > 0;
+        State& streams = state();
+        const auto printed = streams.printedLines.find(std::hash<std::string_view>()(line));
+        streams.ownLineReadBack = streams.ownLineReadBack || (printed != streams.printedLines.end() && printed->second);
+        return printed != streams.printedLines.end() && streams.ownLineReadBack;
     }
 
     // Writes "quor-run: out of memory" on standard error, once however often memory ran out,
@@ -126,16 +128,18 @@ private:
         std::atomic<bool> outOfMemorySaid{false};
         std::atomic<bool> stopWaiting{false};
         std::atomic<std::chrono::steady_clock::time_point> giveUpAt{std::chrono::steady_clock::time_point::max()};
-        std::unordered_set<std::size_t> ownLines;
+        // The lines printed, by their hash, each with whether in quor-run's own layout.
+        std::unordered_map<std::size_t, bool> printedLines;
+        bool ownLineReadBack = false;
     };
 
     static State& state() { return lastingState<State>(); }
 
-    static void noteOwnLines(State& streams, std::string_view text)
+    static void notePrintedLines(State& streams, std::string_view text, bool ownLayout)
     {
         for (std::size_t start = 0; start < text.size();) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
-            streams.ownLines.insert(std::hash<std::string_view>()(text.substr(start, end - start)));
+            streams.printedLines[std::hash<std::string_view>()(text.substr(start, end - start))] |= ownLayout;
             start = end + 1;
         }
     }

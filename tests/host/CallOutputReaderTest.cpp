@@ -87,4 +87,33 @@ TEST(CallOutputReaderTest, RuntimeErrorFileMessagesComeWhereTheEngineWroteThem)
     EXPECT_EQ(textsOf({{printed(before)}, {added(warning), printed(after)}}), expected);
 }
 
+// What memory could not take is left out with the rest of its message, and nothing else: a print
+// lost at its line end takes the context lines after it along, which came as messages of the
+// module "QUOR"; a print lost within a line takes the rest of the line along, which came as a
+// message in no known form. A part of the runtime error file that reads as zeros (the file was
+// emptied while the library wrote on past its new end) comes before the engine's next line, which
+// is taken: the line in which the zeros came was printed as it came, its warning lost.
+TEST(CallOutputReaderTest, WhatWasLostIsLeftOutWithTheRestOfItsMessage)
+{
+    const std::string next = "[INFO]    <SKIFF>  Starting Simulation \n";
+    const quorrun::LibraryWrite afterLossAtLineEnd = {false, "\n   Info: When converting unit Kbits\n" + next, true};
+    const quorrun::LibraryWrite afterLossWithinLine = {false, "ing: data volume\n   Info: When converting\n" + next, true};
+    const std::string zeros(40, '\0');
+    const struct {
+        const char* name;
+        std::vector<Writes> looks;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"print lost at its line end", {{afterLossAtLineEnd}}, {"Starting Simulation"}},
+        {"print lost within a line", {{printed("ConfigReader: Warn"), afterLossWithinLine}}, {"Starting Simulation"}},
+        {"print lost at the end of a look", {{{false, "", true}}, {printed("ing: text\n" + next)}}, {"Starting Simulation"}},
+        {"zeros before the engine's line",
+         {{added("Timeline"), added(zeros + "TimelineExecutor: Warning: W\n   Info: I\n")}},
+         {"W", "I"}},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(textsOf(testCase.looks), testCase.texts) << testCase.name;
+    }
+}
+
 }  // namespace

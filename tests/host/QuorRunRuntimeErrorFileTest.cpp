@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <string>
 #include <sys/resource.h>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "../../host/LibraryOutput.h"
 #include "QUORSessionFiles.h"
@@ -30,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
+using quorruntest::linesOf;
 using quorruntest::replaceInScenarioCopy;
 
 // The report files that the demo's run writes.
@@ -416,11 +420,11 @@ TEST_F(QuorRunRuntimeErrorFileTest, SessionWithoutARuntimeErrorFileRuns)
 
 // A runtime error file that also receives quor-run's standard output (quor-run ... | tee <that
 // file>), which quor-run cannot see, gives back lines that quor-run printed: they are not taken
-// for messages again, and one line on standard error says so, once, counted as an error. quor-run
-// parsed them as the engine's messages: its phase lines twice, and "3 warnings, 27 timeline
-// entries not executed" for 1 and 9, exit status 0 possible. tee and the library write the file
-// each at its own offset, so that tee may write over an engine message before quor-run reads it:
-// such a message is missing, but none is counted twice.
+// for messages again, and one line on standard error says so, once, and that messages may be
+// missing, counted as an error. quor-run parsed them as the engine's messages: its phase lines
+// twice, and "3 warnings, 27 timeline entries not executed" for 1 and 9, exit status 0 possible.
+// tee and the library write the file each at its own offset, so that tee may write over an engine
+// message before quor-run reads it: such a message is missing, but none is counted twice.
 TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
 {
     undefineAnAction(scenario());
@@ -437,7 +441,7 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
     out_ = fileContents(outFile);
     EXPECT_EQ(fileContents(errFile), "quor-run: runtime error file " + runtimeErrorFile().string() +
                                          ": also receives quor-run's standard output, whose lines there are not taken "
-                                         "for messages\n");
+                                         "for messages; messages may be missing and the counts short\n");
     for (const char* phase : {"[1/5] init: ok", "[2/5] execute timeline: completed with errors", "[5/5] close: ok"}) {
         EXPECT_EQ(linesHolding(phase), 1) << phase << "\n" << out_;
     }
@@ -446,6 +450,98 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
                                                     "(, 9 timeline entries not executed)?")))
         << out_;
     EXPECT_EQ(lastLineOf(out_).substr(counts.size()), "; report files in " + reportFolder().string()) << out_;
+}
+
+// The demo over a run of about two seconds (a time step of a tenth of a second) with 89 mode
+// updates that the executor ignores, each a warning and its context line in the runtime error
+// file as the run goes.
+void ignoreModeUpdatesOverALongRun(const fs::path& scenario)
+{
+    replaceInScenarioCopy(scenario / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.1");
+    std::string updates;
+    for (int minute = 61; minute < 150; ++minute) {
+        updates += fmt::format("1-Mar-2031_{:02}:{:02}:00 CAM ON\n", minute / 60, minute % 60);
+    }
+    replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00", updates + "1-Mar-2031_02:30:00");
+}
+
+// A runtime error file that receives quor-run's standard output over a long run (tee from the
+// start, or a tee that opens it late, once the library has written there), or that another
+// program empties while the library writes it. tee and the library write the file each at its
+// own offset, over each other's lines, and the library writes on past the end of a file emptied
+// under it, which leaves bytes that read as zeros before its next line. No line is printed more
+// often than in the usual run, a line that the usual run does not print (a piece of a line that
+// tee wrote over) once at most, and no zeros; standard error says that messages may be missing
+// and the counts short, once for each way they were lost, each counted as an error. A piece of a
+// line that quor-run had printed as it came came back again and again (printed 12 to 20 times
+// here), and the zeros led a line printed as it came, its warning lost: a file emptied late ended
+// the run 0 without a word.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileSharedOverALongRun)
+{
+    ignoreModeUpdatesOverALongRun(scenario());
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string usualOutput = out_;
+    std::map<std::string, int> usualCounts;
+    for (const std::string& line : linesOf(out_)) {
+        ++usualCounts[line];
+    }
+    const std::string file = "quor-run: runtime error file " + runtimeErrorFile().string();
+    const std::string mayBeMissing = "; messages may be missing and the counts short";
+    const std::string sharedLine =
+        file + ": also receives quor-run's standard output, whose lines there are not taken for messages" +
+        mayBeMissing;
+    const std::string emptiedLine = file + ": emptied while the library wrote it" + mayBeMissing;
+    // A message that the usual run does not print (an engine line joined to a piece of a line that
+    // tee wrote before it) comes as often as the library's writes meet tee's alike.
+    const std::regex messageLayout("\\[[A-Z]+\\] +<.*");
+    const std::string onceTheLibraryWrote =
+        "until [ -s \"$0\" ] && [ \"$(wc -c <\"$0\")\" -ge 4000 ]; do sleep 0.01; done; ";
+    // Whether the notice that the file receives quor-run's output comes surely, or at most.
+    const struct {
+        const char* name;
+        std::string command;
+        bool sharedSaid;
+        bool sharedMaybe;
+    } cases[] = {
+        {"tee", "\"$@\" | tee \"$0\"", true, true},
+        {"tee that opens the file late", "\"$@\" | { " + onceTheLibraryWrote + "exec tee \"$0\"; }", false, true},
+        {"file emptied while the library writes it", "\"$@\" | { " + onceTheLibraryWrote + ": >\"$0\"; exec cat; }",
+         false, false},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        ignoreModeUpdatesOverALongRun(scenario());
+        fs::create_directories(reportFolder());
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        const std::string outFile = (folder_ / "stdout.txt").string();
+        std::vector<std::string> arguments = {"-c", testCase.command, runtimeErrorFile().string(), QUOR_RUN_PATH};
+        for (const std::string& argument : this->arguments()) {
+            arguments.push_back(argument);
+        }
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, "/bin/sh");
+        ASSERT_TRUE(child.started());
+        child.wait(std::chrono::seconds(300));
+        out_ = fileContents(outFile);
+        err_ = fileContents(errFile);
+        std::map<std::string, int> counts;
+        for (const std::string& line : linesOf(out_)) {
+            const bool joinedEngineLine = usualCounts.count(line) == 0 && std::regex_match(line, messageLayout);
+            EXPECT_TRUE(++counts[line] <= std::max(usualCounts[line], 1) || joinedEngineLine)
+                << testCase.name << ": " << line << "\n" << out_;
+        }
+        EXPECT_EQ(out_.find('\0'), std::string::npos) << testCase.name;
+        const std::vector<std::string> errors = linesOf(err_);
+        const long shared = linesHolding(errors, sharedLine);
+        const long emptied = linesHolding(errors, emptiedLine);
+        EXPECT_GE(shared, testCase.sharedSaid ? 1 : 0) << testCase.name << "\n" << err_;
+        EXPECT_LE(shared, testCase.sharedMaybe ? 1 : 0) << testCase.name << "\n" << err_;
+        EXPECT_LE(emptied, 1) << testCase.name << "\n" << err_;
+        EXPECT_EQ(shared + emptied, static_cast<long>(errors.size())) << testCase.name << "\n" << err_;
+        // A file emptied once quor-run had read all that the library wrote there loses nothing.
+        EXPECT_TRUE(!errors.empty() || out_ == usualOutput) << testCase.name << "\n" << out_;
+        const std::string errorCount = std::to_string(errors.size()) + (errors.size() == 1 ? " error, " : " errors, ");
+        EXPECT_EQ(lastLineOf(out_).rfind("Summary: " + errorCount, 0), 0u) << testCase.name << "\n" << out_;
+    }
 }
 
 // A line of the runtime error file that the engine could not write whole (here under a file-size

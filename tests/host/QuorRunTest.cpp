@@ -1191,6 +1191,95 @@ TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheAnswerIsBuilt)
     }
 }
 
+// The lines of quor-run's standard output by phase, each part sorted: up to each phase line, and
+// after the last, the summary left out.
+std::vector<std::vector<std::string>> linesByPhase(const std::string& output)
+{
+    std::vector<std::vector<std::string>> parts(1);
+    for (const std::string& line : linesOf(output)) {
+        if (line.size() > 6 && line[0] == '[' && line.compare(2, 4, "/5] ") == 0) {
+            parts.emplace_back();
+        } else if (line.rfind("Summary: ", 0) != 0) {
+            parts.back().push_back(line);
+        }
+    }
+    for (std::vector<std::string>& part : parts) {
+        std::sort(part.begin(), part.end());
+    }
+    return parts;
+}
+
+// Whether each part of the output holds only lines of that part of the usual output, none more
+// often.
+bool someOfTheUsualLinesByPhase(const std::string& output, const std::string& usual)
+{
+    const std::vector<std::vector<std::string>> parts = linesByPhase(output);
+    const std::vector<std::vector<std::string>> usualParts = linesByPhase(usual);
+    return parts.size() == usualParts.size() &&
+           std::equal(parts.begin(), parts.end(), usualParts.begin(), [](const auto& part, const auto& usualPart) {
+               return std::includes(usualPart.begin(), usualPart.end(), part.begin(), part.end());
+           });
+}
+
+// Memory that runs out while quor-run keeps what the library prints (writeStream), takes what
+// the library wrote (take) or splits it into lines (takeWholeLines), one allocation made there
+// failing in each run (the first ten of each function, then each fourth), on the demo with a
+// warning of the configuration reader that it prints with its context line ("When converting unit
+// Kbits to internal unit Mbytes"), and with the executor's warnings, each with its context line,
+// in the runtime error file over an execution that quor-run looks at several times (a time step
+// of half a second). What memory could not take is lost and said once: no message is printed or
+// logged twice, none after its phase line, none under another module; the lines of standard
+// output are some of the usual run's, in its order. A line that the reader had handed on before
+// memory ran out was handed on again at the next look (printed, logged and counted twice); a print
+// that memory could not take failed the look at the end of the call, whose messages then came
+// after its phase line, with the next call's; and the context line of a print that was lost came
+// as a message of the module "QUOR".
+TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheLibrarysOutputIsRead)
+{
+    const auto runFailing = [this](const std::string& failing) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / "CONFIG/units.def", "Kbits         Memory     128\n", "");
+        replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.5");
+        std::string updates;
+        for (int minutes = 70; minutes < 150; minutes += 10) {
+            updates += fmt::format("1-Mar-2031_{:02}:{:02}:00 CAM ON\n", minutes / 60, minutes % 60);
+        }
+        replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00", updates + "1-Mar-2031_02:30:00");
+        return runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {failing}, {}, std::chrono::seconds(120));
+    };
+    const std::string notedFile = (fs::path(folder_).parent_path() / "reader_allocations.txt").string();
+    int runsOutOfMemory = 0;
+    const char* const functions[] = {
+        "_ZN7quorrun13LibraryOutput11writeStreamEPvPKcm",
+        "_ZN7quorrun13LibraryOutput4takeEv",
+        ("_ZN7quorrun16CallOutputReader14takeWholeLinesERNS0_6SourceE"
+         "RKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"),
+    };
+    for (const char* function : functions) {
+        ASSERT_EQ(runFailing(std::string("inside:") + function + ":" + notedFile), 0) << function << "\n" << err_;
+        const std::string usualOutput = out_;
+        ASSERT_EQ(linesHolding("[WARNING] <TimelineExecutor>  Update of experiment CAM"), 8) << out_;
+        std::ifstream notedNumbers(notedFile);
+        long noted = 0;
+        for (long number = 0; notedNumbers >> number;) {
+            ++noted;
+        }
+        ASSERT_GT(noted, 0) << function;
+        for (long failing = 1; failing <= noted; failing += failing < 10 ? 1 : 4) {
+            const std::string within = std::string("within:") + function + ":" + std::to_string(failing);
+            const int status = runFailing(within);
+            const long saidOutOfMemory = linesHolding("quor-run: out of memory");
+            EXPECT_LE(saidOutOfMemory, 1) << within << "\n" << err_;
+            EXPECT_TRUE(onlyLinesOfMemoryRunOut(err_)) << within << "\n" << err_;
+            EXPECT_EQ(status, saidOutOfMemory) << within;
+            EXPECT_TRUE(someOfTheUsualLinesByPhase(out_, usualOutput)) << within << "\n" << out_;
+            EXPECT_EQ(loggedLines(), printedMessages()) << within;
+            runsOutOfMemory += saidOutOfMemory > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(runsOutOfMemory, 10);
+}
+
 // Under a tight limit of the address space (ulimit -v) quor-run ends with exit status 1 and no
 // signal, however tight: the library says "Out of memory" in its answer, quor-run says
 // "quor-run: out of memory" once when it ran out itself (its second thread, building a message
