@@ -17,7 +17,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -76,8 +75,9 @@ public:
         }
         for (const char* name : QuorRunArguments::OUTPUT_FILES) {
             const std::filesystem::path path = arguments.outputDirectory / name;
-            add(Kind::outputFile, "output file " + path.string(), "is an output of the run (output file " + path.string() + ")",
-                FileIdentity::ofPath(path, false), NameInFolder::of(path));
+            const std::string subject = "output file " + path.string();
+            const std::string object = "is an output of the run (" + subject + ")";
+            add(Kind::outputFile, subject, object, FileIdentity::ofPath(path, false), NameInFolder::of(path));
         }
         for (const SessionInputFile& input : session.inputs) {
             const FileIdentity identity = FileIdentity::ofPath(input.read);
@@ -96,7 +96,7 @@ public:
             lines.push_back(unreadLine(before_.unread));
         }
         for (const File& row : files_) {
-            if (row.kind == Kind::runtimeErrorFile || row.kind == Kind::reportFileName || row.kind == Kind::outputFile) {
+            if (row.kind != Kind::ownOutput && row.kind != Kind::input) {
                 addConflicts(row, lines);
             }
         }
@@ -199,7 +199,10 @@ private:
         std::string unread;
     };
 
-    static std::string unreadLine(const std::string& unread) { return "quor-run: cannot look for report files in " + unread; }
+    static std::string unreadLine(const std::string& unread)
+    {
+        return "quor-run: cannot look for report files in " + unread;
+    }
 
     void add(Kind kind, std::string subject, std::string object, const FileIdentity& identity,
              std::optional<NameInFolder> entry = std::nullopt)
@@ -219,18 +222,21 @@ private:
         if (!runtimeErrorFileWay_.empty() && runtimeErrorFileWay_.back().second.folder == folder) {
             names.push_back(runtimeErrorFileWay_.back().second.name);
         }
-        constexpr std::string_view ending = ".out";
         for (const std::string& name : names) {
             const NameInFolder entry{folder, name};
-            const bool known = std::any_of(files_.begin(), files_.end(), [&](const File& file) { return file.entry == entry; });
-            if (!known && name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+            const bool known =
+                std::any_of(files_.begin(), files_.end(), [&](const File& file) { return file.entry == entry; });
+            if (!known && name.size() > 4 && name.compare(name.size() - 4, 4, ".out") == 0) {
                 const std::string path = (shown / name).string();
                 add(Kind::reportFileName, "file " + path + " in the report folder",
-                    "the library may write a report file there (" + path + ")", FileIdentity::ofPath(*reportFolder_ / name),
-                    entry);
+                    "the library may write a report file there (" + path + ")",
+                    FileIdentity::ofPath(*reportFolder_ / name), entry);
             }
         }
     }
+
+    static constexpr const char* OUT_NAMES_RULE =
+        " (the .out names of the report folder are kept for the library's report files)";
 
     // The lines of the row: one for each kind of file that it meets.
     void addConflicts(const File& row, std::vector<std::string>& lines) const
@@ -240,9 +246,7 @@ private:
                 return column.kind == kind && meets(row, column);
             });
             if (met != files_.end()) {
-                const char* rule = kind == Kind::ownOutput && row.kind == Kind::reportFileName
-                                       ? " (the .out names of the report folder are kept for the library's report files)"
-                                       : "";
+                const char* rule = kind == Kind::ownOutput && row.kind == Kind::reportFileName ? OUT_NAMES_RULE : "";
                 lines.push_back(refusalLine(row.subject, met->object + rule));
             }
         }
@@ -253,15 +257,17 @@ private:
     // its way. Files that the run writes meet each other only so.
     bool meets(const File& row, const File& column) const
     {
-        const auto onTheWay = [this](const std::optional<NameInFolder>& name, bool atItsEnd) {
-            const auto end = atItsEnd && !runtimeErrorFileWay_.empty() ? runtimeErrorFileWay_.end() - 1 : runtimeErrorFileWay_.begin();
-            return name && std::any_of(end, runtimeErrorFileWay_.end(), [&](const auto& step) { return step.second == *name; });
+        const auto& way = runtimeErrorFileWay_;
+        const auto onTheWay = [&way](const std::optional<NameInFolder>& name, bool atItsEnd) {
+            const auto from = atItsEnd && !way.empty() ? way.end() - 1 : way.begin();
+            return name && std::any_of(from, way.end(), [&](const auto& step) { return step.second == *name; });
         };
         switch (column.kind) {
         case Kind::outputFile:
             return row.kind == Kind::runtimeErrorFile && onTheWay(column.entry, false);
         case Kind::reportFileName:
-            return row.kind == Kind::runtimeErrorFile && (row.identity == column.identity || onTheWay(column.entry, true));
+            return row.kind == Kind::runtimeErrorFile &&
+                   (row.identity == column.identity || onTheWay(column.entry, true));
         case Kind::runtimeErrorFile:
             return false;
         default:
@@ -302,7 +308,8 @@ private:
             found.unread = shownFolder(folder).string() + ": " + std::strerror(error);
         }
         // The runtime error file, which the library may make only during the run, by its name.
-        const NameInFolder runtimeErrorFile = runtimeErrorFileWay_.empty() ? NameInFolder{} : runtimeErrorFileWay_.back().second;
+        const NameInFolder runtimeErrorFile =
+            runtimeErrorFileWay_.empty() ? NameInFolder{} : runtimeErrorFileWay_.back().second;
         const FileIdentity folderIdentity = FileIdentity::ofPath(folder);
         for (const std::string& name : names) {
             // A link is followed: a report file written through a link at its name is the run's.
@@ -316,7 +323,8 @@ private:
             if (below.empty() && !reportFolder_ && known && S_ISDIR(status.st_mode)) {
                 lookInto(folder / name, name, found);
             } else if (known && S_ISREG(status.st_mode) && !ofQuorRun) {
-                found.files.emplace(std::make_pair(below, name), std::make_pair(status.st_mtim.tv_sec, status.st_mtim.tv_nsec));
+                const std::pair<long long, long> time(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+                found.files.emplace(std::make_pair(below, name), time);
             }
             if (below.empty()) {
                 found.names.push_back(name);

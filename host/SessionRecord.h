@@ -77,7 +77,8 @@ public:
     // "OUTPUT/./" and "/modes.out").
     SessionMessage take(SessionMessage message)
     {
-        for (const std::string_view lead : {REPORT_FILE_NOT_CREATED, REPORT_FILE_NOT_WRITTEN, RUNTIME_FILE_NOT_WRITTEN}) {
+        for (const std::string_view lead :
+             {REPORT_FILE_NOT_CREATED, REPORT_FILE_NOT_WRITTEN, RUNTIME_FILE_NOT_WRITTEN}) {
             if (message.text.rfind(lead, 0) == 0) {
                 const FileAndReason named = namedFile(message.text, lead);
                 message.text = std::string(lead) + plainPath(named.path) + named.reason;
@@ -174,7 +175,8 @@ public:
         addCount(entriesNotExecuted_, "timeline entry", "timeline entries", " not executed");
         addCount(engineMessagesNotShown_, "engine message", "engine messages", " not shown");
         addCount(reportFilesNotCreated_, "report file", "report files", " not created");
-        addCount(static_cast<int>(reportFilesNotWrittenWhole_.size()), "report file", "report files", " not written whole");
+        const int notWrittenWhole = static_cast<int>(reportFilesNotWrittenWhole_.size());
+        addCount(notWrittenWhole, "report file", "report files", " not written whole");
         return line + "; " + reportFiles;
     }
 
