@@ -1,7 +1,6 @@
-// JSON texts read as the library reads the session file: parsed with RapidJSON, whose values are
-// released without allocating (see SessionRecord), the parser keeping its nesting on the heap; a
-// member is the first member of its name, and a text only where it is a text. quor-run reads the
-// session file and the answers of the library's calls so.
+// The answers of the library's calls, read as the library reads JSON texts: parsed with RapidJSON,
+// whose values are released without allocating (see SessionRecord), the parser keeping its nesting
+// on the heap; a member is the first member of its name, and a text only where it is a text.
 #ifndef QUOR_RUN_PARSED_JSON_H
 #define QUOR_RUN_PARSED_JSON_H
 
@@ -45,16 +44,6 @@ inline std::string jsonTextMember(const quorng::JsonValue& object, const char* k
         AppConfiguration::parseElement(object, key, text);
     }
     return text;
-}
-
-// The value of the first member of the name when it is an object; null otherwise.
-inline const quorng::JsonValue* jsonObjectMember(const quorng::JsonValue& object, const char* key)
-{
-    if (!object.IsObject()) {
-        return nullptr;
-    }
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsObject() ? &member->value : nullptr;
 }
 
 }  // namespace quorrun
