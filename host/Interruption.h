@@ -21,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -118,12 +119,9 @@ public:
         state().stage.compare_exchange_strong(starting, RunStage::simulating);
     }
 
-    // The library's run has returned (or never started).
-    static void endRun()
-    {
-        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
-        state().stage = RunStage::finishing;
-    }
+    // The library's run has returned (or never started): noted at once, without the lock, which the
+    // second thread may hold while standard output takes nothing.
+    static void endRun() { state().stage = RunStage::finishing; }
 
     // What the report files of the run are when an interruption in the stage comes ("the report
     // files in <folder> are incomplete"; after the run, empty when it wrote none).
@@ -184,8 +182,8 @@ public:
 
     // A point of quor-run's course where a test build (QUOR_TEST_HOOKS) pauses when the
     // environment variable QUOR_RUN_TEST_PAUSE_AT names it (a line just printed, or a point named
-    // below): it waits until a signal has come, and a moment more, so that a test interrupts it
-    // there whatever the timing. Allocates nothing.
+    // below): it names the thread "quor-run paused" and waits until a signal has come, and a
+    // moment more, so that a test interrupts it there whatever the timing. Allocates nothing.
     static void pauseForTests([[maybe_unused]] const char* point)
     {
 #ifdef QUOR_TEST_HOOKS
@@ -193,6 +191,7 @@ public:
         if (pausePoint == nullptr || std::strcmp(point, pausePoint) != 0) {
             return;
         }
+        pthread_setname_np(pthread_self(), "quor-run paused");
         while (state().interruptedStage.load() == NOT_INTERRUPTED) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -202,7 +201,7 @@ public:
 
     // The write probe is made in the folder, not removed yet.
     static constexpr const char* MADE_WRITE_PROBE = "made the write probe";
-    // The library's run has returned; quor-run has not looked for its report files yet.
+    // The library's run has returned; quor-run has not printed the call's last messages yet.
     static constexpr const char* RUN_RETURNED = "run returned";
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
     static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
@@ -210,12 +209,13 @@ public:
 private:
     static constexpr int NOT_INTERRUPTED = -1;
 
+    // The members without a lock of their own are touched by the thread that holds the mutex.
     struct State {
         std::recursive_timed_mutex mutex;
         // How many holds (see Hold) the thread that has the mutex has taken.
         int holds = 0;
         int wakeDescriptor = -1;
-        // Read by the signal handler.
+        // Set by the main thread without the lock; read by the signal handler.
         std::atomic<RunStage> stage{RunStage::starting};
         // Set by the signal handler: the stage at the first signal.
         std::atomic<int> interruptedStage{NOT_INTERRUPTED};

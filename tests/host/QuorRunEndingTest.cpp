@@ -33,6 +33,13 @@ protected:
         return "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
                " are incomplete\n";
     }
+
+    // A pipe of one page for quor-run's standard output, which the test never reads: output[1] is
+    // the end for quor-run, "/dev/fd/<output[1]>", closed by the test once the child has it.
+    static bool pipeThatTakesNothing(int (&output)[2])
+    {
+        return pipe(output) == 0 && fcntl(output[1], F_SETPIPE_SZ, 4096) > 0;
+    }
 };
 
 // A closed terminal or SSH session (SIGHUP) ends the run as SIGTERM does: what was printed stays,
@@ -67,8 +74,7 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
     }
     replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_00:30:00 CAM * CAM_ON\n", actions);
     int output[2] = {-1, -1};
-    ASSERT_EQ(pipe(output), 0);
-    ASSERT_GT(fcntl(output[1], F_SETPIPE_SZ, 4096), 0);
+    ASSERT_TRUE(pipeThatTakesNothing(output));
     const std::string errFile = (folder_ / "stderr.txt").string();
     quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
     ASSERT_TRUE(child.started());
@@ -96,6 +102,45 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
     EXPECT_TRUE(errors[1].rfind("quor-run: run interrupted; ", 0) == 0 ||
                 errors[1].rfind("quor-run: interrupted after the run; ", 0) == 0)
         << errors[1];
+    close(output[0]);
+}
+
+// A signal once the library's run has returned (quor-run paused there), while quor-run's second
+// thread waits with its lock for a standard output that takes nothing (a pipe that the test never
+// reads, filled by 300 ignored mode updates early in a run of half a second or more), ends it as
+// after the run: the report files are complete, and the line before says how many messages were
+// not printed. The main thread waited for the lock to note that the run had returned (it never
+// came to the pause), and the notice said "run interrupted; the report files in ... are
+// incomplete".
+TEST_F(QuorRunEndingTest, SignalAfterTheRunWhileStandardOutputTakesNothing)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    std::string updates;
+    for (int second = 0; second < 300; ++second) {
+        updates += fmt::format("1-Mar-2031_01:{:02}:{:02} CAM ON\n", 5 + second / 60, second % 60);
+    }
+    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00", updates + "1-Mar-2031_02:30:00");
+    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.1");
+    int output[2] = {-1, -1};
+    ASSERT_TRUE(pipeThatTakesNothing(output));
+    const quorruntest::PauseOfQuorRun pause("run returned");
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
+    ASSERT_TRUE(child.started());
+    close(output[1]);
+    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&child] { return child.paused(); }))
+        << "quor-run never came to its pause once the run had returned";
+    kill(child.pid(), SIGINT);
+    EXPECT_EQ(child.wait(std::chrono::seconds(20)), 130);
+    const std::vector<std::string> errors = quorruntest::linesOf(fileContents(errFile));
+    ASSERT_EQ(errors.size(), 2u) << fileContents(errFile);
+    EXPECT_EQ(errors[0].rfind("quor-run: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(" messages not printed: standard output took nothing more"), std::string::npos)
+        << errors[0];
+    EXPECT_EQ(errors[1], "quor-run: interrupted after the run; the report files in " +
+                             fs::absolute(reportFolder()).string() + " are complete");
     close(output[0]);
 }
 

@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
 using quorruntest::linesOf;
+using quorruntest::PauseOfQuorRun;
 using quorruntest::reachedWhileRunning;
 using quorruntest::QuorRunTest;
 using quorruntest::replaceInScenarioCopy;
@@ -1219,16 +1220,6 @@ TEST_F(QuorRunTest, StandardOutputOnAFullDevice)
     EXPECT_TRUE(fs::exists(output() / "session_log.json"));
 }
 
-// The environment variable of quor-run's test build that makes it pause at a point of its course
-// until a signal comes (see CallWatcher::pauseForTests), set while the object lives.
-class PauseOfQuorRun {
-public:
-    explicit PauseOfQuorRun(const std::string& point) { setenv("QUOR_RUN_TEST_PAUSE_AT", point.c_str(), 1); }
-    ~PauseOfQuorRun() { unsetenv("QUOR_RUN_TEST_PAUSE_AT"); }
-    PauseOfQuorRun(const PauseOfQuorRun&) = delete;
-    PauseOfQuorRun& operator=(const PauseOfQuorRun&) = delete;
-};
-
 // A SIGINT that comes at any point after the simulation, up to quor-run's exit, ends it with
 // 130 and the notice that names the report folder; nothing that quor-run prints or writes follows
 // it (no summary), and the session log that it was writing is whole. quor-run pauses at each
@@ -1328,8 +1319,10 @@ TEST_F(QuorRunTest, InterruptWhileTheOutputTimelineIsWritten)
 }
 
 // A SIGINT once the library's run has returned, before quor-run has looked for the report files
-// (paused there), says that the report files are complete, in the folder where the run wrote
-// them: the run is over. It said that they were incomplete.
+// (paused there, which the test sees by the name of the paused thread), says that the report files
+// are complete, in the folder where the run wrote them: the run is over. It said that they were
+// incomplete. The test looked for a capture file that no longer exists, and its signal could come
+// before the call returned.
 TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1344,10 +1337,8 @@ TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
         ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation finished";
         lines.push_back(line);
     }
-    // The library's standard output is quor-run's own again: its call has returned.
-    const pid_t pid = child.pid();
-    ASSERT_TRUE(reachedWhileRunning(child, [pid] { return !inLibraryCall(pid); }));
-    kill(pid, SIGINT);
+    ASSERT_TRUE(reachedWhileRunning(child, [&child] { return child.paused(); }));
+    kill(child.pid(), SIGINT);
     for (std::string line; child.readLine(line);) {
         lines.push_back(line);
     }
