@@ -131,11 +131,25 @@ public:
         state().reportFiles = std::move(reportFiles);
     }
 
+    // The report files as the function gives them now, kept for an interruption once the objects
+    // that it reads are gone (memory that runs out leaves none: "the report files are incomplete").
+    static void keepReportFiles()
+    {
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
+        std::function<std::string(RunStage)> kept;
+        try {
+            kept = [text = state().reportFiles(state().stage)](RunStage) { return text; };
+        } catch (const std::exception&) {
+        }
+        state().reportFiles = std::move(kept);
+    }
+
     // The exit status of quor-run, given its status when no signal came; a signal that came
     // before ends it with its notice instead. From here on the signals that quor-run handles have
     // their default action again.
     static int exitStatus(int status)
     {
+        pauseForTests(RELEASED_THE_RUN);
         {
             const Hold hold;
             for (const int signal : HANDLED_SIGNALS) {
@@ -204,6 +218,8 @@ public:
     // The library's run has returned; quor-run has not printed the call's last messages yet.
     static constexpr const char* RUN_RETURNED = "run returned";
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
+    // After the summary line: the objects of the run are released, the exit status not settled yet.
+    static constexpr const char* RELEASED_THE_RUN = "released the run";
     static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
 
 private:

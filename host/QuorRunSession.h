@@ -51,7 +51,7 @@ public:
         LibraryOutput::takeLibraryStreams(runtimeErrorFile);
     }
 
-    ~QuorRunSession() { Interruption::setReportFiles(nullptr); }
+    ~QuorRunSession() { Interruption::keepReportFiles(); }
 
     QuorRunSession(const QuorRunSession&) = delete;
     QuorRunSession& operator=(const QuorRunSession&) = delete;

@@ -1466,6 +1466,50 @@ TEST_F(QuorRunTest, SignalOnceTheExitStatusIsSettled)
     }
 }
 
+// A signal right after the summary line ends quor-run with 130 or by the signal, never with 0.
+// Paused where its exit status is settled (so that it cannot end before the signal comes),
+// quor-run that gets SIGINT, SIGTERM or SIGHUP as soon as the summary is read ends with 130 and the
+// notice that the report files are complete while it releases the objects of its run, or by the
+// signal without a word once its exit status is settled. Paused once its run is released, it ends
+// with that notice; it said "the report files are incomplete", naming no folder.
+TEST_F(QuorRunTest, SignalRightAfterTheSummary)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string complete = "quor-run: interrupted after the run; the report files in " +
+                                 fs::absolute(reportFolder()).string() + " are complete\n";
+    const struct {
+        const char* pause;
+        int signal;
+    } cases[] = {
+        {"released the run", SIGINT},     {"exit status settled", SIGINT}, {"exit status settled", SIGTERM},
+        {"exit status settled", SIGHUP}, {"exit status settled", SIGINT}, {"exit status settled", SIGTERM},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        const PauseOfQuorRun pause(testCase.pause);
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+        ASSERT_TRUE(child.started());
+        for (std::string line; line.rfind("Summary: ", 0) != 0;) {
+            ASSERT_TRUE(child.readLine(line)) << testCase.pause << ": the output ended before the summary";
+        }
+        const bool released = std::string(testCase.pause) == "released the run";
+        ASSERT_TRUE(!released || reachedWhileRunning(child, [&child] { return child.paused(); }));
+        kill(child.pid(), testCase.signal);
+        const int status = child.wait(std::chrono::seconds(60));
+        const std::string errors = fileContents(errFile);
+        if (released || status == 130) {
+            EXPECT_EQ(status, 130) << testCase.pause;
+            EXPECT_EQ(errors, complete) << testCase.pause << " " << testCase.signal;
+        } else {
+            EXPECT_EQ(status, 1000 + testCase.signal) << testCase.pause;
+            EXPECT_EQ(errors, "") << testCase.signal;
+        }
+    }
+}
+
 // Standard descriptors that the caller closed (a shell's "<&- >&-", ">&- 2>&-" or all three) are
 // opened on /dev/null first: the run goes its usual course and ends with 0, and the pipe that
 // carries signals never takes one of their numbers, so no interruption is reported without a
