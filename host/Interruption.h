@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -25,6 +26,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "QuorRunStreams.h"
 
@@ -145,23 +147,32 @@ public:
     }
 
     // The exit status of quor-run, given its status when no signal came; a signal that came
-    // before ends it with its notice instead. From here on the signals that quor-run handles have
-    // their default action again.
+    // before ends it with its notice instead (see settle).
     static int exitStatus(int status)
     {
         pauseForTests(RELEASED_THE_RUN);
         {
             const Hold hold;
-            for (const int signal : HANDLED_SIGNALS) {
-                struct sigaction current {};
-                if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == wake) {
-                    std::signal(signal, SIG_DFL);
-                }
-            }
-            endIfInterrupted();
+            settle();
         }
         pauseForTests(EXIT_STATUS_SETTLED);
         return status;
+    }
+
+    // With the lock held, once quor-run prints nothing more: ends it when a signal has come; else
+    // says how many messages standard output did not take, and from here on the signals that
+    // quor-run handles have their default action again.
+    static void settle()
+    {
+        endIfInterrupted();
+        sayNotPrinted();
+        for (const int signal : HANDLED_SIGNALS) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == wake) {
+                std::signal(signal, SIG_DFL);
+            }
+        }
+        endIfInterrupted();
     }
 
     // With the lock held: when a signal has come, ends quor-run with its notice.
@@ -179,13 +190,8 @@ public:
         if (stage == RunStage::starting && interruption.giveBack) {
             interruption.giveBack();
         }
+        sayNotPrinted();
         try {
-            const int notPrinted = interruption.notPrinted;
-            if (notPrinted > 0) {
-                QuorRunStreams::writeError("quor-run: " + std::to_string(notPrinted) +
-                                           (notPrinted == 1 ? " message" : " messages") +
-                                           " not printed: standard output took nothing more\n");
-            }
             QuorRunStreams::writeError(notice(stage) + "\n");
         } catch (const std::exception&) {
             // No memory left to name the folder: the notice without it.
@@ -220,6 +226,8 @@ public:
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
     // After the summary line: the objects of the run are released, the exit status not settled yet.
     static constexpr const char* RELEASED_THE_RUN = "released the run";
+    // The library ends the process during a call: what the call wrote is printed, or counted.
+    static constexpr const char* PRINTED_AT_EXIT = "printed at exit";
     static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
 
 private:
@@ -242,6 +250,18 @@ private:
     };
 
     static State& state() { return lastingState<State>(); }
+
+    // With the lock held: says once how many messages standard output did not take, without
+    // allocating.
+    static void sayNotPrinted()
+    {
+        char line[128];
+        const int count = std::exchange(state().notPrinted, 0);
+        if (count > 0 && std::snprintf(line, sizeof line, "quor-run: %d message%s not printed: standard output took "
+                                       "nothing more\n", count, count == 1 ? "" : "s") > 0) {
+            QuorRunStreams::writeError(line);
+        }
+    }
 
     // The handler: notes the stage at the first signal, stops the waits for quor-run's output,
     // and wakes the thread.

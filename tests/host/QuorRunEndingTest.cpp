@@ -1,6 +1,6 @@
 // How a run of quor-run ends when something other than its course ends it: a closed terminal, a
 // signal while its standard output takes nothing, a signal before the library's first call, a
-// plug-in that ends the process during a call.
+// plug-in that ends the process during a call (also while standard output takes nothing).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,6 +33,28 @@ protected:
         return "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
                " are incomplete\n";
     }
+
+    // The scenario loads the plug-in that ends the process with exit status 3 during the library's
+    // first call, found while the object lives.
+    class PlugInThatEndsTheProcess {
+    public:
+        explicit PlugInThatEndsTheProcess(const fs::path& scenario)
+            : earlier_(std::getenv("LD_LIBRARY_PATH") != nullptr ? std::getenv("LD_LIBRARY_PATH") : "")
+        {
+            replaceInScenarioCopy(scenario / "CONFIG/observations.def", "FileType: OBSERVATION\n",
+                                  "FileType: OBSERVATION\nLoadLibrary: quorcgexit\n");
+            setenv("LD_LIBRARY_PATH", (QUOR_TEST_PLUGIN_DIR + (earlier_.empty() ? "" : ":" + earlier_)).c_str(), 1);
+        }
+        ~PlugInThatEndsTheProcess()
+        {
+            earlier_.empty() ? unsetenv("LD_LIBRARY_PATH") : setenv("LD_LIBRARY_PATH", earlier_.c_str(), 1);
+        }
+        PlugInThatEndsTheProcess(const PlugInThatEndsTheProcess&) = delete;
+        PlugInThatEndsTheProcess& operator=(const PlugInThatEndsTheProcess&) = delete;
+
+    private:
+        const std::string earlier_;
+    };
 
     // A pipe of one page for quor-run's standard output, which the test never reads: output[1] is
     // the end for quor-run, "/dev/fd/<output[1]>", closed by the test once the child has it.
@@ -181,18 +203,56 @@ TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
 // sanitizers' build, invalid reads under valgrind).
 TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessDuringACall)
 {
-    replaceInScenarioCopy(scenario() / "CONFIG/observations.def", "FileType: OBSERVATION\n",
-                          "FileType: OBSERVATION\nLoadLibrary: quorcgexit\n");
-    const char* earlier = std::getenv("LD_LIBRARY_PATH");
-    const std::string libraries = std::string(QUOR_TEST_PLUGIN_DIR) + (earlier != nullptr ? std::string(":") + earlier : "");
-    const std::string kept = earlier != nullptr ? earlier : "";
-    setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
-    const int status = run();
-    earlier != nullptr ? setenv("LD_LIBRARY_PATH", kept.c_str(), 1) : unsetenv("LD_LIBRARY_PATH");
-    EXPECT_EQ(status, 3) << out_ << err_;
+    const PlugInThatEndsTheProcess plugIn(scenario());
+    EXPECT_EQ(run(), 3) << out_ << err_;
     EXPECT_EQ(err_, "");
     for (const char* line : {"the plug-in is loaded", "the plug-in ends the process"}) {
         EXPECT_EQ(linesHolding(line), 1) << line << "\n" << out_;
+    }
+}
+
+// The plug-in that ends the process while standard output takes nothing (a pipe that the test
+// filled and never reads): quor-run's exit hook waits no longer than a moment for it, says how
+// many of the call's messages it could not print (the plug-in's two lines), and the process ends
+// with the plug-in's exit status; a SIGTERM that comes while the hook prints (paused there) ends
+// quor-run as interrupted, one that comes after the hook (paused once the exit status is settled)
+// by the signal. The messages were dropped without a word after a second of waiting, and a
+// SIGTERM then was lost.
+TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessWhileStandardOutputTakesNothing)
+{
+    const std::string notPrinted = "quor-run: 2 messages not printed: standard output took nothing more\n";
+    const struct {
+        const char* pause;  // empty: no pause, no signal
+        int status;
+        std::string errors;
+    } cases[] = {
+        {"", 3, notPrinted},
+        {"printed at exit", 130, notPrinted + incompleteNotice()},
+        {"exit status settled", 1000 + SIGTERM, notPrinted},
+    };
+    for (const auto& testCase : cases) {
+#ifndef QUOR_TEST_HOOKS
+        if (*testCase.pause != '\0') {
+            continue;  // quor-run offers its pauses to the tests in a build with the test hooks only
+        }
+#endif
+        freshScenario();
+        const PlugInThatEndsTheProcess plugIn(scenario());
+        int output[2] = {-1, -1};
+        ASSERT_TRUE(pipeThatTakesNothing(output));
+        ASSERT_EQ(write(output[1], std::string(4096, '.').data(), 4096), 4096);
+        const quorruntest::PauseOfQuorRun pause(testCase.pause);
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
+        ASSERT_TRUE(child.started());
+        close(output[1]);
+        if (*testCase.pause != '\0') {
+            ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&child] { return child.paused(); })) << testCase.pause;
+            kill(child.pid(), SIGTERM);
+        }
+        EXPECT_EQ(child.wait(std::chrono::seconds(20)), testCase.status) << testCase.pause;
+        EXPECT_EQ(fileContents(errFile), testCase.errors) << testCase.pause;
+        close(output[0]);
     }
 }
 
