@@ -165,7 +165,6 @@ private:
         Interruption::pauseForTests(Interruption::PRINTED_AT_EXIT);
         Interruption::settle();
         Interruption::lock().unlock();
-        Interruption::pauseForTests(Interruption::EXIT_STATUS_SETTLED);
     }
 
     // With the lock held.

@@ -138,12 +138,11 @@ public:
     static void keepReportFiles()
     {
         const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
-        std::function<std::string(RunStage)> kept;
         try {
-            kept = [text = state().reportFiles(state().stage)](RunStage) { return text; };
+            state().reportFiles = [text = state().reportFiles(state().stage)](RunStage) { return text; };
         } catch (const std::exception&) {
+            state().reportFiles = nullptr;
         }
-        state().reportFiles = std::move(kept);
     }
 
     // The exit status of quor-run, given its status when no signal came; a signal that came
@@ -151,28 +150,27 @@ public:
     static int exitStatus(int status)
     {
         pauseForTests(RELEASED_THE_RUN);
-        {
-            const Hold hold;
-            settle();
-        }
-        pauseForTests(EXIT_STATUS_SETTLED);
+        settle();
         return status;
     }
 
-    // With the lock held, once quor-run prints nothing more: ends it when a signal has come; else
-    // says how many messages standard output did not take, and from here on the signals that
-    // quor-run handles have their default action again.
+    // Once quor-run prints nothing more: ends it when a signal has come (taking the lock as a Hold
+    // does); else says how many messages standard output did not take, and from here on the
+    // signals that quor-run handles have their default action again.
     static void settle()
     {
-        endIfInterrupted();
-        sayNotPrinted();
-        for (const int signal : HANDLED_SIGNALS) {
-            struct sigaction current {};
-            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == wake) {
-                std::signal(signal, SIG_DFL);
+        {
+            const Hold hold;
+            sayNotPrinted();
+            for (const int signal : HANDLED_SIGNALS) {
+                struct sigaction current {};
+                if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == wake) {
+                    std::signal(signal, SIG_DFL);
+                }
             }
+            endIfInterrupted();
         }
-        endIfInterrupted();
+        pauseForTests(EXIT_STATUS_SETTLED);
     }
 
     // With the lock held: when a signal has come, ends quor-run with its notice.
