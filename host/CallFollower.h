@@ -148,18 +148,22 @@ private:
         }
     }
 
-    // The library ends the process during a call: what it wrote is printed. Not on this thread,
-    // which may hold the lock. A signal that came before still ends quor-run interrupted. Touches
-    // only what the ending process leaves: the objects of the call, on the stack of the thread
-    // that ends it, and this state.
+    // The library ends the process during a call: what it wrote is printed, each write waiting no
+    // longer than a moment, as once a signal has come (so this thread, which may hold the lock in
+    // such a write, gives it up soon), and quor-run settles as at its own end (a signal that came
+    // ends it interrupted, one that comes later by the signal). Not on this thread. Touches only
+    // what the ending process leaves: the objects of the call, on the stack of the thread that
+    // ends it, and this state.
     static void finishCallAtExit()
     {
+        QuorRunStreams::stopWaiting();
         if (std::this_thread::get_id() == state().threadId || !Interruption::lock().try_lock_for(std::chrono::seconds(1))) {
             return;
         }
         LibraryOutput::flushStandardStreams();
         finishCall();
-        Interruption::endIfInterrupted();
+        Interruption::pauseForTests(Interruption::PRINTED_AT_EXIT);
+        Interruption::settle();
         Interruption::lock().unlock();
     }
 

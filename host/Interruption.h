@@ -16,14 +16,17 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "QuorRunStreams.h"
 
@@ -128,12 +131,9 @@ public:
         state().stage.compare_exchange_strong(starting, RunStage::simulating);
     }
 
-    // The library's run has returned (or never started).
-    static void endRun()
-    {
-        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
-        state().stage = RunStage::finishing;
-    }
+    // The library's run has returned (or never started): noted at once, without the lock, which the
+    // second thread may hold while standard output takes nothing.
+    static void endRun() { state().stage = RunStage::finishing; }
 
     // What the report files of the run are when an interruption in the stage comes ("the report
     // files in <folder> are incomplete"; after the run, empty when it wrote none).
@@ -143,13 +143,35 @@ public:
         state().reportFiles = std::move(reportFiles);
     }
 
+    // The report files as the function gives them now, kept for an interruption once the objects
+    // that it reads are gone (memory that runs out leaves none: "the report files are incomplete").
+    static void keepReportFiles()
+    {
+        const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
+        try {
+            state().reportFiles = [text = state().reportFiles(state().stage)](RunStage) { return text; };
+        } catch (const std::exception&) {
+            state().reportFiles = nullptr;
+        }
+    }
+
     // The exit status of quor-run, given its status when no signal came; a signal that came
-    // before ends it with its notice instead. From here on the signals that quor-run handles have
-    // their default action again.
+    // before ends it with its notice instead (see settle).
     static int exitStatus(int status)
+    {
+        pauseForTests(RELEASED_THE_RUN);
+        settle();
+        return status;
+    }
+
+    // Once quor-run prints nothing more: ends it when a signal has come (taking the lock as a Hold
+    // does); else says how many messages standard output did not take, and from here on the
+    // signals that quor-run handles have their default action again.
+    static void settle()
     {
         {
             const Hold hold;
+            sayNotPrinted();
             for (const int signal : HANDLED_SIGNALS) {
                 struct sigaction current {};
                 if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == wake) {
@@ -159,7 +181,6 @@ public:
             endIfInterrupted();
         }
         pauseForTests(EXIT_STATUS_SETTLED);
-        return status;
     }
 
     // With the lock held: when a signal has come, ends quor-run with its notice.
@@ -177,13 +198,8 @@ public:
         if (stage == RunStage::starting && interruption.giveBack) {
             interruption.giveBack();
         }
+        sayNotPrinted();
         try {
-            const int notPrinted = interruption.notPrinted;
-            if (notPrinted > 0) {
-                QuorRunStreams::writeError("quor-run: " + std::to_string(notPrinted) +
-                                           (notPrinted == 1 ? " message" : " messages") +
-                                           " not printed: standard output took nothing more\n");
-            }
             QuorRunStreams::writeError(notice(stage) + "\n");
         } catch (const std::exception&) {
             // No memory left to name the folder: the notice without it.
@@ -194,8 +210,8 @@ public:
 
     // A point of quor-run's course where a test build (QUOR_TEST_HOOKS) pauses when the
     // environment variable QUOR_RUN_TEST_PAUSE_AT names it (a line just printed, or a point named
-    // below): it waits until a signal has come, and a moment more, so that a test interrupts it
-    // there whatever the timing. Allocates nothing.
+    // below): it names the thread "quor-run paused" and waits until a signal has come, and a
+    // moment more, so that a test interrupts it there whatever the timing. Allocates nothing.
     static void pauseForTests([[maybe_unused]] const char* point)
     {
 #ifdef QUOR_TEST_HOOKS
@@ -203,6 +219,7 @@ public:
         if (pausePoint == nullptr || std::strcmp(point, pausePoint) != 0) {
             return;
         }
+        pthread_setname_np(pthread_self(), "quor-run paused");
         while (state().interruptedStage.load() == NOT_INTERRUPTED) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -212,20 +229,25 @@ public:
 
     // The write probe is made in the folder, not removed yet.
     static constexpr const char* MADE_WRITE_PROBE = "made the write probe";
-    // The library's run has returned; quor-run has not looked for its report files yet.
+    // The library's run has returned; quor-run has not printed the call's last messages yet.
     static constexpr const char* RUN_RETURNED = "run returned";
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
+    // After the summary line: the objects of the run are released, the exit status not settled yet.
+    static constexpr const char* RELEASED_THE_RUN = "released the run";
+    // The library ends the process during a call: what the call wrote is printed, or counted.
+    static constexpr const char* PRINTED_AT_EXIT = "printed at exit";
     static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
 
 private:
     static constexpr int NOT_INTERRUPTED = -1;
 
+    // The members without a lock of their own are touched by the thread that holds the mutex.
     struct State {
         std::recursive_timed_mutex mutex;
         // How many holds (see Hold) the thread that has the mutex has taken.
         int holds = 0;
         int wakeDescriptor = -1;
-        // Read by the signal handler.
+        // Set by the main thread without the lock; read by the signal handler.
         std::atomic<RunStage> stage{RunStage::starting};
         // Set by the signal handler: the stage at the first signal.
         std::atomic<int> interruptedStage{NOT_INTERRUPTED};
@@ -236,6 +258,18 @@ private:
     };
 
     static State& state() { return lastingState<State>(); }
+
+    // With the lock held: says once how many messages standard output did not take, without
+    // allocating.
+    static void sayNotPrinted()
+    {
+        char line[128];
+        const int count = std::exchange(state().notPrinted, 0);
+        if (count > 0 && std::snprintf(line, sizeof line, "quor-run: %d message%s not printed: standard output took "
+                                       "nothing more\n", count, count == 1 ? "" : "s") > 0) {
+            QuorRunStreams::writeError(line);
+        }
+    }
 
     // The handler: notes the stage at the first signal, stops the waits for quor-run's output,
     // and wakes the thread.

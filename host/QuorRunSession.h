@@ -6,6 +6,7 @@
 #ifndef QUOR_RUN_SESSION_H
 #define QUOR_RUN_SESSION_H
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -50,7 +51,7 @@ public:
         LibraryOutput::takeLibraryStreams(runtimeErrorFile);
     }
 
-    ~QuorRunSession() { Interruption::setReportFiles(nullptr); }
+    ~QuorRunSession() { Interruption::keepReportFiles(); }
 
     QuorRunSession(const QuorRunSession&) = delete;
     QuorRunSession& operator=(const QuorRunSession&) = delete;
@@ -71,7 +72,6 @@ public:
             Interruption::endRun();
         }
         // The report files are found before the phase line says how the run went.
-        Interruption::pauseForTests(Interruption::RUN_RETURNED);
         locateReportFiles();
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
         printPhase(3, "write output timeline", runSucceeded_ ? phaseOutcomeText(writeOutputTimeline()) : "skipped");
@@ -212,13 +212,14 @@ private:
         return record_.phaseOutcome(answer, before);
     }
 
-    // The library's run of the timeline. Once it has returned, the run is over: its report files
-    // are complete when it succeeded.
+    // The library's run of the timeline. Once it has returned, the run is over, whatever the printing
+    // of its last messages does: its report files are complete when it succeeded.
     CallAnswer runTimeline()
     {
         CallAnswer answer = CallAnswer::read(sgi_executeTimeline());
         runSucceeded_ = answer.readable && answer.success;
         Interruption::endRun();
+        Interruption::pauseForTests(Interruption::RUN_RETURNED);
         return answer;
     }
 
@@ -311,7 +312,8 @@ private:
     bool ownOutputSaid_ = false;
     bool emptyingSaid_ = false;
     // Whether the library's run of the timeline answered success: its report files are complete.
-    bool runSucceeded_ = false;
+    // Written by the main thread, read by the thread that ends quor-run on a signal.
+    std::atomic<bool> runSucceeded_{false};
     // Where the run wrote its report files, once it has run, and whether quor-run could tell.
     std::optional<ReportFiles> reportFiles_;
     bool reportFilesKnown_ = false;

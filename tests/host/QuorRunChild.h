@@ -8,7 +8,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -186,6 +189,22 @@ public:
         return !line.empty();
     }
 
+    // Whether the child, a test build of quor-run, is paused at the point that QUOR_RUN_TEST_PAUSE_AT
+    // names: a thread of it then bears the name "quor-run paused".
+    bool paused() const
+    {
+        std::error_code ignored;
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
+            std::string name;
+            std::getline(std::ifstream(task.path() / "comm"), name);
+            if (name == "quor-run paused") {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Stops reading the piped standard output, as a reader that ends.
     void closeOutput()
     {
@@ -243,6 +262,16 @@ private:
     FILE* output_ = nullptr;
     bool ended_ = false;
     int exitStatus_ = -1;
+};
+
+// The environment variable of quor-run's test build that makes it pause at a point of its course
+// until a signal comes (see Interruption::pauseForTests), set while the object lives.
+class PauseOfQuorRun {
+public:
+    explicit PauseOfQuorRun(const std::string& point) { setenv("QUOR_RUN_TEST_PAUSE_AT", point.c_str(), 1); }
+    ~PauseOfQuorRun() { unsetenv("QUOR_RUN_TEST_PAUSE_AT"); }
+    PauseOfQuorRun(const PauseOfQuorRun&) = delete;
+    PauseOfQuorRun& operator=(const PauseOfQuorRun&) = delete;
 };
 
 // Whether the child, still running, has come to where the condition holds (waited for at most a

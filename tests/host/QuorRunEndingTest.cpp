@@ -1,6 +1,6 @@
 // How a run of quor-run ends when something other than its course ends it: a closed terminal, a
 // signal while its standard output takes nothing, a signal before the library's first call, a
-// plug-in that ends the process during a call.
+// plug-in that ends the process during a call (also while standard output takes nothing).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +32,35 @@ protected:
     {
         return "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
                " are incomplete\n";
+    }
+
+    // The scenario loads the plug-in that ends the process with exit status 3 during the library's
+    // first call, found while the object lives.
+    class PlugInThatEndsTheProcess {
+    public:
+        explicit PlugInThatEndsTheProcess(const fs::path& scenario)
+            : earlier_(std::getenv("LD_LIBRARY_PATH") != nullptr ? std::getenv("LD_LIBRARY_PATH") : "")
+        {
+            replaceInScenarioCopy(scenario / "CONFIG/observations.def", "FileType: OBSERVATION\n",
+                                  "FileType: OBSERVATION\nLoadLibrary: quorcgexit\n");
+            setenv("LD_LIBRARY_PATH", (QUOR_TEST_PLUGIN_DIR + (earlier_.empty() ? "" : ":" + earlier_)).c_str(), 1);
+        }
+        ~PlugInThatEndsTheProcess()
+        {
+            earlier_.empty() ? unsetenv("LD_LIBRARY_PATH") : setenv("LD_LIBRARY_PATH", earlier_.c_str(), 1);
+        }
+        PlugInThatEndsTheProcess(const PlugInThatEndsTheProcess&) = delete;
+        PlugInThatEndsTheProcess& operator=(const PlugInThatEndsTheProcess&) = delete;
+
+    private:
+        const std::string earlier_;
+    };
+
+    // A pipe of one page for quor-run's standard output, which the test never reads: output[1] is
+    // the end for quor-run, "/dev/fd/<output[1]>", closed by the test once the child has it.
+    static bool pipeThatTakesNothing(int (&output)[2])
+    {
+        return pipe(output) == 0 && fcntl(output[1], F_SETPIPE_SZ, 4096) > 0;
     }
 };
 
@@ -67,8 +96,7 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
     }
     replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_00:30:00 CAM * CAM_ON\n", actions);
     int output[2] = {-1, -1};
-    ASSERT_EQ(pipe(output), 0);
-    ASSERT_GT(fcntl(output[1], F_SETPIPE_SZ, 4096), 0);
+    ASSERT_TRUE(pipeThatTakesNothing(output));
     const std::string errFile = (folder_ / "stderr.txt").string();
     quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
     ASSERT_TRUE(child.started());
@@ -96,6 +124,45 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
     EXPECT_TRUE(errors[1].rfind("quor-run: run interrupted; ", 0) == 0 ||
                 errors[1].rfind("quor-run: interrupted after the run; ", 0) == 0)
         << errors[1];
+    close(output[0]);
+}
+
+// A signal once the library's run has returned (quor-run paused there), while quor-run's second
+// thread waits with its lock for a standard output that takes nothing (a pipe that the test never
+// reads, filled by 300 ignored mode updates early in a run of half a second or more), ends it as
+// after the run: the report files are complete, and the line before says how many messages were
+// not printed. The main thread waited for the lock to note that the run had returned (it never
+// came to the pause), and the notice said "run interrupted; the report files in ... are
+// incomplete".
+TEST_F(QuorRunEndingTest, SignalAfterTheRunWhileStandardOutputTakesNothing)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    std::string updates;
+    for (int second = 0; second < 300; ++second) {
+        updates += fmt::format("1-Mar-2031_01:{:02}:{:02} CAM ON\n", 5 + second / 60, second % 60);
+    }
+    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00", updates + "1-Mar-2031_02:30:00");
+    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.1");
+    int output[2] = {-1, -1};
+    ASSERT_TRUE(pipeThatTakesNothing(output));
+    const quorruntest::PauseOfQuorRun pause("run returned");
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
+    ASSERT_TRUE(child.started());
+    close(output[1]);
+    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&child] { return child.paused(); }))
+        << "quor-run never came to its pause once the run had returned";
+    kill(child.pid(), SIGINT);
+    EXPECT_EQ(child.wait(std::chrono::seconds(20)), 130);
+    const std::vector<std::string> errors = quorruntest::linesOf(fileContents(errFile));
+    ASSERT_EQ(errors.size(), 2u) << fileContents(errFile);
+    EXPECT_EQ(errors[0].rfind("quor-run: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(" messages not printed: standard output took nothing more"), std::string::npos)
+        << errors[0];
+    EXPECT_EQ(errors[1], "quor-run: interrupted after the run; the report files in " +
+                             fs::absolute(reportFolder()).string() + " are complete");
     close(output[0]);
 }
 
@@ -136,18 +203,56 @@ TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
 // sanitizers' build, invalid reads under valgrind).
 TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessDuringACall)
 {
-    replaceInScenarioCopy(scenario() / "CONFIG/observations.def", "FileType: OBSERVATION\n",
-                          "FileType: OBSERVATION\nLoadLibrary: quorcgexit\n");
-    const char* earlier = std::getenv("LD_LIBRARY_PATH");
-    const std::string libraries = std::string(QUOR_TEST_PLUGIN_DIR) + (earlier != nullptr ? std::string(":") + earlier : "");
-    const std::string kept = earlier != nullptr ? earlier : "";
-    setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
-    const int status = run();
-    earlier != nullptr ? setenv("LD_LIBRARY_PATH", kept.c_str(), 1) : unsetenv("LD_LIBRARY_PATH");
-    EXPECT_EQ(status, 3) << out_ << err_;
+    const PlugInThatEndsTheProcess plugIn(scenario());
+    EXPECT_EQ(run(), 3) << out_ << err_;
     EXPECT_EQ(err_, "");
     for (const char* line : {"the plug-in is loaded", "the plug-in ends the process"}) {
         EXPECT_EQ(linesHolding(line), 1) << line << "\n" << out_;
+    }
+}
+
+// The plug-in that ends the process while standard output takes nothing (a pipe that the test
+// filled and never reads): quor-run's exit hook waits no longer than a moment for it, says how
+// many of the call's messages it could not print (the plug-in's two lines), and the process ends
+// with the plug-in's exit status; a SIGTERM that comes while the hook prints (paused there) ends
+// quor-run as interrupted, one that comes after the hook (paused once the exit status is settled)
+// by the signal. The messages were dropped without a word after a second of waiting, and a
+// SIGTERM then was lost.
+TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessWhileStandardOutputTakesNothing)
+{
+    const std::string notPrinted = "quor-run: 2 messages not printed: standard output took nothing more\n";
+    const struct {
+        const char* pause;  // empty: no pause, no signal
+        int status;
+        std::string errors;
+    } cases[] = {
+        {"", 3, notPrinted},
+        {"printed at exit", 130, notPrinted + incompleteNotice()},
+        {"exit status settled", 1000 + SIGTERM, notPrinted},
+    };
+    for (const auto& testCase : cases) {
+#ifndef QUOR_TEST_HOOKS
+        if (*testCase.pause != '\0') {
+            continue;  // quor-run offers its pauses to the tests in a build with the test hooks only
+        }
+#endif
+        freshScenario();
+        const PlugInThatEndsTheProcess plugIn(scenario());
+        int output[2] = {-1, -1};
+        ASSERT_TRUE(pipeThatTakesNothing(output));
+        ASSERT_EQ(write(output[1], std::string(4096, '.').data(), 4096), 4096);
+        const quorruntest::PauseOfQuorRun pause(testCase.pause);
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
+        ASSERT_TRUE(child.started());
+        close(output[1]);
+        if (*testCase.pause != '\0') {
+            ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&child] { return child.paused(); })) << testCase.pause;
+            kill(child.pid(), SIGTERM);
+        }
+        EXPECT_EQ(child.wait(std::chrono::seconds(20)), testCase.status) << testCase.pause;
+        EXPECT_EQ(fileContents(errFile), testCase.errors) << testCase.pause;
+        close(output[0]);
     }
 }
 

@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
 using quorruntest::linesOf;
+using quorruntest::PauseOfQuorRun;
 using quorruntest::reachedWhileRunning;
 using quorruntest::QuorRunTest;
 using quorruntest::replaceInScenarioCopy;
@@ -1379,16 +1380,6 @@ TEST_F(QuorRunTest, StandardOutputOnAFullDevice)
     EXPECT_TRUE(fs::exists(output() / "session_log.json"));
 }
 
-// The environment variable of quor-run's test build that makes it pause at a point of its course
-// until a signal comes (see CallWatcher::pauseForTests), set while the object lives.
-class PauseOfQuorRun {
-public:
-    explicit PauseOfQuorRun(const std::string& point) { setenv("QUOR_RUN_TEST_PAUSE_AT", point.c_str(), 1); }
-    ~PauseOfQuorRun() { unsetenv("QUOR_RUN_TEST_PAUSE_AT"); }
-    PauseOfQuorRun(const PauseOfQuorRun&) = delete;
-    PauseOfQuorRun& operator=(const PauseOfQuorRun&) = delete;
-};
-
 // A SIGINT that comes at any point after the simulation, up to quor-run's exit, ends it with
 // 130 and the notice that names the report folder; nothing that quor-run prints or writes follows
 // it (no summary), and the session log that it was writing is whole. quor-run pauses at each
@@ -1488,8 +1479,10 @@ TEST_F(QuorRunTest, InterruptWhileTheOutputTimelineIsWritten)
 }
 
 // A SIGINT once the library's run has returned, before quor-run has looked for the report files
-// (paused there), says that the report files are complete, in the folder where the run wrote
-// them: the run is over. It said that they were incomplete.
+// (paused there, which the test sees by the name of the paused thread), says that the report files
+// are complete, in the folder where the run wrote them: the run is over. It said that they were
+// incomplete. The test looked for a capture file that no longer exists, and its signal could come
+// before the call returned.
 TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1504,10 +1497,8 @@ TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
         ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation finished";
         lines.push_back(line);
     }
-    // The library's standard output is quor-run's own again: its call has returned.
-    const pid_t pid = child.pid();
-    ASSERT_TRUE(reachedWhileRunning(child, [pid] { return !inLibraryCall(pid); }));
-    kill(pid, SIGINT);
+    ASSERT_TRUE(reachedWhileRunning(child, [&child] { return child.paused(); }));
+    kill(child.pid(), SIGINT);
     for (std::string line; child.readLine(line);) {
         lines.push_back(line);
     }
@@ -1632,6 +1623,50 @@ TEST_F(QuorRunTest, SignalOnceTheExitStatusIsSettled)
         }
         EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + (interruptIgnored ? SIGTERM : SIGINT));
         EXPECT_EQ(fileContents(errFile), "") << interruptIgnored;
+    }
+}
+
+// A signal right after the summary line ends quor-run with 130 or by the signal, never with 0.
+// Paused where its exit status is settled (so that it cannot end before the signal comes),
+// quor-run that gets SIGINT, SIGTERM or SIGHUP as soon as the summary is read ends with 130 and the
+// notice that the report files are complete while it releases the objects of its run, or by the
+// signal without a word once its exit status is settled. Paused once its run is released, it ends
+// with that notice; it said "the report files are incomplete", naming no folder.
+TEST_F(QuorRunTest, SignalRightAfterTheSummary)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string complete = "quor-run: interrupted after the run; the report files in " +
+                                 fs::absolute(reportFolder()).string() + " are complete\n";
+    const struct {
+        const char* pause;
+        int signal;
+    } cases[] = {
+        {"released the run", SIGINT},     {"exit status settled", SIGINT}, {"exit status settled", SIGTERM},
+        {"exit status settled", SIGHUP}, {"exit status settled", SIGINT}, {"exit status settled", SIGTERM},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        const PauseOfQuorRun pause(testCase.pause);
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+        ASSERT_TRUE(child.started());
+        for (std::string line; line.rfind("Summary: ", 0) != 0;) {
+            ASSERT_TRUE(child.readLine(line)) << testCase.pause << ": the output ended before the summary";
+        }
+        const bool released = std::string(testCase.pause) == "released the run";
+        ASSERT_TRUE(!released || reachedWhileRunning(child, [&child] { return child.paused(); }));
+        kill(child.pid(), testCase.signal);
+        const int status = child.wait(std::chrono::seconds(60));
+        const std::string errors = fileContents(errFile);
+        if (released || status == 130) {
+            EXPECT_EQ(status, 130) << testCase.pause;
+            EXPECT_EQ(errors, complete) << testCase.pause << " " << testCase.signal;
+        } else {
+            EXPECT_EQ(status, 1000 + testCase.signal) << testCase.pause;
+            EXPECT_EQ(errors, "") << testCase.signal;
+        }
     }
 }
 
