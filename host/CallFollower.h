@@ -157,7 +157,8 @@ private:
     static void finishCallAtExit()
     {
         QuorRunStreams::stopWaiting();
-        if (std::this_thread::get_id() == state().threadId || !Interruption::lock().try_lock_for(std::chrono::seconds(1))) {
+        const bool onThisThread = std::this_thread::get_id() == state().threadId;
+        if (onThisThread || !Interruption::lock().try_lock_for(std::chrono::seconds(1))) {
             return;
         }
         LibraryOutput::flushStandardStreams();

@@ -7,9 +7,8 @@
 // the run goes on without one. What the run made is known by its device and inode, never by its
 // path alone; a run that the library never entered gives back the folders that it made (giveBack),
 // innermost first, while each is still the one made, empty and not taken by another run since.
-// quor-run's main thread uses them; the give-back also runs on the thread that ends quor-run on a
-// signal (see Interruption), under quor-run's lock and only before the library's first call,
-// while the main thread no longer touches them.
+// Used by quor-run's main thread, and by the give-back of the thread that ends quor-run on a signal
+// under quor-run's lock before the library's first call, when the main thread no longer does.
 #ifndef QUOR_RUN_HELD_FILES_H
 #define QUOR_RUN_HELD_FILES_H
 
@@ -82,23 +81,16 @@ public:
         return "";
     }
 
-    // Takes the runtime error file for this run where one is there: the regular file that the path
-    // leads to, open for reading. Empty when taken or when there is none to take: no file (the
-    // library makes it, and quor-run reads it once the library has it open, see LibraryOutput) or
-    // none that the system lets quor-run look at (the library's opening fails alike, and it prints
-    // the engine's messages, saying so), or something else than a regular file (the library passes
-    // over a folder, pipe or socket, and a device such as /dev/null is not this run's); otherwise
-    // why not: another run holds it, or quor-run cannot open it (no permission, no descriptor
-    // left) and could not show the engine's messages. The system's memory that runs out throws
-    // std::bad_alloc.
+    // Takes the runtime error file that the path leads to for this run, open for reading, where it
+    // is a regular file; empty when taken or when there is none (the library makes one that is
+    // missing and fails alike where quor-run cannot look, and writes no folder, pipe or socket; a
+    // device is not this run's), otherwise why not: another run holds it, or quor-run cannot open
+    // it (no permission, no descriptor left). Memory that runs out throws std::bad_alloc.
     std::string holdRuntimeErrorFile(const std::filesystem::path& path)
     {
-        struct stat status {};
-        if (stat(path.c_str(), &status) != 0) {
+        errno = 0;
+        if (!FileIdentity::ofPath(path).isRegularFile()) {
             return errno == ENOMEM ? throw std::bad_alloc() : "";
-        }
-        if (!S_ISREG(status.st_mode)) {
-            return "";
         }
         const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {

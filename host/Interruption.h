@@ -94,14 +94,15 @@ public:
         state().giveBack = std::move(giveBack);
     }
 
-    // quor-run ends before the library's first call (its memory ran out): what the run made for
-    // itself is given back, as an interruption then gives it back.
-    static void giveBackBeforeTheRun()
+    // The run is over: where the library never entered it (a run refused, or memory that ran out
+    // before), what it made for itself is given back, as an interruption then gives it back.
+    static void endGiveBack()
     {
         const Hold hold;
         if (state().stage == RunStage::starting && state().giveBack) {
             state().giveBack();
         }
+        state().giveBack = nullptr;
     }
 
     // Writes one line of quor-run on its standard output or its standard error, whole.
@@ -288,7 +289,8 @@ private:
     // the report files while the library simulates, only quor-run's own outputs after that.
     static std::string notice(RunStage stage)
     {
-        const std::string reportFiles = state().reportFiles ? state().reportFiles(stage) : "the report files are incomplete";
+        const std::string reportFiles =
+            state().reportFiles ? state().reportFiles(stage) : "the report files are incomplete";
         switch (stage) {
         case RunStage::starting:
             return "quor-run: interrupted before the run started";

@@ -39,13 +39,11 @@ struct LibraryWrite {
     bool afterLoss = false;
 };
 
-// The runtime error file, where the engine core writes its messages, read once the library has
-// opened it, from its start: the library's opening empties it, so that nothing that the file held
-// before (an earlier run's messages) is read. The library's record of the session's files tells
-// which file it has open (QUORFindSessionRuntimeErrorFile); quor-run reads it through the
-// descriptor that it took before the run where that is the file, otherwise through one that it
-// opens on the path by which the library opened it, locked as a file taken before the run is (see
-// HeldFiles). A reading that fails is noted (failure); what it could not read comes with the next.
+// The runtime error file, read from its start once the library, whose opening empties it, has it
+// open (its record of the session's files tells which file: QUORFindSessionRuntimeErrorFile):
+// through the descriptor taken before the run where that is the file, else through one opened on
+// the library's path and locked as that one is (see HeldFiles). A reading that fails is noted
+// (failure); what it could not read comes with the next.
 class RuntimeErrorFile {
 public:
     // held: the file as quor-run took it before the run, open for reading; -1 when it took none.

@@ -35,12 +35,9 @@ public:
     static constexpr const char* NO_REPORT_FILES = "no report files";
     static constexpr const char* REPORT_FILES_UNKNOWN = "report files unknown";
 
-    // The runtime error file is open for reading on the descriptor where quor-run took it before
-    // the run (-1: none taken; see HeldFiles).
     QuorRunSession(const QuorRunArguments& arguments, const SessionFileList& session, const RunFiles& files,
-                   SessionRecord& record, int runtimeErrorFile)
+                   SessionRecord& record, int heldRuntimeErrorFile)
         : arguments_(arguments),
-          reportFolder_(session.reportFolderBelow ? std::nullopt : session.reportFolder),
           files_(files),
           record_(record),
           jsonPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_JSON).string()),
@@ -48,7 +45,7 @@ public:
           logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string()),
           runtimeErrorFilePath_(session.runtimeErrorFile ? session.runtimeErrorFile->string() : "")
     {
-        LibraryOutput::takeLibraryStreams(runtimeErrorFile);
+        LibraryOutput::takeLibraryStreams(heldRuntimeErrorFile);
     }
 
     ~QuorRunSession() { Interruption::keepReportFiles(); }
@@ -64,7 +61,8 @@ public:
         const std::string& sessionFile = arguments_.sessionFile;
 
         Interruption::setReportFiles([this](RunStage stage) { return interruptedReportFiles(stage); });
-        const PhaseOutcome init = callPhase([&] { return CallAnswer::read(sgi_init(root.c_str(), sessionFile.c_str())); });
+        const PhaseOutcome init =
+            callPhase([&] { return CallAnswer::read(sgi_init(root.c_str(), sessionFile.c_str())); });
         printPhase(1, "init", phaseOutcomeText(init));
         const bool started = init != PhaseOutcome::failed;
         const PhaseOutcome execution = started ? callPhase([this] { return runTimeline(); }) : PhaseOutcome::failed;
@@ -114,8 +112,8 @@ private:
     std::string interruptedReportFiles(RunStage stage) const
     {
         std::optional<ReportFiles> written = reportFilesKnown_ ? reportFiles_ : files_.locate();
-        if (!written && stage == RunStage::simulating && reportFolder_) {
-            written = ReportFiles{RunFiles::shownFolder(*reportFolder_)};
+        if (!written && stage == RunStage::simulating && files_.reportFolder()) {
+            written = ReportFiles{RunFiles::shownFolder(*files_.reportFolder())};
         }
         if (!written && stage == RunStage::finishing) {
             return "";
@@ -231,7 +229,8 @@ private:
         const Interruption::Hold hold;
         removeEarlierFile(jsonPath_);
         removeEarlierFile(textPath_);
-        return callPhase([this] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath_.c_str(), textPath_.c_str())); });
+        return callPhase(
+            [this] { return CallAnswer::read(sgi_writeOutputTimeline(jsonPath_.c_str(), textPath_.c_str())); });
     }
 
     // Writes every message of the session, each printed when the library wrote it, in place of an
@@ -267,7 +266,8 @@ private:
     {
         std::vector<std::string> written;
         for (const std::string& path : {jsonPath_, textPath_}) {
-            if (runSucceeded_ && FileIdentity::ofPath(path, false).isRegularFile() && !record_.outputFileNotWrittenWhole(path)) {
+            const bool file = FileIdentity::ofPath(path, false).isRegularFile();
+            if (runSucceeded_ && file && !record_.outputFileNotWrittenWhole(path)) {
                 written.push_back(path);
             }
         }
@@ -292,14 +292,13 @@ private:
     {
         int count = 0;
         for (const std::filesystem::path path : record_.reportFilesNotWrittenWhole()) {
-            count += FileIdentity::ofPath(path).exists() && FileIdentity::ofPath(path.parent_path()) == FileIdentity::ofPath(folder);
+            const bool inTheFolder = FileIdentity::ofPath(path.parent_path()) == FileIdentity::ofPath(folder);
+            count += FileIdentity::ofPath(path).exists() && inTheFolder;
         }
         return count;
     }
 
     QuorRunArguments arguments_;
-    // The report folder that the session file names; none where the library chooses it.
-    std::optional<std::filesystem::path> reportFolder_;
     const RunFiles& files_;
     SessionRecord& record_;
     // The output files.

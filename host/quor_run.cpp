@@ -129,28 +129,19 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     return problems;
 }
 
-// Runs the checks before the run and makes the session when it can start; a run that cannot start
-// gives back all that it made. From here until the library's first call, the main thread no longer
-// touches the held files, which the give-back of an interruption may take meanwhile.
+// Runs the checks before the run and makes the session when it can start. From here until the
+// library's first call, the main thread no longer touches the held files, which the give-back of an
+// interruption may take meanwhile; a run that the library never entered gives them back at its end.
 std::vector<std::string> quorRunStart(const quorrun::QuorRunArguments& arguments, quorrun::HeldFiles& held,
                                       std::optional<quorrun::RunFiles>& files, quorrun::SessionRecord& record,
                                       std::optional<quorrun::QuorRunSession>& session)
 {
     const quorrun::Interruption::Hold hold;
     quorrun::Interruption::setGiveBack([&held] { held.giveBack(); });
-    std::vector<std::string> problems;
-    try {
-        SessionFileList sessionFiles;
-        problems = quorRunStartProblems(arguments, sessionFiles, held, files);
-        if (problems.empty()) {
-            session.emplace(arguments, sessionFiles, *files, record, held.runtimeErrorFile());
-        }
-    } catch (...) {
-        held.giveBack();
-        throw;
-    }
-    if (!problems.empty()) {
-        held.giveBack();
+    SessionFileList sessionFiles;
+    std::vector<std::string> problems = quorRunStartProblems(arguments, sessionFiles, held, files);
+    if (problems.empty()) {
+        session.emplace(arguments, sessionFiles, *files, record, held.runtimeErrorFile());
     }
     return problems;
 }
@@ -178,9 +169,11 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
         }
     } catch (const std::bad_alloc&) {
         quorrun::CallFollower::noteOutOfMemory(record);
-        quorrun::Interruption::giveBackBeforeTheRun();
+    } catch (...) {
+        quorrun::Interruption::endGiveBack();
+        throw;
     }
-    quorrun::Interruption::setGiveBack(nullptr);
+    quorrun::Interruption::endGiveBack();
     const std::string reportFilesText = session ? session->reportFilesText()
                                         : files && files->reportFolderUnread()
                                             ? quorrun::QuorRunSession::REPORT_FILES_UNKNOWN
