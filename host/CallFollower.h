@@ -98,6 +98,7 @@ public:
     }
 
 private:
+    // Touched by the thread that holds quor-run's lock (the main thread or the second one).
     struct State {
         int wakePipe[2] = {-1, -1};
         std::thread::id threadId;

@@ -243,7 +243,7 @@ private:
     // Prints lost since the last piece printed: none, or the last of them within a line or at its end.
     enum class LostPrint { none, withinLine, atLineEnd };
 
-    // Never released, so that the streams work while the process ends.
+    // Never released (the streams work while the process ends); touched under its mutex by both threads.
     struct State {
         std::recursive_mutex mutex;
         int descriptors[2] = {STDOUT_FILENO, STDERR_FILENO};

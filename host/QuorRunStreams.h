@@ -123,6 +123,7 @@ private:
     static constexpr int LOOK_MILLISECONDS = 50;
     static constexpr std::chrono::milliseconds LAST_WAIT{500};
 
+    // The atomics are touched by any thread and the signal handler, the rest under quor-run's lock.
     struct State {
         int outputError = 0;
         std::atomic<bool> outOfMemorySaid{false};

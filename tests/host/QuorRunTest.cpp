@@ -834,15 +834,6 @@ bool catchesSignal(pid_t pid, int signal)
     return false;
 }
 
-// Whether the process writes its standard output into quor-run's capture: whether a call of the
-// library is under way.
-bool inLibraryCall(pid_t pid)
-{
-    std::error_code ignored;
-    const std::string output = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/1", ignored).string();
-    return output.find("quor-run-capture") != std::string::npos;
-}
-
 // Whether the process runs quor-run (it has replaced the test's copy of itself).
 bool runsQuorRun(pid_t pid)
 {
@@ -874,18 +865,17 @@ TEST_F(QuorRunTest, SignalBeforeQuorRunHandlesIt)
     FAIL() << "quor-run was never stopped before it handled signals";
 }
 
-// Whether the library has opened the runtime error file: quor-run makes it, to hold it for the
-// run, with the earliest time of last change, which the library's opening changes.
-bool libraryOpened(const fs::path& runtimeErrorFile)
+// Whether the library has made the runtime error file, which quor-run never makes: the library's
+// first call is under way or over.
+bool libraryMadeIt(const fs::path& runtimeErrorFile)
 {
-    struct stat status {};
-    return stat(runtimeErrorFile.c_str(), &status) == 0 && (status.st_mtim.tv_sec != 0 || status.st_mtim.tv_nsec != 0);
+    return fs::exists(runtimeErrorFile);
 }
 
 // A SIGINT before the run, once quor-run handles it: quor-run is stopped as soon as its handler
-// is in place and interrupted when it has not called the library yet (no capture under way, no
-// runtime error file opened; many files in the report folder make its look there before the run
-// take a while); the notice says that the run did not start.
+// is in place and interrupted when it has not called the library yet (no runtime error file made;
+// many files in the report folder make its look there before the run take a while); the notice
+// says that the run did not start.
 TEST_F(QuorRunTest, InterruptBeforeTheRun)
 {
     fs::create_directories(reportFolder());
@@ -898,7 +888,7 @@ TEST_F(QuorRunTest, InterruptBeforeTheRun)
         ASSERT_TRUE(child.started());
         while (child.running() && !catchesSignal(child.pid(), SIGINT)) {
         }
-        if (!child.stop() || inLibraryCall(child.pid()) || libraryOpened(reportFolder() / "runtime_errors.log")) {
+        if (!child.stop() || libraryMadeIt(reportFolder() / "runtime_errors.log")) {
             fs::remove(reportFolder() / "runtime_errors.log");
             continue;
         }
