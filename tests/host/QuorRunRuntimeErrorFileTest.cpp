@@ -54,6 +54,23 @@ protected:
         return std::stoi(summary.substr(summary.rfind(", ", notCreated) + 2));
     }
 
+    // quor-run run to its end by the shell command, which has quor-run and its arguments as "$@"
+    // and the runtime error file as "$0"; out_ and err_ hold what came on standard output and error.
+    void runThroughTheShell(const std::string& command)
+    {
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        const std::string outFile = (folder_ / "stdout.txt").string();
+        std::vector<std::string> arguments = {"-c", command, runtimeErrorFile().string(), QUOR_RUN_PATH};
+        for (const std::string& argument : this->arguments()) {
+            arguments.push_back(argument);
+        }
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, "/bin/sh");
+        ASSERT_TRUE(child.started());
+        child.wait(std::chrono::seconds(300));
+        out_ = fileContents(outFile);
+        err_ = fileContents(errFile);
+    }
+
     int reportFilesMissing() const
     {
         int missing = 0;
@@ -429,17 +446,8 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
 {
     undefineAnAction(scenario());
     fs::create_directories(reportFolder());
-    const std::string errFile = (folder_ / "stderr.txt").string();
-    const std::string outFile = (folder_ / "stdout.txt").string();
-    std::vector<std::string> arguments = {"-c", "\"$@\" | tee \"$0\"", runtimeErrorFile().string(), QUOR_RUN_PATH};
-    for (const std::string& argument : this->arguments()) {
-        arguments.push_back(argument);
-    }
-    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, "/bin/sh");
-    ASSERT_TRUE(child.started());
-    child.wait(std::chrono::seconds(300));
-    out_ = fileContents(outFile);
-    EXPECT_EQ(fileContents(errFile), "quor-run: runtime error file " + runtimeErrorFile().string() +
+    runThroughTheShell("\"$@\" | tee \"$0\"");
+    EXPECT_EQ(err_, "quor-run: runtime error file " + runtimeErrorFile().string() +
                                          ": also receives quor-run's standard output, whose lines there are not taken "
                                          "for messages; messages may be missing and the counts short\n");
     for (const char* phase : {"[1/5] init: ok", "[2/5] execute timeline: completed with errors", "[5/5] close: ok"}) {
@@ -512,17 +520,7 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileSharedOverALongRun)
         freshScenario();
         ignoreModeUpdatesOverALongRun(scenario());
         fs::create_directories(reportFolder());
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        const std::string outFile = (folder_ / "stdout.txt").string();
-        std::vector<std::string> arguments = {"-c", testCase.command, runtimeErrorFile().string(), QUOR_RUN_PATH};
-        for (const std::string& argument : this->arguments()) {
-            arguments.push_back(argument);
-        }
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, "/bin/sh");
-        ASSERT_TRUE(child.started());
-        child.wait(std::chrono::seconds(300));
-        out_ = fileContents(outFile);
-        err_ = fileContents(errFile);
+        runThroughTheShell(testCase.command);
         std::map<std::string, int> counts;
         for (const std::string& line : linesOf(out_)) {
             const bool joinedEngineLine = usualCounts.count(line) == 0 && std::regex_match(line, messageLayout);
