@@ -1312,7 +1312,8 @@ TEST_F(QuorRunTest, TightLimitOfTheAddressSpace)
 }
 
 // With few descriptors (ulimit -n) quor-run's own lines reach the terminal: why the run cannot
-// start, on standard error, and the summary on standard output. Its copy of standard output failed
+// start, on standard error, and the summary on standard output; the runtime error file of an
+// earlier run, which quor-run cannot open, stays as it was. Its copy of standard output failed
 // unchecked, and every line then went into its capture of the library's output, so that nothing
 // at all was printed.
 TEST_F(QuorRunTest, FewDescriptors)
@@ -1322,6 +1323,7 @@ TEST_F(QuorRunTest, FewDescriptors)
     }
     const std::string noRuntimeErrorFile = "quor-run: runtime error file " + fs::absolute(reportFolder()).string() +
                                            "/runtime_errors.log: Too many open files\n";
+    const std::string earlier = "an earlier run's message\n";
     const struct {
         rlim_t descriptors;
         std::string errors;
@@ -1335,11 +1337,15 @@ TEST_F(QuorRunTest, FewDescriptors)
     };
     for (const auto& testCase : cases) {
         freshScenario();
+        fs::create_directories(reportFolder());
+        std::ofstream(reportFolder() / "runtime_errors.log") << earlier;
         EXPECT_EQ(run(arguments(), {}, {{RLIMIT_NOFILE, testCase.descriptors}}, std::chrono::seconds(60)), 1)
             << testCase.descriptors;
         EXPECT_EQ(err_, testCase.errors) << testCase.descriptors;
         EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n") << testCase.descriptors;
-        EXPECT_FALSE(fs::exists(reportFolder())) << testCase.descriptors;
+        EXPECT_EQ(fileContents((reportFolder() / "runtime_errors.log").string()), earlier) << testCase.descriptors;
+        EXPECT_EQ(std::distance(fs::directory_iterator(reportFolder()), fs::directory_iterator()), 1)
+            << testCase.descriptors;
     }
 }
 
