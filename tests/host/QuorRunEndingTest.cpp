@@ -167,17 +167,15 @@ TEST_F(QuorRunEndingTest, SignalAfterTheRunWhileStandardOutputTakesNothing)
 }
 
 // A signal that comes before the library's first call (here while quor-run, paused, is about to
-// make the runtime error file) ends the run before it started and leaves nothing that the run
-// made, as a refused run: the runtime error file that it made (empty, dated 1970), the report
-// folder and the output directory stayed.
+// hold the output directory, once it made both folders) ends the run before it started and leaves
+// nothing that the run made, as a refused run: the report folder and the output directory stayed.
 TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
 {
 #ifndef QUOR_TEST_HOOKS
     GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
 #endif
-    const std::string runtimeErrorFile = (reportFolder() / "runtime_errors.log").string();
-    setenv("QUOR_RUN_TEST_PAUSE_AT", ("opening " + runtimeErrorFile).c_str(), 1);
-    std::vector<std::string> arguments = {runtimeErrorFile, "0", "0"};
+    setenv("QUOR_RUN_TEST_PAUSE_AT", "opening output", 1);
+    std::vector<std::string> arguments = {"output", "0", "0"};
     for (const std::string& argument : this->arguments()) {
         arguments.push_back(argument);
     }
@@ -187,7 +185,7 @@ TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
                                     QUOR_RUN_FAILING_OPENING_PATH);
     unsetenv("QUOR_RUN_TEST_PAUSE_AT");
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [this] { return fs::exists(reportFolder()); }));
+    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&child] { return child.paused(); }));
     kill(child.pid(), SIGINT);
     EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
     EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
