@@ -2,8 +2,8 @@
 // call runs, it looks at what the call wrote every LOOK_INTERVAL (see CallOutputReader), prints
 // the new messages and keeps them in the session record; after the call, quor-run takes the rest.
 // It also wakes on a signal, which then ends quor-run (see Interruption). When the library ends
-// the process during a call (a Fatal message, a plug-in's exit(), a sanitizer's report), what the
-// call wrote is printed as well. Memory that runs out is said once; no exception leaves the thread.
+// the process during a call (a plug-in's exit(), a sanitizer's report), what the call wrote is
+// printed as well. Memory that runs out is said once; no exception leaves the thread.
 #ifndef QUOR_RUN_CALL_FOLLOWER_H
 #define QUOR_RUN_CALL_FOLLOWER_H
 

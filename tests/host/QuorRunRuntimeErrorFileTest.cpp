@@ -1,6 +1,6 @@
-// How quor-run reads what the library writes during its calls: the runtime error file, through
-// the one descriptor that it opens before the run, and the capture of what the library prints,
-// which never fails the library's call.
+// How quor-run reads what the library writes during its calls: the runtime error file, from the
+// time that the library has it open, and what the library prints, kept in memory, which never
+// fails the library's call.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -294,7 +294,7 @@ TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
     EXPECT_EQ(linesHolding("quor-run: cannot write the session log output/session_log.json: File too large"), 1);
 
     // Here every file takes more than the limit, the runtime error file too; what the library
-    // printed is kept whole (it went to a temporary file, which the limit cut as well).
+    // printed is kept whole, in memory (a temporary file that took it was cut by the limit as well).
     freshScenario();
     replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "End_time: 1-Mar-2031_08:00:00",
                           "End_time: 1-Mar-2031_06:00:00");
