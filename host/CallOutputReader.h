@@ -139,11 +139,10 @@ public:
         return messages;
     }
 
-    // Whether a line of the runtime error file that quor-run printed itself was left out; whether
-    // the runtime error file held bytes that read as zeros: it was emptied while the library wrote
-    // it, which wrote on at its own offset past the new end (what quor-run had not read is lost);
-    // whether memory ran out for what the call wrote (what it could not take is lost).
-    bool readOwnOutputBack() const { return ownOutputReadBack_; }
+    // Whether the runtime error file held bytes that read as zeros: it was emptied while the
+    // library wrote it, which wrote on at its own offset past the new end (what quor-run had not
+    // read is lost); whether memory ran out for what the call wrote (what it could not take is
+    // lost).
     bool foundEmptiedPart() const { return emptiedPartFound_; }
     bool memoryRanOut() const { return memoryRanOut_; }
 
@@ -245,11 +244,10 @@ private:
         emptiedPartFound_ = emptiedPartFound_ || zeros != std::string::npos;
         line.erase(0, zeros == std::string::npos ? 0 : zeros + 1);
         cut = cut && zeros == std::string::npos;
-        if (QuorRunStreams::isOwnLine(line)) {
-            ownOutputReadBack_ = true;
-        } else if (printed_.line.empty() && heldRuntimeLines_.empty()) {
+        const bool ownLine = QuorRunStreams::isOwnLine(line);
+        if (!ownLine && printed_.line.empty() && heldRuntimeLines_.empty()) {
             runtime_.parser.takeLine(line, linesTaken_++, cut);
-        } else {
+        } else if (!ownLine) {
             heldRuntimeLines_.emplace_back(std::move(line), cut);
         }
     }
@@ -307,7 +305,6 @@ private:
     // The runtime error file's whole lines that wait for the printed line under way, each with
     // whether it is cut.
     std::vector<std::pair<std::string, bool>> heldRuntimeLines_;
-    bool ownOutputReadBack_ = false;
     bool emptiedPartFound_ = false;
     bool memoryRanOut_ = false;
     // How many lines of both sources the parsers took.

@@ -187,7 +187,7 @@ private:
         const std::string mayBeMissing = "; messages may be missing and the counts short";
         sayOnce(readingLossSaid_, failure != 0,
                 "cannot read the " + file + ": " + std::strerror(failure) + "; messages are missing");
-        sayOnce(ownOutputSaid_, reader.readOwnOutputBack(),
+        sayOnce(ownOutputSaid_, QuorRunStreams::ownLineCameBack(),
                 file + ": also receives quor-run's standard output, whose lines there are not taken for messages" +
                     mayBeMissing);
         sayOnce(emptyingSaid_, reader.foundEmptiedPart(), file + ": emptied while the library wrote it" + mayBeMissing);

@@ -84,6 +84,8 @@ public:
         return printed != streams.printedLines.end() && streams.ownLineReadBack;
     }
 
+    static bool ownLineCameBack() { return state().ownLineReadBack; }
+
     // Writes "quor-run: out of memory" on standard error, once however often memory ran out,
     // without allocating.
     static void printOutOfMemory()

@@ -54,21 +54,22 @@ protected:
         return std::stoi(summary.substr(summary.rfind(", ", notCreated) + 2));
     }
 
+    // Where unshare runs a command in a mount namespace of its own.
+    static constexpr const char* UNSHARE = "/usr/bin/unshare";
+
+    // Whether the system lets a child mount a file system of its own (the mount command) in a
+    // mount namespace of its own.
+    static bool ownMountAllowed(const std::string& mount)
+    {
+        const std::string trial = std::string(UNSHARE) + " --mount --propagation private " + mount + " >/dev/null 2>&1";
+        return fs::exists(UNSHARE) && std::system(trial.c_str()) == 0;
+    }
+
     // quor-run run to its end by the shell command, which has quor-run and its arguments as "$@"
     // and the runtime error file as "$0"; out_ and err_ hold what came on standard output and error.
     void runThroughTheShell(const std::string& command)
     {
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        const std::string outFile = (folder_ / "stdout.txt").string();
-        std::vector<std::string> arguments = {"-c", command, runtimeErrorFile().string(), QUOR_RUN_PATH};
-        for (const std::string& argument : this->arguments()) {
-            arguments.push_back(argument);
-        }
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, "/bin/sh");
-        ASSERT_TRUE(child.started());
-        child.wait(std::chrono::seconds(300));
-        out_ = fileContents(outFile);
-        err_ = fileContents(errFile);
+        runFixtureProgram("/bin/sh", {"-c", command, runtimeErrorFile().string(), QUOR_RUN_PATH});
     }
 
     int reportFilesMissing() const
@@ -276,14 +277,13 @@ TEST_F(QuorRunRuntimeErrorFileTest, TemporaryFolderPlaysNoPart)
     const std::string usualOutput = out_;
     const fs::path temporaryFolder = folder_ / "tmp";
     const std::string mount = "mount -t tmpfs -o size=8k tmpfs " + temporaryFolder.string();
-    const std::string unshare = "/usr/bin/unshare";
+    const std::string unshare = UNSHARE;
     const std::string fillAndRun = mount + " && { cat /dev/zero >\"$0/fill\" 2>/dev/null; TMPDIR=\"$0\" exec \"$@\"; }";
     const std::string missingAndRun = "TMPDIR=\"$0/missing\" exec \"$@\"";
     for (const bool full : {false, true}) {
         freshScenario();
         fs::create_directories(temporaryFolder);
-        if (full && (!fs::exists(unshare) ||
-                     std::system((unshare + " --mount --propagation private " + mount + " >/dev/null 2>&1").c_str()) != 0)) {
+        if (full && !ownMountAllowed(mount)) {
             std::cout << "no file system of its own for the temporary folder: the full one is left out\n";
             continue;
         }
@@ -367,10 +367,8 @@ TEST_F(QuorRunRuntimeErrorFileTest, SessionWithoutARuntimeErrorFileRuns)
 {
     const std::string key = "\"runtimeErrorFilePath\": \"runtime_errors.log\"";
     const fs::path readOnly = folder_ / "read-only";
-    const std::string unshare = "/usr/bin/unshare";
     const std::string mount = "mount -t tmpfs -o ro,size=8k tmpfs " + readOnly.string();
-    const bool mountable = fs::exists(unshare) && fs::create_directories(readOnly) &&
-                           std::system((unshare + " --mount --propagation private " + mount + " >/dev/null 2>&1").c_str()) == 0;
+    const bool mountable = fs::create_directories(readOnly) && ownMountAllowed(mount);
     const struct {
         const char* name;
         std::string from;
@@ -399,31 +397,20 @@ TEST_F(QuorRunRuntimeErrorFileTest, SessionWithoutARuntimeErrorFileRuns)
         if (!testCase.from.empty()) {
             replaceInScenarioCopy(scenario() / "session.json", testCase.from, testCase.to);
         }
-        std::vector<std::string> arguments = {"--mount", "--propagation", "private", "/bin/sh", "-c",
-                                              mount + " && exec \"$@\"", "sh", QUOR_RUN_PATH};
-        for (const std::string& argument : this->arguments()) {
-            arguments.push_back(argument);
-        }
-        const std::string outFile = (folder_ / "stdout.txt").string();
-        const std::string errFile = (folder_ / "stderr.txt").string();
         int status = -1;
         if (std::string(testCase.name) == "an opening refused") {
             status = runWithFailingOpening(runtimeErrorFile().string(), 1, EACCES);
         } else if (std::string(testCase.name) == "a file system that may only be read") {
-            quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, unshare);
-            status = child.wait(std::chrono::seconds(300));
-            out_ = fileContents(outFile);
-            err_ = fileContents(errFile);
+            status = runFixtureProgram(UNSHARE, {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                                         mount + " && exec \"$@\"", "sh", QUOR_RUN_PATH});
         } else {
             status = run();
         }
         EXPECT_EQ(status, 1) << testCase.name << "\n" << out_ << err_;
         EXPECT_EQ(err_, "") << testCase.name;
         const std::string counts = testCase.reason != nullptr ? "1 error, 2 warnings" : "1 error, 1 warning";
-        EXPECT_EQ(lastLineOf(out_).rfind("Summary: " + counts + ", 0 conflicts, 9 timeline entries not executed; report files in ",
-                                         0),
-                  0u)
-            << testCase.name << "\n" << out_;
+        const std::string summaryStart = "Summary: " + counts + ", 0 conflicts, 9 timeline entries not executed; ";
+        EXPECT_EQ(lastLineOf(out_).rfind(summaryStart + "report files in ", 0), 0u) << testCase.name << "\n" << out_;
         EXPECT_EQ(linesHolding("[WARNING] <TimelineExecutor>  9 timeline entries not executed at completion "), 1)
             << testCase.name << "\n" << out_;
         EXPECT_EQ(linesHolding("Cannot create runtime error file"), testCase.reason != nullptr ? 1 : 0) << testCase.name;

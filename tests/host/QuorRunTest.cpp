@@ -865,13 +865,6 @@ TEST_F(QuorRunTest, SignalBeforeQuorRunHandlesIt)
     FAIL() << "quor-run was never stopped before it handled signals";
 }
 
-// Whether the library has made the runtime error file, which quor-run never makes: the library's
-// first call is under way or over.
-bool libraryMadeIt(const fs::path& runtimeErrorFile)
-{
-    return fs::exists(runtimeErrorFile);
-}
-
 // A SIGINT before the run, once quor-run handles it: quor-run is stopped as soon as its handler
 // is in place and interrupted when it has not called the library yet (no runtime error file made;
 // many files in the report folder make its look there before the run take a while); the notice
@@ -888,7 +881,8 @@ TEST_F(QuorRunTest, InterruptBeforeTheRun)
         ASSERT_TRUE(child.started());
         while (child.running() && !catchesSignal(child.pid(), SIGINT)) {
         }
-        if (!child.stop() || libraryMadeIt(reportFolder() / "runtime_errors.log")) {
+        // A runtime error file, which quor-run never makes: the library's first call has begun.
+        if (!child.stop() || fs::exists(reportFolder() / "runtime_errors.log")) {
             fs::remove(reportFolder() / "runtime_errors.log");
             continue;
         }
