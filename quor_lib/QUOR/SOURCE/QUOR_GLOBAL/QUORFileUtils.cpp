@@ -324,14 +324,14 @@ const char* QUORGetFileDir(const char* baseDirs, const char* fileName)
 
 void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize)
 {
+    const char* directory = QUORGetFileDir(baseDirs, fileName);
+    if (directory == nullptr || directory[0] == '\0') {
+        QUORGetOutputFilePath(baseDirs, fileName, path, pathSize);
+        return;
+    }
     char name[QUOR_MAX_FILENAME_LENGTH];
     QUORFixPath(fileName, name, sizeof(name));
-    const char* directory = QUORGetFileDir(baseDirs, name);
-    if (QUORCheckIfAbsPath(name) || directory == nullptr || directory[0] == '\0') {
-        QUORStringCopy(path, pathSize, name);
-    } else {
-        snprintf(path, pathSize, "%s/%s", directory, name);
-    }
+    snprintf(path, pathSize, "%s/%s", directory, name);
 }
 
 void QUORGetOutputFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize)

@@ -61,8 +61,11 @@ void QUORFixPath(const char* source, char* destination, size_t destinationSize);
 // The first directory of baseDirs holding a regular fileName, in a static buffer; empty for an
 // absolute name or one found nowhere.
 const char* QUORGetFileDir(const char* baseDirs, const char* fileName);
-// The path under which QUORFileOpen reads fileName: its directory joined with the name, or the
-// name itself when it is absolute or found nowhere; cut to pathSize - 1 characters.
+// The path under which QUORFileOpen (and QUORFileOpenInput) reads fileName, normalised as the
+// opening normalises it: the name itself when it is absolute, else the first directory holding a
+// regular file of the name joined with it, or, where none does, the first name that the opening
+// tries (the first non-empty directory joined with it); cut to pathSize - 1 characters. Empty
+// where the opening tries no name (a null argument, an empty name, a list without a directory).
 void QUORGetFilePath(const char* baseDirs, const char* fileName, char* path, size_t pathSize);
 // The path under which QUORFileOpen creates fileName for writing, both normalised as the opening
 // normalises them: the first non-empty directory of baseDirs joined with the name, or the name

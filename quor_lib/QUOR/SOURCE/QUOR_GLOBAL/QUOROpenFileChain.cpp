@@ -11,7 +11,7 @@
 namespace {
 
 // The canonical path of a file as it is found in the base directories; the name as found (or
-// as given, when it is found nowhere) when it cannot be resolved.
+// as the opening first tries it, when it is found nowhere) when it cannot be resolved.
 void QUORCanonicalPath(const char *baseDirs, const char *fileName, char *path, size_t pathSize)
 {
     char joined[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];

@@ -84,6 +84,35 @@ TEST_F(QUORFileUtilsTest, FilesAreFoundInTheListOfBaseDirectories)
     EXPECT_EQ(QUORGetFileDir(nullptr, "f.cfg"), nullptr);
 }
 
+// The path under which an input is read: the file that the opening reads, where it finds one; else
+// the first name that it tries; nothing where it tries none.
+TEST_F(QUORFileUtilsTest, TheReadPathIsWhereTheOpeningReads)
+{
+    Write("b/f.cfg", "in b");
+    Write("b/sub/f.cfg", "in b/sub");
+    const std::string absolute = (root_ / "b" / "f.cfg").string();
+    const struct {
+        const char* directories;
+        std::string name;
+        std::string path;
+    } cases[] = {
+        {"a;;b", "f.cfg", "b/f.cfg"},     {"x;y", "f.cfg", "x/f.cfg"},       {";x;y", "f.cfg", "x/f.cfg"},
+        {"", "f.cfg", "./f.cfg"},         {";", "f.cfg", ""},                {"b", "", ""},
+        {"x", absolute, absolute},        {"b", "sub\\f.cfg", "b/sub/f.cfg"}, {"x\\y;b", "f.cfg", "b/f.cfg"},
+        {"x\\y", "f.cfg", "x/y/f.cfg"},
+    };
+    for (const auto& c : cases) {
+        char path[256];
+        QUORGetFilePath(c.directories, c.name.c_str(), path, sizeof(path));
+        EXPECT_EQ(path, c.path) << c.directories << " " << c.name;
+        if (fs::exists(c.path)) {
+            std::ifstream file(c.path);
+            EXPECT_EQ(ReadAndClose(QUORFileOpen(c.directories, c.name.c_str(), QUOR_FILE_READ)),
+                      std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+        }
+    }
+}
+
 TEST_F(QUORFileUtilsTest, AnEmptyListMeansTheCurrentDirectory)
 {
     Write("here.cfg", "here");
