@@ -1,6 +1,11 @@
 // The session configuration reader on a JSON file, with its log collected and handed out as
 // the exported functions do; and the library's answer of the session's files from the same file
-// (its inputs, report folder and runtime error file).
+// (its inputs, report folder and runtime error file), which gives every path as the system takes it.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "AppConfiguration.h"
 #include "FuzzSupport.h"
 #include "ReportHandler.h"
@@ -15,6 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     configuration.readFromJsonFile(path);
     configuration.sessionConfiguration.simulationConfiguration.filterStartTime.toDisplayText();
     log.getErrorJson().dump();
-    readSessionFileList(quorfuzz::scratchFolder(), path);
+    // Every path of the answer is one that the system can take: no NUL in it.
+    const SessionFileList files = readSessionFileList(quorfuzz::scratchFolder(), path);
+    std::vector<std::filesystem::path> paths;
+    for (const SessionInputPath& input : sessionInputPaths(files.inputs)) {
+        paths.push_back(input.path);
+    }
+    for (const std::filesystem::path& answered : paths) {
+        if (answered.native().find('\0') != std::string::npos) {
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -79,9 +79,9 @@ public:
             const std::string object = "is an output of the run (" + subject + ")";
             add(Kind::outputFile, subject, object, FileIdentity::ofPath(path, false), NameInFolder::of(path));
         }
-        for (const SessionInputFile& input : session.inputs) {
-            const FileIdentity identity = FileIdentity::ofPath(input.read);
-            add(Kind::input, "", "is an input of the run (" + std::string(input.role) + " " + input.read.string() + ")",
+        for (const SessionInputPath& input : sessionInputPaths(session.inputs)) {
+            const FileIdentity identity = FileIdentity::ofPath(input.path);
+            add(Kind::input, "", "is an input of the run (" + std::string(input.role) + " " + input.path.string() + ")",
                 identity.isRegularFile() ? identity : FileIdentity{});
         }
     }

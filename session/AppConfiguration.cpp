@@ -312,12 +312,6 @@ std::string notAFile(const fs::path& path)
 
 }  // namespace
 
-bool AppConfiguration::readsObservationDefinitions(const fs::path& path)
-{
-    return path.parent_path().string().size() > SHORTEST_OBSERVATION_PATH_PART &&
-           path.filename().string().size() > SHORTEST_OBSERVATION_PATH_PART;
-}
-
 // Only a regular file is read where the planning engine reads one: a folder would be read as an
 // empty file, a named pipe would keep the reading waiting for a writer, a device would read
 // without end. A name that ends with a separator (an empty or absent one among them) names no
@@ -327,6 +321,9 @@ bool AppConfiguration::checkInputFiles()
 {
     bool valid = true;
     for (const SessionInputFile& input : sessionInputFiles(*this)) {
+        if (input.named.empty() || !input.read) {
+            continue;
+        }
         const std::string kind = notAFile(input.named);
         if (!kind.empty()) {
             logMessage(MessageInstance::SEVERITY_ERROR,

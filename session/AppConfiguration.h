@@ -120,10 +120,6 @@ public:
     // can take.
     static std::string stepError(const std::string& key, double seconds);
 
-    // Whether the planning engine reads the observation definitions of the path: only when both
-    // its folder and its name are longer than two characters.
-    static bool readsObservationDefinitions(const std::filesystem::path& path);
-
     // Copies the first member named key into field when it is a string; false otherwise.
     static bool parseElement(const quorng::JsonValue& section, const char* key, std::string& field);
 
@@ -132,8 +128,6 @@ public:
     std::filesystem::path rootPath;
 
 private:
-    static const std::size_t SHORTEST_OBSERVATION_PATH_PART = 2;
-
     // How the reading of a session file went.
     enum class FileReading { parsed, unread, unparsed };
 

@@ -23,8 +23,7 @@ void chooseFile(const std::string& argument, const std::filesystem::path& config
 {
     const std::filesystem::path chosen = argument.size() > SHORTEST_FILE_ARGUMENT ? std::filesystem::path(argument)
                                                                                   : configured;
-    directory = chosen.parent_path().string();
-    fileName = chosen.filename().string();
+    QuorInstSimulator::splitPath(chosen, directory, fileName);
 }
 
 const char ENGINE_NOT_INITIALISED[] = "Planning engine not initialised: the session must be initialised again";

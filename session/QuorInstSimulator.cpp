@@ -16,11 +16,13 @@
 #include "DescriptionReader.h"
 #include "EHErrorHandler.h"
 #include "EventHandler.h"
+#include "GenericDefFile.h"
 #include "IRErrorHandler.h"
 #include "InputReader.h"
 #include "InputReaderExt.h"
 #include "MHErrorHandler.h"
 #include "PluginApiImpl.h"
+#include "QUORFileUtils.h"
 #include "QUORMessageBuffer.h"
 #include "QUORReleaseSteps.h"
 #include "QUORUnitUtils.h"
@@ -35,6 +37,10 @@ namespace {
 // The experiment label of the observations that make the segments of the input timeline.
 const char SEGMENT_EXPERIMENT[] = "SCI_SEGMENT";
 
+// The observation definitions are read only when their directory and their file name are longer than
+// this many characters.
+const std::size_t SHORTEST_OBSERVATION_PATH_PART = 2;
+
 // Runs every step in order, also those after a step that throws; the first exception is thrown
 // again after the last step.
 void runEveryStep(std::initializer_list<std::function<void()>> steps)
@@ -44,13 +50,6 @@ void runEveryStep(std::initializer_list<std::function<void()>> steps)
         release.run(step);
     }
     release.finish();
-}
-
-// The parent directory and the last component of a path (empty when it ends with a separator).
-void splitPath(const std::filesystem::path& path, std::string& directory, std::string& fileName)
-{
-    directory = path.parent_path().string();
-    fileName = path.filename().string();
 }
 
 std::string quoted(const std::string& text)
@@ -131,11 +130,41 @@ int QuorInstSimulator::loadStaticInputs()
     if (loadEventDefFile(eventDefDirectory, eventDefFileName) < 0) {
         return -1;
     }
-    if (AppConfiguration::readsObservationDefinitions(std::filesystem::path(obsDefinitionDirectory) /
-                                                      obsDefinitionFileName)) {
+    if (readsObservationDefinitions(obsDefinitionDirectory, obsDefinitionFileName)) {
         return loadObsDefinitionFile(obsDefinitionDirectory, obsDefinitionFileName) < 0 ? -1 : 0;
     }
     return 0;
+}
+
+void QuorInstSimulator::splitPath(const std::filesystem::path& path, std::string& directory, std::string& fileName)
+{
+    directory = path.parent_path().string();
+    fileName = path.filename().string();
+}
+
+bool QuorInstSimulator::readsObservationDefinitions(const std::string& directory, const std::string& fileName)
+{
+    return directory.size() > SHORTEST_OBSERVATION_PATH_PART && fileName.size() > SHORTEST_OBSERVATION_PATH_PART;
+}
+
+std::string QuorInstSimulator::timelineName(const std::string& directory, const std::string& fileName)
+{
+    return directory + "/" + fileName;
+}
+
+std::optional<std::filesystem::path> QuorInstSimulator::readPath(engineInput_e input, const std::string& directory,
+                                                                 const std::string& fileName)
+{
+    if (input == OBSERVATION_DEFINITIONS) {
+        const std::optional<std::string> path = quorng::GenericDefFile::readPath(fileName, directory);
+        return path ? std::optional<std::filesystem::path>(path->c_str()) : std::nullopt;
+    }
+    const std::string name = input == UNITS_TABLE ? std::string(QUOR_UNITS_FILE_NAME)
+                             : input == TIMELINE  ? timelineName(directory, fileName)
+                                                  : fileName;
+    char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
+    QUORGetFilePath(directory.c_str(), name.c_str(), path, sizeof(path));
+    return path[0] != '\0' ? std::optional<std::filesystem::path>(path) : std::nullopt;
 }
 
 int QuorInstSimulator::initFileCfgPath()
@@ -303,7 +332,7 @@ int QuorInstSimulator::loadInputTimelineFile(const std::string& directory, const
     InputReaderInitialise();
     reportQUORerror(INPUT_READER);
 
-    InputReaderSetTimelineName((directory + "/" + fileName).c_str());
+    InputReaderSetTimelineName(timelineName(directory, fileName).c_str());
     InputReaderSetInputType(1, 0, 0);
     InputReaderSetBaseDir(directory.c_str());
     const QUORErrorSeverity_t readSeverity = InputReaderReadFiles();

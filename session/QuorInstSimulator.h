@@ -2,8 +2,10 @@
 #define QUOR_INST_SIMULATOR_H
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,35 @@ public:
 
     QuorInstSimulator(const QuorInstSimulator&) = delete;
     QuorInstSimulator& operator=(const QuorInstSimulator&) = delete;
+
+    // The input files of the planning engine, each read by its loader.
+    enum engineInput_e {
+        UNITS_TABLE,
+        CONFIGURATION,
+        DESCRIPTION,
+        EVENT_DEFINITIONS,
+        OBSERVATION_DEFINITIONS,
+        EVENT_FILE,
+        TIMELINE
+    };
+
+    // The directory and the file name that the loaders are given for a path of the session
+    // configuration: its parent directory and its last component (empty when it ends with a
+    // separator).
+    static void splitPath(const std::filesystem::path& path, std::string& directory, std::string& fileName);
+    // Whether initSim reads the observation definitions of the directory and file name: only when
+    // both are longer than two characters.
+    static bool readsObservationDefinitions(const std::string& directory, const std::string& fileName);
+    // The file that the input's loader has its reader read for the directory and file name, up to
+    // a NUL as the system takes a name: the units table is always "units.def" of the directory,
+    // the timeline the directory joined with the name, and each is found in the directory as the
+    // engine core's opener finds it (QUORGetFilePath: a ";"-separated list of directories, "\"
+    // taken as "/"); the observation definitions are the directory and the name joined as they
+    // are. None where the reader opens no name (an empty name, a list without a directory,
+    // observation definitions too long to open). A directory or a name longer than a reader's
+    // set-up takes, which the reader refuses for its default, is taken as given.
+    static std::optional<std::filesystem::path> readPath(engineInput_e input, const std::string& directory,
+                                                         const std::string& fileName);
 
     // The session configuration, not owned; set before initSim.
     void setAppConfiguration(AppConfiguration* configuration);
@@ -192,6 +223,8 @@ private:
         });
     }
     int loadStaticInputs();
+    // The name by which the timeline's loader has the timeline read.
+    static std::string timelineName(const std::string& directory, const std::string& fileName);
     int prepareRun(double outputTimeStepSeconds, double timeStepSeconds, const AbsTime& start);
     int stepTo(double time);
     int finishRun();

@@ -6,21 +6,17 @@
 #include "QUORFileUtils.h"
 #include "QUORGlobal.h"
 #include "QUORSessionFiles.h"
-#include "QUORUnitUtils.h"
+#include "QuorInstSimulator.h"
 #include "ReportHandler.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The file that the engine core's opener reads for the name in the folder: the name in the first
-// folder of the folder's list that holds it; the folder's path joined with the name where none
-// does.
-fs::path readPath(const fs::path& folder, const fs::path& name)
+// The path as the system takes it: up to its first NUL.
+fs::path asOpened(const fs::path& path)
 {
-    char read[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
-    QUORGetFilePath(folder.c_str(), name.c_str(), read, sizeof(read));
-    return QUORCheckIfAbsPath(read) ? fs::path(read) : folder / name;
+    return fs::path(path.c_str());
 }
 
 // While it lives, the openers note nothing in the record of an open session.
@@ -37,6 +33,7 @@ private:
 
 }  // namespace
 
+// Each path is split and read as the simulator's loaders split it and have it read.
 std::vector<SessionInputFile> sessionInputFiles(const AppConfiguration& configuration)
 {
     const AppConfiguration::instumentSimulationConfiguration_s& engine =
@@ -46,26 +43,45 @@ std::vector<SessionInputFile> sessionInputFiles(const AppConfiguration& configur
         const char* role;
         const char* key;
         const fs::path& named;
+        QuorInstSimulator::engineInput_e input;
     } named[] = {
-        {"the units table", "unitFileName", engine.unitFileName},
-        {"the configuration", "configFileName", engine.configFileName},
-        {"the description", "edfFileName", engine.edfFileName},
-        {"the event definitions", "eventDefFileName", engine.eventDefFileName},
-        {"the observation definitions", "observationDefFileName", engine.observationDefFileName},
-        {"the timeline", "segmentTimelineFilePath", timelines.segmentTimelineFilePath},
-        {"the event file", "eventTimelineFilePath", timelines.eventTimelineFilePath},
+        {"the units table", "unitFileName", engine.unitFileName, QuorInstSimulator::UNITS_TABLE},
+        {"the configuration", "configFileName", engine.configFileName, QuorInstSimulator::CONFIGURATION},
+        {"the description", "edfFileName", engine.edfFileName, QuorInstSimulator::DESCRIPTION},
+        {"the event definitions", "eventDefFileName", engine.eventDefFileName, QuorInstSimulator::EVENT_DEFINITIONS},
+        {"the observation definitions", "observationDefFileName", engine.observationDefFileName,
+         QuorInstSimulator::OBSERVATION_DEFINITIONS},
+        {"the timeline", "segmentTimelineFilePath", timelines.segmentTimelineFilePath, QuorInstSimulator::TIMELINE},
+        {"the event file", "eventTimelineFilePath", timelines.eventTimelineFilePath, QuorInstSimulator::EVENT_FILE},
     };
     std::vector<SessionInputFile> inputs;
     for (const auto& file : named) {
-        const bool observations = &file.named == &engine.observationDefFileName;
-        if (!file.named.has_filename() || (observations && !AppConfiguration::readsObservationDefinitions(file.named))) {
-            continue;
+        std::string directory;
+        std::string fileName;
+        QuorInstSimulator::splitPath(file.named, directory, fileName);
+        const bool read = file.input != QuorInstSimulator::OBSERVATION_DEFINITIONS ||
+                          QuorInstSimulator::readsObservationDefinitions(directory, fileName);
+        SessionInputFile input{file.role, file.key, file.named.has_filename() ? asOpened(file.named) : fs::path(),
+                               read ? QuorInstSimulator::readPath(file.input, directory, fileName) : std::nullopt};
+        if (!input.named.empty() || input.read) {
+            inputs.push_back(std::move(input));
         }
-        const bool units = &file.named == &engine.unitFileName;
-        const fs::path read = readPath(file.named.parent_path(), units ? QUOR_UNITS_FILE_NAME : file.named.filename());
-        inputs.push_back({file.role, file.key, file.named, read});
     }
     return inputs;
+}
+
+std::vector<SessionInputPath> sessionInputPaths(const std::vector<SessionInputFile>& inputs)
+{
+    std::vector<SessionInputPath> paths;
+    for (const SessionInputFile& input : inputs) {
+        if (input.read) {
+            paths.push_back({input.role, *input.read});
+        }
+        if (!input.named.empty() && input.named != input.read) {
+            paths.push_back({input.role, input.named});
+        }
+    }
+    return paths;
 }
 
 SessionFileList readSessionFileList(const std::string& scenarioRoot, const std::string& sessionFile)
@@ -97,5 +113,8 @@ SessionFileList readSessionFileList(const std::string& scenarioRoot, const std::
         files.reportFolder = fs::path(written);
     }
     files.runtimeErrorFile = configuration.runtimeErrorFile();
+    if (files.runtimeErrorFile) {
+        files.runtimeErrorFile = asOpened(*files.runtimeErrorFile);
+    }
     return files;
 }

@@ -54,13 +54,14 @@ int SessionOrchestrator::initConfigInterface(const std::string& configurationFil
 }
 
 // Noted before the session opens any output (its runtime error file first), so that none replaces
-// an input that the configuration names, read or not yet; a name where no file is is no input.
+// an input of the configuration, read or not yet, nor a file that it names as an input and the
+// session does not read; a name where no file is is no input.
 void SessionOrchestrator::noteNamedInputs(const AppConfiguration& configuration)
 {
-    for (const SessionInputFile& input : sessionInputFiles(configuration)) {
+    for (const SessionInputPath& input : sessionInputPaths(sessionInputFiles(configuration))) {
         struct stat status;
-        if (stat(input.read.c_str(), &status) == 0 &&
-            !QUORNoteSessionFile(&status, input.read.c_str(), QUOR_SESSION_INPUT)) {
+        if (stat(input.path.c_str(), &status) == 0 &&
+            !QUORNoteSessionFile(&status, input.path.c_str(), QUOR_SESSION_INPUT)) {
             throw std::bad_alloc();
         }
     }

@@ -24,10 +24,12 @@ bool writeText(const fs::path& path, const char* text)
 void SessionOrchestrator::loadInstrumentFiles()
 {
     const AppConfiguration::inputFiles_s& inputs = appConfiguration->sessionConfiguration.inputFiles;
-    instSimulator->loadEventsFile(inputs.eventTimelineFilePath.parent_path().string(),
-                                  inputs.eventTimelineFilePath.filename().string());
-    instSimulator->loadInputTimelineFile(inputs.segmentTimelineFilePath.parent_path().string(),
-                                         inputs.segmentTimelineFilePath.filename().string());
+    std::string directory;
+    std::string fileName;
+    QuorInstSimulator::splitPath(inputs.eventTimelineFilePath, directory, fileName);
+    instSimulator->loadEventsFile(directory, fileName);
+    QuorInstSimulator::splitPath(inputs.segmentTimelineFilePath, directory, fileName);
+    instSimulator->loadInputTimelineFile(directory, fileName);
 }
 
 int SessionOrchestrator::loadXmlPointingTimeline(orvo::ProgressHandlerIF* progress)

@@ -568,6 +568,53 @@ TEST_F(QuorRunTest, OutputThatIsAnInput)
     }
 }
 
+// The runtime error file named where a file is that the session file names as an input in a way
+// other than the demo's: the units table that the library reads in the folder of its key whatever
+// the key holds (left out, empty, a number, a folder), a timeline in a folder whose name holds ";",
+// and observation definitions that the session file names but the library does not read (a name
+// of two characters). The run is refused before it starts, naming both, and the file stays as it
+// was.
+TEST_F(QuorRunTest, RuntimeErrorFileThatIsAnInputNamedOtherwise)
+{
+    const std::string units = "\"unitFileName\": \"units.def\",";
+    const struct {
+        std::string from;
+        std::string to;
+        const char* role;
+        const char* file;  // the input, as the library reads or names it, below the scenario
+    } cases[] = {
+        {units, "", "the units table", "CONFIG/units.def"},
+        {units, "\"unitFileName\": \"\",", "the units table", "CONFIG/units.def"},
+        {units, "\"unitFileName\": 7,", "the units table", "CONFIG/units.def"},
+        {units, "\"unitFileName\": \"sub/\",", "the units table", "CONFIG/sub/units.def"},
+        {units, "\"unitFileName\": \"./\",", "the units table", "CONFIG/./units.def"},
+        {"\"baselineRelPath\": \"TIMELINE\"", "\"baselineRelPath\": \"TIMELINE;NOPE\"", "the timeline",
+         "TIMELINE;NOPE/demo.itl"},
+        {"\"observations.def\"", "\"od\"", "the observation definitions", "CONFIG/od"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(scenario() / "CONFIG/sub");
+        fs::copy_file(scenario() / "CONFIG/units.def", scenario() / "CONFIG/sub/units.def");
+        fs::create_directories(scenario() / "TIMELINE;NOPE");
+        fs::copy_file(scenario() / "TIMELINE/demo.itl", scenario() / "TIMELINE;NOPE/demo.itl");
+        fs::copy_file(scenario() / "CONFIG/observations.def", scenario() / "CONFIG/od");
+        replaceInScenarioCopy(scenario() / "session.json", testCase.from, testCase.to);
+        const std::string named = std::string("../") + testCase.file;
+        replaceInScenarioCopy(scenario() / "session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                              "\"runtimeErrorFilePath\": \"" + named + "\"");
+        const fs::path input = fs::absolute(scenario() / testCase.file);
+        const std::string text = fileContents(input.string());
+        const std::string error = "quor-run: runtime error file " + (reportFolder() / named).string() +
+                                  ": is an input of the run (" + testCase.role + " " + input.string() + ")";
+        EXPECT_EQ(run(), 1) << error << "\n" << out_;
+        EXPECT_EQ(err_, error + "\n");
+        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
+        EXPECT_EQ(fileContents(input.string()), text) << error;
+        EXPECT_FALSE(fs::exists(reportFolder())) << error;
+    }
+}
+
 // The session file is read by quor-run as the library reads it, so that both find the same report
 // folder: a text that is not valid UTF-8 (quor-run's reader refused the file, so that it made no
 // report folder, and the library's nine report files were lost) and an "outputFiles" section

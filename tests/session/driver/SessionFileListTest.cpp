@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,8 @@ TEST_F(SessionFileListTest, TheAnswerIsTheSessionsOwnCourse)
         ASSERT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]) << testCase.name;
         stopCountingOpenings();
         for (const SessionInputFile& input : answer.inputs) {
-            EXPECT_TRUE(opened(input.read, true)) << testCase.name << ": " << input.role << " " << input.read;
+            ASSERT_TRUE(input.read) << testCase.name << ": " << input.role;
+            EXPECT_TRUE(opened(*input.read, true)) << testCase.name << ": " << input.role << " " << *input.read;
         }
         const QUORSessionFile_t* runtimeErrorFile = QUORFindSessionRuntimeErrorFile();
         EXPECT_EQ(answer.runtimeErrorFile.has_value(), runtimeErrorFile != nullptr) << testCase.name;
@@ -109,6 +111,112 @@ TEST_F(SessionFileListTest, TheAnswerIsTheSessionsOwnCourse)
             EXPECT_EQ(identity(folder), identity(*answer.reportFolder)) << testCase.name << ": " << folder;
         }
         sgi_close();
+    }
+}
+
+// The canonical path of the file; the path as it is where it leads to none.
+fs::path canonicalPath(const fs::path& path)
+{
+    std::error_code noFile;
+    const fs::path canonical = fs::canonical(path, noFile);
+    return noFile ? path : canonical;
+}
+
+// The files that the openings counted opened for reading, by canonical path.
+std::set<fs::path> filesRead()
+{
+    std::set<fs::path> read;
+    for (const CountedOpening& opening : countedOpenings()) {
+        if (opening.forReading) {
+            read.insert(canonicalPath(opening.path));
+        }
+    }
+    return read;
+}
+
+// The files that the answer says the session reads, by canonical path.
+std::set<fs::path> answeredReadFiles(const SessionFileList& answer)
+{
+    std::set<fs::path> read;
+    for (const SessionInputFile& input : answer.inputs) {
+        if (input.read) {
+            read.insert(canonicalPath(*input.read));
+        }
+    }
+    return read;
+}
+
+// The answer against what the session then reads, both ways, over session files that name the
+// demo's inputs in other ways: the units table, always "units.def" of the folder of its key, with
+// the key left out, empty, not a text or a folder; a folder that holds ";", which the timeline's
+// reader takes as it is and the event file's reader as a list of folders; "\" for "/"; a NUL in a
+// name, which the system takes as its end; observation definitions that are named but not read; a
+// scenario root relative to the working directory. Every file that the session opens for reading
+// (none is left out: the demo reads no output of its own back, and loads no plug-in) is answered as
+// read, and every file answered as read is read.
+TEST_F(SessionFileListTest, TheAnswerHoldsEveryFileTheSessionReadsAndNoOther)
+{
+    const std::string units = "\"unitFileName\": \"units.def\",";
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+        const char* named;  // a file that the session file names and the session does not read
+        bool relativeRoot = false;
+    } cases[] = {
+        {"demo", "", "", nullptr},
+        {"units key left out", units, "", nullptr},
+        {"units key empty", units, "\"unitFileName\": \"\",", nullptr},
+        {"units key a number", units, "\"unitFileName\": 7,", nullptr},
+        {"units in a folder", units, "\"unitFileName\": \"sub/\",", nullptr},
+        {"units in this folder", units, "\"unitFileName\": \"./\",", nullptr},
+        {"units named otherwise", units, "\"unitFileName\": \"other.def\",", "CONFIG/other.def"},
+        {"folder with a separator", "\"baselineRelPath\": \"TIMELINE\"", "\"baselineRelPath\": \"TIMELINE;NOPE\"",
+         nullptr},
+        {"backslashes", "\"../EDF/demo.edf\"", "\"..\\\\EDF\\\\demo.edf\"", nullptr},
+        {"NUL in a name", "\"events.def\"", "\"events.def\\u0000.old\"", nullptr},
+        {"observation definitions too short", "\"observations.def\"", "\"od\"", "CONFIG/od"},
+        {"relative scenario root", "", "", nullptr, true},
+    };
+    for (const auto& testCase : cases) {
+        const SessionScenario scenario("../demo/scenario", testCase.name);
+        if (!testCase.from.empty()) {
+            scenario.replace("session.json", testCase.from, testCase.to);
+        }
+        fs::create_directories(scenario.path("CONFIG/sub"));
+        fs::copy_file(scenario.path("CONFIG/units.def"), scenario.path("CONFIG/sub/units.def"));
+        fs::create_directories(scenario.path("TIMELINE;NOPE"));
+        fs::copy_file(scenario.path("TIMELINE/demo.itl"), scenario.path("TIMELINE;NOPE/demo.itl"));
+        scenario.write("CONFIG/od", "FileType: OBSERVATION\n");
+        scenario.write("CONFIG/other.def", "");
+        const std::string root = testCase.relativeRoot ? fs::relative(scenario.root()).string() : scenario.root();
+        const std::string sessionFile = (fs::path(root) / "session.json").string();
+        const SessionFileList answer = readSessionFileList(root, sessionFile);
+        EXPECT_EQ(answer.unread, "") << testCase.name;
+
+        countOpenings(0, 0);
+        const json init = json::parse(sgi_init(root.c_str(), sessionFile.c_str()));
+        EXPECT_TRUE(init["isSuccessfull"]) << testCase.name << init.dump();
+        EXPECT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]) << testCase.name;
+        stopCountingOpenings();
+        sgi_close();
+        const std::set<fs::path> read = filesRead();
+        const std::set<fs::path> answered = answeredReadFiles(answer);
+        EXPECT_GE(answered.size(), 7u) << testCase.name;
+        for (const fs::path& file : read) {
+            EXPECT_EQ(answered.count(file), 1u) << testCase.name << ": read, not answered: " << file;
+        }
+        for (const fs::path& file : answered) {
+            EXPECT_EQ(read.count(file), 1u) << testCase.name << ": answered, not read: " << file;
+        }
+        if (testCase.named != nullptr) {
+            const fs::path named = canonicalPath(scenario.path(testCase.named));
+            const auto namesIt = [&named](const SessionInputFile& input) {
+                return canonicalPath(input.named) == named;
+            };
+            EXPECT_TRUE(std::any_of(answer.inputs.begin(), answer.inputs.end(), namesIt)) << testCase.name;
+            EXPECT_EQ(read.count(named), 0u) << testCase.name;
+        }
     }
 }
 
@@ -139,7 +247,7 @@ TEST_F(SessionFileListTest, SessionFilesThatNameLess)
         {"runtime error file as a number", "\"runtime_errors.log\"", "7", 8, "OUTPUT/.", nullptr},
         {"runtime error file as a folder", "\"runtime_errors.log\"", "\"logs/\"", 8, "OUTPUT/.", nullptr},
         {"no observation definitions", "\"observations.def\"", "\"\"", 7, "OUTPUT/.", "OUTPUT/runtime_errors.log"},
-        {"short observation definitions", "\"observations.def\"", "\"ab\"", 7, "OUTPUT/.",
+        {"short observation definitions", "\"observations.def\"", "\"ab\"", 8, "OUTPUT/.",
          "OUTPUT/runtime_errors.log"},
         {"report folder too long", "\"simOutputFilesPath\": \".\"", tooLong, 8, nullptr, "OUTPUT/runtime_errors.log"},
     };

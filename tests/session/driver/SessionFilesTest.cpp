@@ -168,6 +168,54 @@ TEST_F(SessionFilesTest, TheRuntimeErrorFileNeverReplacesAnInputThatTheSessionFi
     }
 }
 
+// The runtime error file named where a file is that the session file names as an input, in a way
+// other than the demo's: the units table that the library reads in the folder of its key whatever
+// the key holds (left out, empty, a number, a folder), a timeline in a folder whose name holds ";",
+// and observation definitions that the session file names but the library does not read (a name
+// of two characters). The file stays byte for byte as it was, the engine's messages go to standard
+// output after the line that names both, and the session runs.
+TEST_F(SessionFilesTest, TheRuntimeErrorFileNeverReplacesAFileThatTheSessionFileNamesOtherwise)
+{
+    const std::string units = "\"unitFileName\": \"units.def\",";
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+        const char* file;  // the input, as the session notes it, below the scenario root
+    } cases[] = {
+        {"units left out", units, "", "CONFIG/units.def"},
+        {"units empty", units, "\"unitFileName\": \"\",", "CONFIG/units.def"},
+        {"units a number", units, "\"unitFileName\": 7,", "CONFIG/units.def"},
+        {"units in a folder", units, "\"unitFileName\": \"sub/\",", "CONFIG/sub/units.def"},
+        {"units in this folder", units, "\"unitFileName\": \"./\",", "CONFIG/./units.def"},
+        {"timeline", "\"baselineRelPath\": \"TIMELINE\"", "\"baselineRelPath\": \"TIMELINE;NOPE\"",
+         "TIMELINE;NOPE/demo.itl"},
+        {"observation definitions", "\"observations.def\"", "\"od\"", "CONFIG/od"},
+    };
+    for (const auto& testCase : cases) {
+        const SessionScenario scenario("../demo/scenario", testCase.name);
+        std::filesystem::create_directories(scenario.path("CONFIG/sub"));
+        std::filesystem::copy_file(scenario.path("CONFIG/units.def"), scenario.path("CONFIG/sub/units.def"));
+        std::filesystem::create_directories(scenario.path("TIMELINE;NOPE"));
+        std::filesystem::copy_file(scenario.path("TIMELINE/demo.itl"), scenario.path("TIMELINE;NOPE/demo.itl"));
+        std::filesystem::copy_file(scenario.path("CONFIG/observations.def"), scenario.path("CONFIG/od"));
+        scenario.replace("session.json", testCase.from, testCase.to);
+        const std::string named = std::string("../") + testCase.file;
+        scenario.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                         "\"runtimeErrorFilePath\": \"" + named + "\"");
+        const std::string text = scenario.read(testCase.file);
+        const ForkedSessionRun run(scenario.root(), 60);
+        ASSERT_TRUE(run.endedNormally()) << testCase.name << ": " << run.ending();
+        EXPECT_EQ(std::count(run.answers().begin(), run.answers().end(), '\n'), 4) << testCase.name;
+        EXPECT_EQ(run.answers().find("\"isSuccessfull\":false"), std::string::npos) << testCase.name << run.answers();
+        EXPECT_TRUE(scenario.read(testCase.file) == text) << testCase.name;
+        const std::string notice = "[WARNING] - Cannot create runtime error file " + scenario.path("OUTPUT/" + named) +
+                                   ": it is an input of the session (" + scenario.path(testCase.file) +
+                                   "); its messages go to standard output\n";
+        EXPECT_NE(run.childOutput().find(notice), std::string::npos) << testCase.name << "\n" << run.childOutput();
+    }
+}
+
 // A report folder that the report writers would ignore (480 characters or more), writing the
 // report files into the working directory instead, over any files of those names there, while
 // every call answered success: the session refuses it when it opens, naming the folder and its

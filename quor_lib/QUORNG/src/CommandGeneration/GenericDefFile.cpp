@@ -27,21 +27,22 @@ void releaseChainPath(void* block)
 // any name or through a link) is refused and includes cannot nest without bound.
 QUOROpenFileChain_t openDefinitionFiles = {IRAllocateMemory, releaseChainPath, {}, 0};
 
-// Opens a file for binary input through the engine core's input opener; a name too long for the
-// traces, a missing file, or anything but a regular file (a folder's reading would throw, a named
-// pipe's opening would wait for a writer, a device would read without end) stays closed. A file
-// that exists but cannot be opened, or that the session writes (its runtime error file, which its
-// opening emptied), aborts the call.
-void openForReading(DefinitionFileStream& input, const std::string& path)
-{
-    if (path.size() < QUOR_MAX_FILENAME_LENGTH) {
-        input.open(path);
-    }
-}
-
 std::string joinPath(const std::string& directory, const std::string& fileName)
 {
     return directory + "/" + fileName;
+}
+
+// Opens the file of the name in the directory (GenericDefFile::readPath) for binary input through
+// the engine core's input opener; a name too long for the traces, a missing file, or anything but
+// a regular file (a folder's reading would throw, a named pipe's opening would wait for a writer, a
+// device would read without end) stays closed. A file that exists but cannot be opened, or that
+// the session writes (its runtime error file, which its opening emptied), aborts the call.
+void openForReading(DefinitionFileStream& input, const std::string& fileName, const std::string& directory)
+{
+    const std::optional<std::string> path = GenericDefFile::readPath(fileName, directory);
+    if (path) {
+        input.open(*path);
+    }
 }
 
 // The text of the first "FileType:" line of the stream, trimmed; empty without one.
@@ -69,10 +70,10 @@ std::string readFailure(const std::string& path, int error)
 // The "FileType:" of the file, read and closed again before its reader opens it, so that the
 // file is never open twice at once; false when it does not open. *readError holds the error
 // number of a reading that failed (0 when none did): the kind is then not known.
-bool readFileType(const std::string& path, std::string& kind, int* readError)
+bool readFileType(const std::string& fileName, const std::string& directory, std::string& kind, int* readError)
 {
     DefinitionFileStream input;
-    openForReading(input, path);
+    openForReading(input, fileName, directory);
     if (!input.isOpen()) {
         return false;
     }
@@ -105,7 +106,7 @@ GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std:
     const std::string path = joinPath(directory, fileName);
     std::string kind;
     int readError = 0;
-    const bool opened = readFileType(path, kind, &readError);
+    const bool opened = readFileType(fileName, directory, kind, &readError);
     GenericDefFile* reader = opened && readError == 0 ? newReaderOfKind(kind, fileName, directory) : nullptr;
     if (reader != nullptr && !reader->inputStream.isOpen()) {
         delete reader;
@@ -116,6 +117,12 @@ GenericDefFile* GenericDefFile::openFile(const std::string& fileName, const std:
         IRReportError(QUOR_ERROR, QUOR_TRACE_NONE, error.c_str());
     }
     return reader;
+}
+
+std::optional<std::string> GenericDefFile::readPath(const std::string& fileName, const std::string& directory)
+{
+    const std::string path = joinPath(directory, fileName);
+    return path.size() < QUOR_MAX_FILENAME_LENGTH ? std::optional<std::string>(path) : std::nullopt;
 }
 
 void GenericDefFile::resetOpenFiles()
@@ -136,7 +143,7 @@ GenericDefFile::GenericDefFile(const std::string& fileName, const std::string& d
       averageAllowed(false),
       flowAllowed(false)
 {
-    openForReading(inputStream, getFullFileName());
+    openForReading(inputStream, fileName, directory);
     IRPushTraceFile(fileName.c_str());
     addKeyword<GenericDefFile, &GenericDefFile::processInclude>("Include:", this);
     addKeyword<GenericDefFile, &GenericDefFile::processFileTypeKeyword>("FileType:", this);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     // A new reader for directory/fileName of the kind its first "FileType:" line names; null
     // after an Error when the file cannot be opened. The caller owns the reader.
     static GenericDefFile* openFile(const std::string& fileName, const std::string& directory);
+    // The path by which a reader of directory/fileName reads it (the system takes it up to a NUL);
+    // none where it is too long for the traces: the file is then not opened.
+    static std::optional<std::string> readPath(const std::string& fileName, const std::string& directory);
     // Forgets the files being read (the state at load), for a reading that was cut short.
     static void resetOpenFiles();
 
