@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     log.getErrorJson().dump();
     // Every path of the answer is one that the system can take: no NUL in it.
     const SessionFileList files = readSessionFileList(quorfuzz::scratchFolder(), path);
-    std::vector<std::filesystem::path> paths;
+    std::vector<std::filesystem::path> paths = files.runtimeErrorFileWay;
     for (const SessionInputPath& input : sessionInputPaths(files.inputs)) {
         paths.push_back(input.path);
     }

@@ -1,8 +1,10 @@
 #include "SessionFileList.h"
 
+#include <climits>
 #include <system_error>
 
 #include "AppConfiguration.h"
+#include "QUORFileAccess.h"
 #include "QUORFileUtils.h"
 #include "QUORGlobal.h"
 #include "QUORSessionFiles.h"
@@ -17,6 +19,20 @@ namespace {
 fs::path asOpened(const fs::path& path)
 {
     return fs::path(path.c_str());
+}
+
+// The way to the file at path (SessionFileList::runtimeErrorFileWay).
+std::vector<fs::path> wayOf(const fs::path& path)
+{
+    std::vector<fs::path> way;
+    const auto keep = [](const char* name, void* names) {
+        static_cast<std::vector<fs::path>*>(names)->emplace_back(name);
+    };
+    char end[PATH_MAX];
+    if (!QUORWalkLinks(path.c_str(), end, sizeof(end), keep, &way)) {
+        way.clear();
+    }
+    return way;
 }
 
 // While it lives, the openers note nothing in the record of an open session.
@@ -115,6 +131,7 @@ SessionFileList readSessionFileList(const std::string& scenarioRoot, const std::
     files.runtimeErrorFile = configuration.runtimeErrorFile();
     if (files.runtimeErrorFile) {
         files.runtimeErrorFile = asOpened(*files.runtimeErrorFile);
+        files.runtimeErrorFileWay = wayOf(*files.runtimeErrorFile);
     }
     return files;
 }

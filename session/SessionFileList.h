@@ -1,6 +1,6 @@
 // The files of a session as the library takes them, told from its session file alone: the session
 // file and each input of the planning engine that it names or reads, where the report files go,
-// and the runtime error file. The library answers it from its own reading of
+// and the runtime error file with the way to it. The library answers it from its own reading of
 // the session file (AppConfiguration) with its readers' own rules, and uses the same list itself:
 // the session's check of its inputs, and its record of the session's files, which holds them
 // before it opens any output. A host that shows, checks or guards the files of a run takes them
@@ -57,6 +57,12 @@ struct SessionFileList {
     // The runtime error file; none where the session file names none (the engine's messages then
     // go to standard output).
     std::optional<std::filesystem::path> runtimeErrorFile;
+    // The way to the runtime error file, as the library walks it to open or make the file
+    // (QUORWalkLinks): its path, then the target of each link on it (a relative one taken in the
+    // folder of its link), up to the name where the file is or where the library makes it. Empty
+    // where there is no runtime error file, or where the links go on longer than the system
+    // follows or a name is too long: the library then makes no file there.
+    std::vector<std::filesystem::path> runtimeErrorFileWay;
 };
 
 // The inputs of the planning engine that the configuration names or for which the engine reads a

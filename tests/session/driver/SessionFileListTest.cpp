@@ -220,6 +220,61 @@ TEST_F(SessionFileListTest, TheAnswerHoldsEveryFileTheSessionReadsAndNoOther)
     }
 }
 
+// The way to the runtime error file, as the library walks it to make the file there: a plain name;
+// a dangling link, relative to its folder; a chain of a relative link and an absolute one; a loop
+// of links, through which no file is made; a name that holds a NUL, which the system takes as its
+// end. The session makes the runtime error file at the way's end, through the links on it.
+TEST_F(SessionFileListTest, TheWayToTheRuntimeErrorFile)
+{
+    const struct {
+        const char* name;
+        const char* named;  // as the session file names it, below OUTPUT
+        std::vector<std::pair<const char*, const char*>> links;  // below the root; "@" stands for the root
+        const char* runtimeErrorFile;  // as answered, below the root
+        std::vector<const char*> way;  // below the root
+    } cases[] = {
+        {"plain", "runtime_errors.log", {}, "OUTPUT/runtime_errors.log", {"OUTPUT/runtime_errors.log"}},
+        {"dangling link", "runtime_errors.log", {{"OUTPUT/runtime_errors.log", "target.log"}},
+         "OUTPUT/runtime_errors.log", {"OUTPUT/runtime_errors.log", "OUTPUT/target.log"}},
+        {"chain",
+         "runtime_errors.log",
+         {{"OUTPUT/runtime_errors.log", "../other/first.log"}, {"other/first.log", "@/last/final.log"}},
+         "OUTPUT/runtime_errors.log",
+         {"OUTPUT/runtime_errors.log", "OUTPUT/../other/first.log", "last/final.log"}},
+        {"loop", "a.log", {{"OUTPUT/a.log", "b.log"}, {"OUTPUT/b.log", "a.log"}}, "OUTPUT/a.log", {}},
+        {"NUL", "err\\u0000ors.log", {}, "OUTPUT/err", {"OUTPUT/err"}},
+    };
+    for (const auto& testCase : cases) {
+        const SessionScenario scenario("../demo/scenario", testCase.name);
+        scenario.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                         std::string("\"runtimeErrorFilePath\": \"") + testCase.named + "\"");
+        fs::create_directories(scenario.path("other"));
+        fs::create_directories(scenario.path("last"));
+        for (const auto& [link, target] : testCase.links) {
+            fs::create_symlink(target[0] == '@' ? scenario.root() + (target + 1) : target, scenario.path(link));
+        }
+        const SessionFileList answer = readSessionFileList(scenario.root(), scenario.path("session.json"));
+        ASSERT_TRUE(answer.runtimeErrorFile) << testCase.name;
+        EXPECT_EQ(*answer.runtimeErrorFile, scenario.path(testCase.runtimeErrorFile)) << testCase.name;
+        std::vector<fs::path> way;
+        for (const char* name : testCase.way) {
+            way.push_back(scenario.path(name));
+        }
+        EXPECT_EQ(answer.runtimeErrorFileWay, way) << testCase.name;
+
+        const json init = json::parse(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+        ASSERT_TRUE(init["isSuccessfull"]) << testCase.name << init.dump();
+        EXPECT_EQ(QUORFindSessionRuntimeErrorFile() != nullptr, !way.empty()) << testCase.name;
+        sgi_close();
+        for (std::size_t step = 0; step < way.size(); ++step) {
+            EXPECT_EQ(fs::is_symlink(way[step]), step + 1 < way.size()) << testCase.name << ": " << way[step];
+        }
+        if (!way.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(way.back())) << testCase.name;
+        }
+    }
+}
+
 // Session files that name less than the demo: the answer says what the library takes, and notes
 // nothing in the record of a session that is open meanwhile.
 TEST_F(SessionFileListTest, SessionFilesThatNameLess)

@@ -42,14 +42,14 @@ static int32_t QUORCopyNameAt(char* buffer, size_t bufferSize, size_t offset, co
     return 1;
 }
 
-// The name at which a creation through path makes its file: path itself, or, where path is a link
-// (dangling, as the name holds no file), the name at the end of its links, a relative one taken
-// in the folder of its link. 0 with errno set when the links are more than the system follows
-// (ELOOP) or a name is too long. Allocates nothing.
-static int32_t QUORLinkEnd(const char* path, char* end, size_t endSize)
+int32_t QUORWalkLinks(const char* path, char* end, size_t endSize, void (*visit)(const char* name, void* context),
+                      void* context)
 {
     int32_t found = QUORCopyNameAt(end, endSize, 0, path);
     for (int32_t links = 0; found; links++) {
+        if (visit != nullptr) {
+            visit(end, context);
+        }
         char target[PATH_MAX];
         const ssize_t length = readlink(end, target, sizeof(target));
         if (length < 0) {
@@ -66,6 +66,15 @@ static int32_t QUORLinkEnd(const char* path, char* end, size_t endSize)
         }
     }
     return found;
+}
+
+// The name at which a creation through path makes its file: path itself, or, where path is a link
+// (dangling, as the name holds no file), the name at the end of its links (QUORWalkLinks). 0 with
+// errno set when the links are more than the system follows (ELOOP) or a name is too long.
+// Allocates nothing.
+static int32_t QUORLinkEnd(const char* path, char* end, size_t endSize)
+{
+    return QUORWalkLinks(path, end, endSize, nullptr, nullptr);
 }
 
 // Opens the file of the name for writing as it is, or, where there is none, makes it at the name

@@ -72,4 +72,14 @@ const struct stat* QUORWrittenFile(int descriptor, struct stat* written);
 // memory is left.
 void QUORRemoveCutOutput(const char* path, const struct stat* written);
 
+// Walks the names by which a file at path is reached, as the output opener follows them to make a
+// file through a dangling link: path itself, then the target of each link on the way (a relative
+// one taken in the folder of its link), up to the first name that is no link, where the file is
+// or is made, which end then holds. visit, where not null, is handed each name in turn, the last
+// one too, with context. Answers 0 with errno set when the links are more than the system follows
+// (ELOOP) or a name is too long for end or the system (ENAMETOOLONG): no file is reached or made
+// through path, whatever names were handed on. Allocates nothing but what visit allocates.
+int32_t QUORWalkLinks(const char* path, char* end, size_t endSize, void (*visit)(const char* name, void* context),
+                      void* context);
+
 #endif
