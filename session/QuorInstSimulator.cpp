@@ -17,6 +17,7 @@
 #include "EHErrorHandler.h"
 #include "EventHandler.h"
 #include "IRErrorHandler.h"
+#include "IRFileReader.h"
 #include "InputReader.h"
 #include "InputReaderExt.h"
 #include "MHErrorHandler.h"
@@ -308,6 +309,12 @@ int QuorInstSimulator::loadInputTimelineFile(const std::string& directory, const
     InputReaderSetBaseDir(directory.c_str());
     const QUORErrorSeverity_t readSeverity = InputReaderReadFiles();
     reportQUORerror(INPUT_READER);
+    timelineLoaded = true;
+    // A file of the timeline that could not be read whole (its Error reported above) fails the
+    // loading: nothing runs on the part that was read.
+    if (IRGetReadingFailed()) {
+        return -1;
+    }
 
     // Resolving re-sorts the timeline, which resets the reader's messages: the severity of the
     // reading is kept so that its errors still count.
@@ -320,7 +327,6 @@ int QuorInstSimulator::loadInputTimelineFile(const std::string& directory, const
     // The reader has published what it buffered so far; what it buffers from here on, while the
     // command-generation timeline expands, is reported by reportReaderMessages.
     IRResetErrorBuffer();
-    timelineLoaded = true;
     return 0;
 }
 

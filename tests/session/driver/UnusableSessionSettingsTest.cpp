@@ -368,8 +368,8 @@ TEST_F(UnusableSessionSettingsTest, ARuntimeErrorFileThatIsAnIncludeFailsTheCall
 // A file whose reading fails (here the process's own memory, which reads with an input/output
 // error from its start) is an Error of its reader that names the file by its path and gives the
 // reason, once, with nothing else about the file that could not be read (no guess at its kind, no
-// missing header). The call that reads it answers as for any Error of that reader: a timeline
-// with errors runs no step, and the run answers success.
+// missing header). The call that reads it fails, the run's call too: a timeline that was not read
+// whole runs nothing.
 TEST_F(UnusableSessionSettingsTest, ReadErrorsAreErrorsOfTheirReaders)
 {
     const std::string readError = "Cannot read file /proc/self/mem: Input/output error";
@@ -377,15 +377,14 @@ TEST_F(UnusableSessionSettingsTest, ReadErrorsAreErrorsOfTheirReaders)
         std::string key;
         std::string written;
         bool readAtInit;
-        bool readingSucceeds;
         std::vector<std::string> errors;
     } cases[] = {
-        {"configFileName", "quor.cfg", true, false, {readError}},
-        {"edfFileName", "../EDF/mission.edf", true, false, {readError}},
-        {"eventDefFileName", "events.def", true, false, {readError, "In file mem at line 0"}},
-        {"observationDefFileName", "", true, false, {readError}},
-        {"segmentTimelineFilePath", "segment.itl", false, true, {readError}},
-        {"eventTimelineFilePath", "input_events.evf", false, false, {readError}},
+        {"configFileName", "quor.cfg", true, {readError}},
+        {"edfFileName", "../EDF/mission.edf", true, {readError}},
+        {"eventDefFileName", "events.def", true, {readError, "In file mem at line 0"}},
+        {"observationDefFileName", "", true, {readError}},
+        {"segmentTimelineFilePath", "segment.itl", false, {readError}},
+        {"eventTimelineFilePath", "input_events.evf", false, {readError}},
     };
     for (const auto& testCase : cases) {
         const SessionScenario scenario("session/driver/data/scenario", testCase.key);
@@ -396,7 +395,7 @@ TEST_F(UnusableSessionSettingsTest, ReadErrorsAreErrorsOfTheirReaders)
             ASSERT_TRUE(answer["isSuccessfull"]) << testCase.key;
             answer = json::parse(sgi_executeTimeline());
         }
-        EXPECT_EQ(answer["isSuccessfull"], testCase.readingSucceeds) << testCase.key;
+        EXPECT_FALSE(answer["isSuccessfull"]) << testCase.key;
         EXPECT_EQ(answerTexts(answer, "ERROR"), testCase.errors) << testCase.key;
         EXPECT_EQ(answerTexts(answer, "WARNING"), std::vector<std::string>()) << testCase.key;
         sgi_close();
