@@ -173,10 +173,7 @@ int QuorInstSimulator::initFileCfgPath()
 // there: the runtime error file and why it could not be made, as a warning of this module.
 void QuorInstSimulator::noteRuntimeErrorFileFailure()
 {
-    const std::string line = "[WARNING] - Cannot create runtime error file " + runtimeErrorFile.path() + ": " +
-                             runtimeErrorFile.failure() + "; its messages go to standard output\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    RuntimeErrorFile::printMessagesMovedNotice("create", runtimeErrorFile.path(), runtimeErrorFile.failure().c_str());
 }
 
 // The units table is always read from "units.def" of the directory; the name is only shown.
