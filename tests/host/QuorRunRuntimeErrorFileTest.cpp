@@ -251,10 +251,16 @@ TEST_F(QuorRunRuntimeErrorFileTest, EarlierRunsMessagesAreLeftOut)
 // is printed, where the capture in a temporary file lost them all and said so ("quor-run: cannot
 // keep what the library printed in the temporary folder /tmp: File too large; messages are
 // missing", counted as a 14th error). The library's print failed before that, and with it the
-// execute call, with "[ERROR] <SKIFF> cannot write to file", which names no file.
+// execute call, with "[ERROR] <SKIFF> cannot write to file", which names no file. The one warning
+// is the library's: its runtime error file takes nothing, and its messages go to standard output.
 TEST_F(QuorRunRuntimeErrorFileTest, LibraryOutputKeptUnderAFileSizeLimit)
 {
     EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 0}}), 1) << out_;
+    EXPECT_EQ(linesHolding("[WARNING] <ISE>  Cannot write runtime error file " +
+                           fs::absolute(runtimeErrorFile()).string() +
+                           ": File too large; its messages go to standard output "),
+              1)
+        << out_;
     EXPECT_EQ(linesHolding("[2/5] execute timeline: completed with errors"), 1) << out_;
     for (const char* message : {"[INFO]    <SKIFF>  Starting Simulation ", "[INFO]    <SKIFF>  Simulation Finished "}) {
         EXPECT_EQ(linesHolding(message), 1) << message << "\n" << out_;
@@ -262,7 +268,7 @@ TEST_F(QuorRunRuntimeErrorFileTest, LibraryOutputKeptUnderAFileSizeLimit)
     EXPECT_EQ(linesHolding("cannot write to file"), 0) << out_;
     EXPECT_EQ(linesHolding("temporary folder"), 0) << out_;
     EXPECT_EQ(lastLineOf(out_),
-              "Summary: 13 errors, 0 warnings, 0 conflicts, 9 report files not written whole; no report files");
+              "Summary: 13 errors, 1 warning, 0 conflicts, 9 report files not written whole; no report files");
 }
 
 // A temporary folder that is missing, or full (a file system of its own, tmpfs in a mount
