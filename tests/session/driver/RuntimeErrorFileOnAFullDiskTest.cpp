@@ -60,8 +60,11 @@ bool fillBut(const std::string& folder, long freeBlocks)
     return full;
 }
 
+// What a child that may not mount a file system of its own says.
+const char kNoFileSystem[] = "no file system of its own: ";
+
 struct SessionOnAFullDisk {
-    // Why the file system could not be made; empty when it was.
+    // Why the child could not mount the file system; empty when it could.
     std::string notMade;
     std::vector<json> answers;
     // What the library printed on its standard output.
@@ -81,7 +84,7 @@ SessionOnAFullDisk runSession(const SessionScenario& scenario, const std::string
             if (freeBlocks >= 0 && (unshare(CLONE_NEWNS) != 0 ||
                                     mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                                     mount("tmpfs", folder.c_str(), "tmpfs", 0, kFileSystemSize) != 0)) {
-                send(std::string("no file system of its own: ") + std::strerror(errno));
+                send(kNoFileSystem + std::string(std::strerror(errno)));
                 return;
             }
             if (freeBlocks >= 0 && !fillBut(folder, freeBlocks)) {
@@ -101,8 +104,12 @@ SessionOnAFullDisk runSession(const SessionScenario& scenario, const std::string
         120);
     SessionOnAFullDisk session;
     EXPECT_EQ(run.ending, "exit status 0");
+    if (!run.lines.empty() && run.lines[0].rfind(kNoFileSystem, 0) == 0) {
+        session.notMade = run.lines[0];
+        return session;
+    }
     if (run.lines.empty() || !run.lines[0].empty()) {
-        session.notMade = run.lines.empty() ? run.ending : run.lines[0];
+        ADD_FAILURE() << (run.lines.empty() ? run.ending : run.lines[0]);
         return session;
     }
     for (std::size_t line = 1; line < run.lines.size(); line++) {
