@@ -348,7 +348,7 @@ bool AppConfiguration::checkReportFolder()
         return true;
     }
     logMessage(MessageInstance::SEVERITY_ERROR,
-               fmt::format("simOutputFilesPath names a folder of {} characters, longer than the report writers take "
+               fmt::format("simOutputFilesPath names a folder of {} bytes, longer than the report writers take "
                            "(at most {}): \"{}\"",
                            folder.native().size(), QUOR_MAX_DIRECTORY_LENGTH - 1, folder.string()));
     return false;

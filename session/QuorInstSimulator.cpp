@@ -18,6 +18,7 @@
 #include "EventHandler.h"
 #include "GenericDefFile.h"
 #include "IRErrorHandler.h"
+#include "IRFileReader.h"
 #include "InputReader.h"
 #include "InputReaderExt.h"
 #include "MHErrorHandler.h"
@@ -201,10 +202,7 @@ int QuorInstSimulator::initFileCfgPath()
 // there: the runtime error file and why it could not be made, as a warning of this module.
 void QuorInstSimulator::noteRuntimeErrorFileFailure()
 {
-    const std::string line = "[WARNING] - Cannot create runtime error file " + runtimeErrorFile.path() + ": " +
-                             runtimeErrorFile.failure() + "; its messages go to standard output\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    RuntimeErrorFile::printMessagesMovedNotice("create", runtimeErrorFile.path(), runtimeErrorFile.failure().c_str());
 }
 
 // The units table is always read from "units.def" of the directory; the name is only shown.
@@ -337,6 +335,12 @@ int QuorInstSimulator::loadInputTimelineFile(const std::string& directory, const
     InputReaderSetBaseDir(directory.c_str());
     const QUORErrorSeverity_t readSeverity = InputReaderReadFiles();
     reportQUORerror(INPUT_READER);
+    timelineLoaded = true;
+    // A file of the timeline that could not be read whole (its Error reported above) fails the
+    // loading: nothing runs on the part that was read.
+    if (IRGetReadingFailed()) {
+        return -1;
+    }
 
     // Resolving re-sorts the timeline, which resets the reader's messages: the severity of the
     // reading is kept so that its errors still count.
@@ -349,7 +353,6 @@ int QuorInstSimulator::loadInputTimelineFile(const std::string& directory, const
     // The reader has published what it buffered so far; what it buffers from here on, while the
     // command-generation timeline expands, is reported by reportReaderMessages.
     IRResetErrorBuffer();
-    timelineLoaded = true;
     return 0;
 }
 

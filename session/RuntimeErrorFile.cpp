@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 #include "QUORFileAccess.h"
 #include "QUORSessionFiles.h"
@@ -60,6 +62,8 @@ void RuntimeErrorFile::close()
         }
         stream_ = nullptr;
     }
+    onStandardOutput_ = false;
+    unfinishedLine_.clear();
 }
 
 int RuntimeErrorFile::takeWriteError()
@@ -68,9 +72,22 @@ int RuntimeErrorFile::takeWriteError()
         std::fflush(stream_);
         std::clearerr(stream_);
     }
+    if (memoryRanOut_) {
+        memoryRanOut_ = false;
+        throw std::bad_alloc();
+    }
     const int error = writeError_;
     writeError_ = 0;
     return error;
+}
+
+void RuntimeErrorFile::printMessagesMovedNotice(const char* action, const std::string& path, const char* reason)
+{
+    for (const char* piece : {"[WARNING] - Cannot ", action, " runtime error file ", path.c_str(), ": ", reason,
+                              "; its messages go to standard output\n"}) {
+        std::fputs(piece, stdout);
+    }
+    std::fflush(stdout);
 }
 
 void RuntimeErrorFile::noteError(int error)
@@ -80,17 +97,62 @@ void RuntimeErrorFile::noteError(int error)
     }
 }
 
-// What stdio hands over is written whole, or the error is noted and the count written answered:
-// stdio then marks the stream as failed and drops the rest.
+// What stdio hands over is written whole to the file, or, from the first write that fails on (its
+// error noted), to standard output: every write is answered as done, so that stdio drops nothing.
 ssize_t RuntimeErrorFile::write(void* cookie, const char* buffer, size_t size)
 {
     auto* file = static_cast<RuntimeErrorFile*>(cookie);
+    if (file->onStandardOutput_) {
+        printOnStandardOutput(buffer, size);
+        return static_cast<ssize_t>(size);
+    }
     size_t written = 0;
     const int error = QUORWriteWhole(file->descriptor_, buffer, size, &written);
     if (error != 0) {
         file->noteError(error);
+        file->moveToStandardOutput(error, buffer, written, size);
+    } else {
+        file->keepUnfinishedLine(buffer, size);
     }
-    return static_cast<ssize_t>(written);
+    return static_cast<ssize_t>(size);
+}
+
+// The writers flush their messages whole, so that the file's last line usually ends with the
+// write and nothing is kept. The keeping runs inside stdio's write, which no exception may leave:
+// memory that runs out for it is told after the call (takeWriteError).
+void RuntimeErrorFile::keepUnfinishedLine(const char* buffer, size_t size)
+{
+    const std::string_view written(buffer, size);
+    const std::size_t lineEnd = written.rfind('\n');
+    try {
+        if (lineEnd != std::string_view::npos) {
+            unfinishedLine_.assign(written.substr(lineEnd + 1));
+        } else {
+            unfinishedLine_.append(written);
+        }
+    } catch (const std::bad_alloc&) {
+        memoryRanOut_ = true;
+    }
+}
+
+void RuntimeErrorFile::moveToStandardOutput(int error, const char* buffer, size_t written, size_t size)
+{
+    onStandardOutput_ = true;
+    printMessagesMovedNotice("write", path_, std::strerror(error));
+    const std::size_t lineEnd = std::string_view(buffer, written).rfind('\n');
+    const std::size_t lineStart = lineEnd != std::string_view::npos ? lineEnd + 1 : 0;
+    if (lineEnd == std::string_view::npos) {
+        printOnStandardOutput(unfinishedLine_.data(), unfinishedLine_.size());
+    }
+    unfinishedLine_.clear();
+    printOnStandardOutput(buffer + lineStart, size - lineStart);
+}
+
+// The stream that standard output is at the time: a host may have put its own in its place.
+void RuntimeErrorFile::printOnStandardOutput(const char* text, size_t size)
+{
+    std::fwrite(text, 1, size, stdout);
+    std::fflush(stdout);
 }
 
 int RuntimeErrorFile::closeDescriptor(void* cookie)

@@ -251,10 +251,16 @@ TEST_F(QuorRunRuntimeErrorFileTest, EarlierRunsMessagesAreLeftOut)
 // is printed, where the capture in a temporary file lost them all and said so ("quor-run: cannot
 // keep what the library printed in the temporary folder /tmp: File too large; messages are
 // missing", counted as a 14th error). The library's print failed before that, and with it the
-// execute call, with "[ERROR] <SKIFF> cannot write to file", which names no file.
+// execute call, with "[ERROR] <SKIFF> cannot write to file", which names no file. The one warning
+// is the library's: its runtime error file takes nothing, and its messages go to standard output.
 TEST_F(QuorRunRuntimeErrorFileTest, LibraryOutputKeptUnderAFileSizeLimit)
 {
     EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 0}}), 1) << out_;
+    EXPECT_EQ(linesHolding("[WARNING] <ISE>  Cannot write runtime error file " +
+                           fs::absolute(runtimeErrorFile()).string() +
+                           ": File too large; its messages go to standard output "),
+              1)
+        << out_;
     EXPECT_EQ(linesHolding("[2/5] execute timeline: completed with errors"), 1) << out_;
     for (const char* message : {"[INFO]    <SKIFF>  Starting Simulation ", "[INFO]    <SKIFF>  Simulation Finished "}) {
         EXPECT_EQ(linesHolding(message), 1) << message << "\n" << out_;
@@ -262,7 +268,7 @@ TEST_F(QuorRunRuntimeErrorFileTest, LibraryOutputKeptUnderAFileSizeLimit)
     EXPECT_EQ(linesHolding("cannot write to file"), 0) << out_;
     EXPECT_EQ(linesHolding("temporary folder"), 0) << out_;
     EXPECT_EQ(lastLineOf(out_),
-              "Summary: 13 errors, 0 warnings, 0 conflicts, 9 report files not written whole; no report files");
+              "Summary: 13 errors, 1 warning, 0 conflicts, 9 report files not written whole; no report files");
 }
 
 // A temporary folder that is missing, or full (a file system of its own, tmpfs in a mount
@@ -422,6 +428,37 @@ TEST_F(QuorRunRuntimeErrorFileTest, SessionWithoutARuntimeErrorFileRuns)
     }
 }
 
+// A runtime error file on a file system with no block left (a full disk: a tmpfs of the run's own,
+// filled, where the system allows one): the library makes the file, its first write fails, and
+// its messages go to its standard output from then on, after a warning that says so. Every engine
+// message is shown, logged and counted as in the plain run, the warning of the 9 timeline entries
+// not executed among them, and the failure is an error. The messages after the failed write were
+// lost: "1 error, 1 warning" and no entries not executed.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileOnAFullDisk)
+{
+    const fs::path disk = folder_ / "disk";
+    const std::string mount = "mount -t tmpfs -o size=8k tmpfs " + disk.string();
+    if (!fs::create_directories(disk) || !ownMountAllowed(mount)) {
+        GTEST_SKIP() << "the system lets no child mount a file system of its own for the runtime error file";
+    }
+    undefineAnAction(scenario());
+    const std::string path = (disk / "run.log").string();
+    replaceInScenarioCopy(scenario() / "session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                          "\"runtimeErrorFilePath\": \"" + path + "\"");
+    const std::string fillAndRun = mount + " && { cat /dev/zero >\"$0/fill\" 2>/dev/null; exec \"$@\"; }";
+    EXPECT_EQ(runFixtureProgram(UNSHARE, {"--mount", "--propagation", "private", "/bin/sh", "-c", fillAndRun,
+                                          disk.string(), QUOR_RUN_PATH}),
+              1)
+        << out_ << err_;
+    EXPECT_EQ(err_, "");
+    EXPECT_EQ(lastLineOf(out_), summary("2 errors, 2 warnings, 0 conflicts, 9 timeline entries not executed")) << out_;
+    EXPECT_EQ(linesHolding("[WARNING] <TimelineExecutor>  9 timeline entries not executed at completion "), 1) << out_;
+    const std::string failure = "Cannot write runtime error file " + path + ": No space left on device";
+    EXPECT_EQ(linesHolding("[WARNING] <ISE>  " + failure + "; its messages go to standard output "), 1) << out_;
+    EXPECT_EQ(linesHolding("[ERROR]   <ISE>  " + failure + " "), 1) << out_;
+    EXPECT_EQ(loggedLines(), printedMessages());
+}
+
 // A runtime error file that also receives quor-run's standard output (quor-run ... | tee <that
 // file>), which quor-run cannot see, gives back lines that quor-run printed: they are not taken
 // for messages again, and one line on standard error says so, once, and that messages may be
@@ -530,8 +567,9 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileSharedOverALongRun)
 }
 
 // A line of the runtime error file that the engine could not write whole (here under a file-size
-// limit that cuts the file in the midst of its first message) is part of what was lost: it is
-// neither printed nor counted, and the library says that the file was cut short.
+// limit that cuts the file in the midst of its first message) is not taken from the file: the
+// library prints it whole on its standard output with the messages after it, and says that the
+// file was cut short; the message is printed once.
 TEST_F(QuorRunRuntimeErrorFileTest, LineCutShortIsNoMessage)
 {
     undefineAnAction(scenario());
@@ -539,6 +577,10 @@ TEST_F(QuorRunRuntimeErrorFileTest, LineCutShortIsNoMessage)
     const std::string written = fileContents(runtimeErrorFile().string());
     ASSERT_EQ(written, "InputReader: Error: Undefined ");
     EXPECT_EQ(linesHolding("Undefined "), linesHolding("Undefined action CAM_ONX for experiment CAM ")) << out_;
+    EXPECT_EQ(linesHolding("[ERROR]   <InputReader>  " + fs::absolute(scenario()).string() +
+                           "/TIMELINE/demo.itl:9: Undefined action CAM_ONX for experiment CAM "),
+              1)
+        << out_;
     EXPECT_EQ(linesHolding("[ERROR]   <ISE>  Cannot write runtime error file " + fs::absolute(runtimeErrorFile()).string() +
                            ": File too large "),
               1)

@@ -266,6 +266,25 @@ TEST_F(QuorRunTest, ReportFileMadeHalfWayIsNotCountedAsWritten)
     EXPECT_EQ(lastLineOf(out_), summary("0 errors, 1 warning, 0 conflicts, 1 report file not created"));
 }
 
+// A timeline whose reading fails (an input/output error at its first reading) fails the run's
+// call with the error that names it: nothing runs on the part that was read, and no report file is
+// written or listed. The run went on with what it had read, "completed with errors", and listed the
+// 9 report files that it wrote as written.
+TEST_F(QuorRunTest, TimelineThatCannotBeReadFailsTheRun)
+{
+    const std::string timeline = fs::canonical(scenario() / "TIMELINE/demo.itl").string();
+    EXPECT_EQ(runFixtureProgram(QUOR_RUN_FAILING_OPENING_PATH, {"streamRead:" + timeline, "1", std::to_string(EIO)}), 1)
+        << out_ << err_;
+    EXPECT_EQ(linesHolding("[ERROR]   <InputReader>  Cannot read file " + fs::absolute(scenario()).string() +
+                           "/TIMELINE/demo.itl: Input/output error "),
+              1)
+        << out_;
+    EXPECT_EQ(linesHolding("[2/5] execute timeline: failed"), 1) << out_;
+    EXPECT_EQ(out_.substr(out_.find("written:")), "written:\n  output/session_log.json\n" + lastLineOf(out_) + "\n");
+    EXPECT_EQ(lastLineOf(out_), "Summary: 1 error, 0 warnings, 0 conflicts; no report files");
+    EXPECT_FALSE(fs::exists(reportFolder() / "modes.out"));
+}
+
 // Under a file-size limit (ulimit -f in a shell, SIGXFSZ at its default) every file cut short
 // fails the run and is named: each report file that the library could not write whole is an
 // error with its plain path, counted in the summary, removed by the library and left out of

@@ -1,7 +1,8 @@
 // The replacements of open, openat and fopen (and their 64-bit names) that count the openings of
 // the process and fail one on request, and of fstat, ftruncate and read (and their 64-bit names)
-// that do so for the calls on the descriptors of one file (OpeningFailures.h); each passes the
-// call on to the C library's own function. They take the place of the sanitizers' own
+// that do so for the calls on the descriptors of one file (OpeningFailures.h), and of fdopen,
+// whose streams of that file may read through the shim; each passes the call on to the C
+// library's own function. They take the place of the sanitizers' own
 // replacements, whose names are weak. Include in exactly one source file of an executable (one
 // thread).
 #ifndef OPENING_FAILURE_DEFINITIONS_H
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -162,6 +164,35 @@ int fstatNext(const char* name, int descriptor, Status* status)
     return result;
 }
 
+// The functions of a stream whose readings are counted (DescriptorCall::streamRead); the cookie
+// is the stream's descriptor.
+int cookieDescriptor(void* cookie)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+}
+
+ssize_t readCountedStream(void* cookie, char* buffer, size_t size)
+{
+    static const auto next = nextFunction<ssize_t (*)(int, void*, size_t)>("read");
+    const int descriptor = cookieDescriptor(cookie);
+    return descriptorCallFails(DescriptorCall::streamRead, descriptor) ? -1 : next(descriptor, buffer, size);
+}
+
+int seekCountedStream(void* cookie, off64_t* offset, int whence)
+{
+    const off64_t position = lseek64(cookieDescriptor(cookie), *offset, whence);
+    if (position < 0) {
+        return -1;
+    }
+    *offset = position;
+    return 0;
+}
+
+int closeCountedStream(void* cookie)
+{
+    return close(cookieDescriptor(cookie));
+}
+
 template <typename Offset>
 int ftruncateNext(const char* name, int descriptor, Offset length)
 {
@@ -278,6 +309,17 @@ FILE* fopen(const char* path, const char* mode)
 FILE* fopen64(const char* path, const char* mode)
 {
     return fopenNext("fopen64", path, mode);
+}
+
+FILE* fdopen(int descriptor, const char* mode) noexcept
+{
+    static const auto next = nextFunction<FILE* (*)(int, const char*)>("fdopen");
+    if (countingDescriptorCalls && countedCall == DescriptorCall::streamRead && modeReadsOnly(mode) &&
+        descriptorOfCountedFile(descriptor)) {
+        const cookie_io_functions_t functions = {readCountedStream, nullptr, seekCountedStream, closeCountedStream};
+        return fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)), mode, functions);
+    }
+    return next(descriptor, mode);
 }
 
 int fstat(int descriptor, struct stat* status) noexcept

@@ -35,8 +35,12 @@ void stopCountingOpenings(void);
 // The openings counted since the last countOpenings, the failed one among them.
 const std::vector<CountedOpening>& countedOpenings(void);
 
-// The calls on an open descriptor that are counted and failed on request.
-enum class DescriptorCall { fstat, ftruncate, read };
+// The calls on an open descriptor that are counted and failed on request. streamRead: the readings
+// of a C stream that fdopen makes on a descriptor of the file while these are counted (as the
+// engine core's readers read their files), which the C library makes through an internal call
+// that no replacement reaches: such a stream reads through the shim instead, and has no
+// descriptor of its own to hand out (fileno answers -1).
+enum class DescriptorCall { fstat, ftruncate, read, streamRead };
 
 // From now on the calls of the kind on the descriptors of the file at path (its absolute path with
 // no link in it, as /proc/self/fd tells the file of a descriptor) are counted, whatever opened the

@@ -216,10 +216,10 @@ TEST_F(SessionFilesTest, TheRuntimeErrorFileNeverReplacesAFileThatTheSessionFile
     }
 }
 
-// A report folder that the report writers would ignore (480 characters or more), writing the
+// A report folder that the report writers would ignore (480 bytes or more), writing the
 // report files into the working directory instead, over any files of those names there, while
 // every call answered success: the session refuses it when it opens, naming the folder and its
-// length, and writes nothing. A folder of 479 characters takes the report files.
+// length in bytes, and writes nothing. A folder of 479 bytes takes the report files.
 TEST_F(SessionFilesTest, AReportFolderTooLongForTheReportWritersIsRefused)
 {
     for (const std::size_t length : {479, 480, 700}) {
@@ -251,7 +251,7 @@ TEST_F(SessionFilesTest, AReportFolderTooLongForTheReportWritersIsRefused)
         EXPECT_FALSE(init["isSuccessfull"]) << length;
         EXPECT_EQ(answerTexts(init, "ERROR"),
                   std::vector<std::string>{"simOutputFilesPath names a folder of " + std::to_string(length) +
-                                           " characters, longer than the report writers take (at most 479): \"" +
+                                           " bytes, longer than the report writers take (at most 479): \"" +
                                            folder + "\""});
     }
 }

@@ -222,7 +222,8 @@ void MakeSocketFile(const std::string& path)
 // a folder or a socket is not taken and the executor's messages (here its warnings of ignored mode
 // updates) go to standard output, as for a file that cannot be created, after a line that names
 // the file and what it is; a device is written as the user meant it, and a device that cannot take
-// the messages is named in the run's answer. Each session runs in a child process with a time
+// the messages is named in the run's answer, the messages going to standard output from its first
+// write on, after a line that names it and why. Each session runs in a child process with a time
 // limit.
 TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
 {
@@ -230,17 +231,19 @@ TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
     ASSERT_EQ(mkfifo(scenario.path("OUTPUT/pipe").c_str(), 0600), 0);
     std::filesystem::create_directories(scenario.path("OUTPUT/folder"));
     ASSERT_NO_FATAL_FAILURE(MakeSocketFile(scenario.path("OUTPUT/socket")));
+    const std::string notCreated = "Cannot create runtime error file " + scenario.path("OUTPUT/");
+    const std::string full = "Cannot write runtime error file /dev/full: No space left on device";
     const struct {
         std::string value;
-        bool onStandardOutput;
         std::string runError;
-        std::string kind;
+        // Why the messages go to standard output, as the line before them says it; empty: they do not.
+        std::string failure;
     } cases[] = {
-        {"pipe", true, "", "a named pipe"},
-        {"folder", true, "", "a folder"},
-        {"socket", true, "", "a socket"},
-        {"/dev/null", false, "", ""},
-        {"/dev/full", false, "Cannot write runtime error file /dev/full: No space left on device", ""},
+        {"pipe", "", notCreated + "pipe: a named pipe, not a file"},
+        {"folder", "", notCreated + "folder: a folder, not a file"},
+        {"socket", "", notCreated + "socket: a socket, not a file"},
+        {"/dev/null", "", ""},
+        {"/dev/full", full, full},
     };
     const std::string warning = "Warning: Update of experiment CAMERA to mode ON ignored";
     for (const auto& testCase : cases) {
@@ -259,12 +262,13 @@ TEST_F(UnusableSessionSettingsTest, TheRuntimeErrorFileIsOpenedWithoutWaiting)
         EXPECT_EQ(std::find(errors.begin(), errors.end(), testCase.runError) != errors.end(),
                   !testCase.runError.empty())
             << testCase.value << ": " << ::testing::PrintToString(errors);
-        EXPECT_EQ(run.childOutput().find(warning) != std::string::npos, testCase.onStandardOutput)
+        const bool onStandardOutput = !testCase.failure.empty();
+        EXPECT_EQ(run.childOutput().find(warning) != std::string::npos, onStandardOutput)
             << testCase.value << ": " << run.childOutput();
-        const std::string notice = "[WARNING] - Cannot create runtime error file " +
-                                   scenario.path("OUTPUT/" + testCase.value) + ": " + testCase.kind +
-                                   ", not a file; its messages go to standard output\n";
-        EXPECT_EQ(run.childOutput().find(notice) != std::string::npos, testCase.onStandardOutput)
+        const std::string notice = onStandardOutput
+                                       ? "[WARNING] - " + testCase.failure + "; its messages go to standard output\n"
+                                       : "its messages go to standard output";
+        EXPECT_EQ(run.childOutput().find(notice) != std::string::npos, onStandardOutput)
             << testCase.value << ": " << run.childOutput();
     }
 }
@@ -368,8 +372,8 @@ TEST_F(UnusableSessionSettingsTest, ARuntimeErrorFileThatIsAnIncludeFailsTheCall
 // A file whose reading fails (here the process's own memory, which reads with an input/output
 // error from its start) is an Error of its reader that names the file by its path and gives the
 // reason, once, with nothing else about the file that could not be read (no guess at its kind, no
-// missing header). The call that reads it answers as for any Error of that reader: a timeline
-// with errors runs no step, and the run answers success.
+// missing header). The call that reads it fails, the run's call too: a timeline that was not read
+// whole runs nothing.
 TEST_F(UnusableSessionSettingsTest, ReadErrorsAreErrorsOfTheirReaders)
 {
     const std::string readError = "Cannot read file /proc/self/mem: Input/output error";
@@ -377,15 +381,14 @@ TEST_F(UnusableSessionSettingsTest, ReadErrorsAreErrorsOfTheirReaders)
         std::string key;
         std::string written;
         bool readAtInit;
-        bool readingSucceeds;
         std::vector<std::string> errors;
     } cases[] = {
-        {"configFileName", "quor.cfg", true, false, {readError}},
-        {"edfFileName", "../EDF/mission.edf", true, false, {readError}},
-        {"eventDefFileName", "events.def", true, false, {readError, "In file mem at line 0"}},
-        {"observationDefFileName", "", true, false, {readError}},
-        {"segmentTimelineFilePath", "segment.itl", false, true, {readError}},
-        {"eventTimelineFilePath", "input_events.evf", false, false, {readError}},
+        {"configFileName", "quor.cfg", true, {readError}},
+        {"edfFileName", "../EDF/mission.edf", true, {readError}},
+        {"eventDefFileName", "events.def", true, {readError, "In file mem at line 0"}},
+        {"observationDefFileName", "", true, {readError}},
+        {"segmentTimelineFilePath", "segment.itl", false, {readError}},
+        {"eventTimelineFilePath", "input_events.evf", false, {readError}},
     };
     for (const auto& testCase : cases) {
         const SessionScenario scenario("session/driver/data/scenario", testCase.key);
@@ -396,7 +399,7 @@ TEST_F(UnusableSessionSettingsTest, ReadErrorsAreErrorsOfTheirReaders)
             ASSERT_TRUE(answer["isSuccessfull"]) << testCase.key;
             answer = json::parse(sgi_executeTimeline());
         }
-        EXPECT_EQ(answer["isSuccessfull"], testCase.readingSucceeds) << testCase.key;
+        EXPECT_FALSE(answer["isSuccessfull"]) << testCase.key;
         EXPECT_EQ(answerTexts(answer, "ERROR"), testCase.errors) << testCase.key;
         EXPECT_EQ(answerTexts(answer, "WARNING"), std::vector<std::string>()) << testCase.key;
         sgi_close();

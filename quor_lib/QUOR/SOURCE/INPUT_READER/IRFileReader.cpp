@@ -34,6 +34,9 @@ const QUORKeywordFileReader_t IRReader = {
 // another name or through a link is found.
 QUOROpenFileChain_t IROpenFiles = {IRAllocateMemory, IRReleaseBlock, {}, 0};
 
+// Whether a file read since the last reset of the loaded files could not be read whole.
+int32_t IRReadingFailed = 0;
+
 // Indexed by file kind.
 const char* const IR_KIND_NAME[] = {"POR", "XML", "ITL", "PTR", "RBF"};
 
@@ -77,6 +80,7 @@ const int32_t IR_FILE_UNREADABLE = -2;
 // with the reason that errno gives.
 void IRReportUnreadableFile(const char* name)
 {
+    IRReadingFailed = 1;
     const char* reason = strerror(errno);
     char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
     QUORGetFilePath(IRGetBaseDirectory(), name, path, sizeof(path));
@@ -215,6 +219,7 @@ void IRFileReaderProcessFile(const char* fileName, int32_t includeType, const IR
     // A file whose reading failed (its Error given) is not checked for what it lacks.
     if (ferror(stream)) {
         IRGetCurrentFileLevel()->inError = 1;
+        IRReadingFailed = 1;
     }
     IRResetFileLevel(0);
     IRLeaveInnermostFile();
@@ -329,6 +334,12 @@ void IRResetLoadedFiles(void)
 {
     QUORFileReaderResetLoadedFiles(&IRReader);
     QUOROpenFileChainReset(&IROpenFiles);
+    IRReadingFailed = 0;
+}
+
+int32_t IRGetReadingFailed(void)
+{
+    return IRReadingFailed;
 }
 
 int32_t IRGetNrOfLoadedFiles(void)

@@ -57,5 +57,8 @@ void IRPopTraceFile(void);
 void IRResetLoadedFiles(void);
 int32_t IRGetNrOfLoadedFiles(void);
 const QUORLoadedFile_t* IRGetLoadedFile(int32_t index);
+// 1 when a reading of a file since the last reset failed (its Error "Cannot read file %s: %s"
+// given): a file of the timeline or one of its includes was not read whole.
+int32_t IRGetReadingFailed(void);
 
 #endif
