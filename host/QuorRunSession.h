@@ -151,7 +151,7 @@ private:
     {
         struct stat entry {};
         const bool known = lstat(path.c_str(), &entry) == 0;
-        if (known && (S_ISLNK(entry.st_mode) || (S_ISREG(entry.st_mode) && QUORFindSessionInput(&entry) == nullptr))) {
+        if (known && (S_ISLNK(entry.st_mode) || (S_ISREG(entry.st_mode) && !QUORFindSessionInput(&entry, -1)))) {
             unlink(path.c_str());
         }
     }

@@ -26,16 +26,16 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     failure_.clear();
     writeError_ = 0;
     mode_t refusedType = 0;
-    const QUORSessionFile_t* input = nullptr;
+    const QUORSessionFile_t* conflict = nullptr;
     errno = 0;
     const int descriptor = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE,
-                                          &refusedType, &input);
+                                          &refusedType, &conflict);
     if (descriptor < 0) {
         if (errno == ENOMEM) {
             throw std::bad_alloc();
         }
-        failure_ = input != nullptr ? QUORSessionFileConflict(input)
-                                    : QUORFileFailure(errno != 0 ? errno : EIO, refusedType);
+        failure_ = conflict != nullptr ? QUORSessionFileConflict(conflict)
+                                       : QUORFileFailure(errno != 0 ? errno : EIO, refusedType);
         return nullptr;
     }
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,

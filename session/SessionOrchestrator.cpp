@@ -1,7 +1,5 @@
 #include "SessionOrchestrator.h"
 
-#include <sys/stat.h>
-
 #include <new>
 #include <system_error>
 
@@ -58,9 +56,7 @@ int SessionOrchestrator::initConfigInterface(const std::string& configurationFil
 void SessionOrchestrator::noteNamedInputs(const AppConfiguration& configuration)
 {
     for (const SessionInputFile& input : sessionInputFiles(configuration)) {
-        struct stat status;
-        if (stat(input.read.c_str(), &status) == 0 &&
-            !QUORNoteSessionFile(&status, input.read.c_str(), QUOR_SESSION_INPUT)) {
+        if (!QUORNoteSessionPath(input.read.c_str(), QUOR_SESSION_INPUT)) {
             throw std::bad_alloc();
         }
     }

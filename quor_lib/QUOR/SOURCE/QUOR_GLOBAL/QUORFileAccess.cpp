@@ -127,23 +127,48 @@ static void QUORAbandonOutput(int descriptor, const char* made, const struct sta
     }
     errno = error;
 }
-
-int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
-                   const QUORSessionFile_t** input)
+// The input of the session that was read by the name where an output at path writes: the name at
+// the end of its links (QUORLinkEnd) in its folder as the system resolves it. Null when it is none
+// or cannot be told (a folder missing, a loop of links, where the opening fails).
+static const QUORSessionFile_t* QUORInputAtOutputName(const char* path)
 {
-    *refusedType = 0;
-    *input = nullptr;
-    struct stat status;
+    char end[PATH_MAX];
+    if (!QUORLinkEnd(path, end, sizeof(end))) {
+        return nullptr;
+    }
+    const char* folderName = ".";
+    const char* base = end;
+    char* slash = strrchr(end, '/');
+    if (slash != nullptr) {
+        *slash = '\0';
+        folderName = slash == end ? "/" : end;
+        base = slash + 1;
+    }
+    char folder[PATH_MAX];
+    char name[PATH_MAX];
+    if (realpath(folderName, folder) == nullptr ||
+        snprintf(name, sizeof(name), "%s%s%s", folder, strcmp(folder, "/") == 0 ? "" : "/", base) >=
+            static_cast<int>(sizeof(name))) {
+        return nullptr;
+    }
+    return QUORFindSessionInputNamed(name);
+}
+
+// Refuses the output for being a file of a session: answers -1 with errno 0.
+static int QUORRefuseSessionFile(const QUORSessionFile_t* file, const QUORSessionFile_t** conflict)
+{
+    *conflict = file;
     errno = 0;
-    const int looked = stat(path, &status);
-    if (looked == 0 && !QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
-        return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
-    }
-    char made[PATH_MAX];
-    const int descriptor = QUOROpenOrMake(path, looked != 0 && errno == ENOENT, made, sizeof(made));
-    if (descriptor < 0) {
-        return -1;
-    }
+    return -1;
+}
+
+// Takes the file that the opening opened (made names it where the opening made it) for the output
+// in the role: answers its descriptor, or -1 once the opening is given back, as QUOROpenOutput
+// answers.
+static int QUORTakeOutput(int descriptor, const char* made, const char* path, int32_t devices, int32_t role,
+                          mode_t* refusedType, const QUORSessionFile_t** conflict)
+{
+    struct stat status;
     if (fstat(descriptor, &status) != 0) {
         QUORAbandonOutput(descriptor, made, nullptr);
         return -1;
@@ -152,15 +177,16 @@ int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refu
         QUORAbandonOutput(descriptor, made, &status);
         return -1;
     }
-    *input = QUORFindSessionInput(&status);
-    if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices) || *input != nullptr) {
+    const QUORSessionFile_t* sessionFile = QUORFindSessionInput(&status, descriptor);
+    if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices) || sessionFile != nullptr) {
         QUORAbandonOutput(descriptor, made, &status);
-        return QUORRefuseOutput(*input != nullptr ? 0 : status.st_mode & S_IFMT, refusedType);
+        return sessionFile != nullptr ? QUORRefuseSessionFile(sessionFile, conflict)
+                                      : QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
     }
     // The file is noted before it is emptied, and emptied only once its descriptor shows that it
     // is no input of the session: an opening that fails leaves a file that was there as it was.
-    const int32_t notedBefore = QUORFindSessionOutput(&status) != nullptr;
-    if (!QUORNoteSessionFile(&status, path, role)) {
+    const int32_t notedBefore = QUORFindSessionOutput(&status, descriptor) != nullptr;
+    if (!QUORNoteSessionFile(descriptor, &status, path, role)) {
         errno = ENOMEM;
         QUORAbandonOutput(descriptor, made, &status);
         return -1;
@@ -168,13 +194,34 @@ int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refu
     if (S_ISREG(status.st_mode) && ftruncate(descriptor, 0) != 0) {
         const int error = errno;
         if (!notedBefore) {
-            QUORForgetSessionFile(&status);
+            QUORForgetSessionFile(&status, descriptor);
         }
         errno = error;
         QUORAbandonOutput(descriptor, made, &status);
         return -1;
     }
     return descriptor;
+}
+
+int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
+                   const QUORSessionFile_t** conflict)
+{
+    *refusedType = 0;
+    *conflict = nullptr;
+    struct stat status;
+    errno = 0;
+    const int looked = stat(path, &status);
+    if (looked == 0 && !QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
+        return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
+    }
+    const int32_t missing = looked != 0 && errno == ENOENT;
+    const QUORSessionFile_t* namedInput = QUORInputAtOutputName(path);
+    if (namedInput != nullptr) {
+        return QUORRefuseSessionFile(namedInput, conflict);
+    }
+    char made[PATH_MAX];
+    const int descriptor = QUOROpenOrMake(path, missing, made, sizeof(made));
+    return descriptor < 0 ? -1 : QUORTakeOutput(descriptor, made, path, devices, role, refusedType, conflict);
 }
 
 // A write that writes nothing without an error would be tried for ever: it counts as an
@@ -227,7 +274,7 @@ std::string QUORInputFailure(const char* path, int error)
     if (error == 0 && stat(path, &status) != 0) {
         error = errno;
     }
-    const QUORSessionFile_t* output = error == 0 ? QUORFindSessionOutput(&status) : nullptr;
+    const QUORSessionFile_t* output = error == 0 ? QUORFindSessionOutput(&status, -1) : nullptr;
     if (output != nullptr) {
         return QUORSessionFileConflict(output);
     }

@@ -20,20 +20,22 @@
 // Creates or empties the regular file at path for writing, or opens the character device of
 // that name when devices are taken, and answers its descriptor, in blocking mode and closed on
 // exec; a regular file is noted as a file of the open session in the role (QUOR_SESSION_OUTPUT or
-// QUOR_SESSION_RUNTIME_ERROR_FILE, see QUORNoteSessionFile). Nothing
-// else is opened: a named pipe would keep the opening waiting for a reader (and a reader that goes
-// away would end the host with SIGPIPE), a socket cannot be written as a file, a folder not at
-// all, and an input of the session would be replaced. What the name is is looked at first, and
-// the opening itself does not wait, in case a named pipe came in place of the file in between.
+// QUOR_SESSION_RUNTIME_ERROR_FILE, see QUORNoteSessionFile). Nothing else is opened: a named pipe
+// would keep the opening waiting for a reader (and a reader that goes away would end the host with
+// SIGPIPE), a socket cannot be written as a file, a folder not at all, and an input of the session
+// would be replaced. An output is refused where it would write at the name that an input of the
+// session was read by (its links followed, its folder resolved), whatever file is there now. What
+// the name is is looked at first, and the opening itself does not wait, in case a named pipe came
+// in place of the file in between.
 // Answers -1 when the file is not opened, errno telling why (ENOMEM also when memory ran out for
 // the note), or being 0 when the name is refused: *refusedType then holds the file type bits
-// (S_IFMT) of a name that is something else, or *input the input of the session that the name
+// (S_IFMT) of a name that is something else, or *conflict the input of the session that the name
 // leads to (else null; QUORSessionFileConflict tells it). An opening that fails leaves no file
 // that it made (through a dangling link, it makes the file that the link names), and a file that
 // was there as it was: a file is made only where none is, and emptied only once the opening has
 // succeeded but for that.
 int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
-                   const QUORSessionFile_t** input);
+                   const QUORSessionFile_t** conflict);
 
 // Writes the size bytes of data whole, again after a write that took only a part of them: 0, or
 // the error number of the write that failed. *written tells how many bytes were written.

@@ -114,8 +114,8 @@ int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t
         errno = error;
         return -1;
     }
-    *output = QUORFindSessionOutput(&status);
-    if (*output != nullptr || !QUORNoteSessionFile(&status, path, QUOR_SESSION_INPUT)) {
+    *output = QUORFindSessionOutput(&status, descriptor);
+    if (*output != nullptr || !QUORNoteSessionFile(descriptor, &status, path, QUOR_SESSION_INPUT)) {
         close(descriptor);
         errno = *output != nullptr ? 0 : ENOMEM;
         return -1;
