@@ -109,15 +109,15 @@ static void QUORRemoveFileAt(const char* name, const struct stat* identity)
     }
 }
 
-// Closes the descriptor of an opening that hands its caller no file, and removes the file that
-// the opening made (made names it; empty when the file was there, which stays as it was): while
-// the name holds the file opened (its identity in *opened) or, where its identity could not be
-// taken (opened null), the empty file that the opening made a moment ago. errno stays as it was.
-// Allocates nothing.
+// Gives back an opening that hands its caller no file: removes the file that the opening made
+// (made names it; empty when the file was there, which stays as it was) while the name still holds
+// it, then closes the descriptor. The name is looked at while the descriptor holds the file made,
+// so that no other file can have taken its inode: the file removed is the one opened (its identity
+// in *opened) or, where its identity could not be taken (opened null), the empty file that the
+// opening made a moment ago. errno stays as it was. Allocates nothing.
 static void QUORAbandonOutput(int descriptor, const char* made, const struct stat* opened)
 {
     const int error = errno;
-    close(descriptor);
     struct stat status;
     if (made[0] != '\0' && opened == nullptr && lstat(made, &status) == 0 && status.st_size == 0) {
         opened = &status;
@@ -125,8 +125,10 @@ static void QUORAbandonOutput(int descriptor, const char* made, const struct sta
     if (made[0] != '\0' && opened != nullptr) {
         QUORRemoveFileAt(made, opened);
     }
+    close(descriptor);
     errno = error;
 }
+
 // The input of the session that was read by the name where an output at path writes: the name at
 // the end of its links (QUORLinkEnd) in its folder as the system resolves it. Null when it is none
 // or cannot be told (a folder missing, a loop of links, where the opening fails).
