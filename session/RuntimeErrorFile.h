@@ -11,8 +11,8 @@
 // keeps the error of the first write that failed, so that the session can tell the reason after
 // the call. The opening never waits (as opening a named pipe for writing would, for a reader).
 // It is the runtime error file of the session (QUORSessionFiles): the library's readers refuse an
-// input that is the same file, which its opening emptied, and it is not opened where its name
-// leads to an input of the session.
+// input that is the same file, which its opening emptied, no other output of the session is
+// opened on it, and it is not opened where its name leads to an input of the session.
 class RuntimeErrorFile {
 public:
     RuntimeErrorFile() = default;

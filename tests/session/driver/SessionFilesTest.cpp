@@ -162,6 +162,48 @@ TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
     }
 }
 
+// Every other output of the session named where its runtime error file is: the call takes the
+// course of an output that it cannot open, naming the runtime error file, which keeps the engine's
+// messages. A report file fails the run before it writes a report there; the output timeline's
+// files and the log are refused with an ERROR, their calls answering as for any file they cannot
+// open.
+TEST_F(SessionFilesTest, NoOtherOutputReplacesTheRuntimeErrorFile)
+{
+    const std::string refusal = ": it is the runtime error file of the session";
+    const SessionScenario reported("session/driver/data/scenario", "report");
+    reported.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                     "\"runtimeErrorFilePath\": \"modes.out\"");
+    ASSERT_TRUE(initialised(reported));
+    const json run = json::parse(sgi_executeTimeline());
+    EXPECT_FALSE(run["isSuccessfull"]);
+    EXPECT_EQ(answerTexts(run, "ERROR"), std::vector<std::string>{"Cannot create report file " +
+                                                                  reported.path("OUTPUT/.//modes.out") + refusal});
+    sgi_close();
+    EXPECT_EQ(reported.read("OUTPUT/modes.out").find("Modes Table"), std::string::npos);
+
+    const SessionScenario scenario("session/driver/data/scenario", "calls");
+    ASSERT_TRUE(initialised(scenario));
+    ASSERT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+    const std::string path = scenario.path("OUTPUT/runtime_errors.log");
+    const std::string messages = scenario.read("OUTPUT/runtime_errors.log");
+    ASSERT_FALSE(messages.empty());
+    for (const bool json : {true, false}) {
+        const std::string jsonPath = json ? path : scenario.path("OUTPUT/segments.json");
+        const std::string textPath = json ? scenario.path("OUTPUT/segments.txt") : path;
+        const nlohmann::json written =
+            nlohmann::json::parse(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str()));
+        EXPECT_TRUE(written["isSuccessfull"]) << json;
+        EXPECT_EQ(answerTexts(written, "ERROR"),
+                  std::vector<std::string>{"Cannot open output file: " + path + refusal});
+        EXPECT_TRUE(scenario.read("OUTPUT/runtime_errors.log") == messages) << json;
+    }
+    EXPECT_EQ(sgi_writeJsonLog(path.c_str()), 0);
+    EXPECT_TRUE(scenario.read("OUTPUT/runtime_errors.log") == messages);
+    EXPECT_EQ(sgi_writeJsonLog(scenario.path("OUTPUT/log.json").c_str()), 0);
+    EXPECT_EQ(answerTexts(json{{"log", json::parse(scenario.read("OUTPUT/log.json"))}}, "ERROR"),
+              std::vector<std::string>{"Cannot write log file " + path + refusal});
+}
+
 // The runtime error file named where the session file is, which the session read before: the
 // session file stays as it is, and the engine's messages go to standard output after the line
 // that names both, as for any runtime error file that cannot be made; the session runs.

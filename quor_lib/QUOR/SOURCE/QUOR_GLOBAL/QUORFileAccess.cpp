@@ -156,6 +156,18 @@ static const QUORSessionFile_t* QUORInputAtOutputName(const char* path)
     return QUORFindSessionInputNamed(name);
 }
 
+// The file of the session that an output opened in the role may not be: an input, or the session's
+// runtime error file, which only its own opening takes. Null when it is none. Allocates nothing.
+static const QUORSessionFile_t* QUOROutputConflict(const struct stat* file, int descriptor, int32_t role)
+{
+    const QUORSessionFile_t* input = QUORFindSessionInput(file, descriptor);
+    if (input != nullptr || role == QUOR_SESSION_RUNTIME_ERROR_FILE) {
+        return input;
+    }
+    const QUORSessionFile_t* output = QUORFindSessionOutput(file, descriptor);
+    return output != nullptr && output->role == QUOR_SESSION_RUNTIME_ERROR_FILE ? output : nullptr;
+}
+
 // Refuses the output for being a file of a session: answers -1 with errno 0.
 static int QUORRefuseSessionFile(const QUORSessionFile_t* file, const QUORSessionFile_t** conflict)
 {
@@ -179,7 +191,7 @@ static int QUORTakeOutput(int descriptor, const char* made, const char* path, in
         QUORAbandonOutput(descriptor, made, &status);
         return -1;
     }
-    const QUORSessionFile_t* sessionFile = QUORFindSessionInput(&status, descriptor);
+    const QUORSessionFile_t* sessionFile = QUOROutputConflict(&status, descriptor, role);
     if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices) || sessionFile != nullptr) {
         QUORAbandonOutput(descriptor, made, &status);
         return sessionFile != nullptr ? QUORRefuseSessionFile(sessionFile, conflict)

@@ -23,13 +23,14 @@
 // QUOR_SESSION_RUNTIME_ERROR_FILE, see QUORNoteSessionFile). Nothing else is opened: a named pipe
 // would keep the opening waiting for a reader (and a reader that goes away would end the host with
 // SIGPIPE), a socket cannot be written as a file, a folder not at all, and an input of the session
-// would be replaced. An output is refused where it would write at the name that an input of the
-// session was read by (its links followed, its folder resolved), whatever file is there now. What
-// the name is is looked at first, and the opening itself does not wait, in case a named pipe came
-// in place of the file in between.
+// would be replaced, as would the session's runtime error file by any other output. An output is
+// refused where it would write at the name that an input of the session was read by (its links
+// followed, its folder resolved), whatever file is there now. What the name is is looked at
+// first, and the opening itself does not wait, in case a named pipe came in place of the file in
+// between.
 // Answers -1 when the file is not opened, errno telling why (ENOMEM also when memory ran out for
 // the note), or being 0 when the name is refused: *refusedType then holds the file type bits
-// (S_IFMT) of a name that is something else, or *conflict the input of the session that the name
+// (S_IFMT) of a name that is something else, or *conflict the file of the session that the name
 // leads to (else null; QUORSessionFileConflict tells it). An opening that fails leaves no file
 // that it made (through a dangling link, it makes the file that the link names), and a file that
 // was there as it was: a file is made only where none is, and emptied only once the opening has
