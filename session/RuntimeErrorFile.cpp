@@ -16,9 +16,9 @@ RuntimeErrorFile::~RuntimeErrorFile()
 // A named pipe, a socket or a folder is not taken (a reader that goes away would end the host with
 // SIGPIPE, a slow one would hold up the run). A device is taken as the user meant it (/dev/null
 // throws the messages away) and written as it blocks. A file that cannot be made, whatever the
-// reason (a missing folder, no permission, no descriptor left), leaves the messages to the
-// caller, which writes them elsewhere: only memory that ran out aborts the call, as any
-// allocation that fails.
+// reason (a missing folder, no permission, no descriptor left, the file held by another session),
+// leaves the messages to the caller, which writes them elsewhere: only memory that ran out aborts
+// the call, as any allocation that fails.
 FILE* RuntimeErrorFile::open(const std::string& path)
 {
     close();

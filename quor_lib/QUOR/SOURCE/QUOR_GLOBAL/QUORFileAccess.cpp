@@ -1,6 +1,7 @@
 #include "QUORFileAccess.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +197,14 @@ static int QUORTakeOutput(int descriptor, const char* made, const char* path, in
         QUORAbandonOutput(descriptor, made, &status);
         return sessionFile != nullptr ? QUORRefuseSessionFile(sessionFile, conflict)
                                       : QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
+    }
+    // The runtime error file belongs to one session from its opening on: one that another session
+    // holds is neither emptied nor noted, nor removed where this opening made it (it is the other
+    // session's now). A file system without such locks leaves the file unlocked.
+    if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && S_ISREG(status.st_mode) &&
+        flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(descriptor);
+        return QUORRefuseSessionFile(QUORAnotherSessionsRuntimeErrorFile(), conflict);
     }
     // The file is noted before it is emptied, and emptied only once its descriptor shows that it
     // is no input of the session: an opening that fails leaves a file that was there as it was.

@@ -25,16 +25,17 @@
 // SIGPIPE), a socket cannot be written as a file, a folder not at all, and an input of the session
 // would be replaced, as would the session's runtime error file by any other output. An output is
 // refused where it would write at the name that an input of the session was read by (its links
-// followed, its folder resolved), whatever file is there now. What the name is is looked at
-// first, and the opening itself does not wait, in case a named pipe came in place of the file in
-// between.
+// followed, its folder resolved), whatever file is there now. The runtime error file is locked for
+// the session (flock) before it is emptied; one that another session holds is refused and stays
+// as it is. What the name is is looked at first, and the opening itself does not wait, in case a
+// named pipe came in place of the file in between.
 // Answers -1 when the file is not opened, errno telling why (ENOMEM also when memory ran out for
 // the note), or being 0 when the name is refused: *refusedType then holds the file type bits
 // (S_IFMT) of a name that is something else, or *conflict the file of the session that the name
-// leads to (else null; QUORSessionFileConflict tells it). An opening that fails leaves no file
-// that it made (through a dangling link, it makes the file that the link names), and a file that
-// was there as it was: a file is made only where none is, and emptied only once the opening has
-// succeeded but for that.
+// leads to, or of another session (else null; QUORSessionFileConflict tells it). An opening that
+// fails leaves no file that it made (through a dangling link, it makes the file that the link
+// names), and a file that was there as it was: a file is made only where none is, and emptied only
+// once the opening has succeeded but for that.
 int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
                    const QUORSessionFile_t** conflict);
 

@@ -246,6 +246,13 @@ const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
     return nullptr;
 }
 
+const QUORSessionFile_t* QUORAnotherSessionsRuntimeErrorFile(void)
+{
+    static const QUORSessionFile_t another = {0, 0, QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE, nullptr, nullptr,
+                                              {}};
+    return &another;
+}
+
 void QUORForgetSessionFile(const struct stat* file, int descriptor)
 {
     QUORFileInQuestion_t inQuestion = {file, descriptor, 0, {}};
@@ -265,6 +272,8 @@ std::string QUORSessionFileConflict(const QUORSessionFile_t* file)
         return std::string("it is an input of the session (") + file->path + ")";
     case QUOR_SESSION_RUNTIME_ERROR_FILE:
         return "it is the runtime error file of the session";
+    case QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE:
+        return "it is the runtime error file of another session";
     default:
         return std::string("it is an output of the session (") + file->path + ")";
     }

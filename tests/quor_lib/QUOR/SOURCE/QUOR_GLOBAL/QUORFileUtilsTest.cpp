@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -360,6 +361,45 @@ TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(QUORFileFinish(report), 0);
     EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "modes.out", QUOR_FILE_READ)), "");
+}
+
+// The runtime error file is locked for its session from its opening on: one that another session
+// holds (a lock on another description of the file) is refused and stays as it is, not noted; a
+// device is not locked, so that each session may write /dev/null. Other outputs take no lock.
+TEST_F(QUORFileUtilsTest, ARuntimeErrorFileHeldByAnotherSessionIsLeftAsItIs)
+{
+    Write("errors.log", "another session's messages\n");
+    const int another = open("errors.log", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(another, LOCK_EX | LOCK_NB), 0);
+    QUORSessionFilesOpen();
+    mode_t refusedType = 0;
+    const QUORSessionFile_t* conflict = nullptr;
+    errno = 0;
+    EXPECT_EQ(QUOROpenOutput("errors.log", QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE, &refusedType,
+                             &conflict),
+              -1);
+    EXPECT_EQ(errno, 0);
+    ASSERT_NE(conflict, nullptr);
+    EXPECT_EQ(QUORSessionFileConflict(conflict), "it is the runtime error file of another session");
+    EXPECT_EQ(QUORFindSessionRuntimeErrorFile(), nullptr);
+    std::ifstream kept("errors.log");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+              "another session's messages\n");
+    const int output = QUOROpenOutput("errors.log", QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_OUTPUT, &refusedType,
+                                      &conflict);
+    EXPECT_GE(output, 0);
+    close(output);
+    close(another);
+
+    const int first = QUOROpenOutput("/dev/null", QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE,
+                                     &refusedType, &conflict);
+    const int second = QUOROpenOutput("/dev/null", QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE,
+                                      &refusedType, &conflict);
+    EXPECT_GE(first, 0);
+    EXPECT_GE(second, 0);
+    close(first);
+    close(second);
+    QUORSessionFilesCleanup();
 }
 
 // An output whose name is a dangling link is made where the link leads, through links relative
