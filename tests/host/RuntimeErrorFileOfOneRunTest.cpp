@@ -1,8 +1,13 @@
 // The runtime error file belongs to the run whose library made it: two runs of quor-run that name
-// one runtime error file, missing when both start, never show each other's messages.
+// one runtime error file, missing when both start, never show each other's messages, and a run
+// under a umask that takes reading away from its owner still reads and counts every message.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -145,6 +150,41 @@ TEST_F(RuntimeErrorFileOfOneRunTest, TwoRunsInOneRuntimeErrorFile)
         EXPECT_EQ(messages.find("experiment " + (otherHeld ? other : maker).experiment + " "), std::string::npos)
             << messages;
     }
+}
+
+// quor-run as a user that is not root under umask 0444, where a file that the library makes is
+// not readable by its owner unless the library says so: every message of the run is shown and
+// counted as in the plain run, the runtime error file read as it is written.
+TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesReadingAway)
+{
+    const std::string umask = "umask 0444 && exec \"$0\" \"$@\"";
+    std::vector<std::string> program = {"/bin/sh", "-c", umask, QUOR_RUN_PATH};
+    if (geteuid() == 0) {
+        const std::string trial = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /bin/true 2>/dev/null";
+        if (std::system(trial.c_str()) != 0) {
+            GTEST_SKIP() << "running as root, and setpriv cannot run a program as user 65534";
+        }
+        program.insert(program.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    ignoreModeUpdates(scenario(), "CAM", 2);
+    fs::create_directories(reportFolder());
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string plainOut = out_;
+    const std::string plainErr = err_;
+
+    freshScenario();
+    ignoreModeUpdates(scenario(), "CAM", 2);
+    fs::create_directories(reportFolder());
+    if (geteuid() == 0) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
+            ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+        }
+        ASSERT_EQ(chown(folder_.c_str(), 65534, 65534), 0);
+    }
+    const std::vector<std::string> ownArguments(program.begin() + 1, program.end());
+    EXPECT_EQ(runFixtureProgram(program[0].c_str(), ownArguments), 0) << out_ << err_;
+    EXPECT_EQ(out_, plainOut);
+    EXPECT_EQ(err_, plainErr);
 }
 
 }  // namespace

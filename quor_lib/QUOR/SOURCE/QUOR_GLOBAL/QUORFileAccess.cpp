@@ -177,6 +177,19 @@ static int QUORRefuseSessionFile(const QUORSessionFile_t* file, const QUORSessio
     return -1;
 }
 
+// Lets the owner of a runtime error file that the opening made read it, whatever the creation's
+// mode left (a umask that takes the owner's reading away): a host follows the engine's messages
+// there. Where the mode cannot be changed, the file stays as it was made: the session writes it
+// all the same.
+static void QUORLetOwnerRead(int descriptor, const struct stat* made)
+{
+    if ((made->st_mode & S_IRUSR) == 0) {
+        const int error = errno;
+        fchmod(descriptor, (made->st_mode & 07777) | S_IRUSR);
+        errno = error;
+    }
+}
+
 // Takes the file that the opening opened (made names it where the opening made it) for the output
 // in the role: answers its descriptor, or -1 once the opening is given back, as QUOROpenOutput
 // answers.
@@ -222,6 +235,9 @@ static int QUORTakeOutput(int descriptor, const char* made, const char* path, in
         errno = error;
         QUORAbandonOutput(descriptor, made, &status);
         return -1;
+    }
+    if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && made[0] != '\0') {
+        QUORLetOwnerRead(descriptor, &status);
     }
     return descriptor;
 }

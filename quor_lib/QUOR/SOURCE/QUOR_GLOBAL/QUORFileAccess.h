@@ -27,7 +27,8 @@
 // refused where it would write at the name that an input of the session was read by (its links
 // followed, its folder resolved), whatever file is there now. The runtime error file is locked for
 // the session (flock) before it is emptied; one that another session holds is refused and stays
-// as it is. What the name is is looked at first, and the opening itself does not wait, in case a
+// as it is. A runtime error file that the opening made is readable by its owner whatever the
+// umask. What the name is is looked at first, and the opening itself does not wait, in case a
 // named pipe came in place of the file in between.
 // Answers -1 when the file is not opened, errno telling why (ENOMEM also when memory ran out for
 // the note), or being 0 when the name is refused: *refusedType then holds the file type bits

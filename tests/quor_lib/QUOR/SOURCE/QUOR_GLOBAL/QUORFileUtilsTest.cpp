@@ -402,6 +402,35 @@ TEST_F(QUORFileUtilsTest, ARuntimeErrorFileHeldByAnotherSessionIsLeftAsItIs)
     QUORSessionFilesCleanup();
 }
 
+// A runtime error file that the opening makes can be read by its owner whatever the umask, so that
+// a host follows the messages there; other outputs, and a runtime error file that was there, keep
+// the mode that they have.
+TEST_F(QUORFileUtilsTest, ARuntimeErrorFileMadeIsReadableByItsOwner)
+{
+    Write("earlier.log", "");
+    chmod("earlier.log", 0200);
+    const mode_t umaskBefore = umask(0444);
+    struct Case {
+        const char* path;
+        int32_t role;
+        mode_t mode;
+    };
+    for (const Case& output : {Case{"made.log", QUOR_SESSION_RUNTIME_ERROR_FILE, 0622},
+                               Case{"earlier.log", QUOR_SESSION_RUNTIME_ERROR_FILE, 0200},
+                               Case{"made.out", QUOR_SESSION_OUTPUT, 0222}}) {
+        mode_t refusedType = 0;
+        const QUORSessionFile_t* conflict = nullptr;
+        const int descriptor =
+            QUOROpenOutput(output.path, QUOR_OUTPUT_FILES_ONLY, output.role, &refusedType, &conflict);
+        EXPECT_GE(descriptor, 0) << output.path;
+        struct stat status = {};
+        EXPECT_EQ(stat(output.path, &status), 0) << output.path;
+        EXPECT_EQ(status.st_mode & 07777, output.mode) << output.path;
+        close(descriptor);
+    }
+    umask(umaskBefore);
+}
+
 // An output whose name is a dangling link is made where the link leads, through links relative
 // to their own folders, as the system makes a file through a link, and the links stay: as many
 // links as the system follows, and no more.
