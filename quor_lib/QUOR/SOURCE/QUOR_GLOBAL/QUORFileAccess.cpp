@@ -263,6 +263,13 @@ int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refu
     return descriptor < 0 ? -1 : QUORTakeOutput(descriptor, made, path, devices, role, refusedType, conflict);
 }
 
+const QUORSessionFile_t* QUORFindSessionInputAtOutput(const char* path)
+{
+    struct stat status;
+    const QUORSessionFile_t* named = QUORInputAtOutputName(path);
+    return named != nullptr || stat(path, &status) != 0 ? named : QUORFindSessionInput(&status, -1);
+}
+
 // A write that writes nothing without an error would be tried for ever: it counts as an
 // input/output error.
 int QUORWriteWhole(int descriptor, const char* data, size_t size, size_t* written)

@@ -44,6 +44,12 @@
 int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
                    const QUORSessionFile_t** conflict);
 
+// The input of the session that an output opened at path would replace: the file that path leads
+// to, told by its device and inode alone, or the name where the output would write, where an input
+// of the session was read by that name, whatever file is there now. Null when it is none. For a
+// host that removes a file of an output's name before the session writes it.
+const QUORSessionFile_t* QUORFindSessionInputAtOutput(const char* path);
+
 // Writes the size bytes of data whole, again after a write that took only a part of them: 0, or
 // the error number of the write that failed. *written tells how many bytes were written.
 int QUORWriteWhole(int descriptor, const char* data, size_t size, size_t* written);
