@@ -1,14 +1,13 @@
-// The folders and the file that a run of quor-run makes and takes for itself: the output directory
-// and the report folder, made when missing and checked with a write probe, and the runtime error
-// file where it is there, open for reading for the whole run. Each is held by an advisory lock
-// (flock), so that a second run that would write into it (by whatever name) stops before it
-// simulates anything; the system releases the locks when the process ends, whatever way. Where no
-// lock can be held (a file system without such locks, a folder that may be written but not read),
-// the run goes on without one. What the run made is known by its device and inode, never by its
-// path alone; a run that the library never entered gives back the folders that it made (giveBack),
-// innermost first, while each is still the one made, empty and not taken by another run since.
-// Used by quor-run's main thread, and by the give-back of the thread that ends quor-run on a signal
-// under quor-run's lock before the library's first call, when the main thread no longer does.
+// The folders and the file that a run of quor-run takes for itself: the output directory and the report folder,
+// made when missing, checked with a write probe and held by an advisory lock (flock), so that a second run that
+// would write into one (by whatever name) stops before it simulates anything; and the runtime error file where it
+// is there, open for reading for the whole run, which the library locks for its session once it opens it: quor-run
+// only looks that no other session holds it. The system releases the locks when the process ends, whatever way;
+// where no lock can be held (a file system without such locks, a folder that may be written but not read), the run
+// goes on without one. What the run made is known by its device and inode, never by its path alone; a run that the
+// library never entered gives back the folders that it made (giveBack), innermost first, while each is still the
+// one made, empty and not taken by another run since. Used by quor-run's main thread, and by the give-back of the
+// thread that ends quor-run on a signal under quor-run's lock before the library's first call.
 #ifndef QUOR_RUN_HELD_FILES_H
 #define QUOR_RUN_HELD_FILES_H
 
@@ -81,11 +80,10 @@ public:
         return "";
     }
 
-    // Takes the runtime error file that the path leads to for this run, open for reading, where it
-    // is a regular file; empty when taken or when there is none (the library makes one that is
-    // missing and fails alike where quor-run cannot look, and writes no folder, pipe or socket; a
-    // device is not this run's), otherwise why not: another run holds it, or quor-run cannot open
-    // it (no permission, no descriptor left). Memory that runs out throws std::bad_alloc.
+    // Takes the runtime error file that the path leads to for this run, open for reading, where it is a regular file;
+    // empty when taken or when there is none (the library makes one that is missing and fails alike where quor-run
+    // cannot look, and writes no folder, pipe or socket; a device is not this run's), otherwise why not: another
+    // session holds it, or quor-run cannot open it (no permission, no descriptor left). No memory: std::bad_alloc.
     std::string holdRuntimeErrorFile(const std::filesystem::path& path)
     {
         errno = 0;
@@ -96,7 +94,8 @@ public:
         if (descriptor < 0) {
             return errno == ENOMEM ? throw std::bad_alloc() : QUORNamesNoFile(errno) ? "" : std::strerror(errno);
         }
-        if (lockedByAnotherRun(descriptor)) {
+        if (heldByAnotherRun(descriptor)) {
+            close(descriptor);
             return HELD_BY_ANOTHER_RUN;
         }
         runtimeErrorFile_ = descriptor;
@@ -126,8 +125,12 @@ public:
         release();
         for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {
             const FileIdentity now = FileIdentity::ofPath(folder->path, false);
-            if (now.type == S_IFDIR && now == folder->identity && !heldByAnotherRun(folder->path)) {
+            const int descriptor = now.type == S_IFDIR ? open(folder->path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+            if (descriptor >= 0 && now == folder->identity && !heldByAnotherRun(descriptor)) {
                 rmdir(folder->path.c_str());
+            }
+            if (descriptor >= 0) {
+                close(descriptor);
             }
         }
         madeFolders_.clear();
@@ -198,14 +201,11 @@ private:
         return "";
     }
 
-    // Whether another run may hold the folder: it holds it, or the folder cannot be looked at.
-    static bool heldByAnotherRun(const std::filesystem::path& path)
+    // Whether another run holds what the descriptor opens, by a shared lock tried and given back at once.
+    static bool heldByAnotherRun(int descriptor)
     {
-        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        const bool held = descriptor < 0 || (flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
-        if (descriptor >= 0) {
-            close(descriptor);
-        }
+        const bool held = flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        flock(descriptor, LOCK_UN);
         return held;
     }
 

@@ -143,15 +143,15 @@ private:
         }
     }
 
-    // The library writes a file of this name anew; an earlier file (or link) of the name is
-    // removed first, so that a regular file there afterwards tells that this run wrote it.
-    // Anything else of the name (a folder, a pipe, made since the check before the run) stays,
-    // and the writer reports it, as it does for a file that the session read as an input.
+    // The library writes a file of this name anew; an earlier file (or link) of the name is removed first, so that a
+    // regular file there afterwards tells that this run wrote it. Anything else of the name (a folder, a pipe, made
+    // since the check before the run) stays, and the writer reports it, as it does for a file that the session read
+    // as an input and for any file at the name that an input was read by (an input saved there by rename).
     static void removeEarlierFile(const std::string& path)
     {
         struct stat entry {};
-        const bool known = lstat(path.c_str(), &entry) == 0;
-        if (known && (S_ISLNK(entry.st_mode) || (S_ISREG(entry.st_mode) && QUORFindSessionInput(&entry) == nullptr))) {
+        if (lstat(path.c_str(), &entry) == 0 &&
+            (S_ISLNK(entry.st_mode) || (S_ISREG(entry.st_mode) && !QUORFindSessionInputAtOutput(path.c_str())))) {
             unlink(path.c_str());
         }
     }

@@ -2,7 +2,7 @@
 // writes its output segment timeline (JSON and text summary) and its session log into an output
 // directory, through the library's exported functions. Besides them it calls a few internal ones:
 // the answer of the session's files (readSessionFileList), the file opener's folder for a path
-// (QUORGetOutputDirectory), the record of the open session's files (QUORFindSessionInput,
+// (QUORGetOutputDirectory), the record of the open session's files (QUORFindSessionInputAtOutput,
 // QUORFindSessionRuntimeErrorFile), the errors that name no file (QUORNamesNoFile), its reading of a
 // JSON text (AppConfiguration::parseElement) and the writers of its own texts that the session log
 // repeats (JsonTextWriter, OutputTextFile). The usage text below says how it is called and what its

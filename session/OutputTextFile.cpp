@@ -23,12 +23,13 @@ bool OutputTextFile::open(const std::string& path)
 {
     path_ = path;
     mode_t refusedType = 0;
-    const QUORSessionFile_t* input = nullptr;
+    const QUORSessionFile_t* conflict = nullptr;
     errno = 0;
-    descriptor_ = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_OUTPUT, &refusedType, &input);
+    descriptor_ =
+        QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_OUTPUT, &refusedType, &conflict);
     if (descriptor_ < 0) {
         QUORAbortOnOpenOutOfMemory();
-        failure_ = input != nullptr ? QUORSessionFileConflict(input) : QUORFileFailure(errno, refusedType);
+        failure_ = conflict != nullptr ? QUORSessionFileConflict(conflict) : QUORFileFailure(errno, refusedType);
         return false;
     }
     struct stat status;

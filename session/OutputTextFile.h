@@ -8,9 +8,9 @@
 
 // A text file that a call of the session writes: the output timeline's two files and the
 // session log's file. It is opened without waiting (a folder, a named pipe or a socket of the
-// name is refused, and so is an input of the session, which stays as it is; a device such as
-// /dev/null is written), and every failure, of the opening, a
-// write or the close, is kept with the system's reason for the caller to report. A file that
+// name is refused, and so are an input and the runtime error file of the session, which stay as
+// they are; a device such as /dev/null is written), and every failure, of the opening, a write or
+// the close, is kept with the system's reason for the caller to report. A file that
 // could not be written whole is not left under its name: its close removes it, and so does the
 // end of one still open when its call ends early (memory ran out for its text).
 class OutputTextFile {

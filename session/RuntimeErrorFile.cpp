@@ -18,9 +18,9 @@ RuntimeErrorFile::~RuntimeErrorFile()
 // A named pipe, a socket or a folder is not taken (a reader that goes away would end the host with
 // SIGPIPE, a slow one would hold up the run). A device is taken as the user meant it (/dev/null
 // throws the messages away) and written as it blocks. A file that cannot be made, whatever the
-// reason (a missing folder, no permission, no descriptor left), leaves the messages to the
-// caller, which writes them elsewhere: only memory that ran out aborts the call, as any
-// allocation that fails.
+// reason (a missing folder, no permission, no descriptor left, the file held by another session),
+// leaves the messages to the caller, which writes them elsewhere: only memory that ran out aborts
+// the call, as any allocation that fails.
 FILE* RuntimeErrorFile::open(const std::string& path)
 {
     close();
@@ -28,16 +28,16 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     failure_.clear();
     writeError_ = 0;
     mode_t refusedType = 0;
-    const QUORSessionFile_t* input = nullptr;
+    const QUORSessionFile_t* conflict = nullptr;
     errno = 0;
     const int descriptor = QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE,
-                                          &refusedType, &input);
+                                          &refusedType, &conflict);
     if (descriptor < 0) {
         if (errno == ENOMEM) {
             throw std::bad_alloc();
         }
-        failure_ = input != nullptr ? QUORSessionFileConflict(input)
-                                    : QUORFileFailure(errno != 0 ? errno : EIO, refusedType);
+        failure_ = conflict != nullptr ? QUORSessionFileConflict(conflict)
+                                       : QUORFileFailure(errno != 0 ? errno : EIO, refusedType);
         return nullptr;
     }
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,

@@ -14,8 +14,10 @@
 // line that the failed write cut whole, so that none is lost and none that the file has whole is
 // printed again. The opening never waits (as opening a named pipe for writing would, for a reader).
 // It is the runtime error file of the session (QUORSessionFiles): the library's readers refuse an
-// input that is the same file, which its opening emptied, and it is not opened where its name
-// leads to an input of the session.
+// input that is the same file, which its opening emptied, no other output of the session is
+// opened on it, and it is not opened where its name leads to an input of the session. The session
+// holds it from its opening to its close (a lock on the file), so that a second session that names
+// it leaves it as it is.
 class RuntimeErrorFile {
 public:
     RuntimeErrorFile() = default;
@@ -25,8 +27,9 @@ public:
 
     // Creates or empties the regular file at path, or opens the device of that name, and answers
     // its stream; null when a folder, a named pipe, a socket or an input of the session has the
-    // name or when the file cannot be made (a missing folder, no permission, no descriptor left),
-    // failure() then telling why. Memory that runs out throws std::bad_alloc. A file still open is closed first.
+    // name, when another session holds the file, or when the file cannot be made (a missing
+    // folder, no permission, no descriptor left), failure() then telling why. Memory that runs out
+    // throws std::bad_alloc. A file still open is closed first.
     FILE* open(const std::string& path);
     // Why the last opening answered null: the system's reason, or what the name is instead of a
     // file ("a folder, not a file"); empty after an opening that succeeded.

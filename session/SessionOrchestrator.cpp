@@ -1,7 +1,5 @@
 #include "SessionOrchestrator.h"
 
-#include <sys/stat.h>
-
 #include <new>
 #include <system_error>
 
@@ -59,9 +57,7 @@ int SessionOrchestrator::initConfigInterface(const std::string& configurationFil
 void SessionOrchestrator::noteNamedInputs(const AppConfiguration& configuration)
 {
     for (const SessionInputPath& input : sessionInputPaths(sessionInputFiles(configuration))) {
-        struct stat status;
-        if (stat(input.path.c_str(), &status) == 0 &&
-            !QUORNoteSessionFile(&status, input.path.c_str(), QUOR_SESSION_INPUT)) {
+        if (!QUORNoteSessionPath(input.path.c_str(), QUOR_SESSION_INPUT)) {
             throw std::bad_alloc();
         }
     }

@@ -1,11 +1,18 @@
 // The files that only the library knows, guarded by the library itself as quor-run runs it: an
-// include of the timeline is never replaced by a report file of the run.
+// include of the timeline is never replaced by a report file or an output file of the run, also
+// where its name changes while the run goes on.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "FileContents.h"
+#include "QuorRunChild.h"
 #include "QuorRunFixture.h"
 
 namespace {
@@ -68,6 +75,71 @@ TEST_F(LibraryGuardsItsFilesTest, AnOutputFileNeverReplacesAnIncludeOfTheTimelin
                                         : "Cannot open output file: output/" + name + ": it is an input of the session (";
         EXPECT_EQ(linesHolding(refusal), 1) << name << "\n" << out_ << err_;
         EXPECT_EQ(linesHolding("  output/" + name), 0) << name << "\n" << out_;
+    }
+}
+
+// Whether the file exists within a minute, looked at again and again.
+bool appearsInAMinute(const fs::path& file)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return fs::exists(file);
+}
+
+// An include of the timeline whose name changes while the run goes on, once the library has read it
+// (quor-run waits at the library's opening of a report file, and the test changes the name there):
+// an editor saves the include that was kept in the output directory by rename, or the include is
+// renamed into the output directory. Neither quor-run, which removes an earlier file of an output's
+// name, nor the library's output timeline replaces it: the run says why and fails, and the file
+// at the name stays byte for byte.
+TEST_F(LibraryGuardsItsFilesTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverReplaced)
+{
+    const std::string saved = "# saved by rename\n";
+    const struct {
+        const char* name;
+        const char* include;  // where the include is, below the test's folder
+        std::function<void(const fs::path&, const fs::path&)> change;
+    } cases[] = {
+        {"saved by rename", "output/segment_timeline.json",
+         [&saved](const fs::path& include, const fs::path&) {
+             std::ofstream(include.string() + ".saved") << saved;
+             fs::rename(include.string() + ".saved", include);
+         }},
+        {"renamed", "scenario/TIMELINE/part.itl",
+         [](const fs::path& include, const fs::path& output) { fs::rename(include, output); }},
+    };
+    for (const auto& change : cases) {
+        freshScenario();
+        const fs::path timeline = scenario() / "TIMELINE" / "demo.itl";
+        const std::string text = fileContents(timeline.string());
+        const std::string include = text.substr(text.find("1-Mar-2031_00:00:00 SCI_SEGMENT OBS_START"));
+        fs::create_directories(output());
+        std::ofstream(folder_ / change.include) << include;
+        const fs::path relative = fs::relative(folder_ / change.include, timeline.parent_path());
+        replaceInScenarioCopy(timeline, include, "Include_file: \"" + relative.string() + "\"\n");
+
+        const fs::path gate = folder_ / "gate";
+        setenv("QUOR_RUN_TEST_OPENING_GATE", gate.c_str(), 1);
+        // The library opens its report files by the absolute path of the report folder.
+        const std::string report = fs::canonical(reportFolder().parent_path()).string() + "/OUTPUT/.//modes.out";
+        quorruntest::QuorRunChild child({report, "0", "0", "scenario", "scenario/session.json", "output"},
+                                        folder_.string(), (folder_ / "stderr.txt").string(),
+                                        (folder_ / "stdout.txt").string(), {}, {}, QUOR_RUN_FAILING_OPENING_PATH);
+        unsetenv("QUOR_RUN_TEST_OPENING_GATE");
+        ASSERT_TRUE(appearsInAMinute(folder_ / "gate.reached")) << change.name;
+        const fs::path json = output() / "segment_timeline.json";
+        change.change(folder_ / change.include, json);
+        const std::string kept = fileContents(json.string());
+        std::ofstream(gate).close();
+        EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1) << change.name;
+        out_ = fileContents((folder_ / "stdout.txt").string());
+        err_ = fileContents((folder_ / "stderr.txt").string());
+        EXPECT_TRUE(fileContents(json.string()) == kept) << change.name;
+        EXPECT_EQ(linesHolding("Cannot open output file: output/segment_timeline.json: it is an input of the session ("),
+                  1)
+            << change.name << "\n" << out_ << err_;
     }
 }
 

@@ -1,7 +1,8 @@
 // The replacements of open, openat and fopen (and their 64-bit names) that count the openings of
-// the process and fail one on request, and of fstat, ftruncate and read (and their 64-bit names)
-// that do so for the calls on the descriptors of one file (OpeningFailures.h), and of fdopen,
-// whose streams of that file may read through the shim; each passes the call on to the C
+// the process and fail one on request, of fstat, ftruncate and read (and their 64-bit names)
+// that do so for the calls on the descriptors of one file, of fdopen, whose streams of that file
+// may read through the shim, and of close, which runs an action after the closes of one file's
+// descriptors (OpeningFailures.h); each passes the call on to the C
 // library's own function. They take the place of the sanitizers' own
 // replacements, whose names are weak. Include in exactly one source file of an executable (one
 // thread).
@@ -41,6 +42,10 @@ long descriptorCallsToFailure = 0;
 int descriptorCallError = 0;
 long descriptorCalls = 0;
 void (*statusAction)(struct stat* status) = nullptr;
+
+// The file after whose descriptors' closes the action runs, as /proc/self/fd names it.
+std::string closedFile;
+void (*closeAction)(void) = nullptr;
 
 // Whether every descriptor below the limit is in use.
 bool descriptorsExhausted(void)
@@ -90,9 +95,9 @@ mode_t creationMode(int flags, va_list arguments)
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
 }
 
-// Whether the descriptor is one of the counted file, also after the file was removed. Allocates
-// nothing and leaves errno as it was.
-bool descriptorOfCountedFile(int descriptor)
+// Whether the descriptor is one of the file (as /proc/self/fd names it), also after the file was
+// removed. Allocates nothing and leaves errno as it was.
+bool descriptorOfFile(int descriptor, const std::string& file)
 {
     static const char kRemoved[] = " (deleted)";
     const int savedError = errno;
@@ -105,8 +110,8 @@ bool descriptorOfCountedFile(int descriptor)
         return false;
     }
     target[length] = '\0';
-    const size_t size = countedFile.size();
-    return std::strncmp(target, countedFile.c_str(), size) == 0 &&
+    const size_t size = file.size();
+    return std::strncmp(target, file.c_str(), size) == 0 &&
            (target[size] == '\0' || std::strcmp(target + size, kRemoved) == 0);
 }
 
@@ -114,7 +119,7 @@ bool descriptorOfCountedFile(int descriptor)
 // it is the one to fail, with errno set.
 bool descriptorCallFails(DescriptorCall call, int descriptor)
 {
-    if (!countingDescriptorCalls || call != countedCall || !descriptorOfCountedFile(descriptor)) {
+    if (!countingDescriptorCalls || call != countedCall || !descriptorOfFile(descriptor, countedFile)) {
         return false;
     }
     descriptorCalls++;
@@ -158,7 +163,7 @@ int fstatNext(const char* name, int descriptor, Status* status)
     }
     const int result = next(descriptor, status);
     if (result == 0 && statusAction != nullptr && countingDescriptorCalls && countedCall == DescriptorCall::fstat &&
-        descriptorOfCountedFile(descriptor)) {
+        descriptorOfFile(descriptor, countedFile)) {
         statusAction(reinterpret_cast<struct stat*>(status));
     }
     return result;
@@ -253,6 +258,12 @@ void runAtCountedStatus(void (*action)(struct stat* status))
     statusAction = action;
 }
 
+void runAfterClosesOf(const char* path, void (*action)(void))
+{
+    closedFile = path;
+    closeAction = action;
+}
+
 void stopCountingDescriptorCalls(void)
 {
     countingDescriptorCalls = false;
@@ -315,7 +326,7 @@ FILE* fdopen(int descriptor, const char* mode) noexcept
 {
     static const auto next = nextFunction<FILE* (*)(int, const char*)>("fdopen");
     if (countingDescriptorCalls && countedCall == DescriptorCall::streamRead && modeReadsOnly(mode) &&
-        descriptorOfCountedFile(descriptor)) {
+        descriptorOfFile(descriptor, countedFile)) {
         const cookie_io_functions_t functions = {readCountedStream, nullptr, seekCountedStream, closeCountedStream};
         return fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)), mode, functions);
     }
@@ -340,6 +351,20 @@ int ftruncate(int descriptor, off_t length) noexcept
 int ftruncate64(int descriptor, off64_t length) noexcept
 {
     return ftruncateNext("ftruncate64", descriptor, length);
+}
+
+int close(int descriptor)
+{
+    static const auto next = nextFunction<int (*)(int)>("close");
+    void (*const action)(void) = closeAction;
+    const bool closesFile = action != nullptr && descriptorOfFile(descriptor, closedFile);
+    const int result = next(descriptor);
+    if (closesFile) {
+        const int error = errno;
+        action();
+        errno = error;
+    }
+    return result;
 }
 
 ssize_t read(int descriptor, void* buffer, size_t size)

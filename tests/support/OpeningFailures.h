@@ -2,7 +2,8 @@
 // the library or the C++ runtime), counted on request, and one of them failing on request with a
 // chosen error number: as when the process has no descriptor left (EMFILE) or may not read the
 // file (EACCES, which a test running as root meets nowhere else). Likewise the calls on the open
-// descriptors of one file (fstat, ftruncate, read), as when the disk fails (EIO). Defined by
+// descriptors of one file (fstat, ftruncate, read), as when the disk fails (EIO), and an action
+// after each close of one, as when another process makes a file at once. Defined by
 // OpeningFailureDefinitions.h, which one source file of the executable includes.
 #ifndef OPENING_FAILURES_H
 #define OPENING_FAILURES_H
@@ -50,6 +51,9 @@ void countDescriptorCallsOf(DescriptorCall call, const char* path, long failing,
 // From now on the status that each counted fstat answers is handed to the action first, which may
 // change it (another identity, as when the file took the inode of one removed); null: none.
 void runAtCountedStatus(void (*action)(struct stat* status));
+// From now on the action runs after each close of a descriptor of the file at path (named as for
+// countDescriptorCallsOf), once the close returned, in the thread that closes; null: none.
+void runAfterClosesOf(const char* path, void (*action)(void));
 // Stops counting them; the count so far stays.
 void stopCountingDescriptorCalls(void);
 // The calls counted since the last countDescriptorCallsOf, the failed one among them.

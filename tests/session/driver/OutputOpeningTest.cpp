@@ -2,8 +2,10 @@
 // sgi_executeTimeline, sgi_writeOutputTimeline, sgi_writeJsonLog, sgi_close): a report file, the
 // output timeline, the log and the runtime error file. An output that takes the inode of an input
 // saved by rename while the session runs is written; an opening that fails after it made its file
-// leaves no file, and one that fails on a file that was there leaves that file as it was. The
-// tests' shim of the calls on descriptors (OpeningFailures.h) gives the inode and the failures.
+// leaves no file, and removes no other (one that another process makes under the name once the
+// opening closed its own), and one that fails on a file that was there leaves that file as it was.
+// The tests' shim of the calls on descriptors (OpeningFailures.h) gives the inode, the failures and
+// the other process's file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -247,6 +249,49 @@ TEST(OutputOpeningTest, AnOpeningThatFailsLeavesNoFileThatItMadeAndAFileThatWasT
                 expectCourse(scenario, output, run, reason);
             }
         }
+    }
+}
+
+// The name of the output whose opening fails, and the text of another process's file that takes
+// that name, for the action of the shim (a plain function).
+std::string otherProcessesPath;
+const std::string kOtherProcessesText = "another process's file\n";
+
+// Another process removes the file that the opening made, if it is still there, and makes its own
+// under the name: once, at the first close of the file's descriptor.
+void makeAnotherProcessesFile()
+{
+    runAfterClosesOf("", nullptr);
+    unlink(otherProcessesPath.c_str());
+    std::FILE* other = std::fopen(otherProcessesPath.c_str(), "w");
+    std::fputs(kOtherProcessesText.c_str(), other);
+    std::fclose(other);
+}
+
+// The opening of each output with its ftruncate failing, where no file of its name was, and
+// another process that makes its own file of the name as soon as the opening closes its
+// descriptor, when that file may take the inode of the one made: the file made is removed, and the
+// other process's file stays byte for byte. Each output takes its course as for any failing
+// opening.
+TEST(OutputOpeningTest, AnOpeningThatFailsRemovesOnlyTheFileThatItMade)
+{
+    for (const Output& output : kOutputs) {
+        const SessionScenario scenario("session/driver/data/scenario", std::filesystem::path(output.file).stem());
+        const std::string path = canonicalPath(scenario, output.file);
+        otherProcessesPath = path;
+        const SessionRun run = runSession(
+            scenario, output.kind,
+            [&] {
+                countDescriptorCallsOf(DescriptorCall::ftruncate, path.c_str(), 1, EIO);
+                runAfterClosesOf(path.c_str(), makeAnotherProcessesFile);
+            },
+            [] {
+                stopCountingDescriptorCalls();
+                runAfterClosesOf("", nullptr);
+            });
+        EXPECT_EQ(countedDescriptorCalls(), 1) << output.file;
+        EXPECT_TRUE(scenario.read(output.file) == kOtherProcessesText) << output.file;
+        expectCourse(scenario, output, run, std::strerror(EIO));
     }
 }
 

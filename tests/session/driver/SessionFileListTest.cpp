@@ -337,7 +337,7 @@ TEST_F(SessionFileListTest, SessionFilesThatNameLess)
         }
         struct stat sessionFile;
         ASSERT_EQ(stat(scenario.path("session.json").c_str(), &sessionFile), 0);
-        EXPECT_EQ(QUORFindSessionInput(&sessionFile), nullptr) << testCase.name;
+        EXPECT_EQ(QUORFindSessionInput(&sessionFile, -1), nullptr) << testCase.name;
     }
     EXPECT_EQ(QUORSessionFilesSetNoting(1), 1);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,115 @@ TEST_F(SessionFilesTest, TheOutputTimelineAndTheLogNeverReplaceAnInput)
             << input;
         sgi_close();
     }
+}
+
+// Saves the file of the scenario as an editor does: a copy written beside it, then renamed over it.
+void saveByRename(const SessionScenario& scenario, const std::string& file)
+{
+    scenario.write(file + ".saved", "saved by rename\n");
+    std::filesystem::rename(scenario.path(file + ".saved"), scenario.path(file));
+}
+
+// An input of the session whose name changes while the session runs, after the run: the output
+// timeline named at the input's file, by whatever name reaches it now, or at the name that it was
+// read by, where an editor saved another file by rename, is refused naming the input, and the
+// file there stays byte for byte. The session file may have been given by a relative path from a
+// working folder that the host has left since.
+TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        const char* timeline;  // the name of the timeline that the session file gives, in TIMELINE
+        std::function<void(const SessionScenario&)> change;
+        const char* output;  // the output timeline's file, below the scenario root
+    } cases[] = {
+        {"saved by rename", "segment.itl", [](const SessionScenario& s) { saveByRename(s, "TIMELINE/segment.itl"); },
+         "TIMELINE/segment.itl"},
+        {"read through a link retargeted since", "link.itl",
+         [](const SessionScenario& s) {
+             fs::copy_file(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/other.itl"));
+             fs::remove(s.path("TIMELINE/link.itl"));
+             fs::create_symlink("other.itl", s.path("TIMELINE/link.itl"));
+         },
+         "TIMELINE/segment.itl"},
+        {"a hard link left after a rename", "segment.itl",
+         [](const SessionScenario& s) { fs::rename(s.path("TIMELINE/segment.itl"), s.path("moved.itl")); },
+         "TIMELINE/hard.itl"},
+        {"renamed", "segment.itl",
+         [](const SessionScenario& s) { fs::rename(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/renamed.itl")); },
+         "TIMELINE/renamed.itl"},
+        {"the session file from another working folder", "segment.itl",
+         [](const SessionScenario& s) { fs::current_path(s.path("OUTPUT")); }, "session.json"},
+    };
+    const fs::path testsFolder = fs::current_path();
+    for (const auto& input : cases) {
+        const SessionScenario scenario("session/driver/data/scenario", std::to_string(&input - cases));
+        scenario.replace("session.json", "\"segmentTimelineFilePath\": \"segment.itl\"",
+                         std::string("\"segmentTimelineFilePath\": \"") + input.timeline + "\"");
+        fs::create_symlink("segment.itl", scenario.path("TIMELINE/link.itl"));
+        fs::create_hard_link(scenario.path("TIMELINE/segment.itl"), scenario.path("TIMELINE/hard.itl"));
+        const fs::path root(scenario.root());
+        fs::current_path(root.parent_path());
+        const std::string relativeRoot = root.filename().string();
+        const json init = json::parse(sgi_init(relativeRoot.c_str(), (relativeRoot + "/session.json").c_str()));
+        ASSERT_TRUE(init["isSuccessfull"]) << input.name << init.dump();
+        ASSERT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]) << input.name;
+        input.change(scenario);
+        const std::string path = scenario.path(input.output);
+        const std::string text = scenario.read(input.output);
+        const json written =
+            json::parse(sgi_writeOutputTimeline(path.c_str(), scenario.path("OUTPUT/segments.txt").c_str()));
+        fs::current_path(testsFolder);
+        const std::vector<std::string> errors = answerTexts(written, "ERROR");
+        ASSERT_EQ(errors.size(), 1u) << input.name << written.dump();
+        EXPECT_EQ(errors[0].rfind("Cannot open output file: " + path + ": it is an input of the session (", 0), 0u)
+            << input.name << ": " << errors[0];
+        EXPECT_TRUE(scenario.read(input.output) == text) << input.name;
+        sgi_close();
+    }
+}
+
+// Every other output of the session named where its runtime error file is: the call takes the
+// course of an output that it cannot open, naming the runtime error file, which keeps the engine's
+// messages. A report file fails the run before it writes a report there; the output timeline's
+// files and the log are refused with an ERROR, their calls answering as for any file they cannot
+// open.
+TEST_F(SessionFilesTest, NoOtherOutputReplacesTheRuntimeErrorFile)
+{
+    const std::string refusal = ": it is the runtime error file of the session";
+    const SessionScenario reported("session/driver/data/scenario", "report");
+    reported.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                     "\"runtimeErrorFilePath\": \"modes.out\"");
+    ASSERT_TRUE(initialised(reported));
+    const json run = json::parse(sgi_executeTimeline());
+    EXPECT_FALSE(run["isSuccessfull"]);
+    EXPECT_EQ(answerTexts(run, "ERROR"), std::vector<std::string>{"Cannot create report file " +
+                                                                  reported.path("OUTPUT/.//modes.out") + refusal});
+    sgi_close();
+    EXPECT_EQ(reported.read("OUTPUT/modes.out").find("Modes Table"), std::string::npos);
+
+    const SessionScenario scenario("session/driver/data/scenario", "calls");
+    ASSERT_TRUE(initialised(scenario));
+    ASSERT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]);
+    const std::string path = scenario.path("OUTPUT/runtime_errors.log");
+    const std::string messages = scenario.read("OUTPUT/runtime_errors.log");
+    ASSERT_FALSE(messages.empty());
+    for (const bool json : {true, false}) {
+        const std::string jsonPath = json ? path : scenario.path("OUTPUT/segments.json");
+        const std::string textPath = json ? scenario.path("OUTPUT/segments.txt") : path;
+        const nlohmann::json written =
+            nlohmann::json::parse(sgi_writeOutputTimeline(jsonPath.c_str(), textPath.c_str()));
+        EXPECT_TRUE(written["isSuccessfull"]) << json;
+        EXPECT_EQ(answerTexts(written, "ERROR"),
+                  std::vector<std::string>{"Cannot open output file: " + path + refusal});
+        EXPECT_TRUE(scenario.read("OUTPUT/runtime_errors.log") == messages) << json;
+    }
+    EXPECT_EQ(sgi_writeJsonLog(path.c_str()), 0);
+    EXPECT_TRUE(scenario.read("OUTPUT/runtime_errors.log") == messages);
+    EXPECT_EQ(sgi_writeJsonLog(scenario.path("OUTPUT/log.json").c_str()), 0);
+    EXPECT_EQ(answerTexts(json{{"log", json::parse(scenario.read("OUTPUT/log.json"))}}, "ERROR"),
+              std::vector<std::string>{"Cannot write log file " + path + refusal});
 }
 
 // The runtime error file named where the session file is, which the session read before: the

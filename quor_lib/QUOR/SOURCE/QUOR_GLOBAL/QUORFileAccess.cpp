@@ -1,6 +1,7 @@
 #include "QUORFileAccess.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,15 +119,15 @@ static void QUORRemoveFileAt(const char* name, const struct stat* identity)
     }
 }
 
-// Closes the descriptor of an opening that hands its caller no file, and removes the file that
-// the opening made (made names it; empty when the file was there, which stays as it was): while
-// the name holds the file opened (its identity in *opened) or, where its identity could not be
-// taken (opened null), the empty file that the opening made a moment ago. errno stays as it was.
-// Allocates nothing.
+// Gives back an opening that hands its caller no file: removes the file that the opening made
+// (made names it; empty when the file was there, which stays as it was) while the name still holds
+// it, then closes the descriptor. The name is looked at while the descriptor holds the file made,
+// so that no other file can have taken its inode: the file removed is the one opened (its identity
+// in *opened) or, where its identity could not be taken (opened null), the empty file that the
+// opening made a moment ago. errno stays as it was. Allocates nothing.
 static void QUORAbandonOutput(int descriptor, const char* made, const struct stat* opened)
 {
     const int error = errno;
-    close(descriptor);
     struct stat status;
     if (made[0] != '\0' && opened == nullptr && lstat(made, &status) == 0 && status.st_size == 0) {
         opened = &status;
@@ -134,25 +135,77 @@ static void QUORAbandonOutput(int descriptor, const char* made, const struct sta
     if (made[0] != '\0' && opened != nullptr) {
         QUORRemoveFileAt(made, opened);
     }
+    close(descriptor);
     errno = error;
 }
 
-int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
-                   const QUORSessionFile_t** input)
+// The input of the session that was read by the name where an output at path writes: the name at
+// the end of its links (QUORLinkEnd) in its folder as the system resolves it. Null when it is none
+// or cannot be told (a folder missing, a loop of links, where the opening fails).
+static const QUORSessionFile_t* QUORInputAtOutputName(const char* path)
 {
-    *refusedType = 0;
-    *input = nullptr;
-    struct stat status;
+    char end[PATH_MAX];
+    if (!QUORLinkEnd(path, end, sizeof(end))) {
+        return nullptr;
+    }
+    const char* folderName = ".";
+    const char* base = end;
+    char* slash = strrchr(end, '/');
+    if (slash != nullptr) {
+        *slash = '\0';
+        folderName = slash == end ? "/" : end;
+        base = slash + 1;
+    }
+    char folder[PATH_MAX];
+    char name[PATH_MAX];
+    if (realpath(folderName, folder) == nullptr ||
+        snprintf(name, sizeof(name), "%s%s%s", folder, strcmp(folder, "/") == 0 ? "" : "/", base) >=
+            static_cast<int>(sizeof(name))) {
+        return nullptr;
+    }
+    return QUORFindSessionInputNamed(name);
+}
+
+// The file of the session that an output opened in the role may not be: an input, or the session's
+// runtime error file, which only its own opening takes. Null when it is none. Allocates nothing.
+static const QUORSessionFile_t* QUOROutputConflict(const struct stat* file, int descriptor, int32_t role)
+{
+    const QUORSessionFile_t* input = QUORFindSessionInput(file, descriptor);
+    if (input != nullptr || role == QUOR_SESSION_RUNTIME_ERROR_FILE) {
+        return input;
+    }
+    const QUORSessionFile_t* output = QUORFindSessionOutput(file, descriptor);
+    return output != nullptr && output->role == QUOR_SESSION_RUNTIME_ERROR_FILE ? output : nullptr;
+}
+
+// Refuses the output for being a file of a session: answers -1 with errno 0.
+static int QUORRefuseSessionFile(const QUORSessionFile_t* file, const QUORSessionFile_t** conflict)
+{
+    *conflict = file;
     errno = 0;
-    const int looked = stat(path, &status);
-    if (looked == 0 && !QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
-        return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
+    return -1;
+}
+
+// Lets the owner of a runtime error file that the opening made read it, whatever the creation's
+// mode left (a umask that takes the owner's reading away): a host follows the engine's messages
+// there. Where the mode cannot be changed, the file stays as it was made: the session writes it
+// all the same.
+static void QUORLetOwnerRead(int descriptor, const struct stat* made)
+{
+    if ((made->st_mode & S_IRUSR) == 0) {
+        const int error = errno;
+        fchmod(descriptor, (made->st_mode & 07777) | S_IRUSR);
+        errno = error;
     }
-    char made[PATH_MAX];
-    const int descriptor = QUOROpenOrMake(path, looked != 0 && errno == ENOENT, made, sizeof(made));
-    if (descriptor < 0) {
-        return -1;
-    }
+}
+
+// Takes the file that the opening opened (made names it where the opening made it) for the output
+// in the role: answers its descriptor, or -1 once the opening is given back, as QUOROpenOutput
+// answers.
+static int QUORTakeOutput(int descriptor, const char* made, const char* path, int32_t devices, int32_t role,
+                          mode_t* refusedType, const QUORSessionFile_t** conflict)
+{
+    struct stat status;
     if (fstat(descriptor, &status) != 0) {
         QUORAbandonOutput(descriptor, made, nullptr);
         return -1;
@@ -161,15 +214,24 @@ int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refu
         QUORAbandonOutput(descriptor, made, &status);
         return -1;
     }
-    *input = QUORFindSessionInput(&status);
-    if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices) || *input != nullptr) {
+    const QUORSessionFile_t* sessionFile = QUOROutputConflict(&status, descriptor, role);
+    if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices) || sessionFile != nullptr) {
         QUORAbandonOutput(descriptor, made, &status);
-        return QUORRefuseOutput(*input != nullptr ? 0 : status.st_mode & S_IFMT, refusedType);
+        return sessionFile != nullptr ? QUORRefuseSessionFile(sessionFile, conflict)
+                                      : QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
+    }
+    // The runtime error file belongs to one session from its opening on: one that another session
+    // holds is neither emptied nor noted, nor removed where this opening made it (it is the other
+    // session's now). A file system without such locks leaves the file unlocked.
+    if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && S_ISREG(status.st_mode) &&
+        flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(descriptor);
+        return QUORRefuseSessionFile(QUORAnotherSessionsRuntimeErrorFile(), conflict);
     }
     // The file is noted before it is emptied, and emptied only once its descriptor shows that it
     // is no input of the session: an opening that fails leaves a file that was there as it was.
-    const int32_t notedBefore = QUORFindSessionOutput(&status) != nullptr;
-    if (!QUORNoteSessionFile(&status, path, role)) {
+    const int32_t notedBefore = QUORFindSessionOutput(&status, descriptor) != nullptr;
+    if (!QUORNoteSessionFile(descriptor, &status, path, role)) {
         errno = ENOMEM;
         QUORAbandonOutput(descriptor, made, &status);
         return -1;
@@ -177,13 +239,44 @@ int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refu
     if (S_ISREG(status.st_mode) && ftruncate(descriptor, 0) != 0) {
         const int error = errno;
         if (!notedBefore) {
-            QUORForgetSessionFile(&status);
+            QUORForgetSessionFile(&status, descriptor);
         }
         errno = error;
         QUORAbandonOutput(descriptor, made, &status);
         return -1;
     }
+    if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && made[0] != '\0') {
+        QUORLetOwnerRead(descriptor, &status);
+    }
     return descriptor;
+}
+
+int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
+                   const QUORSessionFile_t** conflict)
+{
+    *refusedType = 0;
+    *conflict = nullptr;
+    struct stat status;
+    errno = 0;
+    const int looked = stat(path, &status);
+    if (looked == 0 && !QUOROutputTypeTaken(status.st_mode & S_IFMT, devices)) {
+        return QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
+    }
+    const int32_t missing = looked != 0 && errno == ENOENT;
+    const QUORSessionFile_t* namedInput = QUORInputAtOutputName(path);
+    if (namedInput != nullptr) {
+        return QUORRefuseSessionFile(namedInput, conflict);
+    }
+    char made[PATH_MAX];
+    const int descriptor = QUOROpenOrMake(path, missing, made, sizeof(made));
+    return descriptor < 0 ? -1 : QUORTakeOutput(descriptor, made, path, devices, role, refusedType, conflict);
+}
+
+const QUORSessionFile_t* QUORFindSessionInputAtOutput(const char* path)
+{
+    struct stat status;
+    const QUORSessionFile_t* named = QUORInputAtOutputName(path);
+    return named != nullptr || stat(path, &status) != 0 ? named : QUORFindSessionInput(&status, -1);
 }
 
 // A write that writes nothing without an error would be tried for ever: it counts as an
@@ -236,7 +329,7 @@ std::string QUORInputFailure(const char* path, int error)
     if (error == 0 && stat(path, &status) != 0) {
         error = errno;
     }
-    const QUORSessionFile_t* output = error == 0 ? QUORFindSessionOutput(&status) : nullptr;
+    const QUORSessionFile_t* output = error == 0 ? QUORFindSessionOutput(&status, -1) : nullptr;
     if (output != nullptr) {
         return QUORSessionFileConflict(output);
     }

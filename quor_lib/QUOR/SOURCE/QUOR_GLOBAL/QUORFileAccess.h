@@ -1,6 +1,10 @@
 // Opening the files the library writes without ever waiting, writing to them whole, and telling
-// why a file could not be opened or read. Every output of the library (report files, the runtime
-// error file, the output timeline, the session log file) is opened through QUOROpenOutput.
+// why a file could not be opened or read. QUOROpenOutput opens the runtime error file, the engine
+// core's report files and output event file (QUORFileOpen for writing; the extension layer's
+// report files are made there too, and then opened again by name by the streams that append to
+// them), the output timeline's two files and the session log's file. The files that command
+// generation writes, the attitude road's outputs and the files of a run without the exported
+// functions are opened by their writers themselves.
 #ifndef QUOR_FILE_ACCESS_H
 #define QUOR_FILE_ACCESS_H
 
@@ -20,20 +24,31 @@
 // Creates or empties the regular file at path for writing, or opens the character device of
 // that name when devices are taken, and answers its descriptor, in blocking mode and closed on
 // exec; a regular file is noted as a file of the open session in the role (QUOR_SESSION_OUTPUT or
-// QUOR_SESSION_RUNTIME_ERROR_FILE, see QUORNoteSessionFile). Nothing
-// else is opened: a named pipe would keep the opening waiting for a reader (and a reader that goes
-// away would end the host with SIGPIPE), a socket cannot be written as a file, a folder not at
-// all, and an input of the session would be replaced. What the name is is looked at first, and
-// the opening itself does not wait, in case a named pipe came in place of the file in between.
+// QUOR_SESSION_RUNTIME_ERROR_FILE, see QUORNoteSessionFile). Nothing else is opened: a named pipe
+// would keep the opening waiting for a reader (and a reader that goes away would end the host with
+// SIGPIPE), a socket cannot be written as a file, a folder not at all, and an input of the session
+// would be replaced, as would the session's runtime error file by any other output. An output is
+// refused where it would write at the name that an input of the session was read by (its links
+// followed, its folder resolved), whatever file is there now. The runtime error file is locked for
+// the session (flock) before it is emptied; one that another session holds is refused and stays
+// as it is. A runtime error file that the opening made is readable by its owner whatever the
+// umask. What the name is is looked at first, and the opening itself does not wait, in case a
+// named pipe came in place of the file in between.
 // Answers -1 when the file is not opened, errno telling why (ENOMEM also when memory ran out for
 // the note), or being 0 when the name is refused: *refusedType then holds the file type bits
-// (S_IFMT) of a name that is something else, or *input the input of the session that the name
-// leads to (else null; QUORSessionFileConflict tells it). An opening that fails leaves no file
-// that it made (through a dangling link, it makes the file that the link names), and a file that
-// was there as it was: a file is made only where none is, and emptied only once the opening has
-// succeeded but for that.
+// (S_IFMT) of a name that is something else, or *conflict the file of the session that the name
+// leads to, or of another session (else null; QUORSessionFileConflict tells it). An opening that
+// fails leaves no file that it made (through a dangling link, it makes the file that the link
+// names), and a file that was there as it was: a file is made only where none is, and emptied only
+// once the opening has succeeded but for that.
 int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
-                   const QUORSessionFile_t** input);
+                   const QUORSessionFile_t** conflict);
+
+// The input of the session that an output opened at path would replace: the file that path leads
+// to, told by its device and inode alone, or the name where the output would write, where an input
+// of the session was read by that name, whatever file is there now. Null when it is none. For a
+// host that removes a file of an output's name before the session writes it.
+const QUORSessionFile_t* QUORFindSessionInputAtOutput(const char* path);
 
 // Writes the size bytes of data whole, again after a write that took only a part of them: 0, or
 // the error number of the write that failed. *written tells how many bytes were written.

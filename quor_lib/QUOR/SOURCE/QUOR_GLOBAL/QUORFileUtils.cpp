@@ -114,8 +114,8 @@ int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t
         errno = error;
         return -1;
     }
-    *output = QUORFindSessionOutput(&status);
-    if (*output != nullptr || !QUORNoteSessionFile(&status, path, QUOR_SESSION_INPUT)) {
+    *output = QUORFindSessionOutput(&status, descriptor);
+    if (*output != nullptr || !QUORNoteSessionFile(descriptor, &status, path, QUOR_SESSION_INPUT)) {
         close(descriptor);
         errno = *output != nullptr ? 0 : ENOMEM;
         return -1;
@@ -124,8 +124,8 @@ int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t
 }
 
 // A file of the session that the opening would take the other way aborts the call: an input that
-// the session writes would be read as what it wrote, and an output that is an input would replace
-// it. The engine core writes its report files only.
+// the session writes would be read as what it wrote, and an output that is an input (or the
+// session's runtime error file) would replace it. The engine core writes its report files only.
 [[noreturn]] static void QUORAbortOnSessionFile(const char* path, int32_t mode, const QUORSessionFile_t* file)
 {
     const std::string reason = QUORSessionFileConflict(file);
@@ -135,7 +135,7 @@ int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t
     throw QUORAbortedCall(std::string("Cannot create report file ") + path + ": " + reason);
 }
 
-// Opens an input as QUOROpenInput does, or creates an output as every output of the library is
+// Opens an input as QUOROpenInput does, or creates an output through the output opener
 // (QUOROpenOutput: a regular file only). An input that does not exist is not opened; one that
 // exists but cannot be opened (no descriptor left, no permission) aborts the call, as a stream
 // that cannot be made for want of memory does, and so does a file of the session opened the

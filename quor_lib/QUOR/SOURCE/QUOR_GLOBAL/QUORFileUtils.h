@@ -28,8 +28,9 @@
 // an input that is an output of the open session (QUORSessionFiles), with the reason "it is the
 // runtime error file of the session" or "it is an output of the session (<path>)". An output
 // whose name leads to an input of the session aborts the call with "Cannot create report file
-// <path>: it is an input of the session (<path>)": the engine core writes only report files. Each
-// file opened is noted as an input or output of the session.
+// <path>: it is an input of the session (<path>)", and one whose name leads to the session's
+// runtime error file with "...: it is the runtime error file of the session": the engine core
+// writes only report files. Each file opened is noted as an input or output of the session.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 // Opens the file at path for reading as QUORFileOpen opens each name it tries, the path taken as
 // it is (no list of directories, no backslash turned), for a reader that forms its paths itself.

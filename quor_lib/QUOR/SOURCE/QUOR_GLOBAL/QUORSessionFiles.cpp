@@ -1,9 +1,12 @@
 #include "QUORSessionFiles.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
-#include "QUORFileAccess.h"
 #include "QUORMemoryUtils.h"
 
 static int32_t QUORSessionFilesKept = 0;
@@ -14,6 +17,17 @@ static int32_t QUORSessionFilesCapacity = 0;
 
 // The first number of entries, doubled each time the list is full.
 static const int32_t QUOR_SESSION_FILES_CHUNK = 16;
+
+static_assert(QUOR_FILE_HANDLE_SIZE == MAX_HANDLE_SZ, "a file handle of the system fits the record's");
+
+// A file in question: its status, and the handle that the open descriptor tells, taken at the
+// first comparison that needs it.
+typedef struct {
+    const struct stat* status;
+    int descriptor;
+    int32_t handleTaken;
+    QUORFileHandle_t handle;
+} QUORFileInQuestion_t;
 
 void QUORSessionFilesOpen(void)
 {
@@ -28,55 +42,57 @@ int32_t QUORSessionFilesSetNoting(int32_t noting)
     return before;
 }
 
-// Whether the entry's path no longer leads to its file: it names no file, or another one. The
-// session no longer holds an input or a plain output open, so that its file may have been
-// replaced under its name (an input saved by rename, an output removed) and its inode taken by
-// another file since. The runtime error file, which the session holds open, keeps its inode
-// whatever its name leads to. A look at the path that fails for another reason leaves the entry
-// as it is. Allocates nothing.
-static int32_t QUORSessionFileGone(const QUORSessionFile_t* noted)
+// The handle of the file that the descriptor opens, or, with the descriptor -1, of the file that
+// path leads to; size 0 where the file system tells none. errno stays as it was. Allocates nothing.
+static void QUORTakeHandle(int descriptor, const char* path, QUORFileHandle_t* handle)
 {
-    if (noted->role == QUOR_SESSION_RUNTIME_ERROR_FILE) {
+    const int error = errno;
+    alignas(struct file_handle) unsigned char space[sizeof(struct file_handle) + MAX_HANDLE_SZ];
+    struct file_handle* taken = reinterpret_cast<struct file_handle*>(space);
+    taken->handle_bytes = MAX_HANDLE_SZ;
+    int mount = 0;
+    const int answer = descriptor >= 0 ? name_to_handle_at(descriptor, "", taken, &mount, AT_EMPTY_PATH)
+                                       : name_to_handle_at(AT_FDCWD, path, taken, &mount, AT_SYMLINK_FOLLOW);
+    handle->size = 0;
+    if (answer == 0 && taken->handle_bytes <= MAX_HANDLE_SZ) {
+        handle->type = taken->handle_type;
+        handle->size = taken->handle_bytes;
+        memcpy(handle->bytes, taken->f_handle, taken->handle_bytes);
+    }
+    errno = error;
+}
+
+// Whether the entry is of the file in question: the same device and inode and, where both handles
+// are told, the same handle. Allocates nothing.
+static int32_t QUORIsNotedFile(const QUORSessionFile_t* noted, QUORFileInQuestion_t* file)
+{
+    if (noted->device != file->status->st_dev || noted->inode != file->status->st_ino) {
         return 0;
     }
-    struct stat status;
-    if (stat(noted->path, &status) != 0) {
-        return QUORNamesNoFile(errno);
+    if (noted->handle.size == 0) {
+        return 1;
     }
-    return status.st_dev != noted->device || status.st_ino != noted->inode;
+    if (!file->handleTaken) {
+        file->handleTaken = 1;
+        file->handle.size = 0;
+        if (file->descriptor >= 0) {
+            QUORTakeHandle(file->descriptor, nullptr, &file->handle);
+        }
+    }
+    const QUORFileHandle_t* handle = &file->handle;
+    return handle->size == 0 || (handle->type == noted->handle.type && handle->size == noted->handle.size &&
+                                 memcmp(handle->bytes, noted->handle.bytes, handle->size) == 0);
 }
 
-// Forgets the entry at the index.
-static void QUORDropSessionFile(int32_t index)
+// The index of the first entry of the file from the index on; -1 when none is of it.
+static int32_t QUORSessionFileIndex(QUORFileInQuestion_t* file, int32_t from)
 {
-    QUORFreeMemory(QUORSessionFiles[index].path);
-    QUORNrOfSessionFiles--;
-    memmove(&QUORSessionFiles[index], &QUORSessionFiles[index + 1],
-            static_cast<size_t>(QUORNrOfSessionFiles - index) * sizeof(QUORSessionFile_t));
-}
-
-// The index of the entry of the device and inode of the file; -1 when none has them.
-static int32_t QUORSessionFileIndex(const struct stat* file)
-{
-    for (int32_t i = 0; i < QUORNrOfSessionFiles; i++) {
-        if (QUORSessionFiles[i].device == file->st_dev && QUORSessionFiles[i].inode == file->st_ino) {
+    for (int32_t i = from; i < QUORNrOfSessionFiles; i++) {
+        if (QUORIsNotedFile(&QUORSessionFiles[i], file)) {
             return i;
         }
     }
     return -1;
-}
-
-// The entry of the file, whatever its role; null when the file is not noted. An entry whose path
-// no longer leads to its file (QUORSessionFileGone) is of another file that took its inode: it is
-// dropped, and the file is not noted.
-static QUORSessionFile_t* QUORSessionFileOf(const struct stat* file)
-{
-    const int32_t index = QUORSessionFileIndex(file);
-    if (index >= 0 && QUORSessionFileGone(&QUORSessionFiles[index])) {
-        QUORDropSessionFile(index);
-        return nullptr;
-    }
-    return index >= 0 ? &QUORSessionFiles[index] : nullptr;
 }
 
 // Makes room for one more entry; 0 when no memory could be had.
@@ -98,40 +114,126 @@ static int32_t QUORGrowSessionFiles(void)
     return 1;
 }
 
-int32_t QUORNoteSessionFile(const struct stat* file, const char* path, int32_t role)
+// A copy of the text in the record's memory; null when memory ran out.
+static char* QUORCopyText(const char* text)
 {
-    if (!QUORSessionFilesKept || !QUORSessionFilesNoting || !S_ISREG(file->st_mode)) {
-        return 1;
+    const size_t size = strlen(text) + 1;
+    char* copy = static_cast<char*>(QUORAllocateMemory(QUOR_MEMORY_USER_QUOR, static_cast<int32_t>(size)));
+    if (copy != nullptr) {
+        QUORSetFileLineTrace(copy, __FILE__, __LINE__);
+        memcpy(copy, text, size);
     }
-    QUORSessionFile_t* noted = QUORSessionFileOf(file);
-    if (noted != nullptr) {
-        if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && noted->role == QUOR_SESSION_OUTPUT) {
-            noted->role = role;
+    return copy;
+}
+
+// Whether the file has an entry that stands for this noting: any entry of an output, an input's
+// only where it was read by the same name (name null: not resolved). An output that becomes the
+// runtime error file takes that role.
+static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, int32_t role)
+{
+    for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
+        QUORSessionFile_t* noted = &QUORSessionFiles[i];
+        if (noted->role != QUOR_SESSION_INPUT || role != QUOR_SESSION_INPUT) {
+            if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && noted->role == QUOR_SESSION_OUTPUT) {
+                noted->role = role;
+            }
+            return 1;
         }
+        if ((name == nullptr && noted->name == nullptr) ||
+            (name != nullptr && noted->name != nullptr && strcmp(name, noted->name) == 0)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Notes the file in question with its handle, taken already where it could be.
+static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_t role)
+{
+    char resolved[PATH_MAX];
+    const char* name = role == QUOR_SESSION_INPUT ? realpath(path, resolved) : nullptr;
+    if (QUORNotedAlready(file, name, role)) {
         return 1;
     }
-    const size_t pathSize = strlen(path) + 1;
-    char* copy = static_cast<char*>(QUORAllocateMemory(QUOR_MEMORY_USER_QUOR, static_cast<int32_t>(pathSize)));
-    if (copy == nullptr || !QUORGrowSessionFiles()) {
-        QUORFreeMemory(copy);
+    char* pathCopy = QUORCopyText(path);
+    char* nameCopy = name != nullptr ? QUORCopyText(name) : nullptr;
+    if (pathCopy == nullptr || (name != nullptr && nameCopy == nullptr) || !QUORGrowSessionFiles()) {
+        QUORFreeMemory(pathCopy);
+        QUORFreeMemory(nameCopy);
         return 0;
     }
-    QUORSetFileLineTrace(copy, __FILE__, __LINE__);
-    memcpy(copy, path, pathSize);
-    QUORSessionFiles[QUORNrOfSessionFiles++] = {file->st_dev, file->st_ino, role, copy};
+    QUORSessionFiles[QUORNrOfSessionFiles++] = {file->status->st_dev, file->status->st_ino, role, pathCopy, nameCopy,
+                                                file->handle};
     return 1;
 }
 
-const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file)
+// Whether the record notes a file opened now.
+static int32_t QUORNotesNow(void)
 {
-    const QUORSessionFile_t* noted = QUORSessionFileOf(file);
-    return noted != nullptr && noted->role == QUOR_SESSION_INPUT ? noted : nullptr;
+    return QUORSessionFilesKept && QUORSessionFilesNoting;
 }
 
-const QUORSessionFile_t* QUORFindSessionOutput(const struct stat* file)
+int32_t QUORNoteSessionFile(int descriptor, const struct stat* file, const char* path, int32_t role)
 {
-    const QUORSessionFile_t* noted = QUORSessionFileOf(file);
-    return noted != nullptr && noted->role != QUOR_SESSION_INPUT ? noted : nullptr;
+    if (!QUORNotesNow() || !S_ISREG(file->st_mode)) {
+        return 1;
+    }
+    QUORFileInQuestion_t noted = {file, descriptor, 1, {}};
+    QUORTakeHandle(descriptor, nullptr, &noted.handle);
+    return QUORNoteFile(&noted, path, role);
+}
+
+// The handle is taken between two looks at the path: where they see different files, it may be of
+// either, and none is kept.
+int32_t QUORNoteSessionPath(const char* path, int32_t role)
+{
+    struct stat before;
+    struct stat after;
+    if (!QUORNotesNow() || stat(path, &before) != 0 || !S_ISREG(before.st_mode)) {
+        return 1;
+    }
+    QUORFileInQuestion_t noted = {&after, -1, 1, {}};
+    QUORTakeHandle(-1, path, &noted.handle);
+    if (stat(path, &after) != 0 || !S_ISREG(after.st_mode)) {
+        return 1;
+    }
+    if (after.st_dev != before.st_dev || after.st_ino != before.st_ino) {
+        noted.handle.size = 0;
+    }
+    return QUORNoteFile(&noted, path, role);
+}
+
+const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor)
+{
+    QUORFileInQuestion_t inQuestion = {file, descriptor, 0, {}};
+    for (int32_t i = QUORSessionFileIndex(&inQuestion, 0); i >= 0; i = QUORSessionFileIndex(&inQuestion, i + 1)) {
+        if (QUORSessionFiles[i].role == QUOR_SESSION_INPUT) {
+            return &QUORSessionFiles[i];
+        }
+    }
+    return nullptr;
+}
+
+const QUORSessionFile_t* QUORFindSessionInputNamed(const char* name)
+{
+    for (int32_t i = 0; i < QUORNrOfSessionFiles; i++) {
+        const QUORSessionFile_t* noted = &QUORSessionFiles[i];
+        if (noted->role == QUOR_SESSION_INPUT && noted->name != nullptr && strcmp(noted->name, name) == 0) {
+            return noted;
+        }
+    }
+    return nullptr;
+}
+
+const QUORSessionFile_t* QUORFindSessionOutput(const struct stat* file, int descriptor)
+{
+    QUORFileInQuestion_t inQuestion = {file, descriptor, 0, {}};
+    for (int32_t i = QUORSessionFileIndex(&inQuestion, 0); i >= 0; i = QUORSessionFileIndex(&inQuestion, i + 1)) {
+        if (QUORSessionFiles[i].role != QUOR_SESSION_INPUT) {
+            return &QUORSessionFiles[i];
+        }
+    }
+    return nullptr;
 }
 
 const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
@@ -144,11 +246,22 @@ const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
     return nullptr;
 }
 
-void QUORForgetSessionFile(const struct stat* file)
+const QUORSessionFile_t* QUORAnotherSessionsRuntimeErrorFile(void)
 {
-    const int32_t index = QUORSessionFileIndex(file);
-    if (index >= 0) {
-        QUORDropSessionFile(index);
+    static const QUORSessionFile_t another = {0, 0, QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE, nullptr, nullptr,
+                                              {}};
+    return &another;
+}
+
+void QUORForgetSessionFile(const struct stat* file, int descriptor)
+{
+    QUORFileInQuestion_t inQuestion = {file, descriptor, 0, {}};
+    for (int32_t i = QUORSessionFileIndex(&inQuestion, 0); i >= 0; i = QUORSessionFileIndex(&inQuestion, i)) {
+        QUORFreeMemory(QUORSessionFiles[i].path);
+        QUORFreeMemory(QUORSessionFiles[i].name);
+        QUORNrOfSessionFiles--;
+        memmove(&QUORSessionFiles[i], &QUORSessionFiles[i + 1],
+                static_cast<size_t>(QUORNrOfSessionFiles - i) * sizeof(QUORSessionFile_t));
     }
 }
 
@@ -159,6 +272,8 @@ std::string QUORSessionFileConflict(const QUORSessionFile_t* file)
         return std::string("it is an input of the session (") + file->path + ")";
     case QUOR_SESSION_RUNTIME_ERROR_FILE:
         return "it is the runtime error file of the session";
+    case QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE:
+        return "it is the runtime error file of another session";
     default:
         return std::string("it is an output of the session (") + file->path + ")";
     }
@@ -168,6 +283,7 @@ void QUORSessionFilesCleanup(void)
 {
     for (int32_t i = 0; i < QUORNrOfSessionFiles; i++) {
         QUORFreeMemory(QUORSessionFiles[i].path);
+        QUORFreeMemory(QUORSessionFiles[i].name);
     }
     QUORFreeMemory(QUORSessionFiles);
     QUORSessionFiles = nullptr;

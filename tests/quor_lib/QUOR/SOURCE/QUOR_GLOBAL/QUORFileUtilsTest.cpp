@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,6 +390,74 @@ TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(QUORFileFinish(report), 0);
     EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "modes.out", QUOR_FILE_READ)), "");
+}
+
+// The runtime error file is locked for its session from its opening on: one that another session
+// holds (a lock on another description of the file) is refused and stays as it is, not noted; a
+// device is not locked, so that each session may write /dev/null. Other outputs take no lock.
+TEST_F(QUORFileUtilsTest, ARuntimeErrorFileHeldByAnotherSessionIsLeftAsItIs)
+{
+    Write("errors.log", "another session's messages\n");
+    const int another = open("errors.log", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(another, LOCK_EX | LOCK_NB), 0);
+    QUORSessionFilesOpen();
+    mode_t refusedType = 0;
+    const QUORSessionFile_t* conflict = nullptr;
+    errno = 0;
+    EXPECT_EQ(QUOROpenOutput("errors.log", QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE, &refusedType,
+                             &conflict),
+              -1);
+    EXPECT_EQ(errno, 0);
+    ASSERT_NE(conflict, nullptr);
+    EXPECT_EQ(QUORSessionFileConflict(conflict), "it is the runtime error file of another session");
+    EXPECT_EQ(QUORFindSessionRuntimeErrorFile(), nullptr);
+    std::ifstream kept("errors.log");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+              "another session's messages\n");
+    const int output = QUOROpenOutput("errors.log", QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_OUTPUT, &refusedType,
+                                      &conflict);
+    EXPECT_GE(output, 0);
+    close(output);
+    close(another);
+
+    const int first = QUOROpenOutput("/dev/null", QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE,
+                                     &refusedType, &conflict);
+    const int second = QUOROpenOutput("/dev/null", QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_RUNTIME_ERROR_FILE,
+                                      &refusedType, &conflict);
+    EXPECT_GE(first, 0);
+    EXPECT_GE(second, 0);
+    close(first);
+    close(second);
+    QUORSessionFilesCleanup();
+}
+
+// A runtime error file that the opening makes can be read by its owner whatever the umask, so that
+// a host follows the messages there; other outputs, and a runtime error file that was there, keep
+// the mode that they have.
+TEST_F(QUORFileUtilsTest, ARuntimeErrorFileMadeIsReadableByItsOwner)
+{
+    Write("earlier.log", "");
+    chmod("earlier.log", 0200);
+    const mode_t umaskBefore = umask(0444);
+    struct Case {
+        const char* path;
+        int32_t role;
+        mode_t mode;
+    };
+    for (const Case& output : {Case{"made.log", QUOR_SESSION_RUNTIME_ERROR_FILE, 0622},
+                               Case{"earlier.log", QUOR_SESSION_RUNTIME_ERROR_FILE, 0200},
+                               Case{"made.out", QUOR_SESSION_OUTPUT, 0222}}) {
+        mode_t refusedType = 0;
+        const QUORSessionFile_t* conflict = nullptr;
+        const int descriptor =
+            QUOROpenOutput(output.path, QUOR_OUTPUT_FILES_ONLY, output.role, &refusedType, &conflict);
+        EXPECT_GE(descriptor, 0) << output.path;
+        struct stat status = {};
+        EXPECT_EQ(stat(output.path, &status), 0) << output.path;
+        EXPECT_EQ(status.st_mode & 07777, output.mode) << output.path;
+        close(descriptor);
+    }
+    umask(umaskBefore);
 }
 
 // An output whose name is a dangling link is made where the link leads, through links relative

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,28 @@ protected:
         return status;
     }
 
+    // Notes the file at path in the role through a descriptor of it, as the openers do; its status.
+    static struct stat Note(const std::string& path, int32_t role)
+    {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status = {};
+        EXPECT_EQ(fstat(descriptor, &status), 0) << path;
+        EXPECT_EQ(QUORNoteSessionFile(descriptor, &status, path.c_str(), role), 1) << path;
+        close(descriptor);
+        return status;
+    }
+
+    // The input that the file at path is, looked at through a descriptor of it.
+    static const QUORSessionFile_t* InputAt(const std::string& path)
+    {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status = {};
+        EXPECT_EQ(fstat(descriptor, &status), 0) << path;
+        const QUORSessionFile_t* input = QUORFindSessionInput(&status, descriptor);
+        close(descriptor);
+        return input;
+    }
+
     // Saves the file as an editor does: a copy written beside it, then renamed over it.
     static void SaveByRename(const std::string& path)
     {
@@ -51,53 +75,119 @@ protected:
         ASSERT_EQ(std::rename((path + ".saved").c_str(), path.c_str()), 0);
     }
 
+    // The path of the file in the test's folder, as the system resolves it.
+    std::string Resolved(const std::string& file) const { return (fs::canonical(root_) / file).string(); }
+
     fs::path root_;
     fs::path previous_;
 };
 
-// An input saved by rename, an output removed and an output renamed away are no longer found by
-// the device and inode that they had, which another file may take: their entries are dropped.
-// The runtime error file, which the session holds open, is found whatever its name leads to.
-TEST_F(QUORSessionFilesTest, AnEntryIsFoundOnlyWhileItsPathLeadsToItsFile)
+// Whether the file system of the current folder tells a handle of a file.
+bool HandlesTold()
 {
-    const struct stat input = Write("input.itl", "input");
-    const struct stat removed = Write("removed.out", "report");
-    const struct stat renamed = Write("renamed.out", "report");
-    const struct stat errors = Write("errors.log", "");
-    ASSERT_EQ(QUORNoteSessionFile(&input, "input.itl", QUOR_SESSION_INPUT), 1);
-    ASSERT_EQ(QUORNoteSessionFile(&removed, "removed.out", QUOR_SESSION_OUTPUT), 1);
-    ASSERT_EQ(QUORNoteSessionFile(&renamed, "renamed.out", QUOR_SESSION_OUTPUT), 1);
-    ASSERT_EQ(QUORNoteSessionFile(&errors, "errors.log", QUOR_SESSION_RUNTIME_ERROR_FILE), 1);
-    EXPECT_NE(QUORFindSessionInput(&input), nullptr);
-    EXPECT_NE(QUORFindSessionOutput(&removed), nullptr);
-    EXPECT_NE(QUORFindSessionOutput(&renamed), nullptr);
-
-    SaveByRename("input.itl");
-    fs::remove("removed.out");
-    fs::rename("renamed.out", "moved.out");
-    fs::rename("errors.log", "moved.log");
-    EXPECT_EQ(QUORFindSessionInput(&input), nullptr);
-    EXPECT_EQ(QUORFindSessionOutput(&removed), nullptr);
-    EXPECT_EQ(QUORFindSessionOutput(&renamed), nullptr);
-    const QUORSessionFile_t* runtimeErrorFile = QUORFindSessionOutput(&errors);
-    ASSERT_NE(runtimeErrorFile, nullptr);
-    EXPECT_EQ(QUORSessionFileConflict(runtimeErrorFile), "it is the runtime error file of the session");
+    alignas(struct file_handle) unsigned char space[sizeof(struct file_handle) + MAX_HANDLE_SZ];
+    auto* handle = reinterpret_cast<struct file_handle*>(space);
+    handle->handle_bytes = MAX_HANDLE_SZ;
+    int mount = 0;
+    return name_to_handle_at(AT_FDCWD, ".", handle, &mount, 0) == 0;
 }
 
-// A file that another name of the session leads to once an entry's own path no longer does is
-// noted anew under that name, which later refusals name: the file stays an input of the session.
-TEST_F(QUORSessionFilesTest, AFileNotedAgainAfterItsNameLeftItIsNotedUnderItsNewName)
+// An input stays an input of the session by whatever name reaches it: renamed, through a hard
+// link left after its name went to another file, and from another working folder, whatever path
+// it was noted by, also where the session noted it by its path alone. The name that it was read by
+// stays an input's name after an editor saved the input there by rename. A missing path notes
+// nothing.
+TEST_F(QUORSessionFilesTest, AnInputIsFoundByWhateverNameReachesIt)
 {
-    const struct stat input = Write("input.itl", "input");
-    ASSERT_EQ(QUORNoteSessionFile(&input, "input.itl", QUOR_SESSION_INPUT), 1);
-    fs::create_hard_link("input.itl", "include.itl");
-    SaveByRename("input.itl");
-    ASSERT_EQ(QUORNoteSessionFile(&input, "include.itl", QUOR_SESSION_INPUT), 1);
-    const QUORSessionFile_t* noted = QUORFindSessionInput(&input);
-    ASSERT_NE(noted, nullptr);
-    EXPECT_EQ(QUORSessionFileConflict(noted), "it is an input of the session (include.itl)");
-    QUORForgetSessionFile(&input);
-    EXPECT_EQ(QUORFindSessionInput(&input), nullptr);
+    fs::create_directories("sub");
+    Write("renamed.itl", "input");
+    Write("linked.itl", "input");
+    Write("sub/session.json", "input");
+    Write("saved.itl", "input");
+    Note("renamed.itl", QUOR_SESSION_INPUT);
+    Note("linked.itl", QUOR_SESSION_INPUT);
+    ASSERT_EQ(QUORNoteSessionPath("sub/session.json", QUOR_SESSION_INPUT), 1);
+    Note("sub/../saved.itl", QUOR_SESSION_INPUT);
+    ASSERT_EQ(QUORNoteSessionPath("missing.itl", QUOR_SESSION_INPUT), 1);
+
+    fs::rename("renamed.itl", "moved.itl");
+    fs::create_hard_link("linked.itl", "hard.itl");
+    SaveByRename("linked.itl");
+    SaveByRename("saved.itl");
+    fs::current_path("sub");
+    const struct {
+        const char* path;  // from the test's folder
+        const char* noted;
+    } found[] = {{"moved.itl", "renamed.itl"}, {"hard.itl", "linked.itl"}, {"sub/session.json", "sub/session.json"}};
+    for (const auto& input : found) {
+        const QUORSessionFile_t* noted = InputAt("../" + std::string(input.path));
+        ASSERT_NE(noted, nullptr) << input.path;
+        EXPECT_EQ(QUORSessionFileConflict(noted), "it is an input of the session (" + std::string(input.noted) + ")");
+    }
+    EXPECT_EQ(InputAt("../saved.itl"), nullptr);
+    const QUORSessionFile_t* named = QUORFindSessionInputNamed(Resolved("saved.itl").c_str());
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(QUORSessionFileConflict(named), "it is an input of the session (sub/../saved.itl)");
+    EXPECT_EQ(QUORFindSessionInputNamed(Resolved("moved.itl").c_str()), nullptr);
+    fs::current_path(root_);
+    Write("missing.itl", "made later");
+    EXPECT_EQ(InputAt("missing.itl"), nullptr);
+    EXPECT_EQ(QUORFindSessionInputNamed(Resolved("missing.itl").c_str()), nullptr);
+}
+
+// A file that takes the device and inode of an input or an output removed since it was noted is
+// another file where the file system tells handles: found as none of the session's files through
+// its descriptor. Without a descriptor, device and inode alone decide, as where no handle is told.
+TEST_F(QUORSessionFilesTest, AFileThatTakesTheInodeOfANotedOneIsAnotherFile)
+{
+    Write("input.itl", "input");
+    Write("modes.out", "report");
+    Write("other.txt", "another file");
+    const struct stat input = Note("input.itl", QUOR_SESSION_INPUT);
+    const struct stat output = Note("modes.out", QUOR_SESSION_OUTPUT);
+    const int other = open("other.txt", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    const bool anotherFile = HandlesTold();
+    EXPECT_EQ(QUORFindSessionInput(&input, other) == nullptr, anotherFile);
+    EXPECT_EQ(QUORFindSessionOutput(&output, other) == nullptr, anotherFile);
+    EXPECT_NE(QUORFindSessionInput(&input, -1), nullptr);
+    EXPECT_NE(QUORFindSessionOutput(&output, -1), nullptr);
+    EXPECT_EQ(QUORFindSessionInput(&output, -1), nullptr);
+    EXPECT_EQ(QUORFindSessionOutput(&input, -1), nullptr);
+    close(other);
+}
+
+// The runtime error file is found whatever its name leads to; an output that becomes the runtime
+// error file takes that role. An input read by a second name keeps its first in refusals, and both
+// names, as the system resolves them (a link's name is its target's), stay inputs' names until the
+// file is forgotten.
+TEST_F(QUORSessionFilesTest, EntriesKeepTheirRoleAndEveryNameOfAnInput)
+{
+    Write("errors.log", "");
+    const struct stat errors = Note("errors.log", QUOR_SESSION_OUTPUT);
+    Note("errors.log", QUOR_SESSION_RUNTIME_ERROR_FILE);
+    fs::rename("errors.log", "moved.log");
+    ASSERT_EQ(QUORFindSessionRuntimeErrorFile(), QUORFindSessionOutput(&errors, -1));
+    EXPECT_EQ(QUORSessionFileConflict(QUORFindSessionRuntimeErrorFile()),
+              "it is the runtime error file of the session");
+
+    Write("input.itl", "input");
+    fs::create_symlink("input.itl", "include.itl");
+    fs::create_hard_link("input.itl", "hard.itl");
+    const struct stat input = Note("input.itl", QUOR_SESSION_INPUT);
+    Note("include.itl", QUOR_SESSION_INPUT);
+    Note("hard.itl", QUOR_SESSION_INPUT);
+    EXPECT_EQ(QUORSessionFileConflict(QUORFindSessionInput(&input, -1)), "it is an input of the session (input.itl)");
+    EXPECT_EQ(QUORFindSessionInputNamed(Resolved("input.itl").c_str()), QUORFindSessionInput(&input, -1));
+    EXPECT_EQ(QUORFindSessionInputNamed(Resolved("include.itl").c_str()), nullptr);
+    ASSERT_NE(QUORFindSessionInputNamed(Resolved("hard.itl").c_str()), nullptr);
+    EXPECT_EQ(QUORSessionFileConflict(QUORFindSessionInputNamed(Resolved("hard.itl").c_str())),
+              "it is an input of the session (hard.itl)");
+    QUORForgetSessionFile(&input, -1);
+    EXPECT_EQ(QUORFindSessionInput(&input, -1), nullptr);
+    EXPECT_EQ(QUORFindSessionInputNamed(Resolved("hard.itl").c_str()), nullptr);
+    EXPECT_EQ(QUORSessionFileConflict(QUORAnotherSessionsRuntimeErrorFile()),
+              "it is the runtime error file of another session");
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// The runtime error file belongs to the run whose library made it: two runs of quor-run that name
+// one runtime error file, missing when both start, never show each other's messages, and a run
+// under a umask that takes reading away from its owner still reads and counts every message.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FileContents.h"
+#include "QuorRunChild.h"
+#include "QuorRunFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorruntest::replaceInScenarioCopy;
+
+// Whether the file exists within a minute, looked at again and again.
+bool appearsWithinAMinute(const fs::path& file)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return fs::exists(file);
+}
+
+// The demo with the mode updates of the experiment that the executor ignores, each a warning and
+// its context line in the runtime error file.
+void ignoreModeUpdates(const fs::path& scenario, const std::string& experiment, int updates)
+{
+    std::string lines;
+    for (int minute = 10; minute < 10 + updates; ++minute) {
+        lines += "1-Mar-2031_01:" + std::to_string(minute) + ":00 " + experiment + " ON\n";
+    }
+    replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00", lines + "1-Mar-2031_02:30:00");
+}
+
+class RuntimeErrorFileOfOneRunTest : public quorruntest::QuorRunTest {
+protected:
+    // One of two runs: its folder (with its copy of the demo), the experiment that its messages name
+    // and how many, and quor-run's test build that waits at the openings of one path.
+    struct GatedRun {
+        fs::path folder;
+        std::string experiment;
+        int warnings;
+        std::unique_ptr<quorruntest::QuorRunChild> child;
+        int status = -1;
+
+        std::string out() const { return fileContents((folder / "stdout.txt").string()); }
+        fs::path gate() const { return folder / "gate"; }
+        fs::path reached() const { return folder / "gate.reached"; }
+
+        // Starts the run, which waits at each opening of the path until its gate is open.
+        void start(const std::string& path)
+        {
+            setenv("QUOR_RUN_TEST_OPENING_GATE", gate().c_str(), 1);
+            child = std::make_unique<quorruntest::QuorRunChild>(
+                std::vector<std::string>{path, "0", "0", "scenario", "scenario/session.json", "output"},
+                folder.string(), (folder / "stderr.txt").string(), (folder / "stdout.txt").string(),
+                std::vector<int>{}, std::vector<quorruntest::ResourceLimit>{}, QUOR_RUN_FAILING_OPENING_PATH);
+            unsetenv("QUOR_RUN_TEST_OPENING_GATE");
+        }
+
+        void openGate() const { std::ofstream(gate()).close(); }
+        void end() { status = child->wait(std::chrono::seconds(300)); }
+    };
+
+    // The two runs, each in a folder of its own with the demo, its runtime error file at path.
+    void prepare(GatedRun (&runs)[2], const fs::path& path)
+    {
+        runs[0] = {folder_ / "first", "CAM", 2, nullptr};
+        runs[1] = {folder_ / "second", "SPEC", 1, nullptr};
+        for (GatedRun& run : runs) {
+            fs::create_directories(run.folder);
+            fs::copy(scenario(), run.folder / "scenario", fs::copy_options::recursive);
+            replaceInScenarioCopy(run.folder / "scenario/session.json",
+                                  "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                                  "\"runtimeErrorFilePath\": \"" + path.string() + "\"");
+            ignoreModeUpdates(run.folder / "scenario", run.experiment, run.warnings);
+        }
+    }
+
+    // The run ended 0 having shown each of its own messages once, and none of the other's; held
+    // tells whether it said that its runtime error file was another session's, its warnings
+    // counted with that one.
+    static void expectOwnMessagesOnly(const GatedRun& run, const GatedRun& other, bool held)
+    {
+        const std::string out = run.out();
+        EXPECT_EQ(run.status, 0) << out;
+        EXPECT_EQ(linesHolding(quorruntest::linesOf(out), "Update of experiment " + run.experiment + " to mode ON"),
+                  run.warnings)
+            << out;
+        EXPECT_EQ(linesHolding(quorruntest::linesOf(out), "experiment " + other.experiment + " "), 0) << out;
+        EXPECT_EQ(linesHolding(quorruntest::linesOf(out), "it is the runtime error file of another session"), held)
+            << out;
+        const int warnings = run.warnings + (held ? 1 : 0);
+        const std::string counts = std::to_string(warnings) + (warnings == 1 ? " warning," : " warnings,");
+        EXPECT_NE(out.find("Summary: 0 errors, " + counts), std::string::npos) << out;
+    }
+};
+
+// Two runs that name one runtime error file, missing when each starts. Either the first waits at
+// its library's opening of the file until the second has made it and holds it (about to write its
+// session log), or the second waits at its opening until the first has made it, the first going
+// on. The run that finds the file held says so and shows its messages from standard output, the
+// file keeps only the holder's messages, and no run shows the other's. Where the first has ended
+// before the second opens the file, the second takes it; either course is right.
+TEST_F(RuntimeErrorFileOfOneRunTest, TwoRunsInOneRuntimeErrorFile)
+{
+    for (const bool firstWaits : {true, false}) {
+        freshScenario();
+        const fs::path file = folder_ / "shared.log";
+        GatedRun runs[2];
+        prepare(runs, file);
+        GatedRun& first = runs[0];
+        GatedRun& second = runs[1];
+        first.start(file.string());
+        ASSERT_TRUE(appearsWithinAMinute(first.reached())) << firstWaits;
+        second.start(firstWaits ? "output/session_log.json" : file.string());
+        ASSERT_TRUE(appearsWithinAMinute(second.reached())) << firstWaits;
+        GatedRun& maker = firstWaits ? second : first;
+        GatedRun& other = firstWaits ? first : second;
+        if (!firstWaits) {
+            maker.openGate();
+            ASSERT_TRUE(appearsWithinAMinute(file)) << firstWaits;
+        }
+        other.openGate();
+        other.end();
+        maker.openGate();
+        maker.end();
+
+        const std::string messages = fileContents(file.string());
+        const bool otherHeld = other.out().find("another session") != std::string::npos;
+        const bool makerHeld = maker.out().find("another session") != std::string::npos;
+        EXPECT_TRUE(firstWaits ? otherHeld && !makerHeld : !(otherHeld && makerHeld)) << firstWaits;
+        expectOwnMessagesOnly(maker, other, makerHeld);
+        expectOwnMessagesOnly(other, maker, otherHeld);
+        const GatedRun& holder = otherHeld ? maker : other;
+        EXPECT_NE(messages.find("experiment " + holder.experiment + " "), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("experiment " + (otherHeld ? other : maker).experiment + " "), std::string::npos)
+            << messages;
+    }
+}
+
+// quor-run as a user that is not root under umask 0444, where a file that the library makes is
+// not readable by its owner unless the library says so: every message of the run is shown and
+// counted as in the plain run, the runtime error file read as it is written.
+TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesReadingAway)
+{
+    const std::string umask = "umask 0444 && exec \"$0\" \"$@\"";
+    std::vector<std::string> program = {"/bin/sh", "-c", umask, QUOR_RUN_PATH};
+    if (geteuid() == 0) {
+        const std::string trial = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /bin/true 2>/dev/null";
+        if (std::system(trial.c_str()) != 0) {
+            GTEST_SKIP() << "running as root, and setpriv cannot run a program as user 65534";
+        }
+        program.insert(program.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    ignoreModeUpdates(scenario(), "CAM", 2);
+    fs::create_directories(reportFolder());
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string plainOut = out_;
+    const std::string plainErr = err_;
+
+    freshScenario();
+    ignoreModeUpdates(scenario(), "CAM", 2);
+    fs::create_directories(reportFolder());
+    if (geteuid() == 0) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
+            ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+        }
+        ASSERT_EQ(chown(folder_.c_str(), 65534, 65534), 0);
+    }
+    const std::vector<std::string> ownArguments(program.begin() + 1, program.end());
+    EXPECT_EQ(runFixtureProgram(program[0].c_str(), ownArguments), 0) << out_ << err_;
+    EXPECT_EQ(out_, plainOut);
+    EXPECT_EQ(err_, plainErr);
+}
+
+}  // namespace
