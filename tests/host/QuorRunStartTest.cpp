@@ -668,7 +668,7 @@ TEST_F(QuorRunStartTest, SecondRunIntoTheFolderThatASeparatorNames)
     kill(first.pid(), SIGINT);
     for (std::string line; first.readLine(line);) {
     }
-    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 1000 + SIGINT);
 }
 
 // The write probe has a name that no other run meets: a probe that a killed run left under the
