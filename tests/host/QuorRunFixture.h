@@ -57,21 +57,30 @@ protected:
         fs::copy(fs::path(QUOR_TEST_DATA_DIR) / ".." / "demo" / "scenario", scenario(), fs::copy_options::recursive);
     }
 
+    // quor-run built without the sanitizers, for the tests under limits of the address space or of
+    // the descriptors, which the sanitizers' quor-run cannot meet (see AddressSanitizerBuild.h): the
+    // build's own, or in a build with the sanitizers the one that QUOR_PLAIN_QUOR_RUN names (the test
+    // command builds it); empty when none is named, and those tests are skipped with this reason.
+    static std::string plainQuorRun() { return QUOR_RUN_PLAIN_PATH; }
+    static constexpr const char* NO_PLAIN_QUOR_RUN =
+        "no quor-run built without the sanitizers (configure with -DQUOR_PLAIN_QUOR_RUN=<its path>)";
+
     fs::path scenario() const { return folder_ / "scenario"; }
     fs::path reportFolder() const { return scenario() / "OUTPUT"; }
     fs::path output() const { return folder_ / "output"; }
     std::vector<std::string> arguments() const { return {"scenario", "scenario/session.json", "output"}; }
 
-    // Runs quor-run to its end, with the signals ignored and the limits set; its exit status,
-    // standard output and standard error. A run still going after the time limit is killed, with
-    // exit status -1.
+    // Runs quor-run (or the program, a build of it) to its end, with the signals ignored and the
+    // limits set; its exit status, standard output and standard error. A run still going after the
+    // time limit is killed, with exit status -1.
     int run(const std::vector<std::string>& arguments, const std::vector<int>& ignoredSignals = {},
             const std::vector<quorruntest::ResourceLimit>& limits = {},
-            std::chrono::seconds timeLimit = std::chrono::seconds(300))
+            std::chrono::seconds timeLimit = std::chrono::seconds(300), const std::string& program = QUOR_RUN_PATH)
     {
         const std::string outFile = (folder_ / "stdout.txt").string();
         const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, ignoredSignals, limits);
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, ignoredSignals, limits,
+                                        program);
         EXPECT_TRUE(child.started());
         const int status = child.wait(timeLimit);
         out_ = fileContents(outFile);

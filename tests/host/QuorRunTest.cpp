@@ -13,7 +13,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "AddressSanitizerBuild.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
@@ -929,11 +928,6 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
                   " are incomplete\n");
 }
 
-// quor-run is built with the sanitizers when this test is, and then cannot start under a limit
-// of the address space, nor check objects where no descriptor is left.
-const bool LIMITS_OF_ADDRESS_SPACE_APPLY = !kAddressSanitizerBuild;
-const bool LIMITS_OF_DESCRIPTORS_APPLY = !kAddressSanitizerBuild;
-
 // Without room for a second thread quor-run runs all the same, prints each call's messages at
 // the end of the call and says so once on standard error; it aborted before. The stack of a
 // thread takes the size of the stack limit, so a limit of a terabyte leaves no room for it. A
@@ -942,7 +936,8 @@ const bool LIMITS_OF_DESCRIPTORS_APPLY = !kAddressSanitizerBuild;
 // 28 MB with gcc's debug build), so the limits from 15 to 32 MB are tried in turn: below the
 // window the loader refuses to start, inside it the run goes on without the second thread, and a
 // limit at its lower edge may leave the run itself short of memory, which it answers with
-// "Out of memory" and exit status 1. At least one limit must land inside the window.
+// "Out of memory" and exit status 1. At least one limit must land inside the window. The limits of
+// the address space are tried on quor-run built without the sanitizers.
 TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
 {
     ASSERT_EQ(run(), 0) << out_ << err_;
@@ -953,13 +948,14 @@ TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
     EXPECT_EQ(run(arguments(), {}, {{RLIMIT_STACK, rlim_t{1} << 40}}), 0) << out_ << err_;
     EXPECT_EQ(err_, noThread);
     EXPECT_EQ(out_, usualOutput);
-    if (!LIMITS_OF_ADDRESS_SPACE_APPLY) {
-        return;
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
     }
     int runsWithoutThread = 0;
     for (rlim_t megabytes = 15; megabytes <= 32; ++megabytes) {
         freshScenario();
-        const int status = run(arguments(), {}, {{RLIMIT_AS, megabytes * 1000 * 1024}});
+        const int status =
+            run(arguments(), {}, {{RLIMIT_AS, megabytes * 1000 * 1024}}, std::chrono::seconds(300), plainQuorRun());
         if (status == 127 && err_.find("error while loading shared libraries") != std::string::npos) {
             continue;
         }
@@ -1253,19 +1249,20 @@ TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheLibrarysOutputIsRead)
 // "quor-run: out of memory" once when it ran out itself (its second thread, building a message
 // of the record, ended it with std::terminate), and the summary follows unless quor-run ran out.
 // The limits are taken just below the smallest one under which the demo with three undefined
-// actions runs as without a limit, found by halving, since they depend on the build.
+// actions runs as without a limit, found by halving, since they depend on the build (quor-run
+// built without the sanitizers, which cannot start under such a limit).
 TEST_F(QuorRunTest, TightLimitOfTheAddressSpace)
 {
-    if (!LIMITS_OF_ADDRESS_SPACE_APPLY) {
-        GTEST_SKIP() << "the sanitizers' quor-run cannot start under a limit of the address space";
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
     }
     undefineThreeActions(scenario());
-    ASSERT_EQ(run(), 1) << out_ << err_;
+    ASSERT_EQ(run(arguments(), {}, {}, std::chrono::seconds(60), plainQuorRun()), 1) << out_ << err_;
     const std::string usualOutput = out_;
     const auto runUnder = [this](rlim_t kilobytes) {
         freshScenario();
         undefineThreeActions(scenario());
-        return run(arguments(), {}, {{RLIMIT_AS, kilobytes * 1024}}, std::chrono::seconds(60));
+        return run(arguments(), {}, {{RLIMIT_AS, kilobytes * 1024}}, std::chrono::seconds(60), plainQuorRun());
     };
     rlim_t tooTight = 4096;
     rlim_t enough = 1 << 20;
@@ -1292,11 +1289,12 @@ TEST_F(QuorRunTest, TightLimitOfTheAddressSpace)
 // start, on standard error, and the summary on standard output; the runtime error file of an
 // earlier run, which quor-run cannot open, stays as it was. Its copy of standard output failed
 // unchecked, and every line then went into its capture of the library's output, so that nothing
-// at all was printed.
+// at all was printed. quor-run is built without the sanitizers, whose checks fail where no
+// descriptor is left.
 TEST_F(QuorRunTest, FewDescriptors)
 {
-    if (!LIMITS_OF_DESCRIPTORS_APPLY) {
-        GTEST_SKIP() << "the sanitizers' checks fail where no descriptor is left";
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
     }
     const std::string noRuntimeErrorFile = "quor-run: runtime error file " + fs::absolute(reportFolder()).string() +
                                            "/runtime_errors.log: Too many open files\n";
@@ -1316,7 +1314,9 @@ TEST_F(QuorRunTest, FewDescriptors)
         freshScenario();
         fs::create_directories(reportFolder());
         std::ofstream(reportFolder() / "runtime_errors.log") << earlier;
-        EXPECT_EQ(run(arguments(), {}, {{RLIMIT_NOFILE, testCase.descriptors}}, std::chrono::seconds(60)), 1)
+        EXPECT_EQ(run(arguments(), {}, {{RLIMIT_NOFILE, testCase.descriptors}}, std::chrono::seconds(60),
+                      plainQuorRun()),
+                  1)
             << testCase.descriptors;
         EXPECT_EQ(err_, testCase.errors) << testCase.descriptors;
         EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n") << testCase.descriptors;
