@@ -1473,11 +1473,11 @@ TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
 }
 
 // A SIGINT after a run whose call failed (memory ran out while the library built its answer, and
-// quor-run paused at the phase line) says that the report files are incomplete, as `written:`
+// quor-run stopped at the phase line) says that the report files are incomplete, as `written:`
 // lists them; it said that they were complete. The allocation that fails is the middle one of
 // those that the library makes while it writes the answer's log in a run without failures,
-// counted among those alone, whatever quor-run's second thread allocates meanwhile; a run where it
-// missed the answer all the same is tried again.
+// counted among those alone, whatever quor-run's second thread allocates meanwhile, so that it is
+// the same allocation in every run.
 TEST_F(QuorRunTest, InterruptAfterAFailedRun)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1504,27 +1504,18 @@ TEST_F(QuorRunTest, InterruptAfterAFailedRun)
         noted.push_back(number);
     }
     ASSERT_FALSE(noted.empty());
+    freshScenario();
     const PauseOfQuorRun pause("[2/5] execute timeline: failed");
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        freshScenario();
-        const auto child = failingRun("within:_ZNK13ReportHandler14writeCollectedER14JsonTextWriter:" +
-                                      std::to_string(noted.size() / 2 + 1));
-        bool paused = false;
-        for (std::string line; !paused && child->readLine(line);) {
-            paused = line == "[2/5] execute timeline: failed";
-        }
-        if (!paused) {
-            child->wait(std::chrono::seconds(120));
-            continue;
-        }
-        ASSERT_TRUE(child->waitForStop());
-        child->signalAndContinue({SIGINT});
-        EXPECT_EQ(child->wait(std::chrono::seconds(60)), 1000 + SIGINT);
-        EXPECT_EQ(lastLineOf(fileContents(errFile)), "quor-run: interrupted after the run; the report files in " +
-                                                         fs::absolute(reportFolder()).string() + " are incomplete");
-        return;
+    const auto child = failingRun("within:_ZNK13ReportHandler14writeCollectedER14JsonTextWriter:" +
+                                  std::to_string(noted.size() / 2 + 1));
+    for (std::string line; line != "[2/5] execute timeline: failed";) {
+        ASSERT_TRUE(child->readLine(line)) << "memory never ran out while the library built its answer";
     }
-    FAIL() << "memory never ran out while the library built its answer";
+    ASSERT_TRUE(child->waitForStop());
+    child->signalAndContinue({SIGINT});
+    EXPECT_EQ(child->wait(std::chrono::seconds(60)), 1000 + SIGINT);
+    EXPECT_EQ(lastLineOf(fileContents(errFile)), "quor-run: interrupted after the run; the report files in " +
+                                                     fs::absolute(reportFolder()).string() + " are incomplete");
 }
 
 // A SIGINT while quor-run checks that the output directory takes files (stopped with its write
