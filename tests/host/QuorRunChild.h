@@ -175,9 +175,6 @@ public:
         return pid_ > 0 && !ended_;
     }
 
-    // Stops the child with SIGSTOP and waits until it has stopped; false when it ended first.
-    bool stop() { return running() && kill(pid_, SIGSTOP) == 0 && waitForStop(); }
-
     // Waits until the child has stopped (see PauseOfQuorRun, or a child stopped at its exec); false
     // when it ended first, or was killed still running after a minute.
     bool waitForStop()

@@ -133,9 +133,8 @@ TEST_F(QuorRunEndingTest, InterruptStopsAShellLoop)
 // notice, with the status that a shell gives that signal.
 TEST_F(QuorRunEndingTest, SignalToTheFirstProcessOfANamespace)
 {
-    const std::string unshare = "/usr/bin/unshare";
-    if (!fs::exists(unshare) || std::system((unshare + " --pid --fork true >/dev/null 2>&1").c_str()) != 0) {
-        GTEST_SKIP() << "no namespace of processes of its own for quor-run";
+    if (!namespaceOfProcessesAvailable()) {
+        GTEST_SKIP() << NO_NAMESPACE_OF_PROCESSES;
     }
     makeTheRunLong();
     // unshare forks quor-run into the namespace, and kills it when unshare itself is killed.
@@ -144,7 +143,7 @@ TEST_F(QuorRunEndingTest, SignalToTheFirstProcessOfANamespace)
         arguments.push_back(argument);
     }
     const std::string errFile = (folder_ / "stderr.txt").string();
-    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, "", {}, {}, unshare);
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, "", {}, {}, UNSHARE_OF_PROCESSES);
     ASSERT_TRUE(child.started());
     for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
         ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";

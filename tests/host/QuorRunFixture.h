@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,6 +65,16 @@ protected:
     static std::string plainQuorRun() { return QUOR_RUN_PLAIN_PATH; }
     static constexpr const char* NO_PLAIN_QUOR_RUN =
         "no quor-run built without the sanitizers (configure with -DQUOR_PLAIN_QUOR_RUN=<its path>)";
+
+    // unshare, which runs quor-run as the first process of a namespace of processes of its own (as in
+    // a container), where the system makes one; the tests that need it skip with this reason.
+    static constexpr const char* UNSHARE_OF_PROCESSES = "/usr/bin/unshare";
+    static bool namespaceOfProcessesAvailable()
+    {
+        const std::string trial = std::string(UNSHARE_OF_PROCESSES) + " --pid --fork true >/dev/null 2>&1";
+        return fs::exists(UNSHARE_OF_PROCESSES) && std::system(trial.c_str()) == 0;
+    }
+    static constexpr const char* NO_NAMESPACE_OF_PROCESSES = "no namespace of processes of its own for quor-run";
 
     fs::path scenario() const { return folder_ / "scenario"; }
     fs::path reportFolder() const { return scenario() / "OUTPUT"; }
