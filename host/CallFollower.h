@@ -152,7 +152,7 @@ private:
     // The library ends the process during a call: what it wrote is printed, each write waiting no
     // longer than a moment, as once a signal has come (so this thread, which may hold the lock in
     // such a write, gives it up soon), and quor-run settles as at its own end (a signal that came
-    // ends it interrupted, one that comes later by the signal). Not on this thread. Touches only
+    // ends it after its notice, one that comes later without). Not on this thread. Touches only
     // what the ending process leaves: the objects of the call, on the stack of the thread that
     // ends it, and this state.
     static void finishCallAtExit()

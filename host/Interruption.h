@@ -1,20 +1,19 @@
 // How a signal ends quor-run. SIGINT, SIGTERM and SIGHUP (a closed terminal) are handled alike
-// once quor-run's second thread runs (see CallFollower): their handler only notes the stage of
-// the run at the first signal and wakes that thread. Whichever thread then takes quor-run's lock
+// once quor-run's second thread runs (see CallFollower): their handler only notes the first signal
+// and the stage of the run then, and wakes that thread. Whichever thread then takes quor-run's lock
 // first (a Hold: to print a line, to start or end a call, to change a file of the run, to exit)
 // prints what the call under way wrote up to then, gives back what a run that never started made
 // for itself, writes one line on standard error that says what the interruption cut short, and
-// ends quor-run with INTERRUPTED_EXIT_STATUS. So no line, call or file of the run follows a signal
-// that came before, and a signal that comes during a hold waits for its end. Once quor-run has
-// settled its exit status, the signals get their default action back, so that one that comes
-// while the process ends still ends it, by the signal. A signal that the caller set to be ignored
-// stays ignored.
+// ends quor-run by that signal, so that a shell's loop stops and a parent's wait sees the signal.
+// So no line, call or file of the run follows a signal that came before, and a signal that comes
+// during a hold waits for its end. Once quor-run has settled its exit status, the signals get their
+// default action back, so that one that comes while the process ends still ends it, by the signal.
+// A signal that the caller set to be ignored stays ignored.
 #ifndef QUOR_RUN_INTERRUPTION_H
 #define QUOR_RUN_INTERRUPTION_H
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,17 +21,13 @@
 #include <functional>
 #include <mutex>
 #include <new>
-#include <pthread.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
 #include "QuorRunStreams.h"
 
 namespace quorrun {
-
-const int INTERRUPTED_EXIT_STATUS = 130;
 
 // Before the library's first call, while it reads the scenario and runs the timeline (writing the
 // report files), after its run has returned.
@@ -184,7 +179,7 @@ public:
         pauseForTests(EXIT_STATUS_SETTLED);
     }
 
-    // With the lock held: when a signal has come, ends quor-run with its notice.
+    // With the lock held: when a signal has come, ends quor-run with its notice, then by the signal.
     static void endIfInterrupted()
     {
         State& interruption = state();
@@ -206,25 +201,31 @@ public:
             // No memory left to name the folder: the notice without it.
             QuorRunStreams::writeError("quor-run: interrupted\n");
         }
-        _exit(INTERRUPTED_EXIT_STATUS);
+        // The signal is raised on this thread, unblocked there (the second thread blocks it). The first
+        // process of a namespace of processes (as in a container) takes no default action of a signal
+        // that it sends itself: it ends with the status that a shell gives the signal instead.
+        const int signal = interruption.signal.load();
+        sigset_t raised;
+        sigemptyset(&raised);
+        sigaddset(&raised, signal);
+        std::signal(signal, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &raised, nullptr);
+        raise(signal);
+        _exit(128 + signal);
     }
 
-    // A point of quor-run's course where a test build (QUOR_TEST_HOOKS) pauses when the
-    // environment variable QUOR_RUN_TEST_PAUSE_AT names it (a line just printed, or a point named
-    // below): it names the thread "quor-run paused" and waits until a signal has come, and a
-    // moment more, so that a test interrupts it there whatever the timing. Allocates nothing.
+    // A point of quor-run's course where a test build (QUOR_TEST_HOOKS) stops its process (SIGSTOP)
+    // when the environment variable QUOR_RUN_TEST_PAUSE_AT names it (a line just printed, or a point
+    // named below) and no signal has come yet: the test sees the stop (waitpid with WUNTRACED), sends
+    // its signal and lets the process go on, so that the signal comes there whatever the timing.
     static void pauseForTests([[maybe_unused]] const char* point)
     {
 #ifdef QUOR_TEST_HOOKS
         const char* pausePoint = std::getenv("QUOR_RUN_TEST_PAUSE_AT");
-        if (pausePoint == nullptr || std::strcmp(point, pausePoint) != 0) {
-            return;
+        if (pausePoint != nullptr && std::strcmp(point, pausePoint) == 0 &&
+            state().interruptedStage.load() == NOT_INTERRUPTED) {
+            kill(getpid(), SIGSTOP);
         }
-        pthread_setname_np(pthread_self(), "quor-run paused");
-        while (state().interruptedStage.load() == NOT_INTERRUPTED) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 #endif
     }
 
@@ -250,7 +251,8 @@ private:
         int wakeDescriptor = -1;
         // Set by the main thread without the lock; read by the signal handler.
         std::atomic<RunStage> stage{RunStage::starting};
-        // Set by the signal handler: the stage at the first signal.
+        // Set by the signal handler: the first signal, then the stage at it.
+        std::atomic<int> signal{0};
         std::atomic<int> interruptedStage{NOT_INTERRUPTED};
         void (*finishCall)() = nullptr;
         std::function<void()> giveBack;
@@ -272,13 +274,15 @@ private:
         }
     }
 
-    // The handler: notes the stage at the first signal, stops the waits for quor-run's output,
-    // and wakes the thread.
-    static void wake(int)
+    // The handler: notes the first signal and the stage at it, stops the waits for quor-run's
+    // output, and wakes the thread.
+    static void wake(int signal)
     {
         const int savedError = errno;
-        int notInterrupted = NOT_INTERRUPTED;
-        state().interruptedStage.compare_exchange_strong(notInterrupted, static_cast<int>(state().stage.load()));
+        int none = 0;
+        if (state().signal.compare_exchange_strong(none, signal)) {
+            state().interruptedStage = static_cast<int>(state().stage.load());
+        }
         QuorRunStreams::stopWaiting();
         const unsigned char byte = 1;
         [[maybe_unused]] const ssize_t written = write(state().wakeDescriptor, &byte, 1);

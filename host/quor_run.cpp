@@ -68,8 +68,9 @@ const char QUOR_RUN_USAGE[] =
     "folders or runtime error file, a call failed, an ERROR or FATAL message was logged, a report\n"
     "file could not be created or written whole, the session log or standard output could not be\n"
     "written, a folder where quor-run looks for the report files could not be read, or quor-run\n"
-    "ran out of memory; 2 on wrong usage; 130 when interrupted (SIGINT, SIGTERM or SIGHUP; a\n"
-    "line on standard error says whether the report files are complete).";
+    "ran out of memory; 2 on wrong usage. SIGINT, SIGTERM or SIGHUP end it by that signal (130,\n"
+    "143 or 129 in a shell), after a line on standard error that says whether the report files\n"
+    "are complete.";
 
 // Why the run cannot start, each check made before anything is simulated: the arguments; the
 // library's answer of the session's files (session), read from the session file; the output

@@ -10,14 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace quorruntest {
@@ -44,12 +44,13 @@ inline int exitStatusOf(int waitStatus)
     return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1000 + WTERMSIG(waitStatus);
 }
 
-// Waits for the child; a child still running after the timeout is killed and answers -1.
-inline int waitForChild(pid_t child, std::chrono::seconds timeout)
+// Waits until the child ends, or with WUNTRACED in the options until it stops; a child still
+// running after the timeout is killed. Its wait status, or -1 when it had to be killed.
+inline int waitForChange(pid_t child, std::chrono::seconds timeout, int options)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
+    while (waitpid(child, &status, WNOHANG | options) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
@@ -57,7 +58,14 @@ inline int waitForChild(pid_t child, std::chrono::seconds timeout)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return exitStatusOf(status);
+    return status;
+}
+
+// Waits for the child; a child still running after the timeout is killed and answers -1.
+inline int waitForChild(pid_t child, std::chrono::seconds timeout)
+{
+    const int status = waitForChange(child, timeout, 0);
+    return status == -1 ? -1 : exitStatusOf(status);
 }
 
 // A limit of a resource (setrlimit) for the child, as ulimit sets it in a shell.
@@ -76,11 +84,15 @@ public:
     // them), and every signal at its default, except the ignored signals, which are set to be
     // ignored, as a shell does for a background job; the limits are set as the child's own (soft)
     // limits, as ulimit sets them. The closed standard descriptors are closed, as a shell's "<&-"
-    // or ">&-" closes them.
+    // or ">&-" closes them. A child stopped at its exec is traced by the test until
+    // signalAndContinue: it stops before the program's first instruction, as soon as the exec has
+    // replaced it (it ends with status 126 where the system lets no process trace its child).
     QuorRunChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const std::string& errorFile, const std::string& outputFile = "",
                  const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {},
-                 std::string program = QUOR_RUN_PATH, const std::vector<int>& closedStandardDescriptors = {})
+                 std::string program = QUOR_RUN_PATH, const std::vector<int>& closedStandardDescriptors = {},
+                 bool stoppedAtExec = false)
+        : traced_(stoppedAtExec)
     {
         int outputPipe[2] = {-1, -1};
         if (outputFile.empty() && pipe(outputPipe) != 0) {
@@ -124,6 +136,9 @@ public:
                     _exit(127);
                 }
             }
+            if (stoppedAtExec && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+                _exit(126);
+            }
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -160,17 +175,29 @@ public:
         return pid_ > 0 && !ended_;
     }
 
-    // Stops the child with SIGSTOP and waits until it has stopped; false when it ended first.
-    bool stop()
+    // Waits until the child has stopped (see PauseOfQuorRun, or a child stopped at its exec); false
+    // when it ended first, or was killed still running after a minute.
+    bool waitForStop()
     {
-        int status = 0;
-        if (!running() || kill(pid_, SIGSTOP) != 0 || waitpid(pid_, &status, WUNTRACED) != pid_) {
-            return false;
-        }
-        if (!WIFSTOPPED(status)) {
+        const int status = waitForChange(pid_, std::chrono::seconds(60), WUNTRACED);
+        if (status == -1 || !WIFSTOPPED(status)) {
             end(status);
         }
         return !ended_;
+    }
+
+    // Sends the signals, in order, to the stopped child and lets it go on: they come where it
+    // stopped.
+    void signalAndContinue(const std::vector<int>& signals)
+    {
+        for (const int signal : signals) {
+            kill(pid_, signal);
+        }
+        if (std::exchange(traced_, false)) {
+            ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+        } else {
+            kill(pid_, SIGCONT);
+        }
     }
 
     // The next line of the piped standard output without its line end; false at its end.
@@ -187,22 +214,6 @@ public:
             line.push_back(static_cast<char>(character));
         }
         return !line.empty();
-    }
-
-    // Whether the child, a test build of quor-run, is paused at the point that QUOR_RUN_TEST_PAUSE_AT
-    // names: a thread of it then bears the name "quor-run paused".
-    bool paused() const
-    {
-        std::error_code ignored;
-        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-        for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
-            std::string name;
-            std::getline(std::ifstream(task.path() / "comm"), name);
-            if (name == "quor-run paused") {
-                return true;
-            }
-        }
-        return false;
     }
 
     // Stops reading the piped standard output, as a reader that ends.
@@ -252,20 +263,23 @@ private:
         close_range(first, ~0U, 0);
     }
 
+    // Notes the end of the child (-1: killed after a timeout).
     void end(int waitStatus)
     {
         ended_ = true;
-        exitStatus_ = exitStatusOf(waitStatus);
+        exitStatus_ = waitStatus == -1 ? -1 : exitStatusOf(waitStatus);
     }
 
+    bool traced_ = false;
     pid_t pid_ = -1;
     FILE* output_ = nullptr;
     bool ended_ = false;
     int exitStatus_ = -1;
 };
 
-// The environment variable of quor-run's test build that makes it pause at a point of its course
-// until a signal comes (see Interruption::pauseForTests), set while the object lives.
+// The environment variable of quor-run's test build that makes it stop itself at a point of its
+// course unless a signal has come before (see Interruption::pauseForTests and
+// QuorRunChild::waitForStop), set while the object lives.
 class PauseOfQuorRun {
 public:
     explicit PauseOfQuorRun(const std::string& point) { setenv("QUOR_RUN_TEST_PAUSE_AT", point.c_str(), 1); }

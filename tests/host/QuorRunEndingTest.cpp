@@ -1,18 +1,22 @@
-// How a run of quor-run ends when something other than its course ends it: a closed terminal, a
-// signal while its standard output takes nothing, a signal before the library's first call, a
-// plug-in that ends the process during a call (also while standard output takes nothing).
+// How a run of quor-run ends when something other than its course ends it: a signal (also to a
+// shell's loop of runs, to the first process of a namespace of processes, while its standard
+// output takes nothing, before the library's first call), a plug-in that ends the process during
+// a call (also while standard output takes nothing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <sys/ioctl.h>
-#include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "FileContents.h"
 #include "QuorRunChild.h"
@@ -35,19 +39,24 @@ protected:
     }
 
     // The scenario loads the plug-in that ends the process with exit status 3 during the library's
-    // first call, found while the object lives.
+    // first call, found while the object lives; with a named pipe, the plug-in waits between its two
+    // lines until the test opens that pipe.
     class PlugInThatEndsTheProcess {
     public:
-        explicit PlugInThatEndsTheProcess(const fs::path& scenario)
+        explicit PlugInThatEndsTheProcess(const fs::path& scenario, const std::string& goAhead = "")
             : earlier_(std::getenv("LD_LIBRARY_PATH") != nullptr ? std::getenv("LD_LIBRARY_PATH") : "")
         {
             replaceInScenarioCopy(scenario / "CONFIG/observations.def", "FileType: OBSERVATION\n",
                                   "FileType: OBSERVATION\nLoadLibrary: quorcgexit\n");
             setenv("LD_LIBRARY_PATH", (QUOR_TEST_PLUGIN_DIR + (earlier_.empty() ? "" : ":" + earlier_)).c_str(), 1);
+            if (!goAhead.empty()) {
+                setenv("QUOR_CG_EXIT_GO_AHEAD", goAhead.c_str(), 1);
+            }
         }
         ~PlugInThatEndsTheProcess()
         {
             earlier_.empty() ? unsetenv("LD_LIBRARY_PATH") : setenv("LD_LIBRARY_PATH", earlier_.c_str(), 1);
+            unsetenv("QUOR_CG_EXIT_GO_AHEAD");
         }
         PlugInThatEndsTheProcess(const PlugInThatEndsTheProcess&) = delete;
         PlugInThatEndsTheProcess& operator=(const PlugInThatEndsTheProcess&) = delete;
@@ -64,30 +73,97 @@ protected:
     }
 };
 
-// A closed terminal or SSH session (SIGHUP) ends the run as SIGTERM does: what was printed stays,
-// one line says what the end cut short, exit status 130. The signal ended quor-run by its default
-// action, without the notice.
-TEST_F(QuorRunEndingTest, HangUpEndsTheRunAsTermination)
+// SIGINT (Ctrl-C), SIGTERM and SIGHUP (a closed terminal or SSH session) during the run each end
+// quor-run by that signal, after one line that says what the end cut short (what was printed
+// stays), so that a shell sees 130, 143 or 129 and a parent's wait sees the signal. quor-run ended
+// with exit status 130 for all three, which a shell takes for an interruption that the program
+// handled.
+TEST_F(QuorRunEndingTest, EachSignalEndsTheRunByItself)
 {
-    makeTheRunLong();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        freshScenario();
+        makeTheRunLong();
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+        ASSERT_TRUE(child.started());
+        for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
+            ASSERT_TRUE(child.readLine(line)) << signal << ": the output ended before the simulation started";
+        }
+        kill(child.pid(), signal);
+        for (std::string line; child.readLine(line);) {
+        }
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + signal);
+        EXPECT_EQ(fileContents(errFile), incompleteNotice()) << signal;
+    }
+}
+
+// Ctrl-C stops a shell's loop of runs: SIGINT to the loop's process group during the first run ends
+// that run by the signal after its notice, and the shell, which takes a program that ends by SIGINT
+// for one that left the interruption to it, runs no other (a script of bash here). quor-run ended
+// with exit status 130, and the loop went on to the next run.
+TEST_F(QuorRunEndingTest, InterruptStopsAShellLoop)
+{
+    nlohmann::json session = nlohmann::json::parse(fileContents((scenario() / "session.json").string()));
+    for (const char* name : {"b", "c"}) {
+        std::ofstream(scenario() / (std::string(name) + ".json")) << session.dump(4);
+    }
+    session["sessionConfiguration"]["simulationConfiguration"]["timeStep"] = 0.001;
+    std::ofstream(scenario() / "a.json") << session.dump(4);
+    const std::string loop = "for s in a b c; do \"$0\" scenario scenario/$s.json out_$s; done";
     const std::string errFile = (folder_ / "stderr.txt").string();
-    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+    // A session of its own makes the shell lead a process group of its own, as a terminal's job.
+    quorruntest::QuorRunChild shell({"bash", "-c", loop, QUOR_RUN_PATH}, folder_.string(), errFile, "", {}, {},
+                                    "/usr/bin/setsid");
+    ASSERT_TRUE(shell.started());
+    for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
+        ASSERT_TRUE(shell.readLine(line)) << "the output ended before the simulation started";
+    }
+    kill(-shell.pid(), SIGINT);
+    for (std::string line; shell.readLine(line);) {
+    }
+    // bash ends by the signal, or with 130 where the signal came before it waited for the run.
+    const int status = shell.wait(std::chrono::seconds(120));
+    EXPECT_TRUE(status == 1000 + SIGINT || status == 130) << status;
+    EXPECT_EQ(fileContents(errFile), incompleteNotice());
+    EXPECT_FALSE(fs::exists(folder_ / "out_b"));
+}
+
+// quor-run as the first process of a namespace of processes of its own (as in a container), which
+// takes no default action of a signal that it sends itself, still ends on SIGTERM: after its
+// notice, with the status that a shell gives that signal.
+TEST_F(QuorRunEndingTest, SignalToTheFirstProcessOfANamespace)
+{
+    if (!namespaceOfProcessesAvailable()) {
+        GTEST_SKIP() << NO_NAMESPACE_OF_PROCESSES;
+    }
+    makeTheRunLong();
+    // unshare forks quor-run into the namespace, and kills it when unshare itself is killed.
+    std::vector<std::string> arguments = {"--pid", "--kill-child", QUOR_RUN_PATH};
+    for (const std::string& argument : this->arguments()) {
+        arguments.push_back(argument);
+    }
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, "", {}, {}, UNSHARE_OF_PROCESSES);
     ASSERT_TRUE(child.started());
     for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
         ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";
     }
-    kill(child.pid(), SIGHUP);
-    for (std::string line; child.readLine(line);) {
-    }
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    // quor-run, the only child of unshare, runs by now.
+    const std::string unshareTask = std::to_string(child.pid());
+    pid_t quorRun = 0;
+    std::ifstream("/proc/" + unshareTask + "/task/" + unshareTask + "/children") >> quorRun;
+    ASSERT_GT(quorRun, 0);
+    kill(quorRun, SIGTERM);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 128 + SIGTERM);
     EXPECT_EQ(fileContents(errFile), incompleteNotice());
 }
 
 // A signal while quor-run's standard output is a pipe whose reader reads nothing (here one of a
-// page that the test never reads, filled by the messages of a timeline with 3000 undefined
-// actions) ends quor-run within a moment, as any signal does: standard error says how many
-// messages it could not print, then what the interruption cut short. quor-run waited for the reader with its lock held, and the
-// signal never ended it.
+// page that the test never reads, while the runtime error file already holds far more than a page
+// of the messages of a timeline with 3000 undefined actions, which quor-run has yet to print) ends
+// quor-run within a moment, as any signal does: standard error says how many messages it could not
+// print, then what the interruption cut short. quor-run waited for the reader with its lock held,
+// and the signal never ended it.
 TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
 {
     std::string actions;
@@ -101,20 +177,15 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
     quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
     ASSERT_TRUE(child.started());
     close(output[1]);
-    // quor-run waits for the reader once the pipe holds output that grows no more for a second.
-    int waiting = 0;
-    int waitingBefore = -1;
-    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         (waiting == 0 || waiting != waitingBefore) && child.running() && std::chrono::steady_clock::now() < deadline;) {
-        waitingBefore = waiting;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ioctl(output[0], FIONREAD, &waiting);
-    }
-    ASSERT_TRUE(child.running());
-    ASSERT_GT(waiting, 0) << "nothing reached the pipe";
+    const fs::path runtimeErrorFile = reportFolder() / "runtime_errors.log";
+    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&runtimeErrorFile] {
+        std::error_code ignored;
+        const std::uintmax_t size = fs::file_size(runtimeErrorFile, ignored);
+        return size != static_cast<std::uintmax_t>(-1) && size > 8 * 4096;
+    })) << "the runtime error file never held the messages";
     const auto interrupted = std::chrono::steady_clock::now();
     kill(child.pid(), SIGINT);
-    EXPECT_EQ(child.wait(std::chrono::seconds(20)), 130);
+    EXPECT_EQ(child.wait(std::chrono::seconds(20)), 1000 + SIGINT);
     EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(5));
     const std::vector<std::string> errors = quorruntest::linesOf(fileContents(errFile));
     ASSERT_EQ(errors.size(), 2u) << fileContents(errFile);
@@ -127,7 +198,7 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
     close(output[0]);
 }
 
-// A signal once the library's run has returned (quor-run paused there), while quor-run's second
+// A signal once the library's run has returned (quor-run stopped there), while quor-run's second
 // thread waits with its lock for a standard output that takes nothing (a pipe that the test never
 // reads, filled by 300 ignored mode updates early in a run of half a second or more), ends it as
 // after the run: the report files are complete, and the line before says how many messages were
@@ -152,10 +223,9 @@ TEST_F(QuorRunEndingTest, SignalAfterTheRunWhileStandardOutputTakesNothing)
     quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
     ASSERT_TRUE(child.started());
     close(output[1]);
-    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&child] { return child.paused(); }))
-        << "quor-run never came to its pause once the run had returned";
-    kill(child.pid(), SIGINT);
-    EXPECT_EQ(child.wait(std::chrono::seconds(20)), 130);
+    ASSERT_TRUE(child.waitForStop()) << "quor-run never came to its pause once the run had returned";
+    child.signalAndContinue({SIGINT});
+    EXPECT_EQ(child.wait(std::chrono::seconds(20)), 1000 + SIGINT);
     const std::vector<std::string> errors = quorruntest::linesOf(fileContents(errFile));
     ASSERT_EQ(errors.size(), 2u) << fileContents(errFile);
     EXPECT_EQ(errors[0].rfind("quor-run: ", 0), 0u) << errors[0];
@@ -166,7 +236,7 @@ TEST_F(QuorRunEndingTest, SignalAfterTheRunWhileStandardOutputTakesNothing)
     close(output[0]);
 }
 
-// A signal that comes before the library's first call (here while quor-run, paused, is about to
+// A signal that comes before the library's first call (here while quor-run, stopped, is about to
 // hold the output directory, once it made both folders) ends the run before it started and leaves
 // nothing that the run made, as a refused run: the report folder and the output directory stayed.
 TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
@@ -185,37 +255,51 @@ TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
                                     QUOR_RUN_FAILING_OPENING_PATH);
     unsetenv("QUOR_RUN_TEST_PAUSE_AT");
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&child] { return child.paused(); }));
-    kill(child.pid(), SIGINT);
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    ASSERT_TRUE(child.waitForStop());
+    child.signalAndContinue({SIGINT});
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
     EXPECT_EQ(fileContents(outFile), "");
     EXPECT_FALSE(fs::exists(reportFolder()));
     EXPECT_FALSE(fs::exists(output()));
 }
 
-// A plug-in that ends the process during a call (exit() in its initialisation, a moment after a
-// first line that quor-run has read) ends quor-run with the plug-in's exit status, and what the
-// call wrote is printed, each line once; quor-run's exit hook touches nothing that the exit has
-// destroyed. It parsed with texts that the exit had destroyed (a heap-use-after-free in the
-// sanitizers' build, invalid reads under valgrind).
+// A plug-in that ends the process during a call (exit() in its initialisation, once quor-run has
+// printed its first line: the plug-in waits for the test, which has read it) ends quor-run with
+// the plug-in's exit status, and what the call wrote is printed, each line once; quor-run's exit
+// hook touches nothing that the exit has destroyed. It parsed with texts that the exit had
+// destroyed (a heap-use-after-free in the sanitizers' build, invalid reads under valgrind).
 TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessDuringACall)
 {
-    const PlugInThatEndsTheProcess plugIn(scenario());
-    EXPECT_EQ(run(), 3) << out_ << err_;
-    EXPECT_EQ(err_, "");
+    const std::string goAhead = (folder_ / "go_ahead").string();
+    ASSERT_EQ(mkfifo(goAhead.c_str(), 0600), 0);
+    const PlugInThatEndsTheProcess plugIn(scenario(), goAhead);
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+    ASSERT_TRUE(child.started());
+    std::vector<std::string> lines;
+    for (std::string line; line != "the plug-in is loaded";) {
+        ASSERT_TRUE(child.readLine(line)) << "the output ended before the plug-in's first line";
+        lines.push_back(line);
+    }
+    close(open(goAhead.c_str(), O_WRONLY));
+    for (std::string line; child.readLine(line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 3);
+    EXPECT_EQ(fileContents(errFile), "");
     for (const char* line : {"the plug-in is loaded", "the plug-in ends the process"}) {
-        EXPECT_EQ(linesHolding(line), 1) << line << "\n" << out_;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
     }
 }
 
 // The plug-in that ends the process while standard output takes nothing (a pipe that the test
 // filled and never reads): quor-run's exit hook waits no longer than a moment for it, says how
 // many of the call's messages it could not print (the plug-in's two lines), and the process ends
-// with the plug-in's exit status; a SIGTERM that comes while the hook prints (paused there) ends
-// quor-run as interrupted, one that comes after the hook (paused once the exit status is settled)
-// by the signal. The messages were dropped without a word after a second of waiting, and a
-// SIGTERM then was lost.
+// with the plug-in's exit status; a SIGTERM that comes while the hook prints (stopped there) ends
+// quor-run by the signal after the notice of the interruption, one that comes after the hook
+// (stopped once the exit status is settled) by the signal without it. The messages were dropped
+// without a word after a second of waiting, and a SIGTERM then was lost.
 TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessWhileStandardOutputTakesNothing)
 {
     const std::string notPrinted = "quor-run: 2 messages not printed: standard output took nothing more\n";
@@ -225,7 +309,7 @@ TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessWhileStandardOutputTakesNothin
         std::string errors;
     } cases[] = {
         {"", 3, notPrinted},
-        {"printed at exit", 130, notPrinted + incompleteNotice()},
+        {"printed at exit", 1000 + SIGTERM, notPrinted + incompleteNotice()},
         {"exit status settled", 1000 + SIGTERM, notPrinted},
     };
     for (const auto& testCase : cases) {
@@ -245,8 +329,8 @@ TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessWhileStandardOutputTakesNothin
         ASSERT_TRUE(child.started());
         close(output[1]);
         if (*testCase.pause != '\0') {
-            ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&child] { return child.paused(); })) << testCase.pause;
-            kill(child.pid(), SIGTERM);
+            ASSERT_TRUE(child.waitForStop()) << testCase.pause;
+            child.signalAndContinue({SIGTERM});
         }
         EXPECT_EQ(child.wait(std::chrono::seconds(20)), testCase.status) << testCase.pause;
         EXPECT_EQ(fileContents(errFile), testCase.errors) << testCase.pause;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,21 +58,40 @@ protected:
         fs::copy(fs::path(QUOR_TEST_DATA_DIR) / ".." / "demo" / "scenario", scenario(), fs::copy_options::recursive);
     }
 
+    // quor-run built without the sanitizers, for the tests under limits of the address space or of
+    // the descriptors, which the sanitizers' quor-run cannot meet (see AddressSanitizerBuild.h): the
+    // build's own, or in a build with the sanitizers the one that QUOR_PLAIN_QUOR_RUN names (the test
+    // command builds it); empty when none is named, and those tests are skipped with this reason.
+    static std::string plainQuorRun() { return QUOR_RUN_PLAIN_PATH; }
+    static constexpr const char* NO_PLAIN_QUOR_RUN =
+        "no quor-run built without the sanitizers (configure with -DQUOR_PLAIN_QUOR_RUN=<its path>)";
+
+    // unshare, which runs quor-run as the first process of a namespace of processes of its own (as in
+    // a container), where the system makes one; the tests that need it skip with this reason.
+    static constexpr const char* UNSHARE_OF_PROCESSES = "/usr/bin/unshare";
+    static bool namespaceOfProcessesAvailable()
+    {
+        const std::string trial = std::string(UNSHARE_OF_PROCESSES) + " --pid --fork true >/dev/null 2>&1";
+        return fs::exists(UNSHARE_OF_PROCESSES) && std::system(trial.c_str()) == 0;
+    }
+    static constexpr const char* NO_NAMESPACE_OF_PROCESSES = "no namespace of processes of its own for quor-run";
+
     fs::path scenario() const { return folder_ / "scenario"; }
     fs::path reportFolder() const { return scenario() / "OUTPUT"; }
     fs::path output() const { return folder_ / "output"; }
     std::vector<std::string> arguments() const { return {"scenario", "scenario/session.json", "output"}; }
 
-    // Runs quor-run to its end, with the signals ignored and the limits set; its exit status,
-    // standard output and standard error. A run still going after the time limit is killed, with
-    // exit status -1.
+    // Runs quor-run (or the program, a build of it) to its end, with the signals ignored and the
+    // limits set; its exit status, standard output and standard error. A run still going after the
+    // time limit is killed, with exit status -1.
     int run(const std::vector<std::string>& arguments, const std::vector<int>& ignoredSignals = {},
             const std::vector<quorruntest::ResourceLimit>& limits = {},
-            std::chrono::seconds timeLimit = std::chrono::seconds(300))
+            std::chrono::seconds timeLimit = std::chrono::seconds(300), const std::string& program = QUOR_RUN_PATH)
     {
         const std::string outFile = (folder_ / "stdout.txt").string();
         const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, ignoredSignals, limits);
+        quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, ignoredSignals, limits,
+                                        program);
         EXPECT_TRUE(child.started());
         const int status = child.wait(timeLimit);
         out_ = fileContents(outFile);

@@ -23,7 +23,6 @@
 
 #include "../../host/LibraryOutput.h"
 #include "QUORSessionFiles.h"
-#include "AddressSanitizerBuild.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
@@ -168,16 +167,17 @@ TEST(RuntimeErrorFileReadingTest, ReadingThatFailsIsNoted)
 // on disk. quor-run opened the runtime error file anew at each look and at each write of the
 // library; those openings failed without a word, so that a copy of an engine message was no
 // longer merged into it: each report file not created was printed, logged and counted twice
-// ("4 report files not created" for 2).
+// ("4 report files not created" for 2). quor-run is built without the sanitizers, whose checks
+// fail where no descriptor is left.
 TEST_F(QuorRunRuntimeErrorFileTest, FewDescriptorsCountEachMessageOnce)
 {
-    if (kAddressSanitizerBuild) {
-        GTEST_SKIP() << "the sanitizers' checks fail where no descriptor is left";
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
     }
     int missingUnderAllLimits = 0;
     for (rlim_t descriptors = 14; descriptors <= 21; ++descriptors) {
         freshScenario();
-        run(arguments(), {}, {{RLIMIT_NOFILE, descriptors}}, std::chrono::seconds(120));
+        run(arguments(), {}, {{RLIMIT_NOFILE, descriptors}}, std::chrono::seconds(120), plainQuorRun());
         const std::string summary = lastLineOf(out_);
         const int missing = reportFilesMissing();
         missingUnderAllLimits += missing;

@@ -668,7 +668,7 @@ TEST_F(QuorRunStartTest, SecondRunIntoTheFolderThatASeparatorNames)
     kill(first.pid(), SIGINT);
     for (std::string line; first.readLine(line);) {
     }
-    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 1000 + SIGINT);
 }
 
 // The write probe has a name that no other run meets: a probe that a killed run left under the
@@ -677,9 +677,8 @@ TEST_F(QuorRunStartTest, SecondRunIntoTheFolderThatASeparatorNames)
 // directory output: File exists".
 TEST_F(QuorRunStartTest, WriteProbeLeftByAnEarlierRun)
 {
-    const std::string unshare = "/usr/bin/unshare";
-    if (!fs::exists(unshare) || std::system((unshare + " --pid --fork true >/dev/null 2>&1").c_str()) != 0) {
-        GTEST_SKIP() << "no namespace of processes of its own for quor-run";
+    if (!namespaceOfProcessesAvailable()) {
+        GTEST_SKIP() << NO_NAMESPACE_OF_PROCESSES;
     }
     for (const fs::path& folder : {output(), reportFolder()}) {
         fs::create_directories(folder);
@@ -691,7 +690,7 @@ TEST_F(QuorRunStartTest, WriteProbeLeftByAnEarlierRun)
     }
     const std::string outFile = (folder_ / "stdout.txt").string();
     const std::string errFile = (folder_ / "stderr.txt").string();
-    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, unshare);
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {}, UNSHARE_OF_PROCESSES);
     ASSERT_TRUE(child.started());
     EXPECT_EQ(child.wait(std::chrono::seconds(300)), 0) << fileContents(errFile);
     EXPECT_EQ(fileContents(errFile).find("quor-run: "), std::string::npos) << fileContents(errFile);

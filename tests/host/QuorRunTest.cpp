@@ -7,14 +7,12 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "AddressSanitizerBuild.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
@@ -27,7 +25,6 @@ namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
 using quorruntest::linesOf;
 using quorruntest::PauseOfQuorRun;
-using quorruntest::reachedWhileRunning;
 using quorruntest::QuorRunTest;
 using quorruntest::replaceInScenarioCopy;
 
@@ -480,7 +477,7 @@ TEST_F(QuorRunTest, SecondRunIntoTheSameReportFolder)
         kill(first.pid(), SIGINT);
         for (std::string line; first.readLine(line);) {
         }
-        EXPECT_EQ(first.wait(std::chrono::seconds(60)), 130);
+        EXPECT_EQ(first.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     }
     replaceInScenarioCopy(scenario() / "absolute.json", "\"timeStep\": 0.001", "\"timeStep\": 60.0");
     EXPECT_EQ(run({"scenario", "scenario/absolute.json", "second"}), 0) << out_ << err_;
@@ -536,7 +533,7 @@ TEST_F(QuorRunTest, SecondRunWithTheSameRuntimeErrorFileOrOutputDirectory)
     kill(first.pid(), SIGINT);
     for (std::string line; first.readLine(line);) {
     }
-    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     EXPECT_EQ(run({"scenario", "scenario/b.json", "second"}), 0) << out_ << err_;
 
     freshScenario();
@@ -844,14 +841,14 @@ TEST_F(QuorRunTest, SessionFileFromAPipe)
 
 // SIGINT during the run, with standard output on a pipe or in a file: what the library printed
 // before the interruption is printed, one line on standard error says that the run was
-// interrupted, exit status 130. A time step of a hundredth of a second makes the eight-hour
-// timeline run far longer than the test waits.
-TEST_F(QuorRunTest, InterruptedRunKeepsWhatWasPrintedAndEndsWith130)
+// interrupted, and the signal ends quor-run. A time step of a hundredth of a second makes the
+// eight-hour timeline run far longer than the test waits.
+TEST_F(QuorRunTest, InterruptedRunKeepsWhatWasPrinted)
 {
     for (const bool outputOnPipe : {true, false}) {
         freshScenario();
         replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.01");
-        EXPECT_EQ(runInterrupted(outputOnPipe), 130) << outputOnPipe;
+        EXPECT_EQ(runInterrupted(outputOnPipe), 1000 + SIGINT) << outputOnPipe;
         const std::vector<std::string> lines = linesOf(out_);
         for (const char* line : {"[1/5] init: ok", "[INFO]    <SKIFF>  Starting Simulation "}) {
             EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << outputOnPipe << ": " << line << "\n" << out_;
@@ -880,7 +877,7 @@ TEST_F(QuorRunTest, MessagesShowWhileTheCallRuns)
     for (std::string line; child.readLine(line);) {
         lines.push_back(line);
     }
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "[1/5] init: ok"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "[INFO]    <SKIFF>  Load Timeline File: \"demo.itl\" "), 1);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -888,106 +885,91 @@ TEST_F(QuorRunTest, MessagesShowWhileTheCallRuns)
               0);
 }
 
-// Whether the process has a handler of its own for the signal.
-bool catchesSignal(pid_t pid, int signal)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("SigCgt:", 0) == 0) {
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
-        }
-    }
-    return false;
-}
-
-// Whether the process runs quor-run (it has replaced the test's copy of itself).
-bool runsQuorRun(pid_t pid)
-{
-    std::error_code ignored;
-    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored) == fs::canonical(QUOR_RUN_PATH);
-}
-
 // A SIGTERM while the library is being loaded, before quor-run handles the signal, ends it as
-// it ends any program, without a word: quor-run is stopped as soon as it runs and terminated
-// when it has no handler yet.
+// it ends any program, without a word: quor-run, stopped at its exec, gets the signal before its
+// first instruction.
 TEST_F(QuorRunTest, SignalBeforeQuorRunHandlesIt)
 {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        const std::string outFile = (folder_ / "stdout.txt").string();
-        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
-        ASSERT_TRUE(child.started());
-        while (child.running() && !runsQuorRun(child.pid())) {
-        }
-        if (!child.stop() || catchesSignal(child.pid(), SIGTERM)) {
-            continue;
-        }
-        kill(child.pid(), SIGTERM);
-        kill(child.pid(), SIGCONT);
-        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGTERM);
-        EXPECT_EQ(fileContents(errFile) + fileContents(outFile), "");
-        return;
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile, {}, {}, QUOR_RUN_PATH, {}, true);
+    ASSERT_TRUE(child.started());
+    const bool stopped = child.waitForStop();
+    if (!stopped && child.wait(std::chrono::seconds(1)) == 126) {
+        GTEST_SKIP() << "the system lets no process trace its child (ptrace), which stops it at its exec";
     }
-    FAIL() << "quor-run was never stopped before it handled signals";
+    ASSERT_TRUE(stopped) << "quor-run did not stop at its exec";
+    child.signalAndContinue({SIGTERM});
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGTERM);
+    EXPECT_EQ(fileContents(errFile) + fileContents(outFile), "");
 }
 
-// A SIGINT before the run, once quor-run handles it: quor-run is stopped as soon as its handler
-// is in place and interrupted when it has not called the library yet (no runtime error file made;
-// many files in the report folder make its look there before the run take a while); the notice
-// says that the run did not start.
+// A SIGINT once quor-run handles it, before its run (quor-run stopped as it first opens the
+// session file, which it reads before anything else), ends it with the notice that the run did not
+// start, by the signal: it makes nothing, and its checks before the run go on to their end first.
 TEST_F(QuorRunTest, InterruptBeforeTheRun)
 {
-    fs::create_directories(reportFolder());
-    for (int file = 0; file < 2000; ++file) {
-        std::ofstream(reportFolder() / ("earlier_" + std::to_string(file) + ".out"));
-    }
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, (folder_ / "stdout.txt").string());
-        ASSERT_TRUE(child.started());
-        while (child.running() && !catchesSignal(child.pid(), SIGINT)) {
-        }
-        // A runtime error file, which quor-run never makes: the library's first call has begun.
-        if (!child.stop() || fs::exists(reportFolder() / "runtime_errors.log")) {
-            fs::remove(reportFolder() / "runtime_errors.log");
-            continue;
-        }
-        kill(child.pid(), SIGINT);
-        kill(child.pid(), SIGCONT);
-        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
-        EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
-        EXPECT_EQ(fileContents((folder_ / "stdout.txt").string()), "");
-        return;
-    }
-    FAIL() << "quor-run was never stopped between the start of its handling of signals and its run";
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const PauseOfQuorRun pause("opening scenario/session.json");
+    std::vector<std::string> arguments = this->arguments();
+    arguments.insert(arguments.begin(), {"scenario/session.json", "0", "0"});
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
+                                    QUOR_RUN_FAILING_OPENING_PATH);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForStop()) << fileContents(errFile);
+    EXPECT_FALSE(fs::exists(output()));
+    child.signalAndContinue({SIGINT});
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
+    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
+    EXPECT_EQ(fileContents(outFile), "");
+    EXPECT_FALSE(fs::exists(output()));
+    EXPECT_FALSE(fs::exists(reportFolder()));
 }
 
-// A SIGINT that the caller set to be ignored stays ignored: the run goes on, and a SIGTERM still
-// ends it.
+// A SIGINT that the caller set to be ignored stays ignored, and SIGTERM is handled all the same:
+// quor-run, stopped after its first phase, gets SIGINT and runs to its end; with SIGTERM as well,
+// it ends by SIGTERM after its notice.
 TEST_F(QuorRunTest, IgnoredInterruptStaysIgnored)
 {
-    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.001");
-    quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string(), "", {SIGINT});
-    ASSERT_TRUE(child.started());
-    for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
-        ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    const struct {
+        std::vector<int> signals;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {{SIGINT}, 0, ""},
+        {{SIGINT, SIGTERM}, 1000 + SIGTERM,
+         "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
+             " are incomplete\n"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        const PauseOfQuorRun pause("[1/5] init: ok");
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "", {SIGINT});
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitForStop());
+        child.signalAndContinue(testCase.signals);
+        std::string last;
+        for (std::string line; child.readLine(line);) {
+            last = line;
+        }
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), testCase.status) << testCase.signals.size();
+        EXPECT_EQ(fileContents(errFile), testCase.errors) << testCase.signals.size();
+        EXPECT_EQ(last == summary("0 errors, 0 warnings, 0 conflicts"), testCase.status == 0) << last;
     }
-    kill(child.pid(), SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(child.running());
-    kill(child.pid(), SIGTERM);
-    for (std::string line; child.readLine(line);) {
-    }
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
-    EXPECT_EQ(fileContents((folder_ / "stderr.txt").string()),
-              "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
-                  " are incomplete\n");
 }
 
 // A reader of standard output that goes away never ends quor-run: the demo, whose reader stops
 // at once, runs to its end; a long run whose reader went away (quor-run | tee log and Ctrl-C,
-// which ends tee as well) still ends with 130 and its notice on standard error, where a write
-// to the pipe ended it before.
+// which ends tee as well) still ends by the signal after its notice on standard error, where a
+// write to the pipe ended it before.
 TEST_F(QuorRunTest, ReaderThatGoesAway)
 {
     {
@@ -1006,16 +988,11 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
     }
     child.closeOutput();
     kill(child.pid(), SIGINT);
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     EXPECT_EQ(fileContents((folder_ / "stderr.txt").string()),
               "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
                   " are incomplete\n");
 }
-
-// quor-run is built with the sanitizers when this test is, and then cannot start under a limit
-// of the address space, nor check objects where no descriptor is left.
-const bool LIMITS_OF_ADDRESS_SPACE_APPLY = !kAddressSanitizerBuild;
-const bool LIMITS_OF_DESCRIPTORS_APPLY = !kAddressSanitizerBuild;
 
 // Without room for a second thread quor-run runs all the same, prints each call's messages at
 // the end of the call and says so once on standard error; it aborted before. The stack of a
@@ -1025,7 +1002,8 @@ const bool LIMITS_OF_DESCRIPTORS_APPLY = !kAddressSanitizerBuild;
 // 28 MB with gcc's debug build), so the limits from 15 to 32 MB are tried in turn: below the
 // window the loader refuses to start, inside it the run goes on without the second thread, and a
 // limit at its lower edge may leave the run itself short of memory, which it answers with
-// "Out of memory" and exit status 1. At least one limit must land inside the window.
+// "Out of memory" and exit status 1. At least one limit must land inside the window. The limits of
+// the address space are tried on quor-run built without the sanitizers.
 TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
 {
     ASSERT_EQ(run(), 0) << out_ << err_;
@@ -1036,13 +1014,14 @@ TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
     EXPECT_EQ(run(arguments(), {}, {{RLIMIT_STACK, rlim_t{1} << 40}}), 0) << out_ << err_;
     EXPECT_EQ(err_, noThread);
     EXPECT_EQ(out_, usualOutput);
-    if (!LIMITS_OF_ADDRESS_SPACE_APPLY) {
-        return;
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
     }
     int runsWithoutThread = 0;
     for (rlim_t megabytes = 15; megabytes <= 32; ++megabytes) {
         freshScenario();
-        const int status = run(arguments(), {}, {{RLIMIT_AS, megabytes * 1000 * 1024}});
+        const int status =
+            run(arguments(), {}, {{RLIMIT_AS, megabytes * 1000 * 1024}}, std::chrono::seconds(300), plainQuorRun());
         if (status == 127 && err_.find("error while loading shared libraries") != std::string::npos) {
             continue;
         }
@@ -1336,19 +1315,20 @@ TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheLibrarysOutputIsRead)
 // "quor-run: out of memory" once when it ran out itself (its second thread, building a message
 // of the record, ended it with std::terminate), and the summary follows unless quor-run ran out.
 // The limits are taken just below the smallest one under which the demo with three undefined
-// actions runs as without a limit, found by halving, since they depend on the build.
+// actions runs as without a limit, found by halving, since they depend on the build (quor-run
+// built without the sanitizers, which cannot start under such a limit).
 TEST_F(QuorRunTest, TightLimitOfTheAddressSpace)
 {
-    if (!LIMITS_OF_ADDRESS_SPACE_APPLY) {
-        GTEST_SKIP() << "the sanitizers' quor-run cannot start under a limit of the address space";
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
     }
     undefineThreeActions(scenario());
-    ASSERT_EQ(run(), 1) << out_ << err_;
+    ASSERT_EQ(run(arguments(), {}, {}, std::chrono::seconds(60), plainQuorRun()), 1) << out_ << err_;
     const std::string usualOutput = out_;
     const auto runUnder = [this](rlim_t kilobytes) {
         freshScenario();
         undefineThreeActions(scenario());
-        return run(arguments(), {}, {{RLIMIT_AS, kilobytes * 1024}}, std::chrono::seconds(60));
+        return run(arguments(), {}, {{RLIMIT_AS, kilobytes * 1024}}, std::chrono::seconds(60), plainQuorRun());
     };
     rlim_t tooTight = 4096;
     rlim_t enough = 1 << 20;
@@ -1375,11 +1355,12 @@ TEST_F(QuorRunTest, TightLimitOfTheAddressSpace)
 // start, on standard error, and the summary on standard output; the runtime error file of an
 // earlier run, which quor-run cannot open, stays as it was. Its copy of standard output failed
 // unchecked, and every line then went into its capture of the library's output, so that nothing
-// at all was printed.
+// at all was printed. quor-run is built without the sanitizers, whose checks fail where no
+// descriptor is left.
 TEST_F(QuorRunTest, FewDescriptors)
 {
-    if (!LIMITS_OF_DESCRIPTORS_APPLY) {
-        GTEST_SKIP() << "the sanitizers' checks fail where no descriptor is left";
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
     }
     const std::string noRuntimeErrorFile = "quor-run: runtime error file " + fs::absolute(reportFolder()).string() +
                                            "/runtime_errors.log: Too many open files\n";
@@ -1399,7 +1380,9 @@ TEST_F(QuorRunTest, FewDescriptors)
         freshScenario();
         fs::create_directories(reportFolder());
         std::ofstream(reportFolder() / "runtime_errors.log") << earlier;
-        EXPECT_EQ(run(arguments(), {}, {{RLIMIT_NOFILE, testCase.descriptors}}, std::chrono::seconds(60)), 1)
+        EXPECT_EQ(run(arguments(), {}, {{RLIMIT_NOFILE, testCase.descriptors}}, std::chrono::seconds(60),
+                      plainQuorRun()),
+                  1)
             << testCase.descriptors;
         EXPECT_EQ(err_, testCase.errors) << testCase.descriptors;
         EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n") << testCase.descriptors;
@@ -1436,15 +1419,15 @@ TEST_F(QuorRunTest, StandardOutputOnAFullDevice)
     EXPECT_TRUE(fs::exists(output() / "session_log.json"));
 }
 
-// A SIGINT that comes at any point after the simulation, up to quor-run's exit, ends it with
-// 130 and the notice that names the report folder; nothing that quor-run prints or writes follows
-// it (no summary), and the session log that it was writing is whole. quor-run pauses at each
-// point (its test build offers that) until the signal has come, so that no point depends on
+// A SIGINT that comes at any point after the simulation, up to quor-run's exit, ends it by the
+// signal after the notice that names the report folder; nothing that quor-run prints or writes
+// follows it (no summary), and the session log that it was writing is whole. quor-run stops at
+// each point (its test build offers that) and gets the signal there, so that no point depends on
 // timing: the test waited for the library to hold up on a named pipe, which it no longer does, and
 // a SIGINT at "[2/5] execute timeline: ok" was lost (exit 0 with a full summary) or handled while
 // quor-run went on (its summary with a notice that named no folder) in about half of the runs. A
 // SIGINT at the line of the first phase interrupts the run itself. A SIGINT after the summary
-// line still ends quor-run with 130.
+// line still ends quor-run after the notice.
 TEST_F(QuorRunTest, InterruptAfterTheRun)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1471,21 +1454,15 @@ TEST_F(QuorRunTest, InterruptAfterTheRun)
         const std::string errFile = (folder_ / "stderr.txt").string();
         quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
         ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitForStop()) << testCase.point;
+        child.signalAndContinue({SIGINT});
         std::vector<std::string> lines;
-        const bool atTheLog = testCase.point == "opened session_log.json";
-        for (std::string line; !atTheLog && line != testCase.point;) {
-            ASSERT_TRUE(child.readLine(line)) << testCase.point << ": the output ended before it";
-            lines.push_back(line);
-        }
-        while (atTheLog && !fs::exists(output() / "session_log.json") && child.running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        kill(child.pid(), SIGINT);
         for (std::string line; child.readLine(line);) {
             lines.push_back(line);
         }
-        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130) << testCase.point;
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT) << testCase.point;
         EXPECT_EQ(fileContents(errFile), testCase.notice) << testCase.point;
+        const bool atTheLog = testCase.point == "opened session_log.json";
         if (!atTheLog) {
             EXPECT_EQ(lines.back(), testCase.point);
         }
@@ -1501,7 +1478,7 @@ TEST_F(QuorRunTest, InterruptAfterTheRun)
     }
 }
 
-// A SIGINT while the library writes the output timeline (quor-run paused as the library opens
+// A SIGINT while the library writes the output timeline (quor-run stopped as the library opens
 // segment_timeline.txt, with segment_timeline.json opened and still empty) waits until both files
 // are whole: they hold what an uninterrupted run writes, and the notice says that the report files
 // are complete. The signal ended quor-run there, leaving an empty segment_timeline.json and no
@@ -1524,9 +1501,11 @@ TEST_F(QuorRunTest, InterruptWhileTheOutputTimelineIsWritten)
     quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
                                     QUOR_RUN_FAILING_OPENING_PATH);
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(reachedWhileRunning(child, [this] { return fs::exists(output() / "segment_timeline.json"); }));
-    kill(child.pid(), SIGINT);
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    ASSERT_TRUE(child.waitForStop());
+    EXPECT_EQ(fileContents((output() / "segment_timeline.json").string()), "");
+    EXPECT_FALSE(fs::exists(output() / "segment_timeline.txt"));
+    child.signalAndContinue({SIGINT});
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
                                          fs::absolute(reportFolder()).string() + " are complete\n");
     EXPECT_EQ(lastLineOf(fileContents(outFile)), "[2/5] execute timeline: ok");
@@ -1535,10 +1514,9 @@ TEST_F(QuorRunTest, InterruptWhileTheOutputTimelineIsWritten)
 }
 
 // A SIGINT once the library's run has returned, before quor-run has looked for the report files
-// (paused there, which the test sees by the name of the paused thread), says that the report files
-// are complete, in the folder where the run wrote them: the run is over. It said that they were
-// incomplete. The test looked for a capture file that no longer exists, and its signal could come
-// before the call returned.
+// (stopped there), says that the report files are complete, in the folder where the run wrote
+// them: the run is over. It said that they were incomplete. The test looked for a capture file
+// that no longer exists, and its signal could come before the call returned.
 TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1548,28 +1526,24 @@ TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
     const std::string errFile = (folder_ / "stderr.txt").string();
     quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
     ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForStop());
+    child.signalAndContinue({SIGINT});
     std::vector<std::string> lines;
-    for (std::string line; line != "[INFO]    <SKIFF>  Simulation Finished ";) {
-        ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation finished";
-        lines.push_back(line);
-    }
-    ASSERT_TRUE(reachedWhileRunning(child, [&child] { return child.paused(); }));
-    kill(child.pid(), SIGINT);
     for (std::string line; child.readLine(line);) {
         lines.push_back(line);
     }
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
                                          fs::absolute(reportFolder()).string() + " are complete\n");
     EXPECT_EQ(lines.back(), "[INFO]    <SKIFF>  Simulation Finished ");
 }
 
 // A SIGINT after a run whose call failed (memory ran out while the library built its answer, and
-// quor-run paused at the phase line) says that the report files are incomplete, as `written:`
+// quor-run stopped at the phase line) says that the report files are incomplete, as `written:`
 // lists them; it said that they were complete. The allocation that fails is the middle one of
 // those that the library makes while it writes the answer's log in a run without failures,
-// counted among those alone, whatever quor-run's second thread allocates meanwhile; a run where it
-// missed the answer all the same is tried again.
+// counted among those alone, whatever quor-run's second thread allocates meanwhile, so that it is
+// the same allocation in every run.
 TEST_F(QuorRunTest, InterruptAfterAFailedRun)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1596,29 +1570,21 @@ TEST_F(QuorRunTest, InterruptAfterAFailedRun)
         noted.push_back(number);
     }
     ASSERT_FALSE(noted.empty());
+    freshScenario();
     const PauseOfQuorRun pause("[2/5] execute timeline: failed");
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        freshScenario();
-        const auto child = failingRun("within:_ZNK13ReportHandler14writeCollectedER14JsonTextWriter:" +
-                                      std::to_string(noted.size() / 2 + 1));
-        bool paused = false;
-        for (std::string line; !paused && child->readLine(line);) {
-            paused = line == "[2/5] execute timeline: failed";
-        }
-        if (!paused) {
-            child->wait(std::chrono::seconds(120));
-            continue;
-        }
-        kill(child->pid(), SIGINT);
-        EXPECT_EQ(child->wait(std::chrono::seconds(60)), 130);
-        EXPECT_EQ(lastLineOf(fileContents(errFile)), "quor-run: interrupted after the run; the report files in " +
-                                                         fs::absolute(reportFolder()).string() + " are incomplete");
-        return;
+    const auto child = failingRun("within:_ZNK13ReportHandler14writeCollectedER14JsonTextWriter:" +
+                                  std::to_string(noted.size() / 2 + 1));
+    for (std::string line; line != "[2/5] execute timeline: failed";) {
+        ASSERT_TRUE(child->readLine(line)) << "memory never ran out while the library built its answer";
     }
-    FAIL() << "memory never ran out while the library built its answer";
+    ASSERT_TRUE(child->waitForStop());
+    child->signalAndContinue({SIGINT});
+    EXPECT_EQ(child->wait(std::chrono::seconds(60)), 1000 + SIGINT);
+    EXPECT_EQ(lastLineOf(fileContents(errFile)), "quor-run: interrupted after the run; the report files in " +
+                                                     fs::absolute(reportFolder()).string() + " are incomplete");
 }
 
-// A SIGINT while quor-run checks that the output directory takes files (paused with its write
+// A SIGINT while quor-run checks that the output directory takes files (stopped with its write
 // probe made) waits until the probe is removed, then ends the run before it started, which leaves
 // nothing that it made: no probe stays in the output directory, where it stayed for good, and the
 // output directory that the run made is gone again, where it stayed empty.
@@ -1641,19 +1607,21 @@ TEST_F(QuorRunTest, InterruptWhileTheWriteProbeIsMade)
         }
         return false;
     };
-    ASSERT_TRUE(reachedWhileRunning(child, probeMade));
-    kill(child.pid(), SIGINT);
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 130);
+    ASSERT_TRUE(child.waitForStop());
+    EXPECT_TRUE(probeMade());
+    child.signalAndContinue({SIGINT});
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
     EXPECT_EQ(fileContents(outFile), "");
     EXPECT_FALSE(fs::exists(output()));
     EXPECT_FALSE(fs::exists(reportFolder()));
 }
 
-// A signal that comes once quor-run has settled its exit status (paused there, after the summary)
-// ends it by the signal: SIGINT and SIGTERM have their default action again, so that none is lost
-// while the process ends (10 of 15 SIGINTs that came 3 to 7 ms after the summary were, with exit
-// status 0). A SIGINT that the caller set to be ignored stays ignored there as well.
+// A signal that comes once quor-run has settled its exit status (stopped there, after the summary)
+// ends it by the signal, without a notice: SIGINT and SIGTERM have their default action again, so
+// that none is lost while the process ends (10 of 15 SIGINTs that came 3 to 7 ms after the summary
+// were, with exit status 0). A SIGINT that the caller set to be ignored stays ignored there as well:
+// with SIGTERM after it, SIGTERM ends quor-run.
 TEST_F(QuorRunTest, SignalOnceTheExitStatusIsSettled)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1669,25 +1637,20 @@ TEST_F(QuorRunTest, SignalOnceTheExitStatusIsSettled)
         for (std::string line; line.rfind("Summary: ", 0) != 0;) {
             ASSERT_TRUE(child.readLine(line)) << interruptIgnored << ": the output ended before the summary";
         }
-        const pid_t pid = child.pid();
-        ASSERT_TRUE(reachedWhileRunning(child, [pid] { return !catchesSignal(pid, SIGTERM); })) << interruptIgnored;
-        kill(pid, SIGINT);
-        if (interruptIgnored) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            EXPECT_TRUE(child.running());
-            kill(pid, SIGTERM);
-        }
+        ASSERT_TRUE(child.waitForStop()) << interruptIgnored;
+        child.signalAndContinue({SIGINT, SIGTERM});
         EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + (interruptIgnored ? SIGTERM : SIGINT));
         EXPECT_EQ(fileContents(errFile), "") << interruptIgnored;
     }
 }
 
-// A signal right after the summary line ends quor-run with 130 or by the signal, never with 0.
-// Paused where its exit status is settled (so that it cannot end before the signal comes),
-// quor-run that gets SIGINT, SIGTERM or SIGHUP as soon as the summary is read ends with 130 and the
-// notice that the report files are complete while it releases the objects of its run, or by the
-// signal without a word once its exit status is settled. Paused once its run is released, it ends
-// with that notice; it said "the report files are incomplete", naming no folder.
+// A signal right after the summary line ends quor-run by the signal, never with 0. Stopped once
+// its run is released (after the summary, before it settles its exit status), quor-run that gets
+// SIGINT ends after the notice that the report files are complete; it said "the report files are
+// incomplete", naming no folder. Stopped where its exit status is settled (so that it cannot end
+// before the signal comes), quor-run that gets SIGINT, SIGTERM or SIGHUP as soon as the summary is
+// read ends after that notice while it releases the objects of its run, or without a word once
+// its exit status is settled.
 TEST_F(QuorRunTest, SignalRightAfterTheSummary)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1699,8 +1662,10 @@ TEST_F(QuorRunTest, SignalRightAfterTheSummary)
         const char* pause;
         int signal;
     } cases[] = {
-        {"released the run", SIGINT},     {"exit status settled", SIGINT}, {"exit status settled", SIGTERM},
-        {"exit status settled", SIGHUP}, {"exit status settled", SIGINT}, {"exit status settled", SIGTERM},
+        {"released the run", SIGINT},
+        {"exit status settled", SIGINT},
+        {"exit status settled", SIGTERM},
+        {"exit status settled", SIGHUP},
     };
     for (const auto& testCase : cases) {
         freshScenario();
@@ -1712,17 +1677,13 @@ TEST_F(QuorRunTest, SignalRightAfterTheSummary)
             ASSERT_TRUE(child.readLine(line)) << testCase.pause << ": the output ended before the summary";
         }
         const bool released = std::string(testCase.pause) == "released the run";
-        ASSERT_TRUE(!released || reachedWhileRunning(child, [&child] { return child.paused(); }));
-        kill(child.pid(), testCase.signal);
-        const int status = child.wait(std::chrono::seconds(60));
+        ASSERT_TRUE(!released || child.waitForStop());
+        // Not stopped yet, or stopped with the signal pending: either way the signal comes first.
+        child.signalAndContinue({testCase.signal});
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + testCase.signal) << testCase.pause;
         const std::string errors = fileContents(errFile);
-        if (released || status == 130) {
-            EXPECT_EQ(status, 130) << testCase.pause;
-            EXPECT_EQ(errors, complete) << testCase.pause << " " << testCase.signal;
-        } else {
-            EXPECT_EQ(status, 1000 + testCase.signal) << testCase.pause;
-            EXPECT_EQ(errors, "") << testCase.signal;
-        }
+        EXPECT_TRUE(errors == complete || (!released && errors.empty()))
+            << testCase.pause << " " << testCase.signal << ": " << errors;
     }
 }
 
