@@ -49,19 +49,23 @@ public:
     // held: the file as quor-run took it before the run, open for reading; -1 when it took none.
     explicit RuntimeErrorFile(int held) : held_(held) {}
 
+    // Whether the library's file was looked for, once the library had one open.
+    bool followed() const { return looked_; }
+
     // The library's runtime error file (null while it has none open) is read from now on; a file
-    // that quor-run cannot open, or that is no longer at the path, is noted as a failure. Allocates
-    // nothing and never throws: it runs inside the library's writes.
+    // that quor-run cannot open, or that is no longer at the path, is noted as a failure, with the
+    // reason of the call that failed. Allocates nothing and never throws: it runs inside the
+    // library's writes.
     void follow(const QUORSessionFile_t* libraryFile)
     {
-        if (looked_ || libraryFile == nullptr) {
+        if (libraryFile == nullptr) {
             return;
         }
         looked_ = true;
         const auto isLibraryFile = [libraryFile](int descriptor) {
             struct stat status {};
-            return fstat(descriptor, &status) == 0 && status.st_dev == libraryFile->device &&
-                   status.st_ino == libraryFile->inode;
+            errno = fstat(descriptor, &status) != 0 ? errno : ENOENT;
+            return status.st_dev == libraryFile->device && status.st_ino == libraryFile->inode;
         };
         if (held_ >= 0 && isLibraryFile(held_)) {
             descriptor_ = held_;
@@ -73,7 +77,7 @@ public:
             descriptor_ = opened;
             return;
         }
-        noteFailure(opened < 0 ? errno : ENOENT);
+        noteFailure(errno);
         if (opened >= 0) {
             close(opened);
         }
@@ -293,7 +297,7 @@ private:
 
     static void followRuntimeErrorFile(State& output)
     {
-        if (output.runtimeErrorFile) {
+        if (output.runtimeErrorFile && !output.runtimeErrorFile->followed()) {
             output.runtimeErrorFile->follow(QUORFindSessionRuntimeErrorFile());
         }
     }

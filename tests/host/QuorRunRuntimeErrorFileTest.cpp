@@ -315,6 +315,27 @@ void undefineAnAction(const fs::path& scenario)
     replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", "CAM * CAM_ON\n", "CAM * CAM_ONX\n");
 }
 
+// A look at the runtime error file that fails (each of its first looks at the file's status failing
+// in turn with an input/output error, the library's own among them) is said with the reason of the
+// call that failed. The look at the file that quor-run opened once the library had made it, which
+// failed so, was said as "No such file or directory".
+TEST_F(QuorRunRuntimeErrorFileTest, FailingLookSaysItsOwnReason)
+{
+    const std::string cannotRead = "quor-run: cannot read the runtime error file " + runtimeErrorFile().string() + ": ";
+    int saidWithItsReason = 0;
+    for (int failing = 1; failing <= 6; ++failing) {
+        freshScenario();
+        undefineAnAction(scenario());
+        fs::create_directories(reportFolder());
+        runFixtureProgram(QUOR_RUN_FAILING_OPENING_PATH,
+                          {"fstat:" + runtimeErrorFile().string(), std::to_string(failing), std::to_string(EIO)});
+        SCOPED_TRACE(failing);
+        EXPECT_TRUE(err_.empty() || err_ == cannotRead + "Input/output error; messages are missing\n") << err_;
+        saidWithItsReason += err_.empty() ? 0 : 1;
+    }
+    EXPECT_GT(saidWithItsReason, 0);
+}
+
 // A runtime error file reached through a link is read where the library writes it: a link to a
 // file not there yet (a log place whose file was removed), made by the run where the link leads;
 // a link into another folder; a link into a folder that is missing, where the library cannot make
