@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileIdentity.h"
 #include "QUORSessionFiles.h"
 #include "QuorRunStreams.h"
 
@@ -49,8 +50,8 @@ public:
     // held: the file as quor-run took it before the run, open for reading; -1 when it took none.
     explicit RuntimeErrorFile(int held) : held_(held) {}
 
-    // Whether the library's file was looked for, once the library had one open.
-    bool followed() const { return looked_; }
+    // The library's file once it has one open, as its record names it; none before.
+    const FileIdentity& libraryFile() const { return libraryFile_; }
 
     // The library's runtime error file (null while it has none open) is read from now on; a file
     // that quor-run cannot open, or that is no longer at the path, is noted as a failure, with the
@@ -61,7 +62,7 @@ public:
         if (libraryFile == nullptr) {
             return;
         }
-        looked_ = true;
+        libraryFile_ = {S_IFREG, libraryFile->device, libraryFile->inode};
         const auto isLibraryFile = [libraryFile](int descriptor) {
             struct stat status {};
             errno = fstat(descriptor, &status) != 0 ? errno : ENOENT;
@@ -120,8 +121,7 @@ private:
     int held_;
     // The descriptor read, once the library has the file open; -1 before.
     int descriptor_ = -1;
-    // Whether the library's file was looked for once it had one.
-    bool looked_ = false;
+    FileIdentity libraryFile_;
     // Where the bytes not read yet start.
     std::size_t offset_ = 0;
     int failure_ = 0;
@@ -162,6 +162,13 @@ public:
     {
         const std::lock_guard<std::recursive_mutex> lock(state().mutex);
         return state().runtimeErrorFile ? state().runtimeErrorFile->failure() : 0;
+    }
+
+    // The library's runtime error file once it has one open, as its record names it; none before.
+    static FileIdentity runtimeErrorFileIdentity()
+    {
+        const std::lock_guard<std::recursive_mutex> lock(state().mutex);
+        return state().runtimeErrorFile ? state().runtimeErrorFile->libraryFile() : FileIdentity{};
     }
 
     // A call starts (or ends): what the library writes is kept, with what it adds to the runtime
@@ -297,7 +304,7 @@ private:
 
     static void followRuntimeErrorFile(State& output)
     {
-        if (output.runtimeErrorFile && !output.runtimeErrorFile->followed()) {
+        if (output.runtimeErrorFile && !output.runtimeErrorFile->libraryFile().exists()) {
             output.runtimeErrorFile->follow(QUORFindSessionRuntimeErrorFile());
         }
     }

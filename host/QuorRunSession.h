@@ -111,7 +111,8 @@ private:
     // the run, the one that the session file names; complete once a run that succeeded returned.
     std::string interruptedReportFiles(RunStage stage) const
     {
-        std::optional<ReportFiles> written = reportFilesKnown_ ? reportFiles_ : files_.locate();
+        const FileIdentity runtimeErrorFile = LibraryOutput::runtimeErrorFileIdentity();
+        std::optional<ReportFiles> written = reportFilesKnown_ ? reportFiles_ : files_.locate(runtimeErrorFile);
         if (!written && stage == RunStage::simulating && files_.reportFolder()) {
             written = ReportFiles{RunFiles::shownFolder(*files_.reportFolder())};
         }
@@ -129,7 +130,8 @@ private:
     {
         try {
             std::string unreadLine;
-            const std::optional<ReportFiles> found = files_.locate(&unreadLine);
+            const FileIdentity runtimeErrorFile = LibraryOutput::runtimeErrorFileIdentity();
+            const std::optional<ReportFiles> found = files_.locate(runtimeErrorFile, &unreadLine);
             if (unreadLine.empty()) {
                 const Interruption::Hold hold;
                 reportFiles_ = found;

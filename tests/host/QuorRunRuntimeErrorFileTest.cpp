@@ -377,6 +377,38 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThroughALink)
     }
 }
 
+// The runtime error file is no report file by whatever name of the report folder reaches it: a
+// link there to a file not there yet (the library makes it beside the link), a link into another
+// folder, a chain of two links, and a name holding a NUL, which the library opens as the name up
+// to it. Each name that led to it was counted as a report file: "10 report files" for the demo's
+// 9, 11 through the chain.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileIsNoReportFileByAnyName)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // in the report folder: name, target
+        std::string runtimeErrorFileName;
+    } cases[] = {
+        {"link to a file not there", {{"runtime_errors.log", "target.log"}}, "runtime_errors.log"},
+        {"link into another folder", {{"runtime_errors.log", "../../logs/run.log"}}, "runtime_errors.log"},
+        {"chain of two links", {{"runtime_errors.log", "hop.log"}, {"hop.log", "target.log"}}, "runtime_errors.log"},
+        {"name holding a NUL", {}, "err\\u0000ors.log"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(reportFolder());
+        fs::create_directories(folder_ / "logs");
+        for (const auto& [name, target] : testCase.links) {
+            fs::create_symlink(target, reportFolder() / name);
+        }
+        replaceInScenarioCopy(scenario() / "session.json", "\"runtime_errors.log\"",
+                              "\"" + testCase.runtimeErrorFileName + "\"");
+        EXPECT_EQ(run(), 0) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(linesHolding("  9 report files in " + reportFolder().string()), 1) << testCase.name << "\n" << out_;
+        EXPECT_EQ(lastLineOf(out_), summary("0 errors, 0 warnings, 0 conflicts")) << testCase.name;
+    }
+}
+
 // A session whose library writes no runtime error file runs, its engine messages on the library's
 // standard output, each shown, logged and counted: no name of a file (the key missing, empty, a
 // number, a name that ends with '/', "outputFiles" empty), and a file that the library cannot make,
