@@ -44,8 +44,10 @@ class CallMessageMerger {
 public:
     // Places the messages of the next complete block of what the call wrote, printed or in the
     // runtime error file: an engine message with its context lines; a printed message unless it
-    // is the library's copy of an engine message placed before, which takes it.
-    void take(const OutputBlock& block, std::vector<SessionMessage>& placed)
+    // is the library's copy of an engine message placed before, which takes it. Once the call's
+    // messages may have lost one to memory (engineMessageLost), a copy that finds none may be the
+    // copy of the lost one: it is left out, so that it never stands in for it.
+    void take(const OutputBlock& block, std::vector<SessionMessage>& placed, bool engineMessageLost)
     {
         const SessionMessage& first = block.messages.front();
         switch (block.kind) {
@@ -57,12 +59,12 @@ public:
             return;
         case OutputBlock::Kind::logEntry:
             if (first.module == EngineOutputParser::INSTRUMENT_SIMULATOR_MODULE &&
-                claim(first.text, &EngineText::copiedToSessionLog)) {
+                (claim(first.text, &EngineText::copiedToSessionLog) || engineMessageLost)) {
                 return;
             }
             break;
         case OutputBlock::Kind::descriptionCopy:
-            if (claim(first.text, &EngineText::copiedAsDescription)) {
+            if (claim(first.text, &EngineText::copiedAsDescription) || engineMessageLost) {
                 return;
             }
             break;
@@ -134,7 +136,7 @@ public:
         runtime_.parser.closeOpenBlock();
         std::vector<SessionMessage> messages = placeCompleteBlocks();
         for (const SessionMessage& entry : unprintedEntries(logEntries)) {
-            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {entry}}, messages);
+            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {entry}}, messages, memoryRanOut_);
         }
         return messages;
     }
@@ -142,9 +144,10 @@ public:
     // Whether the runtime error file held bytes that read as zeros: it was emptied while the
     // library wrote it, which wrote on at its own offset past the new end (what quor-run had not
     // read is lost); whether memory ran out for what the call wrote (what it could not take is
-    // lost).
+    // lost), here or where a look or the last one threw std::bad_alloc (noteMemoryRanOut).
     bool foundEmptiedPart() const { return emptiedPartFound_; }
     bool memoryRanOut() const { return memoryRanOut_; }
+    void noteMemoryRanOut() { memoryRanOut_ = true; }
 
 private:
     // The entries of the answer's log that the call did not print. The answer hands out the
@@ -200,7 +203,8 @@ private:
     };
 
     // Takes what the call wrote since the last time and gives its whole lines to the parsers in
-    // the order written; the line under way after prints lost is cut.
+    // the order written; after prints lost, the line under way is cut and the block under way left
+    // out.
     void readWrites(Clock::time_point now)
     {
         for (const LibraryWrite& write : takeWrites_()) {
@@ -208,6 +212,9 @@ private:
             source.lastGrowth = now;
             source.lineCut = source.lineCut || write.afterLoss;
             memoryRanOut_ = memoryRanOut_ || write.afterLoss;
+            if (write.afterLoss) {
+                source.parser.dropOpenBlock();
+            }
             takeWholeLines(source, write.text);
         }
     }
@@ -215,7 +222,7 @@ private:
     // Hands each whole line of the source's line under way and the text after it to the source's
     // parser, without its end; what follows the last line end stays under way. What is under way
     // is taken out first, so that no line is handed on twice: memory that runs out loses the rest
-    // of the text, and the line under way is cut.
+    // of the text and the block under way, and the line under way is cut.
     void takeWholeLines(Source& source, const std::string& text)
     {
         const bool underWayCut = std::exchange(source.lineCut, true);
@@ -232,6 +239,7 @@ private:
             source.lineCut = underWayCut && lineStart == 0;
         } catch (const std::bad_alloc&) {
             memoryRanOut_ = true;
+            source.parser.dropOpenBlock();
         }
     }
 
@@ -295,7 +303,7 @@ private:
             if (next == &printed_ && block.kind == OutputBlock::Kind::logEntry) {
                 printedEntries_.push_back(block.messages.front());
             }
-            merger_.take(block, messages);
+            merger_.take(block, messages, memoryRanOut_);
             next->blocks.pop_front();
         }
         return messages;
