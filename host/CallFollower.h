@@ -193,7 +193,7 @@ private:
         try {
             for (const SessionMessage& message : reading()) {
                 const SessionMessage& kept = follower.record->take(message);
-                if (!QuorRunStreams::writeOutput(kept.printedLine() + "\n", !kept.verbatim) && errno == EINTR) {
+                if (!QuorRunStreams::writeOutput(kept.printedLine() + "\n") && errno == EINTR) {
                     Interruption::countNotPrinted();
                 }
             }

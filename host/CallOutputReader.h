@@ -9,9 +9,7 @@
 // error file's message under way, which the engine writes whole before the library prints
 // anything after it. So the order depends only on what the library wrote, not on when quor-run
 // looks. A line that lost a piece (memory could not take it) is left out with the rest of its
-// message. A line of the runtime error file that quor-run printed in its own layout (the file
-// also receives quor-run's output) is left out, and noted; from then on, so is every line that
-// quor-run printed as it came. Bytes of the runtime error file that read as zeros are noted too.
+// message. Bytes of the runtime error file that read as zeros are noted.
 #ifndef QUOR_RUN_CALL_OUTPUT_READER_H
 #define QUOR_RUN_CALL_OUTPUT_READER_H
 
@@ -26,7 +24,6 @@
 #include "EngineOutputParser.h"
 #include "JsonTextWriter.h"
 #include "LibraryOutput.h"
-#include "QuorRunStreams.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -252,10 +249,9 @@ private:
         emptiedPartFound_ = emptiedPartFound_ || zeros != std::string::npos;
         line.erase(0, zeros == std::string::npos ? 0 : zeros + 1);
         cut = cut && zeros == std::string::npos;
-        const bool ownLine = QuorRunStreams::isOwnLine(line);
-        if (!ownLine && printed_.line.empty() && heldRuntimeLines_.empty()) {
+        if (printed_.line.empty() && heldRuntimeLines_.empty()) {
             runtime_.parser.takeLine(line, linesTaken_++, cut);
-        } else if (!ownLine) {
+        } else {
             heldRuntimeLines_.emplace_back(std::move(line), cut);
         }
     }
