@@ -472,8 +472,8 @@ TEST_F(QuorRunTest, SecondRunIntoTheSameReportFolder)
 // "baselineRelPath" for both), or the same output directory, stops before it simulates anything,
 // naming what the first run holds, and leaves no folder that it made. It emptied the runtime
 // error file under the first run before, which then took the second run's errors for its own.
-// A runtime error file that quor-run made to hold it and that the library never opened (its
-// start failed before) is removed again.
+// A run whose library fails its start before it opens the runtime error file leaves none: quor-run
+// makes none.
 TEST_F(QuorRunTest, SecondRunWithTheSameRuntimeErrorFileOrOutputDirectory)
 {
     nlohmann::json session = nlohmann::json::parse(fileContents((scenario() / "session.json").string()));
