@@ -85,15 +85,18 @@ public:
     }
 
     // Where in the text, read at the offset, a stretch starts that holds the printed text at the
-    // same offsets up to a line end of both: from the start of that line of the text or of the
-    // printed one, or of OWN_STRETCH bytes at least; npos where none does.
+    // same offsets: from the start of a printed line, of PRINTED_LINE_START bytes at least; or up
+    // to a line end of both, from the start of that line of the text or of the printed one, or of
+    // OWN_STRETCH bytes at least; npos where none does.
     static std::size_t printedStretchIn(std::string_view printed, std::string_view text, std::size_t offset)
     {
         for (std::size_t at = 0, stretch = 0; at < text.size() && offset + at < printed.size(); ++at) {
             stretch = text[at] == printed[offset + at] ? stretch + 1 : 0;
             const std::size_t start = at + 1 - stretch;
-            const bool lineStart = start == 0 || text[start - 1] == '\n' || printed[offset + start - 1] == '\n';
-            if (stretch > 1 && text[at] == '\n' && (lineStart || stretch >= OWN_STRETCH)) {
+            const bool printedLineStart = offset + start == 0 || printed[offset + start - 1] == '\n';
+            const bool lineStart = start == 0 || text[start - 1] == '\n' || printedLineStart;
+            if ((printedLineStart && stretch >= PRINTED_LINE_START) ||
+                (stretch > 1 && text[at] == '\n' && (lineStart || stretch >= OWN_STRETCH))) {
                 return start;
             }
         }
@@ -138,9 +141,11 @@ private:
     // reader that takes nothing.
     static constexpr int LOOK_MILLISECONDS = 50;
     static constexpr std::chrono::milliseconds LAST_WAIT{500};
-    // A stretch of the printed text that is not a line of its own: longer than a line end in
-    // quor-run's layout and one before it in the library's can be alike by chance.
+    // Stretches of the printed text longer than the library's lines can have alike by chance: at a
+    // line end (quor-run's end in a blank, the library's not), and at the start of a printed line
+    // (quor-run's start with its layout's "[SEVERITY]", which the library's do not hold).
     static constexpr std::size_t OWN_STRETCH = 8;
+    static constexpr std::size_t PRINTED_LINE_START = 4;
 
     // The atomics are touched by any thread and the signal handler, the rest under quor-run's lock.
     struct State {

@@ -181,10 +181,13 @@ TEST(RuntimeErrorFileReadingTest, WhatAnotherWriterAddedIsNotRead)
 }
 
 // Where the runtime error file holds, at the offsets where quor-run printed them, bytes of what it
-// printed up to a line end (another program wrote quor-run's output over the library's lines, as
-// `quor-run ... | tee <that file>` does): from the start of that line of the file or of the output,
-// or a stretch of some length; never the library's own lines, which quor-run printed in its own
-// layout at those offsets, nor a line of the library that quor-run printed as it came elsewhere.
+// printed (another program wrote quor-run's output over the library's lines, as `quor-run ... |
+// tee <that file>` does): the start of a printed line, or a stretch up to a line end from the start
+// of that line of the file or of the output, or of some length; never the library's own lines,
+// which quor-run printed in its own layout at those offsets, nor a line of the library that
+// quor-run printed as it came elsewhere. The start of a line of quor-run's between two of the
+// library's came as part of a message ("[INFO] <TimelineExecutor> Mode updates only allowed
+// in[WARNING] <TimelineTimelineExecutor: Warning: Update ...").
 TEST(RuntimeErrorFileReadingTest, QuorRunsOutputWrittenOverTheLibrarys)
 {
     const std::string printed = "[1/5] init: ok\n"
@@ -206,6 +209,8 @@ TEST(RuntimeErrorFileReadingTest, QuorRunsOutputWrittenOverTheLibrarys)
         {"the end of a line of quor-run first", printed, printed.substr(10), 10, 0},
         {"a line of the library cut by one of quor-run's", printed, engine.substr(0, 20) + printed.substr(35, 67), 15,
          20},
+        {"the start of a line of quor-run's between the library's", printed,
+         engine.substr(0, 30) + printed.substr(90, 19) + engine, 60, 30},
         {"a short stretch alike before a line end", "[INFO]    <SKIFF>  abc \n", "Engine: Warning: xxzbc \n", 0, npos},
         {"a line that quor-run printed as it came, repeated elsewhere", verbatim + printed, verbatim, verbatim.size(),
          npos},
