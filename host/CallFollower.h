@@ -184,7 +184,8 @@ private:
     // With the lock held: keeps and prints the messages that the reading gives; one that standard
     // output did not take once a signal had come is counted for the notice. A failure of
     // quor-run's own (no memory left, here or for the library's prints) is one line on standard
-    // error, written without allocating, and counts as an error; what it could not take is lost.
+    // error, written without allocating, and counts as an error; what it could not take is lost,
+    // as the reader notes.
     template <typename Reading>
     static void printAndKeep(Reading reading)
     {
@@ -192,12 +193,12 @@ private:
         try {
             for (const SessionMessage& message : reading()) {
                 const SessionMessage& kept = follower.record->take(message);
-                if (!QuorRunStreams::writeOutput(kept.printedLine() + "\n", !kept.verbatim) && errno == EINTR) {
+                if (!QuorRunStreams::writeOutput(kept.printedLine() + "\n") && errno == EINTR) {
                     Interruption::countNotPrinted();
                 }
             }
         } catch (const std::bad_alloc&) {
-            noteOutOfMemory(*follower.record);
+            follower.reader->noteMemoryRanOut();
         } catch (const std::exception& exception) {
             QuorRunStreams::writeError(std::string("quor-run: cannot read the library's output: ") + exception.what() +
                                        "\n");

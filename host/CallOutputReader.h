@@ -9,9 +9,7 @@
 // error file's message under way, which the engine writes whole before the library prints
 // anything after it. So the order depends only on what the library wrote, not on when quor-run
 // looks. A line that lost a piece (memory could not take it) is left out with the rest of its
-// message. A line of the runtime error file that quor-run printed in its own layout (the file
-// also receives quor-run's output) is left out, and noted; from then on, so is every line that
-// quor-run printed as it came. Bytes of the runtime error file that read as zeros are noted too.
+// message. Bytes of the runtime error file that read as zeros are noted.
 #ifndef QUOR_RUN_CALL_OUTPUT_READER_H
 #define QUOR_RUN_CALL_OUTPUT_READER_H
 
@@ -26,7 +24,6 @@
 #include "EngineOutputParser.h"
 #include "JsonTextWriter.h"
 #include "LibraryOutput.h"
-#include "QuorRunStreams.h"
 #include "SessionMessage.h"
 
 namespace quorrun {
@@ -44,8 +41,10 @@ class CallMessageMerger {
 public:
     // Places the messages of the next complete block of what the call wrote, printed or in the
     // runtime error file: an engine message with its context lines; a printed message unless it
-    // is the library's copy of an engine message placed before, which takes it.
-    void take(const OutputBlock& block, std::vector<SessionMessage>& placed)
+    // is the library's copy of an engine message placed before, which takes it. Once the call's
+    // messages may have lost one to memory (engineMessageLost), a copy that finds none may be the
+    // copy of the lost one: it is left out, so that it never stands in for it.
+    void take(const OutputBlock& block, std::vector<SessionMessage>& placed, bool engineMessageLost)
     {
         const SessionMessage& first = block.messages.front();
         switch (block.kind) {
@@ -57,12 +56,12 @@ public:
             return;
         case OutputBlock::Kind::logEntry:
             if (first.module == EngineOutputParser::INSTRUMENT_SIMULATOR_MODULE &&
-                claim(first.text, &EngineText::copiedToSessionLog)) {
+                (claim(first.text, &EngineText::copiedToSessionLog) || engineMessageLost)) {
                 return;
             }
             break;
         case OutputBlock::Kind::descriptionCopy:
-            if (claim(first.text, &EngineText::copiedAsDescription)) {
+            if (claim(first.text, &EngineText::copiedAsDescription) || engineMessageLost) {
                 return;
             }
             break;
@@ -134,7 +133,7 @@ public:
         runtime_.parser.closeOpenBlock();
         std::vector<SessionMessage> messages = placeCompleteBlocks();
         for (const SessionMessage& entry : unprintedEntries(logEntries)) {
-            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {entry}}, messages);
+            merger_.take(OutputBlock{OutputBlock::Kind::logEntry, {entry}}, messages, memoryRanOut_);
         }
         return messages;
     }
@@ -142,9 +141,10 @@ public:
     // Whether the runtime error file held bytes that read as zeros: it was emptied while the
     // library wrote it, which wrote on at its own offset past the new end (what quor-run had not
     // read is lost); whether memory ran out for what the call wrote (what it could not take is
-    // lost).
+    // lost), here or where a look or the last one threw std::bad_alloc (noteMemoryRanOut).
     bool foundEmptiedPart() const { return emptiedPartFound_; }
     bool memoryRanOut() const { return memoryRanOut_; }
+    void noteMemoryRanOut() { memoryRanOut_ = true; }
 
 private:
     // The entries of the answer's log that the call did not print. The answer hands out the
@@ -200,7 +200,8 @@ private:
     };
 
     // Takes what the call wrote since the last time and gives its whole lines to the parsers in
-    // the order written; the line under way after prints lost is cut.
+    // the order written; after prints lost, the line under way is cut and the block under way left
+    // out.
     void readWrites(Clock::time_point now)
     {
         for (const LibraryWrite& write : takeWrites_()) {
@@ -208,6 +209,9 @@ private:
             source.lastGrowth = now;
             source.lineCut = source.lineCut || write.afterLoss;
             memoryRanOut_ = memoryRanOut_ || write.afterLoss;
+            if (write.afterLoss) {
+                source.parser.dropOpenBlock();
+            }
             takeWholeLines(source, write.text);
         }
     }
@@ -215,7 +219,7 @@ private:
     // Hands each whole line of the source's line under way and the text after it to the source's
     // parser, without its end; what follows the last line end stays under way. What is under way
     // is taken out first, so that no line is handed on twice: memory that runs out loses the rest
-    // of the text, and the line under way is cut.
+    // of the text and the block under way, and the line under way is cut.
     void takeWholeLines(Source& source, const std::string& text)
     {
         const bool underWayCut = std::exchange(source.lineCut, true);
@@ -232,6 +236,7 @@ private:
             source.lineCut = underWayCut && lineStart == 0;
         } catch (const std::bad_alloc&) {
             memoryRanOut_ = true;
+            source.parser.dropOpenBlock();
         }
     }
 
@@ -244,10 +249,9 @@ private:
         emptiedPartFound_ = emptiedPartFound_ || zeros != std::string::npos;
         line.erase(0, zeros == std::string::npos ? 0 : zeros + 1);
         cut = cut && zeros == std::string::npos;
-        const bool ownLine = QuorRunStreams::isOwnLine(line);
-        if (!ownLine && printed_.line.empty() && heldRuntimeLines_.empty()) {
+        if (printed_.line.empty() && heldRuntimeLines_.empty()) {
             runtime_.parser.takeLine(line, linesTaken_++, cut);
-        } else if (!ownLine) {
+        } else {
             heldRuntimeLines_.emplace_back(std::move(line), cut);
         }
     }
@@ -295,7 +299,7 @@ private:
             if (next == &printed_ && block.kind == OutputBlock::Kind::logEntry) {
                 printedEntries_.push_back(block.messages.front());
             }
-            merger_.take(block, messages);
+            merger_.take(block, messages, memoryRanOut_);
             next->blocks.pop_front();
         }
         return messages;

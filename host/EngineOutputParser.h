@@ -78,6 +78,15 @@ public:
         return hasOpenBlock() && !blocks_.empty() ? blocks_.back().position : std::string::npos;
     }
 
+    // The block under way may have lost lines that memory could not take: it is left out.
+    void dropOpenBlock()
+    {
+        if (hasOpenBlock() && !blocks_.empty()) {
+            blocks_.pop_back();
+        }
+        closeOpenBlock();
+    }
+
     // Nothing more belongs to the block under way.
     void closeOpenBlock()
     {

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileIdentity.h"
 #include "QUORSessionFiles.h"
 #include "QuorRunStreams.h"
 
@@ -42,27 +43,44 @@ struct LibraryWrite {
 // The runtime error file, read from its start once the library, whose opening empties it, has it
 // open (its record of the session's files tells which file: QUORFindSessionRuntimeErrorFile):
 // through the descriptor taken before the run where that is the file, else through one opened on
-// the library's path and locked as that one is (see HeldFiles). A reading that fails is noted
-// (failure); what it could not read comes with the next.
+// the library's path and locked as that one is (see HeldFiles). Whole lines are read, up to the
+// offset of the descriptor that the library writes by: not what another program writing the file
+// at its own offset (quor-run ... | tee <that file>) wrote beyond it. Where quor-run's own output
+// was written over the library's lines before quor-run read them (QuorRunStreams::ownOutputIn),
+// nothing from that line on is read (receivesOwnOutput). A reading that fails is noted (failure);
+// what it could not read comes with the next.
 class RuntimeErrorFile {
 public:
     // held: the file as quor-run took it before the run, open for reading; -1 when it took none.
     explicit RuntimeErrorFile(int held) : held_(held) {}
 
+    // The library's file once it has one open, as its record names it; none before.
+    const FileIdentity& libraryFile() const { return libraryFile_; }
+
     // The library's runtime error file (null while it has none open) is read from now on; a file
-    // that quor-run cannot open, or that is no longer at the path, is noted as a failure. Allocates
-    // nothing and never throws: it runs inside the library's writes.
+    // that quor-run cannot open, or that is no longer at the path, is noted as a failure, with the
+    // reason of the call that failed. Allocates nothing and never throws: it runs inside the
+    // library's writes.
     void follow(const QUORSessionFile_t* libraryFile)
     {
-        if (looked_ || libraryFile == nullptr) {
+        if (libraryFile == nullptr) {
             return;
         }
-        looked_ = true;
+        libraryFile_ = {S_IFREG, libraryFile->device, libraryFile->inode};
         const auto isLibraryFile = [libraryFile](int descriptor) {
             struct stat status {};
-            return fstat(descriptor, &status) == 0 && status.st_dev == libraryFile->device &&
-                   status.st_ino == libraryFile->inode;
+            errno = fstat(descriptor, &status) != 0 ? errno : ENOENT;
+            return status.st_dev == libraryFile->device && status.st_ino == libraryFile->inode;
         };
+        // A copy of the descriptor that the library writes by (the first open for writing on the
+        // file), which tells how far it wrote, also once the library has closed its own.
+        const long descriptors = sysconf(_SC_OPEN_MAX);
+        for (int descriptor = 0; writer_ < 0 && descriptor < descriptors; ++descriptor) {
+            const int flags = fcntl(descriptor, F_GETFL);
+            if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && isLibraryFile(descriptor)) {
+                writer_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+            }
+        }
         if (held_ >= 0 && isLibraryFile(held_)) {
             descriptor_ = held_;
             return;
@@ -73,18 +91,18 @@ public:
             descriptor_ = opened;
             return;
         }
-        noteFailure(opened < 0 ? errno : ENOENT);
+        noteFailure(errno);
         if (opened >= 0) {
             close(opened);
         }
     }
 
-    // Appends what the library added to the file since the last reading to the text, read
-    // straight into it, so that no buffer takes room on a small stack (ulimit -s).
+    // Appends the whole lines that the library added to the file since the last reading to the
+    // text, read straight into it, so that no buffer takes room on a small stack (ulimit -s).
     void readNew(std::string& text)
     {
         struct stat status {};
-        if (descriptor_ < 0) {
+        if (descriptor_ < 0 || receivesOwnOutput_) {
             return;
         }
         if (fstat(descriptor_, &status) != 0) {
@@ -92,32 +110,46 @@ public:
             return;
         }
         const std::size_t size = static_cast<std::size_t>(status.st_size);
+        const off_t written = writer_ >= 0 ? lseek(writer_, 0, SEEK_CUR) : -1;
+        const std::size_t end = written >= 0 ? std::min(size, static_cast<std::size_t>(written)) : size;
         // A file emptied again is read from its start.
         offset_ = size < offset_ ? 0 : offset_;
-        while (offset_ < size) {
-            const std::size_t start = text.size();
-            text.resize(start + size - offset_);
-            const ssize_t count = pread(descriptor_, text.data() + start, size - offset_, static_cast<off_t>(offset_));
-            text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        const std::size_t start = text.size();
+        std::size_t read = 0;
+        while (offset_ + read < end) {
+            text.resize(start + end - offset_);
+            const ssize_t count = pread(descriptor_, text.data() + start + read, end - offset_ - read,
+                                        static_cast<off_t>(offset_ + read));
             if (count <= 0 && !(count < 0 && errno == EINTR)) {
                 noteFailure(count < 0 ? errno : 0);
-                return;
+                break;
             }
-            offset_ += static_cast<std::size_t>(std::max<ssize_t>(count, 0));
+            read += static_cast<std::size_t>(std::max<ssize_t>(count, 0));
         }
+        const std::string_view lines(text.data() + start, read);
+        const std::size_t own = QuorRunStreams::ownOutputIn(lines, offset_);
+        receivesOwnOutput_ = own != std::string_view::npos;
+        const std::size_t taken = own == 0 ? 0 : lines.rfind('\n', receivesOwnOutput_ ? own - 1 : read) + 1;
+        text.resize(start + taken);
+        offset_ += taken;
     }
 
     // The reason (errno) of the first reading of the run that failed; 0 when none did.
     int failure() const { return failure_; }
 
+    // Whether the file was found to receive quor-run's own output written over the library's.
+    bool receivesOwnOutput() const { return receivesOwnOutput_; }
+
 private:
     void noteFailure(int error) { failure_ = failure_ != 0 ? failure_ : error; }
 
     int held_;
-    // The descriptor read, once the library has the file open; -1 before.
+    // The descriptor read, and the copy of the library's, once the library has the file open; -1
+    // before (or where none could be had).
     int descriptor_ = -1;
-    // Whether the library's file was looked for once it had one.
-    bool looked_ = false;
+    int writer_ = -1;
+    FileIdentity libraryFile_;
+    bool receivesOwnOutput_ = false;
     // Where the bytes not read yet start.
     std::size_t offset_ = 0;
     int failure_ = 0;
@@ -152,12 +184,12 @@ public:
         output.runtimeErrorFile.emplace(runtimeErrorFile);
     }
 
-    // The reason (errno) of the first reading of the runtime error file that failed; 0 when none
-    // did.
-    static int runtimeErrorFileFailure()
+    // The runtime error file as read so far (see RuntimeErrorFile): one that follows none before
+    // the library's streams are taken.
+    static RuntimeErrorFile runtimeErrorFile()
     {
         const std::lock_guard<std::recursive_mutex> lock(state().mutex);
-        return state().runtimeErrorFile ? state().runtimeErrorFile->failure() : 0;
+        return state().runtimeErrorFile.value_or(RuntimeErrorFile(-1));
     }
 
     // A call starts (or ends): what the library writes is kept, with what it adds to the runtime
@@ -293,7 +325,7 @@ private:
 
     static void followRuntimeErrorFile(State& output)
     {
-        if (output.runtimeErrorFile) {
+        if (output.runtimeErrorFile && !output.runtimeErrorFile->libraryFile().exists()) {
             output.runtimeErrorFile->follow(QUORFindSessionRuntimeErrorFile());
         }
     }

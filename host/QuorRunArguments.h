@@ -90,13 +90,17 @@ struct QuorRunArguments {
 
 private:
     // Why the library's file opener would read the scenario root as another folder than its path
-    // names (every path of the session starts there, and the opener takes ";" and "\" otherwise
-    // than the system); empty when it reads it as it is.
+    // names (every path of the session starts there, and the opener cuts a longer path and takes
+    // ";" and "\" otherwise than the system); empty when it reads it as it is.
     std::string readAsAnotherFolder() const
     {
         std::error_code ignored;
         const std::filesystem::path root = std::filesystem::absolute(scenarioRoot, ignored);
         char read[QUOR_MAX_DIRECTORY_LENGTH];
+        if (root.native().size() >= sizeof(read)) {
+            return "an absolute path of " + std::to_string(root.native().size()) + " bytes, longer than the " +
+                   "library's file opener takes (at most " + std::to_string(sizeof(read) - 1) + ")";
+        }
         QUORGetOutputDirectory(root.c_str(), read, sizeof(read));
         return root == read ? "" : "the library's file opener takes this path as " + std::string(read) +
                                        " (it takes ';' as a separator of folders and '\\' as '/')";

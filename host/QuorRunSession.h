@@ -111,7 +111,8 @@ private:
     // the run, the one that the session file names; complete once a run that succeeded returned.
     std::string interruptedReportFiles(RunStage stage) const
     {
-        std::optional<ReportFiles> written = reportFilesKnown_ ? reportFiles_ : files_.locate();
+        const FileIdentity runtimeErrorFile = LibraryOutput::runtimeErrorFile().libraryFile();
+        std::optional<ReportFiles> written = reportFilesKnown_ ? reportFiles_ : files_.locate(runtimeErrorFile);
         if (!written && stage == RunStage::simulating && files_.reportFolder()) {
             written = ReportFiles{RunFiles::shownFolder(*files_.reportFolder())};
         }
@@ -129,7 +130,8 @@ private:
     {
         try {
             std::string unreadLine;
-            const std::optional<ReportFiles> found = files_.locate(&unreadLine);
+            const FileIdentity runtimeErrorFile = LibraryOutput::runtimeErrorFile().libraryFile();
+            const std::optional<ReportFiles> found = files_.locate(runtimeErrorFile, &unreadLine);
             if (unreadLine.empty()) {
                 const Interruption::Hold hold;
                 reportFiles_ = found;
@@ -182,12 +184,13 @@ private:
     // emptied while the library wrote it (a tee that opened it late).
     void sayLostMessages(const CallOutputReader& reader)
     {
-        const int failure = LibraryOutput::runtimeErrorFileFailure();
+        const RuntimeErrorFile runtimeErrorFile = LibraryOutput::runtimeErrorFile();
+        const int failure = runtimeErrorFile.failure();
         const std::string file = "runtime error file " + runtimeErrorFilePath_;
         const std::string mayBeMissing = "; messages may be missing and the counts short";
         sayOnce(readingLossSaid_, failure != 0,
                 "cannot read the " + file + ": " + std::strerror(failure) + "; messages are missing");
-        sayOnce(ownOutputSaid_, QuorRunStreams::ownLineCameBack(),
+        sayOnce(ownOutputSaid_, runtimeErrorFile.receivesOwnOutput(),
                 file + ": also receives quor-run's standard output, whose lines there are not taken for messages" +
                     mayBeMissing);
         sayOnce(emptyingSaid_, reader.foundEmptiedPart(), file + ": emptied while the library wrote it" + mayBeMissing);

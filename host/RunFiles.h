@@ -127,13 +127,14 @@ public:
     }
 
     // The folder where the run has created or rewritten the most files so far (the base folder
-    // when tied); nothing when it wrote none. unreadLine takes the line that names the first
+    // when tied), the runtime error file (as the library's record knows it) left out by whatever
+    // name it is reached; nothing when it wrote none. unreadLine takes the line that names the first
     // folder that could not be read (before the run or now): the report files are then unknown.
-    std::optional<ReportFiles> locate(std::string* unreadLine = nullptr) const
+    std::optional<ReportFiles> locate(const FileIdentity& runtimeErrorFile, std::string* unreadLine = nullptr) const
     {
         FolderLook now;
         if (base_) {
-            lookInto(shownFolder(*base_), "", now);
+            lookInto(shownFolder(*base_), "", now, runtimeErrorFile);
         }
         const std::string& unread = !before_.unread.empty() ? before_.unread : now.unread;
         if (unreadLine != nullptr) {
@@ -302,29 +303,27 @@ private:
         return {};
     }
 
-    // Reads the folder as quor-run looks for report files.
-    void lookInto(const std::filesystem::path& folder, const std::string& below, FolderLook& found) const
+    // Reads the folder as quor-run looks for report files, the runtime error file and the files of
+    // quor-run's own output left out.
+    void lookInto(const std::filesystem::path& folder, const std::string& below, FolderLook& found,
+                  const FileIdentity& runtimeErrorFile = {}) const
     {
         std::vector<std::string> names;
         const int error = readNames(folder, names);
         if (error != 0 && error != ENOENT && error != ENOTDIR && found.unread.empty()) {
             found.unread = shownFolder(folder).string() + ": " + std::strerror(error);
         }
-        // The runtime error file, which the library may make only during the run, by its name.
-        const NameInFolder runtimeErrorFile =
-            runtimeErrorFileWay_.empty() ? NameInFolder{} : runtimeErrorFileWay_.back().second;
-        const FileIdentity folderIdentity = FileIdentity::ofPath(folder);
         for (const std::string& name : names) {
             // A link is followed: a report file written through a link at its name is the run's.
             struct stat status {};
             const bool known = stat((folder / name).c_str(), &status) == 0;
             const FileIdentity identity = FileIdentity::of(status);
-            const bool ofQuorRun = runtimeErrorFile == NameInFolder{folderIdentity, name} ||
+            const bool ofQuorRun = identity == runtimeErrorFile ||
                                    std::any_of(files_.begin(), files_.end(), [&identity](const File& file) {
-                                       return file.kind <= Kind::runtimeErrorFile && file.identity == identity;
+                                       return file.kind == Kind::ownOutput && file.identity == identity;
                                    });
             if (below.empty() && !reportFolder_ && known && S_ISDIR(status.st_mode)) {
-                lookInto(folder / name, name, found);
+                lookInto(folder / name, name, found, runtimeErrorFile);
             } else if (known && S_ISREG(status.st_mode) && !ofQuorRun) {
                 const std::pair<long long, long> time(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
                 found.files.emplace(std::make_pair(below, name), time);

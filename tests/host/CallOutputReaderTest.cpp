@@ -90,9 +90,12 @@ TEST(CallOutputReaderTest, RuntimeErrorFileMessagesComeWhereTheEngineWroteThem)
 // What memory could not take is left out with the rest of its message, and nothing else: a print
 // lost at its line end takes the context lines after it along, which came as messages of the
 // module "QUOR"; a print lost within a line takes the rest of the line along, which came as a
-// message in no known form. A part of the runtime error file that reads as zeros (the file was
-// emptied while the library wrote on past its new end) comes before the engine's next line, which
-// is taken: the line in which the zeros came was printed as it came, its warning lost.
+// message in no known form. A message whose lines after its first may be among those lost is left
+// out too, and so is the library's copy of a message lost: the message came without its context,
+// and the copy as a message of the module "ISE". A part of the runtime error file that reads as
+// zeros (the file was emptied while the library wrote on past its new end) comes before the
+// engine's next line, which is taken: the line in which the zeros came was printed as it came,
+// its warning lost.
 TEST(CallOutputReaderTest, WhatWasLostIsLeftOutWithTheRestOfItsMessage)
 {
     const std::string next = "[INFO]    <SKIFF>  Starting Simulation \n";
@@ -107,6 +110,11 @@ TEST(CallOutputReaderTest, WhatWasLostIsLeftOutWithTheRestOfItsMessage)
         {"print lost at its line end", {{afterLossAtLineEnd}}, {"Starting Simulation"}},
         {"print lost within a line", {{printed("ConfigReader: Warn"), afterLossWithinLine}}, {"Starting Simulation"}},
         {"print lost at the end of a look", {{{false, "", true}}, {printed("ing: text\n" + next)}}, {"Starting Simulation"}},
+        {"message whose context was lost", {{printed("ConfigReader: Warning: W\n"), afterLossAtLineEnd}},
+         {"Starting Simulation"}},
+        {"copy of a message lost",
+         {{printed("ConfigReader: Warning: W\n"), {false, "\n", true}, printed("[WARNING] <ISE>  W \n" + next)}},
+         {"Starting Simulation"}},
         {"zeros before the engine's line",
          {{added("Timeline"), added(zeros + "TimelineExecutor: Warning: W\n   Info: I\n")}},
          {"W", "I"}},

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <regex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +71,19 @@ protected:
         runFixtureProgram("/bin/sh", {"-c", command, runtimeErrorFile().string(), QUOR_RUN_PATH});
     }
 
+    // quor-run run to its end by the shell with the variables of the environment set, its standard
+    // output into the rest of the pipe (which names the runtime error file "$0"; none when empty);
+    // its exit status, and out_ and err_ hold what came on standard output and error.
+    int runInAPipe(const std::string& environment, const std::string& pipe)
+    {
+        const std::string status = (folder_ / "status.txt").string();
+        runThroughTheShell("{ " + environment + " \"$@\"; echo $? >\"" + status + "\"; } " + pipe);
+        return std::stoi(fileContents(status));
+    }
+
+    void expectRightOutcomeOfSharing(int status, const std::string& usualOutput, int usualStatus,
+                                     const std::string& name);
+
     int reportFilesMissing() const
     {
         int missing = 0;
@@ -93,8 +106,8 @@ QUORSessionFile_t libraryRuntimeErrorFile(const fs::path& path)
 
 // What quor-run reads from the runtime error file: nothing before the library has it open (an
 // earlier run's message), then from its start, whether quor-run held the file before the run or
-// opens it once the library has made it, at each reading what the library added since, a line cut
-// short included (the reader of the call's output keeps it until its end comes).
+// opens it once the library has made it, at each reading the whole lines that the library added
+// since (a line under way comes once its end is written).
 TEST(RuntimeErrorFileReadingTest, WhatTheLibraryAddsOnceItHasTheFileOpen)
 {
     static ScratchDirectory scratch("runtime_error_file_");
@@ -119,15 +132,92 @@ TEST(RuntimeErrorFileReadingTest, WhatTheLibraryAddsOnceItHasTheFileOpen)
         write("one\ntw");
         const QUORSessionFile_t noted = libraryRuntimeErrorFile(path);
         file.follow(&noted);
-        EXPECT_EQ(readNew(), "one\ntw") << heldBeforeTheRun;
+        EXPECT_EQ(readNew(), "one\n") << heldBeforeTheRun;
         write("o\nthree\n");
-        EXPECT_EQ(readNew(), "o\nthree\n") << heldBeforeTheRun;
+        EXPECT_EQ(readNew(), "two\nthree\n") << heldBeforeTheRun;
         EXPECT_EQ(readNew(), "") << heldBeforeTheRun;
         EXPECT_EQ(file.failure(), 0) << heldBeforeTheRun;
         close(library);
         if (held >= 0) {
             close(held);
         }
+    }
+}
+
+// What another program writes into the runtime error file at its own offset, beyond what the
+// library has written (as `quor-run ... | tee <that file>` writes quor-run's output), is not read:
+// the library writes its next line there. quor-run read the other program's line as the library's,
+// and then only the end of the library's next line, which came as a message of its own.
+TEST(RuntimeErrorFileReadingTest, WhatAnotherWriterAddedIsNotRead)
+{
+    static ScratchDirectory scratch("runtime_error_file_shared_");
+    const fs::path path = fs::path(scratch.path()) / "runtime_errors.log";
+    const int library = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(library, 0);
+    quorrun::RuntimeErrorFile file(-1);
+    const QUORSessionFile_t noted = libraryRuntimeErrorFile(path);
+    file.follow(&noted);
+    const int other = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    const auto write = [](int descriptor, const std::string& text) {
+        ASSERT_EQ(::write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    const auto readNew = [&file] {
+        std::string text;
+        file.readNew(text);
+        return text;
+    };
+    write(library, "Engine: Warning: one\n");
+    EXPECT_EQ(readNew(), "Engine: Warning: one\n");
+    write(other, "a line of another program, longer than the library's\n");
+    EXPECT_EQ(readNew(), "");
+    write(library, "Engine: Warning: two\n");
+    EXPECT_EQ(readNew(), "Engine: Warning: two\n");
+    EXPECT_EQ(file.failure(), 0);
+    EXPECT_FALSE(file.receivesOwnOutput());
+    close(other);
+    close(library);
+}
+
+// Where the runtime error file holds, at the offsets where quor-run printed them, bytes of what it
+// printed (another program wrote quor-run's output over the library's lines, as `quor-run ... |
+// tee <that file>` does): the start of a printed line, or a stretch up to a line end from the start
+// of that line of the file or of the output, or of some length; never the library's own lines,
+// which quor-run printed in its own layout at those offsets, nor a line of the library that
+// quor-run printed as it came elsewhere. The start of a line of quor-run's between two of the
+// library's came as part of a message ("[INFO] <TimelineExecutor> Mode updates only allowed
+// in[WARNING] <TimelineTimelineExecutor: Warning: Update ...").
+TEST(RuntimeErrorFileReadingTest, QuorRunsOutputWrittenOverTheLibrarys)
+{
+    const std::string printed = "[1/5] init: ok\n"
+                                "[WARNING] <TimelineExecutor>  Update of experiment CAM to mode ON ignored \n"
+                                "[INFO]    <TimelineExecutor>  Mode updates only allowed in mode detail level \n";
+    const std::string engine = "TimelineExecutor: Warning: Update of experiment CAM to mode ON ignored\n"
+                               "   Info: Mode updates only allowed in mode detail level\n";
+    const std::string verbatim = "Only displaying 2 of 5 error messages\n";
+    const std::size_t npos = std::string_view::npos;
+    const struct {
+        const char* name;
+        std::string printed;
+        std::string text;  // read at the offset
+        std::size_t offset;
+        std::size_t start;  // of quor-run's output in the text
+    } cases[] = {
+        {"the library's lines where quor-run printed them", printed, engine, 15, npos},
+        {"quor-run's lines over the library's", printed, printed.substr(15), 15, 0},
+        {"the end of a line of quor-run first", printed, printed.substr(10), 10, 0},
+        {"a line of the library cut by one of quor-run's", printed, engine.substr(0, 20) + printed.substr(35, 67), 15,
+         20},
+        {"the start of a line of quor-run's between the library's", printed,
+         engine.substr(0, 30) + printed.substr(90, 19) + engine, 60, 30},
+        {"a short stretch alike before a line end", "[INFO]    <SKIFF>  abc \n", "Engine: Warning: xxzbc \n", 0, npos},
+        {"a line that quor-run printed as it came, repeated elsewhere", verbatim + printed, verbatim, verbatim.size(),
+         npos},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(quorrun::QuorRunStreams::printedStretchIn(testCase.printed, testCase.text, testCase.offset),
+                  testCase.start)
+            << testCase.name;
     }
 }
 
@@ -321,6 +411,27 @@ void undefineAnAction(const fs::path& scenario)
     replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", "CAM * CAM_ON\n", "CAM * CAM_ONX\n");
 }
 
+// A look at the runtime error file that fails (each of its first looks at the file's status failing
+// in turn with an input/output error, the library's own among them) is said with the reason of the
+// call that failed. The look at the file that quor-run opened once the library had made it, which
+// failed so, was said as "No such file or directory".
+TEST_F(QuorRunRuntimeErrorFileTest, FailingLookSaysItsOwnReason)
+{
+    const std::string cannotRead = "quor-run: cannot read the runtime error file " + runtimeErrorFile().string() + ": ";
+    int saidWithItsReason = 0;
+    for (int failing = 1; failing <= 6; ++failing) {
+        freshScenario();
+        undefineAnAction(scenario());
+        fs::create_directories(reportFolder());
+        runFixtureProgram(QUOR_RUN_FAILING_OPENING_PATH,
+                          {"fstat:" + runtimeErrorFile().string(), std::to_string(failing), std::to_string(EIO)});
+        SCOPED_TRACE(failing);
+        EXPECT_TRUE(err_.empty() || err_ == cannotRead + "Input/output error; messages are missing\n") << err_;
+        saidWithItsReason += err_.empty() ? 0 : 1;
+    }
+    EXPECT_GT(saidWithItsReason, 0);
+}
+
 // A runtime error file reached through a link is read where the library writes it: a link to a
 // file not there yet (a log place whose file was removed), made by the run where the link leads;
 // a link into another folder; a link into a folder that is missing, where the library cannot make
@@ -359,6 +470,38 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThroughALink)
         EXPECT_EQ(loggedLines(), printedMessages()) << testCase.name;
         EXPECT_TRUE(fs::is_symlink(runtimeErrorFile())) << testCase.name;
         EXPECT_EQ(fs::exists(testCase.target), testCase.target.parent_path() == logs) << testCase.name;
+    }
+}
+
+// The runtime error file is no report file by whatever name of the report folder reaches it: a
+// link there to a file not there yet (the library makes it beside the link), a link into another
+// folder, a chain of two links, and a name holding a NUL, which the library opens as the name up
+// to it. Each name that led to it was counted as a report file: "10 report files" for the demo's
+// 9, 11 through the chain.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileIsNoReportFileByAnyName)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // in the report folder: name, target
+        std::string runtimeErrorFileName;
+    } cases[] = {
+        {"link to a file not there", {{"runtime_errors.log", "target.log"}}, "runtime_errors.log"},
+        {"link into another folder", {{"runtime_errors.log", "../../logs/run.log"}}, "runtime_errors.log"},
+        {"chain of two links", {{"runtime_errors.log", "hop.log"}, {"hop.log", "target.log"}}, "runtime_errors.log"},
+        {"name holding a NUL", {}, "err\\u0000ors.log"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        fs::create_directories(reportFolder());
+        fs::create_directories(folder_ / "logs");
+        for (const auto& [name, target] : testCase.links) {
+            fs::create_symlink(target, reportFolder() / name);
+        }
+        replaceInScenarioCopy(scenario() / "session.json", "\"runtime_errors.log\"",
+                              "\"" + testCase.runtimeErrorFileName + "\"");
+        EXPECT_EQ(run(), 0) << testCase.name << "\n" << out_ << err_;
+        EXPECT_EQ(linesHolding("  9 report files in " + reportFolder().string()), 1) << testCase.name << "\n" << out_;
+        EXPECT_EQ(lastLineOf(out_), summary("0 errors, 0 warnings, 0 conflicts")) << testCase.name;
     }
 }
 
@@ -459,31 +602,6 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileOnAFullDisk)
     EXPECT_EQ(loggedLines(), printedMessages());
 }
 
-// A runtime error file that also receives quor-run's standard output (quor-run ... | tee <that
-// file>), which quor-run cannot see, gives back lines that quor-run printed: they are not taken
-// for messages again, and one line on standard error says so, once, and that messages may be
-// missing, counted as an error. quor-run parsed them as the engine's messages: its phase lines
-// twice, and "3 warnings, 27 timeline entries not executed" for 1 and 9, exit status 0 possible.
-// tee and the library write the file each at its own offset, so that tee may write over an engine
-// message before quor-run reads it: such a message is missing, but none is counted twice.
-TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
-{
-    undefineAnAction(scenario());
-    fs::create_directories(reportFolder());
-    runThroughTheShell("\"$@\" | tee \"$0\"");
-    EXPECT_EQ(err_, "quor-run: runtime error file " + runtimeErrorFile().string() +
-                                         ": also receives quor-run's standard output, whose lines there are not taken "
-                                         "for messages; messages may be missing and the counts short\n");
-    for (const char* phase : {"[1/5] init: ok", "[2/5] execute timeline: completed with errors", "[5/5] close: ok"}) {
-        EXPECT_EQ(linesHolding(phase), 1) << phase << "\n" << out_;
-    }
-    const std::string counts = lastLineOf(out_).substr(0, lastLineOf(out_).find(';'));
-    EXPECT_TRUE(std::regex_match(counts, std::regex("Summary: 2 errors, [01] warnings?, 0 conflicts"
-                                                    "(, 9 timeline entries not executed)?")))
-        << out_;
-    EXPECT_EQ(lastLineOf(out_).substr(counts.size()), "; report files in " + reportFolder().string()) << out_;
-}
-
 // The demo over a run of about two seconds (a time step of a tenth of a second) with 89 mode
 // updates that the executor ignores, each a warning and its context line in the runtime error
 // file as the run goes.
@@ -497,72 +615,129 @@ void ignoreModeUpdatesOverALongRun(const fs::path& scenario)
     replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00", updates + "1-Mar-2031_02:30:00");
 }
 
+// How a run whose runtime error file another program writes as well may rightly end, against the
+// usual run of the scenario (its output and exit status): how the two programs' writes meet
+// depends on the timing, which decides what the run loses, but never that it loses without a word.
+// No line that quor-run printed comes back as a message, nor a piece of one: every message is one
+// of the usual run's, none more often; each phase is said once; standard error holds only the
+// notices that messages may be missing, each once; a message of the usual run missing comes with
+// a notice; each notice counts as an error, and a run with one does not end 0.
+void QuorRunRuntimeErrorFileTest::expectRightOutcomeOfSharing(int status, const std::string& usualOutput,
+                                                              int usualStatus, const std::string& name)
+{
+    const std::string file = "quor-run: runtime error file " + runtimeErrorFile().string();
+    const std::string mayBeMissing = "; messages may be missing and the counts short";
+    const std::set<std::string> notices = {
+        file + ": also receives quor-run's standard output, whose lines there are not taken for messages" +
+            mayBeMissing,
+        file + ": emptied while the library wrote it" + mayBeMissing};
+    const std::vector<std::string> errors = linesOf(err_);
+    for (const std::string& line : errors) {
+        EXPECT_EQ(notices.count(line), 1u) << name << ": " << line;
+    }
+    EXPECT_EQ(std::set<std::string>(errors.begin(), errors.end()).size(), errors.size()) << name << "\n" << err_;
+    std::multiset<std::string> messages;
+    for (const std::string& message : printedMessages()) {
+        messages.insert(message);
+    }
+    const std::string output = std::exchange(out_, usualOutput);
+    const std::vector<std::string> usualList = printedMessages();
+    const std::multiset<std::string> usualMessages(usualList.begin(), usualList.end());
+    const std::string usualSummary = lastLineOf(out_);
+    out_ = output;
+    for (const std::string& message : messages) {
+        EXPECT_LE(messages.count(message), usualMessages.count(message)) << name << ": " << message << "\n" << out_;
+    }
+    EXPECT_TRUE(messages == usualMessages || !errors.empty()) << name << ": messages lost without a word\n" << out_;
+    for (const char* phase : {"[1/5] init: ", "[2/5] execute timeline: ", "[3/5] write output timeline: ",
+                              "[4/5] write log: ", "[5/5] close: "}) {
+        EXPECT_EQ(linesHolding(phase), 1) << name << ": " << phase << "\n" << out_;
+    }
+    const auto errorCount = [](const std::string& summary) { return std::stoi(summary.substr(summary.find(' '))); };
+    EXPECT_EQ(errorCount(lastLineOf(out_)), errorCount(usualSummary) + static_cast<int>(errors.size()))
+        << name << "\n" << out_;
+    EXPECT_EQ(status, errors.empty() ? usualStatus : 1) << name;
+}
+
+// A runtime error file that also receives quor-run's standard output (quor-run ... | tee <that
+// file>), here of the demo with an undefined action, and with a stand-in of a plug-in that prints
+// a line during the library's first call and ends that call only once the line is in the file: a
+// line that quor-run printed is never taken for a message of the library, and any loss is said
+// (see expectRightOutcomeOfSharing). tee and the library write the file each at its own offset:
+// tee's lines beyond what the library wrote are not read (the plain demo, whose library writes
+// nothing there, runs as without tee), and where tee wrote over the library's lines before
+// quor-run read them, nothing more of the file is taken. The plug-in's line came back at each of
+// quor-run's looks as a message, printed and logged again and again, and the run could end 0
+// without a word; the notice was expected on every run, though tee may write none of quor-run's
+// lines over the library's before quor-run reads them.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
+{
+    const std::string standIn = std::string("LD_PRELOAD=") + QUOR_RUN_PRINTING_STAND_IN_PATH;
+    const struct {
+        const char* name;
+        bool undefinedAction;
+        std::string preload;
+    } cases[] = {
+        {"an undefined action", true, ""},
+        {"a plug-in's line during the first call", false, standIn},
+        {"a plug-in's line and an undefined action", true, standIn},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        if (testCase.undefinedAction) {
+            undefineAnAction(scenario());
+        }
+        fs::create_directories(reportFolder());
+        const int usualStatus = runInAPipe(testCase.preload, "");
+        ASSERT_EQ(usualStatus, testCase.undefinedAction ? 1 : 0) << testCase.name << "\n" << err_;
+        const std::string usualOutput = out_;
+        freshScenario();
+        if (testCase.undefinedAction) {
+            undefineAnAction(scenario());
+        }
+        fs::create_directories(reportFolder());
+        const int status = runInAPipe(testCase.preload + " QUOR_STAND_IN_FILE=\"$0\"", "| tee \"$0\"");
+        expectRightOutcomeOfSharing(status, usualOutput, usualStatus, testCase.name);
+        if (!testCase.undefinedAction) {
+            EXPECT_EQ(out_, usualOutput) << testCase.name;
+            EXPECT_EQ(linesHolding("the stand-in of a plug-in is initialised"), 1) << testCase.name << "\n" << out_;
+        }
+    }
+}
+
 // A runtime error file that receives quor-run's standard output over a long run (tee from the
 // start, or a tee that opens it late, once the library has written there), or that another
 // program empties while the library writes it. tee and the library write the file each at its
 // own offset, over each other's lines, and the library writes on past the end of a file emptied
-// under it, which leaves bytes that read as zeros before its next line. No line is printed more
-// often than in the usual run, a line that the usual run does not print (a piece of a line that
-// tee wrote over) once at most, and no zeros; standard error says that messages may be missing
-// and the counts short, once for each way they were lost, each counted as an error. A piece of a
-// line that quor-run had printed as it came came back again and again (printed 12 to 20 times
-// here), and the zeros led a line printed as it came, its warning lost: a file emptied late ended
-// the run 0 without a word.
+// under it, which leaves bytes that read as zeros before its next line: the run ends as
+// expectRightOutcomeOfSharing says, and no zeros are printed. A piece of a line that quor-run had
+// printed as it came came back again and again (printed 12 to 20 times here), pieces of tee's lines
+// joined to the library's came as messages ("[WARNING] <r>  Update of experiment CAM ...",
+// "ineExecutor>  Update of ..."), and the zeros led a line printed as it came, its warning lost: a
+// file emptied late ended the run 0 without a word.
 TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileSharedOverALongRun)
 {
     ignoreModeUpdatesOverALongRun(scenario());
-    ASSERT_EQ(run(), 0) << out_ << err_;
+    const int usualStatus = run();
+    ASSERT_EQ(usualStatus, 0) << out_ << err_;
     const std::string usualOutput = out_;
-    std::map<std::string, int> usualCounts;
-    for (const std::string& line : linesOf(out_)) {
-        ++usualCounts[line];
-    }
-    const std::string file = "quor-run: runtime error file " + runtimeErrorFile().string();
-    const std::string mayBeMissing = "; messages may be missing and the counts short";
-    const std::string sharedLine =
-        file + ": also receives quor-run's standard output, whose lines there are not taken for messages" +
-        mayBeMissing;
-    const std::string emptiedLine = file + ": emptied while the library wrote it" + mayBeMissing;
-    // A message that the usual run does not print (an engine line joined to a piece of a line that
-    // tee wrote before it) comes as often as the library's writes meet tee's alike.
-    const std::regex messageLayout("\\[[A-Z]+\\] +<.*");
     const std::string onceTheLibraryWrote =
         "until [ -s \"$0\" ] && [ \"$(wc -c <\"$0\")\" -ge 4000 ]; do sleep 0.01; done; ";
-    // Whether the notice that the file receives quor-run's output comes surely, or at most.
     const struct {
         const char* name;
-        std::string command;
-        bool sharedSaid;
-        bool sharedMaybe;
+        std::string pipe;
     } cases[] = {
-        {"tee", "\"$@\" | tee \"$0\"", true, true},
-        {"tee that opens the file late", "\"$@\" | { " + onceTheLibraryWrote + "exec tee \"$0\"; }", false, true},
-        {"file emptied while the library writes it", "\"$@\" | { " + onceTheLibraryWrote + ": >\"$0\"; exec cat; }",
-         false, false},
+        {"tee", "| tee \"$0\""},
+        {"tee that opens the file late", "| { " + onceTheLibraryWrote + "exec tee \"$0\"; }"},
+        {"file emptied while the library writes it", "| { " + onceTheLibraryWrote + ": >\"$0\"; exec cat; }"},
     };
     for (const auto& testCase : cases) {
         freshScenario();
         ignoreModeUpdatesOverALongRun(scenario());
         fs::create_directories(reportFolder());
-        runThroughTheShell(testCase.command);
-        std::map<std::string, int> counts;
-        for (const std::string& line : linesOf(out_)) {
-            const bool joinedEngineLine = usualCounts.count(line) == 0 && std::regex_match(line, messageLayout);
-            EXPECT_TRUE(++counts[line] <= std::max(usualCounts[line], 1) || joinedEngineLine)
-                << testCase.name << ": " << line << "\n" << out_;
-        }
+        const int status = runInAPipe("", testCase.pipe);
+        expectRightOutcomeOfSharing(status, usualOutput, usualStatus, testCase.name);
         EXPECT_EQ(out_.find('\0'), std::string::npos) << testCase.name;
-        const std::vector<std::string> errors = linesOf(err_);
-        const long shared = linesHolding(errors, sharedLine);
-        const long emptied = linesHolding(errors, emptiedLine);
-        EXPECT_GE(shared, testCase.sharedSaid ? 1 : 0) << testCase.name << "\n" << err_;
-        EXPECT_LE(shared, testCase.sharedMaybe ? 1 : 0) << testCase.name << "\n" << err_;
-        EXPECT_LE(emptied, 1) << testCase.name << "\n" << err_;
-        EXPECT_EQ(shared + emptied, static_cast<long>(errors.size())) << testCase.name << "\n" << err_;
-        // A file emptied once quor-run had read all that the library wrote there loses nothing.
-        EXPECT_TRUE(!errors.empty() || out_ == usualOutput) << testCase.name << "\n" << out_;
-        const std::string errorCount = std::to_string(errors.size()) + (errors.size() == 1 ? " error, " : " errors, ");
-        EXPECT_EQ(lastLineOf(out_).rfind("Summary: " + errorCount, 0), 0u) << testCase.name << "\n" << out_;
     }
 }
 

@@ -649,6 +649,23 @@ TEST_F(QuorRunStartTest, PathsThatTheLibraryTakesOtherwise)
     EXPECT_FALSE(fs::exists(output()));
 }
 
+// A scenario root longer than the library's file opener takes, which it would cut short, stops the
+// run, saying so. It was said to be taken as its first 479 bytes "(it takes ';' as a separator of
+// folders and '\' as '/')", though it held neither.
+TEST_F(QuorRunStartTest, ScenarioRootTooLongForTheLibrary)
+{
+    const fs::path deep = fs::path(std::string(200, 'd')) / std::string(200, 'e') / std::string(200, 'f');
+    fs::create_directories(folder_ / deep);
+    fs::rename(scenario(), folder_ / deep / "scenario");
+    const std::string root = (deep / "scenario").string();
+    EXPECT_EQ(run({root, root + "/session.json", "output"}), 1);
+    EXPECT_EQ(err_, "quor-run: scenario root " + root + ": an absolute path of " +
+                        std::to_string((folder_ / root).string().size()) +
+                        " bytes, longer than the library's file opener takes (at most 479)\n");
+    EXPECT_EQ(out_, refusedRunOutput());
+    EXPECT_FALSE(fs::exists(output()));
+}
+
 // Two runs into the report folder that a ";" names and into the folder of its first part are
 // two runs into one folder: the second stops. Both ran and spliced their rows into one
 // power_avg.out.

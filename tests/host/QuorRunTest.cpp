@@ -488,8 +488,8 @@ TEST_F(QuorRunTest, SecondRunIntoTheSameReportFolder)
 // "baselineRelPath" for both), or the same output directory, stops before it simulates anything,
 // naming what the first run holds, and leaves no folder that it made. It emptied the runtime
 // error file under the first run before, which then took the second run's errors for its own.
-// A runtime error file that quor-run made to hold it and that the library never opened (its
-// start failed before) is removed again.
+// A run whose library fails its start before it opens the runtime error file leaves none: quor-run
+// makes none.
 TEST_F(QuorRunTest, SecondRunWithTheSameRuntimeErrorFileOrOutputDirectory)
 {
     nlohmann::json session = nlohmann::json::parse(fileContents((scenario() / "session.json").string()));
@@ -1249,6 +1249,46 @@ bool someOfTheUsualLinesByPhase(const std::string& output, const std::string& us
            std::equal(parts.begin(), parts.end(), usualParts.begin(), [](const auto& part, const auto& usualPart) {
                return std::includes(usualPart.begin(), usualPart.end(), part.begin(), part.end());
            });
+}
+
+// Memory that runs out in quor-run's reader of what a call wrote, each allocation of the reader
+// failing in turn, on the demo with three undefined actions, whose engine messages (each with its
+// file and line) the library copies into the session log (module "ISE"): a message lost to memory
+// is said, and no other message stands in for it, none under another module or without its place;
+// the lines of standard output are some of the usual run's. The library's copy of an engine
+// message that memory lost came as a message of the module "ISE" ("[ERROR] <ISE> Undefined action
+// MAG_ONX ..."), and an engine message whose context lines were lost without its file and line.
+// Runs without quor-run's second thread, so that the reader reads each call at its end
+// (lastMessages) and the allocations are numbered alike in every run.
+TEST_F(QuorRunTest, MemoryThatRunsOutInTheReaderLeavesNoStandIn)
+{
+    const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
+    const char* const reader = "_ZN7quorrun16CallOutputReader12lastMessagesERKSt6vectorINS_14SessionMessageESaIS2_EE";
+    const auto runFailing = [&](const std::string& failing) {
+        freshScenario();
+        undefineThreeActions(scenario());
+        return runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {failing}, noSecondThread,
+                                 std::chrono::seconds(120));
+    };
+    const std::string notedFile = (fs::path(folder_).parent_path() / "reader_allocations_at_the_end.txt").string();
+    ASSERT_EQ(runFailing(std::string("inside:") + reader + ":" + notedFile), 1) << err_;
+    const std::string usualOutput = out_;
+    std::ifstream notedNumbers(notedFile);
+    long noted = 0;
+    for (long number = 0; notedNumbers >> number;) {
+        ++noted;
+    }
+    ASSERT_GT(noted, 20);
+    int runsOutOfMemory = 0;
+    for (long failing = 1; failing <= noted; ++failing) {
+        const std::string within = std::string("within:") + reader + ":" + std::to_string(failing);
+        EXPECT_EQ(runFailing(within), 1) << within;
+        EXPECT_TRUE(onlyLinesOfMemoryRunOut(err_)) << within << "\n" << err_;
+        EXPECT_TRUE(someOfTheUsualLinesByPhase(out_, usualOutput)) << within << "\n" << out_;
+        EXPECT_EQ(loggedLines(), printedMessages()) << within;
+        runsOutOfMemory += linesHolding("quor-run: out of memory") > 0 ? 1 : 0;
+    }
+    EXPECT_GT(runsOutOfMemory, noted / 2);
 }
 
 // Memory that runs out while quor-run keeps what the library prints (writeStream), takes what
