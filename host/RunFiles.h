@@ -63,7 +63,7 @@ public:
         add(Kind::ownOutput, "", "is quor-run's standard output", FileIdentity::ofDescriptor(STDOUT_FILENO));
         add(Kind::ownOutput, "", "is quor-run's standard error", FileIdentity::ofDescriptor(STDERR_FILENO));
         if (session.runtimeErrorFile) {
-            runtimeErrorFileWay_ = wayOf(*session.runtimeErrorFile);
+            runtimeErrorFileWay_ = namesOnTheWay(session.runtimeErrorFileWay);
             add(Kind::runtimeErrorFile, "runtime error file " + session.runtimeErrorFile->string(), "",
                 FileIdentity::ofPath(*session.runtimeErrorFile));
         }
@@ -116,14 +116,6 @@ public:
         return std::any_of(files_.begin(), files_.end(), [this](const File& row) {
             return (row.kind == Kind::reportFileName || row.kind == Kind::outputFile) && meets(row, files_[1]);
         });
-    }
-
-    // The runtime error file as quor-run holds it open for the run, from its descriptor.
-    void holdRuntimeErrorFile(const FileIdentity& identity)
-    {
-        for (File& file : files_) {
-            file.identity = file.kind == Kind::runtimeErrorFile && identity.exists() ? identity : file.identity;
-        }
     }
 
     // The folder where the run has created or rewritten the most files so far (the base folder
@@ -223,8 +215,8 @@ private:
         const std::filesystem::path shown = shownFolder(*reportFolder_);
         const FileIdentity folder = FileIdentity::ofPath(*reportFolder_);
         std::vector<std::string> names = before_.names;
-        if (!runtimeErrorFileWay_.empty() && runtimeErrorFileWay_.back().second.folder == folder) {
-            names.push_back(runtimeErrorFileWay_.back().second.name);
+        if (!runtimeErrorFileWay_.empty() && runtimeErrorFileWay_.back().folder == folder) {
+            names.push_back(runtimeErrorFileWay_.back().name);
         }
         for (const std::string& name : names) {
             const NameInFolder entry{folder, name};
@@ -264,7 +256,7 @@ private:
         const auto& way = runtimeErrorFileWay_;
         const auto onTheWay = [&way](const std::optional<NameInFolder>& name, bool atItsEnd) {
             const auto from = atItsEnd && !way.empty() ? way.end() - 1 : way.begin();
-            return name && std::any_of(from, way.end(), [&](const auto& step) { return step.second == *name; });
+            return name && std::any_of(from, way.end(), [&](const NameInFolder& step) { return step == *name; });
         };
         switch (column.kind) {
         case Kind::outputFile:
@@ -280,27 +272,19 @@ private:
         return row.identity == column.identity;
     }
 
-    // The names that a file written through the path passes, from the path's own through the
-    // target of each link to the name where it ends, with the path of each; empty when a folder
-    // on the way is not there or the links go on too long: nothing is written through the path.
-    static std::vector<std::pair<std::filesystem::path, NameInFolder>> wayOf(const std::filesystem::path& path)
+    // The names that a file written through the runtime error file passes, by the way that the
+    // library answers; empty where a folder on the way is not there: nothing is written there.
+    static std::vector<NameInFolder> namesOnTheWay(const std::vector<std::filesystem::path>& way)
     {
-        std::vector<std::pair<std::filesystem::path, NameInFolder>> way;
-        std::filesystem::path next = path;
-        for (int links = 0; links <= MOST_LINKS; ++links) {
-            std::optional<NameInFolder> name = NameInFolder::of(next);
+        std::vector<NameInFolder> names;
+        for (const std::filesystem::path& step : way) {
+            std::optional<NameInFolder> name = NameInFolder::of(step);
             if (!name) {
-                break;
+                return {};
             }
-            way.emplace_back(next, std::move(*name));
-            std::error_code notALink;
-            const std::filesystem::path target = std::filesystem::read_symlink(next, notALink);
-            if (notALink) {
-                return way;
-            }
-            next = next.parent_path() / target;
+            names.push_back(std::move(*name));
         }
-        return {};
+        return names;
     }
 
     // Reads the folder as quor-run looks for report files, the runtime error file and the files of
@@ -363,15 +347,12 @@ private:
         return error;
     }
 
-    // The most links that the system follows in a path.
-    static constexpr int MOST_LINKS = 40;
-
     // The report folder that the session file names; without one, the library makes it below the
     // base folder.
     std::optional<std::filesystem::path> reportFolder_;
     std::optional<std::filesystem::path> base_;
     std::vector<File> files_;
-    std::vector<std::pair<std::filesystem::path, NameInFolder>> runtimeErrorFileWay_;
+    std::vector<NameInFolder> runtimeErrorFileWay_;
     FolderLook before_;
 };
 
