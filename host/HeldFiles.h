@@ -1,8 +1,8 @@
-// The folders and the file that a run of quor-run takes for itself: the output directory and the report folder,
-// made when missing, checked with a write probe and held by an advisory lock (flock), so that a second run that
-// would write into one (by whatever name) stops before it simulates anything; and the runtime error file where it
-// is there, open for reading for the whole run, which the library locks for its session once it opens it: quor-run
-// only looks that no other session holds it. The system releases the locks when the process ends, whatever way;
+// The folders that a run of quor-run takes for itself: the output directory and the report folder, made when
+// missing, checked with a write probe and held by an advisory lock (flock), so that a second run that would write
+// into one (by whatever name) stops before it simulates anything; and a look at the runtime error file where it is
+// there, which the library locks for its session once it opens it: that quor-run can read it and that no other
+// session holds it. The system releases the locks when the process ends, whatever way;
 // where no lock can be held (a file system without such locks, a folder that may be written but not read), the run
 // goes on without one. What the run made is known by its device and inode, never by its path alone; a run that the
 // library never entered gives back the folders that it made (giveBack), innermost first, while each is still the
@@ -80,11 +80,12 @@ public:
         return "";
     }
 
-    // Takes the runtime error file that the path leads to for this run, open for reading, where it is a regular file;
-    // empty when taken or when there is none (the library makes one that is missing and fails alike where quor-run
-    // cannot look, and writes no folder, pipe or socket; a device is not this run's), otherwise why not: another
-    // session holds it, or quor-run cannot open it (no permission, no descriptor left). No memory: std::bad_alloc.
-    std::string holdRuntimeErrorFile(const std::filesystem::path& path)
+    // Looks that quor-run can read the runtime error file that the path leads to, where it is a regular file, and
+    // that no other session holds it; empty when so or when there is none (the library makes one that is missing and
+    // fails alike where quor-run cannot look, and writes no folder, pipe or socket; a device is not this run's),
+    // otherwise why not: another session holds it, or quor-run cannot open it (no permission, no descriptor left).
+    // No memory: std::bad_alloc.
+    std::string checkRuntimeErrorFile(const std::filesystem::path& path)
     {
         errno = 0;
         if (!FileIdentity::ofPath(path).isRegularFile()) {
@@ -94,24 +95,14 @@ public:
         if (descriptor < 0) {
             return errno == ENOMEM ? throw std::bad_alloc() : QUORNamesNoFile(errno) ? "" : std::strerror(errno);
         }
-        if (heldByAnotherRun(descriptor)) {
-            close(descriptor);
-            return HELD_BY_ANOTHER_RUN;
-        }
-        runtimeErrorFile_ = descriptor;
-        return "";
+        const bool heldElsewhere = heldByAnotherRun(descriptor);
+        close(descriptor);
+        return heldElsewhere ? HELD_BY_ANOTHER_RUN : "";
     }
 
-    // The runtime error file taken for the run, open for reading; -1 when there is none.
-    int runtimeErrorFile() const { return runtimeErrorFile_; }
-
-    // Releases every folder and file held.
+    // Releases every folder held.
     void release()
     {
-        if (runtimeErrorFile_ >= 0) {
-            close(runtimeErrorFile_);
-        }
-        runtimeErrorFile_ = -1;
         for (const Held& held : held_) {
             close(held.descriptor);
         }
@@ -211,7 +202,6 @@ private:
 
     std::vector<Held> held_;
     std::vector<Made> madeFolders_;
-    int runtimeErrorFile_ = -1;
 };
 
 }  // namespace quorrun

@@ -19,7 +19,6 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -41,19 +40,15 @@ struct LibraryWrite {
 };
 
 // The runtime error file, read from its start once the library, whose opening empties it, has it
-// open (its record of the session's files tells which file: QUORFindSessionRuntimeErrorFile):
-// through the descriptor taken before the run where that is the file, else through one opened on
-// the library's path and locked as that one is (see HeldFiles). Whole lines are read, up to the
-// offset of the descriptor that the library writes by: not what another program writing the file
+// open (its record of the session's files tells which file: QUORFindSessionRuntimeErrorFile),
+// through a descriptor opened on the library's path. Whole lines are read, up to the offset of the
+// descriptor that the library writes by, as the record names it: not what another program writing the file
 // at its own offset (quor-run ... | tee <that file>) wrote beyond it. Where quor-run's own output
 // was written over the library's lines before quor-run read them (QuorRunStreams::ownOutputIn),
 // nothing from that line on is read (receivesOwnOutput). A reading that fails is noted (failure);
 // what it could not read comes with the next.
 class RuntimeErrorFile {
 public:
-    // held: the file as quor-run took it before the run, open for reading; -1 when it took none.
-    explicit RuntimeErrorFile(int held) : held_(held) {}
-
     // The library's file once it has one open, as its record names it; none before.
     const FileIdentity& libraryFile() const { return libraryFile_; }
 
@@ -72,22 +67,13 @@ public:
             errno = fstat(descriptor, &status) != 0 ? errno : ENOENT;
             return status.st_dev == libraryFile->device && status.st_ino == libraryFile->inode;
         };
-        // A copy of the descriptor that the library writes by (the first open for writing on the
-        // file), which tells how far it wrote, also once the library has closed its own.
-        const long descriptors = sysconf(_SC_OPEN_MAX);
-        for (int descriptor = 0; writer_ < 0 && descriptor < descriptors; ++descriptor) {
-            const int flags = fcntl(descriptor, F_GETFL);
-            if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && isLibraryFile(descriptor)) {
-                writer_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-            }
-        }
-        if (held_ >= 0 && isLibraryFile(held_)) {
-            descriptor_ = held_;
-            return;
+        // A copy of the descriptor that the library writes by, which tells how far it wrote, also
+        // once the library has closed its own.
+        if (libraryFile->descriptor >= 0 && isLibraryFile(libraryFile->descriptor)) {
+            writer_ = fcntl(libraryFile->descriptor, F_DUPFD_CLOEXEC, 0);
         }
         const int opened = open(libraryFile->path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (opened >= 0 && isLibraryFile(opened)) {
-            flock(opened, LOCK_EX | LOCK_NB);
             descriptor_ = opened;
             return;
         }
@@ -143,7 +129,6 @@ public:
 private:
     void noteFailure(int error) { failure_ = failure_ != 0 ? failure_ : error; }
 
-    int held_;
     // The descriptor read, and the copy of the library's, once the library has the file open; -1
     // before (or where none could be had).
     int descriptor_ = -1;
@@ -159,9 +144,8 @@ class LibraryOutput {
 public:
     // The library's standard streams become quor-run's, buffered as before: standard output by
     // line, standard error not at all; the runtime error file is read once the library has it open
-    // (see RuntimeErrorFile), through the descriptor that quor-run took before the run where it took
-    // one (-1: none). Called once, before the library's first call.
-    static void takeLibraryStreams(int runtimeErrorFile)
+    // (see RuntimeErrorFile). Called once, before the library's first call.
+    static void takeLibraryStreams()
     {
         const cookie_io_functions_t functions = {nullptr, writeStream, nullptr, nullptr};
         State& output = state();
@@ -181,7 +165,7 @@ public:
         std::cout.rdbuf(output.outputBuffer);
         std::cerr.rdbuf(output.errorBuffer);
         std::clog.rdbuf(output.errorBuffer);
-        output.runtimeErrorFile.emplace(runtimeErrorFile);
+        output.runtimeErrorFile.emplace();
     }
 
     // The runtime error file as read so far (see RuntimeErrorFile): one that follows none before
@@ -189,7 +173,7 @@ public:
     static RuntimeErrorFile runtimeErrorFile()
     {
         const std::lock_guard<std::recursive_mutex> lock(state().mutex);
-        return state().runtimeErrorFile.value_or(RuntimeErrorFile(-1));
+        return state().runtimeErrorFile.value_or(RuntimeErrorFile());
     }
 
     // A call starts (or ends): what the library writes is kept, with what it adds to the runtime

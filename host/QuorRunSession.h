@@ -36,7 +36,7 @@ public:
     static constexpr const char* REPORT_FILES_UNKNOWN = "report files unknown";
 
     QuorRunSession(const QuorRunArguments& arguments, const SessionFileList& session, const RunFiles& files,
-                   SessionRecord& record, int heldRuntimeErrorFile)
+                   SessionRecord& record)
         : arguments_(arguments),
           files_(files),
           record_(record),
@@ -45,7 +45,7 @@ public:
           logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string()),
           runtimeErrorFilePath_(session.runtimeErrorFile ? session.runtimeErrorFile->string() : "")
     {
-        LibraryOutput::takeLibraryStreams(heldRuntimeErrorFile);
+        LibraryOutput::takeLibraryStreams();
     }
 
     ~QuorRunSession() { Interruption::keepReportFiles(); }

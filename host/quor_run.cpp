@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "CallFollower.h"
-#include "FileIdentity.h"
 #include "HeldFiles.h"
 #include "Interruption.h"
 #include "QuorRunArguments.h"
@@ -76,8 +75,9 @@ const char QUOR_RUN_USAGE[] =
 // library's answer of the session's files (session), read from the session file; the output
 // directory and the report folder, made when missing (held records what it made); the files of the
 // run against each other (files); then the report folder (or, when the library chooses it, the
-// working directory, where the library makes it), the output directory and the runtime error file
-// taken for this run, unless another run holds them, the runtime error file open for reading.
+// working directory, where the library makes it) and the output directory taken for this run, unless
+// another run holds them, and the runtime error file, unless quor-run cannot read it or another
+// session holds it.
 std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& arguments, SessionFileList& session,
                                               quorrun::HeldFiles& held, std::optional<quorrun::RunFiles>& files)
 {
@@ -121,8 +121,7 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
         return {outputDirectoryLine(problem)};
     }
     if (session.runtimeErrorFile) {
-        problem = held.holdRuntimeErrorFile(*session.runtimeErrorFile);
-        files->holdRuntimeErrorFile(quorrun::FileIdentity::ofDescriptor(held.runtimeErrorFile()));
+        problem = held.checkRuntimeErrorFile(*session.runtimeErrorFile);
     }
     if (!problem.empty()) {
         problems.push_back(quorrun::refusalLine("runtime error file " + session.runtimeErrorFile->string(), problem));
@@ -142,7 +141,7 @@ std::vector<std::string> quorRunStart(const quorrun::QuorRunArguments& arguments
     SessionFileList sessionFiles;
     std::vector<std::string> problems = quorRunStartProblems(arguments, sessionFiles, held, files);
     if (problems.empty()) {
-        session.emplace(arguments, sessionFiles, *files, record, held.runtimeErrorFile());
+        session.emplace(arguments, sessionFiles, *files, record);
     }
     return problems;
 }

@@ -94,54 +94,48 @@ protected:
     }
 };
 
-// The library's record of the session's files as it notes its runtime error file.
-QUORSessionFile_t libraryRuntimeErrorFile(const fs::path& path)
+// The library's record of the session's files as it notes its runtime error file, written by the
+// descriptor (-1: none).
+QUORSessionFile_t libraryRuntimeErrorFile(const fs::path& path, int descriptor = -1)
 {
     struct stat status {};
     EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
     static std::string kept;
     kept = path.string();
-    return {status.st_dev, status.st_ino, QUOR_SESSION_RUNTIME_ERROR_FILE, kept.data(), nullptr, {}};
+    return {status.st_dev, status.st_ino, QUOR_SESSION_RUNTIME_ERROR_FILE, kept.data(), nullptr, {}, descriptor};
 }
 
 // What quor-run reads from the runtime error file: nothing before the library has it open (an
-// earlier run's message), then from its start, whether quor-run held the file before the run or
-// opens it once the library has made it, at each reading the whole lines that the library added
-// since (a line under way comes once its end is written).
+// earlier run's message), then from its start, at each reading the whole lines that the library
+// added since (a line under way comes once its end is written).
 TEST(RuntimeErrorFileReadingTest, WhatTheLibraryAddsOnceItHasTheFileOpen)
 {
     static ScratchDirectory scratch("runtime_error_file_");
-    for (const bool heldBeforeTheRun : {true, false}) {
-        const fs::path path = fs::path(scratch.path()) / (heldBeforeTheRun ? "held.log" : "made.log");
-        std::ofstream(path) << "an earlier run's message\n";
-        const int held = heldBeforeTheRun ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-        quorrun::RuntimeErrorFile file(held);
-        const auto readNew = [&file] {
-            std::string text;
-            file.readNew(text);
-            return text;
-        };
-        file.follow(nullptr);
-        EXPECT_EQ(readNew(), "") << heldBeforeTheRun;
+    const fs::path path = fs::path(scratch.path()) / "runtime_errors.log";
+    std::ofstream(path) << "an earlier run's message\n";
+    quorrun::RuntimeErrorFile file;
+    const auto readNew = [&file] {
+        std::string text;
+        file.readNew(text);
+        return text;
+    };
+    file.follow(nullptr);
+    EXPECT_EQ(readNew(), "");
 
-        const int library = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        ASSERT_GE(library, 0);
-        const auto write = [library](const std::string& text) {
-            ASSERT_EQ(::write(library, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        };
-        write("one\ntw");
-        const QUORSessionFile_t noted = libraryRuntimeErrorFile(path);
-        file.follow(&noted);
-        EXPECT_EQ(readNew(), "one\n") << heldBeforeTheRun;
-        write("o\nthree\n");
-        EXPECT_EQ(readNew(), "two\nthree\n") << heldBeforeTheRun;
-        EXPECT_EQ(readNew(), "") << heldBeforeTheRun;
-        EXPECT_EQ(file.failure(), 0) << heldBeforeTheRun;
-        close(library);
-        if (held >= 0) {
-            close(held);
-        }
-    }
+    const int library = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(library, 0);
+    const auto write = [library](const std::string& text) {
+        ASSERT_EQ(::write(library, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    write("one\ntw");
+    const QUORSessionFile_t noted = libraryRuntimeErrorFile(path, library);
+    file.follow(&noted);
+    EXPECT_EQ(readNew(), "one\n");
+    write("o\nthree\n");
+    EXPECT_EQ(readNew(), "two\nthree\n");
+    EXPECT_EQ(readNew(), "");
+    EXPECT_EQ(file.failure(), 0);
+    close(library);
 }
 
 // What another program writes into the runtime error file at its own offset, beyond what the
@@ -154,8 +148,8 @@ TEST(RuntimeErrorFileReadingTest, WhatAnotherWriterAddedIsNotRead)
     const fs::path path = fs::path(scratch.path()) / "runtime_errors.log";
     const int library = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(library, 0);
-    quorrun::RuntimeErrorFile file(-1);
-    const QUORSessionFile_t noted = libraryRuntimeErrorFile(path);
+    quorrun::RuntimeErrorFile file;
+    const QUORSessionFile_t noted = libraryRuntimeErrorFile(path, library);
     file.follow(&noted);
     const int other = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
@@ -222,15 +216,13 @@ TEST(RuntimeErrorFileReadingTest, QuorRunsOutputWrittenOverTheLibrarys)
 }
 
 // A reading of the runtime error file that fails is noted with its reason, for quor-run to say:
-// here its descriptor is a folder's, which cannot be read as a file; and the library's file that
-// is no longer at the path by which the library opened it, which quor-run cannot read.
+// here the path leads to a folder, which cannot be read as a file; and the library's file that is
+// no longer at the path by which the library opened it, which quor-run cannot read.
 TEST(RuntimeErrorFileReadingTest, ReadingThatFailsIsNoted)
 {
     static ScratchDirectory scratch("runtime_error_folder_");
     const fs::path folder = scratch.path();
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(descriptor, 0);
-    quorrun::RuntimeErrorFile file(descriptor);
+    quorrun::RuntimeErrorFile file;
     const QUORSessionFile_t noted = libraryRuntimeErrorFile(folder);
     file.follow(&noted);
     std::ofstream(folder / "written") << "a line\n";
@@ -238,18 +230,17 @@ TEST(RuntimeErrorFileReadingTest, ReadingThatFailsIsNoted)
     file.readNew(text);
     EXPECT_EQ(text, "");
     EXPECT_EQ(file.failure(), EISDIR);
-    close(descriptor);
 
     const fs::path moved = folder / "moved.log";
     std::ofstream(folder / "runtime_errors.log") << "a line\n";
     const QUORSessionFile_t renamed = libraryRuntimeErrorFile(folder / "runtime_errors.log");
     fs::rename(folder / "runtime_errors.log", moved);
     std::ofstream(folder / "runtime_errors.log") << "another file\n";
-    quorrun::RuntimeErrorFile notHeld(-1);
-    notHeld.follow(&renamed);
-    notHeld.readNew(text);
+    quorrun::RuntimeErrorFile movedFile;
+    movedFile.follow(&renamed);
+    movedFile.readNew(text);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(notHeld.failure(), ENOENT);
+    EXPECT_EQ(movedFile.failure(), ENOENT);
 }
 
 // With few descriptors (ulimit -n 14 to 21) the library cannot create some report files: each is

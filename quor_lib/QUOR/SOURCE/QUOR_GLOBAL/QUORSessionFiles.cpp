@@ -128,14 +128,15 @@ static char* QUORCopyText(const char* text)
 
 // Whether the file has an entry that stands for this noting: any entry of an output, an input's
 // only where it was read by the same name (name null: not resolved). An output that becomes the
-// runtime error file takes that role.
+// runtime error file takes that role, and the runtime error file the descriptor of this opening.
 static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, int32_t role)
 {
     for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
         QUORSessionFile_t* noted = &QUORSessionFiles[i];
         if (noted->role != QUOR_SESSION_INPUT || role != QUOR_SESSION_INPUT) {
-            if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && noted->role == QUOR_SESSION_OUTPUT) {
+            if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && noted->role != QUOR_SESSION_INPUT) {
                 noted->role = role;
+                noted->descriptor = file->descriptor;
             }
             return 1;
         }
@@ -162,8 +163,9 @@ static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_
         QUORFreeMemory(nameCopy);
         return 0;
     }
+    const int descriptor = role == QUOR_SESSION_RUNTIME_ERROR_FILE ? file->descriptor : -1;
     QUORSessionFiles[QUORNrOfSessionFiles++] = {file->status->st_dev, file->status->st_ino, role, pathCopy, nameCopy,
-                                                file->handle};
+                                                file->handle, descriptor};
     return 1;
 }
 
@@ -249,7 +251,7 @@ const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
 const QUORSessionFile_t* QUORAnotherSessionsRuntimeErrorFile(void)
 {
     static const QUORSessionFile_t another = {0, 0, QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE, nullptr, nullptr,
-                                              {}};
+                                              {}, -1};
     return &another;
 }
 

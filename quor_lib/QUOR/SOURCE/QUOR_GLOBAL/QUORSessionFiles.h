@@ -49,6 +49,9 @@ typedef struct {
     char* path;  // as the file was opened
     char* name;  // an input's path as the system resolved it when it was noted; null otherwise
     QUORFileHandle_t handle;
+    // The runtime error file's: the descriptor that the session writes it by, as its opening
+    // answered it (the record does not follow its close); -1 for any other file.
+    int descriptor;
 } QUORSessionFile_t;
 
 // Keeps the record from now on: a session is open.
