@@ -85,9 +85,9 @@ public:
     }
 
     // Where in the text, read at the offset, a stretch starts that holds the printed text at the
-    // same offsets: from the start of a printed line, of PRINTED_LINE_START bytes at least; or up
-    // to a line end of both, from the start of that line of the text or of the printed one, or of
-    // OWN_STRETCH bytes at least; npos where none does.
+    // same offsets: from the start of a printed line in quor-run's layout ("["), of
+    // PRINTED_LINE_START bytes at least; or up to a line end of both, from the start of that line
+    // of the text or of the printed one, or of OWN_STRETCH bytes at least; npos where none does.
     static std::size_t printedStretchIn(std::string_view printed, std::string_view text, std::size_t offset)
     {
         for (std::size_t at = 0, stretch = 0; at < text.size() && offset + at < printed.size(); ++at) {
@@ -95,7 +95,7 @@ public:
             const std::size_t start = at + 1 - stretch;
             const bool printedLineStart = offset + start == 0 || printed[offset + start - 1] == '\n';
             const bool lineStart = start == 0 || text[start - 1] == '\n' || printedLineStart;
-            if ((printedLineStart && stretch >= PRINTED_LINE_START) ||
+            if ((printedLineStart && printed[offset + start] == '[' && stretch >= PRINTED_LINE_START) ||
                 (stretch > 1 && text[at] == '\n' && (lineStart || stretch >= OWN_STRETCH))) {
                 return start;
             }

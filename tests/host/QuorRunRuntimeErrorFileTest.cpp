@@ -204,6 +204,7 @@ TEST(RuntimeErrorFileReadingTest, QuorRunsOutputWrittenOverTheLibrarys)
          20},
         {"the start of a line of quor-run's between the library's", printed,
          engine.substr(0, 30) + printed.substr(90, 19) + engine, 60, 30},
+        {"the start of a line that quor-run printed as it came, alike", "   Info: one\n", "   Info: two\n", 0, npos},
         {"a short stretch alike before a line end", "[INFO]    <SKIFF>  abc \n", "Engine: Warning: xxzbc \n", 0, npos},
         {"a line that quor-run printed as it came, repeated elsewhere", verbatim + printed, verbatim, verbatim.size(),
          npos},
