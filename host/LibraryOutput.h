@@ -42,11 +42,11 @@ struct LibraryWrite {
 // The runtime error file, read from its start once the library, whose opening empties it, has it
 // open (its record of the session's files tells which file: QUORFindSessionRuntimeErrorFile),
 // through a descriptor opened on the library's path. Whole lines are read, up to the offset of the
-// descriptor that the library writes by, as the record names it: not what another program writing the file
-// at its own offset (quor-run ... | tee <that file>) wrote beyond it. Where quor-run's own output
-// was written over the library's lines before quor-run read them (QuorRunStreams::ownOutputIn),
-// nothing from that line on is read (receivesOwnOutput). A reading that fails is noted (failure);
-// what it could not read comes with the next.
+// descriptor that the library writes by, as the record names it: not what another program writing
+// the file at its own offset (quor-run ... | tee <that file>) wrote beyond it. Where quor-run's own
+// output was written over the library's lines before quor-run read them
+// (QuorRunStreams::ownOutputIn), nothing from that line on is read (receivesOwnOutput). A reading
+// that fails is noted (failure); what it could not read comes with the next.
 class RuntimeErrorFile {
 public:
     // The library's file once it has one open, as its record names it; none before.

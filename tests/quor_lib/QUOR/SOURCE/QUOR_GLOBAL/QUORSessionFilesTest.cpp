@@ -158,9 +158,9 @@ TEST_F(QUORSessionFilesTest, AFileThatTakesTheInodeOfANotedOneIsAnotherFile)
 }
 
 // The runtime error file is found whatever its name leads to; an output that becomes the runtime
-// error file takes that role, with the descriptor that the session writes it by. An input read by a second name keeps its first in refusals, and both
-// names, as the system resolves them (a link's name is its target's), stay inputs' names until the
-// file is forgotten.
+// error file takes that role, with the descriptor that the session writes it by. An input read by
+// a second name keeps its first in refusals, and both names, as the system resolves them (a link's
+// name is its target's), stay inputs' names until the file is forgotten.
 TEST_F(QUORSessionFilesTest, EntriesKeepTheirRoleAndEveryNameOfAnInput)
 {
     Write("errors.log", "");
