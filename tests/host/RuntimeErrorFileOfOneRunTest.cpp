@@ -152,9 +152,11 @@ TEST_F(RuntimeErrorFileOfOneRunTest, TwoRunsInOneRuntimeErrorFile)
     }
 }
 
-// quor-run as a user that is not root under umask 0444, where a file that the library makes is
-// not readable by its owner unless the library says so: every message of the run is shown and
-// counted as in the plain run, the runtime error file read as it is written.
+// quor-run as a user that is not root under umask 0444, where a file or folder that the run makes
+// is not readable by its owner unless the run says so: every message of the run is shown and
+// counted as in the plain run, the runtime error file read as it is written, and the report files
+// found in the report folder that quor-run made (it refused the run: "cannot look for report files
+// in <report folder>: Permission denied").
 TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesReadingAway)
 {
     const std::string umask = "umask 0444 && exec \"$0\" \"$@\"";
@@ -174,7 +176,6 @@ TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesReadingAway)
 
     freshScenario();
     ignoreModeUpdates(scenario(), "CAM", 2);
-    fs::create_directories(reportFolder());
     if (geteuid() == 0) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
             ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
