@@ -483,11 +483,12 @@ TEST_F(QuorRunTest, SecondRunIntoTheSameReportFolder)
     EXPECT_EQ(run({"scenario", "scenario/absolute.json", "second"}), 0) << out_ << err_;
 }
 
-// A run holds its runtime error file and its output directory as it holds its report folder: a
-// second run with a report folder of its own but the same runtime error file (one
-// "baselineRelPath" for both), or the same output directory, stops before it simulates anything,
-// naming what the first run holds, and leaves no folder that it made. It emptied the runtime
-// error file under the first run before, which then took the second run's errors for its own.
+// A run holds its runtime error file (its library's session locks it) and its output directory as
+// it holds its report folder: a second run with a report folder of its own but the same runtime
+// error file (one "baselineRelPath" for both), or the same output directory, stops before it
+// simulates anything, naming what the first run holds, and leaves no folder that it made. It
+// emptied the runtime error file under the first run before, which then took the second run's
+// errors for its own.
 // A run whose library fails its start before it opens the runtime error file leaves none: quor-run
 // makes none.
 TEST_F(QuorRunTest, SecondRunWithTheSameRuntimeErrorFileOrOutputDirectory)
