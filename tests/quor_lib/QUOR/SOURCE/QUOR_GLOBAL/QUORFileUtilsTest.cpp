@@ -605,6 +605,19 @@ TEST_F(QUORFileUtilsTest, DirectoriesAreCreatedOrFound)
     EXPECT_FALSE(QUORCreateDirectory("missing/child"));
 }
 
+// A folder that the library makes under a umask that takes reading away (0444) may be listed by
+// its owner, who looks there for the report files; the rest of the mode is the umask's.
+TEST_F(QUORFileUtilsTest, AFolderMadeIsReadableByItsOwner)
+{
+    const mode_t umaskBefore = umask(0444);
+    const int32_t made = QUORCreateDirectory("made");
+    umask(umaskBefore);
+    ASSERT_TRUE(made);
+    struct stat status = {};
+    ASSERT_EQ(stat("made", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0711u);
+}
+
 TEST_F(QUORFileUtilsTest, PayloadRequestFilesAreRecognisedByTheirFirstContentLine)
 {
     const struct {
