@@ -256,12 +256,7 @@ TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
     unsetenv("QUOR_RUN_TEST_PAUSE_AT");
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.waitForStop());
-    child.signalAndContinue({SIGINT});
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
-    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
-    EXPECT_EQ(fileContents(outFile), "");
-    EXPECT_FALSE(fs::exists(reportFolder()));
-    EXPECT_FALSE(fs::exists(output()));
+    expectInterruptedBeforeTheRun(child, outFile, errFile);
 }
 
 // A plug-in that ends the process during a call (exit() in its initialisation, once quor-run has

@@ -216,6 +216,19 @@ protected:
         }
     }
 
+    // The child, stopped before the library's first call, gets SIGINT: it ends by the signal after
+    // the notice that the run did not start, prints nothing, and leaves neither the output directory
+    // nor the report folder.
+    void expectInterruptedBeforeTheRun(QuorRunChild& child, const std::string& outFile, const std::string& errFile)
+    {
+        child.signalAndContinue({SIGINT});
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
+        EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
+        EXPECT_EQ(fileContents(outFile), "");
+        EXPECT_FALSE(std::filesystem::exists(output()));
+        EXPECT_FALSE(std::filesystem::exists(reportFolder()));
+    }
+
     // quor-run with its standard output on a pipe or in a file, interrupted by SIGINT once the
     // run has opened its report files (so that the library has printed the run's first messages);
     // its exit status, and standard output and error up to the interruption.

@@ -923,12 +923,7 @@ TEST_F(QuorRunTest, InterruptBeforeTheRun)
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.waitForStop()) << fileContents(errFile);
     EXPECT_FALSE(fs::exists(output()));
-    child.signalAndContinue({SIGINT});
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
-    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
-    EXPECT_EQ(fileContents(outFile), "");
-    EXPECT_FALSE(fs::exists(output()));
-    EXPECT_FALSE(fs::exists(reportFolder()));
+    expectInterruptedBeforeTheRun(child, outFile, errFile);
 }
 
 // A SIGINT that the caller set to be ignored stays ignored, and SIGTERM is handled all the same:
@@ -1650,12 +1645,7 @@ TEST_F(QuorRunTest, InterruptWhileTheWriteProbeIsMade)
     };
     ASSERT_TRUE(child.waitForStop());
     EXPECT_TRUE(probeMade());
-    child.signalAndContinue({SIGINT});
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
-    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted before the run started\n");
-    EXPECT_EQ(fileContents(outFile), "");
-    EXPECT_FALSE(fs::exists(output()));
-    EXPECT_FALSE(fs::exists(reportFolder()));
+    expectInterruptedBeforeTheRun(child, outFile, errFile);
 }
 
 // A signal that comes once quor-run has settled its exit status (stopped there, after the summary)
