@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +13,7 @@
 #include <rapidjson/error/en.h>
 
 #include "FileUtils.h"
+#include "MessageOutput.h"
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
 #include "QUORGlobal.h"
@@ -99,7 +100,7 @@ void AppConfiguration::reportUnreadFile(const std::string& fileName, int error)
         logMessage(MessageInstance::SEVERITY_ERROR, "Configuration JSON file does't exist");
         logMessage(MessageInstance::SEVERITY_INFO, "Cannot locate path: " + fileName);
     } else {
-        std::cout << "Error in reading the file: " << fileName << std::endl;
+        MessageOutput::writeLine(stdout, "Error in reading the file: " + fileName);
         logMessage(MessageInstance::SEVERITY_ERROR, "Error in reading the file: " + fileName);
         logMessage(MessageInstance::SEVERITY_INFO,
                    "Cannot read file " + fileName + ": " + QUORInputFailure(fileName.c_str(), error));

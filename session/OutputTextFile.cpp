@@ -60,6 +60,8 @@ bool OutputTextFile::close()
     descriptor_ = -1;
     if (!failure_.empty()) {
         removeWritten();
+    } else if (regular_) {
+        QUORNoteSessionOutputWriting(&written_, QUOR_OUTPUT_WHOLE);
     }
     return failure_.empty();
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
-#include <iostream>
+#include <cstdio>
 #include <optional>
 
 #include "CRDataChecker.h"
@@ -22,6 +22,7 @@
 #include "InputReader.h"
 #include "InputReaderExt.h"
 #include "MHErrorHandler.h"
+#include "MessageOutput.h"
 #include "PluginApiImpl.h"
 #include "QUORFileUtils.h"
 #include "QUORMessageBuffer.h"
@@ -211,8 +212,8 @@ int QuorInstSimulator::loadUnitsFile(const std::string& directory, const std::st
     QUORUnitsSetBaseDir(directory.c_str());
     QUORUnitUtilsInitialise();
     if (QUORUnitUtilsHasError()) {
-        reportMessage("[ERROR] - Invalid QUOR units definition file, ");
-        reportMessage("[ERROR] - file " + quoted(fileName) + " in " + quoted(directory) + " cannot be loaded");
+        MessageOutput::writeNotice(stderr, "ERROR", "Invalid QUOR units definition file, ",
+                                   "file " + quoted(fileName) + " in " + quoted(directory) + " cannot be loaded");
         return -1;
     }
     return 0;
@@ -249,14 +250,30 @@ int QuorInstSimulator::loadDescriptionFile(const std::string& directory, const s
     return 0;
 }
 
-// The description reader's stored messages on standard output, after the notice.
+// The description reader's stored messages on standard output, after the notice (which has no
+// line end).
 void QuorInstSimulator::reportInvalidDescription()
 {
-    std::fputs("Invalid QUOR experiment description reader file", stdout);
+    MessageOutput::writeLine(stdout, "Invalid QUOR experiment description reader file", false, false);
     for (int32_t index = 0; index < DRNrOfErrorMessages; ++index) {
-        std::printf("%d - %s\n", static_cast<int>(DRErrorMessage[index].severity), DRErrorMessage[index].text);
-        std::fflush(stdout);
+        writeDescriptionCopy(DRErrorMessage[index]);
     }
+}
+
+// "<severity number> - text", its severity as a host reads it.
+void QuorInstSimulator::writeDescriptionCopy(const QUORErrorMessage_t& copied)
+{
+    static const char* const severities[] = {"INFO", "INFO", "INFO", "WARNING", "ERROR", "FATAL"};
+    const int number = static_cast<int>(copied.severity);
+    char bytes[QUOR_MAX_LINE_LENGTH + 32];
+    std::snprintf(bytes, sizeof(bytes), "%d - %s\n", number, copied.text);
+    WrittenMessage message{};
+    message.form = MessageForm::descriptionCopy;
+    message.module = "DescriptionReader";
+    message.severity = severities[std::clamp(number, 0, 5)];
+    message.text = copied.text;
+    message.written = bytes;
+    MessageOutput::write(stdout, message);
 }
 
 // Definitions with an Error (a missing file among them) leave the event handler stopped, with
@@ -440,8 +457,7 @@ void QuorInstSimulator::reportExecutorErrors()
 {
     const auto copy = [this](const TEDirectError_t* messages, int32_t count) {
         for (int32_t index = 0; index < count; ++index) {
-            logMessage(std::max<int32_t>(messages[index].severity, MessageInstance::SEVERITY_INFO),
-                       messages[index].text);
+            logCopy(std::max<int32_t>(messages[index].severity, MessageInstance::SEVERITY_INFO), messages[index].text);
         }
     };
     const int32_t aborting = static_cast<int32_t>(TEExecutionLevel);
@@ -461,7 +477,7 @@ void QuorInstSimulator::reportBufferedMessages(const QUORErrorMessage_t* message
     }
     for (int32_t index = 0; messages != nullptr && index < count; ++index) {
         const int32_t own = std::max<int32_t>(messages[index].severity, MessageInstance::SEVERITY_INFO);
-        logMessage(ownSeverities ? own : MessageInstance::SEVERITY_ERROR, messages[index].text);
+        logCopy(ownSeverities ? own : MessageInstance::SEVERITY_ERROR, messages[index].text);
     }
 }
 
@@ -471,16 +487,23 @@ void QuorInstSimulator::reportOutputFileMessages(int32_t firstMessage)
         const TEDirectError_t& message = TEDirectError[index];
         const int32_t warning = static_cast<int32_t>(QUOR_WARNING);
         if (message.severity == warning) {
-            logMessage(MessageInstance::SEVERITY_WARNING, message.text);
+            logCopy(MessageInstance::SEVERITY_WARNING, message.text);
         } else if (message.severity > warning) {
-            logMessage(MessageInstance::SEVERITY_ERROR, message.text);
+            logCopy(MessageInstance::SEVERITY_ERROR, message.text);
         }
     }
 }
 
+// A notice "[SEVERITY] - text", or a line in no such form.
 int QuorInstSimulator::reportMessage(const std::string& text)
 {
-    std::cerr << text << std::endl;
+    const std::size_t severityEnd = text.find("] - ");
+    if (text.rfind('[', 0) == 0 && severityEnd != std::string::npos) {
+        MessageOutput::writeNotice(stderr, std::string_view(text).substr(1, severityEnd - 1),
+                                   std::string_view(text).substr(severityEnd + 4));
+    } else {
+        MessageOutput::writeLine(stderr, text);
+    }
     return 0;
 }
 

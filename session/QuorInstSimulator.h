@@ -252,6 +252,7 @@ private:
     void reportBufferedMessages(const QUORErrorMessage_t* messages, int32_t count, int32_t overflow,
                                 bool ownSeverities = false);
     void reportInvalidDescription();
+    static void writeDescriptionCopy(const QUORErrorMessage_t& copied);
     // Prints on standard output, before the engine's messages that go there, the line
     // "[WARNING] - Cannot create runtime error file <path>: <reason>; its messages go to standard
     // output".

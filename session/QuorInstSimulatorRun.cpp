@@ -2,7 +2,7 @@
 // sampling every instrument's data rate and power into its output profiles and finishing the run.
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 #include <limits>
 
 #include "ConfigReader.h"
@@ -10,6 +10,7 @@
 #include "EventHandler.h"
 #include "IPluginApi.h"
 #include "InputReaderExt.h"
+#include "MessageOutput.h"
 #include "OutputWriter.h"
 #include "PluginApiImpl.h"
 #include "PowerModelMgr.h"
@@ -333,7 +334,7 @@ void QuorInstSimulator::closeReportFiles(FILE* messages)
 // A plug-in ended the simulation: the engine is released.
 int QuorInstSimulator::exitGracefully()
 {
-    std::cerr << "QUORNG will now exit gracefully !" << std::endl;
+    MessageOutput::writeLine(stderr, "QUORNG will now exit gracefully !");
     executionCleanup();
     return -1;
 }

@@ -1,10 +1,12 @@
 #include "ReportHandler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <fmt/format.h>
 
 #include "JsonTextWriter.h"
+#include "MessageOutput.h"
 #include "OutputTextFile.h"
 #include "TimeUtils.h"
 
@@ -44,6 +46,17 @@ std::string ReportHandler::replaceInvalidUtf8(const std::string& text)
 
 void ReportHandler::reportMessage(MessageInstance message)
 {
+    logMessage(std::move(message), false);
+}
+
+void ReportHandler::reportCopy(MessageInstance message)
+{
+    logMessage(std::move(message), true);
+}
+
+// Printed on standard output, then collected.
+void ReportHandler::logMessage(MessageInstance message, bool copy)
+{
     const std::size_t lastSeverity = m_severityNames.size() - 1;
     const std::size_t severityIndex =
         static_cast<std::size_t>(std::clamp<int32_t>(message.severity, 0, static_cast<int32_t>(lastSeverity)));
@@ -51,7 +64,20 @@ void ReportHandler::reportMessage(MessageInstance message)
     const std::string moduleName = message.module != nullptr ? message.module->first : std::string();
     const std::string time = timeText(message.time);
 
-    fmt::print("{:<9} <{}> {} {} \n", "[" + severityName + "]", moduleName, time, message.text);
+    // Made on the stack for a message of usual length, so that a log without memory left still
+    // prints its message.
+    fmt::memory_buffer printed;
+    fmt::format_to(std::back_inserter(printed), "{:<9} <{}> {} {} \n", "[" + severityName + "]", moduleName, time,
+                   message.text);
+    WrittenMessage written{};
+    written.form = MessageForm::sessionLog;
+    written.module = moduleName;
+    written.severity = severityName;
+    written.text = message.text;
+    written.time = time;
+    written.copy = copy;
+    written.written = std::string_view(printed.data(), printed.size());
+    MessageOutput::write(stdout, written, false);
 
     m_log.push_back({replaceInvalidUtf8(moduleName), severityName, replaceInvalidUtf8(message.text),
                      message.time.getSeconds() != 0.0 ? time + " " : std::string()});

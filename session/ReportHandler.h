@@ -25,6 +25,9 @@ public:
     ReportHandler& operator=(const ReportHandler&) = delete;
 
     void reportMessage(MessageInstance message);
+    // A message that copies a message of the engine core written before, logged as any other; a
+    // host learns that it is a copy.
+    void reportCopy(MessageInstance message);
     // A copy of the collected messages; the log is emptied.
     nlohmann::json getErrorJson();
     // Writes the collected messages to the file, indented, and empties the log; returns
@@ -50,6 +53,7 @@ private:
         std::string time;
     };
 
+    void logMessage(MessageInstance message, bool copy);
     static std::string timeText(const AbsTime& time);
     static std::string replaceInvalidUtf8(const std::string& text);
     std::string collectedText(int indent) const;

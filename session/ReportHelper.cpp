@@ -16,12 +16,26 @@ void ReportHelper::logMessage(int32_t severity, const std::string& text, const A
     if (m_reportHandler == nullptr) {
         return;
     }
+    fillTemplate(severity, text, time);
+    m_reportHandler->reportMessage(m_messageTemplate);
+}
+
+void ReportHelper::logCopy(int32_t severity, const std::string& text)
+{
+    if (m_reportHandler == nullptr) {
+        return;
+    }
+    fillTemplate(severity, text, AbsTime(0.0));
+    m_reportHandler->reportCopy(m_messageTemplate);
+}
+
+void ReportHelper::fillTemplate(int32_t severity, const std::string& text, const AbsTime& time)
+{
     m_messageTemplate.reset();
     m_messageTemplate.module = m_moduleEntry;
     m_messageTemplate.time = time;
     m_messageTemplate.severity = severity;
     m_messageTemplate.text = text;
-    m_reportHandler->reportMessage(m_messageTemplate);
 }
 
 int ReportHelper::answerOutOfMemory(int failureCode, const char* failureText) noexcept

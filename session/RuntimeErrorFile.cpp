@@ -1,5 +1,6 @@
 #include "RuntimeErrorFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,8 +8,18 @@
 #include <new>
 #include <string_view>
 
+#include "MessageOutput.h"
 #include "QUORFileAccess.h"
 #include "QUORSessionFiles.h"
+
+RuntimeErrorFile* RuntimeErrorFile::firstOpen_ = nullptr;
+
+namespace {
+
+// The room for the bytes of the last message and of those that go on with it.
+const std::size_t LAST_MESSAGE_ROOM = 64 * 1024;
+
+}  // namespace
 
 RuntimeErrorFile::~RuntimeErrorFile()
 {
@@ -27,6 +38,7 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     path_ = path;
     failure_.clear();
     writeError_ = 0;
+    failed_ = false;
     mode_t refusedType = 0;
     const QUORSessionFile_t* conflict = nullptr;
     errno = 0;
@@ -43,39 +55,66 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};
     descriptor_ = descriptor;
-    // Making the stream only allocates it.
+    // Making the stream only allocates it, and so does the room for the last message.
     stream_ = fopencookie(this, "w", functions);
-    if (stream_ == nullptr) {
-        ::close(descriptor);
-        descriptor_ = -1;
-        throw std::bad_alloc();
+    try {
+        if (stream_ == nullptr) {
+            throw std::bad_alloc();
+        }
+        lastMessage_.reserve(LAST_MESSAGE_ROOM);
+    } catch (const std::bad_alloc&) {
+        close();
+        throw;
     }
+    // A write to the stream reaches the file at once, in its order among the messages.
+    setvbuf(stream_, nullptr, _IONBF, 0);
+    nextOpen_ = firstOpen_;
+    firstOpen_ = this;
+    MessageOutput::takeEngineMessages();
     return stream_;
 }
 
 void RuntimeErrorFile::close()
 {
+    stopListing();
     if (stream_ != nullptr) {
         errno = 0;
         if (std::fclose(stream_) != 0) {
             noteError(errno != 0 ? errno : EIO);
         }
         stream_ = nullptr;
+    } else if (descriptor_ >= 0) {
+        ::close(descriptor_);
+        descriptor_ = -1;
     }
     onStandardOutput_ = false;
-    unfinishedLine_.clear();
+    lastMessage_.clear();
+    lastMessageKept_ = false;
+}
+
+void RuntimeErrorFile::stopListing() noexcept
+{
+    for (RuntimeErrorFile** open = &firstOpen_; *open != nullptr; open = &(*open)->nextOpen_) {
+        if (*open == this) {
+            *open = nextOpen_;
+            break;
+        }
+    }
+    nextOpen_ = nullptr;
+}
+
+RuntimeErrorFile* RuntimeErrorFile::ofStream(FILE* stream) noexcept
+{
+    for (RuntimeErrorFile* open = firstOpen_; open != nullptr; open = open->nextOpen_) {
+        if (open->stream_ == stream) {
+            return open;
+        }
+    }
+    return nullptr;
 }
 
 int RuntimeErrorFile::takeWriteError()
 {
-    if (stream_ != nullptr) {
-        std::fflush(stream_);
-        std::clearerr(stream_);
-    }
-    if (memoryRanOut_) {
-        memoryRanOut_ = false;
-        throw std::bad_alloc();
-    }
     const int error = writeError_;
     writeError_ = 0;
     return error;
@@ -83,82 +122,93 @@ int RuntimeErrorFile::takeWriteError()
 
 void RuntimeErrorFile::printMessagesMovedNotice(const char* action, const std::string& path, const char* reason)
 {
-    for (const char* piece : {"[WARNING] - Cannot ", action, " runtime error file ", path.c_str(), ": ", reason,
-                              "; its messages go to standard output\n"}) {
-        std::fputs(piece, stdout);
+    MessageText text;
+    for (const char* piece : {"Cannot ", action, " runtime error file ", path.c_str(), ": ", reason,
+                              "; its messages go to standard output"}) {
+        text.append(piece);
     }
-    std::fflush(stdout);
+    MessageOutput::writeNotice(stdout, "WARNING", text.bytes());
 }
 
 void RuntimeErrorFile::noteError(int error)
 {
+    failed_ = true;
     if (writeError_ == 0) {
         writeError_ = error;
     }
 }
 
-// What stdio hands over is written whole to the file, or, from the first write that fails on (its
-// error noted), to standard output: every write is answered as done, so that stdio drops nothing.
+// What is written to the stream directly is a message of its own: every write is answered as
+// done, so that stdio drops nothing.
 ssize_t RuntimeErrorFile::write(void* cookie, const char* buffer, size_t size)
 {
-    auto* file = static_cast<RuntimeErrorFile*>(cookie);
-    if (file->onStandardOutput_) {
-        printOnStandardOutput(buffer, size);
-        return static_cast<ssize_t>(size);
-    }
-    size_t written = 0;
-    const int error = QUORWriteWhole(file->descriptor_, buffer, size, &written);
-    if (error != 0) {
-        file->noteError(error);
-        file->moveToStandardOutput(error, buffer, written, size);
-    } else {
-        file->keepUnfinishedLine(buffer, size);
-    }
+    static_cast<RuntimeErrorFile*>(cookie)->writeMessage(std::string_view(buffer, size), false);
     return static_cast<ssize_t>(size);
 }
 
-// The writers flush their messages whole, so that the file's last line usually ends with the
-// write and nothing is kept. The keeping runs inside stdio's write, which no exception may leave:
-// memory that runs out for it is told after the call (takeWriteError).
-void RuntimeErrorFile::keepUnfinishedLine(const char* buffer, size_t size)
+bool RuntimeErrorFile::writeMessage(std::string_view bytes, bool continues) noexcept
 {
-    const std::string_view written(buffer, size);
-    const std::size_t lineEnd = written.rfind('\n');
-    try {
-        if (lineEnd != std::string_view::npos) {
-            unfinishedLine_.assign(written.substr(lineEnd + 1));
-        } else {
-            unfinishedLine_.append(written);
-        }
-    } catch (const std::bad_alloc&) {
-        memoryRanOut_ = true;
+    if (onStandardOutput_) {
+        MessageOutput::printMovedBytes(bytes);
+        return true;
+    }
+    size_t written = 0;
+    const int error = QUORWriteWhole(descriptor_, bytes.data(), bytes.size(), &written);
+    if (error != 0) {
+        noteError(error);
+        moveToStandardOutput(error, bytes, continues);
+        return true;
+    }
+    keepWritten(bytes, continues);
+    return false;
+}
+
+// The room is taken at the opening: a message and those that go on with it that pass it (far
+// more than the lines of any engine message) are not printed again at a failure, their lines in
+// the file staying where they are.
+void RuntimeErrorFile::keepWritten(std::string_view bytes, bool continues) noexcept
+{
+    if (!continues) {
+        lastMessage_.clear();
+        lastMessageKept_ = true;
+    }
+    if (lastMessageKept_ && lastMessage_.size() + bytes.size() <= lastMessage_.capacity()) {
+        lastMessage_.append(bytes);
+    } else {
+        lastMessageKept_ = false;
     }
 }
 
-void RuntimeErrorFile::moveToStandardOutput(int error, const char* buffer, size_t written, size_t size)
+void RuntimeErrorFile::moveToStandardOutput(int error, std::string_view bytes, bool continues) noexcept
 {
     onStandardOutput_ = true;
-    printMessagesMovedNotice("write", path_, std::strerror(error));
-    const std::size_t lineEnd = std::string_view(buffer, written).rfind('\n');
-    const std::size_t lineStart = lineEnd != std::string_view::npos ? lineEnd + 1 : 0;
-    if (lineEnd == std::string_view::npos) {
-        printOnStandardOutput(unfinishedLine_.data(), unfinishedLine_.size());
+    struct stat status;
+    if (fstat(descriptor_, &status) == 0) {
+        QUORNoteSessionOutputWriting(&status, QUOR_OUTPUT_NOT_WHOLE);
     }
-    unfinishedLine_.clear();
-    printOnStandardOutput(buffer + lineStart, size - lineStart);
+    try {
+        printMessagesMovedNotice("write", path_, std::strerror(error));
+    } catch (const std::bad_alloc&) {
+        // A path that the system opened fits the notice's room on the stack: nothing to tell.
+    }
+    if (continues && lastMessageKept_) {
+        MessageOutput::printMovedBytes(lastMessage_);
+    }
+    lastMessage_.clear();
+    lastMessageKept_ = false;
+    MessageOutput::printMovedBytes(bytes);
 }
 
-// The stream that standard output is at the time: a host may have put its own in its place.
-void RuntimeErrorFile::printOnStandardOutput(const char* text, size_t size)
-{
-    std::fwrite(text, 1, size, stdout);
-    std::fflush(stdout);
-}
-
+// The record of the session's files learns whether the file was written whole.
 int RuntimeErrorFile::closeDescriptor(void* cookie)
 {
     auto* file = static_cast<RuntimeErrorFile*>(cookie);
+    struct stat status;
+    const bool known = fstat(file->descriptor_, &status) == 0;
     const int result = ::close(file->descriptor_);
     file->descriptor_ = -1;
+    if (known) {
+        QUORNoteSessionOutputWriting(&status, result == 0 && !file->failed_ ? QUOR_OUTPUT_WHOLE : QUOR_OUTPUT_NOT_WHOLE);
+    }
     return result;
 }

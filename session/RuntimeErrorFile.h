@@ -5,19 +5,25 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
-// The session's runtime error file, the planning engine's message stream. Many writers of the
-// engine print on it and flush each message themselves, none looking at the answer; the stream
-// keeps the error of the first write that failed, so that the session can tell the reason after
-// the call. From that write on (a full disk, a file-size limit) the messages take the course of a
-// runtime error file that cannot be made: after a warning line, they go to standard output, the
-// line that the failed write cut whole, so that none is lost and none that the file has whole is
-// printed again. The opening never waits (as opening a named pipe for writing would, for a reader).
+// The session's runtime error file, the planning engine's message stream. The writers hand their
+// messages to the session's message output (MessageOutput), which writes each here whole with one
+// write (writeMessage); the file keeps the error of the first write that failed, so that the
+// session can tell the reason after the call. From that write on (a full disk, a file-size limit)
+// the messages take the course of a runtime error file that cannot be made: after a warning line,
+// they go to standard output, the message that the failed write cut whole, so that none is lost
+// and none that the file has whole is printed again. A message that goes on with the one before it
+// (an engine line below Warning) is printed after the lines of that one already in the file, so
+// that standard output holds the message whole. The stream that open() answers stands for the file
+// in the engine's modules (their message stream); what is written to it directly takes the same
+// course, each write as a message of its own. The opening never waits (as opening a named pipe
+// for writing would, for a reader).
 // It is the runtime error file of the session (QUORSessionFiles): the library's readers refuse an
 // input that is the same file, which its opening emptied, no other output of the session is
 // opened on it, and it is not opened where its name leads to an input of the session. The session
 // holds it from its opening to its close (a lock on the file), so that a second session that names
-// it leaves it as it is.
+// it leaves it as it is. The record of the session's files tells whether it was written whole.
 class RuntimeErrorFile {
 public:
     RuntimeErrorFile() = default;
@@ -37,42 +43,53 @@ public:
     // Closes the stream when it is open; a close that fails counts as a failed write. A later
     // opening writes to its file again.
     void close();
-    // The error number of the first write that failed (flushing first what waits in the stream)
-    // since the last call, 0 when none failed; the error is forgotten. std::bad_alloc when memory
-    // ran out for a write since the last call.
+    // The error number of the first write that failed since the last call, 0 when none failed;
+    // the error is forgotten.
     int takeWriteError();
     // The path the stream was opened on, also after the close.
     const std::string& path() const { return path_; }
 
-    // Prints on standard output the line "[WARNING] - Cannot <action> runtime error file <path>:
+    // Writes the bytes of one message with one write, or, once a write failed, prints them on
+    // standard output (MessageOutput::printMovedBytes); continues: the message goes on with the one
+    // before it. Answers whether the message went to standard output. Allocates nothing.
+    bool writeMessage(std::string_view bytes, bool continues) noexcept;
+    // The open runtime error file whose stream it is; null for any other stream.
+    static RuntimeErrorFile* ofStream(FILE* stream) noexcept;
+
+    // Prints on standard output the notice "[WARNING] - Cannot <action> runtime error file <path>:
     // <reason>; its messages go to standard output" (action "create" or "write"), before the
-    // messages that go there instead of the file. Allocates nothing.
+    // messages that go there instead of the file.
     static void printMessagesMovedNotice(const char* action, const std::string& path, const char* reason);
 
 private:
     static ssize_t write(void* cookie, const char* buffer, size_t size);
     static int closeDescriptor(void* cookie);
-    static void printOnStandardOutput(const char* text, size_t size);
     void noteError(int error);
-    // Keeps, after a write of the buffer to the file, what the file holds of its last line while
-    // that line has no end yet.
-    void keepUnfinishedLine(const char* buffer, size_t size);
-    // After the write of the buffer that failed with the error, written bytes of it in the file:
-    // the warning line, then the buffer from the start of the line that the failure cut, on
-    // standard output, which takes every later write.
-    void moveToStandardOutput(int error, const char* buffer, size_t written, size_t size);
+    // Keeps the bytes written to the file of the last message, with those of the messages that go
+    // on with it, while they fit in the room kept for them.
+    void keepWritten(std::string_view bytes, bool continues) noexcept;
+    // After the write of the message that failed with the error: the notice, then the message whole
+    // (after the lines already in the file of the one it goes on with) on standard output, which
+    // takes every later message.
+    void moveToStandardOutput(int error, std::string_view bytes, bool continues) noexcept;
+    void stopListing() noexcept;
 
     FILE* stream_ = nullptr;
     int descriptor_ = -1;
     int writeError_ = 0;
+    // Whether a write or the close failed since the opening: the file is not whole.
+    bool failed_ = false;
     std::string path_;
     std::string failure_;
-    // Whether a write to the file failed: the stream writes on standard output since.
+    // Whether a write to the file failed: the messages go to standard output since.
     bool onStandardOutput_ = false;
-    // The start of the file's last line, while the file has it without its line end.
-    std::string unfinishedLine_;
-    // Whether memory ran out for unfinishedLine_.
-    bool memoryRanOut_ = false;
+    // The bytes in the file of the last message and of those that go on with it, while
+    // lastMessageKept_; its room is taken at the opening.
+    std::string lastMessage_;
+    bool lastMessageKept_ = false;
+    // The open runtime error files, for ofStream.
+    RuntimeErrorFile* nextOpen_ = nullptr;
+    static RuntimeErrorFile* firstOpen_;
 };
 
 #endif

@@ -1,8 +1,8 @@
 // A runtime error file on a file system with no block left (the usual full disk: inodes left, so
 // that the library makes the file) or with one block only, which the run's messages overfill:
 // from the write that fails on, the messages go to the library's standard output, after a line
-// that says why. None is lost, none that the file holds whole is printed again, and the line that
-// the failure cut comes whole; the run's call names the failure once. The file system is a small
+// that says why. None is lost, none that the file holds whole is printed again, and the message
+// that the failure cut comes whole; the run's call names the failure once. The file system is a small
 // tmpfs that a child process mounts in a mount namespace of its own, where the system lets it;
 // the test is skipped otherwise.
 #include <gtest/gtest.h>
@@ -140,6 +140,20 @@ std::string linesBeside(const std::string& text, const std::string& other)
     return beside;
 }
 
+// The start of the message of the engine's messages that the offset falls in (or starts): the start
+// of the last line at or before it that is not indented, the lines of a message's traces and the
+// messages that go on with the one before them being indented.
+std::size_t messageStart(const std::string& messages, std::size_t offset)
+{
+    std::size_t start = messages.rfind('\n', offset == 0 ? 0 : offset - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    while (start > 0 && messages.compare(start, 3, "   ") == 0) {
+        start = messages.rfind('\n', start - 2);
+        start = start == std::string::npos ? 0 : start + 1;
+    }
+    return start;
+}
+
 TEST(RuntimeErrorFileOnAFullDiskTest, MessagesThatTheFileCannotTakeGoToStandardOutputWhole)
 {
     const SessionScenario scenario("../demo/scenario");
@@ -167,12 +181,12 @@ TEST(RuntimeErrorFileOnAFullDiskTest, MessagesThatTheFileCannotTakeGoToStandardO
         EXPECT_EQ(answerTexts(full.answers[1], "ERROR"), errors) << freeBlocks;
         EXPECT_EQ(full.written.size(), static_cast<std::size_t>(freeBlocks * kBlockSize)) << freeBlocks;
         // Beside what the plain run printed: the line that says why, what the file could not take
-        // from the start of the line that it holds a piece of, and the session log's Error.
-        const std::size_t taken = full.written.rfind('\n') + 1;
-        EXPECT_EQ(linesBeside(full.printed, plain.printed), "[WARNING] - " + failure +
-                                                                "; its messages go to standard output\n" +
-                                                                plain.written.substr(taken) + "[ERROR]   <ISE>  " +
-                                                                failure + " \n")
+        // from the start of the message that it holds a piece of (or, for a message that goes on
+        // with the one before it, of that one), and the session log's Error.
+        EXPECT_EQ(linesBeside(full.printed, plain.printed),
+                  "[WARNING] - " + failure + "; its messages go to standard output\n" +
+                      plain.written.substr(messageStart(plain.written, full.written.size())) + "[ERROR]   <ISE>  " +
+                      failure + " \n")
             << freeBlocks;
         EXPECT_EQ(plain.written.rfind(full.written, 0), 0u) << freeBlocks;
     }

@@ -4,6 +4,7 @@
 #include "EHFileReader.h"
 #include "EHInternalError.h"
 #include "EventHandler.h"
+#include "QUORMessageOutput.h"
 #include "QUORStringUtils.h"
 
 QUORErrorMessage_t* EHErrorMessage = nullptr;
@@ -60,14 +61,9 @@ void EHPrintErrorMessage(int32_t severity, const char* text)
         EHExecutionState = EH_STATE_IN_ERROR;
     }
     if (severity >= static_cast<int32_t>(EHReportingLevel)) {
-        FILE* file = QUORMessageBufferGetFile(&EHBuffer);
         const char* severityText = severity >= 0 && severity < QUOR_NR_OF_SEVERITIES ? QUOR_SEVERITY_TEXT[severity] : "";
-        if (severity >= static_cast<int32_t>(QUOR_WARNING)) {
-            fprintf(file, "%s: %s: %s%s", EH_MODULE_NAME, severityText, text, "\n");
-        } else {
-            fprintf(file, "%s%s: %s%s", "   ", severityText, text, "\n");
-        }
-        fflush(file);
+        const QUORMessage_t message = {EH_MODULE_NAME, severity, severityText, text, 0, nullptr, nullptr, nullptr};
+        QUORWriteMessage(QUORMessageBufferGetFile(&EHBuffer), &message);
         EHKeepDirectMessage(severity, text);
     }
     if (severity == static_cast<int32_t>(QUOR_FATAL)) {

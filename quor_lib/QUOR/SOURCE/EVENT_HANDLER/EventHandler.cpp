@@ -172,6 +172,8 @@ void EHFileWriterProcessFile(const char *fileName)
         QUORGetOutputFilePath(EHSettings.outBaseDirectory, fileName, path, sizeof(path));
         EHReportErrorString2(1, QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path, strerror(error));
         QUORRemoveCutOutput(path, written);
+    } else if (written != nullptr) {
+        QUORNoteSessionOutputWriting(written, QUOR_OUTPUT_WHOLE);
     }
 }
 

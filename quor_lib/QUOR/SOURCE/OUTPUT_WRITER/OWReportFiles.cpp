@@ -126,6 +126,8 @@ int32_t OWCloseReportFile(FILE* stream, const char* directory, const char* fileN
         char path[OW_PATH_LENGTH];
         QUORGetOutputFilePath(directory, fileName, path, sizeof(path));
         OWReportWriteError(path, error, written);
+    } else if (written != nullptr) {
+        QUORNoteSessionOutputWriting(written, QUOR_OUTPUT_WHOLE);
     }
     return error;
 }

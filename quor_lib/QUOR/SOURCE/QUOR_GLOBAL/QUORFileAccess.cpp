@@ -348,6 +348,9 @@ const struct stat* QUORWrittenFile(int descriptor, struct stat* written)
 
 void QUORRemoveCutOutput(const char* path, const struct stat* written)
 {
+    if (written != nullptr) {
+        QUORNoteSessionOutputWriting(written, QUOR_OUTPUT_NOT_WHOLE);
+    }
     char resolved[PATH_MAX];
     if (written != nullptr && realpath(path, resolved) != nullptr) {
         QUORRemoveFileAt(resolved, written);

@@ -83,8 +83,8 @@ const struct stat* QUORWrittenFile(int descriptor, struct stat* written);
 // the regular file that path names (through a link, the file the link names; the link stays),
 // only while it is still the file written (its device and inode in *written, QUORWrittenFile).
 // Nothing is removed when written is null (the file written is not known), nor a device such as
-// /dev/null, nor any other entry. Allocates nothing, so that a file is removed also when no
-// memory is left.
+// /dev/null, nor any other entry. The record of the session's files notes the output not whole.
+// Allocates nothing, so that a file is removed also when no memory is left.
 void QUORRemoveCutOutput(const char* path, const struct stat* written);
 
 // Walks the names by which a file at path is reached, as the output opener follows them to make a

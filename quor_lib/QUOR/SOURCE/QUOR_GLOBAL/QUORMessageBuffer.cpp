@@ -4,11 +4,10 @@
 
 #include "QUORAbortedCall.h"
 #include "QUORMemoryUtils.h"
+#include "QUORMessageOutput.h"
 #include "QUORStringUtils.h"
 
 const char* const QUOR_SEVERITY_TEXT[QUOR_NR_OF_SEVERITIES] = {"Ok", "Debug", "Info", "Warning", "Error", "Fatal"};
-
-static const char* const QUOR_MESSAGE_INDENT = "   ";
 
 static int32_t QUORMessageCapacity(const QUORMessageBuffer_t* buffer)
 {
@@ -63,38 +62,40 @@ void QUORDoublePercentSigns(const char* text, char* copy)
     copy[length] = '\0';
 }
 
-// Writes one message with its traces; *baseDirectoryWritten tells whether this publication
+// Writes one message with its traces, whole; *baseDirectoryWritten tells whether this publication
 // already wrote the base-directory line.
-static void QUORWriteMessage(const QUORMessageBuffer_t* buffer, FILE* file, const QUORErrorMessage_t* record,
-                             int32_t traceMode, int32_t* baseDirectoryWritten)
+static void QUORPublishMessage(const QUORMessageBuffer_t* buffer, FILE* file, const QUORErrorMessage_t* record,
+                               int32_t traceMode, int32_t* baseDirectoryWritten)
 {
-    char text[QUOR_MAX_LINE_LENGTH];
-    QUORDoublePercentSigns(record->text, text);
-    const char* severityText = QUORSeverityText(buffer, record->severity);
-    if (record->severity >= QUOR_WARNING) {
-        fprintf(file, "%s: %s: %s%s", buffer->moduleName, severityText, text, "\n");
-    } else {
-        fprintf(file, "%s%s: %s%s", QUOR_MESSAGE_INDENT, severityText, text, "\n");
-    }
-
+    QUORMessage_t message = {buffer->moduleName, static_cast<int32_t>(record->severity), QUORSeverityText(buffer, record->severity),
+                             record->text, 1, nullptr, nullptr, nullptr};
+    const int32_t traced = record->traceKind == QUOR_TRACE_FILE || record->traceKind == QUOR_TRACE_HIERARCHY;
     if (buffer->fileTraceOnlyMode) {
         if (traceMode == QUOR_TRACE_FILE && record->traceKind == QUOR_TRACE_FILE) {
-            fprintf(file, "   %s%s", record->fileTrace, "\n");
+            message.fileTrace = record->fileTrace;
         }
-        return;
+    } else if (traceMode != QUOR_TRACE_NONE && traced) {
+        message.fileTrace = record->fileTrace;
+        if (traceMode == QUOR_TRACE_HIERARCHY && record->traceKind == QUOR_TRACE_HIERARCHY) {
+            message.hierarchyTrace = record->hierarchyTrace;
+        }
+        if (!*baseDirectoryWritten && buffer->getBaseDirectory != nullptr) {
+            message.baseDirectory = buffer->getBaseDirectory();
+            *baseDirectoryWritten = 1;
+        }
     }
-    const int32_t traced = record->traceKind == QUOR_TRACE_FILE || record->traceKind == QUOR_TRACE_HIERARCHY;
-    if (traceMode == QUOR_TRACE_NONE || !traced) {
-        return;
-    }
-    fprintf(file, "   %s%s", record->fileTrace, "\n");
-    if (traceMode == QUOR_TRACE_HIERARCHY && record->traceKind == QUOR_TRACE_HIERARCHY) {
-        fprintf(file, "   %s%s", record->hierarchyTrace, "\n");
-    }
-    if (!*baseDirectoryWritten && buffer->getBaseDirectory != nullptr) {
-        fprintf(file, "   (Base directory: %s)%s", buffer->getBaseDirectory(), "\n");
-        *baseDirectoryWritten = 1;
-    }
+    QUORWriteMessage(file, &message);
+}
+
+// The two lines that tell of messages that did not fit in the buffer, each a line of its own.
+static void QUORPublishOverflow(const QUORMessageBuffer_t* buffer, FILE* file)
+{
+    char line[QUOR_MAX_LINE_LENGTH];
+    snprintf(line, sizeof(line), "%s: %s\n", buffer->moduleName, buffer->overflowText);
+    QUORWriteMessageLine(file, line);
+    snprintf(line, sizeof(line), "Only displaying %d of %d error messages\n", *buffer->nrOfMessages,
+             *buffer->nrOfReportedMessages);
+    QUORWriteMessageLine(file, line);
 }
 
 static void QUORPublishMessages(const QUORMessageBuffer_t* buffer, int32_t minimumSeverity, int32_t traceMode,
@@ -102,21 +103,18 @@ static void QUORPublishMessages(const QUORMessageBuffer_t* buffer, int32_t minim
 {
     FILE* file = QUORPublicationFile(buffer);
     if (*buffer->overflow) {
-        fprintf(file, "%s: %s%s", buffer->moduleName, buffer->overflowText, "\n");
-        fprintf(file, "Only displaying %d of %d error messages%s", *buffer->nrOfMessages,
-                *buffer->nrOfReportedMessages, "\n");
+        QUORPublishOverflow(buffer, file);
     }
     int32_t baseDirectoryWritten = 0;
     for (int32_t i = 0; i < *buffer->nrOfMessages; i++) {
         const QUORErrorMessage_t* record = &(*buffer->messages)[i];
         if (static_cast<int32_t>(record->severity) >= minimumSeverity) {
-            QUORWriteMessage(buffer, file, record, traceMode, &baseDirectoryWritten);
+            QUORPublishMessage(buffer, file, record, traceMode, &baseDirectoryWritten);
         }
     }
     if (droppedFatal != nullptr) {
-        QUORWriteMessage(buffer, file, droppedFatal, traceMode, &baseDirectoryWritten);
+        QUORPublishMessage(buffer, file, droppedFatal, traceMode, &baseDirectoryWritten);
     }
-    fflush(file);
 }
 
 // A Fatal message: publish the Fatal messages and abort the call with abortText. A Fatal that

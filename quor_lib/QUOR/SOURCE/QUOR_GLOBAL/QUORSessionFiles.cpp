@@ -15,6 +15,8 @@ static QUORSessionFile_t* QUORSessionFiles = nullptr;
 static int32_t QUORNrOfSessionFiles = 0;
 static int32_t QUORSessionFilesCapacity = 0;
 
+QUORSessionOutputHook_t QUORSessionOutputHook = nullptr;
+
 // The first number of entries, doubled each time the list is full.
 static const int32_t QUOR_SESSION_FILES_CHUNK = 16;
 
@@ -148,12 +150,39 @@ static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, in
     return 0;
 }
 
+// The output entry of the file in question; null when it has none.
+static QUORSessionFile_t* QUORSessionOutputEntry(QUORFileInQuestion_t* file)
+{
+    for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
+        if (QUORSessionFiles[i].role != QUOR_SESSION_INPUT) {
+            return &QUORSessionFiles[i];
+        }
+    }
+    return nullptr;
+}
+
+// An output noted for an opening: its writing starts, and the hook learns of it.
+static void QUORStartOutput(QUORFileInQuestion_t* file, const char* path, int32_t role)
+{
+    if (role == QUOR_SESSION_INPUT) {
+        return;
+    }
+    QUORSessionFile_t* output = QUORSessionOutputEntry(file);
+    if (output != nullptr) {
+        output->writing = QUOR_OUTPUT_UNDER_WAY;
+    }
+    if (QUORSessionOutputHook != nullptr) {
+        QUORSessionOutputHook(role, path);
+    }
+}
+
 // Notes the file in question with its handle, taken already where it could be.
 static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_t role)
 {
     char resolved[PATH_MAX];
     const char* name = role == QUOR_SESSION_INPUT ? realpath(path, resolved) : nullptr;
     if (QUORNotedAlready(file, name, role)) {
+        QUORStartOutput(file, path, role);
         return 1;
     }
     char* pathCopy = QUORCopyText(path);
@@ -165,7 +194,8 @@ static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_
     }
     const int descriptor = role == QUOR_SESSION_RUNTIME_ERROR_FILE ? file->descriptor : -1;
     QUORSessionFiles[QUORNrOfSessionFiles++] = {file->status->st_dev, file->status->st_ino, role, pathCopy, nameCopy,
-                                                file->handle, descriptor};
+                                                file->handle, descriptor, QUOR_OUTPUT_UNDER_WAY};
+    QUORStartOutput(file, path, role);
     return 1;
 }
 
@@ -251,7 +281,7 @@ const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
 const QUORSessionFile_t* QUORAnotherSessionsRuntimeErrorFile(void)
 {
     static const QUORSessionFile_t another = {0, 0, QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE, nullptr, nullptr,
-                                              {}, -1};
+                                              {}, -1, QUOR_OUTPUT_UNDER_WAY};
     return &another;
 }
 
@@ -265,6 +295,21 @@ void QUORForgetSessionFile(const struct stat* file, int descriptor)
         memmove(&QUORSessionFiles[i], &QUORSessionFiles[i + 1],
                 static_cast<size_t>(QUORNrOfSessionFiles - i) * sizeof(QUORSessionFile_t));
     }
+}
+
+void QUORNoteSessionOutputWriting(const struct stat* file, int32_t writing)
+{
+    QUORFileInQuestion_t inQuestion = {file, -1, 0, {}};
+    QUORSessionFile_t* output = QUORSessionOutputEntry(&inQuestion);
+    if (output == nullptr || (writing == QUOR_OUTPUT_WHOLE && output->writing == QUOR_OUTPUT_NOT_WHOLE)) {
+        return;
+    }
+    output->writing = writing;
+}
+
+const QUORSessionFile_t* QUORSessionFileEntry(int32_t index)
+{
+    return QUORSessionFilesKept && index >= 0 && index < QUORNrOfSessionFiles ? &QUORSessionFiles[index] : nullptr;
 }
 
 std::string QUORSessionFileConflict(const QUORSessionFile_t* file)

@@ -31,6 +31,13 @@
 // The runtime error file of another session, which holds it: never noted, only told as the reason
 // why an output is not opened (QUORAnotherSessionsRuntimeErrorFile).
 #define QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE 3
+#define QUOR_SESSION_REPORT_FILE 4  // an output that the engine's file opener makes: a report file
+
+// The writing of an output: under way from its opening, whole once it was closed with every write
+// done, not whole once the library told that it was cut short (a write or its close failed).
+#define QUOR_OUTPUT_UNDER_WAY 0
+#define QUOR_OUTPUT_WHOLE 1
+#define QUOR_OUTPUT_NOT_WHOLE 2
 
 // The most bytes of a file handle that the record keeps (the system's MAX_HANDLE_SZ).
 #define QUOR_FILE_HANDLE_SIZE 128
@@ -52,7 +59,14 @@ typedef struct {
     // The runtime error file's: the descriptor that the session writes it by, as its opening
     // answered it (the record does not follow its close); -1 for any other file.
     int descriptor;
+    // An output's writing (QUOR_OUTPUT_UNDER_WAY ..), as of its last opening.
+    int32_t writing;
 } QUORSessionFile_t;
+
+// Told of each output that the record notes (an opening of it, also of one noted already), with
+// the role and the path of that opening. Null at load; it must not throw.
+typedef void (*QUORSessionOutputHook_t)(int32_t role, const char* path);
+extern QUORSessionOutputHook_t QUORSessionOutputHook;
 
 // Keeps the record from now on: a session is open.
 void QUORSessionFilesOpen(void);
@@ -90,6 +104,14 @@ void QUORForgetSessionFile(const struct stat* file, int descriptor);
 // (<path>)", "it is the runtime error file of the session", "it is an output of the session
 // (<path>)" or "it is the runtime error file of another session".
 std::string QUORSessionFileConflict(const QUORSessionFile_t* file);
+// Notes the writing of the output that the file is (device and inode in *file): QUOR_OUTPUT_WHOLE
+// at its close with every write done (an output told not whole stays so until it is opened again),
+// QUOR_OUTPUT_NOT_WHOLE once it is told cut short, QUOR_OUTPUT_UNDER_WAY when it is written again
+// after a close. Nothing where the file is no output of the session. Allocates nothing.
+void QUORNoteSessionOutputWriting(const struct stat* file, int32_t writing);
+// The entries of the record in the order noted: the entry at the index, null past the last (and
+// outside a session).
+const QUORSessionFile_t* QUORSessionFileEntry(int32_t index);
 // Forgets every file and keeps no record until a session opens again (the state at load).
 void QUORSessionFilesCleanup(void);
 

@@ -4,6 +4,8 @@
 #include "QUORAbortedCall.h"
 #include "QUORFileUtils.h"
 #include "QUORMemoryUtils.h"
+#include "QUORMessageBuffer.h"
+#include "QUORMessageOutput.h"
 #include "QUORStringUtils.h"
 
 #include <cerrno>
@@ -26,31 +28,37 @@ const int WORDS_PER_LINE = 3;
 
 FILE* errorStream = nullptr;
 
-void reportError(const char* format, const char* argument)
+const char UNITS_MODULE_NAME[] = "QUORUnitUtils";
+
+// A message of the units table, its text the format filled with the argument (a word or a path of
+// a line, a name: far below the buffer's size).
+void reportMessage(int32_t severity, const char* format, const char* argument)
 {
     if (errorStream == nullptr) {
         return;
     }
-    std::fputs("QUORUnitUtils: Error: ", errorStream);
-    std::fprintf(errorStream, format, argument);
-    std::fputs("\n", errorStream);
+    char text[2 * QUOR_MAX_LINE_LENGTH];
+    std::snprintf(text, sizeof(text), format, argument);
+    const QUORMessage_t message = {UNITS_MODULE_NAME, severity, QUOR_SEVERITY_TEXT[severity], text, 0, nullptr, nullptr,
+                                   nullptr};
+    QUORWriteMessage(errorStream, &message);
+}
+
+void reportError(const char* format, const char* argument)
+{
+    reportMessage(QUOR_ERROR, format, argument);
 }
 
 void reportInfo(const char* format, const char* argument)
 {
-    if (errorStream == nullptr) {
-        return;
-    }
-    std::fputs("   Info: ", errorStream);
-    std::fprintf(errorStream, format, argument);
-    std::fputs("\n", errorStream);
+    reportMessage(QUOR_INFO, format, argument);
 }
 
 void reportLine(int lineNumber)
 {
-    if (errorStream != nullptr) {
-        std::fprintf(errorStream, "   Info: In file %s at line %d\n", QUOR_UNITS_FILE_NAME, lineNumber);
-    }
+    char line[32];
+    std::snprintf(line, sizeof(line), "%d", lineNumber);
+    reportMessage(QUOR_INFO, "In file " QUOR_UNITS_FILE_NAME " at line %s", line);
 }
 
 // The directory list to search: the caller's, else the environment's, else "."; null when the

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QUORMemoryUtils.h"
+#include "QUORMessageOutput.h"
 #include "QUORStringUtils.h"
 #include "TEInternalError.h"
 #include "TimelineExecutor.h"
@@ -26,7 +27,6 @@ int32_t TESurpressConflicts = 0;
 namespace {
 
 const char* const TE_MODULE_NAME = "TimelineExecutor";
-const char* const TE_MESSAGE_INDENT = "   ";
 
 const char* TESeverityText(int32_t severity)
 {
@@ -44,15 +44,9 @@ FILE* TEMessageStream(void)
 
 void TEWriteMessageLine(int32_t severity, const char* text)
 {
-    char copy[QUOR_MAX_LINE_LENGTH];
-    QUORDoublePercentSigns(text, copy);
-    FILE* file = TEMessageStream();
-    if (severity >= static_cast<int32_t>(QUOR_WARNING)) {
-        fprintf(file, "%s: %s: %s%s", TE_MODULE_NAME, TESeverityText(severity), copy, "\n");
-    } else {
-        fprintf(file, "%s%s: %s%s", TE_MESSAGE_INDENT, TESeverityText(severity), copy, "\n");
-    }
-    fflush(file);
+    const QUORMessage_t message = {TE_MODULE_NAME, severity, TESeverityText(severity), text, 1, nullptr, nullptr,
+                                   nullptr};
+    QUORWriteMessage(TEMessageStream(), &message);
 }
 
 // The record that keeps the next message of the step: in the table while it has room, else

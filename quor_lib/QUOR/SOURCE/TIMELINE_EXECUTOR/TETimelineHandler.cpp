@@ -7,6 +7,7 @@
 #include "DRDataHandler.h"
 #include "EventHandler.h"
 #include "InputReader.h"
+#include "QUORMessageOutput.h"
 #include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
 #include "TEActionHandler.h"
@@ -344,7 +345,9 @@ void TEMarkObservationEntry(IRTimelineEntry_t* entry)
 {
     const int32_t experimentIndex = TEGetExperimentID(entry->observationDef->experiment);
     if (experimentIndex < 0) {
-        fprintf(stdout, "Observation Label %s\n", entry->observationDef->experiment);
+        char line[QUOR_MAX_LINE_LENGTH];
+        snprintf(line, sizeof(line), "Observation Label %s\n", entry->observationDef->experiment);
+        QUORWriteMessageLine(stdout, line);
         TEReportInternalError(1006);
     }
     TEExperiment[experimentIndex]->actionsChanged = 1;

@@ -13,6 +13,7 @@
 #include "OutputWriter.h"
 #include "QUORAbortedCall.h"
 #include "QUORFileUtils.h"
+#include "QUORSessionFiles.h"
 #include "TEStateHandler.h"
 #include "TimelineExecutor.h"
 #include "Utils.h"
@@ -106,6 +107,9 @@ bool OutputWriterHelper::openStream(std::ofstream& out, const std::string& path,
     }
     written.path = path;
     written.known = stat(path.c_str(), &written.file) == 0;
+    if (written.known) {
+        QUORNoteSessionOutputWriting(&written.file, QUOR_OUTPUT_UNDER_WAY);
+    }
     return true;
 }
 
@@ -130,6 +134,8 @@ bool OutputWriterHelper::closeOutFile(std::ofstream& out, const writtenFile_t& w
     const int error = closeStream(out);
     if (error != 0) {
         reportWriteError(written, error);
+    } else if (written.known) {
+        QUORNoteSessionOutputWriting(&written.file, QUOR_OUTPUT_WHOLE);
     }
     return error == 0;
 }

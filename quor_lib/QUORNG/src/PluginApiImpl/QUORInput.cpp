@@ -7,6 +7,7 @@
 #include "DRValueChecks.h"
 #include "EngineRecords.h"
 #include "QUORAbortedCall.h"
+#include "QUORMessageOutput.h"
 #include "QUORStringUtils.h"
 #include "TEConstraintHandler.h"
 #include "TETimelineHandler.h"
@@ -74,7 +75,7 @@ void QUORInput::update(void* record)
             throw;
         }
         const std::string text = std::string("Object ") + m_item + " : " + failure.what();
-        printf(" buffer: %s\n", text.c_str());
+        QUORWriteMessageLine(stdout, (" buffer: " + text + "\n").c_str());
         throw std::runtime_error(text);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "EngineRecords.h"
 #include "QUORAbortedCall.h"
+#include "QUORMessageOutput.h"
 #include "QUORStringUtils.h"
 #include "TEErrorHandler.h"
 #include "TimelineExecutor.h"
@@ -100,7 +101,7 @@ bool Trigger::startOrPassDelay(void* record)
     }
     if (m_delayPending) {
         if (!m_cyclicActive) {
-            fprintf(stderr, "Timeline Execution error, previous Trigger delay still active\n");
+            QUORWriteMessageLine(stderr, "Timeline Execution error, previous Trigger delay still active\n");
             TEExecutionState = TE_STATE_ABORTED;
         }
         return false;

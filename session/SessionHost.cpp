@@ -1,0 +1,59 @@
+#include "SessionHost.h"
+
+#include "MessageOutput.h"
+#include "QUORSessionFiles.h"
+
+namespace {
+
+SessionHost* outputsHost = nullptr;
+
+SessionOutputFile::Role outputRole(int32_t role)
+{
+    switch (role) {
+    case QUOR_SESSION_REPORT_FILE:
+        return SessionOutputFile::Role::reportFile;
+    case QUOR_SESSION_RUNTIME_ERROR_FILE:
+        return SessionOutputFile::Role::runtimeErrorFile;
+    default:
+        return SessionOutputFile::Role::outputFile;
+    }
+}
+
+SessionOutputFile::Writing outputWriting(int32_t writing)
+{
+    switch (writing) {
+    case QUOR_OUTPUT_WHOLE:
+        return SessionOutputFile::Writing::whole;
+    case QUOR_OUTPUT_NOT_WHOLE:
+        return SessionOutputFile::Writing::notWhole;
+    default:
+        return SessionOutputFile::Writing::underWay;
+    }
+}
+
+void tellOutputOpened(int32_t role, const char* path)
+{
+    if (outputsHost != nullptr) {
+        outputsHost->outputOpened(outputRole(role), path);
+    }
+}
+
+}  // namespace
+
+void setSessionHost(SessionHost* host, PrintedMessages printed)
+{
+    outputsHost = host;
+    QUORSessionOutputHook = host != nullptr ? &tellOutputOpened : nullptr;
+    MessageOutput::setHost(host, printed);
+}
+
+std::vector<SessionOutputFile> sessionOutputFiles()
+{
+    std::vector<SessionOutputFile> outputs;
+    for (int32_t index = 0; const QUORSessionFile_t* file = QUORSessionFileEntry(index); ++index) {
+        if (file->role != QUOR_SESSION_INPUT) {
+            outputs.push_back({outputRole(file->role), file->path, outputWriting(file->writing)});
+        }
+    }
+    return outputs;
+}
