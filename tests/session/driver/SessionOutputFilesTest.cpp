@@ -1,0 +1,158 @@
+// The answer of the outputs that a session wrote (sessionOutputFiles) and the host's news of each
+// output as the session opens it (SessionHost::outputOpened), from the record of the session's
+// files: after a run, the report files written whole and the runtime error file, then, after the
+// output timeline is written, its two files; each opening told once, in order; nothing outside a
+// session. Under a limit of the files' size (RLIMIT_FSIZE, SIGXFSZ ignored), a report file cut
+// short is not whole (and removed), every other whole. Each session runs in a child process.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ForkedCalls.h"
+#include "RecordingHost.h"
+#include "SessionExports.h"
+#include "SessionScenario.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string roleName(SessionOutputFile::Role role)
+{
+    switch (role) {
+    case SessionOutputFile::Role::reportFile:
+        return "report file";
+    case SessionOutputFile::Role::outputFile:
+        return "output file";
+    default:
+        return "runtime error file";
+    }
+}
+
+std::string writingName(SessionOutputFile::Writing writing)
+{
+    switch (writing) {
+    case SessionOutputFile::Writing::whole:
+        return "whole";
+    case SessionOutputFile::Writing::notWhole:
+        return "not whole";
+    default:
+        return "under way";
+    }
+}
+
+// Sends the answer, one output a line "role|path|writing", after a line with the name of the moment.
+void sendOutputs(const ForkedLineSender& send, const std::string& moment)
+{
+    send(moment);
+    for (const SessionOutputFile& output : sessionOutputFiles()) {
+        send(roleName(output.role) + "|" + output.path + "|" + writingName(output.writing));
+    }
+}
+
+struct OutputsOfARun {
+    // The lines of each moment: before the session, after the run, after the output timeline,
+    // after the close, and what the host was told.
+    std::vector<std::string> before, afterRun, afterTimeline, afterClose, opened;
+};
+
+OutputsOfARun runSession(const SessionScenario& scenario, rlim_t limitBytes)
+{
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            if (limitBytes > 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit limit = {limitBytes, limitBytes};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            RecordingHost host;
+            setSessionHost(&host, PrintedMessages::handedOver);
+            sendOutputs(send, "before");
+            sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str());
+            sgi_executeTimeline();
+            sendOutputs(send, "after run");
+            sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                    scenario.path("OUTPUT/segments.txt").c_str());
+            sendOutputs(send, "after timeline");
+            sgi_close();
+            sendOutputs(send, "after close");
+            setSessionHost(nullptr, PrintedMessages::printed);
+            send("opened");
+            for (const auto& [role, path] : host.opened) {
+                send(roleName(role) + "|" + path);
+            }
+        },
+        60);
+    EXPECT_EQ(run.ending, "exit status 0");
+    OutputsOfARun outputs;
+    std::vector<std::string>* moment = nullptr;
+    for (const std::string& line : run.lines) {
+        if (line == "before" || line == "after run" || line == "after timeline" || line == "after close" ||
+            line == "opened") {
+            moment = line == "before"           ? &outputs.before
+                     : line == "after run"      ? &outputs.afterRun
+                     : line == "after timeline" ? &outputs.afterTimeline
+                     : line == "after close"    ? &outputs.afterClose
+                                                : &outputs.opened;
+        } else if (moment != nullptr) {
+            moment->push_back(line);
+        }
+    }
+    return outputs;
+}
+
+// The entry's line without its writing.
+std::string withoutWriting(const std::string& line)
+{
+    return line.substr(0, line.rfind('|'));
+}
+
+TEST(SessionOutputFilesTest, TheAnswerListsTheOutputsOfTheSessionAsItOpenedThem)
+{
+    const SessionScenario scenario("../demo/scenario");
+    const OutputsOfARun outputs = runSession(scenario, 0);
+    EXPECT_TRUE(outputs.before.empty());
+    EXPECT_TRUE(outputs.afterClose.empty());
+    ASSERT_GE(outputs.afterRun.size(), 3u);
+    EXPECT_EQ(outputs.afterRun[0], "runtime error file|" + scenario.path("OUTPUT/runtime_errors.log") + "|under way");
+    for (std::size_t index = 1; index < outputs.afterRun.size(); ++index) {
+        const std::string& line = outputs.afterRun[index];
+        EXPECT_EQ(line.rfind("report file|" + scenario.path("OUTPUT/"), 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.rfind('|') + 1), "whole") << line;
+        EXPECT_TRUE(fs::exists(line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1))) << line;
+    }
+    std::vector<std::string> afterTimeline = outputs.afterRun;
+    afterTimeline.push_back("output file|" + scenario.path("OUTPUT/segments.json") + "|whole");
+    afterTimeline.push_back("output file|" + scenario.path("OUTPUT/segments.txt") + "|whole");
+    EXPECT_EQ(outputs.afterTimeline, afterTimeline);
+    std::vector<std::string> opened;
+    for (const std::string& line : afterTimeline) {
+        opened.push_back(withoutWriting(line));
+    }
+    EXPECT_EQ(outputs.opened, opened);
+}
+
+TEST(SessionOutputFilesTest, AReportFileCutShortIsNotWhole)
+{
+    const SessionScenario scenario("../demo/scenario");
+    const OutputsOfARun outputs = runSession(scenario, 1024);
+    std::size_t notWhole = 0;
+    for (const std::string& line : outputs.afterRun) {
+        if (line.rfind("report file|", 0) != 0) {
+            continue;
+        }
+        const std::string path = line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1);
+        const std::string writing = line.substr(line.rfind('|') + 1);
+        // A report file cut short is removed: one that is there was written whole.
+        EXPECT_EQ(writing, fs::exists(path) ? "whole" : "not whole") << line;
+        notWhole += writing == "not whole";
+    }
+    EXPECT_GT(notWhole, 0u);
+}
+
+}  // namespace
