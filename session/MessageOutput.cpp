@@ -51,20 +51,18 @@ bool readFileTrace(std::string_view trace, std::string_view& file, int& line)
 
 }  // namespace
 
-std::size_t MessageText::append(std::string_view text)
+void MessageText::append(std::string_view text)
 {
-    const std::size_t offset = size();
     if (onStack_ && size_ + text.size() <= sizeof(stack_)) {
         text.copy(stack_ + size_, text.size());
         size_ += text.size();
-        return offset;
+        return;
     }
     if (onStack_) {
         heap_.assign(stack_, size_);
         onStack_ = false;
     }
     heap_.append(text);
-    return offset;
 }
 
 void MessageOutput::takeEngineMessages() noexcept
@@ -121,7 +119,8 @@ void MessageOutput::write(FILE* stream, WrittenMessage& message, bool flush) noe
     }
 }
 
-void MessageOutput::writeEngineMessage(FILE* stream, const QUORMessage_t* message, const QUORMessageBytes_t* bytes)
+void MessageOutput::writeEngineMessage(FILE* stream, const QUORMessage_t* message,
+                                       const QUORMessageBytes_t* bytes) noexcept
 {
     WrittenMessage written{};
     written.written = std::string_view(bytes->bytes, bytes->size);

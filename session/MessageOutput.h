@@ -26,12 +26,8 @@ public:
     MessageText(const MessageText&) = delete;
     MessageText& operator=(const MessageText&) = delete;
 
-    // Appends the text; answers the offset at which it stands in the bytes.
-    std::size_t append(std::string_view text);
+    void append(std::string_view text);
     std::string_view bytes() const { return onStack_ ? std::string_view(stack_, size_) : std::string_view(heap_); }
-    // The part of the bytes from the offset on, of the length.
-    std::string_view part(std::size_t offset, std::size_t length) const { return bytes().substr(offset, length); }
-    std::size_t size() const { return onStack_ ? size_ : heap_.size(); }
 
 private:
     char stack_[8192];
@@ -65,7 +61,8 @@ public:
     static void setHost(SessionHost* host, PrintedMessages printed) noexcept;
 
 private:
-    static void writeEngineMessage(FILE* stream, const QUORMessage_t* message, const QUORMessageBytes_t* bytes);
+    static void writeEngineMessage(FILE* stream, const QUORMessage_t* message,
+                                   const QUORMessageBytes_t* bytes) noexcept;
     static void print(FILE* stream, std::string_view bytes, bool flush) noexcept;
 };
 

@@ -208,7 +208,8 @@ int RuntimeErrorFile::closeDescriptor(void* cookie)
     const int result = ::close(file->descriptor_);
     file->descriptor_ = -1;
     if (known) {
-        QUORNoteSessionOutputWriting(&status, result == 0 && !file->failed_ ? QUOR_OUTPUT_WHOLE : QUOR_OUTPUT_NOT_WHOLE);
+        const bool whole = result == 0 && !file->failed_;
+        QUORNoteSessionOutputWriting(&status, whole ? QUOR_OUTPUT_WHOLE : QUOR_OUTPUT_NOT_WHOLE);
     }
     return result;
 }

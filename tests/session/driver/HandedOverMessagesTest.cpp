@@ -116,7 +116,8 @@ RecordedRun runRecorded(const fs::path& root, const fs::path& runtimeErrorFile, 
             const std::string init = sgi_init(root.c_str(), (root / "session.json").c_str());
             if (init.find("\"isSuccessfull\":true") != std::string::npos) {
                 sgi_executeTimeline();
-                sgi_writeOutputTimeline((root / "OUTPUT/segments.json").c_str(), (root / "OUTPUT/segments.txt").c_str());
+                sgi_writeOutputTimeline((root / "OUTPUT/segments.json").c_str(),
+                                        (root / "OUTPUT/segments.txt").c_str());
             }
             sgi_close();
             setSessionHost(nullptr, PrintedMessages::printed);
@@ -213,7 +214,8 @@ TEST(HandedOverMessagesTest, MessagesToBothStreamsAreWhatTheRunsWrote)
     const SessionScenario demo("../demo/scenario");
     replaceIn(demo.path("TIMELINE/demo.itl"), "1-Mar-2031_00:30:00 CAM * CAM_ON\n",
               "1-Mar-2031_00:30:00 CAM * CAM_ONX\n1-Mar-2031_00:30:00 CAM * CAM_ON%X\n");
-    const RecordedRun errors = runRecorded(demo.root(), demo.path("OUTPUT/runtime_errors.log"), PrintedMessages::printed);
+    const RecordedRun errors =
+        runRecorded(demo.root(), demo.path("OUTPUT/runtime_errors.log"), PrintedMessages::printed);
     expectHandedOverAsWritten(errors);
     EXPECT_TRUE(anyMessage(errors, [](const RecordedMessage& message) {
         return message.module == "InputReader" && message.severity == "ERROR" && message.line > 0 &&
@@ -223,7 +225,8 @@ TEST(HandedOverMessagesTest, MessagesToBothStreamsAreWhatTheRunsWrote)
     EXPECT_TRUE(anyMessage(errors, [](const RecordedMessage& message) {
         return message.module == "TimelineExecutor" && message.severity == "INFO";
     })) << handedOverText(errors);
-    EXPECT_TRUE(anyMessage(errors, [](const RecordedMessage& message) { return message.copy; })) << handedOverText(errors);
+    EXPECT_TRUE(anyMessage(errors, [](const RecordedMessage& message) { return message.copy; }))
+        << handedOverText(errors);
 
     // A description that fails: its messages copied on standard output after the notice.
     const fs::path description = generated(1, false, "description");

@@ -154,7 +154,8 @@ TEST(RuntimeErrorFileTest, AMessageThatAFailedWriteCutGoesToStandardOutputWholeA
         std::size_t printedFrom;
     };
     const std::size_t none = 4;
-    for (const Case& limitCase : {Case{"in the first message", 10, 0, 0}, Case{"after the first message", first, 1, first},
+    for (const Case& limitCase : {Case{"in the first message", 10, 0, 0},
+                                  Case{"after the first message", first, 1, first},
                                   Case{"in the Warning", first + 5, 1, first},
                                   Case{"after the Warning, the Info failing", second, 2, first},
                                   Case{"in the Info", second + 3, 2, first},

@@ -143,9 +143,10 @@ int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t
 static FILE* QUOROpenPath(const char* path, int32_t mode, mode_t* refusedType)
 {
     const QUORSessionFile_t* sessionFile = nullptr;
-    const int descriptor = mode == QUOR_FILE_WRITE
-                               ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_REPORT_FILE, refusedType, &sessionFile)
-                               : QUOROpenInput(path, refusedType, &sessionFile);
+    const int descriptor =
+        mode == QUOR_FILE_WRITE
+            ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_REPORT_FILE, refusedType, &sessionFile)
+            : QUOROpenInput(path, refusedType, &sessionFile);
     if (sessionFile != nullptr) {
         QUORAbortOnSessionFile(path, mode, sessionFile);
     }

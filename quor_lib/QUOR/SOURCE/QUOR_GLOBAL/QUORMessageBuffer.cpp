@@ -67,8 +67,8 @@ void QUORDoublePercentSigns(const char* text, char* copy)
 static void QUORPublishMessage(const QUORMessageBuffer_t* buffer, FILE* file, const QUORErrorMessage_t* record,
                                int32_t traceMode, int32_t* baseDirectoryWritten)
 {
-    QUORMessage_t message = {buffer->moduleName, static_cast<int32_t>(record->severity), QUORSeverityText(buffer, record->severity),
-                             record->text, 1, nullptr, nullptr, nullptr};
+    QUORMessage_t message = {buffer->moduleName, static_cast<int32_t>(record->severity),
+                             QUORSeverityText(buffer, record->severity), record->text, 1, nullptr, nullptr, nullptr};
     const int32_t traced = record->traceKind == QUOR_TRACE_FILE || record->traceKind == QUOR_TRACE_HIERARCHY;
     if (buffer->fileTraceOnlyMode) {
         if (traceMode == QUOR_TRACE_FILE && record->traceKind == QUOR_TRACE_FILE) {

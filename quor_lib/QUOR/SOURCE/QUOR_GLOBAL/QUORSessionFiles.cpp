@@ -281,7 +281,7 @@ const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
 const QUORSessionFile_t* QUORAnotherSessionsRuntimeErrorFile(void)
 {
     static const QUORSessionFile_t another = {0, 0, QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE, nullptr, nullptr,
-                                              {}, -1, QUOR_OUTPUT_UNDER_WAY};
+                                              {}, -1};
     return &another;
 }
 

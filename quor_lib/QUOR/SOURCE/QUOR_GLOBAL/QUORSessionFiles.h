@@ -6,7 +6,11 @@
 // and its kin) and output opener (QUOROpenOutput) note and compare every regular file they open,
 // and the session notes the inputs that its session file names before it opens any output. The
 // record is kept from the opening of a session (QUORSessionFilesOpen) to its end
-// (QUORSessionFilesCleanup); outside a session nothing is noted or found.
+// (QUORSessionFilesCleanup); outside a session nothing is noted or found. Of each output it also
+// keeps its role (a report file of the engine's file opener, an output of the session layer, the
+// runtime error file) and its writing (under way, whole, not whole), which the writers note where
+// they close an output or tell that it was cut short; a hook learns of each output as it is noted,
+// and the entries can be walked in the order noted (the answer of a session's outputs).
 //
 // A file is told by its device and inode and, where the file system tells it, its handle
 // (name_to_handle_at), which holds the inode's generation: a file that takes the inode of a file
@@ -49,7 +53,7 @@ typedef struct {
     unsigned char bytes[QUOR_FILE_HANDLE_SIZE];
 } QUORFileHandle_t;
 
-typedef struct {
+typedef struct QUORSessionFile_t {
     dev_t device;
     ino_t inode;
     int32_t role;
@@ -59,8 +63,9 @@ typedef struct {
     // The runtime error file's: the descriptor that the session writes it by, as its opening
     // answered it (the record does not follow its close); -1 for any other file.
     int descriptor;
-    // An output's writing (QUOR_OUTPUT_UNDER_WAY ..), as of its last opening.
-    int32_t writing;
+    // An output's writing (QUOR_OUTPUT_UNDER_WAY ..), as of its last opening; with its default, an
+    // entry made without it (an entry that stands for a file in a message) needs no value for it.
+    int32_t writing = QUOR_OUTPUT_UNDER_WAY;
 } QUORSessionFile_t;
 
 // Told of each output that the record notes (an opening of it, also of one noted already), with
