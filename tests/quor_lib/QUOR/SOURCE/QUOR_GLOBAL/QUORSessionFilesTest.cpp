@@ -1,4 +1,5 @@
 #include "QUORSessionFiles.h"
+#include "QUORFileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,13 @@ bool HandlesTold()
     return name_to_handle_at(AT_FDCWD, ".", handle, &mount, 0) == 0;
 }
 
+// Whether the file system of the current folder tells the birth time of a file.
+bool BirthTimesTold()
+{
+    struct statx status;
+    return statx(AT_FDCWD, ".", 0, STATX_BTIME, &status) == 0 && (status.stx_mask & STATX_BTIME) != 0;
+}
+
 // An input stays an input of the session by whatever name reaches it: renamed, through a hard
 // link left after its name went to another file, and from another working folder, whatever path
 // it was noted by, also where the session noted it by its path alone. The name that it was read by
@@ -137,7 +145,8 @@ TEST_F(QUORSessionFilesTest, AnInputIsFoundByWhateverNameReachesIt)
 
 // A file that takes the device and inode of an input or an output removed since it was noted is
 // another file where the file system tells handles: found as none of the session's files through
-// its descriptor. Without a descriptor, device and inode alone decide, as where no handle is told.
+// its descriptor. Without a descriptor, device and inode alone decide, as where the file system
+// tells neither a handle nor a birth time.
 TEST_F(QUORSessionFilesTest, AFileThatTakesTheInodeOfANotedOneIsAnotherFile)
 {
     Write("input.itl", "input");
@@ -155,6 +164,36 @@ TEST_F(QUORSessionFilesTest, AFileThatTakesTheInodeOfANotedOneIsAnotherFile)
     EXPECT_EQ(QUORFindSessionInput(&output, -1), nullptr);
     EXPECT_EQ(QUORFindSessionOutput(&input, -1), nullptr);
     close(other);
+}
+
+// A file looked at by its path (as a host looks at a file of an output's name before it removes
+// it) that took the inode of an input or an output removed since it was noted is another file where
+// the file system tells a handle or a birth time; the input and the output stay found by whatever
+// name reaches them. Skipped where the file system gives the new files other inodes.
+TEST_F(QUORSessionFilesTest, AFileAtAPathThatTakesTheInodeOfANotedOneIsAnotherFile)
+{
+    Write("input.itl", "input");
+    Write("modes.out", "report");
+    const struct stat input = Note("input.itl", QUOR_SESSION_INPUT);
+    const struct stat output = Note("modes.out", QUOR_SESSION_OUTPUT);
+    fs::rename("input.itl", "renamed.itl");
+    fs::create_hard_link("modes.out", "hard.out");
+    fs::remove("modes.out");
+    EXPECT_NE(QUORFindSessionInputAt("renamed.itl"), nullptr);
+    EXPECT_NE(QUORFindSessionOutputAt("hard.out"), nullptr);
+    EXPECT_EQ(QUORFindSessionInputAt("hard.out"), nullptr);
+    EXPECT_EQ(QUORFindSessionInputAt("missing.itl"), nullptr);
+
+    fs::remove("renamed.itl");
+    fs::remove("hard.out");
+    const struct stat inputTaker = Write("input.taker", "another file");
+    const struct stat outputTaker = Write("output.taker", "another file");
+    if (inputTaker.st_ino != input.st_ino || outputTaker.st_ino != output.st_ino) {
+        GTEST_SKIP() << "the file system gave the new files other inodes";
+    }
+    const bool anotherFile = HandlesTold() || BirthTimesTold();
+    EXPECT_EQ(QUORFindSessionInputAtOutput("input.taker") == nullptr, anotherFile);
+    EXPECT_EQ(QUORFindSessionOutputAt("output.taker") == nullptr, anotherFile);
 }
 
 // The runtime error file is found whatever its name leads to; an output that becomes the runtime
