@@ -102,7 +102,7 @@ QUORSessionFile_t libraryRuntimeErrorFile(const fs::path& path, int descriptor =
     EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
     static std::string kept;
     kept = path.string();
-    return {status.st_dev, status.st_ino, QUOR_SESSION_RUNTIME_ERROR_FILE, kept.data(), nullptr, {}, descriptor};
+    return {status.st_dev, status.st_ino, QUOR_SESSION_RUNTIME_ERROR_FILE, kept.data(), nullptr, {}, {}, descriptor};
 }
 
 // What quor-run reads from the runtime error file: nothing before the library has it open (an

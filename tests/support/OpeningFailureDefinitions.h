@@ -1,8 +1,9 @@
 // The replacements of open, openat and fopen (and their 64-bit names) that count the openings of
 // the process and fail one on request, of fstat, ftruncate and read (and their 64-bit names)
 // that do so for the calls on the descriptors of one file, of fdopen, whose streams of that file
-// may read through the shim, and of close, which runs an action after the closes of one file's
-// descriptors (OpeningFailures.h); each passes the call on to the C
+// may read through the shim, of close, which runs an action after the closes of one file's
+// descriptors, and of name_to_handle_at and statx, which tell less than the file system on request
+// (OpeningFailures.h); each passes the call on to the C
 // library's own function. They take the place of the sanitizers' own
 // replacements, whose names are weak. Include in exactly one source file of an executable (one
 // thread).
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -46,6 +48,9 @@ void (*statusAction)(struct stat* status) = nullptr;
 // The file after whose descriptors' closes the action runs, as /proc/self/fd names it.
 std::string closedFile;
 void (*closeAction)(void) = nullptr;
+
+// Read by every thread that asks about a file.
+std::atomic<FileIdentity> toldIdentity{FileIdentity::asTold};
 
 // Whether every descriptor below the limit is in use.
 bool descriptorsExhausted(void)
@@ -274,6 +279,11 @@ long countedDescriptorCalls(void)
     return descriptorCalls;
 }
 
+void tellFileIdentity(FileIdentity told)
+{
+    toldIdentity = told;
+}
+
 extern "C" {
 
 int open(const char* path, int flags, ...)
@@ -363,6 +373,27 @@ int close(int descriptor)
         const int error = errno;
         action();
         errno = error;
+    }
+    return result;
+}
+
+int name_to_handle_at(int folder, const char* path, struct file_handle* handle, int* mount, int flags) noexcept
+{
+    static const auto next =
+        nextFunction<int (*)(int, const char*, struct file_handle*, int*, int)>("name_to_handle_at");
+    if (toldIdentity != FileIdentity::asTold) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return next(folder, path, handle, mount, flags);
+}
+
+int statx(int folder, const char* path, int flags, unsigned int mask, struct statx* status) noexcept
+{
+    static const auto next = nextFunction<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
+    const int result = next(folder, path, flags, mask, status);
+    if (result == 0 && toldIdentity == FileIdentity::neitherHandleNorBirthTime) {
+        status->stx_mask &= ~STATX_BTIME;
     }
     return result;
 }

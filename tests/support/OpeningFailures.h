@@ -3,7 +3,8 @@
 // chosen error number: as when the process has no descriptor left (EMFILE) or may not read the
 // file (EACCES, which a test running as root meets nowhere else). Likewise the calls on the open
 // descriptors of one file (fstat, ftruncate, read), as when the disk fails (EIO), and an action
-// after each close of one, as when another process makes a file at once. Defined by
+// after each close of one, as when another process makes a file at once. And what the file system
+// tells of a file beyond its device and inode (name_to_handle_at, statx). Defined by
 // OpeningFailureDefinitions.h, which one source file of the executable includes.
 #ifndef OPENING_FAILURES_H
 #define OPENING_FAILURES_H
@@ -58,5 +59,14 @@ void runAfterClosesOf(const char* path, void (*action)(void));
 void stopCountingDescriptorCalls(void);
 // The calls counted since the last countDescriptorCallsOf, the failed one among them.
 long countedDescriptorCalls(void);
+
+// What the file system tells of every file beyond its device and inode: what it tells (ext4 and
+// tmpfs tell a handle and a birth time), no handle (name_to_handle_at fails with EOPNOTSUPP, as on
+// an overlay mount), or neither a handle nor a birth time (statx leaves STATX_BTIME out, as on
+// ramfs).
+enum class FileIdentity { asTold, noHandle, neitherHandleNorBirthTime };
+
+// From now on the file system tells what the setting says, whatever thread asks.
+void tellFileIdentity(FileIdentity told);
 
 #endif

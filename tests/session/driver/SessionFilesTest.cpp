@@ -3,6 +3,8 @@
 // and every reader refuses the runtime error file, which the session emptied when it opened it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -12,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ForkedSessionRun.h"
+#include "OpeningFailures.h"
+#include "OverlayMountRun.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
@@ -102,63 +106,201 @@ void saveByRename(const SessionScenario& scenario, const std::string& file)
     std::filesystem::rename(scenario.path(file + ".saved"), scenario.path(file));
 }
 
-// An input of the session whose name changes while the session runs, after the run: the output
-// timeline named at the input's file, by whatever name reaches it now, or at the name that it was
-// read by, where an editor saved another file by rename, is refused naming the input, and the
-// file there stays byte for byte. The session file may have been given by a relative path from a
-// working folder that the host has left since.
-TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
+// An input of the session whose name changes while the session runs, after the run.
+struct NameChange {
+    const char* name;
+    const char* timeline;  // the name of the timeline that the session file gives, in TIMELINE
+    const char* input;     // the input's file before the change, below the scenario root
+    std::function<void(const SessionScenario&)> change;
+    // Below the scenario root: a name that leads to the input after the change, or the name that
+    // the input was read by.
+    const char* output;
+};
+
+const NameChange kNameChanges[] = {
+    {"saved by rename", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) { saveByRename(s, "TIMELINE/segment.itl"); }, "TIMELINE/segment.itl"},
+    {"read through a link that leads elsewhere since", "link.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         std::filesystem::copy_file(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/other.itl"));
+         std::filesystem::remove(s.path("TIMELINE/link.itl"));
+         std::filesystem::create_symlink("other.itl", s.path("TIMELINE/link.itl"));
+     },
+     "TIMELINE/segment.itl"},
+    {"hard-linked, then renamed", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         std::filesystem::create_hard_link(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/hard.itl"));
+         std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("moved.itl"));
+     },
+     "TIMELINE/hard.itl"},
+    {"renamed", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/renamed.itl"));
+     },
+     "TIMELINE/renamed.itl"},
+    {"the session file read from another working folder", "segment.itl", "session.json",
+     [](const SessionScenario& s) { std::filesystem::current_path(s.path("OUTPUT")); }, "session.json"},
+};
+
+// The courses of the output timeline that the record's cases check.
+const std::string kRefused = "refused as an input";
+const std::string kWritten = "written";
+
+// The course of the output timeline's file at path, which holds text afterwards: written, refused
+// as an input of the session, or the call's answer otherwise. The call's other file takes a course
+// of its own.
+std::string outputCourse(const json& answer, const std::string& path, const std::string& text)
+{
+    const std::string opening = "Cannot open output file: " + path + ": ";
+    std::vector<std::string> errors = answerTexts(answer, "ERROR");
+    errors.erase(std::remove_if(errors.begin(), errors.end(),
+                                [&](const std::string& error) { return error.rfind(opening, 0) != 0; }),
+                 errors.end());
+    if (errors.empty()) {
+        return text.empty() ? "nothing written: " + answer.dump() : kWritten;
+    }
+    return errors.size() == 1 && errors[0].rfind(opening + "it is an input of the session (", 0) == 0 ? kRefused
+                                                                                                   : answer.dump();
+}
+
+// The device and inode of the input whose every name is gone, for the action of the shim (a plain
+// function) by which an output takes them.
+struct stat freedInput;
+
+void takeFreedInputsInode(struct stat* status)
+{
+    status->st_dev = freedInput.st_dev;
+    status->st_ino = freedInput.st_ino;
+}
+
+// Removes every name of the file below the folder.
+void removeEveryName(const std::filesystem::path& folder, const struct stat& file)
+{
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat status;
+        if (lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == file.st_dev &&
+            status.st_ino == file.st_ino) {
+            names.push_back(entry.path());
+        }
+    }
+    for (const auto& name : names) {
+        std::filesystem::remove(name);
+    }
+}
+
+// Runs the scenario's session with the session file given by a relative path from the folder above
+// the scenario, changes the input's name after the run, and writes the output timeline at the name
+// of the change, then, once every name of the input is gone, at a new name whose file takes the
+// input's device and inode (the shim gives them). The courses of the two, the first with whether
+// the file at the name stays byte for byte.
+std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario, const NameChange& input)
 {
     namespace fs = std::filesystem;
-    const struct {
-        const char* name;
-        const char* timeline;  // the name of the timeline that the session file gives, in TIMELINE
-        std::function<void(const SessionScenario&)> change;
-        const char* output;  // the output timeline's file, below the scenario root
-    } cases[] = {
-        {"saved by rename", "segment.itl", [](const SessionScenario& s) { saveByRename(s, "TIMELINE/segment.itl"); },
-         "TIMELINE/segment.itl"},
-        {"read through a link retargeted since", "link.itl",
-         [](const SessionScenario& s) {
-             fs::copy_file(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/other.itl"));
-             fs::remove(s.path("TIMELINE/link.itl"));
-             fs::create_symlink("other.itl", s.path("TIMELINE/link.itl"));
-         },
-         "TIMELINE/segment.itl"},
-        {"a hard link left after a rename", "segment.itl",
-         [](const SessionScenario& s) { fs::rename(s.path("TIMELINE/segment.itl"), s.path("moved.itl")); },
-         "TIMELINE/hard.itl"},
-        {"renamed", "segment.itl",
-         [](const SessionScenario& s) { fs::rename(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/renamed.itl")); },
-         "TIMELINE/renamed.itl"},
-        {"the session file from another working folder", "segment.itl",
-         [](const SessionScenario& s) { fs::current_path(s.path("OUTPUT")); }, "session.json"},
-    };
+    scenario.replace("session.json", "\"segmentTimelineFilePath\": \"segment.itl\"",
+                     std::string("\"segmentTimelineFilePath\": \"") + input.timeline + "\"");
+    fs::create_symlink("segment.itl", scenario.path("TIMELINE/link.itl"));
     const fs::path testsFolder = fs::current_path();
-    for (const auto& input : cases) {
-        const SessionScenario scenario("session/driver/data/scenario", std::to_string(&input - cases));
-        scenario.replace("session.json", "\"segmentTimelineFilePath\": \"segment.itl\"",
-                         std::string("\"segmentTimelineFilePath\": \"") + input.timeline + "\"");
-        fs::create_symlink("segment.itl", scenario.path("TIMELINE/link.itl"));
-        fs::create_hard_link(scenario.path("TIMELINE/segment.itl"), scenario.path("TIMELINE/hard.itl"));
-        const fs::path root(scenario.root());
-        fs::current_path(root.parent_path());
-        const std::string relativeRoot = root.filename().string();
-        const json init = json::parse(sgi_init(relativeRoot.c_str(), (relativeRoot + "/session.json").c_str()));
-        ASSERT_TRUE(init["isSuccessfull"]) << input.name << init.dump();
-        ASSERT_TRUE(json::parse(sgi_executeTimeline())["isSuccessfull"]) << input.name;
+    const fs::path root(scenario.root());
+    fs::current_path(root.parent_path());
+    const std::string relativeRoot = root.filename().string();
+    const json init = json::parse(sgi_init(relativeRoot.c_str(), (relativeRoot + "/session.json").c_str()));
+    const json run = json::parse(sgi_executeTimeline());
+    std::vector<std::string> courses;
+    if (init["isSuccessfull"] && run["isSuccessfull"] &&
+        stat(scenario.path(input.input).c_str(), &freedInput) == 0) {
         input.change(scenario);
         const std::string path = scenario.path(input.output);
         const std::string text = scenario.read(input.output);
         const json written =
             json::parse(sgi_writeOutputTimeline(path.c_str(), scenario.path("OUTPUT/segments.txt").c_str()));
-        fs::current_path(testsFolder);
-        const std::vector<std::string> errors = answerTexts(written, "ERROR");
-        ASSERT_EQ(errors.size(), 1u) << input.name << written.dump();
-        EXPECT_EQ(errors[0].rfind("Cannot open output file: " + path + ": it is an input of the session (", 0), 0u)
-            << input.name << ": " << errors[0];
-        EXPECT_TRUE(scenario.read(input.output) == text) << input.name;
-        sgi_close();
+        const std::string after = scenario.read(input.output);
+        courses.push_back(outputCourse(written, path, after) +
+                          (after == text ? ", the file kept" : ", the file changed"));
+
+        removeEveryName(root, freedInput);
+        const std::string taking = scenario.path("OUTPUT/segments.json");
+        countDescriptorCallsOf(DescriptorCall::fstat, fs::weakly_canonical(taking).c_str(), 0, 0);
+        runAtCountedStatus(takeFreedInputsInode);
+        const json taken =
+            json::parse(sgi_writeOutputTimeline(taking.c_str(), scenario.path("OUTPUT/taking.txt").c_str()));
+        stopCountingDescriptorCalls();
+        runAtCountedStatus(nullptr);
+        courses.push_back(countedDescriptorCalls() == 0
+                              ? "the freed inode not taken"
+                              : outputCourse(taken, taking, scenario.read("OUTPUT/segments.json")));
+    } else {
+        courses.push_back("no session: " + init.dump() + run.dump());
+    }
+    sgi_close();
+    fs::current_path(testsFolder);
+    return courses;
+}
+
+// The courses of the output timeline through the name change, in this process with what the shim
+// lets the file system tell, or in a child that sees an overlay mount on the scenario, its files as
+// given (runOnAnOverlayMount; *notMounted tells why where it sees none).
+std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const NameChange& input,
+                                          FileIdentity told, const OverlayFiles* overlay, std::string* notMounted)
+{
+    if (overlay == nullptr) {
+        tellFileIdentity(told);
+        const std::vector<std::string> courses = coursesAfterNameChange(scenario, input);
+        tellFileIdentity(FileIdentity::asTold);
+        return courses;
+    }
+    const OverlayMountRun run = runOnAnOverlayMount(
+        scenario.root(), *overlay,
+        [&](const ForkedLineSender& send) {
+            for (const std::string& course : coursesAfterNameChange(scenario, input)) {
+                send(course);
+            }
+        },
+        120);
+    *notMounted = run.notMounted;
+    return run.calls.ending == "exit status 0" ? run.calls.lines : std::vector<std::string>{run.calls.ending};
+}
+
+// The record's cases where the file system tells a handle and a birth time of a file (ext4,
+// tmpfs), where it tells no handle (the shim, and an overlay mount with the scenario's files made on
+// it or left in its lower layer, whose copy of a file renamed or linked is born anew, of the same
+// inode number and modification time), and where it tells neither (ramfs): the output timeline
+// named where the input's name leads after the change, or at the name that it was read by, is
+// refused naming the input, and the file there stays byte for byte; once every name of the input is
+// gone, an output that takes its inode is another file and is written. Where neither a handle nor a
+// birth time is told, device and inode alone decide, and that output is refused (ramfs gives no
+// inode number twice). The settings on an overlay mount are skipped where none can be made.
+TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
+{
+    const OverlayFiles madeOnTheMount = OverlayFiles::madeOnTheMount;
+    const OverlayFiles inTheLowerLayer = OverlayFiles::inTheLowerLayer;
+    const struct {
+        const char* name;
+        FileIdentity told;
+        const OverlayFiles* overlay;  // null: this process's file system
+        std::string freed;            // the course of the output that takes the freed inode
+    } settings[] = {
+        {"as the file system tells", FileIdentity::asTold, nullptr, kWritten},
+        {"no handle", FileIdentity::noHandle, nullptr, kWritten},
+        {"neither a handle nor a birth time", FileIdentity::neitherHandleNorBirthTime, nullptr, kRefused},
+        {"an overlay mount, the files made on it", FileIdentity::asTold, &madeOnTheMount, kWritten},
+        {"an overlay mount, the files in its lower layer", FileIdentity::asTold, &inTheLowerLayer, kWritten},
+    };
+    std::string notMounted;
+    for (const auto& setting : settings) {
+        for (const NameChange& input : kNameChanges) {
+            const SessionScenario scenario("session/driver/data/scenario", std::to_string(&setting - settings) + "_" +
+                                                                               std::to_string(&input - kNameChanges));
+            const std::vector<std::string> courses =
+                coursesWhereTold(scenario, input, setting.told, setting.overlay, &notMounted);
+            if (notMounted.empty()) {
+                EXPECT_EQ(courses, (std::vector<std::string>{kRefused + ", the file kept", setting.freed}))
+                    << setting.name << ", " << input.name;
+            }
+        }
+    }
+    if (!notMounted.empty()) {
+        GTEST_SKIP() << "the settings on an overlay mount: none can be made here: " << notMounted;
     }
 }
 

@@ -274,9 +274,8 @@ int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refu
 
 const QUORSessionFile_t* QUORFindSessionInputAtOutput(const char* path)
 {
-    struct stat status;
     const QUORSessionFile_t* named = QUORInputAtOutputName(path);
-    return named != nullptr || stat(path, &status) != 0 ? named : QUORFindSessionInput(&status, -1);
+    return named != nullptr ? named : QUORFindSessionInputAt(path);
 }
 
 // A write that writes nothing without an error would be tried for ever: it counts as an
@@ -329,7 +328,7 @@ std::string QUORInputFailure(const char* path, int error)
     if (error == 0 && stat(path, &status) != 0) {
         error = errno;
     }
-    const QUORSessionFile_t* output = error == 0 ? QUORFindSessionOutput(&status, -1) : nullptr;
+    const QUORSessionFile_t* output = error == 0 ? QUORFindSessionOutputAt(path) : nullptr;
     if (output != nullptr) {
         return QUORSessionFileConflict(output);
     }

@@ -45,8 +45,8 @@ int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refu
                    const QUORSessionFile_t** conflict);
 
 // The input of the session that an output opened at path would replace: the file that path leads
-// to, told by its device and inode alone, or the name where the output would write, where an input
-// of the session was read by that name, whatever file is there now. Null when it is none. For a
+// to (QUORFindSessionInputAt), or the name where the output would write, where an input of the
+// session was read by that name, whatever file is there now. Null when it is none. For a
 // host that removes a file of an output's name before the session writes it.
 const QUORSessionFile_t* QUORFindSessionInputAtOutput(const char* path);
 

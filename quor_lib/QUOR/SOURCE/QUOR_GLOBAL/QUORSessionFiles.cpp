@@ -1,6 +1,7 @@
 #include "QUORSessionFiles.h"
 
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <climits>
@@ -22,14 +23,22 @@ static const int32_t QUOR_SESSION_FILES_CHUNK = 16;
 
 static_assert(QUOR_FILE_HANDLE_SIZE == MAX_HANDLE_SZ, "a file handle of the system fits the record's");
 
-// A file in question: its status, and the handle that the open descriptor tells, taken at the
-// first comparison that needs it.
+// A file in question: its status, and its handle and times, taken at the first comparison that
+// needs them from the open descriptor or, with the descriptor -1, from the path that led to the
+// file when its status was taken (null: from nowhere, as where the file system tells nothing).
 typedef struct {
     const struct stat* status;
     int descriptor;
-    int32_t handleTaken;
+    const char* path;
+    int32_t identityTaken;
     QUORFileHandle_t handle;
+    QUORFileTimes_t times;
 } QUORFileInQuestion_t;
+
+static QUORFileInQuestion_t QUORFileInQuestion(const struct stat* status, int descriptor, const char* path)
+{
+    return {status, descriptor, path, 0, {}, {}};
+}
 
 void QUORSessionFilesOpen(void)
 {
@@ -44,46 +53,90 @@ int32_t QUORSessionFilesSetNoting(int32_t noting)
     return before;
 }
 
-// The handle of the file that the descriptor opens, or, with the descriptor -1, of the file that
-// path leads to; size 0 where the file system tells none. errno stays as it was. Allocates nothing.
-static void QUORTakeHandle(int descriptor, const char* path, QUORFileHandle_t* handle)
+// The handle of the file in question (from its descriptor, else its path); size 0 where the file
+// system tells none.
+static void QUORTakeHandle(QUORFileInQuestion_t* file)
 {
-    const int error = errno;
     alignas(struct file_handle) unsigned char space[sizeof(struct file_handle) + MAX_HANDLE_SZ];
     struct file_handle* taken = reinterpret_cast<struct file_handle*>(space);
     taken->handle_bytes = MAX_HANDLE_SZ;
     int mount = 0;
-    const int answer = descriptor >= 0 ? name_to_handle_at(descriptor, "", taken, &mount, AT_EMPTY_PATH)
-                                       : name_to_handle_at(AT_FDCWD, path, taken, &mount, AT_SYMLINK_FOLLOW);
-    handle->size = 0;
+    const int answer = file->descriptor >= 0
+                           ? name_to_handle_at(file->descriptor, "", taken, &mount, AT_EMPTY_PATH)
+                           : name_to_handle_at(AT_FDCWD, file->path, taken, &mount, AT_SYMLINK_FOLLOW);
+    file->handle.size = 0;
     if (answer == 0 && taken->handle_bytes <= MAX_HANDLE_SZ) {
-        handle->type = taken->handle_type;
-        handle->size = taken->handle_bytes;
-        memcpy(handle->bytes, taken->f_handle, taken->handle_bytes);
+        file->handle.type = taken->handle_type;
+        file->handle.size = taken->handle_bytes;
+        memcpy(file->handle.bytes, taken->f_handle, taken->handle_bytes);
+    }
+}
+
+// The times of the file in question (from its descriptor, else its path); 0 where the system tells
+// none of the file that its status is of (its path leads to another file by now).
+static int32_t QUORTakeTimes(QUORFileInQuestion_t* file)
+{
+    struct statx taken;
+    const unsigned int wanted = STATX_INO | STATX_MTIME | STATX_BTIME;
+    const int answer = file->descriptor >= 0 ? statx(file->descriptor, "", AT_EMPTY_PATH, wanted, &taken)
+                                             : statx(AT_FDCWD, file->path, 0, wanted, &taken);
+    if (answer != 0 || (file->descriptor < 0 && (makedev(taken.stx_dev_major, taken.stx_dev_minor) !=
+                                                     file->status->st_dev ||
+                                                 taken.stx_ino != file->status->st_ino))) {
+        return 0;
+    }
+    file->times.birthTold = (taken.stx_mask & STATX_BTIME) != 0;
+    file->times.birth = taken.stx_btime;
+    file->times.modified = taken.stx_mtime;
+    return 1;
+}
+
+// Takes the handle and times of the file in question, once. From a path, the handle is taken
+// between two looks at it, that at the file's status and that at its times: where they see
+// different files, the handle may be of either, and nothing is told. errno stays as it was.
+// Allocates nothing.
+static void QUORTakeIdentity(QUORFileInQuestion_t* file)
+{
+    const int32_t taken = file->identityTaken;
+    file->identityTaken = 1;
+    if (taken || (file->descriptor < 0 && file->path == nullptr)) {
+        return;
+    }
+    const int error = errno;
+    QUORTakeHandle(file);
+    if (!QUORTakeTimes(file)) {
+        file->handle.size = 0;
+        file->times.birthTold = 0;
     }
     errno = error;
 }
 
-// Whether the entry is of the file in question: the same device and inode and, where both handles
-// are told, the same handle. Allocates nothing.
+static int32_t QUORSameTime(const struct statx_timestamp* time, const struct statx_timestamp* other)
+{
+    return time->tv_sec == other->tv_sec && time->tv_nsec == other->tv_nsec;
+}
+
+// Whether the entry is of the file in question: the same device and inode and, beyond them, as far
+// as both tell: the same handle; where either tells no handle, the same birth time, or the same
+// modification time (an overlay mount's copy of a file of its lower layer, born when the file was
+// renamed, linked or written). Where neither tells a birth time, device and inode alone decide.
+// Allocates nothing.
 static int32_t QUORIsNotedFile(const QUORSessionFile_t* noted, QUORFileInQuestion_t* file)
 {
     if (noted->device != file->status->st_dev || noted->inode != file->status->st_ino) {
         return 0;
     }
-    if (noted->handle.size == 0) {
+    if (noted->handle.size == 0 && !noted->times.birthTold) {
         return 1;
     }
-    if (!file->handleTaken) {
-        file->handleTaken = 1;
-        file->handle.size = 0;
-        if (file->descriptor >= 0) {
-            QUORTakeHandle(file->descriptor, nullptr, &file->handle);
-        }
+    QUORTakeIdentity(file);
+    if (noted->handle.size != 0 && file->handle.size != 0) {
+        return file->handle.type == noted->handle.type && file->handle.size == noted->handle.size &&
+               memcmp(file->handle.bytes, noted->handle.bytes, file->handle.size) == 0;
     }
-    const QUORFileHandle_t* handle = &file->handle;
-    return handle->size == 0 || (handle->type == noted->handle.type && handle->size == noted->handle.size &&
-                                 memcmp(handle->bytes, noted->handle.bytes, handle->size) == 0);
+    return !noted->times.birthTold || !file->times.birthTold ||
+           QUORSameTime(&file->times.birth, &noted->times.birth) ||
+           QUORSameTime(&file->times.modified, &noted->times.modified);
 }
 
 // The index of the first entry of the file from the index on; -1 when none is of it.
@@ -150,15 +203,18 @@ static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, in
     return 0;
 }
 
-// The output entry of the file in question; null when it has none.
+// The output entry of the file in question; null when it has none. Of a file whose device and
+// inode several outputs had in turn (a file made where an output was removed), the last one
+// noted: the file in question where no handle or time tells them apart.
 static QUORSessionFile_t* QUORSessionOutputEntry(QUORFileInQuestion_t* file)
 {
+    QUORSessionFile_t* output = nullptr;
     for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
         if (QUORSessionFiles[i].role != QUOR_SESSION_INPUT) {
-            return &QUORSessionFiles[i];
+            output = &QUORSessionFiles[i];
         }
     }
-    return nullptr;
+    return output;
 }
 
 // An output noted for an opening: its writing starts, and the hook learns of it.
@@ -176,7 +232,7 @@ static void QUORStartOutput(QUORFileInQuestion_t* file, const char* path, int32_
     }
 }
 
-// Notes the file in question with its handle, taken already where it could be.
+// Notes the file in question with its handle and times, taken already.
 static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_t role)
 {
     char resolved[PATH_MAX];
@@ -194,7 +250,7 @@ static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_
     }
     const int descriptor = role == QUOR_SESSION_RUNTIME_ERROR_FILE ? file->descriptor : -1;
     QUORSessionFiles[QUORNrOfSessionFiles++] = {file->status->st_dev, file->status->st_ino, role, pathCopy, nameCopy,
-                                                file->handle, descriptor, QUOR_OUTPUT_UNDER_WAY};
+                                                file->handle, file->times, descriptor, QUOR_OUTPUT_UNDER_WAY};
     QUORStartOutput(file, path, role);
     return 1;
 }
@@ -210,40 +266,53 @@ int32_t QUORNoteSessionFile(int descriptor, const struct stat* file, const char*
     if (!QUORNotesNow() || !S_ISREG(file->st_mode)) {
         return 1;
     }
-    QUORFileInQuestion_t noted = {file, descriptor, 1, {}};
-    QUORTakeHandle(descriptor, nullptr, &noted.handle);
+    QUORFileInQuestion_t noted = QUORFileInQuestion(file, descriptor, nullptr);
+    QUORTakeIdentity(&noted);
     return QUORNoteFile(&noted, path, role);
 }
 
-// The handle is taken between two looks at the path: where they see different files, it may be of
-// either, and none is kept.
 int32_t QUORNoteSessionPath(const char* path, int32_t role)
 {
-    struct stat before;
-    struct stat after;
-    if (!QUORNotesNow() || stat(path, &before) != 0 || !S_ISREG(before.st_mode)) {
+    struct stat status;
+    if (!QUORNotesNow() || stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
         return 1;
     }
-    QUORFileInQuestion_t noted = {&after, -1, 1, {}};
-    QUORTakeHandle(-1, path, &noted.handle);
-    if (stat(path, &after) != 0 || !S_ISREG(after.st_mode)) {
-        return 1;
-    }
-    if (after.st_dev != before.st_dev || after.st_ino != before.st_ino) {
-        noted.handle.size = 0;
-    }
+    QUORFileInQuestion_t noted = QUORFileInQuestion(&status, -1, path);
+    QUORTakeIdentity(&noted);
     return QUORNoteFile(&noted, path, role);
 }
 
-const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor)
+// The first entry of the file in question that is an input (inputs 1) or an output (inputs 0).
+static const QUORSessionFile_t* QUORFindFile(QUORFileInQuestion_t* file, int32_t inputs)
 {
-    QUORFileInQuestion_t inQuestion = {file, descriptor, 0, {}};
-    for (int32_t i = QUORSessionFileIndex(&inQuestion, 0); i >= 0; i = QUORSessionFileIndex(&inQuestion, i + 1)) {
-        if (QUORSessionFiles[i].role == QUOR_SESSION_INPUT) {
+    for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
+        if ((QUORSessionFiles[i].role == QUOR_SESSION_INPUT) == (inputs != 0)) {
             return &QUORSessionFiles[i];
         }
     }
     return nullptr;
+}
+
+// The first entry of the file that path leads to now, as for QUORFindFile.
+static const QUORSessionFile_t* QUORFindFileAt(const char* path, int32_t inputs)
+{
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        return nullptr;
+    }
+    QUORFileInQuestion_t inQuestion = QUORFileInQuestion(&status, -1, path);
+    return QUORFindFile(&inQuestion, inputs);
+}
+
+const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor)
+{
+    QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, descriptor, nullptr);
+    return QUORFindFile(&inQuestion, 1);
+}
+
+const QUORSessionFile_t* QUORFindSessionInputAt(const char* path)
+{
+    return QUORFindFileAt(path, 1);
 }
 
 const QUORSessionFile_t* QUORFindSessionInputNamed(const char* name)
@@ -259,13 +328,13 @@ const QUORSessionFile_t* QUORFindSessionInputNamed(const char* name)
 
 const QUORSessionFile_t* QUORFindSessionOutput(const struct stat* file, int descriptor)
 {
-    QUORFileInQuestion_t inQuestion = {file, descriptor, 0, {}};
-    for (int32_t i = QUORSessionFileIndex(&inQuestion, 0); i >= 0; i = QUORSessionFileIndex(&inQuestion, i + 1)) {
-        if (QUORSessionFiles[i].role != QUOR_SESSION_INPUT) {
-            return &QUORSessionFiles[i];
-        }
-    }
-    return nullptr;
+    QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, descriptor, nullptr);
+    return QUORFindFile(&inQuestion, 0);
+}
+
+const QUORSessionFile_t* QUORFindSessionOutputAt(const char* path)
+{
+    return QUORFindFileAt(path, 0);
 }
 
 const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
@@ -281,13 +350,13 @@ const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
 const QUORSessionFile_t* QUORAnotherSessionsRuntimeErrorFile(void)
 {
     static const QUORSessionFile_t another = {0, 0, QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE, nullptr, nullptr,
-                                              {}, -1};
+                                              {}, {}, -1};
     return &another;
 }
 
 void QUORForgetSessionFile(const struct stat* file, int descriptor)
 {
-    QUORFileInQuestion_t inQuestion = {file, descriptor, 0, {}};
+    QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, descriptor, nullptr);
     for (int32_t i = QUORSessionFileIndex(&inQuestion, 0); i >= 0; i = QUORSessionFileIndex(&inQuestion, i)) {
         QUORFreeMemory(QUORSessionFiles[i].path);
         QUORFreeMemory(QUORSessionFiles[i].name);
@@ -299,7 +368,7 @@ void QUORForgetSessionFile(const struct stat* file, int descriptor)
 
 void QUORNoteSessionOutputWriting(const struct stat* file, int32_t writing)
 {
-    QUORFileInQuestion_t inQuestion = {file, -1, 0, {}};
+    QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, -1, nullptr);
     QUORSessionFile_t* output = QUORSessionOutputEntry(&inQuestion);
     if (output == nullptr || (writing == QUOR_OUTPUT_WHOLE && output->writing == QUOR_OUTPUT_NOT_WHOLE)) {
         return;

@@ -12,14 +12,21 @@
 // they close an output or tell that it was cut short; a hook learns of each output as it is noted,
 // and the entries can be walked in the order noted (the answer of a session's outputs).
 //
-// A file is told by its device and inode and, where the file system tells it, its handle
-// (name_to_handle_at), which holds the inode's generation: a file that takes the inode of a file
-// removed since it was noted (an input saved by rename, an output removed) is another file. Where
-// no handle is told, device and inode alone decide. An entry stays for the whole session, whatever
-// its name leads to later: an input renamed, reached by another link or another working folder is
-// still found by what it is. An input also keeps the name that it was read by as the system
-// resolved it then (its folders and links followed), so that an output is refused at that name
-// whatever file is there now (an input saved by rename has a new file under its name).
+// A file is told by its device and inode and by what the file system tells of it beyond them: its
+// handle (name_to_handle_at), which holds the inode's generation, and the birth time of its inode
+// (statx), so that a file that takes the inode of a file removed since it was noted (an input saved
+// by rename, an output removed) is another file. Where both tell a handle, the handles decide;
+// where one tells none (an overlay mount, as a container's root and temporary folder are, and a
+// system that refuses the call), the birth times do. An overlay mount makes a copy of a file of its
+// lower layer where the file is renamed, linked or written, which keeps the file's inode number and
+// modification time but is born anew: a file born at another time is the noted one where it was
+// last modified when the noted one was. Where neither tells a birth time either (ramfs, whose inode
+// numbers come from a counter and are not given twice), device and inode alone decide. An entry
+// stays for the whole session, whatever its name leads to later: an input renamed, reached by
+// another link or another working folder is still found by what it is. An input also keeps the name
+// that it was read by as the system resolved it then (its folders and links followed), so that an
+// output is refused at that name whatever file is there now (an input saved by rename has a new
+// file under its name).
 #ifndef QUOR_SESSION_FILES_H
 #define QUOR_SESSION_FILES_H
 
@@ -53,6 +60,14 @@ typedef struct {
     unsigned char bytes[QUOR_FILE_HANDLE_SIZE];
 } QUORFileHandle_t;
 
+// When the file system made the file's inode, where it tells that (birthTold 1), and when the file
+// was last modified.
+typedef struct {
+    int32_t birthTold;
+    struct statx_timestamp birth;
+    struct statx_timestamp modified;
+} QUORFileTimes_t;
+
 typedef struct QUORSessionFile_t {
     dev_t device;
     ino_t inode;
@@ -60,6 +75,7 @@ typedef struct QUORSessionFile_t {
     char* path;  // as the file was opened
     char* name;  // an input's path as the system resolved it when it was noted; null otherwise
     QUORFileHandle_t handle;
+    QUORFileTimes_t times;
     // The runtime error file's: the descriptor that the session writes it by, as its opening
     // answered it (the record does not follow its close); -1 for any other file.
     int descriptor;
@@ -75,25 +91,33 @@ extern QUORSessionOutputHook_t QUORSessionOutputHook;
 
 // Keeps the record from now on: a session is open.
 void QUORSessionFilesOpen(void);
-// Notes the file (device and inode in *file, its handle taken from the open descriptor) as a file
-// of the session in the role, opened by path. A file noted already keeps its entry, but for an
-// output that becomes the runtime error file; an input read by another name gets an entry of that
-// name too. Nothing is noted outside a session, nor anything but a regular file. Answers 0 when
-// memory ran out for the entry (nothing is noted then), else 1.
+// Notes the file (device and inode in *file, its handle and times taken from the open descriptor)
+// as a file of the session in the role, opened by path. A file noted already keeps its entry, but
+// for an output that becomes the runtime error file; an input read by another name gets an entry
+// of that name too. Nothing is noted outside a session, nor anything but a regular file. Answers 0
+// when memory ran out for the entry (nothing is noted then), else 1.
 int32_t QUORNoteSessionFile(int descriptor, const struct stat* file, const char* path, int32_t role);
 // Notes the file that path leads to, as QUORNoteSessionFile does, for a file that the session does
-// not hold open; nothing where path leads to no file. Answers 0 when memory ran out, else 1.
+// not hold open: its handle is taken between two looks at the path, and where they see different
+// files, only its device and inode are kept. Nothing is noted where path leads to no file. Answers
+// 0 when memory ran out, else 1.
 int32_t QUORNoteSessionPath(const char* path, int32_t role);
-// The input of the session that the file is (device and inode in *file, its handle taken from the
-// open descriptor where an entry has the same device and inode; -1 where no descriptor is at hand:
-// device and inode alone decide); null when it is none. Allocates nothing.
+// The input of the session that the file is (device and inode in *file, its handle and times taken
+// from the open descriptor where an entry has the same device and inode; -1 where no descriptor is
+// at hand: device and inode alone decide); null when it is none. Allocates nothing.
 const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor);
+// The input of the session that the file that path leads to now is, told as QUORNoteSessionPath
+// tells it; null when it is none or path leads to no file. Allocates nothing.
+const QUORSessionFile_t* QUORFindSessionInputAt(const char* path);
 // The input of the session that was read by the name (a path as the system resolves it, its
 // folders and links followed); null when none was. Allocates nothing.
 const QUORSessionFile_t* QUORFindSessionInputNamed(const char* name);
 // The output of the session, its runtime error file among them, that the file is (as for
 // QUORFindSessionInput); null when it is none. Allocates nothing.
 const QUORSessionFile_t* QUORFindSessionOutput(const struct stat* file, int descriptor);
+// The output of the session that the file that path leads to now is, as for
+// QUORFindSessionInputAt.
+const QUORSessionFile_t* QUORFindSessionOutputAt(const char* path);
 // The runtime error file of the open session, once the session opened it; null otherwise.
 const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void);
 // The runtime error file of another session, as a reason why an output is not opened.
@@ -112,7 +136,9 @@ std::string QUORSessionFileConflict(const QUORSessionFile_t* file);
 // Notes the writing of the output that the file is (device and inode in *file): QUOR_OUTPUT_WHOLE
 // at its close with every write done (an output told not whole stays so until it is opened again),
 // QUOR_OUTPUT_NOT_WHOLE once it is told cut short, QUOR_OUTPUT_UNDER_WAY when it is written again
-// after a close. Nothing where the file is no output of the session. Allocates nothing.
+// after a close. Of outputs that had the file's device and inode in turn (one made where another
+// was removed), the last one noted. Nothing where the file is no output of the session. Allocates
+// nothing.
 void QUORNoteSessionOutputWriting(const struct stat* file, int32_t writing);
 // The entries of the record in the order noted: the entry at the index, null past the last (and
 // outside a session).

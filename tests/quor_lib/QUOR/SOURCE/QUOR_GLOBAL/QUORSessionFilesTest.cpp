@@ -1,4 +1,5 @@
 #include "QUORSessionFiles.h"
+#include "QUORFileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,31 @@ bool HandlesTold()
     return name_to_handle_at(AT_FDCWD, ".", handle, &mount, 0) == 0;
 }
 
+// When the file at path was born (-1 where the file system tells none) and last modified, in
+// nanoseconds since the epoch.
+struct FileTimes {
+    long long birth;
+    long long modified;
+};
+
+FileTimes TimesOf(const std::string& path)
+{
+    struct statx status = {};
+    const bool told = statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) == 0 &&
+                      (status.stx_mask & STATX_BTIME) != 0;
+    return {told ? status.stx_btime.tv_sec * 1000000000LL + status.stx_btime.tv_nsec : -1,
+            status.stx_mtime.tv_sec * 1000000000LL + status.stx_mtime.tv_nsec};
+}
+
+// Whether the record tells apart two files of one device and inode with the times: where the file
+// system tells handles, or where both were born and last modified at other times (files made in
+// one tick of the system's clock may have one birth time).
+bool ToldApart(const FileTimes& file, const FileTimes& other)
+{
+    return HandlesTold() ||
+           (file.birth >= 0 && other.birth >= 0 && file.birth != other.birth && file.modified != other.modified);
+}
+
 // An input stays an input of the session by whatever name reaches it: renamed, through a hard
 // link left after its name went to another file, and from another working folder, whatever path
 // it was noted by, also where the session noted it by its path alone. The name that it was read by
@@ -136,8 +162,9 @@ TEST_F(QUORSessionFilesTest, AnInputIsFoundByWhateverNameReachesIt)
 }
 
 // A file that takes the device and inode of an input or an output removed since it was noted is
-// another file where the file system tells handles: found as none of the session's files through
-// its descriptor. Without a descriptor, device and inode alone decide, as where no handle is told.
+// another file where the file system tells handles or birth times that differ: found as none of the
+// session's files through its descriptor. Without a descriptor, device and inode alone decide, as
+// where the file system tells neither a handle nor a birth time.
 TEST_F(QUORSessionFilesTest, AFileThatTakesTheInodeOfANotedOneIsAnotherFile)
 {
     Write("input.itl", "input");
@@ -147,14 +174,44 @@ TEST_F(QUORSessionFilesTest, AFileThatTakesTheInodeOfANotedOneIsAnotherFile)
     const struct stat output = Note("modes.out", QUOR_SESSION_OUTPUT);
     const int other = open("other.txt", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
-    const bool anotherFile = HandlesTold();
-    EXPECT_EQ(QUORFindSessionInput(&input, other) == nullptr, anotherFile);
-    EXPECT_EQ(QUORFindSessionOutput(&output, other) == nullptr, anotherFile);
+    EXPECT_EQ(QUORFindSessionInput(&input, other) == nullptr, ToldApart(TimesOf("input.itl"), TimesOf("other.txt")));
+    EXPECT_EQ(QUORFindSessionOutput(&output, other) == nullptr, ToldApart(TimesOf("modes.out"), TimesOf("other.txt")));
     EXPECT_NE(QUORFindSessionInput(&input, -1), nullptr);
     EXPECT_NE(QUORFindSessionOutput(&output, -1), nullptr);
     EXPECT_EQ(QUORFindSessionInput(&output, -1), nullptr);
     EXPECT_EQ(QUORFindSessionOutput(&input, -1), nullptr);
     close(other);
+}
+
+// A file looked at by its path (as a host looks at a file of an output's name before it removes
+// it) that took the inode of an input or an output removed since it was noted is another file where
+// the file system tells handles or birth times that differ; the input and the output stay found by
+// whatever name reaches them. Skipped where the file system gives the new files other inodes.
+TEST_F(QUORSessionFilesTest, AFileAtAPathThatTakesTheInodeOfANotedOneIsAnotherFile)
+{
+    Write("input.itl", "input");
+    Write("modes.out", "report");
+    const struct stat input = Note("input.itl", QUOR_SESSION_INPUT);
+    const struct stat output = Note("modes.out", QUOR_SESSION_OUTPUT);
+    fs::rename("input.itl", "renamed.itl");
+    fs::create_hard_link("modes.out", "hard.out");
+    fs::remove("modes.out");
+    EXPECT_NE(QUORFindSessionInputAt("renamed.itl"), nullptr);
+    EXPECT_NE(QUORFindSessionOutputAt("hard.out"), nullptr);
+    EXPECT_EQ(QUORFindSessionInputAt("hard.out"), nullptr);
+    EXPECT_EQ(QUORFindSessionInputAt("missing.itl"), nullptr);
+
+    const FileTimes inputTimes = TimesOf("renamed.itl");
+    const FileTimes outputTimes = TimesOf("hard.out");
+    fs::remove("renamed.itl");
+    const struct stat inputTaker = Write("input.taker", "another file");
+    fs::remove("hard.out");
+    const struct stat outputTaker = Write("output.taker", "another file");
+    if (inputTaker.st_ino != input.st_ino || outputTaker.st_ino != output.st_ino) {
+        GTEST_SKIP() << "the file system gave the new files other inodes";
+    }
+    EXPECT_EQ(QUORFindSessionInputAtOutput("input.taker") == nullptr, ToldApart(inputTimes, TimesOf("input.taker")));
+    EXPECT_EQ(QUORFindSessionOutputAt("output.taker") == nullptr, ToldApart(outputTimes, TimesOf("output.taker")));
 }
 
 // The runtime error file is found whatever its name leads to; an output that becomes the runtime
