@@ -19,6 +19,7 @@
 #include "QUORFileAccess.h"
 #include "QUORMemoryUtils.h"
 #include "QUORSessionFiles.h"
+#include "QUORWriteStream.h"
 
 namespace {
 
@@ -496,8 +497,9 @@ TEST_F(QUORFileUtilsTest, AnOutputThroughDanglingLinksIsMadeWhereTheyLead)
 }
 
 // A written stream is finished with the reason why it could not be written whole: the error of
-// the flush (what waited in the buffer), or EIO when an earlier write failed and left nothing
-// that the flush could fail on.
+// the flush (what waited in the buffer), or, when an earlier write failed and left nothing that
+// the flush could fail on, the reason of that write where the stream keeps it (a stream of the
+// library's for writing), else EIO.
 TEST_F(QUORFileUtilsTest, FinishingAStreamTellsWhyItWasNotWrittenWhole)
 {
     FILE* stream = QUORFileOpen("", "whole.txt", QUOR_FILE_WRITE);
@@ -515,6 +517,13 @@ TEST_F(QUORFileUtilsTest, FinishingAStreamTellsWhyItWasNotWrittenWhole)
     setvbuf(stream, nullptr, _IONBF, 0);
     fputs("lost", stream);
     EXPECT_EQ(QUORFileFinish(stream), EIO);
+
+    stream = QUORWriteStreamOpen(open("/dev/full", O_WRONLY | O_CLOEXEC));
+    ASSERT_NE(stream, nullptr);
+    setvbuf(stream, nullptr, _IONBF, 0);
+    fputs("lost", stream);
+    fputs("lost too", stream);
+    EXPECT_EQ(QUORFileFinish(stream), ENOSPC);
 }
 
 // The file written, as its name leads to it now.
@@ -558,7 +567,7 @@ TEST_F(QUORFileUtilsTest, AnOutputCutShortIsRemovedOnlyAsTheFileWritten)
     FILE* stream = QUORFileOpen(".", "written.out", QUOR_FILE_WRITE);
     ASSERT_NE(stream, nullptr);
     struct stat status;
-    const struct stat* written = QUORWrittenFile(fileno(stream), &status);
+    const struct stat* written = QUORWrittenFile(QUORStreamDescriptor(stream), &status);
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(QUORFileFinish(stream), 0);
     fs::rename("written.out", "kept.out");
