@@ -18,7 +18,7 @@ RuntimeErrorFile::~RuntimeErrorFile()
 // A named pipe, a socket or a folder is not taken (a reader that goes away would end the host with
 // SIGPIPE, a slow one would hold up the run). A device is taken as the user meant it (/dev/null
 // throws the messages away) and written as it blocks. A file that cannot be made, whatever the
-// reason (a missing folder, no permission, no descriptor left, the file held by another session),
+// reason (a missing folder, no permission, no descriptor left, the file held by another process),
 // leaves the messages to the caller, which writes them elsewhere: only memory that ran out aborts
 // the call, as any allocation that fails.
 FILE* RuntimeErrorFile::open(const std::string& path)
@@ -43,10 +43,11 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};
     descriptor_ = descriptor;
+    opener_ = getpid();
     // Making the stream only allocates it.
     stream_ = fopencookie(this, "w", functions);
     if (stream_ == nullptr) {
-        ::close(descriptor);
+        QUORCloseOutput(descriptor, opener_);
         descriptor_ = -1;
         throw std::bad_alloc();
     }
@@ -158,7 +159,7 @@ void RuntimeErrorFile::printOnStandardOutput(const char* text, size_t size)
 int RuntimeErrorFile::closeDescriptor(void* cookie)
 {
     auto* file = static_cast<RuntimeErrorFile*>(cookie);
-    const int result = ::close(file->descriptor_);
+    const int result = QUORCloseOutput(file->descriptor_, file->opener_);
     file->descriptor_ = -1;
     return result;
 }

@@ -91,7 +91,7 @@ protected:
     }
 
     // The run ended 0 having shown each of its own messages once, and none of the other's; held
-    // tells whether it said that its runtime error file was another session's, its warnings
+    // tells whether it said that another process held its runtime error file, its warnings
     // counted with that one.
     static void expectOwnMessagesOnly(const GatedRun& run, const GatedRun& other, bool held)
     {
@@ -101,7 +101,7 @@ protected:
                   run.warnings)
             << out;
         EXPECT_EQ(linesHolding(quorruntest::linesOf(out), "experiment " + other.experiment + " "), 0) << out;
-        EXPECT_EQ(linesHolding(quorruntest::linesOf(out), "it is the runtime error file of another session"), held)
+        EXPECT_EQ(linesHolding(quorruntest::linesOf(out), "another process holds it"), held)
             << out;
         const int warnings = run.warnings + (held ? 1 : 0);
         const std::string counts = std::to_string(warnings) + (warnings == 1 ? " warning," : " warnings,");
@@ -140,8 +140,8 @@ TEST_F(RuntimeErrorFileOfOneRunTest, TwoRunsInOneRuntimeErrorFile)
         maker.end();
 
         const std::string messages = fileContents(file.string());
-        const bool otherHeld = other.out().find("another session") != std::string::npos;
-        const bool makerHeld = maker.out().find("another session") != std::string::npos;
+        const bool otherHeld = other.out().find("another process holds it") != std::string::npos;
+        const bool makerHeld = maker.out().find("another process holds it") != std::string::npos;
         EXPECT_TRUE(firstWaits ? otherHeld && !makerHeld : !(otherHeld && makerHeld)) << firstWaits;
         expectOwnMessagesOnly(maker, other, makerHeld);
         expectOwnMessagesOnly(other, maker, otherHeld);

@@ -393,7 +393,7 @@ TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
     EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "modes.out", QUOR_FILE_READ)), "");
 }
 
-// The runtime error file is locked for its session from its opening on: one that another session
+// The runtime error file is locked for its session from its opening on: one that another process
 // holds (a lock on another description of the file) is refused and stays as it is, not noted; a
 // device is not locked, so that each session may write /dev/null. Other outputs take no lock.
 TEST_F(QUORFileUtilsTest, ARuntimeErrorFileHeldByAnotherSessionIsLeftAsItIs)
@@ -410,7 +410,7 @@ TEST_F(QUORFileUtilsTest, ARuntimeErrorFileHeldByAnotherSessionIsLeftAsItIs)
               -1);
     EXPECT_EQ(errno, 0);
     ASSERT_NE(conflict, nullptr);
-    EXPECT_EQ(QUORSessionFileConflict(conflict), "it is the runtime error file of another session");
+    EXPECT_EQ(QUORSessionFileConflict(conflict), "another process holds it");
     EXPECT_EQ(QUORFindSessionRuntimeErrorFile(), nullptr);
     std::ifstream kept("errors.log");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
