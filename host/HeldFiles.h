@@ -153,8 +153,9 @@ private:
     }
 
     // Makes the folder (its parent must exist) and notes it; 0 when made, otherwise the error
-    // number (EEXIST when something of the name is there). Its owner may read it whatever the umask
-    // left: quor-run looks into the report folder for the files that the run wrote.
+    // number (EEXIST when something of the name is there). Its owner may read, write and search it
+    // whatever the umask left: the run writes its files there, and quor-run looks into the report
+    // folder for the files that the run wrote.
     int makeFolder(const std::filesystem::path& folder)
     {
         // Noted before it is made, so that nothing made is left unnoted when memory runs out.
@@ -166,8 +167,8 @@ private:
         }
         madeFolders_.back().identity = FileIdentity::ofPath(folder, false);
         struct stat made {};
-        if (lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & S_IRUSR) == 0) {
-            chmod(folder.c_str(), (made.st_mode & 07777) | S_IRUSR);
+        if (lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & S_IRWXU) != S_IRWXU) {
+            chmod(folder.c_str(), (made.st_mode & 07777) | S_IRWXU);
         }
         return 0;
     }

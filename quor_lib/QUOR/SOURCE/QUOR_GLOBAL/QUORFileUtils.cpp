@@ -363,15 +363,15 @@ void QUORGetOutputDirectory(const char* baseDirs, char* directory, size_t direct
     QUORFirstDirectory(request.directories, directory, directorySize);
 }
 
-// A folder that the library made: its owner may list it whatever the umask left, as a host looks
-// into the report folder for the files that the run wrote. Where the mode cannot be changed, the
-// folder stays as it was made.
-static void QUORLetOwnerList(const char* path)
+// A folder that the library made: its owner may read, write and search it whatever the umask
+// left, as the run writes its report files there and a host looks into the report folder for the
+// files that the run wrote. Where the mode cannot be changed, the folder stays as it was made.
+static void QUORLetOwnerUse(const char* path)
 {
     const int error = errno;
     struct stat made;
-    if (lstat(path, &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & S_IRUSR) == 0) {
-        chmod(path, (made.st_mode & 07777) | S_IRUSR);
+    if (lstat(path, &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & S_IRWXU) != S_IRWXU) {
+        chmod(path, (made.st_mode & 07777) | S_IRWXU);
     }
     errno = error;
 }
@@ -379,7 +379,7 @@ static void QUORLetOwnerList(const char* path)
 int32_t QUORCreateDirectory(const char* path)
 {
     if (mkdir(path, 0755) == 0) {
-        QUORLetOwnerList(path);
+        QUORLetOwnerUse(path);
         return 1;
     }
     struct stat status;

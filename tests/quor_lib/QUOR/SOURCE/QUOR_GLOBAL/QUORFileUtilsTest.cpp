@@ -614,17 +614,25 @@ TEST_F(QUORFileUtilsTest, DirectoriesAreCreatedOrFound)
     EXPECT_FALSE(QUORCreateDirectory("missing/child"));
 }
 
-// A folder that the library makes under a umask that takes reading away (0444) may be listed by
-// its owner, who looks there for the report files; the rest of the mode is the umask's.
-TEST_F(QUORFileUtilsTest, AFolderMadeIsReadableByItsOwner)
+// A folder that the library makes under a umask that takes reading, writing or everything away
+// may be listed, written and searched by its owner, who writes the report files there and looks
+// there for them; the rest of the mode is the umask's.
+TEST_F(QUORFileUtilsTest, AFolderMadeIsUsableByItsOwner)
 {
-    const mode_t umaskBefore = umask(0444);
-    const int32_t made = QUORCreateDirectory("made");
-    umask(umaskBefore);
-    ASSERT_TRUE(made);
-    struct stat status = {};
-    ASSERT_EQ(stat("made", &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0711u);
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{0444, 0711}, {0222, 0755}, {0777, 0700}, {0022, 0755}};
+    for (const auto& testCase : cases) {
+        const std::string folder = "made" + std::to_string(testCase.umask);
+        const mode_t umaskBefore = umask(testCase.umask);
+        const int32_t made = QUORCreateDirectory(folder.c_str());
+        umask(umaskBefore);
+        ASSERT_TRUE(made) << std::oct << testCase.umask;
+        struct stat status = {};
+        ASSERT_EQ(stat(folder.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, testCase.mode) << std::oct << testCase.umask;
+    }
 }
 
 TEST_F(QUORFileUtilsTest, PayloadRequestFilesAreRecognisedByTheirFirstContentLine)
