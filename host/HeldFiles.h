@@ -2,7 +2,7 @@
 // missing, checked with a write probe and held by an advisory lock (flock), so that a second run that would write
 // into one (by whatever name) stops before it simulates anything; and a look at the runtime error file where it is
 // there, which the library locks for its session once it opens it: that quor-run can read it and that no other
-// session holds it. The system releases the locks when the process ends, whatever way;
+// process holds it. The system releases the locks when the process ends, whatever way;
 // where no lock can be held (a file system without such locks, a folder that may be written but not read), the run
 // goes on without one. What the run made is known by its device and inode, never by its path alone; a run that the
 // library never entered gives back the folders that it made (giveBack), innermost first, while each is still the
@@ -32,6 +32,8 @@ namespace quorrun {
 class HeldFiles {
 public:
     static constexpr const char* HELD_BY_ANOTHER_RUN = "another run of quor-run writes there";
+    // As the library says it of a runtime error file that it finds locked (QUORSessionFileConflict).
+    static constexpr const char* HELD_BY_ANOTHER_PROCESS = "another process holds it";
 
     HeldFiles() = default;
     ~HeldFiles() { release(); }
@@ -81,9 +83,10 @@ public:
     }
 
     // Looks that quor-run can read the runtime error file that the path leads to, where it is a regular file, and
-    // that no other session holds it; empty when so or when there is none (the library makes one that is missing and
-    // fails alike where quor-run cannot look, and writes no folder, pipe or socket; a device is not this run's),
-    // otherwise why not: another session holds it, or quor-run cannot open it (no permission, no descriptor left).
+    // that no other process holds it (another session, or any program that locked it); empty when so or when there
+    // is none (the library makes one that is missing and fails alike where quor-run cannot look, and writes no folder,
+    // pipe or socket; a device is not this run's), otherwise why not: another process holds it, or quor-run cannot
+    // open it (no permission, no descriptor left).
     // No memory: std::bad_alloc.
     std::string checkRuntimeErrorFile(const std::filesystem::path& path)
     {
@@ -97,7 +100,7 @@ public:
         }
         const bool heldElsewhere = heldByAnotherRun(descriptor);
         close(descriptor);
-        return heldElsewhere ? HELD_BY_ANOTHER_RUN : "";
+        return heldElsewhere ? HELD_BY_ANOTHER_PROCESS : "";
     }
 
     // Releases every folder held.
@@ -150,8 +153,9 @@ private:
     }
 
     // Makes the folder (its parent must exist) and notes it; 0 when made, otherwise the error
-    // number (EEXIST when something of the name is there). Its owner may read it whatever the umask
-    // left: quor-run looks into the report folder for the files that the run wrote.
+    // number (EEXIST when something of the name is there). Its owner may read, write and search it
+    // whatever the umask left: the run writes its files there, and quor-run looks into the report
+    // folder for the files that the run wrote.
     int makeFolder(const std::filesystem::path& folder)
     {
         // Noted before it is made, so that nothing made is left unnoted when memory runs out.
@@ -163,8 +167,8 @@ private:
         }
         madeFolders_.back().identity = FileIdentity::ofPath(folder, false);
         struct stat made {};
-        if (lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & S_IRUSR) == 0) {
-            chmod(folder.c_str(), (made.st_mode & 07777) | S_IRUSR);
+        if (lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & S_IRWXU) != S_IRWXU) {
+            chmod(folder.c_str(), (made.st_mode & 07777) | S_IRWXU);
         }
         return 0;
     }

@@ -29,7 +29,7 @@ RuntimeErrorFile::~RuntimeErrorFile()
 // A named pipe, a socket or a folder is not taken (a reader that goes away would end the host with
 // SIGPIPE, a slow one would hold up the run). A device is taken as the user meant it (/dev/null
 // throws the messages away) and written as it blocks. A file that cannot be made, whatever the
-// reason (a missing folder, no permission, no descriptor left, the file held by another session),
+// reason (a missing folder, no permission, no descriptor left, the file held by another process),
 // leaves the messages to the caller, which writes them elsewhere: only memory that ran out aborts
 // the call, as any allocation that fails.
 FILE* RuntimeErrorFile::open(const std::string& path)
@@ -55,6 +55,7 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};
     descriptor_ = descriptor;
+    opener_ = getpid();
     // Making the stream only allocates it, and so does the room for the last message.
     stream_ = fopencookie(this, "w", functions);
     try {
@@ -84,7 +85,7 @@ void RuntimeErrorFile::close()
         }
         stream_ = nullptr;
     } else if (descriptor_ >= 0) {
-        ::close(descriptor_);
+        QUORCloseOutput(descriptor_, opener_);
         descriptor_ = -1;
     }
     onStandardOutput_ = false;
@@ -205,7 +206,7 @@ int RuntimeErrorFile::closeDescriptor(void* cookie)
     auto* file = static_cast<RuntimeErrorFile*>(cookie);
     struct stat status;
     const bool known = fstat(file->descriptor_, &status) == 0;
-    const int result = ::close(file->descriptor_);
+    const int result = QUORCloseOutput(file->descriptor_, file->opener_);
     file->descriptor_ = -1;
     if (known) {
         const bool whole = result == 0 && !file->failed_;

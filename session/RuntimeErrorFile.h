@@ -22,8 +22,9 @@
 // It is the runtime error file of the session (QUORSessionFiles): the library's readers refuse an
 // input that is the same file, which its opening emptied, no other output of the session is
 // opened on it, and it is not opened where its name leads to an input of the session. The session
-// holds it from its opening to its close (a lock on the file), so that a second session that names
-// it leaves it as it is. The record of the session's files tells whether it was written whole.
+// holds it from its opening to its close (a lock on the file, which the close gives back also where
+// the host forked a child that keeps a copy of the descriptor), so that a second session that
+// names it leaves it as it is. The record of the session's files tells whether it was written whole.
 class RuntimeErrorFile {
 public:
     RuntimeErrorFile() = default;
@@ -33,7 +34,7 @@ public:
 
     // Creates or empties the regular file at path, or opens the device of that name, and answers
     // its stream; null when a folder, a named pipe, a socket or an input of the session has the
-    // name, when another session holds the file, or when the file cannot be made (a missing
+    // name, when another process holds the file, or when the file cannot be made (a missing
     // folder, no permission, no descriptor left), failure() then telling why. Memory that runs out
     // throws std::bad_alloc. A file still open is closed first.
     FILE* open(const std::string& path);
@@ -76,6 +77,8 @@ private:
 
     FILE* stream_ = nullptr;
     int descriptor_ = -1;
+    // The process that opened the file, which alone gives its lock back (QUORCloseOutput).
+    pid_t opener_ = 0;
     int writeError_ = 0;
     // Whether a write or the close failed since the opening: the file is not whole.
     bool failed_ = false;

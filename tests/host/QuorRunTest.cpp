@@ -518,7 +518,7 @@ TEST_F(QuorRunTest, SecondRunWithTheSameRuntimeErrorFileOrOutputDirectory)
     } cases[] = {
         {{"scenario", "scenario/b.json", "second"},
          "quor-run: runtime error file " + (reportFolder() / "runtime_errors.log").string() +
-             ": another run of quor-run writes there",
+             ": another process holds it",
          "runB"},
         {{"scenario", "scenario/c.json", "first"},
          "quor-run: output directory first: another run of quor-run writes there",

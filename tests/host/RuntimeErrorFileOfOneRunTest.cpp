@@ -1,6 +1,7 @@
 // The runtime error file belongs to the run whose library made it: two runs of quor-run that name
 // one runtime error file, missing when both start, never show each other's messages, and a run
-// under a umask that takes reading away from its owner still reads and counts every message.
+// under a umask that takes its owner's use away still writes its files, and reads and counts every
+// message.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "FileContents.h"
 #include "QuorRunChild.h"
@@ -91,7 +94,7 @@ protected:
     }
 
     // The run ended 0 having shown each of its own messages once, and none of the other's; held
-    // tells whether it said that its runtime error file was another session's, its warnings
+    // tells whether it said that another process held its runtime error file, its warnings
     // counted with that one.
     static void expectOwnMessagesOnly(const GatedRun& run, const GatedRun& other, bool held)
     {
@@ -101,7 +104,7 @@ protected:
                   run.warnings)
             << out;
         EXPECT_EQ(linesHolding(quorruntest::linesOf(out), "experiment " + other.experiment + " "), 0) << out;
-        EXPECT_EQ(linesHolding(quorruntest::linesOf(out), "it is the runtime error file of another session"), held)
+        EXPECT_EQ(linesHolding(quorruntest::linesOf(out), "another process holds it"), held)
             << out;
         const int warnings = run.warnings + (held ? 1 : 0);
         const std::string counts = std::to_string(warnings) + (warnings == 1 ? " warning," : " warnings,");
@@ -140,8 +143,8 @@ TEST_F(RuntimeErrorFileOfOneRunTest, TwoRunsInOneRuntimeErrorFile)
         maker.end();
 
         const std::string messages = fileContents(file.string());
-        const bool otherHeld = other.out().find("another session") != std::string::npos;
-        const bool makerHeld = maker.out().find("another session") != std::string::npos;
+        const bool otherHeld = other.out().find("another process holds it") != std::string::npos;
+        const bool makerHeld = maker.out().find("another process holds it") != std::string::npos;
         EXPECT_TRUE(firstWaits ? otherHeld && !makerHeld : !(otherHeld && makerHeld)) << firstWaits;
         expectOwnMessagesOnly(maker, other, makerHeld);
         expectOwnMessagesOnly(other, maker, otherHeld);
@@ -152,40 +155,81 @@ TEST_F(RuntimeErrorFileOfOneRunTest, TwoRunsInOneRuntimeErrorFile)
     }
 }
 
-// quor-run as a user that is not root under umask 0444, where a file or folder that the run makes
-// is not readable by its owner unless the run says so: every message of the run is shown and
-// counted as in the plain run, the runtime error file read as it is written, and the report files
-// found in the report folder that quor-run made (it refused the run: "cannot look for report files
-// in <report folder>: Permission denied").
-TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesReadingAway)
+// Without "outputFiles" in its session file: the library makes the report folder, named from the
+// date and time, in the working directory, and the messages come on its standard output.
+void leaveTheReportFolderToTheLibrary(const fs::path& scenario)
 {
-    const std::string umask = "umask 0444 && exec \"$0\" \"$@\"";
-    std::vector<std::string> program = {"/bin/sh", "-c", umask, QUOR_RUN_PATH};
+    nlohmann::json session = nlohmann::json::parse(fileContents((scenario / "session.json").string()));
+    session["sessionConfiguration"].erase("outputFiles");
+    std::ofstream(scenario / "session.json", std::ios::trunc) << session.dump(4);
+}
+
+// The text with the name of the folder that the library named from the date in the folder put as
+// "<dated>".
+std::string withoutDatedFolder(std::string text, const fs::path& folder)
+{
+    const std::string prefix = fs::canonical(folder).string() + "/";
+    for (std::size_t start = text.find(prefix); start != std::string::npos; start = text.find(prefix, start + 1)) {
+        const std::size_t nameStart = start + prefix.size();
+        const std::size_t nameEnd = text.find_first_of("/\n", nameStart);
+        text.replace(nameStart, nameEnd - nameStart, "<dated>");
+    }
+    return text;
+}
+
+// quor-run as a user that is not root under a umask that takes away from the owner of what the run
+// makes reading (0444), writing (0222) or everything (0777), where a file or folder that the run
+// makes is not usable by its owner unless the run says so: every message of the run is shown and
+// counted as in the plain run, the runtime error file read as it is written, and the report files
+// written and found in the report folder that quor-run made (it refused the run: "cannot look for
+// report files in <report folder>: Permission denied", and "output directory output: Permission
+// denied" for the output directory that it made), or, without "outputFiles", in the folder named
+// from the date that the library made.
+TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesTheOwnersUseAway)
+{
+    std::vector<std::string> asUser;
     if (geteuid() == 0) {
         const std::string trial = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /bin/true 2>/dev/null";
         if (std::system(trial.c_str()) != 0) {
             GTEST_SKIP() << "running as root, and setpriv cannot run a program as user 65534";
         }
-        program.insert(program.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    ignoreModeUpdates(scenario(), "CAM", 2);
-    fs::create_directories(reportFolder());
-    ASSERT_EQ(run(), 0) << out_ << err_;
-    const std::string plainOut = out_;
-    const std::string plainErr = err_;
+    for (const char* mask : {"0444", "0222", "0777"}) {
+        for (const bool outputFiles : {true, false}) {
+            const std::string row = std::string(mask) + (outputFiles ? "" : " without outputFiles");
+            freshScenario();
+            ignoreModeUpdates(scenario(), "CAM", 2);
+            if (!outputFiles) {
+                leaveTheReportFolderToTheLibrary(scenario());
+            }
+            ASSERT_EQ(run(), 0) << row << out_ << err_;
+            const std::string plainOut = withoutDatedFolder(out_, folder_);
+            const std::string plainErr = err_;
 
-    freshScenario();
-    ignoreModeUpdates(scenario(), "CAM", 2);
-    if (geteuid() == 0) {
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
-            ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+            freshScenario();
+            ignoreModeUpdates(scenario(), "CAM", 2);
+            if (!outputFiles) {
+                leaveTheReportFolderToTheLibrary(scenario());
+            }
+            if (geteuid() == 0) {
+                for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
+                    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+                }
+                ASSERT_EQ(chown(folder_.c_str(), 65534, 65534), 0);
+            }
+            std::vector<std::string> program = asUser;
+            for (const std::string& part : {std::string("/bin/sh"), std::string("-c"),
+                                            "umask " + std::string(mask) + " && exec \"$0\" \"$@\"",
+                                            std::string(QUOR_RUN_PATH)}) {
+                program.push_back(part);
+            }
+            const std::vector<std::string> ownArguments(program.begin() + 1, program.end());
+            EXPECT_EQ(runFixtureProgram(program[0].c_str(), ownArguments), 0) << row << out_ << err_;
+            EXPECT_EQ(withoutDatedFolder(out_, folder_), plainOut) << row;
+            EXPECT_EQ(err_, plainErr) << row;
         }
-        ASSERT_EQ(chown(folder_.c_str(), 65534, 65534), 0);
     }
-    const std::vector<std::string> ownArguments(program.begin() + 1, program.end());
-    EXPECT_EQ(runFixtureProgram(program[0].c_str(), ownArguments), 0) << out_ << err_;
-    EXPECT_EQ(out_, plainOut);
-    EXPECT_EQ(err_, plainErr);
 }
 
 }  // namespace

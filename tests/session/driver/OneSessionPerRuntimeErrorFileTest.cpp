@@ -2,22 +2,29 @@
 // session that opens it first holds it while it runs, and the other leaves it as it is and writes
 // its messages on standard output after the line that says why, so that neither shows the other's
 // messages as its own. The order of the openings is made by the tests' shim of openings: each
-// session waits at its opening of the runtime error file until the test lets it go on.
+// session waits at its opening of the runtime error file until the test lets it go on. The hold
+// ends with the session that took it, also where the host forked a child since; a file that any
+// other process holds is left alike.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ForkedCalls.h"
 #include "OpeningFailures.h"
 #include "ProgramRun.h"
 #include "SessionExports.h"
@@ -154,13 +161,165 @@ TEST(OneSessionPerRuntimeErrorFileTest, TheSessionThatMakesTheFileHoldsIt)
         EXPECT_NE(messages.find(maker.experiment), std::string::npos) << row << "\n" << messages;
         EXPECT_EQ(messages.find(other.experiment), std::string::npos) << row << "\n" << messages;
         const std::string notice = "[WARNING] - Cannot create runtime error file " + runtimeErrorFile +
-                                   ": it is the runtime error file of another session; its messages go to "
-                                   "standard output\n";
+                                   ": another process holds it; its messages go to standard output\n";
         EXPECT_NE(printed.find(notice), std::string::npos) << row << "\n" << printed;
         EXPECT_NE(printed.find("experiment " + other.experiment + " to mode"), std::string::npos) << row << printed;
         EXPECT_EQ(printed.find(maker.experiment), std::string::npos) << row << "\n" << printed;
         EXPECT_EQ(maker.scenario.read("printed.txt").find("[WARNING]"), std::string::npos) << row;
     }
+}
+
+// A child forked without exec, as a host such as Python's multiprocessing forks one: it runs the
+// action, tells so, and lives on, with its copies of the parent's descriptors, until end().
+class WaitingChild {
+public:
+    explicit WaitingChild(const std::function<void()>& action)
+    {
+        int ready[2];
+        int letGo[2];
+        if (pipe(ready) != 0 || pipe(letGo) != 0) {
+            return;
+        }
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(letGo[1]);
+            action();
+            char told = 'x';
+            char ignored = 0;
+            if (write(ready[1], &told, 1) == 1) {
+                while (read(letGo[0], &ignored, 1) > 0) {
+                }
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(letGo[0]);
+        letGo_ = letGo[1];
+        char told = 0;
+        started_ = pid_ > 0 && read(ready[0], &told, 1) == 1;
+        close(ready[0]);
+    }
+    ~WaitingChild() { end(); }
+    WaitingChild(const WaitingChild&) = delete;
+    WaitingChild& operator=(const WaitingChild&) = delete;
+
+    // Whether the child ran the action and waits.
+    bool started() const { return started_; }
+
+    void end()
+    {
+        if (pid_ > 0) {
+            close(letGo_);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int letGo_ = -1;
+    bool started_ = false;
+};
+
+// The scenario with its runtime error file at an absolute path, which it answers.
+std::string nameRuntimeErrorFile(const SessionScenario& scenario)
+{
+    const std::string path = scenario.path("runtime_errors.log");
+    scenario.replace("session.json", "\"runtimeErrorFilePath\": \"runtime_errors.log\"",
+                     "\"runtimeErrorFilePath\": \"" + path + "\"");
+    return path;
+}
+
+// From here on the child's standard output goes to the file.
+void printInto(const std::string& file)
+{
+    std::fflush(stdout);
+    const int printed = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    dup2(printed, STDOUT_FILENO);
+    close(printed);
+}
+
+// Whether a process holds the file (a lock on it that another description cannot take).
+bool heldElsewhere(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(descriptor);
+    return held;
+}
+
+// A host forks a child without exec while a session holds the runtime error file. A child that
+// closes its copy of the session leaves the hold to the session; a child that lives on with its
+// copy of the file's descriptor does not keep it past the session's close, so that the next session
+// of the same session file writes the file again, not standard output.
+TEST(OneSessionPerRuntimeErrorFileTest, TheHoldEndsWithTheSessionWhateverTheHostForked)
+{
+    const SessionScenario scenario;
+    const std::string runtimeErrorFile = nameRuntimeErrorFile(scenario);
+    const std::string sessionFile = scenario.path("session.json");
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            send(sgi_init(scenario.root().c_str(), sessionFile.c_str()));
+            WaitingChild closing([] { sgi_close(); });
+            send(closing.started() && heldElsewhere(runtimeErrorFile) ? "held" : "not held");
+            closing.end();
+            WaitingChild forked([] {});
+            send(forked.started() ? "forked" : "not forked");
+            sgi_close();
+            printInto(scenario.path("printed.txt"));
+            send(sgi_init(scenario.root().c_str(), sessionFile.c_str()));
+            send(sgi_executeTimeline());
+            sgi_close();
+            std::fflush(stdout);
+            forked.end();
+        },
+        kGatedSessionTimeLimitSeconds);
+    ASSERT_EQ(run.ending, "exit status 0");
+    ASSERT_EQ(run.lines.size(), 5u);
+    EXPECT_EQ(run.lines[1], "held");
+    ASSERT_EQ(run.lines[2], "forked");
+    for (const std::size_t answer : {0u, 3u, 4u}) {
+        EXPECT_TRUE(json::parse(run.lines[answer])["isSuccessfull"]) << run.lines[answer];
+    }
+    const std::string printed = scenario.read("printed.txt");
+    EXPECT_EQ(printed.find("runtime error file"), std::string::npos) << printed;
+    EXPECT_NE(scenario.read("runtime_errors.log").find("experiment CAMERA to mode"), std::string::npos);
+}
+
+// A runtime error file that a process which is no session holds (flock -x <file> sleep 60) is
+// left as it is, and the session says that another process holds it.
+TEST(OneSessionPerRuntimeErrorFileTest, AFileThatAnotherProcessHoldsIsSaidSo)
+{
+    const SessionScenario scenario;
+    const std::string runtimeErrorFile = nameRuntimeErrorFile(scenario);
+    std::ofstream(runtimeErrorFile) << "the other process's own\n";
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            WaitingChild holder([&] {
+                const int held = ::open(runtimeErrorFile.c_str(), O_RDONLY);
+                if (flock(held, LOCK_EX) != 0) {
+                    _exit(1);
+                }
+            });
+            send(holder.started() ? "held" : "not held");
+            printInto(scenario.path("printed.txt"));
+            send(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));
+            sgi_close();
+            std::fflush(stdout);
+        },
+        kGatedSessionTimeLimitSeconds);
+    ASSERT_EQ(run.ending, "exit status 0");
+    ASSERT_EQ(run.lines.size(), 2u);
+    ASSERT_EQ(run.lines[0], "held");
+    EXPECT_TRUE(json::parse(run.lines[1])["isSuccessfull"]) << run.lines[1];
+    EXPECT_EQ(scenario.read("printed.txt").rfind("[WARNING] - Cannot create runtime error file " + runtimeErrorFile +
+                                                     ": another process holds it; its messages go to standard output\n",
+                                                 0),
+              0u)
+        << scenario.read("printed.txt");
+    EXPECT_EQ(scenario.read("runtime_errors.log"), "the other process's own\n");
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +24,7 @@
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
+#include "SmallFileSystem.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ using nlohmann::json;
 
 // The size of the file system, and of its blocks.
 const char kFileSystemSize[] = "size=16k";
-const long kBlockSize = 4096;
+const long kBlockSize = kSmallFileSystemBlockSize;
 
 // The demo with undefined actions: Errors of the timeline with their file and line, enough to fill
 // a block, and the warning of the timeline entries not executed.
@@ -45,23 +44,6 @@ void undefineActions(const SessionScenario& scenario)
     }
     scenario.replace("TIMELINE/demo.itl", "1-Mar-2031_00:30:00 CAM * CAM_ON\n", undefined);
 }
-
-// Fills the file system of the folder but for the number of free blocks.
-bool fillBut(const std::string& folder, long freeBlocks)
-{
-    const int filler = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const std::vector<char> zeros(kBlockSize, 0);
-    off_t size = 0;
-    for (ssize_t count = 0; (count = write(filler, zeros.data(), zeros.size())) > 0;) {
-        size += count;
-    }
-    const bool full = errno == ENOSPC && ftruncate(filler, size - freeBlocks * kBlockSize) == 0;
-    close(filler);
-    return full;
-}
-
-// What a child that may not mount a file system of its own says.
-const char kNoFileSystem[] = "no file system of its own: ";
 
 struct SessionOnAFullDisk {
     // Why the child could not mount the file system; empty when it could.
@@ -81,17 +63,11 @@ SessionOnAFullDisk runSession(const SessionScenario& scenario, const std::string
     const std::string writtenFile = scenario.path("written.log");
     const ForkedCalls run = runForkedCalls(
         [&](const ForkedLineSender& send) {
-            if (freeBlocks >= 0 && (unshare(CLONE_NEWNS) != 0 ||
-                                    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                                    mount("tmpfs", folder.c_str(), "tmpfs", 0, kFileSystemSize) != 0)) {
-                send(kNoFileSystem + std::string(std::strerror(errno)));
+            const std::string notMade = freeBlocks >= 0 ? mountSmallFileSystem(folder, kFileSystemSize, freeBlocks) : "";
+            send(notMade);
+            if (!notMade.empty()) {
                 return;
             }
-            if (freeBlocks >= 0 && !fillBut(folder, freeBlocks)) {
-                send(std::string("the file system could not be filled: ") + std::strerror(errno));
-                return;
-            }
-            send("");
             const int printed = open(printedFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(printed, STDOUT_FILENO);
             send(sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str()));

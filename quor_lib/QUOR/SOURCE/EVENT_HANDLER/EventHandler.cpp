@@ -17,6 +17,7 @@
 #include "QUORFileUtils.h"
 #include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
+#include "QUORWriteStream.h"
 
 int EHExecutionState = EH_STATE_UNDEFINED;
 int EHFixedEventSource = 0;
@@ -165,7 +166,7 @@ void EHFileWriterProcessFile(const char *fileName)
     QUOROwned closer(stream, QUORFileClose);
     OWWriteEVFFile(stream, fileName);
     struct stat status;
-    const struct stat *written = QUORWrittenFile(fileno(stream), &status);
+    const struct stat *written = QUORWrittenFile(QUORStreamDescriptor(stream), &status);
     const int32_t error = QUORFileFinish(closer.release());
     if (error != 0) {
         char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];

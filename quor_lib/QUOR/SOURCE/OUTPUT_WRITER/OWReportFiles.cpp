@@ -10,6 +10,7 @@
 #include "QUORFileAccess.h"
 #include "QUORFileUtils.h"
 #include "QUORReleaseSteps.h"
+#include "QUORWriteStream.h"
 #include "TEErrorHandler.h"
 
 FILE* OWModeChangesFilePtr = nullptr;
@@ -120,7 +121,7 @@ void OWReportWriteError(const char* path, int32_t errorNumber, const struct stat
 int32_t OWCloseReportFile(FILE* stream, const char* directory, const char* fileName)
 {
     struct stat status;
-    const struct stat* written = QUORWrittenFile(fileno(stream), &status);
+    const struct stat* written = QUORWrittenFile(QUORStreamDescriptor(stream), &status);
     const int32_t error = QUORFileFinish(stream);
     if (error != 0) {
         char path[OW_PATH_LENGTH];

@@ -135,7 +135,7 @@ static void QUORAbandonOutput(int descriptor, const char* made, const struct sta
     if (made[0] != '\0' && opened != nullptr) {
         QUORRemoveFileAt(made, opened);
     }
-    close(descriptor);
+    QUORCloseOutput(descriptor, getpid());
     errno = error;
 }
 
@@ -220,9 +220,10 @@ static int QUORTakeOutput(int descriptor, const char* made, const char* path, in
         return sessionFile != nullptr ? QUORRefuseSessionFile(sessionFile, conflict)
                                       : QUORRefuseOutput(status.st_mode & S_IFMT, refusedType);
     }
-    // The runtime error file belongs to one session from its opening on: one that another session
-    // holds is neither emptied nor noted, nor removed where this opening made it (it is the other
-    // session's now). A file system without such locks leaves the file unlocked.
+    // The runtime error file belongs to one session from its opening on: one that another process
+    // holds (another session, or any program that locked it) is neither emptied nor noted, nor
+    // removed where this opening made it (it is the other process's now). A file system without
+    // such locks leaves the file unlocked.
     if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && S_ISREG(status.st_mode) &&
         flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         close(descriptor);
@@ -270,6 +271,14 @@ int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refu
     char made[PATH_MAX];
     const int descriptor = QUOROpenOrMake(path, missing, made, sizeof(made));
     return descriptor < 0 ? -1 : QUORTakeOutput(descriptor, made, path, devices, role, refusedType, conflict);
+}
+
+int QUORCloseOutput(int descriptor, pid_t opener)
+{
+    if (opener == getpid()) {
+        flock(descriptor, LOCK_UN);
+    }
+    return close(descriptor);
 }
 
 const QUORSessionFile_t* QUORFindSessionInputAtOutput(const char* path)

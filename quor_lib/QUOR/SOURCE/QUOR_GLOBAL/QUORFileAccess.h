@@ -30,19 +30,26 @@
 // would be replaced, as would the session's runtime error file by any other output. An output is
 // refused where it would write at the name that an input of the session was read by (its links
 // followed, its folder resolved), whatever file is there now. The runtime error file is locked for
-// the session (flock) before it is emptied; one that another session holds is refused and stays
-// as it is. A runtime error file that the opening made is readable by its owner whatever the
+// the session (flock) before it is emptied, until QUORCloseOutput; one that another process holds
+// is refused and stays as it is. A runtime error file that the opening made is readable by its owner whatever the
 // umask. What the name is is looked at first, and the opening itself does not wait, in case a
 // named pipe came in place of the file in between.
 // Answers -1 when the file is not opened, errno telling why (ENOMEM also when memory ran out for
 // the note), or being 0 when the name is refused: *refusedType then holds the file type bits
 // (S_IFMT) of a name that is something else, or *conflict the file of the session that the name
-// leads to, or of another session (else null; QUORSessionFileConflict tells it). An opening that
+// leads to, or one that another process holds (else null; QUORSessionFileConflict tells it). An opening that
 // fails leaves no file that it made (through a dangling link, it makes the file that the link
 // names), and a file that was there as it was: a file is made only where none is, and emptied only
 // once the opening has succeeded but for that.
 int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
                    const QUORSessionFile_t** conflict);
+
+// Closes a descriptor that QUOROpenOutput answered, as close does. The process that opened it
+// (opener: its process id at the opening) first gives back the lock of a runtime error file, which
+// would otherwise last while any copy of the descriptor lives, in a child that the host forked
+// since without exec; a forked child only closes its copy, so that a session's lock ends with that
+// session alone.
+int QUORCloseOutput(int descriptor, pid_t opener);
 
 // The input of the session that an output opened at path would replace: the file that path leads
 // to (QUORFindSessionInputAt), or the name where the output would write, where an input of the

@@ -9,6 +9,7 @@
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
 #include "QUORStringUtils.h"
+#include "QUORWriteStream.h"
 
 static const char* const QUOR_DEFAULT_DIRECTORY = ".";
 static const size_t QUOR_PATH_LENGTH = QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1;
@@ -153,7 +154,7 @@ static FILE* QUOROpenPath(const char* path, int32_t mode, mode_t* refusedType)
     FILE* stream = nullptr;
     if (descriptor >= 0) {
         errno = 0;
-        stream = fdopen(descriptor, mode == QUOR_FILE_WRITE ? "wb" : "rb");
+        stream = mode == QUOR_FILE_WRITE ? QUORWriteStreamOpen(descriptor) : fdopen(descriptor, "rb");
         if (stream == nullptr) {
             const int error = errno;
             close(descriptor);
@@ -277,19 +278,19 @@ static int32_t QUORLastError(void)
 }
 
 // A failed write drops what it could not write and sets the stream's error flag: when nothing
-// written after it waits in the buffer, the flush succeeds and only the flag is left.
+// written after it waits in the buffer, the flush succeeds and only the flag is left, and only the
+// close of a stream of QUORWriteStreamOpen still tells the write's reason.
 int32_t QUORFileFinish(FILE* stream)
 {
     errno = 0;
-    int32_t error = fflush(stream) != 0 ? QUORLastError() : 0;
-    if (error == 0 && ferror(stream)) {
-        error = EIO;
-    }
+    const int32_t flushError = fflush(stream) != 0 ? QUORLastError() : 0;
+    const int32_t flagged = ferror(stream);
     errno = 0;
-    if (fclose(stream) != 0 && error == 0) {
-        error = QUORLastError();
+    const int32_t closeError = fclose(stream) != 0 ? QUORLastError() : 0;
+    if (flushError != 0) {
+        return flushError;
     }
-    return error;
+    return closeError != 0 ? closeError : flagged ? EIO : 0;
 }
 
 // Looked up without opening the file, so that a reader that holds it open needs no second
@@ -363,15 +364,15 @@ void QUORGetOutputDirectory(const char* baseDirs, char* directory, size_t direct
     QUORFirstDirectory(request.directories, directory, directorySize);
 }
 
-// A folder that the library made: its owner may list it whatever the umask left, as a host looks
-// into the report folder for the files that the run wrote. Where the mode cannot be changed, the
-// folder stays as it was made.
-static void QUORLetOwnerList(const char* path)
+// A folder that the library made: its owner may read, write and search it whatever the umask
+// left, as the run writes its report files there and a host looks into the report folder for the
+// files that the run wrote. Where the mode cannot be changed, the folder stays as it was made.
+static void QUORLetOwnerUse(const char* path)
 {
     const int error = errno;
     struct stat made;
-    if (lstat(path, &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & S_IRUSR) == 0) {
-        chmod(path, (made.st_mode & 07777) | S_IRUSR);
+    if (lstat(path, &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & S_IRWXU) != S_IRWXU) {
+        chmod(path, (made.st_mode & 07777) | S_IRWXU);
     }
     errno = error;
 }
@@ -379,7 +380,7 @@ static void QUORLetOwnerList(const char* path)
 int32_t QUORCreateDirectory(const char* path)
 {
     if (mkdir(path, 0755) == 0) {
-        QUORLetOwnerList(path);
+        QUORLetOwnerUse(path);
         return 1;
     }
     struct stat status;

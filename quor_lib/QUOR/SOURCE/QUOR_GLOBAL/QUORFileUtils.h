@@ -30,7 +30,9 @@
 // whose name leads to an input of the session aborts the call with "Cannot create report file
 // <path>: it is an input of the session (<path>)", and one whose name leads to the session's
 // runtime error file with "...: it is the runtime error file of the session": the engine core
-// writes only report files. Each file opened is noted as an input or output of the session.
+// writes only report files. Each file opened is noted as an input or output of the session. A
+// stream for writing keeps the reason of a write that failed (QUORWriteStreamOpen): fileno() tells
+// no descriptor of it, QUORStreamDescriptor does.
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode);
 // Opens the file at path for reading as QUORFileOpen opens each name it tries, the path taken as
 // it is (no list of directories, no backslash turned), for a reader that forms its paths itself.
@@ -53,8 +55,9 @@ int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t
 FILE* QUORFileOpenInput(const char* baseDirs, const char* fileName);
 int32_t QUORFileClose(FILE* stream);
 // Closes a stream that was written: 0 when everything written to it reached the file, else the
-// error number of the flush or the close that failed, or EIO when an earlier write failed and the
-// stream no longer tells why.
+// error number of the flush or the close that failed: for a stream of QUORFileOpen, whose writes
+// keep their reason (QUORWriteStream), also that of an earlier write that failed; for any other
+// stream EIO then, as it no longer tells why.
 int32_t QUORFileFinish(FILE* stream);
 // Writes source with "/" for every backslash not followed by a blank into destination,
 // cut to destinationSize - 1 characters.

@@ -389,7 +389,7 @@ std::string QUORSessionFileConflict(const QUORSessionFile_t* file)
     case QUOR_SESSION_RUNTIME_ERROR_FILE:
         return "it is the runtime error file of the session";
     case QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE:
-        return "it is the runtime error file of another session";
+        return "another process holds it";
     default:
         return std::string("it is an output of the session (") + file->path + ")";
     }

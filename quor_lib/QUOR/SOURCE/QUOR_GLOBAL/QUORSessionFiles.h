@@ -39,8 +39,9 @@
 #define QUOR_SESSION_INPUT 0
 #define QUOR_SESSION_OUTPUT 1
 #define QUOR_SESSION_RUNTIME_ERROR_FILE 2  // the output that takes the engine's messages
-// The runtime error file of another session, which holds it: never noted, only told as the reason
-// why an output is not opened (QUORAnotherSessionsRuntimeErrorFile).
+// A runtime error file that another process holds (another session, or any program that locked
+// it): never noted, only told as the reason why an output is not opened
+// (QUORAnotherSessionsRuntimeErrorFile).
 #define QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE 3
 #define QUOR_SESSION_REPORT_FILE 4  // an output that the engine's file opener makes: a report file
 
@@ -120,7 +121,7 @@ const QUORSessionFile_t* QUORFindSessionOutput(const struct stat* file, int desc
 const QUORSessionFile_t* QUORFindSessionOutputAt(const char* path);
 // The runtime error file of the open session, once the session opened it; null otherwise.
 const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void);
-// The runtime error file of another session, as a reason why an output is not opened.
+// A runtime error file that another process holds, as a reason why an output is not opened.
 const QUORSessionFile_t* QUORAnotherSessionsRuntimeErrorFile(void);
 // Whether the openers note what they open while a session is open (1, the setting at the session's
 // opening) or note nothing (0), as for a look at a session's files that is no part of its course;
@@ -131,7 +132,7 @@ int32_t QUORSessionFilesSetNoting(int32_t noting);
 void QUORForgetSessionFile(const struct stat* file, int descriptor);
 // Why a file of the session cannot be opened the other way: "it is an input of the session
 // (<path>)", "it is the runtime error file of the session", "it is an output of the session
-// (<path>)" or "it is the runtime error file of another session".
+// (<path>)" or "another process holds it".
 std::string QUORSessionFileConflict(const QUORSessionFile_t* file);
 // Notes the writing of the output that the file is (device and inode in *file): QUOR_OUTPUT_WHOLE
 // at its close with every write done (an output told not whole stays so until it is opened again),

@@ -19,6 +19,7 @@
 #include "QUORFileAccess.h"
 #include "QUORMemoryUtils.h"
 #include "QUORSessionFiles.h"
+#include "QUORWriteStream.h"
 
 namespace {
 
@@ -392,7 +393,7 @@ TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
     EXPECT_EQ(ReadAndClose(QUORFileOpen("out", "modes.out", QUOR_FILE_READ)), "");
 }
 
-// The runtime error file is locked for its session from its opening on: one that another session
+// The runtime error file is locked for its session from its opening on: one that another process
 // holds (a lock on another description of the file) is refused and stays as it is, not noted; a
 // device is not locked, so that each session may write /dev/null. Other outputs take no lock.
 TEST_F(QUORFileUtilsTest, ARuntimeErrorFileHeldByAnotherSessionIsLeftAsItIs)
@@ -409,7 +410,7 @@ TEST_F(QUORFileUtilsTest, ARuntimeErrorFileHeldByAnotherSessionIsLeftAsItIs)
               -1);
     EXPECT_EQ(errno, 0);
     ASSERT_NE(conflict, nullptr);
-    EXPECT_EQ(QUORSessionFileConflict(conflict), "it is the runtime error file of another session");
+    EXPECT_EQ(QUORSessionFileConflict(conflict), "another process holds it");
     EXPECT_EQ(QUORFindSessionRuntimeErrorFile(), nullptr);
     std::ifstream kept("errors.log");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
@@ -496,8 +497,9 @@ TEST_F(QUORFileUtilsTest, AnOutputThroughDanglingLinksIsMadeWhereTheyLead)
 }
 
 // A written stream is finished with the reason why it could not be written whole: the error of
-// the flush (what waited in the buffer), or EIO when an earlier write failed and left nothing
-// that the flush could fail on.
+// the flush (what waited in the buffer), or, when an earlier write failed and left nothing that
+// the flush could fail on, the reason of that write where the stream keeps it (a stream of the
+// library's for writing), else EIO.
 TEST_F(QUORFileUtilsTest, FinishingAStreamTellsWhyItWasNotWrittenWhole)
 {
     FILE* stream = QUORFileOpen("", "whole.txt", QUOR_FILE_WRITE);
@@ -515,6 +517,13 @@ TEST_F(QUORFileUtilsTest, FinishingAStreamTellsWhyItWasNotWrittenWhole)
     setvbuf(stream, nullptr, _IONBF, 0);
     fputs("lost", stream);
     EXPECT_EQ(QUORFileFinish(stream), EIO);
+
+    stream = QUORWriteStreamOpen(open("/dev/full", O_WRONLY | O_CLOEXEC));
+    ASSERT_NE(stream, nullptr);
+    setvbuf(stream, nullptr, _IONBF, 0);
+    fputs("lost", stream);
+    fputs("lost too", stream);
+    EXPECT_EQ(QUORFileFinish(stream), ENOSPC);
 }
 
 // The file written, as its name leads to it now.
@@ -558,7 +567,7 @@ TEST_F(QUORFileUtilsTest, AnOutputCutShortIsRemovedOnlyAsTheFileWritten)
     FILE* stream = QUORFileOpen(".", "written.out", QUOR_FILE_WRITE);
     ASSERT_NE(stream, nullptr);
     struct stat status;
-    const struct stat* written = QUORWrittenFile(fileno(stream), &status);
+    const struct stat* written = QUORWrittenFile(QUORStreamDescriptor(stream), &status);
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(QUORFileFinish(stream), 0);
     fs::rename("written.out", "kept.out");
@@ -605,17 +614,25 @@ TEST_F(QUORFileUtilsTest, DirectoriesAreCreatedOrFound)
     EXPECT_FALSE(QUORCreateDirectory("missing/child"));
 }
 
-// A folder that the library makes under a umask that takes reading away (0444) may be listed by
-// its owner, who looks there for the report files; the rest of the mode is the umask's.
-TEST_F(QUORFileUtilsTest, AFolderMadeIsReadableByItsOwner)
+// A folder that the library makes under a umask that takes reading, writing or everything away
+// may be listed, written and searched by its owner, who writes the report files there and looks
+// there for them; the rest of the mode is the umask's.
+TEST_F(QUORFileUtilsTest, AFolderMadeIsUsableByItsOwner)
 {
-    const mode_t umaskBefore = umask(0444);
-    const int32_t made = QUORCreateDirectory("made");
-    umask(umaskBefore);
-    ASSERT_TRUE(made);
-    struct stat status = {};
-    ASSERT_EQ(stat("made", &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0711u);
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{0444, 0711}, {0222, 0755}, {0777, 0700}, {0022, 0755}};
+    for (const auto& testCase : cases) {
+        const std::string folder = "made" + std::to_string(testCase.umask);
+        const mode_t umaskBefore = umask(testCase.umask);
+        const int32_t made = QUORCreateDirectory(folder.c_str());
+        umask(umaskBefore);
+        ASSERT_TRUE(made) << std::oct << testCase.umask;
+        struct stat status = {};
+        ASSERT_EQ(stat(folder.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, testCase.mode) << std::oct << testCase.umask;
+    }
 }
 
 TEST_F(QUORFileUtilsTest, PayloadRequestFilesAreRecognisedByTheirFirstContentLine)

@@ -247,8 +247,7 @@ TEST_F(QUORSessionFilesTest, EntriesKeepTheirRoleAndEveryNameOfAnInput)
     QUORForgetSessionFile(&input, -1);
     EXPECT_EQ(QUORFindSessionInput(&input, -1), nullptr);
     EXPECT_EQ(QUORFindSessionInputNamed(Resolved("hard.itl").c_str()), nullptr);
-    EXPECT_EQ(QUORSessionFileConflict(QUORAnotherSessionsRuntimeErrorFile()),
-              "it is the runtime error file of another session");
+    EXPECT_EQ(QUORSessionFileConflict(QUORAnotherSessionsRuntimeErrorFile()), "another process holds it");
 }
 
 }  // namespace
