@@ -1,13 +1,13 @@
 // The folders that a run of quor-run takes for itself: the output directory and the report folder, made when
 // missing, checked with a write probe and held by an advisory lock (flock), so that a second run that would write
 // into one (by whatever name) stops before it simulates anything; and a look at the runtime error file where it is
-// there, which the library locks for its session once it opens it: that quor-run can read it and that no other
-// process holds it. The system releases the locks when the process ends, whatever way;
-// where no lock can be held (a file system without such locks, a folder that may be written but not read), the run
-// goes on without one. What the run made is known by its device and inode, never by its path alone; a run that the
-// library never entered gives back the folders that it made (giveBack), innermost first, while each is still the
-// one made, empty and not taken by another run since. Used by quor-run's main thread, and by the give-back of the
-// thread that ends quor-run on a signal under quor-run's lock before the library's first call.
+// there, which the library locks for its session once it opens it: that no other process holds it. The system
+// releases the locks when the process ends, whatever way; where no lock can be held (a file system without such
+// locks, a folder that may be written but not read), the run goes on without one. What the run made is known by its
+// device and inode, never by its path alone; a run that the library never entered gives back the folders that it
+// made (giveBack), innermost first, while each is still the one made, empty and not taken by another run since.
+// Used by quor-run's main thread, and by the give-back of the thread that ends quor-run on a signal under quor-run's
+// lock before the library's first call.
 #ifndef QUOR_RUN_HELD_FILES_H
 #define QUOR_RUN_HELD_FILES_H
 
@@ -25,7 +25,6 @@
 
 #include "FileIdentity.h"
 #include "Interruption.h"
-#include "QUORFileAccess.h"
 
 namespace quorrun {
 
@@ -82,13 +81,12 @@ public:
         return "";
     }
 
-    // Looks that quor-run can read the runtime error file that the path leads to, where it is a regular file, and
-    // that no other process holds it (another session, or any program that locked it); empty when so or when there
-    // is none (the library makes one that is missing and fails alike where quor-run cannot look, and writes no folder,
-    // pipe or socket; a device is not this run's), otherwise why not: another process holds it, or quor-run cannot
-    // open it (no permission, no descriptor left).
-    // No memory: std::bad_alloc.
-    std::string checkRuntimeErrorFile(const std::filesystem::path& path)
+    // Looks whether another process holds the runtime error file that the path leads to (another
+    // session, or any program that locked it), where it is a regular file that quor-run can open:
+    // HELD_BY_ANOTHER_PROCESS when one does, else empty. quor-run reads nothing of the file; where
+    // it cannot look (no permission, no descriptor left), the library takes its own course with the
+    // file. No memory: std::bad_alloc.
+    static std::string checkRuntimeErrorFile(const std::filesystem::path& path)
     {
         errno = 0;
         if (!FileIdentity::ofPath(path).isRegularFile()) {
@@ -96,7 +94,7 @@ public:
         }
         const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {
-            return errno == ENOMEM ? throw std::bad_alloc() : QUORNamesNoFile(errno) ? "" : std::strerror(errno);
+            return errno == ENOMEM ? throw std::bad_alloc() : "";
         }
         const bool heldElsewhere = heldByAnotherRun(descriptor);
         close(descriptor);

@@ -1,10 +1,10 @@
 // How a signal ends quor-run. SIGINT, SIGTERM and SIGHUP (a closed terminal) are handled alike
-// once quor-run's second thread runs (see CallFollower): their handler only notes the first signal
+// once quor-run's second thread runs (see SignalThread): their handler only notes the first signal
 // and the stage of the run then, and wakes that thread. Whichever thread then takes quor-run's lock
 // first (a Hold: to print a line, to start or end a call, to change a file of the run, to exit)
-// prints what the call under way wrote up to then, gives back what a run that never started made
-// for itself, writes one line on standard error that says what the interruption cut short, and
-// ends quor-run by that signal, so that a shell's loop stops and a parent's wait sees the signal.
+// gives back what a run that never started made for itself, writes one line on standard error that
+// says what the interruption cut short, and ends quor-run by that signal, so that a shell's loop
+// stops and a parent's wait sees the signal.
 // So no line, call or file of the run follows a signal that came before, and a signal that comes
 // during a hold waits for its end. Once quor-run has settled its exit status, the signals get their
 // default action back, so that one that comes while the process ends still ends it, by the signal.
@@ -21,7 +21,9 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <semaphore.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 
@@ -62,11 +64,10 @@ public:
     // what is left of it first).
     static std::recursive_timed_mutex& lock() { return state().mutex; }
 
-    // Handles the signals that the caller did not set to be ignored, waking the thread that
-    // reads the descriptor. The streams' state, which the handler reaches, is made before.
-    static void handleSignals(int wakeDescriptor)
+    // Handles the signals that the caller did not set to be ignored, waking the thread that waits
+    // for them (waitForSignal). The streams' state, which the handler reaches, is made before.
+    static void handleSignals()
     {
-        state().wakeDescriptor = wakeDescriptor;
         QuorRunStreams::outputError();
         for (const int signal : HANDLED_SIGNALS) {
             struct sigaction earlier {};
@@ -80,9 +81,15 @@ public:
         }
     }
 
-    // What ends quor-run when a signal has come: finishCall prints what the call under way wrote;
-    // giveBack gives back what the run made for itself, while it has not started.
-    static void setCallFinisher(void (*finishCall)()) { state().finishCall = finishCall; }
+    // Returns once a handled signal has come (at once when one came before).
+    static void waitForSignal()
+    {
+        while (sem_wait(&state().signalCame) != 0) {
+        }
+    }
+
+    // What ends quor-run when a signal has come, besides the notice: giveBack gives back what the
+    // run made for itself, while it has not started.
     static void setGiveBack(std::function<void()> giveBack)
     {
         const Hold hold;
@@ -107,7 +114,7 @@ public:
             const Hold hold;
             QuorRunStreams::writeOutput(line + "\n");
         }
-        pauseForTests(line.c_str());
+        pauseForTests(line);
     }
 
     static void printErrorLine(const std::string& line)
@@ -188,9 +195,6 @@ public:
             return;
         }
         const RunStage stage = static_cast<RunStage>(interruptedStage);
-        if (interruption.finishCall != nullptr) {
-            interruption.finishCall();
-        }
         if (stage == RunStage::starting && interruption.giveBack) {
             interruption.giveBack();
         }
@@ -218,11 +222,11 @@ public:
     // when the environment variable QUOR_RUN_TEST_PAUSE_AT names it (a line just printed, or a point
     // named below) and no signal has come yet: the test sees the stop (waitpid with WUNTRACED), sends
     // its signal and lets the process go on, so that the signal comes there whatever the timing.
-    static void pauseForTests([[maybe_unused]] const char* point)
+    static void pauseForTests([[maybe_unused]] std::string_view point)
     {
 #ifdef QUOR_TEST_HOOKS
         const char* pausePoint = std::getenv("QUOR_RUN_TEST_PAUSE_AT");
-        if (pausePoint != nullptr && std::strcmp(point, pausePoint) == 0 &&
+        if (pausePoint != nullptr && point == pausePoint &&
             state().interruptedStage.load() == NOT_INTERRUPTED) {
             kill(getpid(), SIGSTOP);
         }
@@ -236,8 +240,6 @@ public:
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
     // After the summary line: the objects of the run are released, the exit status not settled yet.
     static constexpr const char* RELEASED_THE_RUN = "released the run";
-    // The library ends the process during a call: what the call wrote is printed, or counted.
-    static constexpr const char* PRINTED_AT_EXIT = "printed at exit";
     static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
 
 private:
@@ -245,16 +247,17 @@ private:
 
     // The members without a lock of their own are touched by the thread that holds the mutex.
     struct State {
+        State() { sem_init(&signalCame, 0, 0); }
         std::recursive_timed_mutex mutex;
         // How many holds (see Hold) the thread that has the mutex has taken.
         int holds = 0;
-        int wakeDescriptor = -1;
+        // Posted by the signal handler.
+        sem_t signalCame;
         // Set by the main thread without the lock; read by the signal handler.
         std::atomic<RunStage> stage{RunStage::starting};
         // Set by the signal handler: the first signal, then the stage at it.
         std::atomic<int> signal{0};
         std::atomic<int> interruptedStage{NOT_INTERRUPTED};
-        void (*finishCall)() = nullptr;
         std::function<void()> giveBack;
         int notPrinted = 0;
         std::function<std::string(RunStage)> reportFiles;
@@ -284,8 +287,7 @@ private:
             state().interruptedStage = static_cast<int>(state().stage.load());
         }
         QuorRunStreams::stopWaiting();
-        const unsigned char byte = 1;
-        [[maybe_unused]] const ssize_t written = write(state().wakeDescriptor, &byte, 1);
+        sem_post(&state().signalCame);
         errno = savedError;
     }
 

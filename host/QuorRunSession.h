@@ -1,51 +1,60 @@
-// One session of quor-run, phase by phase, through the library's exported functions: what each
-// call writes is followed while it runs (CallFollower), so that each message is printed once and
-// kept (SessionRecord) as the library writes it; the phase line follows the call. A phase runs
-// only when the one before it answered success. The record is the caller's, which prints its
+// One session of quor-run, phase by phase, through the library's exported functions: the library
+// hands over each message of a call as it writes it (LibraryMessages), which is printed once and
+// kept (SessionRecord) at once; the phase line follows the call. A phase runs only when the one
+// before it answered success. The report files and the output files that the run wrote are those
+// that the library answers (sessionOutputFiles). The record is the caller's, which prints its
 // summary line also when quor-run runs out of memory during the session.
 #ifndef QUOR_RUN_SESSION_H
 #define QUOR_RUN_SESSION_H
 
+#include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-#include "CallFollower.h"
-#include "CallOutputReader.h"
 #include "Interruption.h"
-#include "LibraryOutput.h"
+#include "LibraryMessages.h"
 #include "OutputTextFile.h"
-#include "QUORSessionFiles.h"
+#include "QUORFileAccess.h"
 #include "QuorRunArguments.h"
 #include "RunFiles.h"
 #include "SessionExports.h"
 #include "SessionFileList.h"
+#include "SessionHost.h"
 #include "SessionRecord.h"
 
 namespace quorrun {
 
+// The report files of a run as the library answers them: the folder that holds the most of them
+// (the first one's when tied) and how many of them the library wrote whole there. A report file
+// that the library could not write whole (and removed) is none of them.
+struct ReportFiles {
+    std::filesystem::path folder;
+    int kept = 0;
+    int whole = 0;
+};
+
 class QuorRunSession {
 public:
-    // The endings of the summary line of a run that has no report files to name: the look after
-    // the run found none, or could not tell.
+    // The endings of the summary line of a run that has no report files to name: the library
+    // answered none, or quor-run could not tell (before the run, or when memory ran out).
     static constexpr const char* NO_REPORT_FILES = "no report files";
     static constexpr const char* REPORT_FILES_UNKNOWN = "report files unknown";
 
-    QuorRunSession(const QuorRunArguments& arguments, const SessionFileList& session, const RunFiles& files,
-                   SessionRecord& record)
+    QuorRunSession(const QuorRunArguments& arguments, const RunFiles& files, SessionRecord& record)
         : arguments_(arguments),
           files_(files),
           record_(record),
           jsonPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_JSON).string()),
           textPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_TEXT).string()),
           logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string()),
-          runtimeErrorFilePath_(session.runtimeErrorFile ? session.runtimeErrorFile->string() : "")
+          messages_(record)
     {
-        LibraryOutput::takeLibraryStreams();
     }
 
     ~QuorRunSession() { Interruption::keepReportFiles(); }
@@ -69,10 +78,16 @@ public:
         if (!started) {
             Interruption::endRun();
         }
-        // The report files are found before the phase line says how the run went.
-        locateReportFiles();
+        // The report files are known before the phase line says how the run went.
+        takeReportFiles();
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
-        printPhase(3, "write output timeline", runSucceeded_ ? phaseOutcomeText(writeOutputTimeline()) : "skipped");
+        std::vector<std::string> outputFiles;
+        if (runSucceeded_) {
+            printPhase(3, "write output timeline", phaseOutcomeText(writeOutputTimeline()));
+            outputFiles = outputFilesWrittenWhole();
+        } else {
+            printPhase(3, "write output timeline", "skipped");
+        }
         bool logWritten = writeSessionLog();
         printPhase(4, "write log", logWritten ? "ok" : "failed");
         const std::size_t messagesBeforeClose = record_.messageCount();
@@ -85,7 +100,7 @@ public:
             logWritten = writeSessionLog();
         }
         printPhase(5, "close", "ok");
-        printWritten(logWritten);
+        printWritten(outputFiles, logWritten);
     }
 
     // The end of the summary line: where the report files of this run are, if it wrote any.
@@ -106,49 +121,108 @@ private:
         Interruption::printLine(counter + name + ": " + outcome);
     }
 
-    // The report files as an interruption in the stage names them: in the folder that quor-run
-    // found after the run, or before it has looked, the folder of those written so far or, during
-    // the run, the one that the session file names; complete once a run that succeeded returned.
+    // The folder of a file that the library opened, as quor-run names folders (see
+    // RunFiles::shownFolder), from the working directory where the library gives it relative.
+    static std::filesystem::path folderOf(const std::string& path)
+    {
+        return RunFiles::shownFolder(std::filesystem::absolute(std::filesystem::path(path).parent_path()));
+    }
+
+    // The report files as an interruption in the stage names them: in the folder that the library
+    // answered after the run, or before, in the folder of the first one that it opened or, during
+    // the run, in the one that the session file names; complete once a run that succeeded
+    // returned. With quor-run's lock held.
     std::string interruptedReportFiles(RunStage stage) const
     {
-        const FileIdentity runtimeErrorFile = LibraryOutput::runtimeErrorFile().libraryFile();
-        std::optional<ReportFiles> written = reportFilesKnown_ ? reportFiles_ : files_.locate(runtimeErrorFile);
-        if (!written && stage == RunStage::simulating && files_.reportFolder()) {
-            written = ReportFiles{RunFiles::shownFolder(*files_.reportFolder())};
+        std::optional<std::filesystem::path> folder;
+        if (reportFilesKnown_) {
+            folder = reportFiles_ ? std::optional(reportFiles_->folder) : std::nullopt;
+        } else if (messages_.firstReportFile()) {
+            folder = folderOf(*messages_.firstReportFile());
         }
-        if (!written && stage == RunStage::finishing) {
+        if (!folder && stage == RunStage::simulating && files_.reportFolder()) {
+            folder = RunFiles::shownFolder(*files_.reportFolder());
+        }
+        if (!folder && stage == RunStage::finishing) {
             return "";
         }
         const std::string state = stage == RunStage::finishing && runSucceeded_ ? " are complete" : " are incomplete";
-        return written ? "the report files in " + written->folder.string() + state : "the report files" + state;
+        return folder ? "the report files in " + folder->string() + state : "the report files" + state;
     }
 
-    // After the run: where its report files went. When a folder could not be read (before the
-    // run or now) or memory ran out, they are unknown, with one line on standard error that says
-    // why, counted as an error of quor-run.
-    void locateReportFiles()
+    // The outputs of the session as the library answers them; none when memory ran out for the
+    // answer, which is said and counted.
+    std::optional<std::vector<SessionOutputFile>> answeredOutputs()
     {
         try {
-            std::string unreadLine;
-            const FileIdentity runtimeErrorFile = LibraryOutput::runtimeErrorFile().libraryFile();
-            const std::optional<ReportFiles> found = files_.locate(runtimeErrorFile, &unreadLine);
-            if (unreadLine.empty()) {
-                const Interruption::Hold hold;
-                reportFiles_ = found;
-                reportFilesKnown_ = true;
-            } else {
-                Interruption::printErrorLine(unreadLine);
-                record_.countHostError();
-            }
+            return sessionOutputFiles();
         } catch (const std::bad_alloc&) {
-            CallFollower::noteOutOfMemory(record_);
+            noteOutOfMemory(record_);
+            return std::nullopt;
         }
     }
 
-    // The library writes a file of this name anew; an earlier file (or link) of the name is removed first, so that a
-    // regular file there afterwards tells that this run wrote it. Anything else of the name (a folder, a pipe, made
-    // since the check before the run) stays, and the writer reports it, as it does for a file that the session read
-    // as an input and for any file at the name that an input was read by (an input saved there by rename).
+    // After the run: the report files that the library answers, with the count of those that it
+    // could not write whole; unknown when memory ran out.
+    void takeReportFiles()
+    {
+        const std::optional<std::vector<SessionOutputFile>> outputs = answeredOutputs();
+        if (!outputs) {
+            return;
+        }
+        try {
+            std::vector<ReportFiles> folders;
+            int notWhole = 0;
+            for (const SessionOutputFile& output : *outputs) {
+                notWhole += output.role == SessionOutputFile::Role::reportFile &&
+                            output.writing == SessionOutputFile::Writing::notWhole;
+                if (output.role != SessionOutputFile::Role::reportFile ||
+                    output.writing == SessionOutputFile::Writing::notWhole) {
+                    continue;
+                }
+                const std::filesystem::path folder = folderOf(output.path);
+                auto found = std::find_if(folders.begin(), folders.end(),
+                                          [&folder](const ReportFiles& known) { return known.folder == folder; });
+                if (found == folders.end()) {
+                    found = folders.insert(folders.end(), ReportFiles{folder});
+                }
+                ++found->kept;
+                found->whole += output.writing == SessionOutputFile::Writing::whole;
+            }
+            const auto most = std::max_element(folders.begin(), folders.end(),
+                                               [](const ReportFiles& one, const ReportFiles& other) {
+                                                   return one.kept < other.kept;
+                                               });
+            const Interruption::Hold hold;
+            reportFiles_ = most == folders.end() ? std::nullopt : std::optional(*most);
+            reportFilesKnown_ = true;
+            record_.setReportFilesNotWrittenWhole(notWhole);
+        } catch (const std::bad_alloc&) {
+            noteOutOfMemory(record_);
+        }
+    }
+
+    // The output files of the exported functions that the library answers as written whole.
+    std::vector<std::string> outputFilesWrittenWhole()
+    {
+        std::vector<std::string> whole;
+        const std::optional<std::vector<SessionOutputFile>> outputs = answeredOutputs();
+        for (const std::string& path : {jsonPath_, textPath_}) {
+            const bool written = outputs && std::any_of(outputs->begin(), outputs->end(), [&](const auto& output) {
+                return output.role == SessionOutputFile::Role::outputFile && output.path == path &&
+                       output.writing == SessionOutputFile::Writing::whole;
+            });
+            if (written) {
+                whole.push_back(path);
+            }
+        }
+        return whole;
+    }
+
+    // The run replaces an earlier file or link of this name (a link is not written through): it is removed before the
+    // library writes the file anew. Anything else of the name (a folder, a pipe, made since the check before the run)
+    // stays, and the writer reports it, as it does for a file that the session read as an input and for any file at
+    // the name that an input was read by (an input saved there by rename).
     static void removeEarlierFile(const std::string& path)
     {
         struct stat entry {};
@@ -158,51 +232,17 @@ private:
         }
     }
 
-    // Calls the library with what it writes kept and followed, so that each of its messages is
-    // printed and kept as it comes; the last ones after the call. Answers what the call answered.
+    // Calls the library: each of its messages is printed and kept as the library hands it over,
+    // then the entries of the call's answer that it did not hand over. Answers what the call
+    // answered.
     template <typename LibraryCall>
     CallAnswer callLibrary(LibraryCall libraryCall)
     {
-        CallOutputReader reader(LibraryOutput::take);
-        CallFollower::follow(reader, record_);
-        CallAnswer answer;
-        try {
-            answer = libraryCall();
-        } catch (...) {
-            CallFollower::finish({});
-            throw;
-        }
-        CallFollower::finish(answer.log);
-        sayLostMessages(reader);
+        Interruption::startCall();
+        messages_.startCall();
+        const CallAnswer answer = libraryCall();
+        messages_.finishCall(answer.log);
         return answer;
-    }
-
-    // Says once on standard error that the library's messages are missing, for each way that
-    // they were lost in the run so far, and counts each as an error: the runtime error file could
-    // not be read; it also receives quor-run's own output (quor-run ... | tee <that file>), whose
-    // lines there are not taken for messages, and which writes over the library's; or it was
-    // emptied while the library wrote it (a tee that opened it late).
-    void sayLostMessages(const CallOutputReader& reader)
-    {
-        const RuntimeErrorFile runtimeErrorFile = LibraryOutput::runtimeErrorFile();
-        const int failure = runtimeErrorFile.failure();
-        const std::string file = "runtime error file " + runtimeErrorFilePath_;
-        const std::string mayBeMissing = "; messages may be missing and the counts short";
-        sayOnce(readingLossSaid_, failure != 0,
-                "cannot read the " + file + ": " + std::strerror(failure) + "; messages are missing");
-        sayOnce(ownOutputSaid_, runtimeErrorFile.receivesOwnOutput(),
-                file + ": also receives quor-run's standard output, whose lines there are not taken for messages" +
-                    mayBeMissing);
-        sayOnce(emptyingSaid_, reader.foundEmptiedPart(), file + ": emptied while the library wrote it" + mayBeMissing);
-    }
-
-    void sayOnce(bool& said, bool happened, const std::string& what)
-    {
-        if (!said && happened) {
-            said = true;
-            Interruption::printErrorLine("quor-run: " + what);
-            record_.countHostError();
-        }
     }
 
     template <typename LibraryCall>
@@ -262,43 +302,23 @@ private:
         return false;
     }
 
-    // The files that this run wrote whole: those of the library that are regular files after
-    // their call, the session log when it was written, and the report files; after a run that
-    // failed, the report files that it created or rewrote, as incomplete.
-    void printWritten(bool logWritten) const
+    // The files that this run wrote whole: the output files that the library answers as such, the
+    // session log when it was written, and the report files; after a run that failed, as
+    // incomplete.
+    void printWritten(const std::vector<std::string>& outputFiles, bool logWritten) const
     {
-        std::vector<std::string> written;
-        for (const std::string& path : {jsonPath_, textPath_}) {
-            const bool file = FileIdentity::ofPath(path, false).isRegularFile();
-            if (runSucceeded_ && file && !record_.outputFileNotWrittenWhole(path)) {
-                written.push_back(path);
-            }
-        }
+        std::vector<std::string> written = outputFiles;
         if (logWritten) {
             written.push_back(logPath_);
         }
-        const int cutReportFiles = reportFiles_ && runSucceeded_ ? reportFilesCutIn(reportFiles_->folder) : 0;
-        const int reportFiles = reportFiles_ ? reportFiles_->count - cutReportFiles : 0;
-        if (reportFiles > 0) {
-            const std::string count = countedText(reportFiles, "report file", "report files");
+        if (reportFiles_ && reportFiles_->whole > 0) {
+            const std::string count = countedText(reportFiles_->whole, "report file", "report files");
             written.push_back(count + (runSucceeded_ ? "" : " (incomplete)") + " in " + reportFiles_->folder.string());
         }
         Interruption::printLine(written.empty() ? "written: nothing" : "written:");
         for (const std::string& path : written) {
             Interruption::printLine("  " + path);
         }
-    }
-
-    // How many of the report files that the library could not write whole are still in the folder
-    // (the library removes such a file; one that it could not remove is not counted as written).
-    int reportFilesCutIn(const std::filesystem::path& folder) const
-    {
-        int count = 0;
-        for (const std::filesystem::path path : record_.reportFilesNotWrittenWhole()) {
-            const bool inTheFolder = FileIdentity::ofPath(path.parent_path()) == FileIdentity::ofPath(folder);
-            count += FileIdentity::ofPath(path).exists() && inTheFolder;
-        }
-        return count;
     }
 
     QuorRunArguments arguments_;
@@ -308,11 +328,7 @@ private:
     const std::string jsonPath_;
     const std::string textPath_;
     const std::string logPath_;
-    const std::string runtimeErrorFilePath_;
-    // Whether the loss of the library's messages was said, by the way they were lost.
-    bool readingLossSaid_ = false;
-    bool ownOutputSaid_ = false;
-    bool emptyingSaid_ = false;
+    LibraryMessages messages_;
     // Whether the library's run of the timeline answered success: its report files are complete.
     // Written by the main thread, read by the thread that ends quor-run on a signal.
     std::atomic<bool> runSucceeded_{false};

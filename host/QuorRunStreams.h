@@ -1,9 +1,7 @@
 // quor-run's own standard output and error, to which it writes its lines whole (its callers hold
 // the lock of Interruption, so that no line cuts another). A write waits for a reader that takes
 // nothing for the time being, as any program's does, but no longer than a moment once SIGINT,
-// SIGTERM or SIGHUP has come (stopWaiting): a signal ends quor-run whatever its output does. What
-// quor-run printed is kept, so that where it comes back into the runtime error file (quor-run ... |
-// tee <that file>) it is known for what it is.
+// SIGTERM or SIGHUP has come (stopWaiting): a signal ends quor-run whatever its output does.
 #ifndef QUOR_RUN_QUOR_RUN_STREAMS_H
 #define QUOR_RUN_QUOR_RUN_STREAMS_H
 
@@ -14,7 +12,6 @@
 #include <climits>
 #include <cstddef>
 #include <fcntl.h>
-#include <mutex>
 #include <new>
 #include <poll.h>
 #include <string>
@@ -53,14 +50,9 @@ public:
 
     // Writes the text on standard output, keeping its first error; false when it was not
     // written whole. A reader that went away (quor-run | head) is no error: the run goes on.
-    // The text is kept as printed first (memory that runs out there throws std::bad_alloc).
     static bool writeOutput(const std::string& text)
     {
         State& streams = state();
-        {
-            const std::lock_guard<std::mutex> lock(streams.printedMutex);
-            streams.printed += text;
-        }
         if (writeWhole(STDOUT_FILENO, text)) {
             return true;
         }
@@ -74,34 +66,6 @@ public:
 
     // Why standard output did not take all that quor-run wrote there (errno); 0 when it did.
     static int outputError() { return state().outputError; }
-
-    // Where in the text, read at the offset of a file that may receive quor-run's standard output
-    // too (quor-run ... | tee <that file>, whose writes land at the offsets where quor-run printed
-    // them), a stretch of what quor-run printed starts (see printedStretchIn); npos where none does.
-    static std::size_t ownOutputIn(std::string_view text, std::size_t offset)
-    {
-        const std::lock_guard<std::mutex> lock(state().printedMutex);
-        return printedStretchIn(state().printed, text, offset);
-    }
-
-    // Where in the text, read at the offset, a stretch starts that holds the printed text at the
-    // same offsets: from the start of a printed line in quor-run's layout ("["), of
-    // PRINTED_LINE_START bytes at least; or up to a line end of both, from the start of that line
-    // of the text or of the printed one, or of OWN_STRETCH bytes at least; npos where none does.
-    static std::size_t printedStretchIn(std::string_view printed, std::string_view text, std::size_t offset)
-    {
-        for (std::size_t at = 0, stretch = 0; at < text.size() && offset + at < printed.size(); ++at) {
-            stretch = text[at] == printed[offset + at] ? stretch + 1 : 0;
-            const std::size_t start = at + 1 - stretch;
-            const bool printedLineStart = offset + start == 0 || printed[offset + start - 1] == '\n';
-            const bool lineStart = start == 0 || text[start - 1] == '\n' || printedLineStart;
-            if ((printedLineStart && printed[offset + start] == '[' && stretch >= PRINTED_LINE_START) ||
-                (stretch > 1 && text[at] == '\n' && (lineStart || stretch >= OWN_STRETCH))) {
-                return start;
-            }
-        }
-        return std::string_view::npos;
-    }
 
     // Writes "quor-run: out of memory" on standard error, once however often memory ran out,
     // without allocating.
@@ -141,21 +105,12 @@ private:
     // reader that takes nothing.
     static constexpr int LOOK_MILLISECONDS = 50;
     static constexpr std::chrono::milliseconds LAST_WAIT{500};
-    // Stretches of the printed text longer than the library's lines can have alike by chance: at a
-    // line end (quor-run's end in a blank, the library's not), and at the start of a printed line
-    // (quor-run's start with its layout's "[SEVERITY]", which the library's do not hold).
-    static constexpr std::size_t OWN_STRETCH = 8;
-    static constexpr std::size_t PRINTED_LINE_START = 4;
-
     // The atomics are touched by any thread and the signal handler, the rest under quor-run's lock.
     struct State {
         int outputError = 0;
         std::atomic<bool> outOfMemorySaid{false};
         std::atomic<bool> stopWaiting{false};
         std::atomic<std::chrono::steady_clock::time_point> giveUpAt{std::chrono::steady_clock::time_point::max()};
-        // What quor-run printed on standard output, touched by any thread under its mutex.
-        std::mutex printedMutex;
-        std::string printed;
     };
 
     static State& state() { return lastingState<State>(); }

@@ -1,8 +1,7 @@
 // The one picture of the files of a run: the inputs, the runtime error file, the names of the
 // report folder that the library may give its report files, the output files and quor-run's own
 // standard output and error, each known once by its identity, taken before the run. The checks
-// before the run are one table over them. The report folder is read once before the run, so that
-// where the run wrote its report files is found from the files themselves after it.
+// before the run are one table over them.
 #ifndef QUOR_RUN_RUN_FILES_H
 #define QUOR_RUN_RUN_FILES_H
 
@@ -12,7 +11,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -46,19 +44,13 @@ struct NameInFolder {
     }
 };
 
-// The report folder of a run and how many report files the run created or rewrote there.
-struct ReportFiles {
-    std::filesystem::path folder;
-    int count = 0;
-};
-
 class RunFiles {
 public:
-    // Takes the picture of the files that the library answers for the session file, the report
-    // folder (or the folder below which the library makes it) read once. Memory that runs out, the
-    // system's included, throws std::bad_alloc.
+    // Takes the picture of the files that the library answers for the session file, the names of
+    // the report folder read once. Memory that runs out, the system's included, throws
+    // std::bad_alloc.
     RunFiles(const QuorRunArguments& arguments, const SessionFileList& session)
-        : reportFolder_(session.reportFolderBelow ? std::nullopt : session.reportFolder), base_(session.reportFolder)
+        : reportFolder_(session.reportFolderBelow ? std::nullopt : session.reportFolder)
     {
         add(Kind::ownOutput, "", "is quor-run's standard output", FileIdentity::ofDescriptor(STDOUT_FILENO));
         add(Kind::ownOutput, "", "is quor-run's standard error", FileIdentity::ofDescriptor(STDERR_FILENO));
@@ -66,9 +58,6 @@ public:
             runtimeErrorFileWay_ = namesOnTheWay(session.runtimeErrorFileWay);
             add(Kind::runtimeErrorFile, "runtime error file " + session.runtimeErrorFile->string(), "",
                 FileIdentity::ofPath(*session.runtimeErrorFile));
-        }
-        if (base_) {
-            lookInto(*base_, "", before_);
         }
         if (reportFolder_) {
             addReportFileNames();
@@ -93,7 +82,7 @@ public:
     {
         std::vector<std::string> lines;
         if (reportFolderUnread()) {
-            lines.push_back(unreadLine(before_.unread));
+            lines.push_back("quor-run: cannot look for report files in " + reportFolderUnread_);
         }
         for (const File& row : files_) {
             if (row.kind != Kind::ownOutput && row.kind != Kind::input) {
@@ -107,7 +96,7 @@ public:
     const std::optional<std::filesystem::path>& reportFolder() const { return reportFolder_; }
 
     // Whether the report folder could not be read before the run.
-    bool reportFolderUnread() const { return reportFolder_ && !before_.unread.empty(); }
+    bool reportFolderUnread() const { return !reportFolderUnread_.empty(); }
 
     // Whether quor-run's standard error (the second file of the table) was sent into a file of the
     // run's folders, where the lines that refuse the run would go unseen.
@@ -116,34 +105,6 @@ public:
         return std::any_of(files_.begin(), files_.end(), [this](const File& row) {
             return (row.kind == Kind::reportFileName || row.kind == Kind::outputFile) && meets(row, files_[1]);
         });
-    }
-
-    // The folder where the run has created or rewritten the most files so far (the base folder
-    // when tied), the runtime error file (as the library's record knows it) left out by whatever
-    // name it is reached; nothing when it wrote none. unreadLine takes the line that names the first
-    // folder that could not be read (before the run or now): the report files are then unknown.
-    std::optional<ReportFiles> locate(const FileIdentity& runtimeErrorFile, std::string* unreadLine = nullptr) const
-    {
-        FolderLook now;
-        if (base_) {
-            lookInto(shownFolder(*base_), "", now, runtimeErrorFile);
-        }
-        const std::string& unread = !before_.unread.empty() ? before_.unread : now.unread;
-        if (unreadLine != nullptr) {
-            *unreadLine = unread.empty() ? "" : RunFiles::unreadLine(unread);
-        }
-        std::map<std::string, int> written;
-        for (const auto& [file, time] : now.files) {
-            const auto earlier = before_.files.find(file);
-            written[file.first] += earlier == before_.files.end() || earlier->second != time ? 1 : 0;
-        }
-        std::optional<ReportFiles> found;
-        for (const auto& [folder, count] : written) {
-            if (count > 0 && (!found || count > found->count || (count == found->count && folder.empty()))) {
-                found = ReportFiles{plainFolder(shownFolder(*base_) / folder), count};
-            }
-        }
-        return found;
     }
 
     // The folder's path without "." and ".." parts and without a separator at its end.
@@ -185,21 +146,6 @@ private:
         std::optional<NameInFolder> entry;
     };
 
-    // The regular files of a folder (and of the folders just below it, where the library makes
-    // the report folder), by the folder below ("" for the folder itself) and name, with the time
-    // each was last written, the files of quor-run's own run left out; the names of the folder;
-    // the first folder that could not be read, with the reason.
-    struct FolderLook {
-        std::map<std::pair<std::string, std::string>, std::pair<long long, long>> files;
-        std::vector<std::string> names;
-        std::string unread;
-    };
-
-    static std::string unreadLine(const std::string& unread)
-    {
-        return "quor-run: cannot look for report files in " + unread;
-    }
-
     void add(Kind kind, std::string subject, std::string object, const FileIdentity& identity,
              std::optional<NameInFolder> entry = std::nullopt)
     {
@@ -214,7 +160,11 @@ private:
     {
         const std::filesystem::path shown = shownFolder(*reportFolder_);
         const FileIdentity folder = FileIdentity::ofPath(*reportFolder_);
-        std::vector<std::string> names = before_.names;
+        std::vector<std::string> names;
+        const int error = readNames(*reportFolder_, names);
+        if (error != 0 && error != ENOENT && error != ENOTDIR) {
+            reportFolderUnread_ = shown.string() + ": " + std::strerror(error);
+        }
         if (!runtimeErrorFileWay_.empty() && runtimeErrorFileWay_.back().folder == folder) {
             names.push_back(runtimeErrorFileWay_.back().name);
         }
@@ -287,37 +237,6 @@ private:
         return names;
     }
 
-    // Reads the folder as quor-run looks for report files, the runtime error file and the files of
-    // quor-run's own output left out.
-    void lookInto(const std::filesystem::path& folder, const std::string& below, FolderLook& found,
-                  const FileIdentity& runtimeErrorFile = {}) const
-    {
-        std::vector<std::string> names;
-        const int error = readNames(folder, names);
-        if (error != 0 && error != ENOENT && error != ENOTDIR && found.unread.empty()) {
-            found.unread = shownFolder(folder).string() + ": " + std::strerror(error);
-        }
-        for (const std::string& name : names) {
-            // A link is followed: a report file written through a link at its name is the run's.
-            struct stat status {};
-            const bool known = stat((folder / name).c_str(), &status) == 0;
-            const FileIdentity identity = FileIdentity::of(status);
-            const bool ofQuorRun = identity == runtimeErrorFile ||
-                                   std::any_of(files_.begin(), files_.end(), [&identity](const File& file) {
-                                       return file.kind == Kind::ownOutput && file.identity == identity;
-                                   });
-            if (below.empty() && !reportFolder_ && known && S_ISDIR(status.st_mode)) {
-                lookInto(folder / name, name, found, runtimeErrorFile);
-            } else if (known && S_ISREG(status.st_mode) && !ofQuorRun) {
-                const std::pair<long long, long> time(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
-                found.files.emplace(std::make_pair(below, name), time);
-            }
-            if (below.empty()) {
-                found.names.push_back(name);
-            }
-        }
-    }
-
     // Appends the names of the folder's entries but "." and ".." to names, read with the
     // system's calls (the standard library's iteration over a folder ends the process when memory
     // runs out on the way); 0 when the folder was read whole, otherwise the error number. Memory
@@ -347,13 +266,12 @@ private:
         return error;
     }
 
-    // The report folder that the session file names; without one, the library makes it below the
-    // base folder.
+    // The report folder that the session file names; none where the library chooses it.
     std::optional<std::filesystem::path> reportFolder_;
-    std::optional<std::filesystem::path> base_;
     std::vector<File> files_;
     std::vector<NameInFolder> runtimeErrorFileWay_;
-    FolderLook before_;
+    // Why the report folder could not be read: "<folder>: <reason>"; empty when it was.
+    std::string reportFolderUnread_;
 };
 
 }  // namespace quorrun

@@ -1,4 +1,4 @@
-// What quor-run keeps of a session: every message, once, in order (see CallOutputReader), with
+// What quor-run keeps of a session: every message, once, in order (see LibraryMessages), with
 // the counts of the summary line, and the session log file that holds them all. The messages are
 // kept as plain records, whose release never allocates, so that a record can always be released,
 // also when no memory is left (quor-run then says so and goes on to its summary).
@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,11 +70,10 @@ inline const char* phaseOutcomeText(PhaseOutcome outcome)
 
 class SessionRecord {
 public:
-    // Keeps one message of the session and counts it; answers it as kept, for printing. The
-    // path of a report file (or of the runtime error file) that the library could not create or
-    // write whole is kept without its "." parts and doubled slashes (the library joins
-    // "OUTPUT/./" and "/modes.out").
-    SessionMessage take(SessionMessage message)
+    // The message as the record keeps and quor-run prints it: the path of a report file (or of the
+    // runtime error file) that the library could not create or write whole without its "." parts
+    // and doubled slashes (the library joins "OUTPUT/./" and "/modes.out").
+    static SessionMessage keptForm(SessionMessage message)
     {
         for (const std::string_view lead :
              {REPORT_FILE_NOT_CREATED, REPORT_FILE_NOT_WRITTEN, RUNTIME_FILE_NOT_WRITTEN}) {
@@ -84,9 +82,15 @@ public:
                 message.text = std::string(lead) + plainPath(named.path) + named.reason;
             }
         }
-        log_.push_back(message);
-        count(message);
         return message;
+    }
+
+    // Keeps one message of the session in its kept form and counts it; memory that runs out keeps
+    // and counts nothing.
+    void keep(const SessionMessage& kept)
+    {
+        log_.push_back(kept);
+        count(kept);
     }
 
     // What the record has counted up to now, for the outcome of the call that follows.
@@ -152,15 +156,8 @@ public:
     // Errors, a call that failed, or results lost: quor-run's exit status is 1.
     bool failed() const { return errors() > 0 || failedCalls_ > 0 || reportFilesNotCreated_ > 0; }
 
-    // Whether the library said that it could not open or write the output timeline file (its path
-    // as quor-run gave it) whole.
-    bool outputFileNotWrittenWhole(const std::string& path) const
-    {
-        return outputFilesNotWrittenWhole_.count(path) > 0;
-    }
-
-    // The report files that the library could not write whole, their paths as kept.
-    const std::set<std::string>& reportFilesNotWrittenWhole() const { return reportFilesNotWrittenWhole_; }
+    // How many report files the library answers as not written whole.
+    void setReportFilesNotWrittenWhole(int count) { reportFilesNotWrittenWhole_ = count; }
 
     // The last line of quor-run; the counts of entries not executed and of report files not
     // created or not written whole only when there are any.
@@ -175,8 +172,7 @@ public:
         addCount(entriesNotExecuted_, "timeline entry", "timeline entries", " not executed");
         addCount(engineMessagesNotShown_, "engine message", "engine messages", " not shown");
         addCount(reportFilesNotCreated_, "report file", "report files", " not created");
-        const int notWrittenWhole = static_cast<int>(reportFilesNotWrittenWhole_.size());
-        addCount(notWrittenWhole, "report file", "report files", " not written whole");
+        addCount(reportFilesNotWrittenWhole_, "report file", "report files", " not written whole");
         return line + "; " + reportFiles;
     }
 
@@ -188,8 +184,6 @@ private:
     static constexpr std::string_view REPORT_FILE_NOT_CREATED = "Cannot create report file ";
     static constexpr std::string_view REPORT_FILE_NOT_WRITTEN = "Cannot write report file ";
     static constexpr std::string_view RUNTIME_FILE_NOT_WRITTEN = "Cannot write runtime error file ";
-    static constexpr std::string_view OUTPUT_FILE_NOT_OPENED = "Cannot open output file: ";
-    static constexpr std::string_view OUTPUT_FILE_NOT_WRITTEN = "Cannot write output file: ";
 
     struct FileAndReason {
         std::string path;
@@ -224,31 +218,35 @@ private:
     }
 
     // The number that leads the text when the rest of the text is the suffix; -1 otherwise.
-    static int leadingCount(const std::string& text, const std::string& suffix)
+    // Allocates nothing, as the counting of a message kept.
+    static int leadingCount(std::string_view text, std::string_view suffix)
     {
-        if (text.size() <= suffix.size() || text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        if (text.size() <= suffix.size() || text.substr(text.size() - suffix.size()) != suffix) {
             return -1;
         }
-        const std::string count = text.substr(0, text.size() - suffix.size());
-        for (const char digit : count) {
-            if (!std::isdigit(static_cast<unsigned char>(digit))) {
-                return -1;
-            }
+        const std::string_view count = text.substr(0, text.size() - suffix.size());
+        const auto isDigit = [](char digit) { return std::isdigit(static_cast<unsigned char>(digit)) != 0; };
+        if (count.size() >= 10 || !std::all_of(count.begin(), count.end(), isDigit)) {
+            return -1;
         }
-        return count.size() < 10 ? std::stoi(count) : -1;
+        int value = 0;
+        for (const char digit : count) {
+            value = value * 10 + (digit - '0');
+        }
+        return value;
     }
 
     // How many messages a reader of the engine core left out, by its line "Only displaying <shown>
     // of <reported> error messages" (it keeps a fixed number of them); 0 for any other line.
-    static int messagesNotShown(const std::string& line)
+    static int messagesNotShown(std::string_view line)
     {
         constexpr std::string_view lead = "Only displaying ";
         constexpr std::string_view of = " of ";
-        if (line.rfind(lead, 0) != 0) {
+        if (line.substr(0, lead.size()) != lead) {
             return 0;
         }
         const std::size_t ofAt = line.find(of, lead.size());
-        if (ofAt == std::string::npos) {
+        if (ofAt == std::string_view::npos) {
             return 0;
         }
         const int shown = leadingCount(line.substr(lead.size(), ofAt - lead.size()), "");
@@ -256,6 +254,7 @@ private:
         return shown >= 0 && reported > shown ? reported - shown : 0;
     }
 
+    // Allocates nothing.
     void count(const SessionMessage& message)
     {
         if (message.severity == "ERROR" || message.severity == "FATAL") {
@@ -273,14 +272,6 @@ private:
         if (message.text.rfind(REPORT_FILE_NOT_CREATED, 0) == 0) {
             ++reportFilesNotCreated_;
         }
-        if (message.text.rfind(REPORT_FILE_NOT_WRITTEN, 0) == 0) {
-            reportFilesNotWrittenWhole_.insert(namedFile(message.text, REPORT_FILE_NOT_WRITTEN).path);
-        }
-        for (const std::string_view lead : {OUTPUT_FILE_NOT_OPENED, OUTPUT_FILE_NOT_WRITTEN}) {
-            if (message.text.rfind(lead, 0) == 0) {
-                outputFilesNotWrittenWhole_.insert(namedFile(message.text, lead).path);
-            }
-        }
     }
 
     std::vector<SessionMessage> log_;
@@ -292,10 +283,8 @@ private:
     int reportFilesNotCreated_ = 0;
     int engineMessagesNotShown_ = 0;
     int failedCalls_ = 0;
+    int reportFilesNotWrittenWhole_ = 0;
     bool outOfMemory_ = false;
-    // Each file once, also when the library names it more than once.
-    std::set<std::string> reportFilesNotWrittenWhole_;
-    std::set<std::string> outputFilesNotWrittenWhole_;
 };
 
 }  // namespace quorrun

@@ -1,12 +1,14 @@
 // quor-run: runs one instrument-simulation session of the library on a scenario directory and
 // writes its output segment timeline (JSON and text summary) and its session log into an output
-// directory, through the library's exported functions. Besides them it calls a few internal ones:
-// the answer of the session's files (readSessionFileList), the file opener's folder for a path
-// (QUORGetOutputDirectory), the record of the open session's files (QUORFindSessionInputAtOutput,
-// QUORFindSessionRuntimeErrorFile), the errors that name no file (QUORNamesNoFile), its reading of a
-// JSON text (AppConfiguration::parseElement) and the writers of its own texts that the session log
-// repeats (JsonTextWriter, OutputTextFile). The usage text below says how it is called and what its
-// exit statuses mean.
+// directory, through the library's exported functions. Besides them it takes from the library's
+// interface for hosts the messages as the library writes them and the outputs that the session
+// wrote (SessionHost.h), and calls a few internal functions: the answer of the session's files
+// (readSessionFileList), the file opener's folder for a path (QUORGetOutputDirectory), the record of
+// the open session's files (QUORFindSessionInputAtOutput), its reading of a JSON text
+// (AppConfiguration::parseElement) and the writers of its own texts that the session log repeats
+// (JsonTextWriter, OutputTextFile). The usage text below says how it is called and what its exit
+// statuses mean.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -15,15 +17,16 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "CallFollower.h"
 #include "HeldFiles.h"
 #include "Interruption.h"
+#include "LibraryMessages.h"
 #include "QuorRunArguments.h"
 #include "QuorRunSession.h"
 #include "QuorRunStreams.h"
 #include "RunFiles.h"
 #include "SessionFileList.h"
 #include "SessionRecord.h"
+#include "SignalThread.h"
 
 namespace {
 
@@ -57,19 +60,18 @@ const char QUOR_RUN_USAGE[] =
     "           [, <n> engine messages not shown][, <n> report files not created]\n"
     "           [, <n> report files not written whole];\n"
     "           report files in <report folder>\n"
-    "(or \"; no report files\" when the run wrote none, \"; report files unknown\" when a folder\n"
-    "where quor-run looks for them could not be read).\n"
+    "(or \"; no report files\" when the run wrote none, \"; report files unknown\" when the report\n"
+    "folder could not be read before the run).\n"
     "\n"
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
     "report file was created and written whole (warnings, conflicts and entries not executed\n"
     "allowed); 1 when an argument, the report folder or the output directory cannot be used, an\n"
     "output of the run is one of its inputs or another of its outputs, another run holds its\n"
-    "folders or runtime error file, a call failed, an ERROR or FATAL message was logged, a report\n"
-    "file could not be created or written whole, the session log or standard output could not be\n"
-    "written, a folder where quor-run looks for the report files could not be read, or quor-run\n"
-    "ran out of memory; 2 on wrong usage. SIGINT, SIGTERM or SIGHUP end it by that signal (130,\n"
-    "143 or 129 in a shell), after a line on standard error that says whether the report files\n"
-    "are complete.";
+    "folders, another process its runtime error file, a call failed, an ERROR or FATAL message was\n"
+    "logged, a report file could not be created or written whole, the session log or standard\n"
+    "output could not be written, or quor-run ran out of memory; 2 on wrong usage. SIGINT,\n"
+    "SIGTERM or SIGHUP end it by that signal (130, 143 or 129 in a shell), after a line on\n"
+    "standard error that says whether the report files are complete.";
 
 // Why the run cannot start, each check made before anything is simulated: the arguments; the
 // library's answer of the session's files (session), read from the session file; the output
@@ -141,7 +143,7 @@ std::vector<std::string> quorRunStart(const quorrun::QuorRunArguments& arguments
     SessionFileList sessionFiles;
     std::vector<std::string> problems = quorRunStartProblems(arguments, sessionFiles, held, files);
     if (problems.empty()) {
-        session.emplace(arguments, sessionFiles, *files, record);
+        session.emplace(arguments, *files, record);
     }
     return problems;
 }
@@ -168,7 +170,7 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
             session->run();
         }
     } catch (const std::bad_alloc&) {
-        quorrun::CallFollower::noteOutOfMemory(record);
+        quorrun::noteOutOfMemory(record);
     } catch (...) {
         quorrun::Interruption::endGiveBack();
         throw;
@@ -224,7 +226,10 @@ int main(int argc, char** argv)
     int status = QUOR_RUN_ERRORS;
     try {
         quorrun::QuorRunStreams::openMissingStandardDescriptors();
-        quorrun::CallFollower::start();
+        // What a plug-in prints through the C streams reaches quor-run's standard output a line at
+        // a time, as it comes, between quor-run's own lines.
+        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+        quorrun::SignalThread::start();
         status = quorRunMain(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {
         quorrun::QuorRunStreams::printOutOfMemory();

@@ -1,7 +1,7 @@
 // How a run of quor-run ends when something other than its course ends it: a signal (also to a
 // shell's loop of runs, to the first process of a namespace of processes, while its standard
 // output takes nothing, before the library's first call), a plug-in that ends the process during
-// a call (also while standard output takes nothing).
+// a call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,12 +158,14 @@ TEST_F(QuorRunEndingTest, SignalToTheFirstProcessOfANamespace)
     EXPECT_EQ(fileContents(errFile), incompleteNotice());
 }
 
-// A signal while quor-run's standard output is a pipe whose reader reads nothing (here one of a
-// page that the test never reads, while the runtime error file already holds far more than a page
-// of the messages of a timeline with 3000 undefined actions, which quor-run has yet to print) ends
-// quor-run within a moment, as any signal does: standard error says how many messages it could not
-// print, then what the interruption cut short. quor-run waited for the reader with its lock held,
-// and the signal never ended it.
+// A signal while quor-run's standard output is a pipe whose reader reads nothing (one of a page
+// that the test never reads, where quor-run's first line fills the pipe's one buffer), on a
+// timeline with 3000 undefined actions, once the library has opened its runtime error file: quor-run
+// prints each message as the library hands it over and waits for the reader with the library's call
+// under way, but ends within a moment all the same, as any signal ends it. Standard error says what
+// the interruption cut short, after a line that says how many messages quor-run could not print
+// where the signal came while it waited to print one. When quor-run waited for the reader with its
+// lock held, the signal never ended it.
 TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
 {
     std::string actions;
@@ -178,61 +180,54 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
     ASSERT_TRUE(child.started());
     close(output[1]);
     const fs::path runtimeErrorFile = reportFolder() / "runtime_errors.log";
-    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&runtimeErrorFile] {
-        std::error_code ignored;
-        const std::uintmax_t size = fs::file_size(runtimeErrorFile, ignored);
-        return size != static_cast<std::uintmax_t>(-1) && size > 8 * 4096;
-    })) << "the runtime error file never held the messages";
+    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&runtimeErrorFile] { return fs::exists(runtimeErrorFile); }))
+        << "the library never opened its runtime error file";
     const auto interrupted = std::chrono::steady_clock::now();
     kill(child.pid(), SIGINT);
     EXPECT_EQ(child.wait(std::chrono::seconds(20)), 1000 + SIGINT);
     EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(5));
-    const std::vector<std::string> errors = quorruntest::linesOf(fileContents(errFile));
-    ASSERT_EQ(errors.size(), 2u) << fileContents(errFile);
-    EXPECT_EQ(errors[0].rfind("quor-run: ", 0), 0u) << errors[0];
-    EXPECT_NE(errors[0].find(" not printed: standard output took nothing more"), std::string::npos) << errors[0];
-    // The library's run may have returned by then (the run's own pace decides).
-    EXPECT_TRUE(errors[1].rfind("quor-run: run interrupted; ", 0) == 0 ||
-                errors[1].rfind("quor-run: interrupted after the run; ", 0) == 0)
-        << errors[1];
+    std::vector<std::string> errors = quorruntest::linesOf(fileContents(errFile));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
+                                 " are incomplete");
+    errors.pop_back();
+    ASSERT_LE(errors.size(), 1u) << fileContents(errFile);
+    for (const std::string& notPrinted : errors) {
+        EXPECT_EQ(notPrinted.rfind("quor-run: ", 0), 0u) << notPrinted;
+        EXPECT_NE(notPrinted.find(" not printed: standard output took nothing more"), std::string::npos) << notPrinted;
+    }
     close(output[0]);
 }
 
-// A signal once the library's run has returned (quor-run stopped there), while quor-run's second
-// thread waits with its lock for a standard output that takes nothing (a pipe that the test never
-// reads, filled by 300 ignored mode updates early in a run of half a second or more), ends it as
-// after the run: the report files are complete, and the line before says how many messages were
-// not printed. The main thread waited for the lock to note that the run had returned (it never
-// came to the pause), and the notice said "run interrupted; the report files in ... are
-// incomplete".
+// A signal once the library's run has returned (quor-run stopped there), while quor-run waits for a
+// standard output that takes nothing (a pipe that the test fills at that point and never reads),
+// ends it as after the run: the report files are complete. The main thread waited for the lock to
+// note that the run had returned (it never came to the pause), and the notice said "run interrupted;
+// the report files in ... are incomplete".
 TEST_F(QuorRunEndingTest, SignalAfterTheRunWhileStandardOutputTakesNothing)
 {
 #ifndef QUOR_TEST_HOOKS
     GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
 #endif
-    std::string updates;
-    for (int second = 0; second < 300; ++second) {
-        updates += fmt::format("1-Mar-2031_01:{:02}:{:02} CAM ON\n", 5 + second / 60, second % 60);
-    }
-    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00", updates + "1-Mar-2031_02:30:00");
-    replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.1");
     int output[2] = {-1, -1};
-    ASSERT_TRUE(pipeThatTakesNothing(output));
+    ASSERT_EQ(pipe(output), 0);
+    const int filling = dup(output[1]);
+    ASSERT_GE(filling, 0);
     const quorruntest::PauseOfQuorRun pause("run returned");
     const std::string errFile = (folder_ / "stderr.txt").string();
     quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
     ASSERT_TRUE(child.started());
     close(output[1]);
     ASSERT_TRUE(child.waitForStop()) << "quor-run never came to its pause once the run had returned";
+    ASSERT_EQ(fcntl(filling, F_SETFL, O_NONBLOCK), 0);
+    const std::string page(4096, '.');
+    while (write(filling, page.data(), page.size()) > 0) {
+    }
+    close(filling);
     child.signalAndContinue({SIGINT});
     EXPECT_EQ(child.wait(std::chrono::seconds(20)), 1000 + SIGINT);
-    const std::vector<std::string> errors = quorruntest::linesOf(fileContents(errFile));
-    ASSERT_EQ(errors.size(), 2u) << fileContents(errFile);
-    EXPECT_EQ(errors[0].rfind("quor-run: ", 0), 0u) << errors[0];
-    EXPECT_NE(errors[0].find(" messages not printed: standard output took nothing more"), std::string::npos)
-        << errors[0];
-    EXPECT_EQ(errors[1], "quor-run: interrupted after the run; the report files in " +
-                             fs::absolute(reportFolder()).string() + " are complete");
+    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
+                                         fs::absolute(reportFolder()).string() + " are complete\n");
     close(output[0]);
 }
 
@@ -259,11 +254,12 @@ TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
     expectInterruptedBeforeTheRun(child, outFile, errFile);
 }
 
-// A plug-in that ends the process during a call (exit() in its initialisation, once quor-run has
-// printed its first line: the plug-in waits for the test, which has read it) ends quor-run with
-// the plug-in's exit status, and what the call wrote is printed, each line once; quor-run's exit
-// hook touches nothing that the exit has destroyed. It parsed with texts that the exit had
-// destroyed (a heap-use-after-free in the sanitizers' build, invalid reads under valgrind).
+// A plug-in that ends the process during a call (exit() in its initialisation, once its first line
+// passed on quor-run's standard output: the plug-in waits for the test, which has read it) ends
+// quor-run with the plug-in's exit status, and each line that the plug-in printed itself passes
+// once; quor-run's exit hook touches nothing that the exit has destroyed. When quor-run parsed what
+// the call printed, it parsed texts that the exit had destroyed (a heap-use-after-free in the
+// sanitizers' build, invalid reads under valgrind).
 TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessDuringACall)
 {
     const std::string goAhead = (folder_ / "go_ahead").string();
@@ -285,51 +281,6 @@ TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessDuringACall)
     EXPECT_EQ(fileContents(errFile), "");
     for (const char* line : {"the plug-in is loaded", "the plug-in ends the process"}) {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
-    }
-}
-
-// The plug-in that ends the process while standard output takes nothing (a pipe that the test
-// filled and never reads): quor-run's exit hook waits no longer than a moment for it, says how
-// many of the call's messages it could not print (the plug-in's two lines), and the process ends
-// with the plug-in's exit status; a SIGTERM that comes while the hook prints (stopped there) ends
-// quor-run by the signal after the notice of the interruption, one that comes after the hook
-// (stopped once the exit status is settled) by the signal without it. The messages were dropped
-// without a word after a second of waiting, and a SIGTERM then was lost.
-TEST_F(QuorRunEndingTest, PlugInThatEndsTheProcessWhileStandardOutputTakesNothing)
-{
-    const std::string notPrinted = "quor-run: 2 messages not printed: standard output took nothing more\n";
-    const struct {
-        const char* pause;  // empty: no pause, no signal
-        int status;
-        std::string errors;
-    } cases[] = {
-        {"", 3, notPrinted},
-        {"printed at exit", 1000 + SIGTERM, notPrinted + incompleteNotice()},
-        {"exit status settled", 1000 + SIGTERM, notPrinted},
-    };
-    for (const auto& testCase : cases) {
-#ifndef QUOR_TEST_HOOKS
-        if (*testCase.pause != '\0') {
-            continue;  // quor-run offers its pauses to the tests in a build with the test hooks only
-        }
-#endif
-        freshScenario();
-        const PlugInThatEndsTheProcess plugIn(scenario());
-        int output[2] = {-1, -1};
-        ASSERT_TRUE(pipeThatTakesNothing(output));
-        ASSERT_EQ(write(output[1], std::string(4096, '.').data(), 4096), 4096);
-        const quorruntest::PauseOfQuorRun pause(testCase.pause);
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "/dev/fd/" + std::to_string(output[1]));
-        ASSERT_TRUE(child.started());
-        close(output[1]);
-        if (*testCase.pause != '\0') {
-            ASSERT_TRUE(child.waitForStop()) << testCase.pause;
-            child.signalAndContinue({SIGTERM});
-        }
-        EXPECT_EQ(child.wait(std::chrono::seconds(20)), testCase.status) << testCase.pause;
-        EXPECT_EQ(fileContents(errFile), testCase.errors) << testCase.pause;
-        close(output[0]);
     }
 }
 

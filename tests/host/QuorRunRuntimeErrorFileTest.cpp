@@ -1,32 +1,27 @@
-// How quor-run reads what the library writes during its calls: the runtime error file, from the
-// time that the library has it open, and what the library prints, kept in memory, which never
-// fails the library's call.
+// quor-run and the runtime error file: the library writes it, and hands quor-run each of its
+// messages as it writes it, so that quor-run reads nothing of the file, whatever name reaches it,
+// whatever becomes of it, whoever else writes it.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sched.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <set>
 #include <string>
-#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "../../host/LibraryOutput.h"
-#include "QUORSessionFiles.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
-#include "ScratchDirectory.h"
 
 namespace {
 
@@ -64,26 +59,6 @@ protected:
         return fs::exists(UNSHARE) && std::system(trial.c_str()) == 0;
     }
 
-    // quor-run run to its end by the shell command, which has quor-run and its arguments as "$@"
-    // and the runtime error file as "$0"; out_ and err_ hold what came on standard output and error.
-    void runThroughTheShell(const std::string& command)
-    {
-        runFixtureProgram("/bin/sh", {"-c", command, runtimeErrorFile().string(), QUOR_RUN_PATH});
-    }
-
-    // quor-run run to its end by the shell with the variables of the environment set, its standard
-    // output into the rest of the pipe (which names the runtime error file "$0"; none when empty);
-    // its exit status, and out_ and err_ hold what came on standard output and error.
-    int runInAPipe(const std::string& environment, const std::string& pipe)
-    {
-        const std::string status = (folder_ / "status.txt").string();
-        runThroughTheShell("{ " + environment + " \"$@\"; echo $? >\"" + status + "\"; } " + pipe);
-        return std::stoi(fileContents(status));
-    }
-
-    void expectRightOutcomeOfSharing(int status, const std::string& usualOutput, int usualStatus,
-                                     const std::string& name);
-
     int reportFilesMissing() const
     {
         int missing = 0;
@@ -94,163 +69,12 @@ protected:
     }
 };
 
-// The library's record of the session's files as it notes its runtime error file, written by the
-// descriptor (-1: none).
-QUORSessionFile_t libraryRuntimeErrorFile(const fs::path& path, int descriptor = -1)
-{
-    struct stat status {};
-    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-    static std::string kept;
-    kept = path.string();
-    return {status.st_dev, status.st_ino, QUOR_SESSION_RUNTIME_ERROR_FILE, kept.data(), nullptr, {}, {}, descriptor};
-}
-
-// What quor-run reads from the runtime error file: nothing before the library has it open (an
-// earlier run's message), then from its start, at each reading the whole lines that the library
-// added since (a line under way comes once its end is written).
-TEST(RuntimeErrorFileReadingTest, WhatTheLibraryAddsOnceItHasTheFileOpen)
-{
-    static ScratchDirectory scratch("runtime_error_file_");
-    const fs::path path = fs::path(scratch.path()) / "runtime_errors.log";
-    std::ofstream(path) << "an earlier run's message\n";
-    quorrun::RuntimeErrorFile file;
-    const auto readNew = [&file] {
-        std::string text;
-        file.readNew(text);
-        return text;
-    };
-    file.follow(nullptr);
-    EXPECT_EQ(readNew(), "");
-
-    const int library = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    ASSERT_GE(library, 0);
-    const auto write = [library](const std::string& text) {
-        ASSERT_EQ(::write(library, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    };
-    write("one\ntw");
-    const QUORSessionFile_t noted = libraryRuntimeErrorFile(path, library);
-    file.follow(&noted);
-    EXPECT_EQ(readNew(), "one\n");
-    write("o\nthree\n");
-    EXPECT_EQ(readNew(), "two\nthree\n");
-    EXPECT_EQ(readNew(), "");
-    EXPECT_EQ(file.failure(), 0);
-    close(library);
-}
-
-// What another program writes into the runtime error file at its own offset, beyond what the
-// library has written (as `quor-run ... | tee <that file>` writes quor-run's output), is not read:
-// the library writes its next line there. quor-run read the other program's line as the library's,
-// and then only the end of the library's next line, which came as a message of its own.
-TEST(RuntimeErrorFileReadingTest, WhatAnotherWriterAddedIsNotRead)
-{
-    static ScratchDirectory scratch("runtime_error_file_shared_");
-    const fs::path path = fs::path(scratch.path()) / "runtime_errors.log";
-    const int library = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(library, 0);
-    quorrun::RuntimeErrorFile file;
-    const QUORSessionFile_t noted = libraryRuntimeErrorFile(path, library);
-    file.follow(&noted);
-    const int other = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    const auto write = [](int descriptor, const std::string& text) {
-        ASSERT_EQ(::write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    };
-    const auto readNew = [&file] {
-        std::string text;
-        file.readNew(text);
-        return text;
-    };
-    write(library, "Engine: Warning: one\n");
-    EXPECT_EQ(readNew(), "Engine: Warning: one\n");
-    write(other, "a line of another program, longer than the library's\n");
-    EXPECT_EQ(readNew(), "");
-    write(library, "Engine: Warning: two\n");
-    EXPECT_EQ(readNew(), "Engine: Warning: two\n");
-    EXPECT_EQ(file.failure(), 0);
-    EXPECT_FALSE(file.receivesOwnOutput());
-    close(other);
-    close(library);
-}
-
-// Where the runtime error file holds, at the offsets where quor-run printed them, bytes of what it
-// printed (another program wrote quor-run's output over the library's lines, as `quor-run ... |
-// tee <that file>` does): the start of a printed line, or a stretch up to a line end from the start
-// of that line of the file or of the output, or of some length; never the library's own lines,
-// which quor-run printed in its own layout at those offsets, nor a line of the library that
-// quor-run printed as it came elsewhere. The start of a line of quor-run's between two of the
-// library's came as part of a message ("[INFO] <TimelineExecutor> Mode updates only allowed
-// in[WARNING] <TimelineTimelineExecutor: Warning: Update ...").
-TEST(RuntimeErrorFileReadingTest, QuorRunsOutputWrittenOverTheLibrarys)
-{
-    const std::string printed = "[1/5] init: ok\n"
-                                "[WARNING] <TimelineExecutor>  Update of experiment CAM to mode ON ignored \n"
-                                "[INFO]    <TimelineExecutor>  Mode updates only allowed in mode detail level \n";
-    const std::string engine = "TimelineExecutor: Warning: Update of experiment CAM to mode ON ignored\n"
-                               "   Info: Mode updates only allowed in mode detail level\n";
-    const std::string verbatim = "Only displaying 2 of 5 error messages\n";
-    const std::size_t npos = std::string_view::npos;
-    const struct {
-        const char* name;
-        std::string printed;
-        std::string text;  // read at the offset
-        std::size_t offset;
-        std::size_t start;  // of quor-run's output in the text
-    } cases[] = {
-        {"the library's lines where quor-run printed them", printed, engine, 15, npos},
-        {"quor-run's lines over the library's", printed, printed.substr(15), 15, 0},
-        {"the end of a line of quor-run first", printed, printed.substr(10), 10, 0},
-        {"a line of the library cut by one of quor-run's", printed, engine.substr(0, 20) + printed.substr(35, 67), 15,
-         20},
-        {"the start of a line of quor-run's between the library's", printed,
-         engine.substr(0, 30) + printed.substr(90, 19) + engine, 60, 30},
-        {"the start of a line that quor-run printed as it came, alike", "   Info: one\n", "   Info: two\n", 0, npos},
-        {"a short stretch alike before a line end", "[INFO]    <SKIFF>  abc \n", "Engine: Warning: xxzbc \n", 0, npos},
-        {"a line that quor-run printed as it came, repeated elsewhere", verbatim + printed, verbatim, verbatim.size(),
-         npos},
-    };
-    for (const auto& testCase : cases) {
-        EXPECT_EQ(quorrun::QuorRunStreams::printedStretchIn(testCase.printed, testCase.text, testCase.offset),
-                  testCase.start)
-            << testCase.name;
-    }
-}
-
-// A reading of the runtime error file that fails is noted with its reason, for quor-run to say:
-// here the path leads to a folder, which cannot be read as a file; and the library's file that is
-// no longer at the path by which the library opened it, which quor-run cannot read.
-TEST(RuntimeErrorFileReadingTest, ReadingThatFailsIsNoted)
-{
-    static ScratchDirectory scratch("runtime_error_folder_");
-    const fs::path folder = scratch.path();
-    quorrun::RuntimeErrorFile file;
-    const QUORSessionFile_t noted = libraryRuntimeErrorFile(folder);
-    file.follow(&noted);
-    std::ofstream(folder / "written") << "a line\n";
-    std::string text;
-    file.readNew(text);
-    EXPECT_EQ(text, "");
-    EXPECT_EQ(file.failure(), EISDIR);
-
-    const fs::path moved = folder / "moved.log";
-    std::ofstream(folder / "runtime_errors.log") << "a line\n";
-    const QUORSessionFile_t renamed = libraryRuntimeErrorFile(folder / "runtime_errors.log");
-    fs::rename(folder / "runtime_errors.log", moved);
-    std::ofstream(folder / "runtime_errors.log") << "another file\n";
-    quorrun::RuntimeErrorFile movedFile;
-    movedFile.follow(&renamed);
-    movedFile.readNew(text);
-    EXPECT_EQ(text, "");
-    EXPECT_EQ(movedFile.failure(), ENOENT);
-}
-
 // With few descriptors (ulimit -n 14 to 21) the library cannot create some report files: each is
 // said once on standard output and in the session log, and counted once, as many as are missing
-// on disk. quor-run opened the runtime error file anew at each look and at each write of the
-// library; those openings failed without a word, so that a copy of an engine message was no
-// longer merged into it: each report file not created was printed, logged and counted twice
-// ("4 report files not created" for 2). quor-run is built without the sanitizers, whose checks
-// fail where no descriptor is left.
+// on disk. When quor-run read the runtime error file, its openings of the file failed there
+// without a word, so that a copy of an engine message was no longer merged into it: each report
+// file not created was printed, logged and counted twice ("4 report files not created" for 2).
+// quor-run is built without the sanitizers, whose checks fail where no descriptor is left.
 TEST_F(QuorRunRuntimeErrorFileTest, FewDescriptorsCountEachMessageOnce)
 {
     if (plainQuorRun().empty()) {
@@ -274,35 +98,33 @@ TEST_F(QuorRunRuntimeErrorFileTest, FewDescriptorsCountEachMessageOnce)
     EXPECT_GT(missingUnderAllLimits, 0) << "no limit left a report file not created";
 }
 
-// A runtime error file that is there but that quor-run cannot open for reading (no permission, no
-// descriptor left: here its opening fails) stops the run before it simulates anything, naming the
-// file and the reason; memory that runs out for the opening is quor-run's out of memory, which
-// stops it alike. The earlier run's file stays as it was. Such an opening failed without a word,
-// and the run went on without the engine's messages, which it lost, and ended 0.
-TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatCannotBeOpenedForReading)
+// A runtime error file that is there but that quor-run cannot open to look whether another process
+// holds it (no permission, no descriptor left: here its opening fails) plays no part in the run,
+// which goes on as usual: quor-run reads nothing of the file, and the library writes it. Memory
+// that runs out for the opening is quor-run's out of memory, which stops the run before it
+// simulates anything; the earlier run's file then stays as it was. Such an opening stopped the
+// run ("quor-run: runtime error file <path>: Permission denied"), when quor-run read the file.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatQuorRunCannotOpen)
 {
-    const struct {
-        int error;
-        const char* reason;  // null: quor-run's out of memory
-    } cases[] = {
-        {EACCES, "Permission denied"},
-        {EMFILE, "Too many open files"},
-        {ENOMEM, nullptr},
-    };
+    ASSERT_EQ(run(), 0) << out_ << err_;
+    const std::string usualOutput = out_;
     const std::string earlier = "an earlier run's message\n";
-    for (const auto& testCase : cases) {
+    for (const int error : {EACCES, EMFILE, ENOMEM}) {
         freshScenario();
         fs::create_directories(reportFolder());
         std::ofstream(runtimeErrorFile()) << earlier;
-        const std::string reason = testCase.reason != nullptr ? testCase.reason : "out of memory";
-        SCOPED_TRACE(reason);
-        EXPECT_EQ(runWithFailingOpening(runtimeErrorFile().string(), 1, testCase.error), 1) << out_;
-        EXPECT_EQ(err_, testCase.reason != nullptr
-                            ? "quor-run: runtime error file " + runtimeErrorFile().string() + ": " + reason + "\n"
-                            : "quor-run: out of memory\n");
+        SCOPED_TRACE(error);
+        if (error != ENOMEM) {
+            EXPECT_EQ(runWithFailingOpening(runtimeErrorFile().string(), 1, error), 0) << out_ << err_;
+            EXPECT_EQ(err_, "");
+            EXPECT_EQ(out_, usualOutput);
+            EXPECT_EQ(fileContents(runtimeErrorFile().string()), "");
+            continue;
+        }
+        EXPECT_EQ(runWithFailingOpening(runtimeErrorFile().string(), 1, error), 1) << out_;
+        EXPECT_EQ(err_, "quor-run: out of memory\n");
         EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n");
         EXPECT_EQ(reportFilesMissing(), 9);
-        EXPECT_FALSE(fs::exists(output() / "session_log.json"));
         EXPECT_EQ(fileContents(runtimeErrorFile().string()), earlier);
     }
 }
@@ -327,15 +149,13 @@ TEST_F(QuorRunRuntimeErrorFileTest, EarlierRunsMessagesAreLeftOut)
     }
 }
 
-// What the library prints during a call is kept in memory, in the order written with what it adds
-// to the runtime error file; no file and no temporary folder takes it. A file-size limit that no
-// file can pass (0) loses none of it: the run simulates to its end and every message of the call
-// is printed, where the capture in a temporary file lost them all and said so ("quor-run: cannot
-// keep what the library printed in the temporary folder /tmp: File too large; messages are
-// missing", counted as a 14th error). The library's print failed before that, and with it the
-// execute call, with "[ERROR] <SKIFF> cannot write to file", which names no file. The one warning
-// is the library's: its runtime error file takes nothing, and its messages go to standard output.
-TEST_F(QuorRunRuntimeErrorFileTest, LibraryOutputKeptUnderAFileSizeLimit)
+// Under a file-size limit that no file can pass (0) the run simulates to its end and every message
+// of its calls is shown: quor-run keeps nothing of the library's in a file. The one warning is the
+// library's: its runtime error file takes nothing, and its messages go to standard output, which
+// the library hands to quor-run. A capture of the library's output in a temporary file lost them
+// all and said so ("quor-run: cannot keep what the library printed in the temporary folder /tmp:
+// File too large; messages are missing", counted as a 14th error).
+TEST_F(QuorRunRuntimeErrorFileTest, EveryMessageShownUnderAFileSizeLimit)
 {
     EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 0}}), 1) << out_;
     EXPECT_EQ(linesHolding("[WARNING] <ISE>  Cannot write runtime error file " +
@@ -403,33 +223,12 @@ void undefineAnAction(const fs::path& scenario)
     replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", "CAM * CAM_ON\n", "CAM * CAM_ONX\n");
 }
 
-// A look at the runtime error file that fails (each of its first looks at the file's status failing
-// in turn with an input/output error, the library's own among them) is said with the reason of the
-// call that failed. The look at the file that quor-run opened once the library had made it, which
-// failed so, was said as "No such file or directory".
-TEST_F(QuorRunRuntimeErrorFileTest, FailingLookSaysItsOwnReason)
-{
-    const std::string cannotRead = "quor-run: cannot read the runtime error file " + runtimeErrorFile().string() + ": ";
-    int saidWithItsReason = 0;
-    for (int failing = 1; failing <= 6; ++failing) {
-        freshScenario();
-        undefineAnAction(scenario());
-        fs::create_directories(reportFolder());
-        runFixtureProgram(QUOR_RUN_FAILING_OPENING_PATH,
-                          {"fstat:" + runtimeErrorFile().string(), std::to_string(failing), std::to_string(EIO)});
-        SCOPED_TRACE(failing);
-        EXPECT_TRUE(err_.empty() || err_ == cannotRead + "Input/output error; messages are missing\n") << err_;
-        saidWithItsReason += err_.empty() ? 0 : 1;
-    }
-    EXPECT_GT(saidWithItsReason, 0);
-}
-
-// A runtime error file reached through a link is read where the library writes it: a link to a
-// file not there yet (a log place whose file was removed), made by the run where the link leads;
-// a link into another folder; a link into a folder that is missing, where the library cannot make
-// the file and prints the engine's messages itself, saying so. Every engine message is shown,
-// logged and counted. Through a link to a missing file quor-run read nothing: exit status 0 with
-// "1 warning" for a run with 6, no "timeline entries not executed".
+// A runtime error file reached through a link: a link to a file not there yet (a log place whose
+// file was removed), made by the run where the link leads; a link into another folder; a link into
+// a folder that is missing, where the library cannot make the file and prints the engine's
+// messages itself, saying so. Every engine message is shown, logged and counted. When quor-run
+// read the file, it read nothing through a link to a missing file: exit status 0 with "1 warning"
+// for a run with 6, no "timeline entries not executed".
 TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThroughALink)
 {
     const fs::path logs = folder_ / "logs";
@@ -594,12 +393,12 @@ TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileOnAFullDisk)
     EXPECT_EQ(loggedLines(), printedMessages());
 }
 
-// The demo over a run of about two seconds (a time step of a tenth of a second) with 89 mode
-// updates that the executor ignores, each a warning and its context line in the runtime error
-// file as the run goes.
+
+// The demo over a long run (a time step of a second) with 89 mode updates that the executor
+// ignores, each a warning and its context line in the runtime error file as the run goes.
 void ignoreModeUpdatesOverALongRun(const fs::path& scenario)
 {
-    replaceInScenarioCopy(scenario / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.1");
+    replaceInScenarioCopy(scenario / "session.json", "\"timeStep\": 60", "\"timeStep\": 1");
     std::string updates;
     for (int minute = 61; minute < 150; ++minute) {
         updates += fmt::format("1-Mar-2031_{:02}:{:02}:00 CAM ON\n", minute / 60, minute % 60);
@@ -607,137 +406,133 @@ void ignoreModeUpdatesOverALongRun(const fs::path& scenario)
     replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00", updates + "1-Mar-2031_02:30:00");
 }
 
-// How a run whose runtime error file another program writes as well may rightly end, against the
-// usual run of the scenario (its output and exit status): how the two programs' writes meet
-// depends on the timing, which decides what the run loses, but never that it loses without a word.
-// No line that quor-run printed comes back as a message, nor a piece of one: every message is one
-// of the usual run's, none more often; each phase is said once; standard error holds only the
-// notices that messages may be missing, each once; a message of the usual run missing comes with
-// a notice; each notice counts as an error, and a run with one does not end 0.
-void QuorRunRuntimeErrorFileTest::expectRightOutcomeOfSharing(int status, const std::string& usualOutput,
-                                                              int usualStatus, const std::string& name)
+// The first processor that the test may run on.
+int firstAllowedProcessor()
 {
-    const std::string file = "quor-run: runtime error file " + runtimeErrorFile().string();
-    const std::string mayBeMissing = "; messages may be missing and the counts short";
-    const std::set<std::string> notices = {
-        file + ": also receives quor-run's standard output, whose lines there are not taken for messages" +
-            mayBeMissing,
-        file + ": emptied while the library wrote it" + mayBeMissing};
-    const std::vector<std::string> errors = linesOf(err_);
-    for (const std::string& line : errors) {
-        EXPECT_EQ(notices.count(line), 1u) << name << ": " << line;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+            if (CPU_ISSET(processor, &allowed)) {
+                return processor;
+            }
+        }
     }
-    EXPECT_EQ(std::set<std::string>(errors.begin(), errors.end()).size(), errors.size()) << name << "\n" << err_;
-    std::multiset<std::string> messages;
-    for (const std::string& message : printedMessages()) {
-        messages.insert(message);
-    }
-    const std::string output = std::exchange(out_, usualOutput);
-    const std::vector<std::string> usualList = printedMessages();
-    const std::multiset<std::string> usualMessages(usualList.begin(), usualList.end());
-    const std::string usualSummary = lastLineOf(out_);
-    out_ = output;
-    for (const std::string& message : messages) {
-        EXPECT_LE(messages.count(message), usualMessages.count(message)) << name << ": " << message << "\n" << out_;
-    }
-    EXPECT_TRUE(messages == usualMessages || !errors.empty()) << name << ": messages lost without a word\n" << out_;
-    for (const char* phase : {"[1/5] init: ", "[2/5] execute timeline: ", "[3/5] write output timeline: ",
-                              "[4/5] write log: ", "[5/5] close: "}) {
-        EXPECT_EQ(linesHolding(phase), 1) << name << ": " << phase << "\n" << out_;
-    }
-    const auto errorCount = [](const std::string& summary) { return std::stoi(summary.substr(summary.find(' '))); };
-    EXPECT_EQ(errorCount(lastLineOf(out_)), errorCount(usualSummary) + static_cast<int>(errors.size()))
-        << name << "\n" << out_;
-    EXPECT_EQ(status, errors.empty() ? usualStatus : 1) << name;
+    return 0;
 }
 
-// A runtime error file that also receives quor-run's standard output (quor-run ... | tee <that
-// file>), here of the demo with an undefined action, and with a stand-in of a plug-in that prints
-// a line during the library's first call and ends that call only once the line is in the file: a
-// line that quor-run printed is never taken for a message of the library, and any loss is said
-// (see expectRightOutcomeOfSharing). tee and the library write the file each at its own offset:
-// tee's lines beyond what the library wrote are not read (the plain demo, whose library writes
-// nothing there, runs as without tee), and where tee wrote over the library's lines before
-// quor-run read them, nothing more of the file is taken. The plug-in's line came back at each of
-// quor-run's looks as a message, printed and logged again and again, and the run could end 0
-// without a word; the notice was expected on every run, though tee may write none of quor-run's
-// lines over the library's before quor-run reads them.
+// quor-run ... | tee <the runtime error file>, and 2>&1 | tee <that file>, over a long run whose
+// engine messages go to the runtime error file as it goes, quor-run and tee sharing one processor
+// with a busy loop; and a stand-in of a plug-in that prints a line during the library's first call
+// and ends that call only once its line is in the file. quor-run reads nothing of the file, so that
+// what tee writes there changes nothing: standard output is the plain run's line for line, and so
+// are the exit status and the session log. When quor-run read the file back, it lost most messages
+// of such a run in half the tries (323 to 2,736 of its 3,019 lines), said so and ended 1, and the
+// plug-in's line could be lost without a word on busy processors.
 TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileThatReceivesQuorRunsOutput)
 {
     const std::string standIn = std::string("LD_PRELOAD=") + QUOR_RUN_PRINTING_STAND_IN_PATH;
     const struct {
         const char* name;
-        bool undefinedAction;
+        std::string pipe;  // what the plain run's output goes through, and then the shared run's
+        std::string sharedPipe;
         std::string preload;
     } cases[] = {
-        {"an undefined action", true, ""},
-        {"a plug-in's line during the first call", false, standIn},
-        {"a plug-in's line and an undefined action", true, standIn},
+        {"| tee", "| cat", "| tee \"$0\"", ""},
+        {"2>&1 | tee", "2>&1 | cat", "2>&1 | tee \"$0\"", ""},
+        {"a plug-in's line, | tee", "| cat", "| tee \"$0\"", standIn},
     };
+    const std::string busyLoop = "( while :; do :; done ) & busy=$!; ";
+    const std::string processor = std::to_string(firstAllowedProcessor());
     for (const auto& testCase : cases) {
-        freshScenario();
-        if (testCase.undefinedAction) {
+        std::string usualOutput;
+        std::string usualLog;
+        int usualStatus = -1;
+        for (const bool shared : {false, true}) {
+            freshScenario();
+            ignoreModeUpdatesOverALongRun(scenario());
             undefineAnAction(scenario());
+            fs::create_directories(reportFolder());
+            const std::string environment = testCase.preload + (shared ? " QUOR_STAND_IN_FILE=\"$0\"" : "");
+            const std::string status = (folder_ / "status.txt").string();
+            const std::string command = busyLoop + "{ " + environment + " \"$@\"; echo $? >\"" + status + "\"; } " +
+                                        (shared ? testCase.sharedPipe : testCase.pipe) + "; kill $busy";
+            runFixtureProgram("/usr/bin/taskset", {"-c", processor, "/bin/sh", "-c", command,
+                                                   runtimeErrorFile().string(), QUOR_RUN_PATH});
+            const std::string log = fileContents((output() / "session_log.json").string());
+            if (!shared) {
+                usualStatus = std::stoi(fileContents(status));
+                ASSERT_EQ(usualStatus, 1) << testCase.name << "\n" << out_ << err_;
+                usualOutput = out_;
+                usualLog = log;
+                continue;
+            }
+            EXPECT_EQ(std::stoi(fileContents(status)), usualStatus) << testCase.name;
+            EXPECT_EQ(linesOf(out_), linesOf(usualOutput)) << testCase.name;
+            EXPECT_EQ(log, usualLog) << testCase.name;
+            EXPECT_EQ(err_, "") << testCase.name;
         }
-        fs::create_directories(reportFolder());
-        const int usualStatus = runInAPipe(testCase.preload, "");
-        ASSERT_EQ(usualStatus, testCase.undefinedAction ? 1 : 0) << testCase.name << "\n" << err_;
-        const std::string usualOutput = out_;
-        freshScenario();
-        if (testCase.undefinedAction) {
-            undefineAnAction(scenario());
-        }
-        fs::create_directories(reportFolder());
-        const int status = runInAPipe(testCase.preload + " QUOR_STAND_IN_FILE=\"$0\"", "| tee \"$0\"");
-        expectRightOutcomeOfSharing(status, usualOutput, usualStatus, testCase.name);
-        if (!testCase.undefinedAction) {
-            EXPECT_EQ(out_, usualOutput) << testCase.name;
+        if (!testCase.preload.empty()) {
             EXPECT_EQ(linesHolding("the stand-in of a plug-in is initialised"), 1) << testCase.name << "\n" << out_;
         }
     }
 }
 
-// A runtime error file that receives quor-run's standard output over a long run (tee from the
-// start, or a tee that opens it late, once the library has written there), or that another
-// program empties while the library writes it. tee and the library write the file each at its
-// own offset, over each other's lines, and the library writes on past the end of a file emptied
-// under it, which leaves bytes that read as zeros before its next line: the run ends as
-// expectRightOutcomeOfSharing says, and no zeros are printed. A piece of a line that quor-run had
-// printed as it came came back again and again (printed 12 to 20 times here), pieces of tee's lines
-// joined to the library's came as messages ("[WARNING] <r>  Update of experiment CAM ...",
-// "ineExecutor>  Update of ..."), and the zeros led a line printed as it came, its warning lost: a
-// file emptied late ended the run 0 without a word.
-TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileSharedOverALongRun)
+// The runtime error file emptied, cut short or overwritten by another program while quor-run is
+// paused at a known point of the run (once it printed the library's first message of the file, the
+// undefined action) changes nothing of the run: standard output, the session log and the exit
+// status are the plain run's. When quor-run read the file back, such a file showed the other
+// program's line as a message, or a warning twice, with exit status 0.
+TEST_F(QuorRunRuntimeErrorFileTest, RuntimeErrorFileChangedDuringTheRun)
 {
-    ignoreModeUpdatesOverALongRun(scenario());
-    const int usualStatus = run();
-    ASSERT_EQ(usualStatus, 0) << out_ << err_;
-    const std::string usualOutput = out_;
-    const std::string onceTheLibraryWrote =
-        "until [ -s \"$0\" ] && [ \"$(wc -c <\"$0\")\" -ge 4000 ]; do sleep 0.01; done; ";
-    const struct {
-        const char* name;
-        std::string pipe;
-    } cases[] = {
-        {"tee", "| tee \"$0\""},
-        {"tee that opens the file late", "| { " + onceTheLibraryWrote + "exec tee \"$0\"; }"},
-        {"file emptied while the library writes it", "| { " + onceTheLibraryWrote + ": >\"$0\"; exec cat; }"},
-    };
-    for (const auto& testCase : cases) {
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const auto prepare = [this] {
         freshScenario();
         ignoreModeUpdatesOverALongRun(scenario());
-        fs::create_directories(reportFolder());
-        const int status = runInAPipe("", testCase.pipe);
-        expectRightOutcomeOfSharing(status, usualOutput, usualStatus, testCase.name);
-        EXPECT_EQ(out_.find('\0'), std::string::npos) << testCase.name;
+        undefineAnAction(scenario());
+    };
+    prepare();
+    ASSERT_EQ(run(), 1) << out_ << err_;
+    const std::string usualOutput = out_;
+    const std::string usualLog = fileContents((output() / "session_log.json").string());
+    const std::string undefined = "[ERROR]   <InputReader>  " + fs::absolute(scenario()).string() +
+                                  "/TIMELINE/demo.itl:9: Undefined action CAM_ONX for experiment CAM ";
+    const struct {
+        const char* name;
+        void (*change)(const fs::path& file);
+    } cases[] = {
+        {"emptied", [](const fs::path& file) { fs::resize_file(file, 0); }},
+        {"cut short", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
+        {"overwritten", [](const fs::path& file) {
+             const std::string other = "Engine: Warning: another program's line\n   Info: and its context\n";
+             std::fstream(file, std::ios::in | std::ios::out | std::ios::binary).write(other.data(), other.size());
+         }},
+    };
+    for (const auto& testCase : cases) {
+        prepare();
+        const std::string outFile = (folder_ / "stdout.txt").string();
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        const quorruntest::PauseOfQuorRun pause(undefined);
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, outFile);
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitForStop()) << testCase.name;
+        ASSERT_GT(fs::file_size(runtimeErrorFile()), 0u) << testCase.name;
+        testCase.change(runtimeErrorFile());
+        child.signalAndContinue({});
+        EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1) << testCase.name;
+        EXPECT_EQ(fileContents(outFile), usualOutput) << testCase.name;
+        EXPECT_EQ(fileContents(errFile), "") << testCase.name;
+        EXPECT_EQ(fileContents((output() / "session_log.json").string()), usualLog) << testCase.name;
     }
 }
 
-// A line of the runtime error file that the engine could not write whole (here under a file-size
-// limit that cuts the file in the midst of its first message) is not taken from the file: the
-// library prints it whole on its standard output with the messages after it, and says that the
-// file was cut short; the message is printed once.
-TEST_F(QuorRunRuntimeErrorFileTest, LineCutShortIsNoMessage)
+// A message of the runtime error file that the engine could not write whole (here under a
+// file-size limit that cuts the file in the midst of its first message) is printed whole by the
+// library on its standard output, with the messages after it, after its warning that the file was
+// cut short; quor-run shows the message once.
+TEST_F(QuorRunRuntimeErrorFileTest, MessageCutShortIsShownOnce)
 {
     undefineAnAction(scenario());
     EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 30}}), 1) << out_;

@@ -304,40 +304,6 @@ TEST_F(QuorRunStartTest, ReportFileThatIsAnInput)
     }
 }
 
-// A folder that quor-run cannot read when it looks for the run's report files (here its opening
-// fails after the run; before it, see ReportFolderThatCannotBeReadBeforeTheRun) is never said to
-// hold no report files: one line on standard error says why, the summary ends in "report files
-// unknown", and the run fails; memory that runs out there is "quor-run: out of memory". The run's
-// other files are written all the same. The scan gave up without a word, and the run ended 0 with
-// "no report files" while all nine report files were on disk.
-TEST_F(QuorRunStartTest, ReportFolderThatCannotBeRead)
-{
-    const std::string folder = reportFolder().string();
-    const struct {
-        long failing;
-        int error;
-        std::string errorLine;
-    } cases[] = {
-        {1, EACCES, "quor-run: cannot look for report files in " + folder + ": Permission denied"},
-        {1, EMFILE, "quor-run: cannot look for report files in " + folder + ": Too many open files"},
-        {1, ENOMEM, "quor-run: out of memory"},
-    };
-    for (const auto& testCase : cases) {
-        freshScenario();
-        fs::create_directories(reportFolder());
-        EXPECT_EQ(runWithFailingOpening(folder, testCase.failing, testCase.error), 1) << testCase.errorLine;
-        EXPECT_EQ(err_, testCase.errorLine + "\n");
-        EXPECT_EQ(out_.substr(out_.find("written:")),
-                  "written:\n  output/segment_timeline.json\n  output/segment_timeline.txt\n  output/session_log.json\n"
-                  "Summary: 1 error, 0 warnings, 0 conflicts; report files unknown\n")
-            << testCase.errorLine;
-        for (const char* file : {"actions.out", "conflicts.out", "data_rate_avg.out", "dataflows.out", "modes.out",
-                                 "module_states.out", "power_avg.out", "state_params.out", "timeline.out"}) {
-            EXPECT_TRUE(fs::exists(reportFolder() / file)) << file;
-        }
-    }
-}
-
 // quor-run reads the session file once for all it needs; when that reading fails (no descriptor
 // left, no permission: here the opening fails), the run stops before it simulates anything,
 // saying why. It went on without the report folder and the runtime error file, and ended 0.

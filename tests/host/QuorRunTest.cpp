@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -765,6 +768,96 @@ TEST_F(QuorRunTest, ReportFileWrittenThroughALinkIsCounted)
     EXPECT_NE(fileContents((folder_ / "elsewhere" / "modes.out").string()), "an earlier report\n");
 }
 
+// The report files that "written:" and the summary name are those that the library answers it
+// wrote, whatever else comes to be in the folders meanwhile: a console log kept beside the reports
+// (| tee OUTPUT/console.log), an editor's swap file written into the report folder during the run,
+// the session file saved during a run whose report folder is the scenario root ("outputFiles": {}),
+// and a run without "outputFiles" that wrote nothing, with | tee run.log in the working directory:
+// each names the files of the plain run. A session file changed once quor-run has looked at it (at
+// its write probe) sends the report files to another folder, which is named. When quor-run read
+// the folders after the run, each of those files was counted as a report file ("10 report files"
+// for the demo's 9, "2 report files (incomplete)" for none), and the report files written where
+// quor-run never looked were "no report files".
+TEST_F(QuorRunTest, ReportFilesAreThoseThatTheLibraryWrote)
+{
+    const auto rootAsReportFolder = [](const fs::path& scenario) {
+        replaceInScenarioCopy(scenario / "session.json", "\"outputFiles\": {", "\"outputFiles\": {},\n\"unused\": {");
+    };
+    const auto withoutOutputFilesNothingWritten = [](const fs::path& scenario) {
+        nlohmann::json session = nlohmann::json::parse(fileContents((scenario / "session.json").string()));
+        session["sessionConfiguration"].erase("outputFiles");
+        session["sessionConfiguration"]["simulationConfiguration"]["timeStep"] = 0;
+        std::ofstream(scenario / "session.json", std::ios::trunc) << session.dump(4);
+    };
+    const struct {
+        const char* name;
+        void (*prepare)(const fs::path& scenario);
+        std::string pipe;   // through which quor-run's output goes, from the working directory
+        const char* pause;  // where the test changes a file while quor-run stops (at the first of stops); empty: none
+        int stops;
+        std::string changed;  // the file written at the pause, relative to the scenario
+        std::string written;  // the report folder named, relative to the working directory; empty: the plain run's
+    } cases[] = {
+        {"a console log beside the reports", nullptr, "| tee scenario/OUTPUT/console.log", "", 0, "", ""},
+        {"an editor's swap file", nullptr, "", "[1/5] init: ok", 1, "OUTPUT/.modes.out.swp", ""},
+        {"the session file saved, the scenario root the report folder", rootAsReportFolder, "", "[1/5] init: ok", 1,
+         "session.json", ""},
+        {"a run that wrote nothing, | tee in the working directory", withoutOutputFilesNothingWritten, "| tee run.log",
+         "", 0, "", ""},
+        // The write probes of the output directory and of the report folder.
+        {"the session file changed once quor-run looked at it", nullptr, "", "made the write probe", 2,
+         "session.json", "scenario/OTHER"},
+    };
+    for (const auto& testCase : cases) {
+        std::string plain;
+        for (const bool changed : {false, true}) {
+            freshScenario();
+            fs::create_directories(scenario() / "OTHER");
+            if (testCase.prepare != nullptr) {
+                testCase.prepare(scenario());
+            }
+            if (!changed) {
+                run();
+                plain = out_.substr(out_.find("written:"));
+                continue;
+            }
+            if (*testCase.pause == '\0') {
+                runFixtureProgram("/bin/sh", {"-c", "\"$@\" " + testCase.pipe, "sh", QUOR_RUN_PATH});
+            } else {
+#ifndef QUOR_TEST_HOOKS
+                continue;  // quor-run offers its pauses to the tests in a build with the test hooks only
+#endif
+                const quorruntest::PauseOfQuorRun pause(testCase.pause);
+                const std::string outFile = (folder_ / "stdout.txt").string();
+                quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string(),
+                                                outFile);
+                ASSERT_TRUE(child.started());
+                ASSERT_TRUE(child.waitForStop()) << testCase.name;
+                const fs::path file = scenario() / testCase.changed;
+                const std::string text = fs::exists(file) ? fileContents(file.string()) : "an editor's swap file\n";
+                std::ofstream(file, std::ios::trunc)
+                    << (testCase.written.empty() ? text : std::string(text).replace(text.find("\"OUTPUT\""), 8,
+                                                                                      "\"OTHER\""));
+                child.signalAndContinue({});
+                for (int stop = 1; stop < testCase.stops; ++stop) {
+                    ASSERT_TRUE(child.waitForStop()) << testCase.name;
+                    child.signalAndContinue({});
+                }
+                child.wait(std::chrono::seconds(300));
+                out_ = fileContents(outFile);
+            }
+            const std::string written = out_.substr(out_.find("written:"));
+            if (testCase.written.empty()) {
+                EXPECT_EQ(written, plain) << testCase.name;
+                continue;
+            }
+            const std::string folder = fs::absolute(folder_ / testCase.written).string();
+            EXPECT_NE(written.find("\n  9 report files in " + folder + "\n"), std::string::npos) << written;
+            EXPECT_EQ(lastLineOf(out_), "Summary: 0 errors, 0 warnings, 0 conflicts; report files in " + folder);
+        }
+    }
+}
+
 // A session file without "outputFiles" leaves the report folder to the library, which makes one
 // named from the date in the working directory: the summary and "written:" name it. A second run
 // names the folder of its own files (the same one, rewritten, within the same second).
@@ -990,8 +1083,8 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
                   " are incomplete\n");
 }
 
-// Without room for a second thread quor-run runs all the same, prints each call's messages at
-// the end of the call and says so once on standard error; it aborted before. The stack of a
+// Without room for a second thread quor-run runs all the same, printing each message as it comes,
+// and says once on standard error that a signal then ends it without its notice; it aborted before. The stack of a
 // thread takes the size of the stack limit, so a limit of a terabyte leaves no room for it. A
 // limit of the address space a few MB above what the libraries need to load leaves no room for
 // the stack either; where that lies depends on the build (about 15 to 21 MB with clang, 22 to
@@ -1004,8 +1097,8 @@ TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
 {
     ASSERT_EQ(run(), 0) << out_ << err_;
     const std::string usualOutput = out_;
-    const std::string noThread = "quor-run: no thread to print messages as they come (Resource temporarily unavailable); "
-                                 "each call's messages follow its end\n";
+    const std::string noThread = "quor-run: no thread to end the run on a signal (Resource temporarily unavailable); "
+                                 "a signal ends it without its notice\n";
     freshScenario();
     EXPECT_EQ(run(arguments(), {}, {{RLIMIT_STACK, rlim_t{1} << 40}}), 0) << out_ << err_;
     EXPECT_EQ(err_, noThread);
@@ -1085,7 +1178,7 @@ bool onlyLinesOfMemoryRunOut(const std::string& errors)
     long outOfMemory = 0;
     for (const std::string& line : linesOf(errors)) {
         outOfMemory += line == "quor-run: out of memory" ? 1 : 0;
-        const bool noThread = line.rfind("quor-run: no thread to print messages as they come (", 0) == 0;
+        const bool noThread = line.rfind("quor-run: no thread to end the run on a signal (", 0) == 0;
         if (line != "quor-run: out of memory" && !noThread) {
             return false;
         }
@@ -1247,28 +1340,33 @@ bool someOfTheUsualLinesByPhase(const std::string& output, const std::string& us
            });
 }
 
-// Memory that runs out in quor-run's reader of what a call wrote, each allocation of the reader
-// failing in turn, on the demo with three undefined actions, whose engine messages (each with its
-// file and line) the library copies into the session log (module "ISE"): a message lost to memory
-// is said, and no other message stands in for it, none under another module or without its place;
-// the lines of standard output are some of the usual run's. The library's copy of an engine
-// message that memory lost came as a message of the module "ISE" ("[ERROR] <ISE> Undefined action
-// MAG_ONX ..."), and an engine message whose context lines were lost without its file and line.
-// Runs without quor-run's second thread, so that the reader reads each call at its end
-// (lastMessages) and the allocations are numbered alike in every run.
-TEST_F(QuorRunTest, MemoryThatRunsOutInTheReaderLeavesNoStandIn)
+// Memory that runs out while quor-run takes a message that the library hands it (each allocation
+// made there failing in turn), on the demo with three undefined actions, whose engine messages (each
+// with its file and line) the library copies into the session log, and with a warning of the
+// configuration reader that it prints with its context line ("When converting unit Kbits to
+// internal unit Mbytes"): a message lost to memory is said once, and no other message stands in
+// for it, none under another module or without its place; no message is printed or logged twice,
+// none after its phase line; the lines of standard output are some of the usual run's. When
+// quor-run read the library's output, the library's copy of an engine message that memory lost
+// came as a message of the module "ISE" ("[ERROR] <ISE> Undefined action MAG_ONX ..."), an engine
+// message whose context lines were lost came without its file and line, and the context line of a
+// print that was lost came as a message of the module "QUOR". Runs without quor-run's second
+// thread, so that the allocations are numbered alike in every run.
+TEST_F(QuorRunTest, MemoryThatRunsOutForAMessageLeavesNoStandIn)
 {
     const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
-    const char* const reader = "_ZN7quorrun16CallOutputReader12lastMessagesERKSt6vectorINS_14SessionMessageESaIS2_EE";
+    const char* const handOver = "_ZN7quorrun15LibraryMessages14messageWrittenERK14WrittenMessage";
     const auto runFailing = [&](const std::string& failing) {
         freshScenario();
         undefineThreeActions(scenario());
+        replaceInScenarioCopy(scenario() / "CONFIG/units.def", "Kbits         Memory     128\n", "");
         return runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {failing}, noSecondThread,
                                  std::chrono::seconds(120));
     };
-    const std::string notedFile = (fs::path(folder_).parent_path() / "reader_allocations_at_the_end.txt").string();
-    ASSERT_EQ(runFailing(std::string("inside:") + reader + ":" + notedFile), 1) << err_;
+    const std::string notedFile = (fs::path(folder_).parent_path() / "hand_over_allocations.txt").string();
+    ASSERT_EQ(runFailing(std::string("inside:") + handOver + ":" + notedFile), 1) << err_;
     const std::string usualOutput = out_;
+    ASSERT_EQ(linesHolding("When converting unit Kbits to internal unit Mbytes"), 1) << out_;
     std::ifstream notedNumbers(notedFile);
     long noted = 0;
     for (long number = 0; notedNumbers >> number;) {
@@ -1277,8 +1375,9 @@ TEST_F(QuorRunTest, MemoryThatRunsOutInTheReaderLeavesNoStandIn)
     ASSERT_GT(noted, 20);
     int runsOutOfMemory = 0;
     for (long failing = 1; failing <= noted; ++failing) {
-        const std::string within = std::string("within:") + reader + ":" + std::to_string(failing);
+        const std::string within = std::string("within:") + handOver + ":" + std::to_string(failing);
         EXPECT_EQ(runFailing(within), 1) << within;
+        EXPECT_LE(linesHolding("quor-run: out of memory"), 1) << within << "\n" << err_;
         EXPECT_TRUE(onlyLinesOfMemoryRunOut(err_)) << within << "\n" << err_;
         EXPECT_TRUE(someOfTheUsualLinesByPhase(out_, usualOutput)) << within << "\n" << out_;
         EXPECT_EQ(loggedLines(), printedMessages()) << within;
@@ -1287,72 +1386,16 @@ TEST_F(QuorRunTest, MemoryThatRunsOutInTheReaderLeavesNoStandIn)
     EXPECT_GT(runsOutOfMemory, noted / 2);
 }
 
-// Memory that runs out while quor-run keeps what the library prints (writeStream), takes what
-// the library wrote (take) or splits it into lines (takeWholeLines), one allocation made there
-// failing in each run (the first ten of each function, then each fourth), on the demo with a
-// warning of the configuration reader that it prints with its context line ("When converting unit
-// Kbits to internal unit Mbytes"), and with the executor's warnings, each with its context line,
-// in the runtime error file over an execution that quor-run looks at several times (a time step
-// of half a second). What memory could not take is lost and said once: no message is printed or
-// logged twice, none after its phase line, none under another module; the lines of standard
-// output are some of the usual run's, in its order. A line that the reader had handed on before
-// memory ran out was handed on again at the next look (printed, logged and counted twice); a print
-// that memory could not take failed the look at the end of the call, whose messages then came
-// after its phase line, with the next call's; and the context line of a print that was lost came
-// as a message of the module "QUOR".
-TEST_F(QuorRunTest, MemoryThatRunsOutWhileTheLibrarysOutputIsRead)
-{
-    const auto runFailing = [this](const std::string& failing) {
-        freshScenario();
-        replaceInScenarioCopy(scenario() / "CONFIG/units.def", "Kbits         Memory     128\n", "");
-        replaceInScenarioCopy(scenario() / "session.json", "\"timeStep\": 60", "\"timeStep\": 0.5");
-        std::string updates;
-        for (int minutes = 70; minutes < 150; minutes += 10) {
-            updates += fmt::format("1-Mar-2031_{:02}:{:02}:00 CAM ON\n", minutes / 60, minutes % 60);
-        }
-        replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00", updates + "1-Mar-2031_02:30:00");
-        return runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {failing}, {}, std::chrono::seconds(120));
-    };
-    const std::string notedFile = (fs::path(folder_).parent_path() / "reader_allocations.txt").string();
-    int runsOutOfMemory = 0;
-    const char* const functions[] = {
-        "_ZN7quorrun13LibraryOutput11writeStreamEPvPKcm",
-        "_ZN7quorrun13LibraryOutput4takeEv",
-        ("_ZN7quorrun16CallOutputReader14takeWholeLinesERNS0_6SourceE"
-         "RKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"),
-    };
-    for (const char* function : functions) {
-        ASSERT_EQ(runFailing(std::string("inside:") + function + ":" + notedFile), 0) << function << "\n" << err_;
-        const std::string usualOutput = out_;
-        ASSERT_EQ(linesHolding("[WARNING] <TimelineExecutor>  Update of experiment CAM"), 8) << out_;
-        std::ifstream notedNumbers(notedFile);
-        long noted = 0;
-        for (long number = 0; notedNumbers >> number;) {
-            ++noted;
-        }
-        ASSERT_GT(noted, 0) << function;
-        for (long failing = 1; failing <= noted; failing += failing < 10 ? 1 : 4) {
-            const std::string within = std::string("within:") + function + ":" + std::to_string(failing);
-            const int status = runFailing(within);
-            const long saidOutOfMemory = linesHolding("quor-run: out of memory");
-            EXPECT_LE(saidOutOfMemory, 1) << within << "\n" << err_;
-            EXPECT_TRUE(onlyLinesOfMemoryRunOut(err_)) << within << "\n" << err_;
-            EXPECT_EQ(status, saidOutOfMemory) << within;
-            EXPECT_TRUE(someOfTheUsualLinesByPhase(out_, usualOutput)) << within << "\n" << out_;
-            EXPECT_EQ(loggedLines(), printedMessages()) << within;
-            runsOutOfMemory += saidOutOfMemory > 0 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(runsOutOfMemory, 10);
-}
-
 // Under a tight limit of the address space (ulimit -v) quor-run ends with exit status 1 and no
 // signal, however tight: the library says "Out of memory" in its answer, quor-run says
 // "quor-run: out of memory" once when it ran out itself (its second thread, building a message
 // of the record, ended it with std::terminate), and the summary follows unless quor-run ran out.
 // The limits are taken just below the smallest one under which the demo with three undefined
 // actions runs as without a limit, found by halving, since they depend on the build (quor-run
-// built without the sanitizers, which cannot start under such a limit).
+// built without the sanitizers, which cannot start under such a limit). A limit at which the
+// system cannot load quor-run (exit status 127), or at which the C++ runtime's own set-up at load
+// time has no memory left (the narrow window in which it ends the process, exit status 134,
+// before quor-run's first instruction), is too tight for any run.
 TEST_F(QuorRunTest, TightLimitOfTheAddressSpace)
 {
     if (plainQuorRun().empty()) {
@@ -1366,17 +1409,20 @@ TEST_F(QuorRunTest, TightLimitOfTheAddressSpace)
         undefineThreeActions(scenario());
         return run(arguments(), {}, {{RLIMIT_AS, kilobytes * 1024}}, std::chrono::seconds(60), plainQuorRun());
     };
+    const auto notLoaded = [this](int status) {
+        return status == 127 || (status == 1000 + SIGABRT && err_ == "terminate called without an active exception\n");
+    };
     rlim_t tooTight = 4096;
     rlim_t enough = 1 << 20;
     while (enough - tooTight > 64) {
         const rlim_t limit = (tooTight + enough) / 2;
         const int status = runUnder(limit);
-        ASSERT_TRUE(status == 1 || status == 127) << limit << "\n" << err_;
+        ASSERT_TRUE(status == 1 || notLoaded(status)) << limit << "\n" << err_;
         (status == 1 && out_ == usualOutput && err_.empty() ? enough : tooTight) = limit;
     }
     for (rlim_t limit = enough - 64; limit + 1024 > enough; limit -= 64) {
         const int status = runUnder(limit);
-        if (status == 127 && err_.find("error while loading shared libraries") != std::string::npos) {
+        if (notLoaded(status)) {
             continue;
         }
         EXPECT_EQ(status, 1) << limit << "\n" << out_ << err_;
@@ -1387,45 +1433,100 @@ TEST_F(QuorRunTest, TightLimitOfTheAddressSpace)
     }
 }
 
-// With few descriptors (ulimit -n) quor-run's own lines reach the terminal: why the run cannot
-// start, on standard error, and the summary on standard output; the runtime error file of an
-// earlier run, which quor-run cannot open, stays as it was. Its copy of standard output failed
-// unchecked, and every line then went into its capture of the library's output, so that nothing
-// at all was printed. quor-run is built without the sanitizers, whose checks fail where no
-// descriptor is left.
+// With few descriptors (ulimit -n) quor-run's own lines reach the terminal, and each opening that
+// fails is said with its file and the system's reason: the library's (its session file, its units
+// table) in its messages, quor-run's session log on standard error; the summary follows. quor-run
+// reads no runtime error file, so that none it cannot open stops the run. Its copy of standard
+// output failed unchecked, and every line then went into its capture of the library's output, so
+// that nothing at all was printed. quor-run is built without the sanitizers, whose checks fail
+// where no descriptor is left.
 TEST_F(QuorRunTest, FewDescriptors)
 {
     if (plainQuorRun().empty()) {
         GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
     }
-    const std::string noRuntimeErrorFile = "quor-run: runtime error file " + fs::absolute(reportFolder()).string() +
-                                           "/runtime_errors.log: Too many open files\n";
-    const std::string earlier = "an earlier run's message\n";
+    const std::string tooMany = ": Too many open files";
+    const std::string sessionFileUnread =
+        "[INFO]    <APPCONFIG>  Cannot read file scenario/session.json" + tooMany + " ";
+    const std::string noLog = "quor-run: cannot write the session log output/session_log.json" + tooMany + "\n";
+    const std::string unitsUnread =
+        "[ERROR]   <ISE>  Cannot read file " + fs::absolute(scenario()).string() + "/CONFIG/units.def" + tooMany + " ";
+    const std::string nothingWritten =
+        "written: nothing\nSummary: 2 errors, 0 warnings, 0 conflicts; no report files\n";
     const struct {
         rlim_t descriptors;
+        std::string failure;  // the library's line that says why its first call failed
         std::string errors;
+        std::string end;
     } cases[] = {
-        // No room for the pipe that wakes the second thread either.
-        {4, "quor-run: no thread to print messages as they come (Too many open files); each call's messages follow "
-            "its end\n" + noRuntimeErrorFile},
-        // Room for the pipe, not for quor-run's reading of the session file.
-        {5, "quor-run: session file scenario/session.json: Too many open files\n"},
-        {6, noRuntimeErrorFile},
+        {4, sessionFileUnread, noLog, nothingWritten},
+        {5, sessionFileUnread, noLog, nothingWritten},
+        {6, unitsUnread, "",
+         "written:\n  output/session_log.json\nSummary: 1 error, 0 warnings, 0 conflicts; no report files\n"},
     };
     for (const auto& testCase : cases) {
         freshScenario();
-        fs::create_directories(reportFolder());
-        std::ofstream(reportFolder() / "runtime_errors.log") << earlier;
         EXPECT_EQ(run(arguments(), {}, {{RLIMIT_NOFILE, testCase.descriptors}}, std::chrono::seconds(60),
                       plainQuorRun()),
                   1)
             << testCase.descriptors;
         EXPECT_EQ(err_, testCase.errors) << testCase.descriptors;
-        EXPECT_EQ(out_, "Summary: 1 error, 0 warnings, 0 conflicts; no report files\n") << testCase.descriptors;
-        EXPECT_EQ(fileContents((reportFolder() / "runtime_errors.log").string()), earlier) << testCase.descriptors;
-        EXPECT_EQ(std::distance(fs::directory_iterator(reportFolder()), fs::directory_iterator()), 1)
-            << testCase.descriptors;
+        EXPECT_EQ(linesHolding(testCase.failure), 1) << testCase.descriptors << "\n" << out_;
+        EXPECT_EQ(linesHolding("[1/5] init: failed"), 1) << testCase.descriptors << "\n" << out_;
+        ASSERT_GE(out_.size(), testCase.end.size()) << testCase.descriptors;
+        EXPECT_EQ(out_.substr(out_.size() - testCase.end.size()), testCase.end) << testCase.descriptors;
     }
+}
+
+// The peak of the memory that a run of the program (quor-run built without the sanitizers) takes,
+// in KiB, run to its end in the folder with its output thrown away; -1 when it did not end 0.
+long peakMemoryOfARun(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder)
+{
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (std::string& argument : copies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_WRONLY);
+        if (nothing < 0 || dup2(nothing, STDOUT_FILENO) < 0 || chdir(folder.c_str()) != 0) {
+            _exit(127);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
+}
+
+// quor-run's peak memory over a run of 100,000 engine messages (50,000 mode updates that the
+// executor ignores, each a warning and its context line) is no higher than that of the quor-run
+// of an earlier design, which read the runtime error file back, built alike and run alike on this
+// scenario: 234,000 KiB. quor-run keeps each message once, in its session record, and no copy of
+// what it printed (which took 12 MB more at 100,000 messages).
+TEST_F(QuorRunTest, PeakMemoryAtManyEngineMessages)
+{
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
+    }
+    replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "End_time: 1-Mar-2031_08:00:00",
+                          "End_time: 2-Mar-2031_00:00:00");
+    std::ofstream timeline(scenario() / "TIMELINE/demo.itl", std::ios::app);
+    for (int second = 1; second <= 50000; ++second) {
+        const int time = 8 * 3600 + second;
+        timeline << fmt::format("1-Mar-2031_{:02}:{:02}:{:02} CAM ON\n", time / 3600, time / 60 % 60, time % 60);
+    }
+    timeline.close();
+    const long peak = peakMemoryOfARun(plainQuorRun(), arguments(), folder_);
+    ASSERT_GT(peak, 0) << "the run did not end 0";
+    EXPECT_LE(peak, 234000);
+    EXPECT_GE(sessionLog().size(), 100000u);
 }
 
 // With a small stack (ulimit -s 64, which the library's run of the demo needs less than half of)

@@ -29,7 +29,7 @@ std::vector<std::string> logFilePieces(int count)
         message.text = textOf(number);
         message.file = number == 2 ? "TIMELINE/demo.itl" : "";
         message.line = number == 2 ? 9 : 0;
-        record.take(message);
+        record.keep(message);
     }
     std::vector<std::string> pieces;
     record.writeLogFile([&pieces](const std::string& piece) { pieces.push_back(piece); });

@@ -1,0 +1,259 @@
+// The library's messages as the library hands them to quor-run while its calls run (SessionHost.h):
+// each is printed on standard output and kept in the session record once, as it comes, in the
+// order in which the library wrote it, in the layout of the library's session log. The library
+// prints none of them itself: it hands over what it would print on standard output or error, and
+// writes the runtime error file as ever, which quor-run never reads. What a plug-in prints itself
+// passes on quor-run's standard output and error as it comes, unread. The library also tells
+// which outputs the session opens: the folder of its report files, for the notice of an
+// interruption during the run.
+#ifndef QUOR_RUN_LIBRARY_MESSAGES_H
+#define QUOR_RUN_LIBRARY_MESSAGES_H
+
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Interruption.h"
+#include "JsonTextWriter.h"
+#include "QuorRunStreams.h"
+#include "SessionHost.h"
+#include "SessionMessage.h"
+#include "SessionRecord.h"
+
+namespace quorrun {
+
+// quor-run ran out of memory: counted in the record and said once.
+inline void noteOutOfMemory(SessionRecord& record)
+{
+    const Interruption::Hold hold;
+    record.countOutOfMemory();
+    QuorRunStreams::printOutOfMemory();
+}
+
+// The messages of one call, each shown once. The instrument simulator copies engine-core messages
+// into the session log and prints the description reader's messages once more after a failed
+// description: the library marks such copies, and a copy merges into the engine message of the
+// same text that came before it in the call, which keeps its place and its own severity, module,
+// file and line. A message that the engine writes again (the same warning at three times of the
+// run) is kept each time, as the engine wrote it. Once a message of the call was lost to memory,
+// a copy that finds none may be the copy of the lost one: it is left out, so that it never stands
+// in for it.
+class CallMessageMerger {
+public:
+    // Whether the message is shown: all but the copies that merge.
+    bool shows(const WrittenMessage& message, const std::vector<SessionMessage>& messages, bool messageLost)
+    {
+        if (message.form == MessageForm::engine) {
+            for (const SessionMessage& shown : messages) {
+                engineTexts_.push_back({shown.text});
+            }
+            return true;
+        }
+        if (message.form == MessageForm::descriptionCopy) {
+            return !claim(message.text, &EngineText::copiedAsDescription) && !messageLost;
+        }
+        return !message.copy || (!claim(message.text, &EngineText::copiedToSessionLog) && !messageLost);
+    }
+
+private:
+    // The text of an engine message shown, and whether a copy of each kind took it.
+    struct EngineText {
+        std::string text;
+        bool copiedToSessionLog = false;
+        bool copiedAsDescription = false;
+    };
+
+    // Merges a copy into the first engine message of its text shown so far that no copy of its
+    // kind took yet; false when there is none.
+    bool claim(std::string_view text, bool EngineText::*copied)
+    {
+        for (EngineText& engine : engineTexts_) {
+            if (!(engine.*copied) && engine.text == text) {
+                engine.*copied = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<EngineText> engineTexts_;
+};
+
+class LibraryMessages : public SessionHost {
+public:
+    // From now on the library hands quor-run its messages in place of printing them.
+    explicit LibraryMessages(SessionRecord& record) : record_(record)
+    {
+        setSessionHost(this, PrintedMessages::handedOver);
+    }
+    ~LibraryMessages() override { setSessionHost(nullptr, PrintedMessages::printed); }
+
+    LibraryMessages(const LibraryMessages&) = delete;
+    LibraryMessages& operator=(const LibraryMessages&) = delete;
+
+    // A call of the library starts: its copies merge into its own messages.
+    void startCall()
+    {
+        merger_ = CallMessageMerger();
+        loggedEntries_.clear();
+        messageLost_ = false;
+    }
+
+    // The call has ended: the entries of its answer's log that the library did not hand over
+    // (its answer when no memory is left to build one holds the ERROR "Out of memory" alone) are
+    // shown as the others. Once quor-run lost a message of the call to memory, which it said, an
+    // entry that it cannot find may be that message: none is shown then, so that none stands in
+    // for a lost one.
+    void finishCall(const std::vector<SessionMessage>& answered)
+    {
+        if (messageLost_) {
+            return;
+        }
+        try {
+            for (const SessionMessage& entry : unhandedEntries(answered)) {
+                showAndKeep({entry});
+            }
+        } catch (const std::bad_alloc&) {
+            noteOutOfMemory(record_);
+        }
+    }
+
+    void messageWritten(const WrittenMessage& message) noexcept override
+    {
+        try {
+            const std::vector<SessionMessage> messages = shownMessages(message);
+            if (message.form == MessageForm::sessionLog) {
+                loggedEntries_.push_back(messages.front());
+            }
+            if (merger_.shows(message, messages, messageLost_)) {
+                showAndKeep(messages);
+            }
+        } catch (const std::bad_alloc&) {
+            messageLost_ = true;
+            noteOutOfMemory(record_);
+        }
+    }
+
+    void outputOpened(SessionOutputFile::Role role, std::string_view path) noexcept override
+    {
+        const std::lock_guard<std::recursive_timed_mutex> lock(Interruption::lock());
+        if (role == SessionOutputFile::Role::reportFile && !firstReportFile_) {
+            try {
+                firstReportFile_.emplace(path);
+            } catch (const std::bad_alloc&) {
+                // The notice of an interruption then names the folder that the session file gives.
+            }
+        }
+    }
+
+    // The first report file that the session opened, as it opened it; none before. With
+    // quor-run's lock held.
+    const std::optional<std::string>& firstReportFile() const { return firstReportFile_; }
+
+private:
+    // The messages that quor-run shows for one that the library wrote: a message of the engine
+    // core is followed by each of its context lines, a message of its module of its own.
+    static std::vector<SessionMessage> shownMessages(const WrittenMessage& message)
+    {
+        const std::string module(message.module);
+        const std::string severity(message.severity);
+        const std::string text(message.text);
+        // The session log keeps a time with a blank after it.
+        const std::string time = message.time.empty() ? "" : std::string(message.time) + " ";
+        switch (message.form) {
+        case MessageForm::line:
+            return {SessionMessage::verbatimLine(text)};
+        case MessageForm::sessionLog:
+            return {SessionMessage(severity, module, text, time)};
+        case MessageForm::engine:
+            break;
+        default:
+            return {SessionMessage(severity, module, text)};
+        }
+        std::vector<SessionMessage> messages{SessionMessage(severity, module, text)};
+        messages.front().file = message.file;
+        messages.front().line = message.line;
+        for (std::size_t line = 0; line < message.contextLines; ++line) {
+            messages.emplace_back("INFO", module, std::string(message.context[line]));
+        }
+        return messages;
+    }
+
+    // Keeps and prints each message, or, when memory runs out for it, neither; one that standard
+    // output did not take once a signal had come is counted for the notice. A printed line is a
+    // point where the test build may pause.
+    void showAndKeep(const std::vector<SessionMessage>& messages)
+    {
+        for (const SessionMessage& message : messages) {
+            const SessionMessage kept = SessionRecord::keptForm(message);
+            const std::string line = kept.printedLine() + "\n";
+            {
+                const Interruption::Hold hold;
+                record_.keep(kept);
+                if (!QuorRunStreams::writeOutput(line) && errno == EINTR) {
+                    Interruption::countNotPrinted();
+                }
+            }
+            Interruption::pauseForTests(std::string_view(line).substr(0, line.size() - 1));
+        }
+    }
+
+    // The entries of the answer's log that the library did not hand over in the call. The answer
+    // holds the entries in the order handed over, each as the library handed it over (its text
+    // made valid UTF-8): an entry was handed over when it is the next handed-over entry that is
+    // the same, or a later one (the entries that the answer left out lie between).
+    std::vector<SessionMessage> unhandedEntries(const std::vector<SessionMessage>& answered) const
+    {
+        std::vector<SessionMessage> unhanded;
+        std::size_t next = 0;
+        for (const SessionMessage& entry : answered) {
+            std::size_t found = next;
+            while (found < loggedEntries_.size() && !sameLogEntry(loggedEntries_[found], entry)) {
+                ++found;
+            }
+            if (found == loggedEntries_.size()) {
+                unhanded.push_back(entry);
+            } else {
+                next = found + 1;
+            }
+        }
+        return unhanded;
+    }
+
+    // Whether the handed-over entry is the answered one: its text the same, or the same once its
+    // bytes that are not valid UTF-8 are replaced as the session log replaces them.
+    static bool sameLogEntry(const SessionMessage& handed, const SessionMessage& answered)
+    {
+        if (handed.severity != answered.severity || handed.module != answered.module ||
+            handed.time != answered.time) {
+            return false;
+        }
+        return handed.text == answered.text || jsonText(handed.text) == jsonText(answered.text);
+    }
+
+    static std::string jsonText(const std::string& text)
+    {
+        JsonTextWriter json(-1);
+        json.value(text);
+        return json.text();
+    }
+
+    SessionRecord& record_;
+    CallMessageMerger merger_;
+    // The entries of the session log that the library handed over in the call, in order.
+    std::vector<SessionMessage> loggedEntries_;
+    // Whether memory ran out for a message of the call.
+    bool messageLost_ = false;
+    // Touched under quor-run's lock.
+    std::optional<std::string> firstReportFile_;
+};
+
+}  // namespace quorrun
+
+#endif
