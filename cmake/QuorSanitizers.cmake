@@ -1,4 +1,6 @@
-# The test build: AddressSanitizer and UndefinedBehaviorSanitizer on everything, optimised a
+# The test build: AddressSanitizer and UndefinedBehaviorSanitizer on everything, with the standard
+# library's bounds checks (_GLIBCXX_ASSERTIONS: an index past the end of a string or vector, which
+# the sanitizers miss where it reads the terminator of a string, ends the test), optimised a
 # little (-O1) and with line tables only, which is all a sanitizer report needs. With QUOR_FUZZ
 # the library also carries libFuzzer's coverage (QuorLibrary.cmake), so that one compilation
 # serves the tests and the fuzz targets.
@@ -12,6 +14,7 @@ endif()
 set(QUOR_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
     -fno-sanitize-recover=undefined,float-cast-overflow)
 add_compile_options(${QUOR_SANITIZER_FLAGS} -fno-omit-frame-pointer -O1)
+add_compile_definitions(_GLIBCXX_ASSERTIONS)
 add_link_options(${QUOR_SANITIZER_FLAGS})
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -6,7 +6,8 @@
 # time (QUOR_FUZZ_SECONDS, 15 by default), as many targets at a time as there are cores. First it
 # builds the library and quor-run alone without the sanitizers and unoptimised (the fastest build),
 # for the host's tests under limits of the address space or of the descriptors, which a process
-# with the sanitizers cannot meet. Prints the elapsed time of each phase, so that a change that
+# with the sanitizers cannot meet. Both builds have the standard library's bounds checks
+# (_GLIBCXX_ASSERTIONS). Prints the elapsed time of each phase, so that a change that
 # makes the command slower shows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,8 @@ plain_dir=build/test-plain
 results_dir="$PWD/$build_dir/test-results"
 
 build_plain_quor_run() {
-    cmake -S . -B "$plain_dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUOR_BUILD_TESTS=OFF &&
+    cmake -S . -B "$plain_dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUOR_BUILD_TESTS=OFF \
+        -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS &&
         cmake --build "$plain_dir" -j "$jobs" --target quor-run
 }
 
