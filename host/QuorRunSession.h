@@ -31,12 +31,12 @@
 namespace quorrun {
 
 // The report files of a run as the library answers them: the folder that holds the most of them
-// (the first one's when tied) and how many of them the library wrote whole there. A report file
-// that the library could not write whole (and removed) is none of them.
+// (the first one's when tied) and how many of them are there. A report file that the library could
+// not write whole (and removed) is none of them; one that it still writes (a run stopped by an
+// error leaves its report files to the end of the process) is.
 struct ReportFiles {
     std::filesystem::path folder;
-    int kept = 0;
-    int whole = 0;
+    int count = 0;
 };
 
 class QuorRunSession {
@@ -186,12 +186,11 @@ private:
                 if (found == folders.end()) {
                     found = folders.insert(folders.end(), ReportFiles{folder});
                 }
-                ++found->kept;
-                found->whole += output.writing == SessionOutputFile::Writing::whole;
+                ++found->count;
             }
             const auto most = std::max_element(folders.begin(), folders.end(),
                                                [](const ReportFiles& one, const ReportFiles& other) {
-                                                   return one.kept < other.kept;
+                                                   return one.count < other.count;
                                                });
             const Interruption::Hold hold;
             reportFiles_ = most == folders.end() ? std::nullopt : std::optional(*most);
@@ -311,8 +310,8 @@ private:
         if (logWritten) {
             written.push_back(logPath_);
         }
-        if (reportFiles_ && reportFiles_->whole > 0) {
-            const std::string count = countedText(reportFiles_->whole, "report file", "report files");
+        if (reportFiles_) {
+            const std::string count = countedText(reportFiles_->count, "report file", "report files");
             written.push_back(count + (runSucceeded_ ? "" : " (incomplete)") + " in " + reportFiles_->folder.string());
         }
         Interruption::printLine(written.empty() ? "written: nothing" : "written:");

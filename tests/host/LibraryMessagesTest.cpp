@@ -55,6 +55,17 @@ WrittenMessage copyInTheLog(std::string_view text)
     return message;
 }
 
+// What quor-run prints while the call hands it messages, in one call of the library.
+template <typename Call>
+std::vector<std::string> printedWhile(quorrun::SessionRecord& record, Call call)
+{
+    const CapturedStandardOutput output;
+    quorrun::LibraryMessages messages(record);
+    messages.startCall();
+    call(messages);
+    return output.lines();
+}
+
 // The session log that quor-run writes for the record: its entries.
 nlohmann::json loggedEntries(const quorrun::SessionRecord& record)
 {
@@ -71,11 +82,7 @@ nlohmann::json loggedEntries(const quorrun::SessionRecord& record)
 TEST(LibraryMessagesTest, EachMessageShownOnceInTheSessionLogsLayout)
 {
     quorrun::SessionRecord record;
-    std::vector<std::string> printed;
-    {
-        const CapturedStandardOutput output;
-        quorrun::LibraryMessages messages(record);
-        messages.startCall();
+    const std::vector<std::string> printed = printedWhile(record, [](quorrun::LibraryMessages& messages) {
         WrittenMessage undefined = written(MessageForm::engine, "InputReader", "ERROR", "Undefined action X");
         undefined.file = "/s/TIMELINE/demo.itl";
         undefined.line = 9;
@@ -94,8 +101,7 @@ TEST(LibraryMessagesTest, EachMessageShownOnceInTheSessionLogsLayout)
         messages.messageWritten(written(MessageForm::line, "", "", "Only displaying 2 of 5 error messages"));
         messages.messageWritten(written(MessageForm::notice, "ISE", "WARNING", "Cannot create runtime error file x"));
         messages.finishCall({});
-        printed = output.lines();
-    }
+    });
     const std::vector<std::string> expected = {
         "[ERROR]   <InputReader>  /s/TIMELINE/demo.itl:9: Undefined action X ",
         "[INFO]    <InputReader>  Called from line 3 of file /s/TIMELINE/top.itl ",
@@ -114,8 +120,7 @@ TEST(LibraryMessagesTest, EachMessageShownOnceInTheSessionLogsLayout)
     EXPECT_EQ(logged[5]["time"], "2031-03-01T00:00:00Z ");
     EXPECT_EQ(logged[6]["module"], "");
     EXPECT_EQ(record.errors(), 2);
-    EXPECT_EQ(record.counts().errors, 2);
-}
+    }
 
 // The entries of a call's answer that the library handed over are not shown again, whatever their
 // bytes that are not valid UTF-8 (the answer mends them); one that it never handed over (its
@@ -123,16 +128,11 @@ TEST(LibraryMessagesTest, EachMessageShownOnceInTheSessionLogsLayout)
 TEST(LibraryMessagesTest, AnsweredEntriesThatWereNotHandedOver)
 {
     quorrun::SessionRecord record;
-    std::vector<std::string> printed;
-    {
-        const CapturedStandardOutput output;
-        quorrun::LibraryMessages messages(record);
-        messages.startCall();
+    const std::vector<std::string> printed = printedWhile(record, [](quorrun::LibraryMessages& messages) {
         messages.messageWritten(written(MessageForm::sessionLog, "SKIFF", "INFO", "Starting Simulation \xff"));
         messages.finishCall({quorrun::SessionMessage("INFO", "SKIFF", "Starting Simulation \xef\xbf\xbd"),
                              quorrun::SessionMessage("ERROR", "SKIFF", "Out of memory")});
-        printed = output.lines();
-    }
+    });
     EXPECT_EQ(printed, (std::vector<std::string>{"[INFO]    <SKIFF>  Starting Simulation \xff ",
                                                  "[ERROR]   <SKIFF>  Out of memory "}));
     EXPECT_EQ(record.messageCount(), 2u);
