@@ -35,10 +35,11 @@ cp -r demo/scenario "$run_dir/scenario"
 status=0
 "$host" "$run_dir/scenario" "$run_dir/scenario/session.json" "$run_dir/output" || status=$?
 
-if [ -d "$run_dir/scenario/OUTPUT" ]; then
+# The planning engine's report files all end in .out; the runtime error file beside them is none.
+if compgen -G "$run_dir/scenario/OUTPUT/*.out" > /dev/null; then
     echo
     echo "Report files of the planning engine ($run_dir/scenario/OUTPUT):"
-    ls -1 "$run_dir/scenario/OUTPUT"
+    (cd "$run_dir/scenario/OUTPUT" && ls -1 -- *.out)
 fi
 if [ -f "$run_dir/output/segment_timeline.txt" ]; then
     echo
