@@ -752,6 +752,20 @@ TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
     EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
 }
 
+// A run that the executor stopped on an error (here a cycle of starts that never settles within a
+// step, in a generated scenario that keeps states) leaves its report files open until the process
+// ends: they are the run's report files all the same, listed in "written:" and named by the
+// summary. Counting only the report files that the library had closed listed none.
+TEST_F(QuorRunTest, ReportFilesOfARunStoppedByAnError)
+{
+    fs::remove_all(scenario());
+    ScenarioGenerator(10, true).write(scenario());
+    EXPECT_EQ(run(), 1) << out_ << err_;
+    EXPECT_EQ(linesHolding("[ERROR]   <TimelineExecutor>  Maximum recursion level exceeded "), 1) << out_;
+    EXPECT_NE(out_.find("\n  8 report files in " + fs::absolute(reportFolder()).string() + "\n"), std::string::npos)
+        << out_;
+}
+
 // A report file written through a link at its name, which leads out of the report folder, is one
 // of the run's report files: counted in "written:" (it was left out: "8 report files" for 9). The
 // link stays, and the file that it leads to holds the report.
