@@ -152,8 +152,7 @@ private:
 
     // Makes the folder (its parent must exist) and notes it; 0 when made, otherwise the error
     // number (EEXIST when something of the name is there). Its owner may read, write and search it
-    // whatever the umask left: the run writes its files there, and quor-run looks into the report
-    // folder for the files that the run wrote.
+    // whatever the umask left: the run writes its files there.
     int makeFolder(const std::filesystem::path& folder)
     {
         // Noted before it is made, so that nothing made is left unnoted when memory runs out.

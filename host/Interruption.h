@@ -60,8 +60,8 @@ public:
         Hold& operator=(const Hold&) = delete;
     };
 
-    // quor-run's lock, taken without the ending of a Hold (by the end of a call, which prints
-    // what is left of it first).
+    // quor-run's lock, taken without the ending of a Hold: to note what an interruption names, and
+    // by the exit hook, which then settles as quor-run's own end does.
     static std::recursive_timed_mutex& lock() { return state().mutex; }
 
     // Handles the signals that the caller did not set to be ignored, waking the thread that waits
@@ -135,7 +135,7 @@ public:
     }
 
     // The library's run has returned (or never started): noted at once, without the lock, which the
-    // second thread may hold while standard output takes nothing.
+    // thread that ends quor-run may hold meanwhile.
     static void endRun() { state().stage = RunStage::finishing; }
 
     // What the report files of the run are when an interruption in the stage comes ("the report
@@ -248,6 +248,7 @@ private:
     // The members without a lock of their own are touched by the thread that holds the mutex.
     struct State {
         State() { sem_init(&signalCame, 0, 0); }
+        // quor-run's one lock: no other lock of quor-run's is taken with it held, or it with another.
         std::recursive_timed_mutex mutex;
         // How many holds (see Hold) the thread that has the mutex has taken.
         int holds = 0;
