@@ -214,6 +214,43 @@ TEST_F(QUORSessionFilesTest, AFileAtAPathThatTakesTheInodeOfANotedOneIsAnotherFi
     EXPECT_EQ(QUORFindSessionOutputAt("output.taker") == nullptr, ToldApart(outputTimes, TimesOf("output.taker")));
 }
 
+// An output cut short and removed, whose inode a later output of the session takes: the writing
+// noted of the file's device and inode alone (as the writers note it at a close) is the later
+// output's, which is whole, and the removed one stays not whole. Skipped where the file system
+// never gives the inode back, or tells the two files apart by neither a handle nor a birth time
+// (they are one entry then).
+TEST_F(QUORSessionFilesTest, AnOutputThatTakesTheInodeOfARemovedOneIsWrittenWholeOnItsOwn)
+{
+    Write("cut.out", "cut short");
+    const struct stat cut = Note("cut.out", QUOR_SESSION_REPORT_FILE);
+    const FileTimes cutTimes = TimesOf("cut.out");
+    QUORNoteSessionOutputWriting(&cut, QUOR_OUTPUT_NOT_WHOLE);
+    fs::remove("cut.out");
+    std::string taker;
+    for (int made = 0; made < 64 && taker.empty(); made++) {
+        const std::string name = "later" + std::to_string(made) + ".txt";
+        if (Write(name, "").st_ino == cut.st_ino) {
+            taker = name;
+        }
+    }
+    if (taker.empty()) {
+        GTEST_SKIP() << "the file system did not give the inode of the removed output back";
+    }
+    if (!ToldApart(cutTimes, TimesOf(taker))) {
+        GTEST_SKIP() << "the file system tells the two files apart by neither a handle nor a birth time";
+    }
+    const struct stat later = Note(taker, QUOR_SESSION_OUTPUT);
+    Write(taker, "written whole");
+    QUORNoteSessionOutputWriting(&later, QUOR_OUTPUT_WHOLE);
+
+    ASSERT_NE(QUORSessionFileEntry(1), nullptr);
+    EXPECT_EQ(QUORSessionFileEntry(2), nullptr);
+    EXPECT_STREQ(QUORSessionFileEntry(0)->path, "cut.out");
+    EXPECT_EQ(QUORSessionFileEntry(0)->writing, QUOR_OUTPUT_NOT_WHOLE);
+    EXPECT_EQ(QUORSessionFileEntry(1)->path, taker);
+    EXPECT_EQ(QUORSessionFileEntry(1)->writing, QUOR_OUTPUT_WHOLE);
+}
+
 // The runtime error file is found whatever its name leads to; an output that becomes the runtime
 // error file takes that role, with the descriptor that the session writes it by. An input read by
 // a second name keeps its first in refusals, and both names, as the system resolves them (a link's
