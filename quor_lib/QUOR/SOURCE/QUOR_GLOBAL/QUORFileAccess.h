@@ -1,10 +1,10 @@
 // Opening the files the library writes without ever waiting, writing to them whole, and telling
 // why a file could not be opened or read. QUOROpenOutput opens the runtime error file, the engine
 // core's report files and output event file (QUORFileOpen for writing; the extension layer's
-// report files are made there too, and then opened again by name by the streams that append to
-// them), the output timeline's two files and the session log's file. The files that command
-// generation writes, the attitude road's outputs and the files of a run without the exported
-// functions are opened by their writers themselves.
+// report files are made there too, and written through the stream made there or opened again by
+// name by the C++ streams that append to them), the output timeline's two files and the session
+// log's file. The files that command generation writes, the attitude road's outputs and the files
+// of a run without the exported functions are opened by their writers themselves.
 #ifndef QUOR_FILE_ACCESS_H
 #define QUOR_FILE_ACCESS_H
 
