@@ -43,7 +43,7 @@ std::string GeneratedFile::directoryPrefix(const char* directory)
     return directory != nullptr && directory[0] != '\0' ? std::string(directory) + "/" : std::string();
 }
 
-int GeneratedFile::create(const std::string& path, struct stat* status, const struct stat** written)
+int GeneratedFile::create(const std::string& path, QUORWrittenFile_t* file, const QUORWrittenFile_t** written)
 {
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) {
@@ -52,22 +52,22 @@ int GeneratedFile::create(const std::string& path, struct stat* status, const st
         return -1;
     }
     // No file of the session's record: where it is written over an output of the session, that
-    // output is written again.
-    *written = QUORWrittenFile(descriptor, status);
+    // output is written again; one that took the inode of an output removed since is another file.
+    *written = QUORWrittenFile(descriptor, file);
     if (*written != nullptr) {
-        QUORNoteSessionOutputWriting(*written, QUOR_OUTPUT_UNDER_WAY);
+        QUORNoteWrittenOutput(*written, QUOR_OUTPUT_UNDER_WAY);
     }
     return descriptor;
 }
 
-bool GeneratedFile::close(int descriptor, const std::string& path, const struct stat* written, int writeError)
+bool GeneratedFile::close(int descriptor, const std::string& path, const QUORWrittenFile_t* written, int writeError)
 {
     const int closeError = ::close(descriptor) != 0 ? errno : 0;
     const int error = writeError != 0 ? writeError : closeError;
     if (error != 0) {
         MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path.c_str(),
                              std::strerror(error));
-        QUORRemoveCutOutput(path.c_str(), written);
+        QUORRemoveCutOutput(path.c_str(), QUORWrittenStatus(written));
         return false;
     }
     return true;
@@ -75,9 +75,9 @@ bool GeneratedFile::close(int descriptor, const std::string& path, const struct 
 
 bool GeneratedFile::write(const std::string& path, const std::string& text)
 {
-    struct stat status;
-    const struct stat* written = nullptr;
-    const int descriptor = create(path, &status, &written);
+    QUORWrittenFile_t file;
+    const QUORWrittenFile_t* written = nullptr;
+    const int descriptor = create(path, &file, &written);
     if (descriptor < 0) {
         return false;
     }

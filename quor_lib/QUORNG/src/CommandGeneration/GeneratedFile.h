@@ -5,9 +5,9 @@
 #ifndef QUORNG_GENERATED_FILE_H
 #define QUORNG_GENERATED_FILE_H
 
-#include <sys/stat.h>
-
 #include <string>
+
+#include "QUORSessionFiles.h"
 
 namespace quorng {
 
@@ -40,12 +40,13 @@ public:
 
 private:
     // Opens path for writing, emptying an existing file, and tells in *written the file it opened
-    // (null where that cannot be told); -1 after the Error "Could not create file %s".
-    static int create(const std::string& path, struct stat* status, const struct stat** written);
+    // (QUORWrittenFile, null where that cannot be told); -1 after the Error "Could not create file
+    // %s".
+    static int create(const std::string& path, QUORWrittenFile_t* file, const QUORWrittenFile_t** written);
     // Closes a descriptor that create opened after a write that failed with writeError (0: none);
     // false after the Error "Cannot write report file %s: %s" with the path and the reason of the
     // write or the close that failed, the file written being removed.
-    static bool close(int descriptor, const std::string& path, const struct stat* written, int writeError);
+    static bool close(int descriptor, const std::string& path, const QUORWrittenFile_t* written, int writeError);
 };
 
 }  // namespace quorng

@@ -122,8 +122,8 @@ void ObjectWriter::prependHeader()
     if (m_file == nullptr) {
         return;
     }
-    struct stat status;
-    const struct stat* written = QUORWrittenFile(QUORStreamDescriptor(m_file), &status);
+    QUORWrittenFile_t file;
+    const QUORWrittenFile_t* written = QUORWrittenFile(QUORStreamDescriptor(m_file), &file);
     if (!closeFile()) {
         return;
     }
@@ -138,14 +138,14 @@ void ObjectWriter::prependHeader()
         QUOROpenStream(read, path, std::ios::in | std::ios::binary);
         rows.assign(std::istreambuf_iterator<char>(read), std::istreambuf_iterator<char>());
         if (!read.is_open() || read.bad()) {
-            OWReportWriteError(path, errno != 0 ? errno : EIO, written);
+            OWReportWriteError(path, errno != 0 ? errno : EIO, QUORWrittenStatus(written));
             return;
         }
     }
     errno = 0;
     m_file = QUORFileOpen(m_directory.c_str(), m_fileName.c_str(), QUOR_FILE_WRITE);
     if (m_file == nullptr) {
-        OWReportWriteError(path, errno != 0 ? errno : EIO, written);
+        OWReportWriteError(path, errno != 0 ? errno : EIO, QUORWrittenStatus(written));
         return;
     }
     writeHeader();

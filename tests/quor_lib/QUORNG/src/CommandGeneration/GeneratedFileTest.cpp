@@ -5,6 +5,9 @@
 // namespace of its own, where the system lets it; the test is skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "FilesToldApart.h"
 #include "ForkedCalls.h"
 #include "GeneratedFile.h"
 #include "MHErrorHandler.h"
+#include "QUORFileAccess.h"
+#include "QUORSessionFiles.h"
 #include "ScratchDirectory.h"
 #include "SmallFileSystem.h"
 
@@ -86,6 +92,51 @@ TEST(GeneratedFileTest, AFileCutShortByAFullDiskTellsTheReasonOfItsFailedWrite)
                                             "Cannot write report file " + path + ": " + std::strerror(ENOSPC)};
         EXPECT_EQ(run.lines, expected);
     }
+}
+
+// The record of a session's files, kept while it lives.
+struct SessionRecord {
+    SessionRecord() { QUORSessionFilesOpen(); }
+    ~SessionRecord() { QUORSessionFilesCleanup(); }
+};
+
+// A generated file is no output of the session: one that takes the inode of an output cut short
+// and removed leaves that output not whole. Skipped where the file system never gives the inode
+// back, or tells the two files apart by neither a handle nor a birth time.
+TEST(GeneratedFileTest, AGeneratedFileThatTakesTheInodeOfARemovedOutputLeavesItNotWhole)
+{
+    const ScratchDirectory scratch("quor_generated_file_");
+    const SessionRecord record;
+    const std::string cut = scratch.path() + "/modes.out";
+    mode_t refusedType = 0;
+    const QUORSessionFile_t* conflict = nullptr;
+    const int descriptor =
+        QUOROpenOutput(cut.c_str(), QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_REPORT_FILE, &refusedType, &conflict);
+    ASSERT_GE(descriptor, 0);
+    struct stat written = {};
+    ASSERT_EQ(fstat(descriptor, &written), 0);
+    close(descriptor);
+    const FileTimes cutTimes = TimesOf(cut);
+    QUORRemoveCutOutput(cut.c_str(), &written);
+    ASSERT_FALSE(fs::exists(cut));
+    std::string taker;
+    for (int made = 0; made < 64 && taker.empty(); made++) {
+        const std::string path = scratch.path() + "/CP_" + std::to_string(made) + ".evf";
+        struct stat status = {};
+        ASSERT_TRUE(quorng::GeneratedFile::write(path, "generated\n"));
+        if (stat(path.c_str(), &status) == 0 && status.st_ino == written.st_ino) {
+            taker = path;
+        }
+    }
+    if (taker.empty()) {
+        GTEST_SKIP() << "the file system did not give the inode of the removed output back";
+    }
+    if (!ToldApart(cutTimes, TimesOf(taker), scratch.path())) {
+        GTEST_SKIP() << "the file system tells the two files apart by neither a handle nor a birth time";
+    }
+    ASSERT_NE(QUORSessionFileEntry(0), nullptr);
+    EXPECT_EQ(QUORSessionFileEntry(0)->writing, QUOR_OUTPUT_NOT_WHOLE);
+    EXPECT_EQ(QUORSessionFileEntry(1), nullptr);
 }
 
 }  // namespace
