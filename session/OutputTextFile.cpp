@@ -32,11 +32,7 @@ bool OutputTextFile::open(const std::string& path)
         failure_ = conflict != nullptr ? QUORSessionFileConflict(conflict) : QUORFileFailure(errno, refusedType);
         return false;
     }
-    struct stat status;
-    if (fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode)) {
-        regular_ = true;
-        written_ = status;
-    }
+    regular_ = QUORWrittenFile(descriptor_, &written_) != nullptr && S_ISREG(written_.status.st_mode);
     return true;
 }
 
@@ -61,7 +57,7 @@ bool OutputTextFile::close()
     if (!failure_.empty()) {
         removeWritten();
     } else if (regular_) {
-        QUORNoteSessionOutputWriting(&written_, QUOR_OUTPUT_WHOLE);
+        QUORNoteWrittenOutput(&written_, QUOR_OUTPUT_WHOLE);
     }
     return failure_.empty();
 }
@@ -72,7 +68,7 @@ void OutputTextFile::removeWritten() noexcept
 {
     if (regular_) {
         regular_ = false;
-        QUORRemoveCutOutput(path_.c_str(), &written_);
+        QUORRemoveCutOutput(path_.c_str(), &written_.status);
     }
 }
 

@@ -1,10 +1,9 @@
 #ifndef OUTPUT_TEXT_FILE_H
 #define OUTPUT_TEXT_FILE_H
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <string>
+
+#include "QUORSessionFiles.h"
 
 // A text file that a call of the session writes: the output timeline's two files and the
 // session log's file. It is opened without waiting (a folder, a named pipe or a socket of the
@@ -45,8 +44,8 @@ private:
 
     int descriptor_ = -1;
     bool regular_ = false;
-    // The regular file opened, told by its device and inode.
-    struct stat written_ = {};
+    // The regular file opened, told as the record of the session's files tells it.
+    QUORWrittenFile_t written_ = {};
     std::string path_;
     std::string failure_;
 };

@@ -183,9 +183,9 @@ void RuntimeErrorFile::keepWritten(std::string_view bytes, bool continues) noexc
 void RuntimeErrorFile::moveToStandardOutput(int error, std::string_view bytes, bool continues) noexcept
 {
     onStandardOutput_ = true;
-    struct stat status;
-    if (fstat(descriptor_, &status) == 0) {
-        QUORNoteSessionOutputWriting(&status, QUOR_OUTPUT_NOT_WHOLE);
+    QUORWrittenFile_t written;
+    if (QUORWrittenFile(descriptor_, &written) != nullptr) {
+        QUORNoteWrittenOutput(&written, QUOR_OUTPUT_NOT_WHOLE);
     }
     try {
         printMessagesMovedNotice("write", path_, std::strerror(error));
@@ -204,13 +204,13 @@ void RuntimeErrorFile::moveToStandardOutput(int error, std::string_view bytes, b
 int RuntimeErrorFile::closeDescriptor(void* cookie)
 {
     auto* file = static_cast<RuntimeErrorFile*>(cookie);
-    struct stat status;
-    const bool known = fstat(file->descriptor_, &status) == 0;
+    QUORWrittenFile_t told;
+    const QUORWrittenFile_t* written = QUORWrittenFile(file->descriptor_, &told);
     const int result = QUORCloseOutput(file->descriptor_, file->opener_);
     file->descriptor_ = -1;
-    if (known) {
+    if (written != nullptr) {
         const bool whole = result == 0 && !file->failed_;
-        QUORNoteSessionOutputWriting(&status, whole ? QUOR_OUTPUT_WHOLE : QUOR_OUTPUT_NOT_WHOLE);
+        QUORNoteWrittenOutput(written, whole ? QUOR_OUTPUT_WHOLE : QUOR_OUTPUT_NOT_WHOLE);
     }
     return result;
 }

@@ -36,15 +36,15 @@ using nlohmann::json;
 
 const rlim_t FILE_SIZE_LIMIT = 1024;
 
-// The answers of the session of root run in a child with the limit (none when limited is false);
-// empty when it did not end normally within a minute.
-std::vector<json> answersOfTheSession(const fs::path& root, bool limited, std::string& ending)
+// The answers of the session of root run in a child with the limit of that many bytes (none for
+// RLIM_INFINITY); empty when it did not end normally within a minute.
+std::vector<json> answersOfTheSession(const fs::path& root, rlim_t bytes, std::string& ending)
 {
     const ForkedCalls run = runForkedCalls(
         [&](const ForkedLineSender& send) {
-            if (limited) {
+            if (bytes != RLIM_INFINITY) {
                 signal(SIGXFSZ, SIG_IGN);
-                const struct rlimit limit = {FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
+                const struct rlimit limit = {bytes, bytes};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
             send(sgi_init(root.c_str(), (root / "session.json").c_str()));
@@ -76,54 +76,61 @@ std::map<std::string, std::uintmax_t> reportFilesOf(const fs::path& root)
 }
 
 // The busy run writes every report file. Under the limit, those that it cut are named by the
-// errors of the run, each once, and removed; the others are whole, below the limit. So many errors
-// do not fit in the runtime error file either.
+// errors of the run, each once, with the reason of the write that failed, and removed; the others
+// are whole, within the limit. So many errors do not fit in the runtime error file either. Under
+// 1280 bytes the rows of pid_data_rates.out fit, and only the header put in front of them at the
+// end passes the limit: the rows, written again after it in one write of more than 1 KiB, are what
+// fails.
 TEST(FileSizeLimitTest, FilesCutByTheLimitAreErrorsOfTheCallsThatWroteThemAndRemoved)
 {
     const ScratchDirectory scratch("quor_file_size_limit_");
     const fs::path root = fs::path(scratch.path()) / "busy";
     busyrun::writeScenario(root, fs::path(QUOR_TEST_DATA_DIR) / "../demo/scenario");
     std::string ending;
-    ASSERT_EQ(answersOfTheSession(root, false, ending).size(), 3u) << ending;
+    ASSERT_EQ(answersOfTheSession(root, RLIM_INFINITY, ending).size(), 3u) << ending;
     std::map<std::string, std::uintmax_t> unlimited = reportFilesOf(root);
 
-    const std::vector<json> answers = answersOfTheSession(root, true, ending);
-    ASSERT_EQ(answers.size(), 3u) << ending;
-    EXPECT_TRUE(answers[0]["isSuccessfull"]) << answers[0].dump();
-    EXPECT_TRUE(answers[1]["isSuccessfull"]) << answers[1].dump();
-    EXPECT_TRUE(answers[2]["isSuccessfull"]) << answers[2].dump();
+    for (const rlim_t bytes : {FILE_SIZE_LIMIT, rlim_t{1280}}) {
+        SCOPED_TRACE(bytes);
+        const std::vector<json> answers = answersOfTheSession(root, bytes, ending);
+        ASSERT_EQ(answers.size(), 3u) << ending;
+        EXPECT_TRUE(answers[0]["isSuccessfull"]) << answers[0].dump();
+        EXPECT_TRUE(answers[1]["isSuccessfull"]) << answers[1].dump();
+        EXPECT_TRUE(answers[2]["isSuccessfull"]) << answers[2].dump();
 
-    const std::string prefix = "Cannot write report file " + (root / "OUTPUT/.//").string();
-    const std::string reason = ": File too large";
-    std::set<std::string> named;
-    std::vector<std::string> others;
-    for (const std::string& error : answerTexts(answers[1], "ERROR")) {
-        if (error.rfind(prefix, 0) == 0 && error.size() > prefix.size() + reason.size() &&
-            error.compare(error.size() - reason.size(), reason.size(), reason) == 0) {
-            EXPECT_TRUE(named.insert(error.substr(prefix.size(), error.size() - prefix.size() - reason.size())).second)
-                << error;
-        } else {
-            others.push_back(error);
+        const std::string prefix = "Cannot write report file " + (root / "OUTPUT/.//").string();
+        const std::string reason = ": File too large";
+        std::set<std::string> named;
+        std::vector<std::string> others;
+        for (const std::string& error : answerTexts(answers[1], "ERROR")) {
+            if (error.rfind(prefix, 0) == 0 && error.size() > prefix.size() + reason.size() &&
+                error.compare(error.size() - reason.size(), reason.size(), reason) == 0) {
+                EXPECT_TRUE(
+                    named.insert(error.substr(prefix.size(), error.size() - prefix.size() - reason.size())).second)
+                    << error;
+            } else {
+                others.push_back(error);
+            }
         }
-    }
-    EXPECT_EQ(others, std::vector<std::string>{"Cannot write runtime error file " +
-                                               (root / "OUTPUT/runtime_errors.log").string() + reason});
-    // Files of the engine core, of the extension layer's writers and of its object writers.
-    for (const char* name : {"action_changes.out", "mode_ms_changes.out", "pid_data_rates.out"}) {
-        EXPECT_EQ(named.count(name), 1u) << name;
-    }
-    const std::map<std::string, std::uintmax_t> limited = reportFilesOf(root);
-    for (const auto& [name, size] : unlimited) {
-        if (named.count(name) > 0) {
-            EXPECT_EQ(limited.count(name), 0u) << name << " cut short and left under its name";
-        } else {
-            ASSERT_EQ(limited.count(name), 1u) << name;
-            EXPECT_EQ(limited.at(name), size) << name;
-            EXPECT_LT(size, FILE_SIZE_LIMIT) << name;
+        EXPECT_EQ(others, std::vector<std::string>{"Cannot write runtime error file " +
+                                                   (root / "OUTPUT/runtime_errors.log").string() + reason});
+        // Files of the engine core, of the extension layer's writers and of its object writers.
+        for (const char* name : {"action_changes.out", "mode_ms_changes.out", "pid_data_rates.out"}) {
+            EXPECT_EQ(named.count(name), 1u) << name;
         }
-    }
-    for (const std::string& name : named) {
-        EXPECT_EQ(unlimited.count(name), 1u) << name;
+        const std::map<std::string, std::uintmax_t> limited = reportFilesOf(root);
+        for (const auto& [name, size] : unlimited) {
+            if (named.count(name) > 0) {
+                EXPECT_EQ(limited.count(name), 0u) << name << " cut short and left under its name";
+            } else {
+                ASSERT_EQ(limited.count(name), 1u) << name;
+                EXPECT_EQ(limited.at(name), size) << name;
+                EXPECT_LE(size, bytes) << name;
+            }
+        }
+        for (const std::string& name : named) {
+            EXPECT_EQ(unlimited.count(name), 1u) << name;
+        }
     }
 }
 
@@ -169,7 +176,7 @@ TEST(FileSizeLimitTest, AReportFolderNamedWithASeparatorLosesNoFileOfTheFolderIt
         }
 
         std::string ending;
-        const std::vector<json> answers = answersOfTheSession(root, true, ending);
+        const std::vector<json> answers = answersOfTheSession(root, FILE_SIZE_LIMIT, ending);
         ASSERT_EQ(answers.size(), 3u) << c.folder << ": " << ending;
         const std::string prefix = "Cannot write report file " + written;
         std::set<std::string> cut;

@@ -26,16 +26,24 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The busy run writes every report file; with no free block or one it cuts most of them, with 64 a
-// few of the engine core's late in the run, after their last write that failed. Each file cut short is named once by an Error of the
-// run with the reason of the full disk, never "Input/output error".
+// few of the engine core's late in the run, after their last write that failed. With 6 it also cuts
+// the extension layer's mode_ms_changes_<EXP>.out files, which are closed after the cut
+// mode_ms_changes.out was removed and left room, so that their closes write what their streams
+// still held. Each file cut short is named once by an Error of the run with the reason of the full
+// disk (that of its write that failed), never "Input/output error".
 TEST(ReportFilesOnAFullDiskTest, EveryReportFileCutShortTellsTheReasonOfItsFailedWrite)
 {
+    const struct {
+        long freeBlocks;
+        const char* cutFile;  // one of the files cut short
+    } cases[] = {{0, "modes.out"}, {1, "modes.out"}, {6, "mode_ms_changes_EXP_07.out"}, {64, "timeline.out"}};
     const ScratchDirectory scratch("quor_report_files_full_disk_");
     const fs::path root = fs::path(scratch.path()) / "busy";
     busyrun::writeScenario(root, fs::path(QUOR_TEST_DATA_DIR) / "../demo/scenario");
     const std::string prefix = "Cannot write report file " + (root / "OUTPUT/.//").string();
     const std::string reason = std::string(": ") + std::strerror(ENOSPC);
-    for (const long freeBlocks : {0L, 1L, 64L}) {
+    for (const auto& row : cases) {
+        const long freeBlocks = row.freeBlocks;
         const ForkedCalls run = runForkedCalls(
             [&](const ForkedLineSender& send) {
                 const std::string notMade = mountSmallFileSystem((root / "OUTPUT").string(), "size=1m", freeBlocks);
@@ -57,11 +65,12 @@ TEST(ReportFilesOnAFullDiskTest, EveryReportFileCutShortTellsTheReasonOfItsFaile
         for (const std::string& error : answerTexts(json::parse(run.lines[2]), "ERROR")) {
             if (error.rfind(prefix, 0) == 0) {
                 const std::size_t nameEnd = error.find(": ", prefix.size());
-                EXPECT_EQ(error.substr(nameEnd), reason) << freeBlocks;
+                EXPECT_EQ(error.substr(nameEnd), reason) << freeBlocks << ": " << error;
                 EXPECT_TRUE(cut.insert(error.substr(prefix.size(), nameEnd - prefix.size())).second) << error;
             }
         }
         EXPECT_GE(cut.size(), 4u) << freeBlocks;
+        EXPECT_EQ(cut.count(row.cutFile), 1u) << freeBlocks;
     }
 }
 

@@ -165,16 +165,16 @@ void EHFileWriterProcessFile(const char *fileName)
     }
     QUOROwned closer(stream, QUORFileClose);
     OWWriteEVFFile(stream, fileName);
-    struct stat status;
-    const struct stat *written = QUORWrittenFile(QUORStreamDescriptor(stream), &status);
+    QUORWrittenFile_t file;
+    const QUORWrittenFile_t *written = QUORWrittenFile(QUORStreamDescriptor(stream), &file);
     const int32_t error = QUORFileFinish(closer.release());
     if (error != 0) {
         char path[QUOR_MAX_DIRECTORY_LENGTH + QUOR_MAX_FILENAME_LENGTH + 1];
         QUORGetOutputFilePath(EHSettings.outBaseDirectory, fileName, path, sizeof(path));
         EHReportErrorString2(1, QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path, strerror(error));
-        QUORRemoveCutOutput(path, written);
+        QUORRemoveCutOutput(path, QUORWrittenStatus(written));
     } else if (written != nullptr) {
-        QUORNoteSessionOutputWriting(written, QUOR_OUTPUT_WHOLE);
+        QUORNoteWrittenOutput(written, QUOR_OUTPUT_WHOLE);
     }
 }
 

@@ -120,15 +120,15 @@ void OWReportWriteError(const char* path, int32_t errorNumber, const struct stat
 
 int32_t OWCloseReportFile(FILE* stream, const char* directory, const char* fileName)
 {
-    struct stat status;
-    const struct stat* written = QUORWrittenFile(QUORStreamDescriptor(stream), &status);
+    QUORWrittenFile_t file;
+    const QUORWrittenFile_t* written = QUORWrittenFile(QUORStreamDescriptor(stream), &file);
     const int32_t error = QUORFileFinish(stream);
     if (error != 0) {
         char path[OW_PATH_LENGTH];
         QUORGetOutputFilePath(directory, fileName, path, sizeof(path));
-        OWReportWriteError(path, error, written);
+        OWReportWriteError(path, error, QUORWrittenStatus(written));
     } else if (written != nullptr) {
-        QUORNoteSessionOutputWriting(written, QUOR_OUTPUT_WHOLE);
+        QUORNoteWrittenOutput(written, QUOR_OUTPUT_WHOLE);
     }
     return error;
 }

@@ -69,7 +69,7 @@ extern const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES];
 FILE* OWCreateReportFile(const char* directory, const char* fileName);
 // A file of the run that could not be written whole: the Error "Cannot write report file %s: %s"
 // with the path it was written to and the reason of the error number, on the executor's message
-// stream, and the file written (written, QUORWrittenFile) is removed when the path still leads to
+// stream, and the file written (written, QUORWrittenStatus) is removed when the path still leads to
 // it (QUORRemoveCutOutput), so that no cut report stays under its name; the run goes on. Every
 // file of the run, the extension layer's included, is reported here.
 void OWReportWriteError(const char* path, int32_t errorNumber, const struct stat* written);

@@ -349,15 +349,10 @@ int32_t QUORNamesNoFile(int error)
     return error == ENOENT || error == ENAMETOOLONG || error == ENOTDIR || error == ELOOP;
 }
 
-const struct stat* QUORWrittenFile(int descriptor, struct stat* written)
-{
-    return fstat(descriptor, written) == 0 ? written : nullptr;
-}
-
 void QUORRemoveCutOutput(const char* path, const struct stat* written)
 {
     if (written != nullptr) {
-        QUORNoteSessionOutputWriting(written, QUOR_OUTPUT_NOT_WHOLE);
+        QUORNoteSessionOutputWritingAt(path, written, QUOR_OUTPUT_NOT_WHOLE);
     }
     char resolved[PATH_MAX];
     if (written != nullptr && realpath(path, resolved) != nullptr) {

@@ -1,10 +1,10 @@
 // Opening the files the library writes without ever waiting, writing to them whole, and telling
 // why a file could not be opened or read. QUOROpenOutput opens the runtime error file, the engine
 // core's report files and output event file (QUORFileOpen for writing; the extension layer's
-// report files are made there too, and then opened again by name by the streams that append to
-// them), the output timeline's two files and the session log's file. The files that command
-// generation writes, the attitude road's outputs and the files of a run without the exported
-// functions are opened by their writers themselves.
+// report files are made there too, and written through the stream made there or opened again by
+// name by the C++ streams that append to them), the output timeline's two files and the session
+// log's file. The files that command generation writes, the attitude road's outputs and the files
+// of a run without the exported functions are opened by their writers themselves.
 #ifndef QUOR_FILE_ACCESS_H
 #define QUOR_FILE_ACCESS_H
 
@@ -81,16 +81,12 @@ std::string QUORInputFailure(const char* path, int error);
 // dangling link is; any other error tells of a file that is there but cannot be opened.
 int32_t QUORNamesNoFile(int error);
 
-// The file that the open descriptor writes, told by its device and inode: written, filled in, or
-// null when it cannot be told. Taken while the file is open, it is the file written whatever the
-// name leads to later.
-const struct stat* QUORWrittenFile(int descriptor, struct stat* written);
-
 // Removes an output that could not be written whole, so that no cut file stays under its name:
 // the regular file that path names (through a link, the file the link names; the link stays),
-// only while it is still the file written (its device and inode in *written, QUORWrittenFile).
+// only while it is still the file written (its device and inode in *written, QUORWrittenStatus).
 // Nothing is removed when written is null (the file written is not known), nor a device such as
-// /dev/null, nor any other entry. The record of the session's files notes the output not whole.
+// /dev/null, nor any other entry. The record of the session's files notes the output not whole
+// (QUORNoteSessionOutputWritingAt, the file that path leads to told by its handle and times).
 // Allocates nothing, so that a file is removed also when no memory is left.
 void QUORRemoveCutOutput(const char* path, const struct stat* written);
 

@@ -366,14 +366,44 @@ void QUORForgetSessionFile(const struct stat* file, int descriptor)
     }
 }
 
-void QUORNoteSessionOutputWriting(const struct stat* file, int32_t writing)
+const QUORWrittenFile_t* QUORWrittenFile(int descriptor, QUORWrittenFile_t* written)
 {
-    QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, -1, nullptr);
-    QUORSessionFile_t* output = QUORSessionOutputEntry(&inQuestion);
+    if (fstat(descriptor, &written->status) != 0) {
+        return nullptr;
+    }
+    QUORFileInQuestion_t file = QUORFileInQuestion(&written->status, descriptor, nullptr);
+    QUORTakeIdentity(&file);
+    written->handle = file.handle;
+    written->times = file.times;
+    return written;
+}
+
+// Notes the writing of the output entry of the file in question, where it has one.
+static void QUORNoteOutputWriting(QUORFileInQuestion_t* file, int32_t writing)
+{
+    QUORSessionFile_t* output = QUORSessionOutputEntry(file);
     if (output == nullptr || (writing == QUOR_OUTPUT_WHOLE && output->writing == QUOR_OUTPUT_NOT_WHOLE)) {
         return;
     }
     output->writing = writing;
+}
+
+void QUORNoteWrittenOutput(const QUORWrittenFile_t* written, int32_t writing)
+{
+    QUORFileInQuestion_t file = {&written->status, -1, nullptr, 1, written->handle, written->times};
+    QUORNoteOutputWriting(&file, writing);
+}
+
+void QUORNoteSessionOutputWritingAt(const char* path, const struct stat* file, int32_t writing)
+{
+    QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, -1, path);
+    QUORNoteOutputWriting(&inQuestion, writing);
+}
+
+void QUORNoteSessionOutputWriting(const struct stat* file, int32_t writing)
+{
+    QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, -1, nullptr);
+    QUORNoteOutputWriting(&inQuestion, writing);
 }
 
 const QUORSessionFile_t* QUORSessionFileEntry(int32_t index)

@@ -85,6 +85,16 @@ typedef struct QUORSessionFile_t {
     int32_t writing = QUOR_OUTPUT_UNDER_WAY;
 } QUORSessionFile_t;
 
+// A file that a writer holds open, as the record tells it: its device and inode, and its handle
+// and times taken from the descriptor (handle size 0 and birthTold 0 where the file system tells
+// none), so that a writing noted after its close is of that file, also where another file took its
+// device and inode since.
+typedef struct {
+    struct stat status;
+    QUORFileHandle_t handle;
+    QUORFileTimes_t times;
+} QUORWrittenFile_t;
+
 // Told of each output that the record notes (an opening of it, also of one noted already), with
 // the role and the path of that opening. Null at load; it must not throw.
 typedef void (*QUORSessionOutputHook_t)(int32_t role, const char* path);
@@ -134,12 +144,29 @@ void QUORForgetSessionFile(const struct stat* file, int descriptor);
 // (<path>)", "it is the runtime error file of the session", "it is an output of the session
 // (<path>)" or "another process holds it".
 std::string QUORSessionFileConflict(const QUORSessionFile_t* file);
-// Notes the writing of the output that the file is (device and inode in *file): QUOR_OUTPUT_WHOLE
-// at its close with every write done (an output told not whole stays so until it is opened again),
+// The file that the open descriptor writes: written, filled in, or null when its status cannot be
+// taken. Taken while the file is open, it is the file written whatever the name leads to later,
+// also after the close. Allocates nothing; errno stays as it was where the status is taken.
+const QUORWrittenFile_t* QUORWrittenFile(int descriptor, QUORWrittenFile_t* written);
+// The device and inode of the file written, or null for none (QUORWrittenFile's answer).
+inline const struct stat* QUORWrittenStatus(const QUORWrittenFile_t* written)
+{
+    return written != nullptr ? &written->status : nullptr;
+}
+// Notes the writing of the output that the file written is (QUORWrittenFile): QUOR_OUTPUT_WHOLE at
+// its close with every write done (an output told not whole stays so until it is opened again),
 // QUOR_OUTPUT_NOT_WHOLE once it is told cut short, QUOR_OUTPUT_UNDER_WAY when it is written again
-// after a close. Of outputs that had the file's device and inode in turn (one made where another
-// was removed), the last one noted. Nothing where the file is no output of the session. Allocates
-// nothing.
+// after a close. Nothing where the file is no output of the session, as a file that took the
+// device and inode of an output removed since, which the handle or the times tell apart.
+// Allocates nothing.
+void QUORNoteWrittenOutput(const QUORWrittenFile_t* written, int32_t writing);
+// The same for the file that path leads to, which has the device and inode in *file: told by the
+// handle and times taken from the path while it leads to a file of that device and inode, else as
+// by QUORNoteSessionOutputWriting.
+void QUORNoteSessionOutputWritingAt(const char* path, const struct stat* file, int32_t writing);
+// The same for a writer that knows of its file only the device and inode in *file (a C++ stream
+// tells no descriptor): of outputs that had the device and inode in turn (one made where another
+// was removed), the last one noted.
 void QUORNoteSessionOutputWriting(const struct stat* file, int32_t writing);
 // The entries of the record in the order noted: the entry at the index, null past the last (and
 // outside a session).

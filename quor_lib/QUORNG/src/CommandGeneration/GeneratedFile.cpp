@@ -1,11 +1,14 @@
 #include "GeneratedFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "ConfigReader.h"
 #include "MHErrorHandler.h"
-#include "OutputWriterHelper.h"
+#include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
 
 namespace quorng {
@@ -40,22 +43,31 @@ std::string GeneratedFile::directoryPrefix(const char* directory)
     return directory != nullptr && directory[0] != '\0' ? std::string(directory) + "/" : std::string();
 }
 
-bool GeneratedFile::create(std::ofstream& file, const std::string& path, OutputWriterHelper::writtenFile_t& written)
+int GeneratedFile::create(const std::string& path, QUORWrittenFile_t* file, const QUORWrittenFile_t** written)
 {
-    if (!OutputWriterHelper::openStream(file, path, std::ios::out | std::ios::trunc | std::ios::binary, written)) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        QUORAbortOnOpenOutOfMemory();
         MHReportErrorString(QUOR_ERROR, QUOR_TRACE_NONE, "Could not create file %s", path.c_str());
-        return false;
+        return -1;
     }
-    return true;
+    // No file of the session's record: where it is written over an output of the session, that
+    // output is written again; one that took the inode of an output removed since is another file.
+    *written = QUORWrittenFile(descriptor, file);
+    if (*written != nullptr) {
+        QUORNoteWrittenOutput(*written, QUOR_OUTPUT_UNDER_WAY);
+    }
+    return descriptor;
 }
 
-bool GeneratedFile::close(std::ofstream& file, const OutputWriterHelper::writtenFile_t& written)
+bool GeneratedFile::close(int descriptor, const std::string& path, const QUORWrittenFile_t* written, int writeError)
 {
-    const int error = OutputWriterHelper::closeStream(file);
+    const int closeError = ::close(descriptor) != 0 ? errno : 0;
+    const int error = writeError != 0 ? writeError : closeError;
     if (error != 0) {
-        MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", written.path.c_str(),
+        MHReportErrorString2(QUOR_ERROR, QUOR_TRACE_NONE, "Cannot write report file %s: %s", path.c_str(),
                              std::strerror(error));
-        QUORRemoveCutOutput(written.path.c_str(), written.identity());
+        QUORRemoveCutOutput(path.c_str(), QUORWrittenStatus(written));
         return false;
     }
     return true;
@@ -63,13 +75,14 @@ bool GeneratedFile::close(std::ofstream& file, const OutputWriterHelper::written
 
 bool GeneratedFile::write(const std::string& path, const std::string& text)
 {
-    std::ofstream file;
-    OutputWriterHelper::writtenFile_t written;
-    if (!create(file, path, written)) {
+    QUORWrittenFile_t file;
+    const QUORWrittenFile_t* written = nullptr;
+    const int descriptor = create(path, &file, &written);
+    if (descriptor < 0) {
         return false;
     }
-    file << text;
-    return close(file, written);
+    std::size_t count = 0;
+    return close(descriptor, path, written, QUORWriteWhole(descriptor, text.data(), text.size(), &count));
 }
 
 }  // namespace quorng

@@ -5,10 +5,9 @@
 #ifndef QUORNG_GENERATED_FILE_H
 #define QUORNG_GENERATED_FILE_H
 
-#include <iosfwd>
 #include <string>
 
-#include "OutputWriterHelper.h"
+#include "QUORSessionFiles.h"
 
 namespace quorng {
 
@@ -35,17 +34,19 @@ public:
     static bool buildName(int fileTemplate, const NameValues& values, const char* experiment, std::string& name);
     // directory and a "/" when directory is given (not null, not empty), else nothing.
     static std::string directoryPrefix(const char* directory);
-    // Creates path with text as its content; false after create's or close's Error.
+    // Creates path with text as its content, written whole through a descriptor so that a write
+    // that fails tells its reason; false after create's or close's Error.
     static bool write(const std::string& path, const std::string& text);
 
 private:
-    // Opens path for writing, emptying an existing file; false after the Error "Could not create
-    // file %s".
-    static bool create(std::ofstream& file, const std::string& path, OutputWriterHelper::writtenFile_t& written);
-    // Closes a file that create opened; false after the Error "Cannot write report file %s: %s"
-    // with the path and the reason when it could not be written whole, the file written being
-    // removed.
-    static bool close(std::ofstream& file, const OutputWriterHelper::writtenFile_t& written);
+    // Opens path for writing, emptying an existing file, and tells in *written the file it opened
+    // (QUORWrittenFile, null where that cannot be told); -1 after the Error "Could not create file
+    // %s".
+    static int create(const std::string& path, QUORWrittenFile_t* file, const QUORWrittenFile_t** written);
+    // Closes a descriptor that create opened after a write that failed with writeError (0: none);
+    // false after the Error "Cannot write report file %s: %s" with the path and the reason of the
+    // write or the close that failed, the file written being removed.
+    static bool close(int descriptor, const std::string& path, const QUORWrittenFile_t* written, int writeError);
 };
 
 }  // namespace quorng

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <locale>
 
 #include "ConfigReader.h"
 #include "ExtAppMetaData.h"
 #include "OWFileHeader.h"
+#include "OWReportFiles.h"
+#include "OutputWriter.h"
 #include "OutputWriterHelper.h"
+#include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
 #include "TimelineExecutor.h"
 
@@ -32,7 +34,7 @@ ModeMSChangesFile::~ModeMSChangesFile()
 
 bool ModeMSChangesFile::isInitialised() const
 {
-    return m_out.is_open();
+    return m_file != nullptr;
 }
 
 void ModeMSChangesFile::finish()
@@ -67,16 +69,25 @@ bool ModeMSChangesFile::isWanted() const
 
 void ModeMSChangesFile::openFile()
 {
-    if (OutputWriterHelper::openOutFileNoHeader(m_fileName, m_out, m_written)) {
-        m_out.imbue(std::locale::classic());
+    const char* directory = OutputWriterDirectoryName();
+    if (directory != nullptr) {
+        m_directory = directory;
+        m_file = OWCreateReportFile(directory, m_fileName.c_str());
     }
 }
 
 void ModeMSChangesFile::closeFile()
 {
-    if (m_out.is_open()) {
-        OutputWriterHelper::closeOutFile(m_out, m_written);
+    FILE* file = m_file;
+    m_file = nullptr;
+    if (file != nullptr) {
+        OWCloseReportFile(file, m_directory.c_str(), m_fileName.c_str());
     }
+}
+
+void ModeMSChangesFile::put(const std::string& text)
+{
+    fwrite(text.data(), 1, text.size(), m_file);
 }
 
 std::vector<const TEExperiment_t*> ModeMSChangesFile::getExperiments() const
@@ -118,21 +129,23 @@ std::string ModeMSChangesFile::double2date(double dateTime)
 void ModeMSChangesFile::writeFileHeader()
 {
     const ExtAppMetaData& metaData = ExtAppMetaData::instance();
-    m_out << "#\n";
-    m_out << "# Output Filename: " << m_fileName << "\n";
-    m_out << "# Generation Time: " << double2date(OWGetCurrentTime()) << " (UTC)\n";
-    m_out << "# File Contents:   " << m_fileContents << "\n";
-    m_out << "#\n";
-    m_out << "# QUOR Version: " << OutputWriterHelper::getQUORVersion() << "\n";
-    m_out << "#\n";
-    m_out << "# Orbit Data File: " << metaData.orbitDataFile << "\n";
-    m_out << "# Orbit Definition File: " << metaData.orbitDefinitionFile << "\n";
-    m_out << "#\n";
-    m_out << "# Simulation Start Time: " << double2date(metaData.simulationStartTime) << "\n";
-    m_out << "# Simulation End Time:   " << double2date(metaData.simulationEndTime) << "\n";
-    m_out << "# Simulation Timestep:   " << metaData.simulationTimeStep << " s\n";
-    m_out << "#\n";
-    m_out << "\n";
+    char timeStep[QUOR_REAL_TEXT_LENGTH];
+    QUORFormatGeneralValue(timeStep, metaData.simulationTimeStep);
+    put("#\n"
+        "# Output Filename: " + m_fileName + "\n"
+        "# Generation Time: " + double2date(OWGetCurrentTime()) + " (UTC)\n"
+        "# File Contents:   " + m_fileContents + "\n"
+        "#\n"
+        "# QUOR Version: " + OutputWriterHelper::getQUORVersion() + "\n"
+        "#\n"
+        "# Orbit Data File: " + metaData.orbitDataFile + "\n"
+        "# Orbit Definition File: " + metaData.orbitDefinitionFile + "\n"
+        "#\n"
+        "# Simulation Start Time: " + double2date(metaData.simulationStartTime) + "\n"
+        "# Simulation End Time:   " + double2date(metaData.simulationEndTime) + "\n"
+        "# Simulation Timestep:   " + timeStep + " s\n"
+        "#\n"
+        "\n");
 }
 
 void ModeMSChangesFile::writeHeaderCsv()
@@ -149,36 +162,36 @@ void ModeMSChangesFile::writeHeaderCsv()
         }
         m_columns.push_back(column);
     }
-    m_out << OutputWriterHelper::getDateTimeLabel();
+    std::string text = OutputWriterHelper::getDateTimeLabel();
     for (const Column& column : m_columns) {
-        const char* label = TEExperiment[column.experiment]->label;
-        m_out << "," << label;
-        for (size_t m = 0; m < column.modules.size(); m++) {
-            m_out << "," << label;
+        // The label heads the mode column and each module column of the experiment.
+        const std::string label = std::string(",") + TEExperiment[column.experiment]->label;
+        for (size_t m = 0; m <= column.modules.size(); m++) {
+            text += label;
         }
     }
-    m_out << "\n" << OutputWriterHelper::getDateTimePattern();
+    text += "\n" + OutputWriterHelper::getDateTimePattern();
     for (const Column& column : m_columns) {
-        m_out << ",";
+        text += ",";
         for (int module : column.modules) {
-            m_out << "," << TEExperiment[column.experiment]->modules[module]->label;
+            text += std::string(",") + TEExperiment[column.experiment]->modules[module]->label;
         }
     }
-    m_out << "\n";
+    put(text + "\n");
 }
 
 void ModeMSChangesFile::writeEntry()
 {
-    m_out << OutputWriterHelper::getCurrentDateTime();
+    std::string text = OutputWriterHelper::getCurrentDateTime();
     for (const Column& column : m_columns) {
         const TEExperiment_t* experiment = TEExperiment[column.experiment];
-        m_out << "," << (experiment->modeUndefined ? "UNDEFINED" : experiment->modeLabel);
+        text += std::string(",") + (experiment->modeUndefined ? "UNDEFINED" : experiment->modeLabel);
         for (int index : column.modules) {
             const TEModule_t* module = experiment->modules[index];
-            m_out << "," << (module->stateUndefined ? "UNDEFINED" : module->stateLabel);
+            text += std::string(",") + (module->stateUndefined ? "UNDEFINED" : module->stateLabel);
         }
     }
-    m_out << "\n";
+    put(text + "\n");
 }
 
 void ModeMSChangesFile::writeDataCsv()
@@ -199,7 +212,7 @@ bool ModeMSChangesFile::writeStep()
     } else {
         writeDataCsv();
     }
-    m_out.flush();
+    fflush(m_file);
     return first;
 }
 

@@ -1,12 +1,11 @@
 #ifndef QUORNG_MODE_MS_CHANGES_FILE_H
 #define QUORNG_MODE_MS_CHANGES_FILE_H
 
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "IOutputWriter.h"
-#include "OutputWriterHelper.h"
 #include "TEStateHandler.h"
 
 namespace quorng {
@@ -18,6 +17,8 @@ namespace quorng {
 // The columns are fixed when the column headers are written: an experiment whose mode becomes
 // defined later gets no unheaded columns, and a listed mode or module state that becomes
 // undefined prints "UNDEFINED". Rows are buffered and flushed once per step and at the finish.
+// The file is a report file of the engine core's (OWCreateReportFile), written through its stream
+// that keeps the reason of a write that failed, which the Error of a file cut short names.
 class ModeMSChangesFile : public IOutputWriter {
 public:
     ModeMSChangesFile(const std::string& fileName, const std::string& fileContents);
@@ -48,7 +49,7 @@ protected:
     bool isOwnMission() const;
     // Whether the run's mission and configuration ask for the file.
     bool isWanted() const;
-    // Creates the file empty and opens the stream.
+    // Creates the file empty in the run's output directory and keeps its stream open.
     void openFile();
     // Closes the stream when it is open; a file that could not be written whole is reported.
     void closeFile();
@@ -65,12 +66,16 @@ private:
         std::vector<int> modules;
     };
 
-    std::ofstream m_out;
+    // Writes the text to the stream, which keeps it until the step's flush.
+    void put(const std::string& text);
+
+    // The stream of the file, null while it is not open.
+    FILE* m_file = nullptr;
     bool m_firstStepDone = false;
     std::string m_fileName;
-    // The file that m_out writes, told when it is opened: a close made for want of memory (the
-    // release after an abort) makes no text.
-    OutputWriterHelper::writtenFile_t m_written;
+    // The folder that the file was created in, kept from the opening so that a close made for
+    // want of memory (the release after an abort) makes no text.
+    std::string m_directory;
     std::string m_fileContents;
     std::vector<Column> m_columns;
 };

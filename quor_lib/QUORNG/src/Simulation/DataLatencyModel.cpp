@@ -53,7 +53,7 @@ bool DataLatencyModel::getLatencyPeriods(const AbstractDataStore* store,
 
 void DataLatencyModel::finaliseWriter()
 {
-    if (!m_file.is_open()) {
+    if (m_file == nullptr) {
         return;
     }
     // Texts that cannot grow for want of memory abort the call rather than leave the file short.

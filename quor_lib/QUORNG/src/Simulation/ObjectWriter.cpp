@@ -1,13 +1,18 @@
 #include "ObjectWriter.h"
 
 #include <cerrno>
+#include <fstream>
 #include <iterator>
 #include <locale>
 #include <sstream>
 
-#include "OutputWriterHelper.h"
+#include "OWReportFiles.h"
+#include "OutputWriter.h"
 #include "QUORAbortedCall.h"
+#include "QUORFileAccess.h"
+#include "QUORFileUtils.h"
 #include "QUORTimeUtils.h"
+#include "QUORWriteStream.h"
 
 namespace quorng {
 
@@ -41,22 +46,28 @@ void ObjectWriter::setTimeKeeper(ITimeKeeper* timeKeeper)
     m_timeKeeper = timeKeeper;
 }
 
+// A file still open from an earlier run that did not finish is closed first.
 void ObjectWriter::initialiseWriter(std::string directory, std::string fileName)
 {
-    if (OutputWriterHelper::createOutFile(directory, fileName, m_file, m_written) && !m_prependHeader) {
+    closeFile();
+    m_directory = std::move(directory);
+    m_fileName = std::move(fileName);
+    m_file = OWCreateReportFile(m_directory.c_str(), m_fileName.c_str());
+    if (m_file != nullptr && !m_prependHeader) {
         writeHeader();
     }
 }
 
 void ObjectWriter::writeLine(const std::string& line)
 {
-    m_file << line << "\n";
-    m_file.flush();
+    fwrite(line.data(), 1, line.size(), m_file);
+    fputc('\n', m_file);
+    fflush(m_file);
 }
 
 void ObjectWriter::writeEntry()
 {
-    if (!m_file.is_open()) {
+    if (m_file == nullptr) {
         return;
     }
     char date[QUOR_TIME_TEXT_SIZE];
@@ -81,7 +92,9 @@ void ObjectWriter::finaliseWriter()
 
 bool ObjectWriter::closeFile()
 {
-    return OutputWriterHelper::closeOutFile(m_file, m_written);
+    FILE* file = m_file;
+    m_file = nullptr;
+    return file == nullptr || OWCloseReportFile(file, m_directory.c_str(), m_fileName.c_str()) == 0;
 }
 
 void ObjectWriter::writeHeader()
@@ -106,29 +119,38 @@ void ObjectWriter::writeHeader()
 void ObjectWriter::prependHeader()
 {
     // Rows that did not all reach the file are not read back as if they had.
-    if (!m_file.is_open() || !closeFile()) {
+    if (m_file == nullptr) {
+        return;
+    }
+    QUORWrittenFile_t file;
+    const QUORWrittenFile_t* written = QUORWrittenFile(QUORStreamDescriptor(m_file), &file);
+    if (!closeFile()) {
         return;
     }
     // The rows are read back whole, or the call is aborted when memory runs out for them: the
     // file is rewritten only with every row it held. When they cannot be read back, or the file
-    // cannot be opened again, it is reported and removed, as a file without its header.
+    // cannot be created again, it is reported and removed, as a file without its header.
+    char path[OW_PATH_LENGTH];
+    QUORGetOutputFilePath(m_directory.c_str(), m_fileName.c_str(), path, sizeof(path));
     std::string rows;
     {
-        std::ifstream written;
-        QUOROpenStream(written, m_written.path, std::ios::in | std::ios::binary);
-        rows.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
-        if (!written.is_open() || written.bad()) {
-            OutputWriterHelper::reportWriteError(m_written, errno != 0 ? errno : EIO);
+        std::ifstream read;
+        QUOROpenStream(read, path, std::ios::in | std::ios::binary);
+        rows.assign(std::istreambuf_iterator<char>(read), std::istreambuf_iterator<char>());
+        if (!read.is_open() || read.bad()) {
+            OWReportWriteError(path, errno != 0 ? errno : EIO, QUORWrittenStatus(written));
             return;
         }
     }
-    if (!OutputWriterHelper::openStream(m_file, m_written.path, std::ios::out | std::ios::trunc, m_written)) {
-        OutputWriterHelper::reportWriteError(m_written, errno != 0 ? errno : EIO);
+    errno = 0;
+    m_file = QUORFileOpen(m_directory.c_str(), m_fileName.c_str(), QUOR_FILE_WRITE);
+    if (m_file == nullptr) {
+        OWReportWriteError(path, errno != 0 ? errno : EIO, QUORWrittenStatus(written));
         return;
     }
     writeHeader();
-    m_file << rows;
-    m_file.flush();
+    fwrite(rows.data(), 1, rows.size(), m_file);
+    fflush(m_file);
 }
 
 }  // namespace quorng

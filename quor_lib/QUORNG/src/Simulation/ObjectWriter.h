@@ -1,13 +1,12 @@
 #ifndef QUORNG_OBJECT_WRITER_H
 #define QUORNG_OBJECT_WRITER_H
 
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ITimeKeeper.h"
 #include "IWritableObject.h"
-#include "OutputWriterHelper.h"
 
 namespace quorng {
 
@@ -15,7 +14,9 @@ namespace quorng {
 // writable objects: a three-line header (titles, legends, units) and a row per entry led by the
 // current date-time. The header goes in at opening, or, when prepended, in front of the rows at
 // the end. A file that cannot be opened makes every write a no-op; one that cannot be written
-// whole is reported when it is closed, and removed.
+// whole is reported when it is closed, and removed. The file is a report file of the engine
+// core's (OWCreateReportFile), written through its stream that keeps the reason of a write that
+// failed, which the Error of a file cut short names.
 class ObjectWriter {
 public:
     explicit ObjectWriter(bool prependHeader);
@@ -38,12 +39,15 @@ protected:
     // path, and false is answered.
     bool closeFile();
 
-    std::ofstream m_file;
+    // The stream of the file, null while it is not open.
+    FILE* m_file = nullptr;
     std::vector<IWritableObject*> m_writableObjects;
     ITimeKeeper* m_timeKeeper = nullptr;
     bool m_prependHeader;
-    // The file that m_file writes: where it was created, and which file it is.
-    OutputWriterHelper::writtenFile_t m_written;
+    // The folder and the name that the file was created by, kept from the opening so that a close
+    // made for want of memory (the release after an abort) makes no text.
+    std::string m_directory;
+    std::string m_fileName;
 };
 
 }  // namespace quorng

@@ -566,8 +566,8 @@ TEST_F(QUORFileUtilsTest, AnOutputCutShortIsRemovedOnlyAsTheFileWritten)
 {
     FILE* stream = QUORFileOpen(".", "written.out", QUOR_FILE_WRITE);
     ASSERT_NE(stream, nullptr);
-    struct stat status;
-    const struct stat* written = QUORWrittenFile(QUORStreamDescriptor(stream), &status);
+    QUORWrittenFile_t file;
+    const struct stat* written = QUORWrittenStatus(QUORWrittenFile(QUORStreamDescriptor(stream), &file));
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(QUORFileFinish(stream), 0);
     fs::rename("written.out", "kept.out");
@@ -576,7 +576,7 @@ TEST_F(QUORFileUtilsTest, AnOutputCutShortIsRemovedOnlyAsTheFileWritten)
     EXPECT_TRUE(fs::exists("written.out"));
     QUORRemoveCutOutput("kept.out", written);
     EXPECT_FALSE(fs::exists("kept.out"));
-    EXPECT_EQ(QUORWrittenFile(-1, &status), nullptr);
+    EXPECT_EQ(QUORWrittenFile(-1, &file), nullptr);
 }
 
 TEST_F(QUORFileUtilsTest, BackslashesBecomeSlashes)

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "FilesToldApart.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,47 +78,26 @@ protected:
         ASSERT_EQ(std::rename((path + ".saved").c_str(), path.c_str()), 0);
     }
 
+    // The name of a file made anew that took the inode, as a freed inode is taken by a file made
+    // before the next one is freed (files are made until one takes it, the others left); empty
+    // where none of 64 did.
+    static std::string MadeWithInode(ino_t inode)
+    {
+        for (int made = 0; made < 64; made++) {
+            const std::string name = "later" + std::to_string(made) + ".txt";
+            if (Write(name, "").st_ino == inode) {
+                return name;
+            }
+        }
+        return "";
+    }
+
     // The path of the file in the test's folder, as the system resolves it.
     std::string Resolved(const std::string& file) const { return (fs::canonical(root_) / file).string(); }
 
     fs::path root_;
     fs::path previous_;
 };
-
-// Whether the file system of the current folder tells a handle of a file.
-bool HandlesTold()
-{
-    alignas(struct file_handle) unsigned char space[sizeof(struct file_handle) + MAX_HANDLE_SZ];
-    auto* handle = reinterpret_cast<struct file_handle*>(space);
-    handle->handle_bytes = MAX_HANDLE_SZ;
-    int mount = 0;
-    return name_to_handle_at(AT_FDCWD, ".", handle, &mount, 0) == 0;
-}
-
-// When the file at path was born (-1 where the file system tells none) and last modified, in
-// nanoseconds since the epoch.
-struct FileTimes {
-    long long birth;
-    long long modified;
-};
-
-FileTimes TimesOf(const std::string& path)
-{
-    struct statx status = {};
-    const bool told = statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) == 0 &&
-                      (status.stx_mask & STATX_BTIME) != 0;
-    return {told ? status.stx_btime.tv_sec * 1000000000LL + status.stx_btime.tv_nsec : -1,
-            status.stx_mtime.tv_sec * 1000000000LL + status.stx_mtime.tv_nsec};
-}
-
-// Whether the record tells apart two files of one device and inode with the times: where the file
-// system tells handles, or where both were born and last modified at other times (files made in
-// one tick of the system's clock may have one birth time).
-bool ToldApart(const FileTimes& file, const FileTimes& other)
-{
-    return HandlesTold() ||
-           (file.birth >= 0 && other.birth >= 0 && file.birth != other.birth && file.modified != other.modified);
-}
 
 // An input stays an input of the session by whatever name reaches it: renamed, through a hard
 // link left after its name went to another file, and from another working folder, whatever path
@@ -212,6 +193,64 @@ TEST_F(QUORSessionFilesTest, AFileAtAPathThatTakesTheInodeOfANotedOneIsAnotherFi
     }
     EXPECT_EQ(QUORFindSessionInputAtOutput("input.taker") == nullptr, ToldApart(inputTimes, TimesOf("input.taker")));
     EXPECT_EQ(QUORFindSessionOutputAt("output.taker") == nullptr, ToldApart(outputTimes, TimesOf("output.taker")));
+}
+
+// An output cut short and removed, whose inode a later output of the session takes: the writing
+// noted of the file's device and inode alone (as the writer of a C++ stream notes it at its close)
+// is the later output's, which is whole, and the removed one stays not whole. Skipped where the
+// file system never gives the inode back, or tells the two files apart by neither a handle nor a
+// birth time (they are one entry then).
+TEST_F(QUORSessionFilesTest, AnOutputThatTakesTheInodeOfARemovedOneIsWrittenWholeOnItsOwn)
+{
+    Write("cut.out", "cut short");
+    const struct stat cut = Note("cut.out", QUOR_SESSION_REPORT_FILE);
+    const FileTimes cutTimes = TimesOf("cut.out");
+    QUORNoteSessionOutputWriting(&cut, QUOR_OUTPUT_NOT_WHOLE);
+    fs::remove("cut.out");
+    const std::string taker = MadeWithInode(cut.st_ino);
+    if (taker.empty()) {
+        GTEST_SKIP() << "the file system did not give the inode of the removed output back";
+    }
+    if (!ToldApart(cutTimes, TimesOf(taker))) {
+        GTEST_SKIP() << "the file system tells the two files apart by neither a handle nor a birth time";
+    }
+    const struct stat later = Note(taker, QUOR_SESSION_OUTPUT);
+    Write(taker, "written whole");
+    QUORNoteSessionOutputWriting(&later, QUOR_OUTPUT_WHOLE);
+
+    ASSERT_NE(QUORSessionFileEntry(1), nullptr);
+    EXPECT_EQ(QUORSessionFileEntry(2), nullptr);
+    EXPECT_STREQ(QUORSessionFileEntry(0)->path, "cut.out");
+    EXPECT_EQ(QUORSessionFileEntry(0)->writing, QUOR_OUTPUT_NOT_WHOLE);
+    EXPECT_EQ(QUORSessionFileEntry(1)->path, taker);
+    EXPECT_EQ(QUORSessionFileEntry(1)->writing, QUOR_OUTPUT_WHOLE);
+}
+
+// A file that is no output of the session takes the inode of an output written whole and removed,
+// and is cut short in its turn: its removal tells it by its path, and the removed output stays
+// whole. Skipped where the file system never gives the inode back, or tells the two files apart by
+// neither a handle nor a birth time.
+TEST_F(QUORSessionFilesTest, AFileCutShortThatTakesTheInodeOfARemovedOutputLeavesItWhole)
+{
+    Write("whole.out", "written whole");
+    const struct stat whole = Note("whole.out", QUOR_SESSION_REPORT_FILE);
+    const FileTimes wholeTimes = TimesOf("whole.out");
+    QUORNoteSessionOutputWriting(&whole, QUOR_OUTPUT_WHOLE);
+    fs::remove("whole.out");
+    const std::string taker = MadeWithInode(whole.st_ino);
+    if (taker.empty()) {
+        GTEST_SKIP() << "the file system did not give the inode of the removed output back";
+    }
+    if (!ToldApart(wholeTimes, TimesOf(taker))) {
+        GTEST_SKIP() << "the file system tells the two files apart by neither a handle nor a birth time";
+    }
+    const struct stat cut = Write(taker, "cut short");
+    QUORRemoveCutOutput(taker.c_str(), &cut);
+
+    EXPECT_FALSE(fs::exists(taker));
+    ASSERT_NE(QUORSessionFileEntry(0), nullptr);
+    EXPECT_EQ(QUORSessionFileEntry(0)->writing, QUOR_OUTPUT_WHOLE);
+    EXPECT_EQ(QUORSessionFileEntry(1), nullptr);
 }
 
 // The runtime error file is found whatever its name leads to; an output that becomes the runtime
