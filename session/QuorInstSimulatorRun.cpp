@@ -297,7 +297,11 @@ int QuorInstSimulator::finishRun()
     if (!runPrepared) {
         return -1;
     }
+    // A run that the executor stopped on an error is not finished, but its report files, cut off
+    // where the run stopped, are closed as any run's: written out now (not only when the process
+    // ends), and each that could not be written whole said.
     if (TEExecutionState == TE_STATE_ABORTED) {
+        closeReportFiles(messageStream);
         executionCleanup();
         return -1;
     }

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "ForkedCalls.h"
+#include "FileContents.h"
 #include "RecordingHost.h"
+#include "ScenarioGenerator.h"
 #include "SessionExports.h"
 #include "SessionScenario.h"
 
@@ -153,6 +155,28 @@ TEST(SessionOutputFilesTest, AReportFileCutShortIsNotWhole)
         notWhole += writing == "not whole";
     }
     EXPECT_GT(notWhole, 0u);
+}
+
+// A run that the executor stopped on an error (a generated scenario whose starts never settle
+// within a step) closes its report files at the end of the run, as any run does: each is whole in
+// the answer after the run. They stayed open, under way, until the process ended, which alone
+// wrote what they still held.
+TEST(SessionOutputFilesTest, TheReportFilesOfARunStoppedByAnErrorAreClosedWithTheRun)
+{
+    const SessionScenario scenario("../demo/scenario");
+    fs::remove_all(scenario.root());
+    ScenarioGenerator(10, true).write(scenario.root());
+    const OutputsOfARun outputs = runSession(scenario, 0);
+    ASSERT_NE(fileContents(scenario.path("OUTPUT/runtime_errors.log")).find("Maximum recursion level exceeded"),
+              std::string::npos);
+    std::size_t reportFiles = 0;
+    for (const std::string& line : outputs.afterRun) {
+        if (line.rfind("report file|", 0) == 0) {
+            EXPECT_EQ(line.substr(line.rfind('|') + 1), "whole") << line;
+            ++reportFiles;
+        }
+    }
+    EXPECT_GT(reportFiles, 0u);
 }
 
 }  // namespace
