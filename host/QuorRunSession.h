@@ -31,9 +31,8 @@
 namespace quorrun {
 
 // The report files of a run as the library answers them: the folder that holds the most of them
-// (the first one's when tied) and how many of them are there. A report file that the library could
-// not write whole (and removed) is none of them; one that it still writes (a run stopped by an
-// error leaves its report files to the end of the process) is.
+// (the first one's when tied) and how many of them are there: all that it made but those that it
+// could not write whole (and removed).
 struct ReportFiles {
     std::filesystem::path folder;
     int count = 0;

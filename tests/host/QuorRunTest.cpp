@@ -753,9 +753,9 @@ TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
 }
 
 // A run that the executor stopped on an error (here a cycle of starts that never settles within a
-// step, in a generated scenario that keeps states) leaves its report files open until the process
-// ends: they are the run's report files all the same, listed in "written:" and named by the
-// summary. Counting only the report files that the library had closed listed none.
+// step, in a generated scenario that keeps states) has report files all the same, cut off where
+// it stopped: listed in "written:" and named by the summary. While the library left them open
+// until the process ended, the report files that it answered as whole were none.
 TEST_F(QuorRunTest, ReportFilesOfARunStoppedByAnError)
 {
     fs::remove_all(scenario());
