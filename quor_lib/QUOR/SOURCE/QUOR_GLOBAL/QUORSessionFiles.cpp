@@ -183,7 +183,7 @@ static char* QUORCopyText(const char* text)
 
 // Whether the file has an entry that stands for this noting: any entry of an output, an input's
 // only where it was read by the same name (name null: not resolved). An output that becomes the
-// runtime error file takes that role, and the runtime error file the descriptor of this opening.
+// runtime error file takes that role.
 static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, int32_t role)
 {
     for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
@@ -191,7 +191,6 @@ static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, in
         if (noted->role != QUOR_SESSION_INPUT || role != QUOR_SESSION_INPUT) {
             if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && noted->role != QUOR_SESSION_INPUT) {
                 noted->role = role;
-                noted->descriptor = file->descriptor;
             }
             return 1;
         }
@@ -248,9 +247,8 @@ static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_
         QUORFreeMemory(nameCopy);
         return 0;
     }
-    const int descriptor = role == QUOR_SESSION_RUNTIME_ERROR_FILE ? file->descriptor : -1;
     QUORSessionFiles[QUORNrOfSessionFiles++] = {file->status->st_dev, file->status->st_ino, role, pathCopy, nameCopy,
-                                                file->handle, file->times, descriptor, QUOR_OUTPUT_UNDER_WAY};
+                                                file->handle, file->times, QUOR_OUTPUT_UNDER_WAY};
     QUORStartOutput(file, path, role);
     return 1;
 }
@@ -350,7 +348,7 @@ const QUORSessionFile_t* QUORFindSessionRuntimeErrorFile(void)
 const QUORSessionFile_t* QUORAnotherSessionsRuntimeErrorFile(void)
 {
     static const QUORSessionFile_t another = {0, 0, QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE, nullptr, nullptr,
-                                              {}, {}, -1};
+                                              {}, {}};
     return &another;
 }
 

@@ -77,9 +77,6 @@ typedef struct QUORSessionFile_t {
     char* name;  // an input's path as the system resolved it when it was noted; null otherwise
     QUORFileHandle_t handle;
     QUORFileTimes_t times;
-    // The runtime error file's: the descriptor that the session writes it by, as its opening
-    // answered it (the record does not follow its close); -1 for any other file.
-    int descriptor;
     // An output's writing (QUOR_OUTPUT_UNDER_WAY ..), as of its last opening; with its default, an
     // entry made without it (an entry that stands for a file in a message) needs no value for it.
     int32_t writing = QUOR_OUTPUT_UNDER_WAY;

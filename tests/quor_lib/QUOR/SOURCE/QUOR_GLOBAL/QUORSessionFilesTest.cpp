@@ -254,19 +254,17 @@ TEST_F(QUORSessionFilesTest, AFileCutShortThatTakesTheInodeOfARemovedOutputLeave
 }
 
 // The runtime error file is found whatever its name leads to; an output that becomes the runtime
-// error file takes that role, with the descriptor that the session writes it by. An input read by
-// a second name keeps its first in refusals, and both names, as the system resolves them (a link's
-// name is its target's), stay inputs' names until the file is forgotten.
+// error file takes that role. An input read by a second name keeps its first in refusals, and
+// both names, as the system resolves them (a link's name is its target's), stay inputs' names
+// until the file is forgotten.
 TEST_F(QUORSessionFilesTest, EntriesKeepTheirRoleAndEveryNameOfAnInput)
 {
     Write("errors.log", "");
     const struct stat errors = Note("errors.log", QUOR_SESSION_OUTPUT);
-    EXPECT_EQ(QUORFindSessionOutput(&errors, -1)->descriptor, -1);
     const int writer = open("errors.log", O_WRONLY | O_CLOEXEC);
     ASSERT_EQ(QUORNoteSessionFile(writer, &errors, "errors.log", QUOR_SESSION_RUNTIME_ERROR_FILE), 1);
     fs::rename("errors.log", "moved.log");
     ASSERT_EQ(QUORFindSessionRuntimeErrorFile(), QUORFindSessionOutput(&errors, -1));
-    EXPECT_EQ(QUORFindSessionRuntimeErrorFile()->descriptor, writer);
     close(writer);
     EXPECT_EQ(QUORSessionFileConflict(QUORFindSessionRuntimeErrorFile()),
               "it is the runtime error file of the session");
