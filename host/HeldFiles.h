@@ -25,6 +25,7 @@
 
 #include "FileIdentity.h"
 #include "Interruption.h"
+#include "QUORFileUtils.h"
 
 namespace quorrun {
 
@@ -163,10 +164,7 @@ private:
             return error;
         }
         madeFolders_.back().identity = FileIdentity::ofPath(folder, false);
-        struct stat made {};
-        if (lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & S_IRWXU) != S_IRWXU) {
-            chmod(folder.c_str(), (made.st_mode & 07777) | S_IRWXU);
-        }
+        QUORLetOwnerUseFolder(folder.c_str());
         return 0;
     }
 

@@ -5,23 +5,8 @@
 
 namespace {
 
-SessionHost* host = nullptr;
+SessionHost* listeningHost = nullptr;
 PrintedMessages printedMessages = PrintedMessages::printed;
-
-// The engine core's severity as a host reads it: its Ok, Debug and Info are INFO.
-std::string_view engineSeverity(int32_t severity)
-{
-    switch (severity) {
-    case QUOR_FATAL:
-        return "FATAL";
-    case QUOR_ERROR:
-        return "ERROR";
-    case QUOR_WARNING:
-        return "WARNING";
-    default:
-        return "INFO";
-    }
-}
 
 // A file trace "In file F at line N" (N of 1 to 9 digits) or "In file F": F and N (0 for none);
 // false for a trace in another form.
@@ -51,6 +36,22 @@ bool readFileTrace(std::string_view trace, std::string_view& file, int& line)
 
 }  // namespace
 
+std::string_view MessageOutput::engineSeverity(int32_t severity) noexcept
+{
+    if (severity >= static_cast<int32_t>(QUOR_FATAL)) {
+        return "FATAL";
+    }
+    if (severity >= static_cast<int32_t>(QUOR_ERROR)) {
+        return "ERROR";
+    }
+    return severity >= static_cast<int32_t>(QUOR_WARNING) ? "WARNING" : "INFO";
+}
+
+SessionHost* MessageOutput::host() noexcept
+{
+    return listeningHost;
+}
+
 void MessageText::append(std::string_view text)
 {
     if (onStack_ && size_ + text.size() <= sizeof(stack_)) {
@@ -72,7 +73,7 @@ void MessageOutput::takeEngineMessages() noexcept
 
 void MessageOutput::setHost(SessionHost* listening, PrintedMessages printed) noexcept
 {
-    host = listening;
+    listeningHost = listening;
     printedMessages = printed;
     takeEngineMessages();
 }
@@ -89,14 +90,14 @@ void MessageOutput::print(FILE* stream, std::string_view bytes, bool flush) noex
 
 void MessageOutput::printMovedBytes(std::string_view bytes) noexcept
 {
-    if (host == nullptr || printedMessages == PrintedMessages::printed) {
+    if (listeningHost == nullptr || printedMessages == PrintedMessages::printed) {
         print(stdout, bytes, true);
     }
 }
 
 void MessageOutput::write(FILE* stream, WrittenMessage& message, bool flush) noexcept
 {
-    const bool printed = host == nullptr || printedMessages == PrintedMessages::printed;
+    const bool printed = listeningHost == nullptr || printedMessages == PrintedMessages::printed;
     message.fallBack = false;
     if (RuntimeErrorFile* file = RuntimeErrorFile::ofStream(stream)) {
         // An engine line below Warning goes on with the message before it.
@@ -114,8 +115,8 @@ void MessageOutput::write(FILE* stream, WrittenMessage& message, bool flush) noe
         print(stream, message.written, true);
         return;
     }
-    if (host != nullptr) {
-        host->messageWritten(message);
+    if (listeningHost != nullptr) {
+        listeningHost->messageWritten(message);
     }
 }
 

@@ -55,10 +55,15 @@ public:
     // fall-back), unless the host takes printed messages; hands nothing over.
     static void printMovedBytes(std::string_view bytes) noexcept;
 
+    // The engine core's severity as a host reads it: its Ok, Debug and Info are INFO.
+    static std::string_view engineSeverity(int32_t severity) noexcept;
+
     // Makes the engine core write its messages through this output (the hook of QUORMessageOutput).
     static void takeEngineMessages() noexcept;
     // The host that messages are handed to; null: none.
     static void setHost(SessionHost* host, PrintedMessages printed) noexcept;
+    // The host that messages and outputs are told to; null: none.
+    static SessionHost* host() noexcept;
 
 private:
     static void writeEngineMessage(FILE* stream, const QUORMessage_t* message,

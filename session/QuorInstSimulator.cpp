@@ -263,14 +263,13 @@ void QuorInstSimulator::reportInvalidDescription()
 // "<severity number> - text", its severity as a host reads it.
 void QuorInstSimulator::writeDescriptionCopy(const QUORErrorMessage_t& copied)
 {
-    static const char* const severities[] = {"INFO", "INFO", "INFO", "WARNING", "ERROR", "FATAL"};
     const int number = static_cast<int>(copied.severity);
     char bytes[QUOR_MAX_LINE_LENGTH + 32];
     std::snprintf(bytes, sizeof(bytes), "%d - %s\n", number, copied.text);
     WrittenMessage message{};
     message.form = MessageForm::descriptionCopy;
     message.module = "DescriptionReader";
-    message.severity = severities[std::clamp(number, 0, 5)];
+    message.severity = MessageOutput::engineSeverity(number);
     message.text = copied.text;
     message.written = bytes;
     MessageOutput::write(stdout, message);

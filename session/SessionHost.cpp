@@ -5,8 +5,6 @@
 
 namespace {
 
-SessionHost* outputsHost = nullptr;
-
 SessionOutputFile::Role outputRole(int32_t role)
 {
     switch (role) {
@@ -33,8 +31,8 @@ SessionOutputFile::Writing outputWriting(int32_t writing)
 
 void tellOutputOpened(int32_t role, const char* path)
 {
-    if (outputsHost != nullptr) {
-        outputsHost->outputOpened(outputRole(role), path);
+    if (SessionHost* host = MessageOutput::host()) {
+        host->outputOpened(outputRole(role), path);
     }
 }
 
@@ -42,7 +40,6 @@ void tellOutputOpened(int32_t role, const char* path)
 
 void setSessionHost(SessionHost* host, PrintedMessages printed)
 {
-    outputsHost = host;
     QUORSessionOutputHook = host != nullptr ? &tellOutputOpened : nullptr;
     MessageOutput::setHost(host, printed);
 }

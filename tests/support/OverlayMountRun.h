@@ -9,7 +9,6 @@
 #ifndef OVERLAY_MOUNT_RUN_H
 #define OVERLAY_MOUNT_RUN_H
 
-#include <sched.h>
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -20,6 +19,7 @@
 #include <system_error>
 
 #include "ForkedCalls.h"
+#include "SmallFileSystem.h"
 
 enum class OverlayFiles { madeOnTheMount, inTheLowerLayer };
 
@@ -40,9 +40,8 @@ inline std::string mountOverlayOn(const std::string& folder, OverlayFiles files)
     if (!fs::create_directories(layers, error) && error) {
         return error.message();
     }
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", layers.c_str(), "tmpfs", 0, nullptr) != 0) {
-        return std::strerror(errno);
+    if (const int mountError = mountOwnTmpfs(layers, nullptr)) {
+        return std::strerror(mountError);
     }
     fs::copy(folder, layers + "/files", copying, error);
     for (const char* layer : {"/upper", "/work", "/empty"}) {

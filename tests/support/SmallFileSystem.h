@@ -21,14 +21,23 @@ const long kSmallFileSystemBlockSize = 4096;
 // mount a file system of its own.
 const char kNoFileSystem[] = "no file system of its own: ";
 
+// In a child process: makes a mount namespace of the child's own, its mounts private, and mounts a
+// tmpfs at the folder, which must exist, with the options (null: none). 0 when done, else the
+// error number.
+inline int mountOwnTmpfs(const std::string& folder, const char* options)
+{
+    const bool mounted = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+    return mounted ? 0 : errno;
+}
+
 // In a child process: mounts a tmpfs of the size ("size=16k") at the folder, which must exist, in
 // a mount namespace of the child's own, then fills it but for that many free blocks. Empty when
 // done, else why not.
 inline std::string mountSmallFileSystem(const std::string& folder, const char* size, long freeBlocks)
 {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", folder.c_str(), "tmpfs", 0, size) != 0) {
-        return kNoFileSystem + std::string(std::strerror(errno));
+    if (const int error = mountOwnTmpfs(folder, size)) {
+        return kNoFileSystem + std::string(std::strerror(error));
     }
     const int filler = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const std::vector<char> zeros(kSmallFileSystemBlockSize, 0);

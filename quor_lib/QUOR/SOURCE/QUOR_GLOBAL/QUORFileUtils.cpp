@@ -364,10 +364,7 @@ void QUORGetOutputDirectory(const char* baseDirs, char* directory, size_t direct
     QUORFirstDirectory(request.directories, directory, directorySize);
 }
 
-// A folder that the library made: its owner may read, write and search it whatever the umask
-// left, as the run writes its report files there and a host looks into the report folder for the
-// files that the run wrote. Where the mode cannot be changed, the folder stays as it was made.
-static void QUORLetOwnerUse(const char* path)
+void QUORLetOwnerUseFolder(const char* path)
 {
     const int error = errno;
     struct stat made;
@@ -380,7 +377,7 @@ static void QUORLetOwnerUse(const char* path)
 int32_t QUORCreateDirectory(const char* path)
 {
     if (mkdir(path, 0755) == 0) {
-        QUORLetOwnerUse(path);
+        QUORLetOwnerUseFolder(path);
         return 1;
     }
     struct stat status;

@@ -83,6 +83,10 @@ void QUORGetOutputFilePath(const char* baseDirs, const char* fileName, char* pat
 void QUORGetOutputDirectory(const char* baseDirs, char* directory, size_t directorySize);
 int32_t QUORCheckIfAbsPath(const char* name);
 int32_t QUORCreateDirectory(const char* path);
+// A folder just made (by the library or its host): its owner may read, write and search it whatever
+// the umask left, as the run writes its files there. Where the mode cannot be changed, the folder
+// stays as it was made. errno stays as it was.
+void QUORLetOwnerUseFolder(const char* path);
 
 // Each rewinds the stream and reads until its first meaningful line decides.
 int32_t QUORCheckIfPOR(FILE* stream);
