@@ -112,12 +112,11 @@ protected:
     }
 };
 
-// Two runs that name one runtime error file, missing when each starts. Either the first waits at
-// its library's opening of the file until the second has made it and holds it (about to write its
-// session log), or the second waits at its opening until the first has made it, the first going
-// on. The run that finds the file held says so and shows its messages from standard output, the
-// file keeps only the holder's messages, and no run shows the other's. Where the first has ended
-// before the second opens the file, the second takes it; either course is right.
+// Two runs that name one runtime error file, missing when each starts: one waits at its library's
+// opening of the file while the other makes the file and holds it, up to the opening of its
+// session log (the file appearing tells nothing: it is made before it is locked). The run that
+// finds the file held says so and shows its messages from standard output, the file keeps only the
+// holder's messages, and no run shows the other's. Each of the two runs waits once.
 TEST_F(RuntimeErrorFileOfOneRunTest, TwoRunsInOneRuntimeErrorFile)
 {
     for (const bool firstWaits : {true, false}) {
@@ -125,33 +124,23 @@ TEST_F(RuntimeErrorFileOfOneRunTest, TwoRunsInOneRuntimeErrorFile)
         const fs::path file = folder_ / "shared.log";
         GatedRun runs[2];
         prepare(runs, file);
-        GatedRun& first = runs[0];
-        GatedRun& second = runs[1];
-        first.start(file.string());
-        ASSERT_TRUE(appearsWithinAMinute(first.reached())) << firstWaits;
-        second.start(firstWaits ? "output/session_log.json" : file.string());
-        ASSERT_TRUE(appearsWithinAMinute(second.reached())) << firstWaits;
-        GatedRun& maker = firstWaits ? second : first;
-        GatedRun& other = firstWaits ? first : second;
-        if (!firstWaits) {
-            maker.openGate();
-            ASSERT_TRUE(appearsWithinAMinute(file)) << firstWaits;
-        }
-        other.openGate();
-        other.end();
+        GatedRun& waiting = firstWaits ? runs[0] : runs[1];
+        GatedRun& maker = firstWaits ? runs[1] : runs[0];
+        // Started first, so that its quor-run looks at the file's name before the file is there.
+        waiting.start(file.string());
+        ASSERT_TRUE(appearsWithinAMinute(waiting.reached())) << firstWaits;
+        maker.start("output/session_log.json");
+        ASSERT_TRUE(appearsWithinAMinute(maker.reached())) << firstWaits;
+        waiting.openGate();
+        waiting.end();
         maker.openGate();
         maker.end();
 
         const std::string messages = fileContents(file.string());
-        const bool otherHeld = other.out().find("another process holds it") != std::string::npos;
-        const bool makerHeld = maker.out().find("another process holds it") != std::string::npos;
-        EXPECT_TRUE(firstWaits ? otherHeld && !makerHeld : !(otherHeld && makerHeld)) << firstWaits;
-        expectOwnMessagesOnly(maker, other, makerHeld);
-        expectOwnMessagesOnly(other, maker, otherHeld);
-        const GatedRun& holder = otherHeld ? maker : other;
-        EXPECT_NE(messages.find("experiment " + holder.experiment + " "), std::string::npos) << messages;
-        EXPECT_EQ(messages.find("experiment " + (otherHeld ? other : maker).experiment + " "), std::string::npos)
-            << messages;
+        expectOwnMessagesOnly(maker, waiting, false);
+        expectOwnMessagesOnly(waiting, maker, true);
+        EXPECT_NE(messages.find("experiment " + maker.experiment + " "), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("experiment " + waiting.experiment + " "), std::string::npos) << messages;
     }
 }
 
