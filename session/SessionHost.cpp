@@ -47,10 +47,13 @@ void setSessionHost(SessionHost* host, PrintedMessages printed)
 std::vector<SessionOutputFile> sessionOutputFiles()
 {
     std::vector<SessionOutputFile> outputs;
-    for (int32_t index = 0; const QUORSessionFile_t* file = QUORSessionFileEntry(index); ++index) {
-        if (file->role != QUOR_SESSION_INPUT) {
-            outputs.push_back({outputRole(file->role), file->path, outputWriting(file->writing)});
-        }
-    }
+    QUORVisitSessionFiles(
+        [](const QUORSessionFile_t* file, void* context) {
+            if (file->role != QUOR_SESSION_INPUT) {
+                static_cast<std::vector<SessionOutputFile>*>(context)->push_back(
+                    {outputRole(file->role), file->path, outputWriting(file->writing)});
+            }
+        },
+        &outputs);
     return outputs;
 }

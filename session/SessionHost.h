@@ -109,8 +109,10 @@ enum class PrintedMessages {
 void setSessionHost(SessionHost* host, PrintedMessages printed);
 
 // The outputs of the open session, in the order in which it first opened them (an output opened
-// again keeps its place, with its last writing); empty when no session is open. Memory that runs
-// out throws std::bad_alloc.
+// again keeps its place, with its last writing); empty when no session is open. Safe from any
+// thread, also while a call of the library runs on another (a window that shows the progress of
+// a run): it answers the outputs as they are at that moment. Memory that runs out throws
+// std::bad_alloc.
 std::vector<SessionOutputFile> sessionOutputFiles();
 
 #endif

@@ -9,8 +9,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ForkedCalls.h"
@@ -180,3 +183,44 @@ TEST(SessionOutputFilesTest, TheReportFilesOfARunStoppedByAnErrorAreClosedWithTh
 }
 
 }  // namespace
+
+// A host that shows the progress of a run asks for the answer on a thread of its own while its
+// main thread makes the calls: each answer is the record as it stands at one moment, whatever
+// the session notes, grows or releases meanwhile. Sessions of a generated scenario that writes
+// more outputs than the record's first array holds, asked throughout (a use of memory that the
+// record released meanwhile ends the child under the sanitizers).
+TEST(SessionOutputFilesTest, TheAnswerIsSafeFromAnotherThread)
+{
+    const SessionScenario scenario("../demo/scenario");
+    fs::remove_all(scenario.root());
+    ScenarioGenerator(3).write(scenario.root());
+    scenario.replace("CONFIG/quor.cfg", "Output_files: POWER_AVG DATA_RATE_AVG CONFLICTS MODE_CHANGES MODES PASSES "
+                                        "DS_FILLRATE FINAL_STATES",
+                     "Output_files: ALL");
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            RecordingHost host;
+            setSessionHost(&host, PrintedMessages::handedOver);
+            std::atomic<bool> stop{false};
+            std::atomic<std::size_t> most{0};
+            std::thread asking([&] {
+                while (!stop.load()) {
+                    most = std::max(most.load(), sessionOutputFiles().size());
+                }
+            });
+            for (int session = 0; session < 8; ++session) {
+                sgi_init(scenario.root().c_str(), scenario.path("session.json").c_str());
+                sgi_executeTimeline();
+                sgi_writeOutputTimeline(scenario.path("OUTPUT/segments.json").c_str(),
+                                        scenario.path("OUTPUT/segments.txt").c_str());
+                sgi_close();
+            }
+            stop = true;
+            asking.join();
+            send(std::to_string(most.load()));
+        },
+        120);
+    ASSERT_EQ(run.ending, "exit status 0");
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_GT(std::stoul(run.lines[0]), 16u);
+}

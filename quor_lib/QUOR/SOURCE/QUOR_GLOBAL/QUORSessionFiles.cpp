@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "QUORMemoryUtils.h"
 
@@ -17,6 +18,11 @@ static int32_t QUORNrOfSessionFiles = 0;
 static int32_t QUORSessionFilesCapacity = 0;
 
 QUORSessionOutputHook_t QUORSessionOutputHook = nullptr;
+
+// The record is changed by the session's thread only; a host may walk it from any thread
+// (QUORVisitSessionFiles). Each change takes the lock, so that a walk never meets an array that
+// moved or an entry half made; the session's own looks need none.
+static std::mutex QUORSessionFilesLock;
 
 // The first number of entries, doubled each time the list is full.
 static const int32_t QUOR_SESSION_FILES_CHUNK = 16;
@@ -42,6 +48,7 @@ static QUORFileInQuestion_t QUORFileInQuestion(const struct stat* status, int de
 
 void QUORSessionFilesOpen(void)
 {
+    const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
     QUORSessionFilesKept = 1;
     QUORSessionFilesNoting = 1;
 }
@@ -190,6 +197,7 @@ static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, in
         QUORSessionFile_t* noted = &QUORSessionFiles[i];
         if (noted->role != QUOR_SESSION_INPUT || role != QUOR_SESSION_INPUT) {
             if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && noted->role != QUOR_SESSION_INPUT) {
+                const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
                 noted->role = role;
             }
             return 1;
@@ -224,6 +232,7 @@ static void QUORStartOutput(QUORFileInQuestion_t* file, const char* path, int32_
     }
     QUORSessionFile_t* output = QUORSessionOutputEntry(file);
     if (output != nullptr) {
+        const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
         output->writing = QUOR_OUTPUT_UNDER_WAY;
     }
     if (QUORSessionOutputHook != nullptr) {
@@ -242,13 +251,16 @@ static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_
     }
     char* pathCopy = QUORCopyText(path);
     char* nameCopy = name != nullptr ? QUORCopyText(name) : nullptr;
-    if (pathCopy == nullptr || (name != nullptr && nameCopy == nullptr) || !QUORGrowSessionFiles()) {
-        QUORFreeMemory(pathCopy);
-        QUORFreeMemory(nameCopy);
-        return 0;
+    {
+        const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
+        if (pathCopy == nullptr || (name != nullptr && nameCopy == nullptr) || !QUORGrowSessionFiles()) {
+            QUORFreeMemory(pathCopy);
+            QUORFreeMemory(nameCopy);
+            return 0;
+        }
+        QUORSessionFiles[QUORNrOfSessionFiles++] = {file->status->st_dev, file->status->st_ino, role, pathCopy,
+                                                    nameCopy, file->handle, file->times, QUOR_OUTPUT_UNDER_WAY};
     }
-    QUORSessionFiles[QUORNrOfSessionFiles++] = {file->status->st_dev, file->status->st_ino, role, pathCopy, nameCopy,
-                                                file->handle, file->times, QUOR_OUTPUT_UNDER_WAY};
     QUORStartOutput(file, path, role);
     return 1;
 }
@@ -355,6 +367,7 @@ const QUORSessionFile_t* QUORAnotherSessionsRuntimeErrorFile(void)
 void QUORForgetSessionFile(const struct stat* file, int descriptor)
 {
     QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, descriptor, nullptr);
+    const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
     for (int32_t i = QUORSessionFileIndex(&inQuestion, 0); i >= 0; i = QUORSessionFileIndex(&inQuestion, i)) {
         QUORFreeMemory(QUORSessionFiles[i].path);
         QUORFreeMemory(QUORSessionFiles[i].name);
@@ -383,6 +396,7 @@ static void QUORNoteOutputWriting(QUORFileInQuestion_t* file, int32_t writing)
     if (output == nullptr || (writing == QUOR_OUTPUT_WHOLE && output->writing == QUOR_OUTPUT_NOT_WHOLE)) {
         return;
     }
+    const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
     output->writing = writing;
 }
 
@@ -423,8 +437,17 @@ std::string QUORSessionFileConflict(const QUORSessionFile_t* file)
     }
 }
 
+void QUORVisitSessionFiles(void (*visit)(const QUORSessionFile_t* file, void* context), void* context)
+{
+    const std::lock_guard<std::mutex> walk(QUORSessionFilesLock);
+    for (int32_t i = 0; QUORSessionFilesKept && i < QUORNrOfSessionFiles; i++) {
+        visit(&QUORSessionFiles[i], context);
+    }
+}
+
 void QUORSessionFilesCleanup(void)
 {
+    const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
     for (int32_t i = 0; i < QUORNrOfSessionFiles; i++) {
         QUORFreeMemory(QUORSessionFiles[i].path);
         QUORFreeMemory(QUORSessionFiles[i].name);

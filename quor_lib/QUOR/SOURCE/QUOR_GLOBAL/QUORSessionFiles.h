@@ -166,8 +166,12 @@ void QUORNoteSessionOutputWritingAt(const char* path, const struct stat* file, i
 // was removed), the last one noted.
 void QUORNoteSessionOutputWriting(const struct stat* file, int32_t writing);
 // The entries of the record in the order noted: the entry at the index, null past the last (and
-// outside a session).
+// outside a session). For the session's own thread.
 const QUORSessionFile_t* QUORSessionFileEntry(int32_t index);
+// Hands each entry of the record to visit in the order noted (none outside a session), with the
+// record kept from changing meanwhile: safe from any thread. visit may throw, but must neither
+// wait for the session's thread nor call the library.
+void QUORVisitSessionFiles(void (*visit)(const QUORSessionFile_t* file, void* context), void* context);
 // Forgets every file and keeps no record until a session opens again (the state at load).
 void QUORSessionFilesCleanup(void);
 
