@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "FileContents.h"
+#include "OverlayMountRun.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using quorruntest::lastLineOf;
+using quorruntest::linesOf;
 using quorruntest::QuorRunTest;
 using quorruntest::replaceInScenarioCopy;
 
@@ -88,13 +90,55 @@ bool appearsInAMinute(const fs::path& file)
     return fs::exists(file);
 }
 
+// The runs of quor-run whose files change while the run goes on, once the library has read them.
+class ChangedDuringTheRunTest : public LibraryGuardsItsFilesTest {
+protected:
+    // Moves the observations of the demo timeline into an include at the path below the test's
+    // folder; the include's text.
+    std::string moveObservationsInto(const std::string& path)
+    {
+        const fs::path timeline = scenario() / "TIMELINE" / "demo.itl";
+        const std::string text = fileContents(timeline.string());
+        const std::string include = text.substr(text.find("1-Mar-2031_00:00:00 SCI_SEGMENT OBS_START"));
+        fs::create_directories(output());
+        std::ofstream(folder_ / path) << include;
+        const fs::path relative = fs::relative(folder_ / path, timeline.parent_path());
+        replaceInScenarioCopy(timeline, include, "Include_file: \"" + relative.string() + "\"\n");
+        return include;
+    }
+
+    // Runs quor-run, which waits at the library's opening of its first report file while change
+    // changes the files, and answers its exit status (-1 where it never reached that opening), its
+    // standard output and error in out_ and err_.
+    int runChangingFiles(const std::function<void()>& change)
+    {
+        const fs::path gate = folder_ / "gate";
+        setenv("QUOR_RUN_TEST_OPENING_GATE", gate.c_str(), 1);
+        // The library opens its report files by the absolute path of the report folder.
+        const std::string report = fs::canonical(reportFolder().parent_path()).string() + "/OUTPUT/.//modes.out";
+        quorruntest::QuorRunChild child({report, "0", "0", "scenario", "scenario/session.json", "output"},
+                                        folder_.string(), (folder_ / "stderr.txt").string(),
+                                        (folder_ / "stdout.txt").string(), {}, {}, QUOR_RUN_FAILING_OPENING_PATH);
+        unsetenv("QUOR_RUN_TEST_OPENING_GATE");
+        const bool reached = appearsInAMinute(folder_ / "gate.reached");
+        if (reached) {
+            change();
+        }
+        std::ofstream(gate).close();
+        const int status = child.wait(std::chrono::seconds(300));
+        out_ = fileContents((folder_ / "stdout.txt").string());
+        err_ = fileContents((folder_ / "stderr.txt").string());
+        return reached ? status : -1;
+    }
+};
+
 // An include of the timeline whose name changes while the run goes on, once the library has read it
 // (quor-run waits at the library's opening of a report file, and the test changes the name there):
 // an editor saves the include that was kept in the output directory by rename, or the include is
 // renamed into the output directory. Neither quor-run, which removes an earlier file of an output's
 // name, nor the library's output timeline replaces it: the run says why and fails, and the file
 // at the name stays byte for byte.
-TEST_F(LibraryGuardsItsFilesTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverReplaced)
+TEST_F(ChangedDuringTheRunTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverReplaced)
 {
     const std::string saved = "# saved by rename\n";
     const struct {
@@ -112,34 +156,87 @@ TEST_F(LibraryGuardsItsFilesTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverRe
     };
     for (const auto& change : cases) {
         freshScenario();
-        const fs::path timeline = scenario() / "TIMELINE" / "demo.itl";
-        const std::string text = fileContents(timeline.string());
-        const std::string include = text.substr(text.find("1-Mar-2031_00:00:00 SCI_SEGMENT OBS_START"));
-        fs::create_directories(output());
-        std::ofstream(folder_ / change.include) << include;
-        const fs::path relative = fs::relative(folder_ / change.include, timeline.parent_path());
-        replaceInScenarioCopy(timeline, include, "Include_file: \"" + relative.string() + "\"\n");
-
-        const fs::path gate = folder_ / "gate";
-        setenv("QUOR_RUN_TEST_OPENING_GATE", gate.c_str(), 1);
-        // The library opens its report files by the absolute path of the report folder.
-        const std::string report = fs::canonical(reportFolder().parent_path()).string() + "/OUTPUT/.//modes.out";
-        quorruntest::QuorRunChild child({report, "0", "0", "scenario", "scenario/session.json", "output"},
-                                        folder_.string(), (folder_ / "stderr.txt").string(),
-                                        (folder_ / "stdout.txt").string(), {}, {}, QUOR_RUN_FAILING_OPENING_PATH);
-        unsetenv("QUOR_RUN_TEST_OPENING_GATE");
-        ASSERT_TRUE(appearsInAMinute(folder_ / "gate.reached")) << change.name;
+        moveObservationsInto(change.include);
         const fs::path json = output() / "segment_timeline.json";
-        change.change(folder_ / change.include, json);
-        const std::string kept = fileContents(json.string());
-        std::ofstream(gate).close();
-        EXPECT_EQ(child.wait(std::chrono::seconds(300)), 1) << change.name;
-        out_ = fileContents((folder_ / "stdout.txt").string());
-        err_ = fileContents((folder_ / "stderr.txt").string());
+        std::string kept;
+        EXPECT_EQ(runChangingFiles([&] {
+                      change.change(folder_ / change.include, json);
+                      kept = fileContents(json.string());
+                  }),
+                  1)
+            << change.name;
         EXPECT_TRUE(fileContents(json.string()) == kept) << change.name;
         EXPECT_EQ(linesHolding("Cannot open output file: output/segment_timeline.json: it is an input of the session ("),
                   1)
             << change.name << "\n" << out_ << err_;
+    }
+}
+
+// An include of the timeline on an overlay mount, as a container's scenario is, written in place
+// while the run goes on and then renamed or linked to where the output timeline or the session log
+// goes. Left in the mount's lower layer, it is copied up when it is written, of the same inode
+// number but born and modified anew, which no handle tells apart there; made on the mount, it is
+// not. Either way neither quor-run, which removes an earlier file of an output's name, nor the
+// library replaces it: the run says why and fails, and the file stays byte for byte. The mounts
+// are made in a child that runs quor-run; the test is skipped where none can be made.
+TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverReplaced)
+{
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&, const fs::path&)> take;
+    } changes[] = {
+        {"renamed", [](const fs::path& include, const fs::path& output) { fs::rename(include, output); }},
+        {"hard-linked", [](const fs::path& include, const fs::path& output) { fs::create_hard_link(include, output); }},
+    };
+    const struct {
+        const char* name;
+        const char* refusal;
+    } outputs[] = {
+        {"segment_timeline.json", "Cannot open output file: output/segment_timeline.json: it is an input of the session ("},
+        {"session_log.json",
+         "quor-run: cannot write the session log output/session_log.json: it is an input of the session ("},
+    };
+    std::string notMounted;
+    for (const OverlayFiles files : {OverlayFiles::inTheLowerLayer, OverlayFiles::madeOnTheMount}) {
+        for (const auto& change : changes) {
+            for (const auto& output : outputs) {
+                const std::string name = std::string(files == OverlayFiles::inTheLowerLayer ? "lower layer, " : "made on it, ") +
+                                         change.name + ", " + output.name;
+                freshScenario();
+                const std::string include = moveObservationsInto("scenario/TIMELINE/part.itl");
+                const OverlayMountRun overlay = runOnAnOverlayMount(
+                    folder_.string(), files, OverlayLayers::onTmpfs,
+                    [&](const ForkedLineSender& send) {
+                        const fs::path taken = this->output() / output.name;
+                        const int status = runChangingFiles([&] {
+                            std::ofstream(folder_ / "scenario/TIMELINE/part.itl", std::ios::app) << "# appended\n";
+                            change.take(folder_ / "scenario/TIMELINE/part.itl", taken);
+                        });
+                        send(std::to_string(status));
+                        send(fileContents(taken.string()) == include + "# appended\n" ? "kept" : "changed");
+                        send(std::to_string(linesHolding(output.refusal)));
+                        for (const std::string& line : linesOf(out_ + err_)) {
+                            send(line);
+                        }
+                    },
+                    300);
+                notMounted = overlay.notMounted;
+                if (notMounted.empty()) {
+                    const std::vector<std::string>& lines = overlay.calls.lines;
+                    ASSERT_GE(lines.size(), 3u) << name << ": " << overlay.calls.ending;
+                    std::string printed;
+                    for (auto line = lines.begin() + 3; line != lines.end(); ++line) {
+                        printed += *line + "\n";
+                    }
+                    EXPECT_EQ(lines[0], "1") << name << "\n" << printed;
+                    EXPECT_EQ(lines[1], "kept") << name;
+                    EXPECT_EQ(lines[2], "1") << name << "\n" << printed;
+                }
+            }
+        }
+    }
+    if (!notMounted.empty()) {
+        GTEST_SKIP() << "no overlay mount can be made here: " << notMounted;
     }
 }
 

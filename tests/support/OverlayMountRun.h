@@ -1,15 +1,23 @@
 // Calls made in a child process (ForkedCalls.h) that sees an overlay mount on a folder, in a mount
 // namespace of its own, as a container sees its root and temporary folder: the file system tells
 // no file handle there. The folder's files are either made anew on the mount (each file born on
-// its upper layer) or left in its lower layer (the mount copies a file up, born anew, when it is
-// renamed, linked or written). The layers lie on a tmpfs of the child's own, since an overlay
-// mount takes no upper layer on an overlay mount (where the folder itself may lie). Where the
-// child may not make the mounts (no capability to make a namespace or mount, no overlay in the
-// kernel), the run tells why and makes no call; the folder is left as it was either way.
+// its upper layer) or left in its lower layer (the mount copies a file up, born and modified anew
+// with the inode number kept, when it is written, renamed or linked). The layers lie on a file
+// system of the child's own, since an overlay mount takes no upper layer on an overlay mount (where
+// the folder itself may lie): a tmpfs, or an ext4 file system in a file of its own, mounted
+// through a loop device, which gives the inode numbers of files removed to the next files made, as
+// a container's layers on ext4 do. Where the child may not make the mounts (no capability to make a
+// namespace or mount, no overlay in the kernel, no loop device or mkfs.ext4 for ext4), the run
+// tells why and makes no call; the folder is left as it was either way.
 #ifndef OVERLAY_MOUNT_RUN_H
 #define OVERLAY_MOUNT_RUN_H
 
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,6 +30,7 @@
 #include "SmallFileSystem.h"
 
 enum class OverlayFiles { madeOnTheMount, inTheLowerLayer };
+enum class OverlayLayers { onTmpfs, onExt4 };
 
 struct OverlayMountRun {
     // Why the child could not make the mounts; empty when it made them.
@@ -30,8 +39,93 @@ struct OverlayMountRun {
     ForkedCalls calls;
 };
 
+// Makes an ext4 file system in the image file, of 64 MiB, by mkfs.ext4; empty when made, else why
+// not.
+inline std::string makeExt4Image(const std::string& image)
+{
+    const int file = open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0 || ftruncate(file, 64L << 20) != 0) {
+        const std::string reason = std::strerror(errno);
+        if (file >= 0) {
+            close(file);
+        }
+        return reason;
+    }
+    close(file);
+    const pid_t maker = fork();
+    if (maker == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        for (const char* program : {"/usr/sbin/mkfs.ext4", "/sbin/mkfs.ext4"}) {
+            execl(program, program, "-q", "-F", image.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    int status = 0;
+    if (maker < 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "mkfs.ext4 made no file system";
+    }
+    return "";
+}
+
+// In a child process whose mounts are its own: mounts an ext4 file system of its own at the folder,
+// which must exist, made in a file beside it and reached through a free loop device, which the
+// system releases once the mount is gone (with the child's mount namespace). Empty when done, else
+// why not.
+inline std::string mountOwnExt4(const std::string& folder)
+{
+    const std::string image = folder + ".img";
+    const std::string made = makeExt4Image(image);
+    if (!made.empty()) {
+        return made;
+    }
+    const int imageFile = open(image.c_str(), O_RDWR | O_CLOEXEC);
+    const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    unlink(image.c_str());
+    std::string reason = imageFile < 0 || control < 0 ? std::strerror(errno) : "";
+    // Another process may take the free device in between: the next free one is asked for then.
+    for (int tries = 0; reason.empty() && tries < 8; ++tries) {
+        const int number = ioctl(control, LOOP_CTL_GET_FREE);
+        const std::string device = "/dev/loop" + std::to_string(number);
+        const int loop = number < 0 ? -1 : open(device.c_str(), O_RDWR | O_CLOEXEC);
+        struct loop_config configuration {};
+        configuration.fd = static_cast<__u32>(imageFile);
+        configuration.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (loop >= 0 && ioctl(loop, LOOP_CONFIGURE, &configuration) == 0) {
+            reason = mount(device.c_str(), folder.c_str(), "ext4", 0, nullptr) == 0 ? "" : std::strerror(errno);
+            close(loop);
+            break;
+        }
+        reason = loop < 0 || errno != EBUSY ? std::string("no loop device: ") + std::strerror(errno) : "";
+        if (loop >= 0) {
+            close(loop);
+        }
+    }
+    for (const int descriptor : {imageFile, control}) {
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+    }
+    return reason;
+}
+
+// In a child process: makes a mount namespace of the child's own, its mounts private, and mounts
+// the file system of the layers at the folder, which must exist. Empty when done, else why not.
+inline std::string mountOwnLayers(const std::string& folder, OverlayLayers layers)
+{
+    if (layers == OverlayLayers::onTmpfs) {
+        const int error = mountOwnTmpfs(folder, nullptr);
+        return error == 0 ? "" : std::strerror(error);
+    }
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return std::strerror(errno);
+    }
+    return mountOwnExt4(folder);
+}
+
 // Makes the mounts in the child; the reason why not, or empty.
-inline std::string mountOverlayOn(const std::string& folder, OverlayFiles files)
+inline std::string mountOverlayOn(const std::string& folder, OverlayFiles files, OverlayLayers layersOn)
 {
     namespace fs = std::filesystem;
     const fs::copy_options copying = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
@@ -40,8 +134,9 @@ inline std::string mountOverlayOn(const std::string& folder, OverlayFiles files)
     if (!fs::create_directories(layers, error) && error) {
         return error.message();
     }
-    if (const int mountError = mountOwnTmpfs(layers, nullptr)) {
-        return std::strerror(mountError);
+    const std::string notMounted = mountOwnLayers(layers, layersOn);
+    if (!notMounted.empty()) {
+        return notMounted;
     }
     fs::copy(folder, layers + "/files", copying, error);
     for (const char* layer : {"/upper", "/work", "/empty"}) {
@@ -64,8 +159,9 @@ inline std::string mountOverlayOn(const std::string& folder, OverlayFiles files)
 }
 
 // Runs the calls in a child process that sees the overlay mount on the folder, with the folder's
-// files as given; the parent waits for the child at most timeLimitSeconds.
-inline OverlayMountRun runOnAnOverlayMount(const std::string& folder, OverlayFiles files,
+// files as given and its layers on the file system given; the parent waits for the child at most
+// timeLimitSeconds.
+inline OverlayMountRun runOnAnOverlayMount(const std::string& folder, OverlayFiles files, OverlayLayers layers,
                                            const std::function<void(const ForkedLineSender& send)>& calls,
                                            int timeLimitSeconds)
 {
@@ -73,7 +169,7 @@ inline OverlayMountRun runOnAnOverlayMount(const std::string& folder, OverlayFil
     OverlayMountRun run;
     run.calls = runForkedCalls(
         [&](const ForkedLineSender& send) {
-            const std::string notMounted = mountOverlayOn(folder, files);
+            const std::string notMounted = mountOverlayOn(folder, files, layers);
             send(notMounted.empty() ? "" : kNotMounted + notMounted);
             if (notMounted.empty()) {
                 calls(send);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,13 @@ void saveByRename(const SessionScenario& scenario, const std::string& file)
     std::filesystem::rename(scenario.path(file + ".saved"), scenario.path(file));
 }
 
+// Writes a comment at the end of the scenario's file in place, as an editor that appends does (an
+// overlay mount copies a file of its lower layer up, born and modified anew).
+void appendComment(const SessionScenario& scenario, const std::string& file)
+{
+    std::ofstream(scenario.path(file), std::ios::app) << "# appended\n";
+}
+
 // An input of the session whose name changes while the session runs, after the run.
 struct NameChange {
     const char* name;
@@ -140,6 +149,18 @@ const NameChange kNameChanges[] = {
      "TIMELINE/renamed.itl"},
     {"the session file read from another working folder", "segment.itl", "session.json",
      [](const SessionScenario& s) { std::filesystem::current_path(s.path("OUTPUT")); }, "session.json"},
+    {"written in place, then renamed", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         appendComment(s, "TIMELINE/segment.itl");
+         std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/appended.itl"));
+     },
+     "TIMELINE/appended.itl"},
+    {"written in place, then hard-linked", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         appendComment(s, "TIMELINE/segment.itl");
+         std::filesystem::create_hard_link(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/hard.itl"));
+     },
+     "TIMELINE/hard.itl"},
 };
 
 // The courses of the output timeline that the record's cases check.
@@ -237,11 +258,17 @@ std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario,
     return courses;
 }
 
+// An overlay mount on the scenario: its files as given, its layers on the file system given.
+struct OverlaySetting {
+    OverlayFiles files;
+    OverlayLayers layers;
+};
+
 // The courses of the output timeline through the name change, in this process with what the shim
-// lets the file system tell, or in a child that sees an overlay mount on the scenario, its files as
-// given (runOnAnOverlayMount; *notMounted tells why where it sees none).
+// lets the file system tell, or in a child that sees an overlay mount on the scenario
+// (runOnAnOverlayMount; *notMounted tells why where it sees none).
 std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const NameChange& input,
-                                          FileIdentity told, const OverlayFiles* overlay, std::string* notMounted)
+                                          FileIdentity told, const OverlaySetting* overlay, std::string* notMounted)
 {
     if (overlay == nullptr) {
         tellFileIdentity(told);
@@ -250,7 +277,7 @@ std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const
         return courses;
     }
     const OverlayMountRun run = runOnAnOverlayMount(
-        scenario.root(), *overlay,
+        scenario.root(), overlay->files, overlay->layers,
         [&](const ForkedLineSender& send) {
             for (const std::string& course : coursesAfterNameChange(scenario, input)) {
                 send(course);
@@ -263,44 +290,54 @@ std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const
 
 // The record's cases where the file system tells a handle and a birth time of a file (ext4,
 // tmpfs), where it tells no handle (the shim, and an overlay mount with the scenario's files made on
-// it or left in its lower layer, whose copy of a file renamed or linked is born anew, of the same
-// inode number and modification time), and where it tells neither (ramfs): the output timeline
-// named where the input's name leads after the change, or at the name that it was read by, is
-// refused naming the input, and the file there stays byte for byte; once every name of the input is
-// gone, an output that takes its inode is another file and is written. Where neither a handle nor a
-// birth time is told, device and inode alone decide, and that output is refused (ramfs gives no
-// inode number twice). The settings on an overlay mount are skipped where none can be made.
+// it or left in its lower layer, whose copy of a file written, renamed or linked is born and
+// modified anew, of the same inode number, its layers on a tmpfs or on ext4), and where it tells
+// neither (ramfs): the output timeline named where the input's name leads after the change, or at
+// the name that it was read by, is refused naming the input, and the file there stays byte for
+// byte; once every name of the input is gone, an output that the session makes anew and that takes
+// its inode is another file and is written. The settings on an overlay mount are skipped where none
+// can be made.
 TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
 {
-    const OverlayFiles madeOnTheMount = OverlayFiles::madeOnTheMount;
-    const OverlayFiles inTheLowerLayer = OverlayFiles::inTheLowerLayer;
+    const OverlaySetting madeOnTheMount = {OverlayFiles::madeOnTheMount, OverlayLayers::onTmpfs};
+    const OverlaySetting inTheLowerLayer = {OverlayFiles::inTheLowerLayer, OverlayLayers::onTmpfs};
+    const OverlaySetting madeOnTheMountOnExt4 = {OverlayFiles::madeOnTheMount, OverlayLayers::onExt4};
+    const OverlaySetting inTheLowerLayerOnExt4 = {OverlayFiles::inTheLowerLayer, OverlayLayers::onExt4};
     const struct {
         const char* name;
         FileIdentity told;
-        const OverlayFiles* overlay;  // null: this process's file system
-        std::string freed;            // the course of the output that takes the freed inode
+        const OverlaySetting* overlay;  // null: this process's file system
     } settings[] = {
-        {"as the file system tells", FileIdentity::asTold, nullptr, kWritten},
-        {"no handle", FileIdentity::noHandle, nullptr, kWritten},
-        {"neither a handle nor a birth time", FileIdentity::neitherHandleNorBirthTime, nullptr, kRefused},
-        {"an overlay mount, the files made on it", FileIdentity::asTold, &madeOnTheMount, kWritten},
-        {"an overlay mount, the files in its lower layer", FileIdentity::asTold, &inTheLowerLayer, kWritten},
+        {"as the file system tells", FileIdentity::asTold, nullptr},
+        {"no handle", FileIdentity::noHandle, nullptr},
+        {"neither a handle nor a birth time", FileIdentity::neitherHandleNorBirthTime, nullptr},
+        {"an overlay mount, the files made on it", FileIdentity::asTold, &madeOnTheMount},
+        {"an overlay mount, the files in its lower layer", FileIdentity::asTold, &inTheLowerLayer},
+        {"an overlay mount on ext4, the files made on it", FileIdentity::asTold, &madeOnTheMountOnExt4},
+        {"an overlay mount on ext4, the files in its lower layer", FileIdentity::asTold, &inTheLowerLayerOnExt4},
     };
-    std::string notMounted;
+    std::set<std::string> notMade;
     for (const auto& setting : settings) {
         for (const NameChange& input : kNameChanges) {
             const SessionScenario scenario("session/driver/data/scenario", std::to_string(&setting - settings) + "_" +
                                                                                std::to_string(&input - kNameChanges));
+            std::string notMounted;
             const std::vector<std::string> courses =
                 coursesWhereTold(scenario, input, setting.told, setting.overlay, &notMounted);
             if (notMounted.empty()) {
-                EXPECT_EQ(courses, (std::vector<std::string>{kRefused + ", the file kept", setting.freed}))
+                EXPECT_EQ(courses, (std::vector<std::string>{kRefused + ", the file kept", kWritten}))
                     << setting.name << ", " << input.name;
+            } else {
+                notMade.insert(std::string(setting.name) + ": " + notMounted);
             }
         }
     }
-    if (!notMounted.empty()) {
-        GTEST_SKIP() << "the settings on an overlay mount: none can be made here: " << notMounted;
+    if (!notMade.empty()) {
+        std::string reasons;
+        for (const std::string& reason : notMade) {
+            reasons += (reasons.empty() ? "" : "; ") + reason;
+        }
+        GTEST_SKIP() << "settings on an overlay mount that cannot be made here: " << reasons;
     }
 }
 

@@ -167,10 +167,13 @@ static const QUORSessionFile_t* QUORInputAtOutputName(const char* path)
 }
 
 // The file of the session that an output opened in the role may not be: an input, or the session's
-// runtime error file, which only its own opening takes. Null when it is none. Allocates nothing.
-static const QUORSessionFile_t* QUOROutputConflict(const struct stat* file, int descriptor, int32_t role)
+// runtime error file, which only its own opening takes. A file that the opening made (made names
+// it; empty when the file was there) is no input, whatever inode it took. Null when it is none.
+// Allocates nothing.
+static const QUORSessionFile_t* QUOROutputConflict(const struct stat* file, int descriptor, const char* made,
+                                                   int32_t role)
 {
-    const QUORSessionFile_t* input = QUORFindSessionInput(file, descriptor);
+    const QUORSessionFile_t* input = made[0] == '\0' ? QUORFindSessionInput(file, descriptor) : nullptr;
     if (input != nullptr || role == QUOR_SESSION_RUNTIME_ERROR_FILE) {
         return input;
     }
@@ -214,7 +217,7 @@ static int QUORTakeOutput(int descriptor, const char* made, const char* path, in
         QUORAbandonOutput(descriptor, made, &status);
         return -1;
     }
-    const QUORSessionFile_t* sessionFile = QUOROutputConflict(&status, descriptor, role);
+    const QUORSessionFile_t* sessionFile = QUOROutputConflict(&status, descriptor, made, role);
     if (!QUOROutputTypeTaken(status.st_mode & S_IFMT, devices) || sessionFile != nullptr) {
         QUORAbandonOutput(descriptor, made, &status);
         return sessionFile != nullptr ? QUORRefuseSessionFile(sessionFile, conflict)

@@ -124,16 +124,19 @@ static int32_t QUORSameTime(const struct statx_timestamp* time, const struct sta
 }
 
 // Whether the entry is of the file in question: the same device and inode and, beyond them, as far
-// as both tell: the same handle; where either tells no handle, the same birth time, or the same
-// modification time (an overlay mount's copy of a file of its lower layer, born when the file was
-// renamed, linked or written). Where neither tells a birth time, device and inode alone decide.
-// Allocates nothing.
+// as both tell: the same handle. Where either tells no handle, an input's entry is of every file of
+// its device and inode: an overlay mount's copy of a file of its lower layer, made where the file
+// is written, renamed or linked, keeps the inode number but is born and modified anew, so that no
+// time tells an input from a file that took its inode (an output that the session makes anew is
+// told apart where it is opened). An output's entry, noted from the descriptor that the session
+// writes it by, is of the file born or last modified when it was (or, where neither tells a birth
+// time, of every file of its device and inode). Allocates nothing.
 static int32_t QUORIsNotedFile(const QUORSessionFile_t* noted, QUORFileInQuestion_t* file)
 {
     if (noted->device != file->status->st_dev || noted->inode != file->status->st_ino) {
         return 0;
     }
-    if (noted->handle.size == 0 && !noted->times.birthTold) {
+    if (noted->handle.size == 0 && (noted->role == QUOR_SESSION_INPUT || !noted->times.birthTold)) {
         return 1;
     }
     QUORTakeIdentity(file);
@@ -141,7 +144,7 @@ static int32_t QUORIsNotedFile(const QUORSessionFile_t* noted, QUORFileInQuestio
         return file->handle.type == noted->handle.type && file->handle.size == noted->handle.size &&
                memcmp(file->handle.bytes, noted->handle.bytes, file->handle.size) == 0;
     }
-    return !noted->times.birthTold || !file->times.birthTold ||
+    return noted->role == QUOR_SESSION_INPUT || !noted->times.birthTold || !file->times.birthTold ||
            QUORSameTime(&file->times.birth, &noted->times.birth) ||
            QUORSameTime(&file->times.modified, &noted->times.modified);
 }
@@ -188,13 +191,17 @@ static char* QUORCopyText(const char* text)
     return copy;
 }
 
-// Whether the file has an entry that stands for this noting: any entry of an output, an input's
-// only where it was read by the same name (name null: not resolved). An output that becomes the
-// runtime error file takes that role.
+// Whether the file has an entry that stands for this noting: of an output, any entry of an output;
+// of an input, any entry of an output, an input's only where it was read by the same name (name
+// null: not resolved). An input's entry never stands for an output: the file is an output that took
+// the inode of an input gone since. An output that becomes the runtime error file takes that role.
 static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, int32_t role)
 {
     for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
         QUORSessionFile_t* noted = &QUORSessionFiles[i];
+        if (noted->role == QUOR_SESSION_INPUT && role != QUOR_SESSION_INPUT) {
+            continue;
+        }
         if (noted->role != QUOR_SESSION_INPUT || role != QUOR_SESSION_INPUT) {
             if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && noted->role != QUOR_SESSION_INPUT) {
                 const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
@@ -292,15 +299,23 @@ int32_t QUORNoteSessionPath(const char* path, int32_t role)
     return QUORNoteFile(&noted, path, role);
 }
 
-// The first entry of the file in question that is an input (inputs 1) or an output (inputs 0).
+// The entry of the file in question that is an input (inputs 1) or an output (inputs 0): the first
+// entry of an output; the first entry of an input noted after the last entry of an output of the
+// file, as an output noted after an input of its device and inode took that inode once the input
+// was gone (an input's entry is of every file of its device and inode where no handle is told).
 static const QUORSessionFile_t* QUORFindFile(QUORFileInQuestion_t* file, int32_t inputs)
 {
+    const QUORSessionFile_t* input = nullptr;
     for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
-        if ((QUORSessionFiles[i].role == QUOR_SESSION_INPUT) == (inputs != 0)) {
-            return &QUORSessionFiles[i];
+        const QUORSessionFile_t* noted = &QUORSessionFiles[i];
+        if (noted->role != QUOR_SESSION_INPUT && !inputs) {
+            return noted;
+        }
+        if (noted->role != QUOR_SESSION_INPUT || input == nullptr) {
+            input = noted->role == QUOR_SESSION_INPUT ? noted : nullptr;
         }
     }
-    return nullptr;
+    return inputs ? input : nullptr;
 }
 
 // The first entry of the file that path leads to now, as for QUORFindFile.

@@ -15,12 +15,16 @@
 // A file is told by its device and inode and by what the file system tells of it beyond them: its
 // handle (name_to_handle_at), which holds the inode's generation, and the birth time of its inode
 // (statx), so that a file that takes the inode of a file removed since it was noted (an input saved
-// by rename, an output removed) is another file. Where both tell a handle, the handles decide;
-// where one tells none (an overlay mount, as a container's root and temporary folder are, and a
-// system that refuses the call), the birth times do. An overlay mount makes a copy of a file of its
-// lower layer where the file is renamed, linked or written, which keeps the file's inode number and
-// modification time but is born anew: a file born at another time is the noted one where it was
-// last modified when the noted one was. Where neither tells a birth time either (ramfs, whose inode
+// by rename, an output removed) is another file. Where both tell a handle, the handles decide.
+// Where one tells none (an overlay mount, as a container's root and temporary folder are, and a
+// system that refuses the call), an input is every file of its device and inode: an overlay mount
+// makes a copy of a file of its lower layer where the file is written, renamed or linked, which
+// keeps the file's inode number but is born and modified anew, so that no time tells the input
+// from another file; where the identity cannot be told, an output is refused rather than written
+// over an input. An output that the session makes anew is no input, whatever inode it takes, and an
+// output noted after an input of its device and inode stands for the file from then on. An output
+// is told by the birth time of its inode, or its modification time, as noted from the descriptor
+// that the session writes it by; where neither a handle nor a birth time is told (ramfs, whose inode
 // numbers come from a counter and are not given twice), device and inode alone decide. An entry
 // stays for the whole session, whatever its name leads to later: an input renamed, reached by
 // another link or another working folder is still found by what it is. An input also keeps the name

@@ -143,8 +143,9 @@ TEST_F(QUORSessionFilesTest, AnInputIsFoundByWhateverNameReachesIt)
 }
 
 // A file that takes the device and inode of an input or an output removed since it was noted is
-// another file where the file system tells handles or birth times that differ: found as none of the
-// session's files through its descriptor. Without a descriptor, device and inode alone decide, as
+// another file where the file system tells handles that differ, and, for an output, also where it
+// tells birth and modification times that differ (an input copied up by an overlay mount is born and
+// modified anew): found as none of the session's files through its descriptor. Without a descriptor, device and inode alone decide, as
 // where the file system tells neither a handle nor a birth time.
 TEST_F(QUORSessionFilesTest, AFileThatTakesTheInodeOfANotedOneIsAnotherFile)
 {
@@ -155,7 +156,7 @@ TEST_F(QUORSessionFilesTest, AFileThatTakesTheInodeOfANotedOneIsAnotherFile)
     const struct stat output = Note("modes.out", QUOR_SESSION_OUTPUT);
     const int other = open("other.txt", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
-    EXPECT_EQ(QUORFindSessionInput(&input, other) == nullptr, ToldApart(TimesOf("input.itl"), TimesOf("other.txt")));
+    EXPECT_EQ(QUORFindSessionInput(&input, other) == nullptr, HandlesTold());
     EXPECT_EQ(QUORFindSessionOutput(&output, other) == nullptr, ToldApart(TimesOf("modes.out"), TimesOf("other.txt")));
     EXPECT_NE(QUORFindSessionInput(&input, -1), nullptr);
     EXPECT_NE(QUORFindSessionOutput(&output, -1), nullptr);
@@ -166,7 +167,7 @@ TEST_F(QUORSessionFilesTest, AFileThatTakesTheInodeOfANotedOneIsAnotherFile)
 
 // A file looked at by its path (as a host looks at a file of an output's name before it removes
 // it) that took the inode of an input or an output removed since it was noted is another file where
-// the file system tells handles or birth times that differ; the input and the output stay found by
+// the file system tells handles that differ, and, for an output, birth and modification times; the input and the output stay found by
 // whatever name reaches them. Skipped where the file system gives the new files other inodes.
 TEST_F(QUORSessionFilesTest, AFileAtAPathThatTakesTheInodeOfANotedOneIsAnotherFile)
 {
@@ -182,7 +183,6 @@ TEST_F(QUORSessionFilesTest, AFileAtAPathThatTakesTheInodeOfANotedOneIsAnotherFi
     EXPECT_EQ(QUORFindSessionInputAt("hard.out"), nullptr);
     EXPECT_EQ(QUORFindSessionInputAt("missing.itl"), nullptr);
 
-    const FileTimes inputTimes = TimesOf("renamed.itl");
     const FileTimes outputTimes = TimesOf("hard.out");
     fs::remove("renamed.itl");
     const struct stat inputTaker = Write("input.taker", "another file");
@@ -191,7 +191,7 @@ TEST_F(QUORSessionFilesTest, AFileAtAPathThatTakesTheInodeOfANotedOneIsAnotherFi
     if (inputTaker.st_ino != input.st_ino || outputTaker.st_ino != output.st_ino) {
         GTEST_SKIP() << "the file system gave the new files other inodes";
     }
-    EXPECT_EQ(QUORFindSessionInputAtOutput("input.taker") == nullptr, ToldApart(inputTimes, TimesOf("input.taker")));
+    EXPECT_EQ(QUORFindSessionInputAtOutput("input.taker") == nullptr, HandlesTold());
     EXPECT_EQ(QUORFindSessionOutputAt("output.taker") == nullptr, ToldApart(outputTimes, TimesOf("output.taker")));
 }
 
