@@ -212,9 +212,9 @@ void removeEveryName(const std::filesystem::path& folder, const struct stat& fil
 
 // Runs the scenario's session with the session file given by a relative path from the folder above
 // the scenario, changes the input's name after the run, and writes the output timeline at the name
-// of the change, then, once every name of the input is gone, at a new name whose file takes the
-// input's device and inode (the shim gives them). The courses of the two, the first with whether
-// the file at the name stays byte for byte.
+// of the change, then, once every name of the input is gone, twice at a new name whose file takes
+// the input's device and inode (the shim gives them): made anew, then written again. The courses of
+// the three, the first with whether the file at the name stays byte for byte.
 std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario, const NameChange& input)
 {
     namespace fs = std::filesystem;
@@ -245,11 +245,13 @@ std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario,
         runAtCountedStatus(takeFreedInputsInode);
         const json taken =
             json::parse(sgi_writeOutputTimeline(taking.c_str(), scenario.path("OUTPUT/taking.txt").c_str()));
+        const std::string course = outputCourse(taken, taking, scenario.read("OUTPUT/segments.json"));
+        const json takenAgain =
+            json::parse(sgi_writeOutputTimeline(taking.c_str(), scenario.path("OUTPUT/taking.txt").c_str()));
         stopCountingDescriptorCalls();
         runAtCountedStatus(nullptr);
-        courses.push_back(countedDescriptorCalls() == 0
-                              ? "the freed inode not taken"
-                              : outputCourse(taken, taking, scenario.read("OUTPUT/segments.json")));
+        courses.push_back(countedDescriptorCalls() == 0 ? "the freed inode not taken" : course);
+        courses.push_back(outputCourse(takenAgain, taking, scenario.read("OUTPUT/segments.json")));
     } else {
         courses.push_back("no session: " + init.dump() + run.dump());
     }
@@ -295,8 +297,8 @@ std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const
 // neither (ramfs): the output timeline named where the input's name leads after the change, or at
 // the name that it was read by, is refused naming the input, and the file there stays byte for
 // byte; once every name of the input is gone, an output that the session makes anew and that takes
-// its inode is another file and is written. The settings on an overlay mount are skipped where none
-// can be made.
+// its inode is another file and is written, and written again by a later call. The settings on an
+// overlay mount are skipped where none can be made.
 TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
 {
     const OverlaySetting madeOnTheMount = {OverlayFiles::madeOnTheMount, OverlayLayers::onTmpfs};
@@ -325,7 +327,7 @@ TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
             const std::vector<std::string> courses =
                 coursesWhereTold(scenario, input, setting.told, setting.overlay, &notMounted);
             if (notMounted.empty()) {
-                EXPECT_EQ(courses, (std::vector<std::string>{kRefused + ", the file kept", kWritten}))
+                EXPECT_EQ(courses, (std::vector<std::string>{kRefused + ", the file kept", kWritten, kWritten}))
                     << setting.name << ", " << input.name;
             } else {
                 notMade.insert(std::string(setting.name) + ": " + notMounted);
