@@ -4,8 +4,9 @@
 // prints none of them itself: it hands over what it would print on standard output or error, and
 // writes the runtime error file as ever, which quor-run never reads. What a plug-in prints itself
 // passes on quor-run's standard output and error as it comes, unread. The library also tells
-// which outputs the session opens: the folder of its report files, for the notice of an
-// interruption during the run.
+// which outputs the session opens: the folder of its first report file, for the notice of an
+// interruption during the run, and each folder of its report files, held to tell where it is at
+// the end of the run (ReportFolders).
 #ifndef QUOR_RUN_LIBRARY_MESSAGES_H
 #define QUOR_RUN_LIBRARY_MESSAGES_H
 
@@ -22,6 +23,7 @@
 #include "Interruption.h"
 #include "JsonTextWriter.h"
 #include "QuorRunStreams.h"
+#include "ReportFolders.h"
 #include "SessionHost.h"
 #include "SessionMessage.h"
 #include "SessionRecord.h"
@@ -142,19 +144,27 @@ public:
 
     void outputOpened(SessionOutputFile::Role role, std::string_view path) noexcept override
     {
+        if (role != SessionOutputFile::Role::reportFile) {
+            return;
+        }
         const std::lock_guard<std::recursive_timed_mutex> lock(Interruption::lock());
-        if (role == SessionOutputFile::Role::reportFile && !firstReportFile_) {
-            try {
+        try {
+            if (!firstReportFile_) {
                 firstReportFile_.emplace(path);
-            } catch (const std::bad_alloc&) {
-                // The notice of an interruption then names the folder that the session file gives.
             }
+            reportFolders_.noteOpened(std::string(path));
+        } catch (const std::exception&) {
+            // No memory (or no working directory) left: the notice of an interruption then names
+            // the folder that the session file gives, and the end of the run the folder as named.
         }
     }
 
     // The first report file that the session opened, as it opened it; none before. With
     // quor-run's lock held.
     const std::optional<std::string>& firstReportFile() const { return firstReportFile_; }
+
+    // The folders of the report files that the session opened.
+    const ReportFolders& reportFolders() const { return reportFolders_; }
 
 private:
     // The messages that quor-run shows for one that the library wrote: a message of the engine
@@ -252,6 +262,7 @@ private:
     bool messageLost_ = false;
     // Touched under quor-run's lock.
     std::optional<std::string> firstReportFile_;
+    ReportFolders reportFolders_;
 };
 
 }  // namespace quorrun

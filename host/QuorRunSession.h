@@ -22,6 +22,7 @@
 #include "OutputTextFile.h"
 #include "QUORFileAccess.h"
 #include "QuorRunArguments.h"
+#include "ReportFolders.h"
 #include "RunFiles.h"
 #include "SessionExports.h"
 #include "SessionFileList.h"
@@ -36,6 +37,44 @@ namespace quorrun {
 struct ReportFiles {
     std::filesystem::path folder;
     int count = 0;
+};
+
+// The library's answer of the report files of a run: where they are, none where it wrote none, and
+// how many it could not write whole.
+struct AnsweredReportFiles {
+    std::optional<ReportFiles> folder;
+    int notWhole = 0;
+
+    // From the answer of the session's outputs. Memory that runs out throws std::bad_alloc.
+    static AnsweredReportFiles of(const std::vector<SessionOutputFile>& outputs)
+    {
+        AnsweredReportFiles answered;
+        std::vector<ReportFiles> folders;
+        for (const SessionOutputFile& output : outputs) {
+            if (output.role != SessionOutputFile::Role::reportFile) {
+                continue;
+            }
+            if (output.writing == SessionOutputFile::Writing::notWhole) {
+                ++answered.notWhole;
+                continue;
+            }
+            const std::filesystem::path folder = ReportFolders::folderOf(output.path);
+            auto found = std::find_if(folders.begin(), folders.end(),
+                                      [&folder](const ReportFiles& known) { return known.folder == folder; });
+            if (found == folders.end()) {
+                found = folders.insert(folders.end(), ReportFiles{folder});
+            }
+            ++found->count;
+        }
+        const auto most = std::max_element(folders.begin(), folders.end(), [](const ReportFiles& one,
+                                                                               const ReportFiles& other) {
+            return one.count < other.count;
+        });
+        if (most != folders.end()) {
+            answered.folder = *most;
+        }
+        return answered;
+    }
 };
 
 class QuorRunSession {
@@ -99,6 +138,7 @@ public:
             logWritten = writeSessionLog();
         }
         printPhase(5, "close", "ok");
+        findReportFolder();
         printWritten(outputFiles, logWritten);
     }
 
@@ -120,24 +160,23 @@ private:
         Interruption::printLine(counter + name + ": " + outcome);
     }
 
-    // The folder of a file that the library opened, as quor-run names folders (see
-    // RunFiles::shownFolder), from the working directory where the library gives it relative.
-    static std::filesystem::path folderOf(const std::string& path)
-    {
-        return RunFiles::shownFolder(std::filesystem::absolute(std::filesystem::path(path).parent_path()));
-    }
-
-    // The report files as an interruption in the stage names them: in the folder that the library
-    // answered after the run, or before, in the folder of the first one that it opened or, during
-    // the run, in the one that the session file names; complete once a run that succeeded
-    // returned. With quor-run's lock held.
+    // The report files as an interruption in the stage names them: after the run, as the library
+    // answers them, as the summary has them; during the run, in the folder of the first one that
+    // the library opened, else in the one that the session file names. Complete once a run that
+    // succeeded returned, with every report file written whole. With quor-run's lock held (the
+    // answer is safe from any thread).
     std::string interruptedReportFiles(RunStage stage) const
     {
         std::optional<std::filesystem::path> folder;
+        int notWhole = reportFilesNotWhole_;
         if (reportFilesKnown_) {
             folder = reportFiles_ ? std::optional(reportFiles_->folder) : std::nullopt;
+        } else if (stage == RunStage::finishing) {
+            const AnsweredReportFiles answered = AnsweredReportFiles::of(sessionOutputFiles());
+            folder = answered.folder ? std::optional(answered.folder->folder) : std::nullopt;
+            notWhole = answered.notWhole;
         } else if (messages_.firstReportFile()) {
-            folder = folderOf(*messages_.firstReportFile());
+            folder = ReportFolders::folderOf(*messages_.firstReportFile());
         }
         if (!folder && stage == RunStage::simulating && files_.reportFolder()) {
             folder = RunFiles::shownFolder(*files_.reportFolder());
@@ -145,7 +184,8 @@ private:
         if (!folder && stage == RunStage::finishing) {
             return "";
         }
-        const std::string state = stage == RunStage::finishing && runSucceeded_ ? " are complete" : " are incomplete";
+        const bool complete = stage == RunStage::finishing && runSucceeded_ && notWhole == 0;
+        const std::string state = complete ? " are complete" : " are incomplete";
         return folder ? "the report files in " + folder->string() + state : "the report files" + state;
     }
 
@@ -170,31 +210,48 @@ private:
             return;
         }
         try {
-            std::vector<ReportFiles> folders;
-            int notWhole = 0;
-            for (const SessionOutputFile& output : *outputs) {
-                notWhole += output.role == SessionOutputFile::Role::reportFile &&
-                            output.writing == SessionOutputFile::Writing::notWhole;
-                if (output.role != SessionOutputFile::Role::reportFile ||
-                    output.writing == SessionOutputFile::Writing::notWhole) {
-                    continue;
-                }
-                const std::filesystem::path folder = folderOf(output.path);
-                auto found = std::find_if(folders.begin(), folders.end(),
-                                          [&folder](const ReportFiles& known) { return known.folder == folder; });
-                if (found == folders.end()) {
-                    found = folders.insert(folders.end(), ReportFiles{folder});
-                }
-                ++found->count;
-            }
-            const auto most = std::max_element(folders.begin(), folders.end(),
-                                               [](const ReportFiles& one, const ReportFiles& other) {
-                                                   return one.count < other.count;
-                                               });
+            const AnsweredReportFiles answered = AnsweredReportFiles::of(*outputs);
             const Interruption::Hold hold;
-            reportFiles_ = most == folders.end() ? std::nullopt : std::optional(*most);
+            reportFiles_ = answered.folder;
+            reportFilesNotWhole_ = answered.notWhole;
             reportFilesKnown_ = true;
-            record_.setReportFilesNotWrittenWhole(notWhole);
+            record_.setReportFilesNotWrittenWhole(answered.notWhole);
+        } catch (const std::bad_alloc&) {
+            noteOutOfMemory(record_);
+        }
+    }
+
+    // At the end of the run: the report folder where the run's report files are now. One moved
+    // during the run is named where it went, one removed is no more (the run fails, as its
+    // report files are gone), and one moved where quor-run cannot tell is named nowhere; each said
+    // in a line on standard error.
+    void findReportFolder()
+    {
+        if (!reportFiles_) {
+            return;
+        }
+        try {
+            const ReportFolders::Where where = messages_.reportFolders().whereNow(reportFiles_->folder);
+            const std::string folder = reportFiles_->folder.string();
+            switch (where.whereabouts) {
+            case ReportFolders::Whereabouts::asNamed:
+                return;
+            case ReportFolders::Whereabouts::moved:
+                Interruption::printErrorLine("quor-run: the report folder " + folder + " was moved to " +
+                                             where.path.string() + " during the run");
+                break;
+            case ReportFolders::Whereabouts::movedElsewhere:
+                Interruption::printErrorLine("quor-run: the report folder " + folder + " was moved during the run");
+                break;
+            case ReportFolders::Whereabouts::removed:
+                Interruption::printErrorLine("quor-run: the report folder " + folder +
+                                             " was removed during the run; its report files are gone");
+                record_.countHostError();
+                break;
+            }
+            const Interruption::Hold hold;
+            reportFilesKnown_ = where.whereabouts != ReportFolders::Whereabouts::movedElsewhere;
+            reportFiles_ = where.path.empty() ? std::nullopt : std::optional(ReportFiles{where.path, reportFiles_->count});
         } catch (const std::bad_alloc&) {
             noteOutOfMemory(record_);
         }
@@ -330,9 +387,11 @@ private:
     // Whether the library's run of the timeline answered success: its report files are complete.
     // Written by the main thread, read by the thread that ends quor-run on a signal.
     std::atomic<bool> runSucceeded_{false};
-    // Where the run wrote its report files, once it has run, and whether quor-run could tell.
+    // Where the run wrote its report files, once it has run, and whether quor-run could tell; how
+    // many of them the library could not write whole.
     std::optional<ReportFiles> reportFiles_;
     bool reportFilesKnown_ = false;
+    int reportFilesNotWhole_ = 0;
 };
 
 }  // namespace quorrun

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -1667,26 +1668,99 @@ TEST_F(QuorRunTest, InterruptWhileTheOutputTimelineIsWritten)
 // A SIGINT once the library's run has returned, before quor-run has looked for the report files
 // (stopped there), says that the report files are complete, in the folder where the run wrote
 // them: the run is over. It said that they were incomplete. The test looked for a capture file
-// that no longer exists, and its signal could come before the call returned.
+// that no longer exists, and its signal could come before the call returned. Under a file-size
+// limit that cut report files short (which the library removed), the notice takes the library's
+// answer as the summary does: they are incomplete. It said that they were complete.
 TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
 {
 #ifndef QUOR_TEST_HOOKS
     GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
 #endif
-    const PauseOfQuorRun pause("run returned");
-    const std::string errFile = (folder_ / "stderr.txt").string();
-    quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.waitForStop());
-    child.signalAndContinue({SIGINT});
-    std::vector<std::string> lines;
-    for (std::string line; child.readLine(line);) {
-        lines.push_back(line);
+    const struct {
+        const char* name;
+        std::vector<quorruntest::ResourceLimit> limits;
+        const char* state;
+    } cases[] = {
+        {"every report file whole", {}, "complete"},
+        {"report files cut short", {{RLIMIT_FSIZE, 4096}}, "incomplete"},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        const PauseOfQuorRun pause("run returned");
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "", {}, testCase.limits);
+        ASSERT_TRUE(child.started()) << testCase.name;
+        ASSERT_TRUE(child.waitForStop()) << testCase.name;
+        child.signalAndContinue({SIGINT});
+        std::vector<std::string> lines;
+        for (std::string line; child.readLine(line);) {
+            lines.push_back(line);
+        }
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT) << testCase.name;
+        EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
+                                             fs::absolute(reportFolder()).string() + " are " + testCase.state + "\n")
+            << testCase.name;
+        EXPECT_EQ(lines.back(), "[INFO]    <SKIFF>  Simulation Finished ") << testCase.name;
     }
-    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
-    EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
-                                         fs::absolute(reportFolder()).string() + " are complete\n");
-    EXPECT_EQ(lines.back(), "[INFO]    <SKIFF>  Simulation Finished ");
+}
+
+// The report folder moved or removed while the run goes on (quor-run stopped once the library's
+// run returned, and the test changes the folder there): `written:` and the summary name where the
+// run's report files are at the end, with a line on standard error that says what became of the
+// folder: moved aside (to keep a result), also where a second run of the scenario made a new
+// folder of the name meanwhile; removed, which fails the run, as its report files are gone. Both
+// named the path of the folder, which then held another run's files or nothing.
+TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& aside)> change;
+        int status;
+        const char* counts;
+        bool kept;
+    } cases[] = {
+        {"moved aside", [](const fs::path& folder, const fs::path& aside) { fs::rename(folder, aside); }, 0,
+         "0 errors", true},
+        {"moved aside, a new folder of the name made",
+         [](const fs::path& folder, const fs::path& aside) {
+             fs::rename(folder, aside);
+             fs::create_directory(folder);
+             std::ofstream(folder / "modes.out") << "another run's\n";
+         },
+         0, "0 errors", true},
+        {"removed", [](const fs::path& folder, const fs::path&) { fs::remove_all(folder); }, 1, "1 error", false},
+    };
+    for (const auto& testCase : cases) {
+        freshScenario();
+        const std::string folder = fs::absolute(reportFolder()).string();
+        const std::string aside = folder + ".kept";
+        const PauseOfQuorRun pause("run returned");
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
+        ASSERT_TRUE(child.started()) << testCase.name;
+        ASSERT_TRUE(child.waitForStop()) << testCase.name;
+        testCase.change(folder, aside);
+        child.signalAndContinue({});
+        std::string printed;
+        for (std::string line; child.readLine(line);) {
+            printed += line + "\n";
+        }
+        EXPECT_EQ(child.wait(std::chrono::seconds(60)), testCase.status) << testCase.name;
+        const std::string written = testCase.kept ? "  9 report files in " + aside + "\n" : "";
+        const std::string summary = "Summary: " + std::string(testCase.counts) + ", 0 warnings, 0 conflicts; " +
+                                    (testCase.kept ? "report files in " + aside : "no report files");
+        EXPECT_EQ(printed.substr(printed.find("written:")),
+                  "written:\n  output/segment_timeline.json\n  output/segment_timeline.txt\n"
+                  "  output/session_log.json\n" + written + summary + "\n")
+            << testCase.name;
+        EXPECT_EQ(fileContents(errFile), "quor-run: the report folder " + folder +
+                                             (testCase.kept ? " was moved to " + aside + " during the run\n"
+                                                            : " was removed during the run; its report files are gone\n"))
+            << testCase.name;
+    }
 }
 
 // A SIGINT after a run whose call failed (memory ran out while the library built its answer, and
