@@ -16,7 +16,11 @@ namespace quorng {
 // the end. A file that cannot be opened makes every write a no-op; one that cannot be written
 // whole is reported when it is closed, and removed. The file is a report file of the engine
 // core's (OWCreateReportFile), written through its stream that keeps the reason of a write that
-// failed, which the Error of a file cut short names.
+// failed, which the Error of a file cut short names. A file whose header is prepended is created
+// open for reading too (OWCreateReportFileToReadBack): its rows are read back and written again
+// behind the header through the same descriptor, never by opening the file again by its name,
+// which the user's umask may have made unreadable or read-only for its owner (the latency model,
+// which sets the flag so that the opening writes no header, reads nothing back).
 class ObjectWriter {
 public:
     explicit ObjectWriter(bool prependHeader);
