@@ -33,15 +33,16 @@ public:
     virtual void writeEntry();
     virtual void initialiseWriter(std::string directory, std::string fileName);
     virtual void finaliseWriter();
+    // Closes the file when it is open, as it stands: without a last row or a header put in front
+    // (for a run that stopped before its end, whose file is cut off where it stopped). One that
+    // could not be written whole is reported with its path and removed, and false is answered.
+    bool closeFile();
 
 protected:
     void writeHeader();
     void prependHeader();
     // Writes the line and a line end, and flushes.
     void writeLine(const std::string& line);
-    // Closes the file when it is open; one that could not be written whole is reported with its
-    // path, and false is answered.
-    bool closeFile();
 
     // The stream of the file, null while it is not open.
     FILE* m_file = nullptr;
