@@ -16,6 +16,7 @@
 #include "PowerModelMgr.h"
 #include "QUORValue.h"
 #include "QUORAbortedCall.h"
+#include "QUORReleaseSteps.h"
 #include "QuorInstSimulator.h"
 #include "ResourceBaselineReader.h"
 #include "TEErrorHandler.h"
@@ -323,14 +324,20 @@ int QuorInstSimulator::finishRun()
 
 // The report files are closed after the executor's cleanup, which forgets its message stream:
 // a file that could not be written whole is reported on the run's stream all the same, and in
-// the session log.
+// the session log. The extension layer's object writers' files are closed with them: those of a
+// finished run were closed by the core's finalisation already, those of a run that the executor
+// stopped on an error are closed here, as they stand. Each file is closed also when the error of
+// one before it could not be reported.
 void QuorInstSimulator::closeReportFiles(FILE* messages)
 {
     if (messages != nullptr) {
         TESetErrorFile(messages);
     }
     const int32_t firstCloseMessage = TENrOfDirectErrors;
-    OutputWriterCleanup();
+    QUORReleaseSteps release;
+    release.run(OutputWriterCleanup);
+    release.run([this] { core.closeOutputFiles(); });
+    release.finish();
     reportOutputFileMessages(firstCloseMessage);
     TEResetErrorFile();
 }

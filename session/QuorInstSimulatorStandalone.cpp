@@ -10,6 +10,7 @@
 #include "InputReaderExt.h"
 #include "OutputWriter.h"
 #include "PluginApiImpl.h"
+#include "QUORReleaseSteps.h"
 #include "QUORValue.h"
 #include "QuorInstSimulator.h"
 #include "ResourceBaselineReader.h"
@@ -182,7 +183,12 @@ int QuorInstSimulator::makeProStep(bool initialPass)
     }
     OutputWriterTimeStep();
     if (TEExecutionState == TE_STATE_ABORTED) {
-        OutputWriterCleanup();
+        // The report files, the extension layer's object writers' included, are closed with the
+        // run, cut off where it stopped.
+        QUORReleaseSteps release;
+        release.run(OutputWriterCleanup);
+        release.run([this] { core.closeOutputFiles(); });
+        release.finish();
         executionCleanup();
         return -1;
     }

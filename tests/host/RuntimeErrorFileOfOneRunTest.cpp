@@ -1,7 +1,7 @@
 // The runtime error file belongs to the run whose library made it: two runs of quor-run that name
 // one runtime error file, missing when both start, never show each other's messages, and a run
-// under a umask that takes its owner's use away still writes its files, and reads and counts every
-// message.
+// under a umask that takes its owner's use away still writes its files, the extension layer's
+// included, and reads and counts every message.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BusyRunScenario.h"
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
@@ -166,6 +168,31 @@ std::string withoutDatedFolder(std::string text, const fs::path& folder)
     return text;
 }
 
+// The files of the extension layer's writers (the object writers' ds_oldest_data.out,
+// pid_data_rates.out and cyclic_ds_latency.out, the mode and module-state change files) that a run
+// left anywhere under the folder, by name, each with its text less the line of its generation time.
+// Their owner is let read them first: a umask may have left them unreadable.
+std::map<std::string, std::string> extensionLayerFiles(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "ds_oldest_data.out" && name != "pid_data_rates.out" && name != "cyclic_ds_latency.out" &&
+            name.rfind("mode_ms_changes", 0) != 0) {
+            continue;
+        }
+        fs::permissions(entry.path(), fs::perms::owner_read, fs::perm_options::add);
+        std::string text;
+        for (const std::string& line : quorruntest::linesOf(fileContents(entry.path().string()))) {
+            if (line.rfind("# Generation Time:", 0) != 0) {
+                text += line + "\n";
+            }
+        }
+        files[name] = text;
+    }
+    return files;
+}
+
 // quor-run as a user that is not root under a umask that takes away from the owner of what the run
 // makes reading (0444), writing (0222) or everything (0777), where a file or folder that the run
 // makes is not usable by its owner unless the run says so: every message of the run is shown and
@@ -173,7 +200,11 @@ std::string withoutDatedFolder(std::string text, const fs::path& folder)
 // written and found in the report folder that quor-run made (it refused the run: "cannot look for
 // report files in <report folder>: Permission denied", and "output directory output: Permission
 // denied" for the output directory that it made), or, without "outputFiles", in the folder named
-// from the date that the library made.
+// from the date that the library made. The demo's run, and the busy run, which writes every file of
+// the extension layer's writers: each of them is written whole, as in the plain run (the
+// packet-identifier file, whose header is put in front of its rows at the end, was opened again by
+// its name to read its rows back and to write it anew, which its mode under these umasks forbade:
+// "Cannot write report file .../pid_data_rates.out: Permission denied", and the file removed).
 TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesTheOwnersUseAway)
 {
     std::vector<std::string> asUser;
@@ -184,39 +215,61 @@ TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesTheOwnersUseAway)
         }
         asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    for (const char* mask : {"0444", "0222", "0777"}) {
-        for (const bool outputFiles : {true, false}) {
-            const std::string row = std::string(mask) + (outputFiles ? "" : " without outputFiles");
-            freshScenario();
+    // The demo with two warnings, or the busy run.
+    const auto prepare = [this](bool busy, bool outputFiles) {
+        freshScenario();
+        if (busy) {
+            fs::remove_all(scenario());
+            busyrun::writeScenario(scenario(), fs::path(QUOR_TEST_DATA_DIR) / ".." / "demo" / "scenario");
+        } else {
             ignoreModeUpdates(scenario(), "CAM", 2);
-            if (!outputFiles) {
-                leaveTheReportFolderToTheLibrary(scenario());
-            }
-            ASSERT_EQ(run(), 0) << row << out_ << err_;
-            const std::string plainOut = withoutDatedFolder(out_, folder_);
-            const std::string plainErr = err_;
-
-            freshScenario();
-            ignoreModeUpdates(scenario(), "CAM", 2);
-            if (!outputFiles) {
-                leaveTheReportFolderToTheLibrary(scenario());
-            }
-            if (geteuid() == 0) {
-                for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
-                    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+        }
+        if (!outputFiles) {
+            leaveTheReportFolderToTheLibrary(scenario());
+        }
+    };
+    for (const bool busy : {false, true}) {
+        for (const char* mask : {"0444", "0222", "0777"}) {
+            for (const bool outputFiles : {true, false}) {
+                const std::string row =
+                    std::string(busy ? "busy run " : "") + mask + (outputFiles ? "" : " without outputFiles");
+                prepare(busy, outputFiles);
+                ASSERT_EQ(run(), 0) << row << out_ << err_;
+                const std::string plainOut = withoutDatedFolder(out_, folder_);
+                const std::string plainErr = err_;
+                const std::map<std::string, std::string> plainFiles = extensionLayerFiles(folder_);
+                if (busy) {
+                    for (const char* name : {"ds_oldest_data.out", "pid_data_rates.out", "cyclic_ds_latency.out",
+                                             "mode_ms_changes.out", "mode_ms_changes_EXP_00.out"}) {
+                        ASSERT_EQ(plainFiles.count(name), 1u) << row << ": " << name;
+                    }
                 }
-                ASSERT_EQ(chown(folder_.c_str(), 65534, 65534), 0);
+
+                prepare(busy, outputFiles);
+                if (geteuid() == 0) {
+                    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
+                        ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+                    }
+                    ASSERT_EQ(chown(folder_.c_str(), 65534, 65534), 0);
+                }
+                std::vector<std::string> program = asUser;
+                for (const std::string& part : {std::string("/bin/sh"), std::string("-c"),
+                                                "umask " + std::string(mask) + " && exec \"$0\" \"$@\"",
+                                                std::string(QUOR_RUN_PATH)}) {
+                    program.push_back(part);
+                }
+                const std::vector<std::string> ownArguments(program.begin() + 1, program.end());
+                EXPECT_EQ(runFixtureProgram(program[0].c_str(), ownArguments), 0) << row << out_ << err_;
+                EXPECT_EQ(withoutDatedFolder(out_, folder_), plainOut) << row;
+                EXPECT_EQ(err_, plainErr) << row;
+                const std::map<std::string, std::string> files = extensionLayerFiles(folder_);
+                for (const auto& [name, text] : plainFiles) {
+                    const auto file = files.find(name);
+                    EXPECT_TRUE(file != files.end() && file->second == text)
+                        << row << ": " << name << (file == files.end() ? " missing" : " not as in the plain run");
+                }
+                EXPECT_EQ(files.size(), plainFiles.size()) << row;
             }
-            std::vector<std::string> program = asUser;
-            for (const std::string& part : {std::string("/bin/sh"), std::string("-c"),
-                                            "umask " + std::string(mask) + " && exec \"$0\" \"$@\"",
-                                            std::string(QUOR_RUN_PATH)}) {
-                program.push_back(part);
-            }
-            const std::vector<std::string> ownArguments(program.begin() + 1, program.end());
-            EXPECT_EQ(runFixtureProgram(program[0].c_str(), ownArguments), 0) << row << out_ << err_;
-            EXPECT_EQ(withoutDatedFolder(out_, folder_), plainOut) << row;
-            EXPECT_EQ(err_, plainErr) << row;
         }
     }
 }

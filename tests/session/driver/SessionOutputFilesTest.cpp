@@ -182,6 +182,53 @@ TEST(SessionOutputFilesTest, TheReportFilesOfARunStoppedByAnErrorAreClosedWithTh
     EXPECT_GT(reportFiles, 0u);
 }
 
+// A run that the executor stops on an error in its eleventh step (KEEP, the state action of S_ON,
+// which the timeline's WARM puts the heater in at 00:10, restarts itself for ever) with every report
+// file asked for: the files of the extension layer's object writers are closed with the run, as
+// its other report files are, each whole in the answer right after the run. They stayed open,
+// under way, until the session's close. Each holds what the run wrote up to its stop: a row of the
+// packet identifiers (none here) at each step up to the stop, whose header goes in front of them
+// at the end of a run only; the oldest data's header (no pass ended); no latency table, which is
+// written at the end of a run only.
+TEST(SessionOutputFilesTest, TheExtensionLayersFilesOfARunStoppedByAnErrorAreClosedWithTheRun)
+{
+    const SessionScenario scenario("session/driver/data/repeat_action_restart_cycle");
+    const std::string on = "Module_state: S_ON\nMS_power: 1 [W]\nRepeat_action: KEEP\n";
+    const std::string off = "Module_state: S_OFF\nMS_power: 5 [W]\n";
+    scenario.replace("EDF/heater.edf", on + off, off + on);
+    scenario.replace("EDF/heater.edf", "Global_actions: GO", "Global_actions: GO WARM");
+    scenario.replace("EDF/heater.edf", "Nr_of_actions: 3\n",
+                     "Nr_of_actions: 4\nAction: WARM\nDuration: 60 [seconds]\nUpdate_at_start: MS HEATER S_ON\n");
+    scenario.replace("TIMELINE/heater.itl", "1-Jan-2030_00:25:00",
+                     "1-Jan-2030_00:10:00 CAM * WARM\n1-Jan-2030_00:25:00");
+    scenario.write("CONFIG/quor.cfg", "Mission: Kiwi\nOutput_files: ALL\n");
+    const OutputsOfARun outputs = runSession(scenario, 0);
+    ASSERT_NE(fileContents(scenario.path("OUTPUT/runtime_errors.log")).find("Maximum recursion level exceeded"),
+              std::string::npos);
+    std::vector<std::string> objectWritersFiles;
+    for (const std::string& line : outputs.afterRun) {
+        if (line.rfind("report file|", 0) != 0) {
+            continue;
+        }
+        EXPECT_EQ(line.substr(line.rfind('|') + 1), "whole") << line;
+        const std::string path = withoutWriting(line);
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (name == "ds_oldest_data.out" || name == "pid_data_rates.out" || name == "cyclic_ds_latency.out") {
+            objectWritersFiles.push_back(name);
+        }
+    }
+    EXPECT_EQ(objectWritersFiles,
+              (std::vector<std::string>{"ds_oldest_data.out", "pid_data_rates.out", "cyclic_ds_latency.out"}));
+    std::string rows;
+    for (int minute = 0; minute <= 10; ++minute) {
+        rows += std::string("01-Jan-2030_00:") + (minute < 10 ? "0" : "") + std::to_string(minute) + ":00,\n";
+    }
+    EXPECT_EQ(scenario.read("OUTPUT/pid_data_rates.out"), rows);
+    EXPECT_EQ(scenario.read("OUTPUT/ds_oldest_data.out"), "Time\n\n\n");
+    EXPECT_EQ(scenario.read("OUTPUT/cyclic_ds_latency.out"), "");
+    EXPECT_TRUE(outputs.afterClose.empty());
+}
+
 }  // namespace
 
 // A host that shows the progress of a run asks for the answer on a thread of its own while its

@@ -16,7 +16,11 @@ namespace quorng {
 // the end. A file that cannot be opened makes every write a no-op; one that cannot be written
 // whole is reported when it is closed, and removed. The file is a report file of the engine
 // core's (OWCreateReportFile), written through its stream that keeps the reason of a write that
-// failed, which the Error of a file cut short names.
+// failed, which the Error of a file cut short names. A file whose header is prepended is created
+// open for reading too (OWCreateReportFileToReadBack): its rows are read back and written again
+// behind the header through the same descriptor, never by opening the file again by its name,
+// which the user's umask may have made unreadable or read-only for its owner (the latency model,
+// which sets the flag so that the opening writes no header, reads nothing back).
 class ObjectWriter {
 public:
     explicit ObjectWriter(bool prependHeader);
@@ -29,15 +33,16 @@ public:
     virtual void writeEntry();
     virtual void initialiseWriter(std::string directory, std::string fileName);
     virtual void finaliseWriter();
+    // Closes the file when it is open, as it stands: without a last row or a header put in front
+    // (for a run that stopped before its end, whose file is cut off where it stopped). One that
+    // could not be written whole is reported with its path and removed, and false is answered.
+    bool closeFile();
 
 protected:
     void writeHeader();
     void prependHeader();
     // Writes the line and a line end, and flushes.
     void writeLine(const std::string& line);
-    // Closes the file when it is open; one that could not be written whole is reported with its
-    // path, and false is answered.
-    bool closeFile();
 
     // The stream of the file, null while it is not open.
     FILE* m_file = nullptr;

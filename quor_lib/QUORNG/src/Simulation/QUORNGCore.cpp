@@ -1,5 +1,7 @@
 #include "QUORNGCore.h"
 
+#include <initializer_list>
+
 #include "ConfigReader.h"
 #include "CyclicDataStore.h"
 #include "DescriptionReader.h"
@@ -9,6 +11,7 @@
 #include "PluginApiImpl.h"
 #include "PowerModelFactory.h"
 #include "PowerModelMgr.h"
+#include "QUORReleaseSteps.h"
 #include "QUORStringUtils.h"
 #include "SelectiveCyclicStore.h"
 #include "TEErrorHandler.h"
@@ -202,6 +205,19 @@ void QUORNGCore::finaliseSimulation()
     }
     m_latencyModel.finaliseWriter();
     resetSimulation();
+}
+
+// Every file is closed also when the error of one before it could not be reported.
+void QUORNGCore::closeOutputFiles()
+{
+    QUORReleaseSteps release;
+    for (ObjectWriter* writer : {m_oldestDataWriter.get(), m_dataRateWriter.get(),
+                                 static_cast<ObjectWriter*>(&m_latencyModel)}) {
+        if (writer != nullptr) {
+            release.run([writer] { writer->closeFile(); });
+        }
+    }
+    release.finish();
 }
 
 // Devices and writers go before the stores they point to.

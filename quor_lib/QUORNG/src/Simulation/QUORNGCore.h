@@ -52,6 +52,12 @@ public:
     void simulationTimeStep();
     // Writes the last rows and closes the files of the run, then releases its objects.
     void finaliseSimulation();
+    // Closes the files of a run that stopped before its end (the executor stopped it on an error)
+    // with the run, as the engine core's report files are closed: each as it stands, cut off where
+    // the run stopped (the last rows, the header put in front of the packet-identifier rows and the
+    // latency table belong to the end of a run), one that could not be written whole reported and
+    // removed. Nothing for a run that was finalised.
+    void closeOutputFiles();
 
     // The first store whose name equals the text exactly, or null.
     AbstractDataStore* getStore(const std::string& name);
