@@ -813,16 +813,22 @@ TEST_F(QuorRunTest, ReportFilesAreThoseThatTheLibraryWrote)
         std::string written;  // the report folder named, relative to the working directory; empty: the plain run's
     } cases[] = {
         {"a console log beside the reports", nullptr, "| tee scenario/OUTPUT/console.log", "", 0, "", ""},
+        {"a run that wrote nothing, | tee in the working directory", withoutOutputFilesNothingWritten, "| tee run.log",
+         "", 0, "", ""},
+        // The cases with a pause come last: a build without the test hooks runs the others first.
         {"an editor's swap file", nullptr, "", "[1/5] init: ok", 1, "OUTPUT/.modes.out.swp", ""},
         {"the session file saved, the scenario root the report folder", rootAsReportFolder, "", "[1/5] init: ok", 1,
          "session.json", ""},
-        {"a run that wrote nothing, | tee in the working directory", withoutOutputFilesNothingWritten, "| tee run.log",
-         "", 0, "", ""},
         // The write probes of the output directory and of the report folder.
         {"the session file changed once quor-run looked at it", nullptr, "", "made the write probe", 2,
          "session.json", "scenario/OTHER"},
     };
     for (const auto& testCase : cases) {
+#ifndef QUOR_TEST_HOOKS
+        if (*testCase.pause != '\0') {
+            GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+        }
+#endif
         std::string plain;
         for (const bool changed : {false, true}) {
             freshScenario();
@@ -838,9 +844,6 @@ TEST_F(QuorRunTest, ReportFilesAreThoseThatTheLibraryWrote)
             if (*testCase.pause == '\0') {
                 runFixtureProgram("/bin/sh", {"-c", "\"$@\" " + testCase.pipe, "sh", QUOR_RUN_PATH});
             } else {
-#ifndef QUOR_TEST_HOOKS
-                continue;  // quor-run offers its pauses to the tests in a build with the test hooks only
-#endif
                 const quorruntest::PauseOfQuorRun pause(testCase.pause);
                 const std::string outFile = (folder_ / "stdout.txt").string();
                 quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string(),
