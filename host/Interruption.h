@@ -64,11 +64,18 @@ public:
     // by the exit hook, which then settles as quor-run's own end does.
     static std::recursive_timed_mutex& lock() { return state().mutex; }
 
+    // Makes the state that the handler of the signals reaches, its own and the streams', once and
+    // before the handler is installed.
+    static void makeHandlersState()
+    {
+        state();
+        QuorRunStreams::makeState();
+    }
+
     // Handles the signals that the caller did not set to be ignored, waking the thread that waits
-    // for them (waitForSignal). The streams' state, which the handler reaches, is made before.
+    // for them (waitForSignal).
     static void handleSignals()
     {
-        QuorRunStreams::outputError();
         for (const int signal : HANDLED_SIGNALS) {
             struct sigaction earlier {};
             if (sigaction(signal, nullptr, &earlier) == 0 && earlier.sa_handler != SIG_IGN) {

@@ -48,6 +48,9 @@ public:
         }
     }
 
+    // Makes the state of the streams, once.
+    static void makeState() { state(); }
+
     // Writes the text on standard output, keeping its first error; false when it was not
     // written whole. A reader that went away (quor-run | head) is no error: the run goes on.
     static bool writeOutput(const std::string& text)

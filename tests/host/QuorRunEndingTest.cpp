@@ -1,7 +1,7 @@
 // How a run of quor-run ends when something other than its course ends it: a signal (also to a
 // shell's loop of runs, to the first process of a namespace of processes, while its standard
-// output takes nothing, before the library's first call), a plug-in that ends the process during
-// a call.
+// output takes nothing, before the library's first call, while quor-run makes what its handler
+// reaches), a plug-in that ends the process during a call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -252,6 +252,24 @@ TEST_F(QuorRunEndingTest, InterruptionBeforeTheFirstCallLeavesNothingMade)
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.waitForStop());
     expectInterruptedBeforeTheRun(child, outFile, errFile);
+}
+
+// A signal that comes while quor-run makes the state that its handler reaches (the fixture raises
+// SIGINT there) ends it as before the run: after its notice, by the signal, leaving nothing made.
+// Whichever of quor-run's threads came first made that state: where the main thread made it, the
+// handler, on that thread, waited for the making that it had cut short, and quor-run hung (SIGTERM
+// did not end it); where the second thread made it, the signal stayed with that thread, which
+// never takes it, and the run went on to its end.
+TEST_F(QuorRunEndingTest, SignalWhileQuorRunMakesWhatItsHandlerReaches)
+{
+    EXPECT_EQ(runFixtureProgram(QUOR_RUN_INTERRUPTED_WHILE_STARTING_PATH, {}, {}, std::chrono::seconds(60)),
+              1000 + SIGINT)
+        << "exit status -1: hung, killed after a minute\n"
+        << out_ << err_;
+    EXPECT_EQ(err_, "quor-run: interrupted before the run started\n");
+    EXPECT_EQ(out_, "");
+    EXPECT_FALSE(fs::exists(output()));
+    EXPECT_FALSE(fs::exists(reportFolder()));
 }
 
 // A plug-in that ends the process during a call (exit() in its initialisation, once its first line
