@@ -114,9 +114,11 @@ public:
         state().giveBack = nullptr;
     }
 
-    // Writes one line of quor-run on its standard output or its standard error, whole.
+    // Writes one line of quor-run on its standard output or its standard error, whole, after what
+    // the process left in the C streams.
     static void printLine(const std::string& line)
     {
+        QuorRunStreams::flushCStreams();
         {
             const Hold hold;
             QuorRunStreams::writeOutput(line + "\n");
@@ -126,6 +128,7 @@ public:
 
     static void printErrorLine(const std::string& line)
     {
+        QuorRunStreams::flushCStreams();
         const Hold hold;
         QuorRunStreams::writeError(line + "\n");
     }

@@ -31,6 +31,7 @@ namespace quorrun {
 // quor-run ran out of memory: counted in the record and said once.
 inline void noteOutOfMemory(SessionRecord& record)
 {
+    QuorRunStreams::flushCStreams();
     const Interruption::Hold hold;
     record.countOutOfMemory();
     QuorRunStreams::printOutOfMemory();
@@ -185,14 +186,15 @@ private:
         return messages;
     }
 
-    // Keeps and prints each message, or, when memory runs out for it, neither; one that standard
-    // output did not take once a signal had come is counted for the notice. A printed line is a
-    // point where the test build may pause.
+    // Keeps and prints each message, or, when memory runs out for it, neither, after what the
+    // process left in the C streams; one that standard output did not take once a signal had come
+    // is counted for the notice. A printed line is a point where the test build may pause.
     void showAndKeep(const std::vector<SessionMessage>& messages)
     {
         for (const SessionMessage& message : messages) {
             const SessionMessage kept = SessionRecord::keptForm(message);
             const std::string line = kept.printedLine() + "\n";
+            QuorRunStreams::flushCStreams();
             {
                 const Interruption::Hold hold;
                 record_.keep(kept);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <fcntl.h>
 #include <new>
 #include <poll.h>
@@ -46,6 +47,17 @@ public:
                 }
             }
         }
+    }
+
+    // Writes out what the process printed through the C streams and left in their buffers (a
+    // plug-in's text without its line end), so that it comes before the line that quor-run writes
+    // next, in the order printed, and none after quor-run's last line. Called before each line of
+    // quor-run's own, without quor-run's lock: the flush waits for a reader that takes nothing, as
+    // the plug-in's own write would have.
+    static void flushCStreams()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
     }
 
     // Makes the state of the streams, once.

@@ -711,6 +711,31 @@ TEST_F(QuorRunTest, SessionLogHoldsEveryPrintedMessage)
     EXPECT_EQ(runtimeErrors.back(), "   Info: Entries defined after end time 1-March-2031_00:00:00");
 }
 
+// What a plug-in prints through the C streams without a line end and without a flush (a text in
+// its initialisation) comes where it was printed, before quor-run's next line, and the summary
+// stays the last line of standard output; the output is the usual one but for that text. The text
+// came after the summary, when the process ended.
+TEST_F(QuorRunTest, PlugInsTextWithoutALineEndComesInItsPlace)
+{
+    const std::string text = "the plug-in prints without a line end";
+    const auto runWithThePlugIn = [this](const std::vector<std::string>& environment) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / "CONFIG/observations.def", "FileType: OBSERVATION\n",
+                              "FileType: OBSERVATION\nLoadLibrary: quorcgplugin\n");
+        std::vector<std::string> command = environment;
+        command.push_back(std::string("LD_LIBRARY_PATH=") + QUOR_TEST_PLUGIN_DIR);
+        command.push_back(QUOR_RUN_PATH);
+        return runFixtureProgram("/usr/bin/env", command);
+    };
+    ASSERT_EQ(runWithThePlugIn({}), 0) << out_ << err_;
+    const std::string usualOutput = out_;
+    ASSERT_EQ(runWithThePlugIn({"QUOR_CG_PRINT_IN_INITIALISE=" + text}), 0) << out_ << err_;
+    EXPECT_EQ(lastLineOf(out_), lastLineOf(usualOutput)) << out_;
+    const std::size_t printed = out_.find(text);
+    ASSERT_NE(printed, std::string::npos) << out_;
+    EXPECT_EQ(std::string(out_).erase(printed, text.size()), usualOutput);
+}
+
 // A text of the session log that holds a line end (here the name of the timeline file) is one
 // message, printed over two lines as the library prints it.
 TEST_F(QuorRunTest, LogTextWithALineEnd)
