@@ -198,7 +198,7 @@ private:
             {
                 const Interruption::Hold hold;
                 record_.keep(kept);
-                if (!QuorRunStreams::writeOutput(line) && errno == EINTR) {
+                if (QuorRunStreams::writeOutput(line) == QuorRunStreams::Output::notPrinted) {
                     Interruption::countNotPrinted();
                 }
             }
