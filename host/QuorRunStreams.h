@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
+#include <iterator>
 #include <new>
 #include <poll.h>
 #include <string>
@@ -95,6 +96,71 @@ public:
         }
         return Output::failed;
     }
+
+    // A line for standard output made in pieces without allocating, through an output iterator of
+    // its characters (see appender): gathered in a buffer of its own and written as one line for
+    // writeOutput, in parts where the buffer fills.
+    class OutputLine {
+    public:
+        class Appender {
+        public:
+            using iterator_category = std::output_iterator_tag;
+            using value_type = void;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = void;
+
+            explicit Appender(OutputLine& line) : line_(&line) {}
+            Appender& operator*() { return *this; }
+            Appender& operator++() { return *this; }
+            Appender operator++(int) { return *this; }
+            Appender& operator=(char character)
+            {
+                line_->add(character);
+                return *this;
+            }
+
+        private:
+            OutputLine* line_;
+        };
+
+        OutputLine() = default;
+        OutputLine(const OutputLine&) = delete;
+        OutputLine& operator=(const OutputLine&) = delete;
+
+        Appender appender() { return Appender(*this); }
+
+        // Writes what is left of the line; what became of the line as a whole.
+        Output finish()
+        {
+            writeBuffer();
+            return outcome_;
+        }
+
+    private:
+        void add(char character)
+        {
+            if (size_ == sizeof buffer_) {
+                writeBuffer();
+            }
+            buffer_[size_++] = character;
+        }
+
+        // Once a part did not go out whole, nothing more of the line goes out.
+        void writeBuffer()
+        {
+            if (size_ > 0 && outcome_ == Output::written) {
+                outcome_ = writeOutput(std::string_view(buffer_, size_), begun_);
+                begun_ = true;
+            }
+            size_ = 0;
+        }
+
+        char buffer_[512];
+        std::size_t size_ = 0;
+        bool begun_ = false;
+        Output outcome_ = Output::written;
+    };
 
     static void writeError(std::string_view text) { writeWhole(STDERR_FILENO, text); }
 
