@@ -4,7 +4,8 @@
 // first (a Hold: to print a line, to start or end a call, to change a file of the run, to exit)
 // gives back what a run that never started made for itself, writes one line on standard error that
 // says what the interruption cut short, and ends quor-run by that signal, so that a shell's loop
-// stops and a parent's wait sees the signal.
+// stops and a parent's wait sees the signal. That line waits for a terminal that takes nothing
+// until it goes on, and a further signal meanwhile ends quor-run at once.
 // So no line, call or file of the run follows a signal that came before, and a signal that comes
 // during a hold waits for its end. Once quor-run has settled its exit status, the signals get their
 // default action back, so that one that comes while the process ends still ends it, by the signal.
@@ -64,11 +65,18 @@ public:
     // by the exit hook, which then settles as quor-run's own end does.
     static std::recursive_timed_mutex& lock() { return state().mutex; }
 
+    // Makes the state that the handler of the signals reaches, its own and the streams', once and
+    // before the handler is installed.
+    static void makeHandlersState()
+    {
+        state();
+        QuorRunStreams::makeState();
+    }
+
     // Handles the signals that the caller did not set to be ignored, waking the thread that waits
-    // for them (waitForSignal). The streams' state, which the handler reaches, is made before.
+    // for them (waitForSignal).
     static void handleSignals()
     {
-        QuorRunStreams::outputError();
         for (const int signal : HANDLED_SIGNALS) {
             struct sigaction earlier {};
             if (sigaction(signal, nullptr, &earlier) == 0 && earlier.sa_handler != SIG_IGN) {
@@ -107,9 +115,11 @@ public:
         state().giveBack = nullptr;
     }
 
-    // Writes one line of quor-run on its standard output or its standard error, whole.
+    // Writes one line of quor-run on its standard output or its standard error, whole, after what
+    // the process left in the C streams.
     static void printLine(const std::string& line)
     {
+        QuorRunStreams::flushCStreams();
         {
             const Hold hold;
             QuorRunStreams::writeOutput(line + "\n");
@@ -119,6 +129,7 @@ public:
 
     static void printErrorLine(const std::string& line)
     {
+        QuorRunStreams::flushCStreams();
         const Hold hold;
         QuorRunStreams::writeError(line + "\n");
     }
@@ -200,22 +211,12 @@ public:
         }
         sayNotPrinted();
         try {
-            QuorRunStreams::writeError(notice(stage) + "\n");
+            QuorRunStreams::writeNotice(notice(stage) + "\n");
         } catch (const std::exception&) {
             // No memory left to name the folder: the notice without it.
-            QuorRunStreams::writeError("quor-run: interrupted\n");
+            QuorRunStreams::writeNotice("quor-run: interrupted\n");
         }
-        // The signal is raised on this thread, unblocked there (the second thread blocks it). The first
-        // process of a namespace of processes (as in a container) takes no default action of a signal
-        // that it sends itself: it ends with the status that a shell gives the signal instead.
-        const int signal = interruption.signal.load();
-        sigset_t raised;
-        sigemptyset(&raised);
-        sigaddset(&raised, signal);
-        std::signal(signal, SIG_DFL);
-        pthread_sigmask(SIG_UNBLOCK, &raised, nullptr);
-        raise(signal);
-        _exit(128 + signal);
+        endBy(interruption.signal.load());
     }
 
     // A point of quor-run's course where a test build (QUOR_TEST_HOOKS) stops its process (SIGSTOP)
@@ -266,26 +267,51 @@ private:
 
     static State& state() { return lastingState<State>(); }
 
-    // With the lock held: says once how many messages standard output did not take, without
-    // allocating.
+    // With the lock held: says once how many lines standard output took only part of (after a
+    // line end where that cut line is on standard error's file, so that the notice starts on a line
+    // of its own) and how many messages it did not take, without allocating.
     static void sayNotPrinted()
     {
         char line[128];
+        const int cut = QuorRunStreams::takeLinesCutShort();
+        if (cut > 0 && std::snprintf(line, sizeof line, "%squor-run: %d line%s cut short: standard output took "
+                                     "nothing more\n", QuorRunStreams::errorGoesWithOutput() ? "\n" : "", cut,
+                                     cut == 1 ? "" : "s") > 0) {
+            QuorRunStreams::writeNotice(line);
+        }
         const int count = std::exchange(state().notPrinted, 0);
         if (count > 0 && std::snprintf(line, sizeof line, "quor-run: %d message%s not printed: standard output took "
                                        "nothing more\n", count, count == 1 ? "" : "s") > 0) {
-            QuorRunStreams::writeError(line);
+            QuorRunStreams::writeNotice(line);
         }
     }
 
+    // Ends quor-run by the signal: raised on this thread, unblocked there (the second thread blocks
+    // it). The first process of a namespace of processes (as in a container) takes no default
+    // action of a signal that it sends itself: it ends with the status that a shell gives the
+    // signal instead. Safe in a signal handler.
+    [[noreturn]] static void endBy(int signal)
+    {
+        sigset_t raised;
+        sigemptyset(&raised);
+        sigaddset(&raised, signal);
+        std::signal(signal, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &raised, nullptr);
+        raise(signal);
+        _exit(128 + signal);
+    }
+
     // The handler: notes the first signal and the stage at it, stops the waits for quor-run's
-    // output, and wakes the thread.
+    // output, and wakes the thread. A further signal while the notice waits for a terminal that
+    // takes nothing ends quor-run at once, by that signal.
     static void wake(int signal)
     {
         const int savedError = errno;
         int none = 0;
         if (state().signal.compare_exchange_strong(none, signal)) {
             state().interruptedStage = static_cast<int>(state().stage.load());
+        } else if (QuorRunStreams::noticeWaitsForTerminal()) {
+            endBy(signal);
         }
         QuorRunStreams::stopWaiting();
         sem_post(&state().signalCame);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Interruption.h"
@@ -27,12 +28,14 @@
 #include "SessionHost.h"
 #include "SessionMessage.h"
 #include "SessionRecord.h"
+#include "UnkeptMessages.h"
 
 namespace quorrun {
 
 // quor-run ran out of memory: counted in the record and said once.
 inline void noteOutOfMemory(SessionRecord& record)
 {
+    QuorRunStreams::flushCStreams();
     const Interruption::Hold hold;
     record.countOutOfMemory();
     QuorRunStreams::printOutOfMemory();
@@ -43,13 +46,13 @@ inline void noteOutOfMemory(SessionRecord& record)
 // description: the library marks such copies, and a copy merges into the engine message of the
 // same text that came before it in the call, which keeps its place and its own severity, module,
 // file and line. A message that the engine writes again (the same warning at three times of the
-// run) is kept each time, as the engine wrote it. Once a message of the call was lost to memory,
-// a copy that finds none may be the copy of the lost one: it is left out, so that it never stands
-// in for it.
+// run) is kept each time, as the engine wrote it. Once memory ran out to copy a message of the
+// call (which is shown all the same, but never comes here), a copy that finds none may be the copy
+// of that one: it is left out, so that no message comes twice.
 class CallMessageMerger {
 public:
     // Whether the message is shown: all but the copies that merge.
-    bool shows(const WrittenMessage& message, const std::vector<SessionMessage>& messages, bool messageLost)
+    bool shows(const WrittenMessage& message, const std::vector<SessionMessage>& messages, bool uncopiedMessage)
     {
         if (message.form == MessageForm::engine) {
             for (const SessionMessage& shown : messages) {
@@ -58,9 +61,9 @@ public:
             return true;
         }
         if (message.form == MessageForm::descriptionCopy) {
-            return !claim(message.text, &EngineText::copiedAsDescription) && !messageLost;
+            return !claim(message.text, &EngineText::copiedAsDescription) && !uncopiedMessage;
         }
-        return !message.copy || (!claim(message.text, &EngineText::copiedToSessionLog) && !messageLost);
+        return !message.copy || (!claim(message.text, &EngineText::copiedToSessionLog) && !uncopiedMessage);
     }
 
 private:
@@ -104,20 +107,22 @@ public:
     {
         merger_ = CallMessageMerger();
         loggedEntries_.clear();
-        messageLost_ = false;
+        uncopiedMessage_ = false;
     }
 
-    // The call has ended: the entries of its answer's log that the library did not hand over
-    // (its answer when no memory is left to build one holds the ERROR "Out of memory" alone) are
-    // shown as the others. Once quor-run lost a message of the call to memory, which it said, an
-    // entry that it cannot find may be that message: none is shown then, so that none stands in
-    // for a lost one.
+    // The call has ended: the messages that memory left unkept are kept, if memory allows now, and
+    // the entries of its answer's log that the library did not hand over (its answer when no
+    // memory is left to build one holds the ERROR "Out of memory" alone) are shown as the others.
+    // Once memory ran out for a message of the call, which quor-run said and showed all the same,
+    // an entry that it cannot find may be that message: none is shown then, so that none comes
+    // twice.
     void finishCall(const std::vector<SessionMessage>& answered)
     {
-        if (messageLost_) {
-            return;
-        }
         try {
+            unkept_.keepIn(record_);
+            if (uncopiedMessage_) {
+                return;
+            }
             for (const SessionMessage& entry : unhandedEntries(answered)) {
                 showAndKeep({entry});
             }
@@ -126,18 +131,21 @@ public:
         }
     }
 
+    // Shows and keeps the message; where memory runs out to copy it, it is shown all the same from
+    // the library's own text (see showUncopied).
     void messageWritten(const WrittenMessage& message) noexcept override
     {
+        linesShown_ = 0;
         try {
             const std::vector<SessionMessage> messages = shownMessages(message);
             if (message.form == MessageForm::sessionLog) {
                 loggedEntries_.push_back(messages.front());
             }
-            if (merger_.shows(message, messages, messageLost_)) {
+            if (merger_.shows(message, messages, uncopiedMessage_)) {
                 showAndKeep(messages);
             }
         } catch (const std::bad_alloc&) {
-            messageLost_ = true;
+            showUncopied(message, std::exchange(uncopiedMessage_, true));
             noteOutOfMemory(record_);
         }
     }
@@ -167,50 +175,88 @@ public:
     const ReportFolders& reportFolders() const { return reportFolders_; }
 
 private:
-    // The messages that quor-run shows for one that the library wrote: a message of the engine
-    // core is followed by each of its context lines, a message of its module of its own.
-    static std::vector<SessionMessage> shownMessages(const WrittenMessage& message)
+    // How many messages quor-run shows for one that the library wrote: a message of the engine core
+    // is followed by each of its context lines.
+    static std::size_t lineCount(const WrittenMessage& message)
     {
-        const std::string module(message.module);
-        const std::string severity(message.severity);
-        const std::string text(message.text);
-        // The session log keeps a time with a blank after it.
-        const std::string time = message.time.empty() ? "" : std::string(message.time) + " ";
+        return message.form == MessageForm::engine ? 1 + message.contextLines : 1;
+    }
+
+    // The line-th of them: a context line is a message of its module of its own, and a line in no
+    // known form is printed as it came and kept as INFO without a module.
+    static MessageView lineView(const WrittenMessage& message, std::size_t line)
+    {
+        if (line > 0) {
+            return {"INFO", message.module, message.context[line - 1], "", "", 0, false};
+        }
         switch (message.form) {
         case MessageForm::line:
-            return {SessionMessage::verbatimLine(text)};
+            return {"INFO", "", message.text, "", "", 0, true};
         case MessageForm::sessionLog:
-            return {SessionMessage(severity, module, text, time)};
+            return {message.severity, message.module, message.text, message.time, "", 0, false};
         case MessageForm::engine:
-            break;
+            return {message.severity, message.module, message.text, "", message.file, message.line, false};
         default:
-            return {SessionMessage(severity, module, text)};
+            return {message.severity, message.module, message.text, "", "", 0, false};
         }
-        std::vector<SessionMessage> messages{SessionMessage(severity, module, text)};
-        messages.front().file = message.file;
-        messages.front().line = message.line;
-        for (std::size_t line = 0; line < message.contextLines; ++line) {
-            messages.emplace_back("INFO", module, std::string(message.context[line]));
+    }
+
+    static std::vector<SessionMessage> shownMessages(const WrittenMessage& message)
+    {
+        std::vector<SessionMessage> messages;
+        for (std::size_t line = 0; line < lineCount(message); ++line) {
+            messages.push_back(SessionMessage::of(lineView(message, line)));
         }
         return messages;
     }
 
-    // Keeps and prints each message, or, when memory runs out for it, neither; one that standard
-    // output did not take once a signal had come is counted for the notice. A printed line is a
-    // point where the test build may pause.
+    // Keeps and prints each message (after those that memory left unkept), or, when memory runs
+    // out for it, neither, after what the process left in the C streams; one that standard output
+    // did not take once a signal had come is counted for the notice. A printed line is a point
+    // where the test build may pause.
     void showAndKeep(const std::vector<SessionMessage>& messages)
     {
         for (const SessionMessage& message : messages) {
             const SessionMessage kept = SessionRecord::keptForm(message);
             const std::string line = kept.printedLine() + "\n";
+            QuorRunStreams::flushCStreams();
             {
                 const Interruption::Hold hold;
+                unkept_.keepIn(record_);
                 record_.keep(kept);
-                if (!QuorRunStreams::writeOutput(line) && errno == EINTR) {
+                if (QuorRunStreams::writeOutput(line) == QuorRunStreams::Output::notPrinted) {
                     Interruption::countNotPrinted();
                 }
             }
+            ++linesShown_;
             Interruption::pauseForTests(std::string_view(line).substr(0, line.size() - 1));
+        }
+    }
+
+    // Memory ran out to copy the message: the lines of it not shown yet are shown all the same,
+    // each made from the library's own text without allocating, as showAndKeep shows them, counted,
+    // and held until memory allows to keep them (see UnkeptMessages); a copy that the library marks
+    // is left out where the merger leaves it out (see CallMessageMerger), as for a message of the
+    // call that memory left uncopied before.
+    void showUncopied(const WrittenMessage& message, bool uncopiedBefore) noexcept
+    {
+        if (!merger_.shows(message, {}, uncopiedBefore)) {
+            return;
+        }
+        for (std::size_t line = linesShown_; line < lineCount(message); ++line) {
+            const MessageView shown = lineView(message, line);
+            QuorRunStreams::flushCStreams();
+            const Interruption::Hold hold;
+            record_.count(shown);
+            unkept_.hold(shown);
+            QuorRunStreams::OutputLine printed;
+            auto end = writePrintedLine(printed.appender(), shown, [](auto out, std::string_view text) {
+                return SessionRecord::writeKeptText(out, text);
+            });
+            *end++ = '\n';
+            if (printed.finish() == QuorRunStreams::Output::notPrinted) {
+                Interruption::countNotPrinted();
+            }
         }
     }
 
@@ -255,11 +301,15 @@ private:
     }
 
     SessionRecord& record_;
+    // The messages shown that memory left unkept.
+    UnkeptMessages unkept_;
+    // How many lines of the message that the library hands over were shown so far.
+    std::size_t linesShown_ = 0;
     CallMessageMerger merger_;
     // The entries of the session log that the library handed over in the call, in order.
     std::vector<SessionMessage> loggedEntries_;
-    // Whether memory ran out for a message of the call.
-    bool messageLost_ = false;
+    // Whether memory ran out to copy a message of the call.
+    bool uncopiedMessage_ = false;
     // Touched under quor-run's lock.
     std::optional<std::string> firstReportFile_;
     ReportFolders reportFolders_;

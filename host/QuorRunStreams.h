@@ -1,7 +1,8 @@
 // quor-run's own standard output and error, to which it writes its lines whole (its callers hold
 // the lock of Interruption, so that no line cuts another). A write waits for a reader that takes
 // nothing for the time being, as any program's does, but no longer than a moment once SIGINT,
-// SIGTERM or SIGHUP has come (stopWaiting): a signal ends quor-run whatever its output does.
+// SIGTERM or SIGHUP has come (stopWaiting): a signal ends quor-run whatever its output does. Only
+// its notice then waits for a terminal that takes nothing, until the terminal goes on.
 #ifndef QUOR_RUN_QUOR_RUN_STREAMS_H
 #define QUOR_RUN_QUOR_RUN_STREAMS_H
 
@@ -11,12 +12,17 @@
 #include <chrono>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <fcntl.h>
+#include <iterator>
 #include <new>
 #include <poll.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
+
+#include "FileIdentity.h"
 
 namespace quorrun {
 
@@ -48,21 +54,156 @@ public:
         }
     }
 
-    // Writes the text on standard output, keeping its first error; false when it was not
-    // written whole. A reader that went away (quor-run | head) is no error: the run goes on.
-    static bool writeOutput(const std::string& text)
+    // Writes out what the process printed through the C streams and left in their buffers (a
+    // plug-in's text without its line end), so that it comes before the line that quor-run writes
+    // next, in the order printed, and none after quor-run's last line. Called before each line of
+    // quor-run's own, without quor-run's lock: the flush waits for a reader that takes nothing, as
+    // the plug-in's own write would have.
+    static void flushCStreams()
     {
-        State& streams = state();
-        if (writeWhole(STDOUT_FILENO, text)) {
-            return true;
-        }
-        if (errno != EPIPE && errno != EINTR && streams.outputError == 0) {
-            streams.outputError = errno;
-        }
-        return false;
+        std::fflush(stdout);
+        std::fflush(stderr);
     }
 
+    // Makes the state of the streams, once.
+    static void makeState() { state(); }
+
+    // What became of a text for standard output: written whole; not printed or cut short (part of
+    // it went out) once a signal had come and standard output took nothing more within a moment;
+    // or not written for an error (a reader that went away, a full disk).
+    enum class Output { written, notPrinted, cutShort, failed };
+
+    // Writes the text on standard output, keeping its first error. A reader that went away
+    // (quor-run | head) is no error: the run goes on. lineBegun: the text goes on with a line of
+    // which an earlier text went out, so that a text that does not go out cuts that line short.
+    // Once a line was cut short, nothing more goes to standard output, which then takes nothing.
+    static Output writeOutput(std::string_view text, bool lineBegun = false)
+    {
+        State& streams = state();
+        if (streams.linesCutShort > 0) {
+            return Output::notPrinted;
+        }
+        const std::size_t sent = writeAll(STDOUT_FILENO, text);
+        if (sent == text.size()) {
+            return Output::written;
+        }
+        if (errno == EINTR) {
+            streams.linesCutShort += sent > 0 || lineBegun ? 1 : 0;
+            return sent > 0 || lineBegun ? Output::cutShort : Output::notPrinted;
+        }
+        if (errno != EPIPE && streams.outputError == 0) {
+            streams.outputError = errno;
+        }
+        return Output::failed;
+    }
+
+    // A line for standard output made in pieces without allocating, through an output iterator of
+    // its characters (see appender): gathered in a buffer of its own and written as one line for
+    // writeOutput, in parts where the buffer fills.
+    class OutputLine {
+    public:
+        class Appender {
+        public:
+            using iterator_category = std::output_iterator_tag;
+            using value_type = void;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = void;
+
+            explicit Appender(OutputLine& line) : line_(&line) {}
+            Appender& operator*() { return *this; }
+            Appender& operator++() { return *this; }
+            Appender operator++(int) { return *this; }
+            Appender& operator=(char character)
+            {
+                line_->add(character);
+                return *this;
+            }
+
+        private:
+            OutputLine* line_;
+        };
+
+        OutputLine() = default;
+        OutputLine(const OutputLine&) = delete;
+        OutputLine& operator=(const OutputLine&) = delete;
+
+        Appender appender() { return Appender(*this); }
+
+        // Writes what is left of the line; what became of the line as a whole.
+        Output finish()
+        {
+            writeBuffer();
+            return outcome_;
+        }
+
+    private:
+        void add(char character)
+        {
+            if (size_ == sizeof buffer_) {
+                writeBuffer();
+            }
+            buffer_[size_++] = character;
+        }
+
+        // Once a part did not go out whole, nothing more of the line goes out.
+        void writeBuffer()
+        {
+            if (size_ > 0 && outcome_ == Output::written) {
+                outcome_ = writeOutput(std::string_view(buffer_, size_), begun_);
+                begun_ = true;
+            }
+            size_ = 0;
+        }
+
+        char buffer_[512];
+        std::size_t size_ = 0;
+        bool begun_ = false;
+        Output outcome_ = Output::written;
+    };
+
     static void writeError(std::string_view text) { writeWhole(STDERR_FILENO, text); }
+
+    // Writes a line of what quor-run says once a signal ends it on standard error. A terminal that
+    // takes nothing for the time being (its user paused it, or no one reads its window) is waited
+    // for, as a write to a terminal waits, so that the line is there once the terminal goes on; a
+    // further signal meanwhile ends quor-run at once (see noticeWaitsForTerminal). Anything else
+    // is written as writeError writes, waiting no longer than a moment.
+    static void writeNotice(std::string_view text)
+    {
+        State& streams = state();
+        if (!streams.errorIsTerminal) {
+            writeError(text);
+            return;
+        }
+        streams.noticeWaits = true;
+        while (!text.empty()) {
+            const ssize_t count = write(STDERR_FILENO, text.data(), text.size());
+            if (count > 0) {
+                text.remove_prefix(static_cast<std::size_t>(count));
+            } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+                break;
+            } else if (errno == EAGAIN) {
+                // A terminal that another program left not to wait.
+                pollfd writable{STDERR_FILENO, POLLOUT, 0};
+                poll(&writable, 1, LOOK_MILLISECONDS);
+            }
+        }
+        streams.noticeWaits = false;
+    }
+
+    // Whether a line of the notice waits for a terminal that takes nothing. Safe in a signal
+    // handler.
+    static bool noticeWaitsForTerminal() { return state().noticeWaits.load(); }
+
+    // How many lines standard output took only part of, once.
+    static int takeLinesCutShort() { return std::exchange(state().linesCutShort, 0); }
+
+    // Whether standard error goes to the file or terminal of standard output.
+    static bool errorGoesWithOutput()
+    {
+        return FileIdentity::ofDescriptor(STDOUT_FILENO) == FileIdentity::ofDescriptor(STDERR_FILENO);
+    }
 
     // Why standard output did not take all that quor-run wrote there (errno); 0 when it did.
     static int outputError() { return state().outputError; }
@@ -80,25 +221,9 @@ public:
     // handler.
     static void stopWaiting() { state().stopWaiting.store(true); }
 
-    // Writes the whole text to the descriptor, in pieces that a pipe with room takes at once,
-    // without allocating; false, errno telling why, when it cannot (EINTR: a signal came and the
-    // reader took nothing for LAST_WAIT).
-    static bool writeWhole(int descriptor, std::string_view text)
-    {
-        while (!text.empty()) {
-            if (!waitUntilWritable(descriptor)) {
-                errno = EINTR;
-                return false;
-            }
-            const ssize_t count = write(descriptor, text.data(), std::min<std::size_t>(text.size(), PIPE_BUF));
-            if (count <= 0 && (count == 0 || errno != EINTR)) {
-                errno = count == 0 ? EIO : errno;
-                return false;
-            }
-            text.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-        }
-        return true;
-    }
+    // Writes the whole text to the descriptor, without allocating; false, errno telling why, when
+    // it cannot (EINTR: a signal came and the reader took nothing for LAST_WAIT).
+    static bool writeWhole(int descriptor, std::string_view text) { return writeAll(descriptor, text) == text.size(); }
 
 private:
     // How long a write waits between its looks for a signal, and how long, after a signal, for a
@@ -107,24 +232,95 @@ private:
     static constexpr std::chrono::milliseconds LAST_WAIT{500};
     // The atomics are touched by any thread and the signal handler, the rest under quor-run's lock.
     struct State {
+        State() : outputIsTerminal(isatty(STDOUT_FILENO) == 1), errorIsTerminal(isatty(STDERR_FILENO) == 1) {}
+        const bool outputIsTerminal;
+        const bool errorIsTerminal;
         int outputError = 0;
+        int linesCutShort = 0;
         std::atomic<bool> outOfMemorySaid{false};
         std::atomic<bool> stopWaiting{false};
+        std::atomic<bool> noticeWaits{false};
         std::atomic<std::chrono::steady_clock::time_point> giveUpAt{std::chrono::steady_clock::time_point::max()};
     };
 
     static State& state() { return lastingState<State>(); }
 
-    static bool waitUntilWritable(int descriptor)
+    // Where the text for standard output or error goes: the descriptor, or for a terminal a
+    // description of its own, opened anew and set not to wait (O_NONBLOCK), while the object lives.
+    // A write to a terminal waits inside the system until the terminal has taken all of it, for
+    // good where it takes nothing (a terminal that its user paused), and the system starts it anew
+    // when a signal comes before it took anything, so that no wait of quor-run's own could end it.
+    // Where the terminal cannot be opened so (no /proc, no permission, no descriptor left), the
+    // descriptor itself.
+    class WriteTarget {
+    public:
+        explicit WriteTarget(int descriptor) : descriptor_(descriptor)
+        {
+            const State& streams = state();
+            if (descriptor == STDOUT_FILENO ? streams.outputIsTerminal : streams.errorIsTerminal) {
+                char path[32];
+                std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+                own_ = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            }
+        }
+        ~WriteTarget()
+        {
+            const int savedError = errno;
+            if (own_ >= 0) {
+                close(own_);
+            }
+            errno = savedError;
+        }
+        WriteTarget(const WriteTarget&) = delete;
+        WriteTarget& operator=(const WriteTarget&) = delete;
+
+        int descriptor() const { return own_ >= 0 ? own_ : descriptor_; }
+
+    private:
+        int descriptor_;
+        int own_ = -1;
+    };
+
+    // Writes the text to the descriptor, in pieces that a pipe with room takes at once, without
+    // allocating; how much of it went out, errno telling why when not all (EINTR: a signal came
+    // and the reader took nothing for LAST_WAIT).
+    static std::size_t writeAll(int descriptor, std::string_view text)
+    {
+        const WriteTarget target(descriptor);
+        std::size_t sent = 0;
+        bool tookNothing = false;
+        while (sent < text.size()) {
+            if (!waitUntilWritable(target.descriptor(), tookNothing)) {
+                errno = EINTR;
+                return sent;
+            }
+            const ssize_t count = write(target.descriptor(), text.data() + sent,
+                                        std::min<std::size_t>(text.size() - sent, PIPE_BUF));
+            tookNothing = count < 0 && errno == EAGAIN;
+            if (count <= 0 && !tookNothing && (count == 0 || errno != EINTR)) {
+                errno = count == 0 ? EIO : errno;
+                return sent;
+            }
+            sent += static_cast<std::size_t>(std::max<ssize_t>(count, 0));
+        }
+        return sent;
+    }
+
+    // Waits until the descriptor takes something; false once a signal has come and it took
+    // nothing for LAST_WAIT. tookNothing: the last write took nothing although the descriptor
+    // looked writable (a terminal short of room for its next character), so that the first look
+    // waits its time whatever the descriptor looks like.
+    static bool waitUntilWritable(int descriptor, bool tookNothing)
     {
         State& streams = state();
-        for (;;) {
+        for (;; tookNothing = false) {
             const bool stopping = streams.stopWaiting.load();
             const auto now = std::chrono::steady_clock::now();
             const bool late = stopping && now >= streams.giveUpAt.load();
             pollfd writable{descriptor, POLLOUT, 0};
-            const int ready = poll(&writable, 1, late ? 0 : LOOK_MILLISECONDS);
-            if (ready > 0 || (ready < 0 && errno != EINTR)) {
+            // Without a descriptor to look at, poll only waits.
+            const int ready = poll(&writable, tookNothing ? 0 : 1, late ? 0 : LOOK_MILLISECONDS);
+            if (!tookNothing && (ready > 0 || (ready < 0 && errno != EINTR))) {
                 return true;
             }
             if (late) {

@@ -4,7 +4,10 @@
 #ifndef QUOR_RUN_SESSION_MESSAGE_H
 #define QUOR_RUN_SESSION_MESSAGE_H
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,6 +15,42 @@
 #include "JsonTextWriter.h"
 
 namespace quorrun {
+
+// The fields of one message as views: what quor-run prints and counts of it, without allocating.
+struct MessageView {
+    std::string_view severity;
+    std::string_view module;
+    std::string_view text;
+    std::string_view time;  // as printed: empty, or the time without a blank after it
+    std::string_view file;
+    int line = 0;
+    bool verbatim = false;
+};
+
+// Writes the printed line of the message through the output iterator, without allocating: in the
+// layout of the library's session log, its text (written by writeText(out, text)) led by
+// "file:line: " where the engine names them; a verbatim line as it came.
+template <typename Out, typename WriteText>
+Out writePrintedLine(Out out, const MessageView& message, WriteText writeText)
+{
+    if (message.verbatim) {
+        return writeText(out, message.text);
+    }
+    // The severity in brackets, filled to nine characters; one too long for the room here fills
+    // them by itself.
+    char label[64];
+    const auto labelEnd = fmt::format_to_n(label, sizeof label, "[{}]", message.severity);
+    out = labelEnd.size <= sizeof label ? fmt::format_to(out, "{:<9}", std::string_view(label, labelEnd.size))
+                                        : fmt::format_to(out, "[{}]", message.severity);
+    out = fmt::format_to(out, " <{}> {} ", message.module, message.time);
+    if (!message.file.empty()) {
+        out = message.line > 0 ? fmt::format_to(out, "{}:{}: ", message.file, message.line)
+                               : fmt::format_to(out, "{}: ", message.file);
+    }
+    out = writeText(out, message.text);
+    *out++ = ' ';
+    return out;
+}
 
 struct SessionMessage {
     std::string severity;  // INFO, WARNING, ERROR or FATAL
@@ -29,11 +68,22 @@ struct SessionMessage {
     {
     }
 
-    static SessionMessage verbatimLine(const std::string& line)
+    // The message of the fields.
+    static SessionMessage of(const MessageView& view)
     {
-        SessionMessage message("INFO", "", line);
-        message.verbatim = true;
+        SessionMessage message(std::string(view.severity), std::string(view.module), std::string(view.text),
+                               view.time.empty() ? "" : std::string(view.time) + " ");
+        message.file = view.file;
+        message.line = view.line;
+        message.verbatim = view.verbatim;
         return message;
+    }
+
+    // The fields of the message, its time as printed.
+    MessageView view() const
+    {
+        const std::string_view printedTime = std::string_view(time).substr(0, time.empty() ? 0 : time.size() - 1);
+        return {severity, module, text, printedTime, file, line, verbatim};
     }
 
     // Writes the entry of session_log.json: the keys of the library's session log, with "file" and
@@ -60,24 +110,14 @@ struct SessionMessage {
         json.endObject();
     }
 
-    // The printed line, in the layout of the library's session log, the text led by "file:line: "
-    // where the engine names them; a verbatim line as it came.
+    // The printed line (see writePrintedLine).
     std::string printedLine() const
     {
-        if (verbatim) {
-            return text;
-        }
-        const std::string printedTime = time.empty() ? time : time.substr(0, time.size() - 1);
-        return fmt::format("{:<9} <{}> {} {}{} ", "[" + severity + "]", module, printedTime, location(), text);
-    }
-
-private:
-    std::string location() const
-    {
-        if (file.empty()) {
-            return "";
-        }
-        return line > 0 ? fmt::format("{}:{}: ", file, line) : file + ": ";
+        std::string printed;
+        writePrintedLine(std::back_inserter(printed), view(), [](auto out, std::string_view written) {
+            return std::copy(written.begin(), written.end(), out);
+        });
+        return printed;
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,27 +71,65 @@ inline const char* phaseOutcomeText(PhaseOutcome outcome)
 
 class SessionRecord {
 public:
-    // The message as the record keeps and quor-run prints it: the path of a report file (or of the
-    // runtime error file) that the library could not create or write whole without its "." parts
-    // and doubled slashes (the library joins "OUTPUT/./" and "/modes.out").
+    // The message as the record keeps and quor-run prints it (see writeKeptText).
     static SessionMessage keptForm(SessionMessage message)
+    {
+        std::string text;
+        writeKeptText(std::back_inserter(text), message.text);
+        message.text = std::move(text);
+        return message;
+    }
+
+    // Writes the text as the record keeps and quor-run prints it through the output iterator,
+    // without allocating: the path of a report file (or of the runtime error file) that the library
+    // could not create or write whole without its "." parts and doubled slashes (the library joins
+    // "OUTPUT/./" and "/modes.out").
+    template <typename Out>
+    static Out writeKeptText(Out out, std::string_view text)
     {
         for (const std::string_view lead :
              {REPORT_FILE_NOT_CREATED, REPORT_FILE_NOT_WRITTEN, RUNTIME_FILE_NOT_WRITTEN}) {
-            if (message.text.rfind(lead, 0) == 0) {
-                const FileAndReason named = namedFile(message.text, lead);
-                message.text = std::string(lead) + plainPath(named.path) + named.reason;
+            if (text.substr(0, lead.size()) == lead) {
+                // The rest up to the last ": " of a text that gives a reason, the whole rest otherwise.
+                const std::string_view rest = text.substr(lead.size());
+                const std::size_t reasonStart = std::min(rest.rfind(": "), rest.size());
+                out = std::copy(lead.begin(), lead.end(), out);
+                out = writePlainPath(out, rest.substr(0, reasonStart));
+                return std::copy(rest.begin() + reasonStart, rest.end(), out);
             }
         }
-        return message;
+        return std::copy(text.begin(), text.end(), out);
     }
 
     // Keeps one message of the session in its kept form and counts it; memory that runs out keeps
     // and counts nothing.
     void keep(const SessionMessage& kept)
     {
-        log_.push_back(kept);
-        count(kept);
+        keepCounted(kept);
+        count(kept.view());
+    }
+
+    // Keeps a message in its kept form that was counted when it was shown.
+    void keepCounted(const SessionMessage& kept) { log_.push_back(kept); }
+
+    // Counts a message shown; allocates nothing.
+    void count(const MessageView& message)
+    {
+        if (message.severity == "ERROR" || message.severity == "FATAL") {
+            ++messageErrors_;
+        } else if (message.severity == "WARNING") {
+            ++warnings_;
+        }
+        // The library's count of conflicts, logged at the end of a run that found any.
+        const int conflicts = leadingCount(message.text, " conflicts detected during execution");
+        conflicts_ += message.severity == "INFO" && conflicts > 0 ? conflicts : 0;
+        // The executor's count of the entries that a run left when it completed.
+        const int notExecuted = leadingCount(message.text, " timeline entries not executed at completion");
+        entriesNotExecuted_ += message.module == "TimelineExecutor" && notExecuted > 0 ? notExecuted : 0;
+        engineMessagesNotShown_ += message.verbatim ? messagesNotShown(message.text) : 0;
+        if (message.text.substr(0, REPORT_FILE_NOT_CREATED.size()) == REPORT_FILE_NOT_CREATED) {
+            ++reportFilesNotCreated_;
+        }
     }
 
     // What the record has counted up to now, for the outcome of the call that follows.
@@ -185,36 +224,27 @@ private:
     static constexpr std::string_view REPORT_FILE_NOT_WRITTEN = "Cannot write report file ";
     static constexpr std::string_view RUNTIME_FILE_NOT_WRITTEN = "Cannot write runtime error file ";
 
-    struct FileAndReason {
-        std::string path;
-        std::string reason;  // ": <reason>", or empty
-    };
-
-    // The file that a text led by the lead names: the rest up to the last ": " of a text that
-    // gives a reason, the whole rest otherwise.
-    static FileAndReason namedFile(const std::string& text, std::string_view lead)
+    // Writes the path without its empty and "." parts.
+    template <typename Out>
+    static Out writePlainPath(Out out, std::string_view path)
     {
-        const std::string rest = text.substr(lead.size());
-        const std::size_t reasonStart = rest.rfind(": ");
-        if (reasonStart == std::string::npos) {
-            return {rest, ""};
+        bool first = true;
+        if (path.substr(0, 1) == "/") {
+            *out++ = '/';
         }
-        return {rest.substr(0, reasonStart), rest.substr(reasonStart)};
-    }
-
-    // The path without its empty and "." parts.
-    static std::string plainPath(const std::string& path)
-    {
-        std::string plain = path.rfind('/', 0) == 0 ? "/" : "";
         for (std::size_t partStart = 0; partStart <= path.size();) {
             const std::size_t partEnd = std::min(path.find('/', partStart), path.size());
-            const std::string part = path.substr(partStart, partEnd - partStart);
+            const std::string_view part = path.substr(partStart, partEnd - partStart);
             if (!part.empty() && part != ".") {
-                plain += (plain.empty() || plain.back() == '/' ? "" : "/") + part;
+                if (!first) {
+                    *out++ = '/';
+                }
+                out = std::copy(part.begin(), part.end(), out);
+                first = false;
             }
             partStart = partEnd + 1;
         }
-        return plain;
+        return out;
     }
 
     // The number that leads the text when the rest of the text is the suffix; -1 otherwise.
@@ -252,26 +282,6 @@ private:
         const int shown = leadingCount(line.substr(lead.size(), ofAt - lead.size()), "");
         const int reported = leadingCount(line.substr(ofAt + of.size()), " error messages");
         return shown >= 0 && reported > shown ? reported - shown : 0;
-    }
-
-    // Allocates nothing.
-    void count(const SessionMessage& message)
-    {
-        if (message.severity == "ERROR" || message.severity == "FATAL") {
-            ++messageErrors_;
-        } else if (message.severity == "WARNING") {
-            ++warnings_;
-        }
-        // The library's count of conflicts, logged at the end of a run that found any.
-        const int conflicts = leadingCount(message.text, " conflicts detected during execution");
-        conflicts_ += message.severity == "INFO" && conflicts > 0 ? conflicts : 0;
-        // The executor's count of the entries that a run left when it completed.
-        const int notExecuted = leadingCount(message.text, " timeline entries not executed at completion");
-        entriesNotExecuted_ += message.module == "TimelineExecutor" && notExecuted > 0 ? notExecuted : 0;
-        engineMessagesNotShown_ += message.verbatim ? messagesNotShown(message.text) : 0;
-        if (message.text.rfind(REPORT_FILE_NOT_CREATED, 0) == 0) {
-            ++reportFilesNotCreated_;
-        }
     }
 
     std::vector<SessionMessage> log_;

@@ -32,8 +32,10 @@ public:
     // reader of standard output that goes away does not end the run, and SIGXFSZ, so that a write
     // past a file-size limit (ulimit -f) fails as any write error does. Without the thread (the
     // system has no memory or no thread left for it), the signals end quor-run as they end any
-    // program. The thread starts with the handled signals blocked, so that their handler runs on
-    // quor-run's main course only.
+    // program. The handled signals wait meanwhile: the state that their handler reaches is made
+    // before the handler is installed and before the thread starts, so that no signal comes to a
+    // state half made, and one that came meanwhile reaches the handler once they are let through.
+    // The thread keeps them blocked, so that their handler runs on quor-run's main course only.
     static void start()
     {
         std::signal(SIGPIPE, SIG_IGN);
@@ -44,22 +46,6 @@ public:
         if (__sanitizer_set_death_callback != nullptr) {
             __sanitizer_set_death_callback(settleAtExit);
         }
-        const std::string problem = startThread();
-        if (!problem.empty()) {
-            Interruption::printErrorLine("quor-run: no thread to end the run on a signal (" + problem +
-                                         "); a signal ends it without its notice");
-            return;
-        }
-        Interruption::handleSignals();
-    }
-
-private:
-    static std::thread::id& threadId() { return lastingState<std::thread::id>(); }
-
-    // Starts the thread with the handled signals blocked; empty when it runs, otherwise why it
-    // does not. The signals that the caller blocked stay blocked.
-    static std::string startThread()
-    {
         sigset_t handled;
         sigemptyset(&handled);
         for (const int signal : Interruption::HANDLED_SIGNALS) {
@@ -67,6 +53,25 @@ private:
         }
         sigset_t earlier;
         pthread_sigmask(SIG_BLOCK, &handled, &earlier);
+        Interruption::makeHandlersState();
+        const std::string problem = startThread();
+        if (problem.empty()) {
+            Interruption::handleSignals();
+        }
+        pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
+        if (!problem.empty()) {
+            Interruption::printErrorLine("quor-run: no thread to end the run on a signal (" + problem +
+                                         "); a signal ends it without its notice");
+        }
+    }
+
+private:
+    static std::thread::id& threadId() { return lastingState<std::thread::id>(); }
+
+    // Starts the thread, which takes the signal mask of the caller; empty when it runs, otherwise
+    // why it does not.
+    static std::string startThread()
+    {
         std::string problem;
         try {
             std::thread thread(watch);
@@ -77,7 +82,6 @@ private:
         } catch (const std::bad_alloc&) {
             problem = std::strerror(ENOMEM);
         }
-        pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
         return problem;
     }
 

@@ -1,7 +1,8 @@
 // How quor-run shows the messages that the library hands it: each printed at once in the layout
 // of the library's session log and kept in the session record, an engine message with its file,
 // line and context lines, a copy that the library marks merged into the engine message that it
-// copies, and the entries of a call's answer that the library never handed over after them.
+// copies, and the entries of a call's answer that the library never handed over after them; those
+// shown when no memory was left to copy them are held until the record can keep them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../../host/LibraryMessages.h"
+#include "../../host/UnkeptMessages.h"
 #include "CapturedStream.h"
 
 namespace {
@@ -136,6 +138,44 @@ TEST(LibraryMessagesTest, AnsweredEntriesThatWereNotHandedOver)
     EXPECT_EQ(printed, (std::vector<std::string>{"[INFO]    <SKIFF>  Starting Simulation \xff ",
                                                  "[ERROR]   <SKIFF>  Out of memory "}));
     EXPECT_EQ(record.messageCount(), 2u);
+}
+
+// The messages shown when no memory was left to copy them, held while the room lasts (the views
+// that they were given gone meanwhile), are kept in order, each once, with every field, the text
+// in its kept form; one more than the room takes is never kept. Once kept, the room is free again.
+TEST(LibraryMessagesTest, MessagesShownWithoutMemoryHeldInOrderWhileTheRoomLasts)
+{
+    quorrun::SessionRecord record;
+    quorrun::UnkeptMessages unkept;
+    int held = 0;
+    for (int number = 0; number < 100; ++number) {
+        const std::string text = "Cannot write report file OUTPUT/.//" + std::to_string(number) + ".out: No space left";
+        const std::string time = number % 2 == 0 ? "2031-03-01T00:00:00Z" : "";
+        const quorrun::MessageView message{"ERROR", "ReportWriter", text, time, "demo.itl", number, false};
+        if (!unkept.hold(message)) {
+            break;
+        }
+        ++held;
+    }
+    EXPECT_GT(held, 10);
+    EXPECT_LT(held, 100);
+    unkept.keepIn(record);
+    const nlohmann::json logged = loggedEntries(record);
+    ASSERT_EQ(logged.size(), static_cast<std::size_t>(held));
+    for (int number = 0; number < held; ++number) {
+        EXPECT_EQ(logged[number]["text"], "Cannot write report file OUTPUT/" + std::to_string(number) +
+                                              ".out: No space left");
+        EXPECT_EQ(logged[number]["time"], number % 2 == 0 ? "2031-03-01T00:00:00Z " : "");
+        EXPECT_EQ(logged[number]["file"], "demo.itl");
+        EXPECT_EQ(logged[number]["severity"], "ERROR");
+        EXPECT_EQ(logged[number]["module"], "ReportWriter");
+    }
+    // Counted when they were shown, not when they are kept.
+    EXPECT_EQ(record.errors(), 0);
+    EXPECT_TRUE(unkept.hold({"INFO", "SKIFF", "again", "", "", 0, false}));
+    unkept.keepIn(record);
+    unkept.keepIn(record);
+    EXPECT_EQ(record.messageCount(), static_cast<std::size_t>(held) + 1);
 }
 
 }  // namespace

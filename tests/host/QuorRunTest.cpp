@@ -712,6 +712,31 @@ TEST_F(QuorRunTest, SessionLogHoldsEveryPrintedMessage)
     EXPECT_EQ(runtimeErrors.back(), "   Info: Entries defined after end time 1-March-2031_00:00:00");
 }
 
+// What a plug-in prints through the C streams without a line end and without a flush (a text in
+// its initialisation) comes where it was printed, before quor-run's next line, and the summary
+// stays the last line of standard output; the output is the usual one but for that text. The text
+// came after the summary, when the process ended.
+TEST_F(QuorRunTest, PlugInsTextWithoutALineEndComesInItsPlace)
+{
+    const std::string text = "the plug-in prints without a line end";
+    const auto runWithThePlugIn = [this](const std::vector<std::string>& environment) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / "CONFIG/observations.def", "FileType: OBSERVATION\n",
+                              "FileType: OBSERVATION\nLoadLibrary: quorcgplugin\n");
+        std::vector<std::string> command = environment;
+        command.push_back(std::string("LD_LIBRARY_PATH=") + QUOR_TEST_PLUGIN_DIR);
+        command.push_back(QUOR_RUN_PATH);
+        return runFixtureProgram("/usr/bin/env", command);
+    };
+    ASSERT_EQ(runWithThePlugIn({}), 0) << out_ << err_;
+    const std::string usualOutput = out_;
+    ASSERT_EQ(runWithThePlugIn({"QUOR_CG_PRINT_IN_INITIALISE=" + text}), 0) << out_ << err_;
+    EXPECT_EQ(lastLineOf(out_), lastLineOf(usualOutput)) << out_;
+    const std::size_t printed = out_.find(text);
+    ASSERT_NE(printed, std::string::npos) << out_;
+    EXPECT_EQ(std::string(out_).erase(printed, text.size()), usualOutput);
+}
+
 // A text of the session log that holds a line end (here the name of the timeline file) is one
 // message, printed over two lines as the library prints it.
 TEST_F(QuorRunTest, LogTextWithALineEnd)
@@ -814,16 +839,22 @@ TEST_F(QuorRunTest, ReportFilesAreThoseThatTheLibraryWrote)
         std::string written;  // the report folder named, relative to the working directory; empty: the plain run's
     } cases[] = {
         {"a console log beside the reports", nullptr, "| tee scenario/OUTPUT/console.log", "", 0, "", ""},
+        {"a run that wrote nothing, | tee in the working directory", withoutOutputFilesNothingWritten, "| tee run.log",
+         "", 0, "", ""},
+        // The cases with a pause come last: a build without the test hooks runs the others first.
         {"an editor's swap file", nullptr, "", "[1/5] init: ok", 1, "OUTPUT/.modes.out.swp", ""},
         {"the session file saved, the scenario root the report folder", rootAsReportFolder, "", "[1/5] init: ok", 1,
          "session.json", ""},
-        {"a run that wrote nothing, | tee in the working directory", withoutOutputFilesNothingWritten, "| tee run.log",
-         "", 0, "", ""},
         // The write probes of the output directory and of the report folder.
         {"the session file changed once quor-run looked at it", nullptr, "", "made the write probe", 2,
          "session.json", "scenario/OTHER"},
     };
     for (const auto& testCase : cases) {
+#ifndef QUOR_TEST_HOOKS
+        if (*testCase.pause != '\0') {
+            GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+        }
+#endif
         std::string plain;
         for (const bool changed : {false, true}) {
             freshScenario();
@@ -839,9 +870,6 @@ TEST_F(QuorRunTest, ReportFilesAreThoseThatTheLibraryWrote)
             if (*testCase.pause == '\0') {
                 runFixtureProgram("/bin/sh", {"-c", "\"$@\" " + testCase.pipe, "sh", QUOR_RUN_PATH});
             } else {
-#ifndef QUOR_TEST_HOOKS
-                continue;  // quor-run offers its pauses to the tests in a build with the test hooks only
-#endif
                 const quorruntest::PauseOfQuorRun pause(testCase.pause);
                 const std::string outFile = (folder_ / "stdout.txt").string();
                 quorruntest::QuorRunChild child(arguments(), folder_.string(), (folder_ / "stderr.txt").string(),
@@ -1361,7 +1389,10 @@ bool someOfTheUsualLinesByPhase(const std::string& output, const std::string& us
 // configuration reader that it prints with its context line ("When converting unit Kbits to
 // internal unit Mbytes"): a message lost to memory is said once, and no other message stands in
 // for it, none under another module or without its place; no message is printed or logged twice,
-// none after its phase line; the lines of standard output are some of the usual run's. When
+// none after its phase line; the lines of standard output are some of the usual run's. Every
+// message of the usual run is shown and logged all the same, the one that memory lost from the
+// library's own text (see MessageThatMemoryCannotCopyIsShownAndCounted), which quor-run left out
+// before. When
 // quor-run read the library's output, the library's copy of an engine message that memory lost
 // came as a message of the module "ISE" ("[ERROR] <ISE> Undefined action MAG_ONX ..."), an engine
 // message whose context lines were lost came without its file and line, and the context line of a
@@ -1381,6 +1412,7 @@ TEST_F(QuorRunTest, MemoryThatRunsOutForAMessageLeavesNoStandIn)
     const std::string notedFile = (fs::path(folder_).parent_path() / "hand_over_allocations.txt").string();
     ASSERT_EQ(runFailing(std::string("inside:") + handOver + ":" + notedFile), 1) << err_;
     const std::string usualOutput = out_;
+    const std::vector<std::string> usualMessages = printedMessages();
     ASSERT_EQ(linesHolding("When converting unit Kbits to internal unit Mbytes"), 1) << out_;
     std::ifstream notedNumbers(notedFile);
     long noted = 0;
@@ -1396,9 +1428,63 @@ TEST_F(QuorRunTest, MemoryThatRunsOutForAMessageLeavesNoStandIn)
         EXPECT_TRUE(onlyLinesOfMemoryRunOut(err_)) << within << "\n" << err_;
         EXPECT_TRUE(someOfTheUsualLinesByPhase(out_, usualOutput)) << within << "\n" << out_;
         EXPECT_EQ(loggedLines(), printedMessages()) << within;
+        EXPECT_EQ(printedMessages(), usualMessages) << within;
         runsOutOfMemory += linesHolding("quor-run: out of memory") > 0 ? 1 : 0;
     }
     EXPECT_GT(runsOutOfMemory, noted / 2);
+}
+
+// Memory that runs out for the input reader while it reads the timeline (one of its allocations
+// fails), and from then on for quor-run while it takes the messages that the library hands it: the
+// library writes "[FATAL] <InputReader> .../demo.itl:<line>: Out of memory" with its context line,
+// which quor-run shows all the same from the library's own text, in its place and layout, counts by
+// its severity and keeps in the session log once it can, as every later message; it says
+// "quor-run: out of memory" once and counts that as well. Standard output is that of the run in
+// which quor-run does not run out of memory but for the summary's one more error, and the session
+// log is the same. quor-run showed, counted and logged none of the messages that it could not copy.
+// Runs without quor-run's second thread, so that the allocations are numbered alike in every run.
+TEST_F(QuorRunTest, MessageThatMemoryCannotCopyIsShownAndCounted)
+{
+    const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
+    const auto runFailing = [&](const std::string& failing) {
+        freshScenario();
+        return runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {failing}, noSecondThread,
+                                 std::chrono::seconds(120));
+    };
+    const std::string notedFile = (fs::path(folder_).parent_path() / "input_reader_allocations.txt").string();
+    ASSERT_EQ(runFailing("inside:_Z16IRAllocateMemoryiPKci:" + notedFile), 0) << err_;
+    std::vector<long> noted;
+    std::ifstream notedNumbers(notedFile);
+    for (long number = 0; notedNumbers >> number;) {
+        noted.push_back(number);
+    }
+    // An allocation of the input reader while it reads the timeline, past its first quarter (those
+    // before read the definitions).
+    const std::string timeline = fs::absolute(scenario() / "TIMELINE/demo.itl").string();
+    const std::string fatal = "[FATAL]   <InputReader>  " + timeline + ":";
+    std::string failing;
+    for (std::size_t index = noted.size() / 4; index < noted.size() && failing.empty(); ++index) {
+        if (runFailing(std::to_string(noted[index]) + "+1") == 1 && linesHolding(fatal) == 1) {
+            failing = std::to_string(noted[index]);
+        }
+    }
+    ASSERT_FALSE(failing.empty()) << "no allocation of the input reader's that fails while it reads the timeline";
+    const std::string usualErrorLines = err_;
+    const std::vector<std::string> usualLines = linesOf(out_);
+    const std::string usualLog = fileContents((output() / "session_log.json").string());
+    int usualErrors = 0;
+    ASSERT_EQ(std::sscanf(usualLines.back().c_str(), "Summary: %d error", &usualErrors), 1) << usualLines.back();
+
+    EXPECT_EQ(runFailing("from:" + failing + ":_ZN7quorrun15LibraryMessages14messageWrittenERK14WrittenMessage"), 1);
+    EXPECT_EQ(err_, usualErrorLines + "quor-run: out of memory\n");
+    std::vector<std::string> lines = linesOf(out_);
+    ASSERT_EQ(lines.size(), usualLines.size()) << out_;
+    EXPECT_EQ(linesHolding(fatal), 1) << out_;
+    EXPECT_EQ(lines.back(), "Summary: " + std::to_string(usualErrors + 1) +
+                                usualLines.back().substr(usualLines.back().find(" error")));
+    lines.pop_back();
+    EXPECT_EQ(lines, std::vector<std::string>(usualLines.begin(), usualLines.end() - 1));
+    EXPECT_EQ(fileContents((output() / "session_log.json").string()), usualLog);
 }
 
 // Under a tight limit of the address space (ulimit -v) quor-run ends with exit status 1 and no
