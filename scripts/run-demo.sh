@@ -6,7 +6,8 @@
 # files and prints the segment summary. Ends with quor-run's exit status.
 # QUOR_BUILD_DIR names another build directory whose quor-run is used instead (the tests run the
 # demo so on their own build); nothing is installed then, and quor-run is built there only when it
-# is missing.
+# is missing. QUOR_DEMO_DIR names the folder of the run instead of <build directory>/demo (the
+# tests give each run a folder of its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +28,7 @@ else
 fi
 host="$build_dir/host/quor-run"
 
-run_dir="$build_dir/demo"
+run_dir="${QUOR_DEMO_DIR:-$build_dir/demo}"
 rm -rf "$run_dir"
 mkdir -p "$run_dir"
 cp -r demo/scenario "$run_dir/scenario"
