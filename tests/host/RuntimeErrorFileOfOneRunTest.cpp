@@ -21,6 +21,7 @@
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -183,6 +184,8 @@ TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesTheOwnersUseAway)
             GTEST_SKIP() << "running as root, and setpriv cannot run a program as user 65534";
         }
         asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        // That user reaches the run's folder through the test's folder, which is its owner's alone.
+        fs::permissions(testFolder(), fs::perms::others_exec, fs::perm_options::add);
     }
     for (const char* mask : {"0444", "0222", "0777"}) {
         for (const bool outputFiles : {true, false}) {

@@ -26,6 +26,7 @@
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -199,11 +200,11 @@ TEST_F(UnusableSessionSettingsTest, NamedPipesAndDevicesGivenAsFilesAreRefused)
     }
 }
 
-// Leaves a socket file at the path: a socket bound where the path of a socket is short enough,
-// then moved there (the file stays once its descriptor is closed).
+// Leaves a socket file at the path: a socket bound in the test's folder, whose path is short
+// enough for a socket, then moved there (the file stays once its descriptor is closed).
 void MakeSocketFile(const std::string& path)
 {
-    const std::string bound = std::filesystem::temp_directory_path() / ("quor_socket_" + std::to_string(getpid()));
+    const std::string bound = testFolder() + "/socket";
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(bound.size(), sizeof(address.sun_path));

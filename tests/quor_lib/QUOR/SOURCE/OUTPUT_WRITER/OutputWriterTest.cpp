@@ -34,10 +34,10 @@ protected:
         TEResetErrorFile();
     }
 
-    // A fresh directory below the scratch directory.
+    // A fresh directory below the test's folder.
     static std::string FreshDir(const std::string &name)
     {
-        const std::string path = owtest::ScratchDir() + "/" + name;
+        const std::string path = testFolder() + "/" + name;
         fs::remove_all(path);
         fs::create_directories(path);
         return path;

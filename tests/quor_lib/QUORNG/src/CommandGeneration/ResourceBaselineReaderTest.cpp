@@ -11,6 +11,7 @@
 #include "ExperimentResources.h"
 #include "ExtensionFileText.h"
 #include "ResourceBaselineTestSupport.h"
+#include "TestFolder.h"
 
 using quorng::ExperimentResources;
 using quorng::ObservationResources;
@@ -132,7 +133,7 @@ TEST_F(ResourceBaselineReaderTest, CarriageReturnsEndLinesToo)
         for (char c : text) {
             converted += c == '\n' ? lineEnd : std::string(1, c);
         }
-        const std::string path = ::testing::TempDir() + "RBF_lines.rbf";
+        const std::string path = testFolder() + "/RBF_lines.rbf";
         std::ofstream(path, std::ios::binary) << converted;
         ReadThroughHook(path);
     }
