@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -10,6 +13,7 @@
 #include "AllocationCounter.h"
 #include "ExperimentResources.h"
 #include "ExtensionFileText.h"
+#include "OpeningFailures.h"
 #include "ResourceBaselineTestSupport.h"
 #include "TestFolder.h"
 
@@ -122,6 +126,25 @@ TEST_F(ResourceBaselineReaderTest, FileObservationsBecomeEntriesAndJoinTheirExpe
     double power = 0.0;
     EXPECT_EQ(quorngGetExpPowerResource(0, &power), 1);
     EXPECT_EQ(power, 7.5);
+}
+
+// A file that another process appends to while it is read is read up to the end it had when the
+// reading started: here the second record came after the reader took the file's size.
+TEST_F(ResourceBaselineReaderTest, AFileIsReadUpToTheEndItHadWhenTheReadingStarted)
+{
+    const std::string text = fileContents(FixturePath("RBF_two_records.rbf"));
+    const std::string path = testFolder() + "/growing.rbf";
+    std::ofstream(path, std::ios::binary) << text;
+    static off_t sizeAtStart;
+    sizeAtStart = static_cast<off_t>(text.find("Observation_Name: OBS_B"));
+    countDescriptorCallsOf(DescriptorCall::fstat, std::filesystem::canonical(path).c_str(), 0, 0);
+    runAtCountedStatus([](struct stat* status) { status->st_size = sizeAtStart; });
+    ReadThroughHook(path);
+    runAtCountedStatus(nullptr);
+    stopCountingDescriptorCalls();
+    const double start = IRTestTime("01-Jan-2025_00:00:00") - REFERENCE_DATE;
+    EXPECT_EQ(TimelineTexts(), (std::vector<std::string>{EntryText(start + 600.0, "EXP/OBS_A", 0, 600.0),
+                                                         EntryText(start + 1200.0, "EXP/OBS_A", 1, 0.0)}));
 }
 
 // Line ends of any kind split the text alike.
