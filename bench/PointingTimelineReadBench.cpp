@@ -6,7 +6,7 @@
 #include "FDXmlParserGen.h"
 #include "FileUtils.h"
 #include "PointingRig.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 #include "TimeUtils.h"
 #include "TimelineHandler.h"
 
@@ -114,10 +114,14 @@ void BM_ReadTimelineInline(benchmark::State& state)
 void BM_ReadTimelineThroughIncludes(benchmark::State& state)
 {
     TimelineReading reading;
-    ScratchDirectory scratch("timeline_bench_");
+    const TestFolder scratch("timeline_bench_");
     const int blocks = static_cast<int>(state.range(0));
     if (!reading.ready) {
         state.SkipWithError("the rig does not start");
+        return;
+    }
+    if (scratch.path().empty()) {
+        state.SkipWithError(scratch.failure().c_str());
         return;
     }
     std::string includes;

@@ -20,7 +20,7 @@
 
 #include "FileContents.h"
 #include "QuorRunChild.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 namespace quorruntest {
 
@@ -42,17 +42,10 @@ class QuorRunTest : public ::testing::Test {
 protected:
     void SetUp() override { freshScenario(); }
 
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(reportFolder(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-
     // The test's folder anew with an untouched copy of the demo scenario.
     void freshScenario()
     {
-        static ScratchDirectory scratch("quor_run_");
-        folder_ = fs::path(scratch.path()) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = fs::path(testFolder()) / "run";
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         fs::copy(fs::path(QUOR_TEST_DATA_DIR) / ".." / "demo" / "scenario", scenario(), fs::copy_options::recursive);

@@ -21,7 +21,6 @@
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
 #include "ScenarioGenerator.h"
-#include "ScratchDirectory.h"
 
 namespace {
 
@@ -298,7 +297,9 @@ TEST_F(QuorRunTest, TimelineThatCannotBeReadFailsTheRun)
 TEST_F(QuorRunTest, FilesCutShortByAFileSizeLimit)
 {
     const std::string folder = fs::absolute(reportFolder()).string();
-    EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 1024}}), 1) << out_ << err_;
+    // The limit lies above the report files written whole (the largest, the executed timeline,
+    // names the timeline by its path in the test's folder, which may lie deep) and below those cut.
+    EXPECT_EQ(runWithOutputOnAPipe({{RLIMIT_FSIZE, 1800}}), 1) << out_ << err_;
     EXPECT_EQ(lastLineOf(out_), summary("6 errors, 0 warnings, 0 conflicts, 4 report files not written whole"));
     for (const char* file : {"power_avg.out", "data_rate_avg.out", "dataflows.out", "modes.out"}) {
         const std::string error =

@@ -23,6 +23,7 @@
 #include "FileContents.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -214,6 +215,8 @@ TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesTheOwnersUseAway)
             GTEST_SKIP() << "running as root, and setpriv cannot run a program as user 65534";
         }
         asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        // That user reaches the run's folder through the test's folder, which is its owner's alone.
+        fs::permissions(testFolder(), fs::perms::others_exec, fs::perm_options::add);
     }
     // The demo with two warnings, or the busy run.
     const auto prepare = [this](bool busy, bool outputFiles) {

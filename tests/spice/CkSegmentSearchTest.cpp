@@ -43,8 +43,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        path_ = ::testing::TempDir() + "segment_search.bc";
-        std::remove(path_.c_str());
+        path_ = tempFolder() + "segment_search.bc";
         auto writer = spice::DafWriter::create(path_, "CK", 2, 6, "SEGMENT SEARCH", 0);
         ASSERT_NE(writer, nullptr);
         // Type 1 (discrete), records at ticks 1000 and 2000, in J2000.

@@ -79,8 +79,7 @@ TEST_P(CkType5RoundTrip, WrittenAttitudeReadsBack)
     }
     // Two interpolation intervals: packets 0..19 and 20..39.
     const double starts[2] = {ticks[0], ticks[20]};
-    const std::string path = ::testing::TempDir() + "round_trip_" + std::to_string(subtype) + ".bc";
-    std::remove(path.c_str());
+    const std::string path = tempFolder() + "round_trip_" + std::to_string(subtype) + ".bc";
     SpiceInt handle = 0;
     ckopn_c(path.c_str(), "ROUND TRIP", 0, &handle);
     ckw05_c(handle, subtype, hermite ? 7 : 5, ticks.front(), ticks.back(), kInstrument, "J2000", SPICETRUE,
@@ -124,8 +123,7 @@ TEST_F(FrameTest, StatesInACkFrameTakeUpItsTurnUpToTheEndsOfTheClockAndSegment)
         const std::vector<double> packet = turn.packet(C05TP3, t);
         packets.insert(packets.end(), packet.begin(), packet.end());
     }
-    const std::string path = ::testing::TempDir() + "turn_from_clock_start.bc";
-    std::remove(path.c_str());
+    const std::string path = tempFolder() + "turn_from_clock_start.bc";
     SpiceInt handle = 0;
     ckopn_c(path.c_str(), "TURN", 0, &handle);
     ckw05_c(handle, C05TP3, 7, ticks.front(), ticks.back(), kInstrument, "J2000", SPICETRUE, "TURN",

@@ -73,7 +73,7 @@ protected:
 
     static std::string freshPath(const std::string &name)
     {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = tempFolder() + name;
         std::remove(path.c_str());
         return path;
     }

@@ -34,7 +34,7 @@ protected:
             content.resize(truncateTo);
         }
         static int copies = 0;
-        const std::string path = ::testing::TempDir() + "patched" + std::to_string(++copies) + "_" + kernel;
+        const std::string path = tempFolder() + "patched" + std::to_string(++copies) + "_" + kernel;
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
@@ -165,7 +165,7 @@ TEST_F(DafFileTest, DamagedFileAndSummaryRecordsNeverLeadOutsideTheFile)
             const std::size_t at = trial % 2 == 0 ? 8 + random() % 80 : 3 * 1024 + random() % 1024;
             content[at] = static_cast<char>(random());
         }
-        const std::string path = ::testing::TempDir() + "damaged.bsp";
+        const std::string path = tempFolder() + "damaged.bsp";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
         reset_c();
         const auto file = spice::DafFile::open(path);

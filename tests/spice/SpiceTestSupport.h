@@ -7,15 +7,14 @@
 #include "KernelLoader.h"
 #include "SpiceUsr.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "TestFolder.h"
 
 // The folder of the real kernels.
 const std::string kKernels = QUOR_KERNELS_DIR;
@@ -56,29 +55,8 @@ protected:
         return text;
     }
 
-    // A folder of this test process, removed when the process ends (death-test children
-    // leave it alone), so that test runs in parallel do not share files.
-    static const std::string &tempFolder()
-    {
-        struct Folder {
-            std::string path;
-            pid_t owner = getpid();
-            Folder()
-            {
-                std::string pattern = ::testing::TempDir() + "quor_spice_XXXXXX";
-                path = std::string(mkdtemp(pattern.data()) != nullptr ? pattern.c_str() : "") + "/";
-            }
-            ~Folder()
-            {
-                if (getpid() == owner && path.size() > 1) {
-                    std::error_code ignored;
-                    std::filesystem::remove_all(path, ignored);
-                }
-            }
-        };
-        static const Folder folder;
-        return folder.path;
-    }
+    // The test's folder, with a closing slash.
+    static std::string tempFolder() { return testFolder() + "/"; }
 
     // Writes a file under the test's temporary folder and answers its path.
     static std::string writeFile(const std::string &name, const std::string &content)

@@ -123,7 +123,7 @@ TEST_F(SpkReuseTest, AStateAtTheSameEpochFollowsARedefinedFrame)
     // Body 1001 sits on +x of a fixed-offset frame that is J2000 turned about z, first by +90
     // then by -90 degrees.
     auto frameKernel = [](const std::string &name, int degrees) {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = tempFolder() + name;
         std::ofstream(path) << "KPL/FK\n\\begindata\n"
                                "FRAME_REUSE_TURNED = 1400001\nFRAME_1400001_NAME = 'REUSE_TURNED'\n"
                                "FRAME_1400001_CLASS = 4\nFRAME_1400001_CLASS_ID = 1400001\n"

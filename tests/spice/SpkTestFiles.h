@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFolder.h"
+
 struct SpkTestSegment {
     int target;
     int centre;
@@ -23,7 +25,7 @@ struct SpkTestSegment {
 // Writes a new SPK (replacing an older test file of that name) and answers its path.
 inline std::string writeSpkFile(const std::string &name, const std::vector<SpkTestSegment> &segments)
 {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = testFolder() + "/" + name;
     std::remove(path.c_str());
     auto writer = spice::DafWriter::create(path, "SPK", 2, 6, "QUOR TEST SPK", 0);
     EXPECT_NE(writer, nullptr);

@@ -227,8 +227,7 @@ TEST_F(SpkezrTest, SummariesOfAnotherShapeThanTheSpkOneArePassedOver)
     // SPK layout) must not be read as if they held the SPK's two times and six integers. Its
     // first integer, the array's begin address 385 (first word of record 4), looks like a
     // target code.
-    const std::string path = ::testing::TempDir() + "odd_summaries.bsp";
-    std::remove(path.c_str());
+    const std::string path = tempFolder() + "odd_summaries.bsp";
     auto writer = spice::DafWriter::create(path, "SPK", 1, 2, "ODD", 0);
     ASSERT_NE(writer, nullptr);
     ASSERT_TRUE(writer->addArray({0.0}, {}, "ODD", {1001, 1000, 1, 8}));

@@ -10,15 +10,13 @@
 #ifndef HERON_KIT_H
 #define HERON_KIT_H
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "HeronKernels.h"
 #include "SpiceUsr.h"
+#include "TestFolder.h"
 
 class HeronKit : public HeronKernels {
 public:
@@ -70,34 +68,9 @@ public:
         }
     }
 
-    // A folder of this process for further files of a test, removed at exit.
-    static const std::string& folder()
-    {
-        static const TempFolder temp;
-        return temp.path;
-    }
-
 private:
     static constexpr const char* REAL_KERNELS[] = {"naif0012.tls", "pck00010.tpc", "de430-2015-03-02.bsp",
                                                    "jup310-2015-03-02.bsp"};
-
-    struct TempFolder {
-        std::string path;
-        pid_t owner = getpid();
-        TempFolder()
-        {
-            const char* base = std::getenv("TMPDIR");
-            std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/quor_heron_XXXXXX";
-            path = mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
-        }
-        ~TempFolder()
-        {
-            if (getpid() == owner && !path.empty()) {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        }
-    };
 
     struct Files {
         std::string frames;
@@ -116,13 +89,15 @@ private:
     static Files writeFiles()
     {
         Files files;
-        if (!available() || folder().empty()) {
+        // The process's folder of the kit, removed when the process ends.
+        static const TestFolder folder("quor_heron_");
+        if (!available() || folder.path().empty()) {
             return files;
         }
-        files.frames = folder() + "heron.tf";
-        files.clock = folder() + "heron.tsc";
-        files.bodies = folder() + "heron_bodies.bsp";
-        files.attitude = folder() + "heron_attitude.bc";
+        files.frames = folder.path() + "/heron.tf";
+        files.clock = folder.path() + "/heron.tsc";
+        files.bodies = folder.path() + "/heron_bodies.bsp";
+        files.attitude = folder.path() + "/heron_attitude.bc";
         files.complete = writeFramesKernel(files.frames) && writeClockKernel(files.clock) &&
                          writeBodies(files.bodies, bodiesBesideRealKernels()) && writeAttitude(files.attitude);
         return files;

@@ -7,7 +7,7 @@
 
 #include "ConstraintRig.h"
 #include "ReactionWheelsHandler.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 using orvo::ConfigDefinitions::PID_AC_RWEXCURSIONMAX;
 using orvo::ConfigDefinitions::PID_AC_RWEXCURSIONMIN;
@@ -33,12 +33,6 @@ using Texts = std::vector<std::string>;
 namespace {
 
 const double BODY_AXES[4][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, {0.0, 0.0, 0.0}};
-
-ScratchDirectory& wheelHandlerScratch()
-{
-    static ScratchDirectory directory("rw_handler_test_");
-    return directory;
-}
 
 // A handler on the constraint rig, configured and notified by the test.
 struct WheelRig : ConstraintRig {
@@ -432,15 +426,15 @@ TEST(ReactionWheelsHandlerTest, CsvTraceShowsTheStateAfterAResetOnError)
     ASSERT_TRUE(rig.configure());
 
     EXPECT_FALSE(rig.handler.initWmmCsvWriter("", 10, ";"));
-    const std::string missing = wheelHandlerScratch().path() + "/missing/trace.csv";
+    const std::string missing = testFolder() + "/missing/trace.csv";
     rig.takeMessages();
     EXPECT_FALSE(rig.handler.initWmmCsvWriter(missing, 10, ";"));
     const Texts refused = rig.takeMessages();
     ASSERT_EQ(1u, refused.size());
     EXPECT_EQ(0u, refused[0].find("E: Cannot initialize Wmm CSV Writer, cause: "));
 
-    const std::string first = wheelHandlerScratch().path() + "/first.csv";
-    const std::string second = wheelHandlerScratch().path() + "/second.csv";
+    const std::string first = testFolder() + "/first.csv";
+    const std::string second = testFolder() + "/second.csv";
     ASSERT_TRUE(rig.handler.initWmmCsvWriter(first, 10, ";"));
     bool inError = false;
     rig.sample(5.0, inError);

@@ -9,16 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "MomMgtEngine.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 #include "WmmCsvWriter.h"
 
 namespace {
-
-ScratchDirectory& wmmCsvScratch()
-{
-    static ScratchDirectory directory("wmm_csv_test_");
-    return directory;
-}
 
 std::vector<std::string> readLines(const std::string& path)
 {
@@ -80,7 +74,7 @@ struct TurningEngine {
 
 TEST(WmmCsvWriterTest, HeaderAndOneRowPerLaterTime)
 {
-    const std::string path = wmmCsvScratch().path() + "/trace.csv";
+    const std::string path = testFolder() + "/trace.csv";
     const double scPos[3] = {-1.5e6, 2.25e7, 123456789.123};
     const double targetPos[3] = {0.0, 0.0, 1.0 / 3.0};
     {
@@ -125,7 +119,7 @@ TEST(WmmCsvWriterTest, HeaderAndOneRowPerLaterTime)
 
 TEST(WmmCsvWriterTest, TimeOutsideTheCenturyGivesAnEmptyTimeText)
 {
-    const std::string path = wmmCsvScratch().path() + "/late.csv";
+    const std::string path = testFolder() + "/late.csv";
     {
         TurningEngine turning;
         orvo::WmmCsvWriter writer(path, 6, ";");
@@ -141,6 +135,6 @@ TEST(WmmCsvWriterTest, TimeOutsideTheCenturyGivesAnEmptyTimeText)
 
 TEST(WmmCsvWriterTest, UnopenableFileRaisesTheStreamFailure)
 {
-    const std::string path = wmmCsvScratch().path() + "/missing/trace.csv";
+    const std::string path = testFolder() + "/missing/trace.csv";
     EXPECT_THROW(orvo::WmmCsvWriter(path, 10, ";"), std::ios_base::failure);
 }

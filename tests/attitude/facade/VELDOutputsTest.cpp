@@ -1,14 +1,11 @@
 // The facade's outputs: definitions, one block, the timeline, the timeline split into a
 // top-level file and slot files, attitude kernels and the metadata read-outs.
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +17,7 @@
 #include "RealKernels.h"
 #include "SPICEWrapper.h"
 #include "SpiceUsr.h"
+#include "TestFolder.h"
 #include "TimeUtils.h"
 
 namespace {
@@ -49,7 +47,7 @@ std::string masked(std::string text)
 }
 
 struct VELDOutputsTest : FacadeRig, ::testing::Test {
-    fs::path folder = fs::path(::testing::TempDir()) / ("quor_split_" + std::to_string(getpid()));
+    fs::path folder = fs::path(testFolder()) / "split";
 
     void SetUp() override
     {
@@ -59,11 +57,8 @@ struct VELDOutputsTest : FacadeRig, ::testing::Test {
         // Setting the planning metadata again maps the entries to their planning periods.
         ASSERT_TRUE(veld->updateTimelinePlanningMetadata(veld->getTimelinePlanningMetadata()))
             << ::testing::PrintToString(messages());
-        fs::remove_all(folder);
         fs::create_directories(folder / "slots");
     }
-
-    void TearDown() override { fs::remove_all(folder); }
 
     // The fixture's one planning period cut into two slots.
     static std::vector<PtrSegment_s> segments(const std::string& directory, double cut = 7200.0)
@@ -208,8 +203,7 @@ TEST(VELDKernelTest, AttitudeOfABlockIsWrittenAndReadBack)
     const std::vector<std::string> kernels =
         realkernels::paths({"naif0012.tls", "em16_tgo_step_20220103.tsc", "em16_tgo_v24.tf"});
     LOAD_REAL_KERNELS_OR_SKIP(kernels);
-    const std::string kernel = ::testing::TempDir() + "quor_facade_" + std::to_string(getpid()) + ".bc";
-    std::remove(kernel.c_str());
+    const std::string kernel = testFolder() + "/facade.bc";
     // The toolkit wrapper exists before the facade, which registers it.
     orvo::SPICEWrapper spice;
     FacadeRig rig;
@@ -245,5 +239,4 @@ TEST(VELDKernelTest, AttitudeOfABlockIsWrittenAndReadBack)
     EXPECT_NEAR(rotation[2][0], 1.0, 1e-9);
     realkernels::unload({kernel});
     realkernels::unload(kernels);
-    std::remove(kernel.c_str());
 }

@@ -8,7 +8,7 @@
 
 #include "BlockReaderRig.h"
 #include "FileUtils.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 #include "TimelineReaderRig.h"
 
 using orvo::FDXmlHandler;
@@ -264,20 +264,19 @@ TEST_F(FDXmlParserGenDocumentTest, BareBlockListsDependOnTheOption)
 
 TEST_F(FDXmlParserGenDocumentTest, IncludesMustBeLoadableBlockLists)
 {
-    ScratchDirectory scratch("timeline_includes_");
-    orvo::FileUtils::writeFile(scratch.path() + "/nested_prm.xml", "<prm><header/><body/></prm>");
+    const std::string& folder = testFolder();
+    orvo::FileUtils::writeFile(folder + "/nested_prm.xml", "<prm><header/><body/></prm>");
     std::string withNul = block(0);
     withNul[3] = '\0';
-    orvo::FileUtils::writeFile(scratch.path() + "/nul.xml", withNul);
+    orvo::FileUtils::writeFile(folder + "/nul.xml", withNul);
     // A file that is there but cannot be read: the process's memory, whose size cannot be told.
-    std::filesystem::remove(scratch.path() + "/memory.xml");
-    std::filesystem::create_symlink("/proc/self/mem", scratch.path() + "/memory.xml");
-    rig.parser->setBaseDirectory(scratch.path());
+    std::filesystem::create_symlink("/proc/self/mem", folder + "/memory.xml");
+    rig.parser->setBaseDirectory(folder);
     const auto including = [](const std::string& href) {
         return document("MTP_001", INCLUDE, "\n<include href='" + href + "'/>");
     };
     const std::string context = parserInfo("When parsing segment timeline node");
-    const std::string cannotLoad = "Cannot load include file " + scratch.path() + "/";
+    const std::string cannotLoad = "Cannot load include file " + folder + "/";
     struct Case {
         std::string href;
         std::vector<std::string> messages;
@@ -287,7 +286,7 @@ TEST_F(FDXmlParserGenDocumentTest, IncludesMustBeLoadableBlockLists)
         {"nul.xml", {timelineError(6, cannotLoad + "nul.xml"), context}},
         {"memory.xml",
          {timelineError(6, cannotLoad + "memory.xml"),
-          parserInfo("Cannot read file " + scratch.path() + "/memory.xml: " + std::strerror(EINVAL)), context}},
+          parserInfo("Cannot read file " + folder + "/memory.xml: " + std::strerror(EINVAL)), context}},
         {".", {timelineError(6, cannotLoad + "."), parserInfo("Include file must be a regular file"), context}},
         {"nested_prm.xml",
          {"E nested_prm.xml:1 FDXmlParser: Timeline elements not allowed in include file",

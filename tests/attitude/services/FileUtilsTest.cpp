@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -13,6 +12,7 @@
 #include "FileUtils.h"
 #include "QUORFileAccess.h"
 #include "QUORFileUtils.h"
+#include "TestFolder.h"
 
 using orvo::FileData;
 using orvo::FileUtils;
@@ -25,12 +25,8 @@ class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/attitude_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = fs::canonical(pattern).string();
+        root_ = fs::canonical(testFolder()).string();
     }
-
-    void TearDown() override { fs::remove_all(root_); }
 
     // Writes the bytes as a file of the test folder and answers its path.
     std::string write(const std::string& name, const std::string& bytes) const

@@ -2,11 +2,8 @@
 // read back by the toolkit's own DAF reader and through frame transformations, and toolkit
 // failures under the error action RETURN.
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +15,7 @@
 #include "SPICEAttitudeData.h"
 #include "SPICEWrapper.h"
 #include "SpiceUsr.h"
+#include "TestFolder.h"
 #include "TimeUtils.h"
 
 #if __has_include("DafFile.h")
@@ -129,15 +127,13 @@ protected:
         realkernels::quietToolkit();
         services.registry.registerUnit(&spice);
         writer = std::make_unique<SPICEAttitudeData>(&services.registry);
-        kernel = ::testing::TempDir() + "quor_attitude_" + std::to_string(getpid()) + ".bc";
-        std::remove(kernel.c_str());
+        kernel = testFolder() + "/attitude.bc";
     }
 
     void TearDown() override
     {
         realkernels::unload({kernel});
         realkernels::unload(MISSION_KERNELS);
-        std::remove(kernel.c_str());
     }
 
     AttitudeServices services;

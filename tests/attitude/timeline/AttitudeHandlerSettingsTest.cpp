@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "AttitudeHandlerRig.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 using orvo::AttitudeDefinitions::PO_ALL_ATTITUDE;
 using orvo::AttitudeDefinitions::PO_NO_ATTITUDE;
@@ -78,8 +78,7 @@ TEST_F(AttitudeHandlerSettingsTest, WheelMomentumTraceIsForwarded)
 {
     EXPECT_FALSE(handler->initWmmCsvWriter("", 6, ","));
     EXPECT_TRUE(takeMessages().empty());
-    ScratchDirectory scratch("attitude_handler_");
-    const std::string file = scratch.path() + "/wmm.csv";
+    const std::string file = testFolder() + "/wmm.csv";
     EXPECT_TRUE(handler->initWmmCsvWriter(file, 6, ","));
     handler->closeWmmCsvWriter();
     EXPECT_TRUE(std::ifstream(file).good());

@@ -8,6 +8,7 @@
 
 #include "AppConfiguration.h"
 #include "ReportHandler.h"
+#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,7 @@ protected:
     // Writes the text to a file of its own and reads it.
     int readText(const std::string& text)
     {
-        const std::string fileName = ::testing::TempDir() + "app_configuration_case.json";
+        const std::string fileName = testFolder() + "/app_configuration_case.json";
         std::ofstream(fileName, std::ios::binary) << text;
         return read(fileName);
     }
@@ -80,8 +81,7 @@ TEST_F(AppConfigurationTest, MissingFileIsReportedAndLeavesTheDefaults)
 // that leads to itself, or too long to name one.
 TEST_F(AppConfigurationTest, PathsThatReachNoFileAreMissingFiles)
 {
-    const fs::path loop = fs::path(::testing::TempDir()) / "app_configuration_loop";
-    fs::remove(loop);
+    const fs::path loop = fs::path(testFolder()) / "app_configuration_loop";
     fs::create_symlink(loop.filename(), loop);
     for (const std::string& name : {DATA_DIR + "full_session.json/session.json", loop.string(), loop.string() + "/session.json",
                                     DATA_DIR + std::string(300, 'n') + ".json"}) {
@@ -89,7 +89,6 @@ TEST_F(AppConfigurationTest, PathsThatReachNoFileAreMissingFiles)
         EXPECT_EQ(logged(), (LogLines{{"ERROR", "Configuration JSON file does't exist"},
                                       {"INFO", "Cannot locate path: " + name}}));
     }
-    fs::remove(loop);
 }
 
 TEST_F(AppConfigurationTest, ReadsEverySectionOfAFullFile)
@@ -214,7 +213,7 @@ TEST_F(AppConfigurationTest, MissingOrNonPositiveTimeStepsAreRefused)
     };
     for (const StepCase& c : cases) {
         AppConfiguration fresh(log);
-        const std::string fileName = ::testing::TempDir() + "app_configuration_steps.json";
+        const std::string fileName = testFolder() + "/app_configuration_steps.json";
         std::ofstream(fileName) << R"({"sessionConfiguration": {"simulationConfiguration": )" << c.simulation
                                 << "}}";
         EXPECT_EQ(fresh.readFromJsonFile(fileName), -1) << c.simulation;
@@ -274,7 +273,7 @@ TEST_F(AppConfigurationTest, EmptyRootResolvesAgainstTheCurrentDirectory)
 
 TEST_F(AppConfigurationTest, UnreadableFileIsRefused)
 {
-    const std::string directory = ::testing::TempDir();
+    const std::string& directory = testFolder();
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(read(directory), -1);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("Error in reading the file: " + directory + "\n"),

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include "FileContents.h"
 #include "ReportHandler.h"
 #include "ReportHelper.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST(ReportHandlerTest, InvalidUtf8IsReplacedInTheJsonLog)
 
 TEST(ReportHandlerTest, WritesTheLogToAFileAndEmptiesIt)
 {
-    const std::string path = ::testing::TempDir() + "report_handler_log.json";
+    const std::string path = testFolder() + "/report_handler_log.json";
     ReportHandler handler(0);
     Reporter reporter("AGE", handler);
     ::testing::internal::CaptureStdout();
@@ -120,7 +120,6 @@ TEST(ReportHandlerTest, WritesTheLogToAFileAndEmptiesIt)
 
     EXPECT_EQ(handler.writeJsonOutput(path), "[]");
     EXPECT_EQ(fileContents(path), "[]\n");
-    std::remove(path.c_str());
 }
 
 // A file that cannot be written whole is named with the reason, printed and in the log that the
@@ -128,13 +127,13 @@ TEST(ReportHandlerTest, WritesTheLogToAFileAndEmptiesIt)
 // name and a device stay as they are.
 TEST(ReportHandlerTest, AnUnwritableFileIsNamedWithTheReasonInTheLogItEmptied)
 {
-    const std::string folder = ::testing::TempDir() + "report_handler_folder";
+    const std::string folder = testFolder() + "/report_handler_folder";
     std::filesystem::create_directories(folder);
     const struct {
         std::string path;
         std::string reason;
     } cases[] = {
-        {::testing::TempDir() + "no_such_dir/log.json", "No such file or directory"},
+        {testFolder() + "/no_such_dir/log.json", "No such file or directory"},
         {folder, "a folder, not a file"},
         {"/dev/full", "No space left on device"},
     };

@@ -25,9 +25,9 @@
 
 #include "BusyRunScenario.h"
 #include "ForkedCalls.h"
-#include "ScratchDirectory.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -83,8 +83,7 @@ std::map<std::string, std::uintmax_t> reportFilesOf(const fs::path& root)
 // fails.
 TEST(FileSizeLimitTest, FilesCutByTheLimitAreErrorsOfTheCallsThatWroteThemAndRemoved)
 {
-    const ScratchDirectory scratch("quor_file_size_limit_");
-    const fs::path root = fs::path(scratch.path()) / "busy";
+    const fs::path root = fs::path(testFolder()) / "busy";
     busyrun::writeScenario(root, fs::path(QUOR_TEST_DATA_DIR) / "../demo/scenario");
     std::string ending;
     ASSERT_EQ(answersOfTheSession(root, RLIM_INFINITY, ending).size(), 3u) << ending;
@@ -160,8 +159,8 @@ TEST(FileSizeLimitTest, AReportFolderNamedWithASeparatorLosesNoFileOfTheFolderIt
     const std::set<std::string> userFiles = {"power_avg.out", "action_changes.out", "mode_ms_changes.out",
                                              "pid_data_rates.out"};
     for (const auto& c : cases) {
-        const ScratchDirectory scratch("quor_file_size_limit_");
-        const fs::path root = fs::path(scratch.path()) / "busy";
+        const fs::path root = fs::path(testFolder()) / "busy";
+        fs::remove_all(root);
         busyrun::writeScenario(root, fs::path(QUOR_TEST_DATA_DIR) / "../demo/scenario");
         std::string session = busyrun::session();
         const std::string key = "\"simOutputFilesPath\": \".\"";

@@ -25,7 +25,7 @@
 
 #include "ForkedSessionRun.h"
 #include "ScenarioGenerator.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -52,12 +52,6 @@ std::string generatedFirstProblem(const std::string& text)
     return "";
 }
 
-ScratchDirectory& generatedScratch()
-{
-    static ScratchDirectory scratch("quor_generated_");
-    return scratch;
-}
-
 std::string generatedFileText(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -66,7 +60,7 @@ std::string generatedFileText(const fs::path& path)
 
 fs::path generatedRoot(int seed, bool keepsStates)
 {
-    return fs::path(generatedScratch().path()) / ((keepsStates ? "states_seed_" : "seed_") + std::to_string(seed));
+    return fs::path(testFolder()) / ((keepsStates ? "states_seed_" : "seed_") + std::to_string(seed));
 }
 
 // The seed's scenario, written afresh (with another time step when one is given) and run.
@@ -156,10 +150,10 @@ uint64_t generatedDigest(const fs::path& root, uint64_t digest = 146959810393466
 // The digest of the first seeds' scenarios of a kind.
 uint64_t firstSeedsDigest(bool keepsStates)
 {
-    const fs::path again = fs::path(generatedScratch().path()) / "same_again";
+    const fs::path again = fs::path(testFolder()) / "same_again";
     uint64_t digest = 14695981039346656037ull;
     for (int seed = 1; seed <= 5; seed++) {
-        const fs::path root = fs::path(generatedScratch().path()) / ("same_" + std::to_string(seed));
+        const fs::path root = fs::path(testFolder()) / ("same_" + std::to_string(seed));
         ScenarioGenerator(seed, keepsStates).write(root);
         ScenarioGenerator(seed, keepsStates).write(again);
         EXPECT_EQ(generatedDigest(root), generatedDigest(again)) << "seed " << seed;

@@ -26,9 +26,9 @@
 #include "ForkedCalls.h"
 #include "RecordingHost.h"
 #include "ScenarioGenerator.h"
-#include "ScratchDirectory.h"
 #include "SessionExports.h"
 #include "SessionScenario.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -180,15 +180,9 @@ std::string handedOverText(const RecordedRun& run)
     return text;
 }
 
-ScratchDirectory& scratch()
-{
-    static ScratchDirectory directory("quor_handed_over_");
-    return directory;
-}
-
 fs::path generated(int seed, bool keepsStates, const std::string& name)
 {
-    const fs::path root = fs::path(scratch().path()) / name;
+    const fs::path root = fs::path(testFolder()) / name;
     fs::remove_all(root);
     ScenarioGenerator(seed, keepsStates).write(root);
     return root;

@@ -10,17 +10,16 @@
 #include <string>
 
 #include "ProgramRun.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
 TEST(ProcessAllocationFailureTest, EveryFailedAllocationOfTheDemoSessionIsAnsweredAndTheNextSessionRunsAsAFreshOne)
 {
 #ifdef QUOR_ALLOCATION_FAILURE_SESSION_PATH
-    ScratchDirectory scratch("quor_process_allocations_");
     const std::string demo = std::string(QUOR_TEST_DATA_DIR) + "/../demo/scenario";
-    const ProgramRun run = runProgram({QUOR_ALLOCATION_FAILURE_SESSION_PATH, demo, scratch.path() + "/work"},
-                                      scratch.path() + "/output.txt", 600);
+    const ProgramRun run = runProgram({QUOR_ALLOCATION_FAILURE_SESSION_PATH, demo, testFolder() + "/work"},
+                                      testFolder() + "/output.txt", 600);
     EXPECT_EQ(run.ending, "exit status 0") << run.output;
     EXPECT_NE(run.output.find(" runs, 0 with a problem"), std::string::npos) << run.output;
 #endif
@@ -33,11 +32,10 @@ TEST(ProcessAllocationFailureTest, EveryFailedAllocationOfTheDemoSessionIsAnswer
 TEST(ProcessAllocationFailureTest, EachFailedAllocationOfTheResourceBaselinesExperimentsLeavesTheNextSessionFresh)
 {
 #ifdef QUOR_ALLOCATION_FAILURE_SESSION_PATH
-    ScratchDirectory scratch("quor_process_allocations_");
     const std::string scenario = std::string(QUOR_TEST_DATA_DIR) + "/session/driver/data/resources_scenario";
-    const ProgramRun run = runProgram({QUOR_ALLOCATION_FAILURE_SESSION_PATH, scenario, scratch.path() + "/work",
+    const ProgramRun run = runProgram({QUOR_ALLOCATION_FAILURE_SESSION_PATH, scenario, testFolder() + "/work",
                                        "--as-is", "--inside", "_ZN6quorng22ResourceBaselineReader20describedExperimentsEv"},
-                                      scratch.path() + "/output.txt", 600);
+                                      testFolder() + "/output.txt", 600);
     EXPECT_EQ(run.ending, "exit status 0") << run.output;
     EXPECT_NE(run.output.find(" runs, 0 with a problem"), std::string::npos) << run.output;
 #endif

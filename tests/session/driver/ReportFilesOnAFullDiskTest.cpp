@@ -15,10 +15,10 @@
 
 #include "BusyRunScenario.h"
 #include "ForkedCalls.h"
-#include "ScratchDirectory.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SmallFileSystem.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ TEST(ReportFilesOnAFullDiskTest, EveryReportFileCutShortTellsTheReasonOfItsFaile
         long freeBlocks;
         const char* cutFile;  // one of the files cut short
     } cases[] = {{0, "modes.out"}, {1, "modes.out"}, {6, "mode_ms_changes_EXP_07.out"}, {64, "timeline.out"}};
-    const ScratchDirectory scratch("quor_report_files_full_disk_");
-    const fs::path root = fs::path(scratch.path()) / "busy";
+    const fs::path root = fs::path(testFolder()) / "busy";
     busyrun::writeScenario(root, fs::path(QUOR_TEST_DATA_DIR) / "../demo/scenario");
     const std::string prefix = "Cannot write report file " + (root / "OUTPUT/.//").string();
     const std::string reason = std::string(": ") + std::strerror(ENOSPC);

@@ -20,8 +20,8 @@
 #include "BusyRunScenario.h"
 #include "NormalisedRunText.h"
 #include "RunOutputFiles.h"
-#include "ScratchDirectory.h"
 #include "SessionExports.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -86,13 +86,11 @@ protected:
             EXPECT_TRUE(actual == wanted) << file << " differs at " << runOutputFirstDifference(actual, wanted);
         }
     }
-
-    ScratchDirectory scratch{"quor_run_outputs_"};
 };
 
 TEST_F(RunOutputsTest, DemoOutputsStayTheSame)
 {
-    const fs::path run = fs::path(scratch.path()) / "demo";
+    const fs::path run = fs::path(testFolder()) / "demo";
     fs::create_directories(run);
     fs::copy(demoScenario(), run / "scenario", fs::copy_options::recursive);
     fs::create_directories(run / "scenario/OUTPUT");
@@ -102,7 +100,7 @@ TEST_F(RunOutputsTest, DemoOutputsStayTheSame)
 
 TEST_F(RunOutputsTest, BusyRunOutputsStayTheSame)
 {
-    const fs::path run = fs::path(scratch.path()) / "busy";
+    const fs::path run = fs::path(testFolder()) / "busy";
     busyrun::writeScenario(run / "scenario", demoScenario());
     runSession(run);
     compareOutputs(run, "busy");
@@ -112,7 +110,7 @@ TEST_F(RunOutputsTest, BusyRunOutputsStayTheSame)
 // do not compute the modelled figures again.
 TEST_F(RunOutputsTest, QuietBusyRunOutputsStayTheSame)
 {
-    const fs::path run = fs::path(scratch.path()) / "quiet";
+    const fs::path run = fs::path(testFolder()) / "quiet";
     busyrun::writeScenario(run / "scenario", demoScenario(), true);
     runSession(run);
     compareOutputs(run, "quiet");

@@ -35,11 +35,12 @@ const char kFileSystemSize[] = "size=16k";
 const long kBlockSize = kSmallFileSystemBlockSize;
 
 // The demo with undefined actions: Errors of the timeline with their file and line, enough to fill
-// a block, and the warning of the timeline entries not executed.
+// a block however short the path of the test's folder that they name, and the warning of the
+// timeline entries not executed.
 void undefineActions(const SessionScenario& scenario)
 {
     std::string undefined;
-    for (int line = 0; line < 30; line++) {
+    for (int line = 0; line < 40; line++) {
         undefined += "1-Mar-2031_00:30:00 CAM * CAM_ONX\n";
     }
     scenario.replace("TIMELINE/demo.itl", "1-Mar-2031_00:30:00 CAM * CAM_ON\n", undefined);

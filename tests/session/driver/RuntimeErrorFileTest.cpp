@@ -21,8 +21,8 @@
 #include "QUORGlobal.h"
 #include "RecordingHost.h"
 #include "RuntimeErrorFile.h"
-#include "ScratchDirectory.h"
 #include "TEErrorHandler.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -135,9 +135,8 @@ LimitedRun writeWithLimit(const std::string& path, const std::string& again, rli
 
 TEST(RuntimeErrorFileTest, AMessageThatAFailedWriteCutGoesToStandardOutputWholeAfterTheMessageItGoesOnWith)
 {
-    const ScratchDirectory scratch("quor_runtime_error_file_");
-    const std::string path = scratch.path() + "/runtime_errors.log";
-    const std::string again = scratch.path() + "/again.log";
+    const std::string path = testFolder() + "/runtime_errors.log";
+    const std::string again = testFolder() + "/again.log";
     const std::string all = allWritten();
     const std::size_t first = std::strlen(kMessages[0].written);
     const std::size_t second = first + std::strlen(kMessages[1].written);

@@ -1,5 +1,5 @@
 // A copy of the hand-written session scenario (or of another scenario folder of the checkout)
-// in a scratch directory, so that a test can break one of its files without touching the others.
+// in the test's folder, so that a test can break one of its files without touching the others.
 #ifndef SESSION_SCENARIO_H
 #define SESSION_SCENARIO_H
 
@@ -14,29 +14,24 @@
 
 #include "NormalisedRunText.h"
 #include "RunOutputFiles.h"
-#include "ScratchDirectory.h"
 #include "SessionExports.h"
+#include "TestFolder.h"
 
 class SessionScenario {
 public:
     // The folder is relative to the tests folder: the bundled demo is "../demo/scenario". The
-    // copy is named after the test; a test that needs two copies at once gives the second a
-    // name of its own.
+    // copy is named "scenario" in the test's folder; a test that needs two copies at once gives
+    // the second a name of its own.
     explicit SessionScenario(const std::string& source = "session/driver/data/scenario",
                              const std::string& copyName = "")
     {
-        static ScratchDirectory scratch("quor_session_");
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-        if (!copyName.empty()) {
-            name += "_" + copyName;
-        }
+        std::string name = copyName.empty() ? "scenario" : copyName;
         for (char& character : name) {
             if (character == '/') {
                 character = '_';
             }
         }
-        root_ = std::filesystem::path(scratch.path()) / name;
+        root_ = std::filesystem::path(testFolder()) / name;
         std::filesystem::remove_all(root_);
         std::filesystem::copy(std::filesystem::path(QUOR_TEST_DATA_DIR) / source, root_,
                               std::filesystem::copy_options::recursive);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -15,9 +15,8 @@ namespace {
 TEST(ThreadDataTest, AHostWithoutTheCppRuntimeFindsTheDataOfItsThreadOnceTheLibraryIsLoaded)
 {
 #if defined(QUOR_THREAD_DATA_HOST_PATH) && defined(QUOR_THREAD_DATA_LIBRARY_PATH)
-    ScratchDirectory scratch("quor_thread_data_");
     const ProgramRun run =
-        runProgram({QUOR_THREAD_DATA_HOST_PATH, QUOR_THREAD_DATA_LIBRARY_PATH}, scratch.path() + "/output.txt", 60);
+        runProgram({QUOR_THREAD_DATA_HOST_PATH, QUOR_THREAD_DATA_LIBRARY_PATH}, testFolder() + "/output.txt", 60);
     EXPECT_EQ(run.ending, "exit status 0") << run.output;
 #else
     FAIL() << "built without the C host and its library: nothing to run";

@@ -2,6 +2,7 @@
 // instead of a run that never ends or a folder that is read as an empty file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -199,11 +200,15 @@ TEST_F(UnusableSessionSettingsTest, NamedPipesAndDevicesGivenAsFilesAreRefused)
     }
 }
 
-// Leaves a socket file at the path: a socket bound where the path of a socket is short enough,
-// then moved there (the file stays once its descriptor is closed).
+// Leaves a socket file at the path: a socket bound there through a descriptor of its folder, whose
+// name in /proc is short enough for a socket however long the path is (the file stays once its
+// descriptor is closed).
 void MakeSocketFile(const std::string& path)
 {
-    const std::string bound = std::filesystem::temp_directory_path() / ("quor_socket_" + std::to_string(getpid()));
+    const std::filesystem::path file(path);
+    const int folder = open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0) << std::strerror(errno);
+    const std::string bound = "/proc/self/fd/" + std::to_string(folder) + "/" + file.filename().string();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(bound.size(), sizeof(address.sun_path));
@@ -213,8 +218,8 @@ void MakeSocketFile(const std::string& path)
     const int result = bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
     const int error = errno;
     close(descriptor);
+    close(folder);
     ASSERT_EQ(result, 0) << std::strerror(error);
-    std::filesystem::rename(bound, path);
     ASSERT_TRUE(std::filesystem::is_socket(path));
 }
 

@@ -9,21 +9,20 @@
 #include <string>
 
 #include "ProgramRun.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
 TEST(AttitudeExampleAllocationFailureTest, EveryFailedAllocationIsAnsweredAndTheNextRunIsAsAFreshOne)
 {
 #ifdef QUOR_ALLOCATION_FAILURE_ATTITUDE_PATH
-    ScratchDirectory scratch("quor_attitude_allocations_");
     // The example makes some 70,000 allocations and each of its runs takes a second: a few runs
     // in each part of it, where its calls load the kernels, read the definitions and the
     // timeline, and write the kernel.
     const ProgramRun run = runProgram({QUOR_ALLOCATION_FAILURE_ATTITUDE_PATH, QUOR_ATTITUDE_EXAMPLE_INPUTS,
-                                       QUOR_ATTITUDE_EXAMPLE_KERNELS, scratch.path() + "/work", "--each-up-to", "1",
+                                       QUOR_ATTITUDE_EXAMPLE_KERNELS, testFolder() + "/work", "--each-up-to", "1",
                                        "--ratio", "4.5", "--onwards-ratio", "40"},
-                                      scratch.path() + "/output.txt", 600);
+                                      testFolder() + "/output.txt", 600);
     EXPECT_EQ(run.ending, "exit status 0") << run.output;
     EXPECT_NE(run.output.find(" runs, 0 with a problem"), std::string::npos) << run.output;
 #endif

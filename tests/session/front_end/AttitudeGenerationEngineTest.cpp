@@ -8,6 +8,7 @@
 
 #include "AttitudeGenerationEngine.h"
 #include "LoggedLines.h"
+#include "TestFolder.h"
 #include "ToolkitState.h"
 
 namespace fs = std::filesystem;
@@ -41,9 +42,9 @@ TEST_F(AttitudeGenerationEngineTest, OperationsBeforeInitAnswerMinusOne)
         [&] { return engine.loadTimeline("timeline.xml", AbsTime(), AbsTime(), false, nullptr); },
         [&] { return engine.simTimelineStep(AbsTime(10.0), data); },
         [&] { return engine.simulateTimeline(); },
-        [&] { return engine.simulateTimeline("/tmp/simulation.csv"); },
+        [&] { return engine.simulateTimeline(testFolder() + "/simulation.csv"); },
         [&] { return engine.writeTimeline(text); },
-        [&] { return engine.wrtiteCKFromTimeline("/tmp", "attitude.bc", -960000, 1.0); },
+        [&] { return engine.wrtiteCKFromTimeline(testFolder(), "attitude.bc", -960000, 1.0); },
         [&] { return engine.writeAttitudeTxtFromTimeline("attitude.txt", 1.0); },
         [&] { return engine.writeWrenInputs(parameters, attitude); },
     };
@@ -69,7 +70,7 @@ TEST_F(AttitudeGenerationEngineTest, InitFailuresBeforeTheWrapperLeaveTheEngineU
     EXPECT_EQ(logged(), (LogLines{{"INFO", STARTED}, {"ERROR", FAILED}}));
 
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(engine.init("", "", "", {HeronKit::folder() + "missing.tk"}, "TilletIF"), -1);
+    EXPECT_EQ(engine.init("", "", "", {testFolder() + "/missing.tk"}, "TilletIF"), -1);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("ERROR - Cannot load SPICE kernel: "), std::string::npos);
     EXPECT_EQ(logged(), (LogLines{{"INFO", STARTED}, {"ERROR", FAILED}}));
 
@@ -81,13 +82,15 @@ TEST_F(AttitudeGenerationEngineTest, InitFailuresBeforeTheWrapperLeaveTheEngineU
 
 TEST_F(AttitudeGenerationEngineTest, SessionKernelsAndFilesAreJoinedBelowTheScenarioRoot)
 {
-    // A relative root is made absolute against the current folder.
+    // A relative root is made absolute against the current folder, here the test's folder.
+    const fs::path here = fs::current_path();
+    fs::current_path(testFolder());
     const fs::path root = "engine_scenario";
     fs::create_directories(root / "kernels");
     fs::create_directories(root / "attitude");
     std::ofstream(root / "attitude" / "predefined.xml") << "";
     std::ofstream(root / "kernels" / "relative.tk") << "KPL/PCK\n\\begindata\nENGINE_RELATIVE = 1\n";
-    const fs::path absolute = fs::path(HeronKit::folder()) / "absolute.tk";
+    const fs::path absolute = fs::path(testFolder()) / "absolute.tk";
     std::ofstream(absolute) << "KPL/PCK\n\\begindata\nENGINE_ABSOLUTE = 2\n";
 
     session.rootPath = root;
@@ -115,7 +118,7 @@ TEST_F(AttitudeGenerationEngineTest, SessionKernelsAndFilesAreJoinedBelowTheScen
     EXPECT_EQ(lines.back(), (LogLines::value_type{"ERROR", FAILED}));
     unload_c((fs::current_path() / root / "kernels" / "relative.tk").c_str());
     unload_c(absolute.c_str());
-    fs::remove_all(root);
+    fs::current_path(here);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "LoggedLines.h"
 #include "PointingBlock.h"
 #include "SegmentTimelineText.h"
+#include "TestFolder.h"
 #include "ToolkitState.h"
 #include "VeldInterface.h"
 
@@ -38,7 +39,7 @@ std::string writeSegments(const std::string& fileName, std::vector<SegmentText> 
         segment.start = "2015-03-03T" + segment.start;
         segment.end = "2015-03-03T" + segment.end;
     }
-    const std::string path = HeronKit::folder() + fileName;
+    const std::string path = testFolder() + "/" + fileName;
     std::ofstream(path, std::ios::binary) << segmentTimelineText(segments);
     return path;
 }
@@ -98,10 +99,10 @@ protected:
     LogLines logged() { return takeModuleLines(log, "AGE"); }
 
     // Writes the kernel engine.bc of heron_segments.json into the folder of that name under the
-    // kit's folder, which it creates; the kernel's path.
+    // test's folder, which it creates; the kernel's path.
     std::string writeSegmentsKernel(const std::string& folderName)
     {
-        const std::string folder = HeronKit::folder() + folderName;
+        const std::string folder = testFolder() + "/" + folderName;
         fs::create_directories(folder);
         EXPECT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
         ::testing::internal::CaptureStdout();
@@ -233,13 +234,11 @@ TEST_F(AttitudeGenerationHeronTest, AttitudeKernelHoldsTheTimelineAttitudeEveryS
 {
     ASSERT_EQ(build(DATA_DIR + "heron_segments.json"), 0) << generatorOutput;
     logged();
-    const std::string folder = HeronKit::folder();
+    const std::string& folder = testFolder();
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(engine.wrtiteCKFromTimeline(folder.substr(0, folder.size() - 1), "engine.bc",
-                                          HeronKit::SPACECRAFT_FRAME_ID, 1.0),
-              0);
+    EXPECT_EQ(engine.wrtiteCKFromTimeline(folder, "engine.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
     ::testing::internal::GetCapturedStdout();
-    const std::string kernel = folder + "engine.bc";
+    const std::string kernel = folder + "/engine.bc";
     EXPECT_EQ(logged(), (LogLines{{"INFO", "Writing Attitude Spice CK File: " + kernel}}));
 
     furnsh_c(kernel.c_str());
@@ -280,7 +279,7 @@ TEST_F(AttitudeGenerationHeronTest, XmlPointingTimelineBecomesAnAttitudeKernel)
 {
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(engine.loadTimeline(HERON_EXAMPLE_DIR + "pointing_timeline.xml", AbsTime(), AbsTime(), false, nullptr), 0);
-    const std::string folder = HeronKit::folder() + "xml";
+    const std::string folder = testFolder() + "/xml";
     fs::create_directories(folder);
     ASSERT_EQ(engine.wrtiteCKFromTimeline(folder, "timeline.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
     ::testing::internal::GetCapturedStdout();
@@ -386,7 +385,7 @@ TEST_F(AttitudeGenerationHeronTest, ANewKernelIsWrittenWhereHardLinksAreRefused)
     const std::string expected = fileContents(linked);
     for (const int renameError : {0, EINVAL}) {
         SCOPED_TRACE(renameError != 0 ? "rename refused" : "rename passed");
-        const std::string folder = HeronKit::folder() + "unlinked_" + std::to_string(renameError);
+        const std::string folder = testFolder() + "/unlinked_" + std::to_string(renameError);
         fs::remove_all(folder);
         fs::create_directories(folder);
         logged();
@@ -416,7 +415,7 @@ TEST_F(AttitudeGenerationHeronTest, ANewKernelIsWrittenWhereHardLinksAreRefused)
 // for byte, no file of its own and no toolkit error.
 TEST_F(AttitudeGenerationHeronTest, MemoryThatRunsOutInTheKernelWritingLeavesTheEarlierOneAsItWas)
 {
-    const std::string folder = HeronKit::folder() + "out_of_memory";
+    const std::string folder = testFolder() + "/out_of_memory";
     fs::create_directories(folder);
     const std::string kernel = folder + "/engine.bc";
     const std::string fileName = "engine.bc";
@@ -463,7 +462,7 @@ TEST_F(AttitudeGenerationHeronTest, MemoryThatRunsOutInTheKernelWritingLeavesThe
 TEST_F(AttitudeGenerationHeronTest, ANamedPipeAsTheDefinitionsFailsTheInitialisationWithoutWaiting)
 {
     HERON_KIT_KERNELS_OR_SKIP(kit);
-    const std::string pipe = HeronKit::folder() + "definitions_pipe.xml";
+    const std::string pipe = testFolder() + "/definitions_pipe.xml";
     fs::remove(pipe);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const ForkedCalls run = runForkedCalls(
@@ -489,7 +488,7 @@ TEST_F(AttitudeGenerationHeronTest, ANamedPipeAsTheDefinitionsFailsTheInitialisa
 
 TEST_F(AttitudeGenerationHeronTest, FileOperationsRefuseMissingFoldersAndForeignEntries)
 {
-    const std::string folder = HeronKit::folder() + "entries";
+    const std::string folder = testFolder() + "/entries";
     fs::remove_all(folder);
     fs::create_directories(folder + "/kernel.bc");
     // Entries that are no regular file either: they stay as they are too (no link followed, no

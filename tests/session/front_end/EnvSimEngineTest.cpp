@@ -6,6 +6,7 @@
 
 #include "EnvSimEngine.h"
 #include "ReportHandler.h"
+#include "TestFolder.h"
 #include "ToolkitState.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(EnvSimEngineTest, FluxFallsWithTheSquareOfTheDistanceInAstronomicalUnits)
     LOAD_HERON_KIT_OR_SKIP(true);
     // HERON placed at 1 AU and at 5.2 AU from the Sun for two stretches of the span.
     const double start = HeronKit::START_ET;
-    const std::string path = HeronKit::folder() + "heron_at_known_distances.bsp";
+    const std::string path = testFolder() + "/heron_at_known_distances.bsp";
     {
         auto writer = spice::DafWriter::create(path, "SPK", 2, 6, "FLUX TEST", 0);
         ASSERT_NE(writer, nullptr);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFolder.h"
 #include "ToolkitState.h"
 #include "VeldConfig.h"
 
@@ -27,7 +28,7 @@ protected:
 
 TEST_F(HeronExampleKernelsTest, EveryObjectAndFrameOfTheEnvironmentIsCovered)
 {
-    const std::string folder = HeronKit::folder() + "example_kernels";
+    const std::string folder = testFolder() + "/example_kernels";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(HeronKernels::writeExampleKernels(folder)) << realkernels::shortMessage();
     for (const char* name : HeronKernels::EXAMPLE_KERNELS) {

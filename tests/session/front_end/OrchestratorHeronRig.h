@@ -19,6 +19,7 @@
 #include "LoggedLines.h"
 #include "PlanManagerEngineEx.h"
 #include "ReportHandler.h"
+#include "TestFolder.h"
 #include "ToolkitState.h"
 
 const std::string SCENARIO_DIR = std::string(QUOR_TEST_DATA_DIR) + "/session/driver/data/scenario/";
@@ -62,8 +63,7 @@ protected:
     {
         ToolkitStateTest::SetUp();
         HERON_KIT_KERNELS_OR_SKIP(kit);
-        folder = std::filesystem::path(HeronKit::folder()) / "orchestrator";
-        std::filesystem::remove_all(folder);
+        folder = std::filesystem::path(testFolder()) / "orchestrator";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "heron.itl") << HERON_TIMELINE;
         std::ofstream(folder / "heron.evf") << HERON_EVENTS;

@@ -9,6 +9,7 @@
 #include "LoggedLines.h"
 #include "ReportHandler.h"
 #include "SegmentTimelineText.h"
+#include "TestFolder.h"
 #include "TimelineAttitude.h"
 #include "TimelineSegment.h"
 
@@ -17,7 +18,7 @@ namespace {
 // Writes the text to a file of its own and answers its path.
 std::string writeCase(const std::string& text)
 {
-    const std::string path = ::testing::TempDir() + "segment_timeline_case.json";
+    const std::string path = testFolder() + "/segment_timeline_case.json";
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -16,9 +16,9 @@
 #include "FileContents.h"
 #include "ForkedCalls.h"
 #include "KernelNamingRefusals.h"
-#include "ScratchDirectory.h"
 #include "SpiceUsr.h"
 #include "StagedKernelFile.h"
+#include "TestFolder.h"
 #include "ToolkitState.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +37,6 @@ void writeSegment(int handle)
 
 class StagedKernelFileTest : public ToolkitStateTest {
 protected:
-    ScratchDirectory scratch{"quor_staged_kernel_"};
 };
 
 TEST_F(StagedKernelFileTest, AnEntryThatComesToBeWhileTheKernelIsWrittenIsKeptOrReplacedAsPlaced)
@@ -46,7 +45,7 @@ TEST_F(StagedKernelFileTest, AnEntryThatComesToBeWhileTheKernelIsWrittenIsKeptOr
          {StagedKernelFile::Placement::KeepEntry, StagedKernelFile::Placement::ReplaceEntry}) {
         const bool keeps = placement == StagedKernelFile::Placement::KeepEntry;
         SCOPED_TRACE(keeps ? "kept" : "replaced");
-        const std::string folder = scratch.path() + (keeps ? "/kept" : "/replaced");
+        const std::string folder = testFolder() + (keeps ? "/kept" : "/replaced");
         fs::create_directories(folder);
         const std::string path = folder + "/kernel.bc";
         StagedKernelFile kernel(path, placement);
@@ -100,7 +99,7 @@ TEST_F(StagedKernelFileTest, AKeptEntryStaysWhereHardLinksAreRefused)
         const Case& c = cases[index];
         SCOPED_TRACE(std::string("link: ") + std::strerror(c.linkError) +
                      ", rename: " + (c.renameError != 0 ? std::strerror(c.renameError) : "passed"));
-        const std::string folder = scratch.path() + "/refused" + std::to_string(index);
+        const std::string folder = testFolder() + "/refused" + std::to_string(index);
         fs::create_directories(folder);
         const ForkedCalls run = runForkedCalls(
             [&](const ForkedLineSender& send) {

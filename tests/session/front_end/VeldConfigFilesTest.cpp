@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFolder.h"
 #include "ToolkitState.h"
 #include "VeldConfig.h"
 
@@ -25,7 +26,7 @@ protected:
     // A file of the test's folder, written with the content.
     static std::string writeFile(const std::string& name, const std::string& content)
     {
-        const std::string path = HeronKit::folder() + name;
+        const std::string path = testFolder() + "/" + name;
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
@@ -78,7 +79,7 @@ TEST_F(VeldConfigFilesTest, KernelThatFailsIsReportedAndTheRestIsStillLoaded)
     char action[] = "ABORT";
     erract_c("SET", sizeof action, action);
 
-    const std::string missing = HeronKit::folder() + "missing.bsp";
+    const std::string missing = testFolder() + "/missing.bsp";
     const std::string broken = writeFile("broken.tk", "KPL/PCK\n\\begindata\nFRONT_END_B = ( 1\n");
     const std::string good = writeFile("good.tk", "KPL/PCK\n\\begindata\nFRONT_END_C = 3\n");
 
@@ -120,8 +121,8 @@ TEST_F(VeldConfigFilesTest, TextFilesAreReadWhole)
 TEST_F(VeldConfigFilesTest, FilesThatCannotBeReadGiveTheMessageWithTheReasonAndNull)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {HeronKit::folder() + "missing.xml", "No such file or directory"},
-        {HeronKit::folder(), "a folder, not a file"},
+        {testFolder() + "/missing.xml", "No such file or directory"},
+        {testFolder(), "a folder, not a file"},
         {"/dev/null", "a character device, not a file"},
     };
     for (const auto& [path, reason] : cases) {

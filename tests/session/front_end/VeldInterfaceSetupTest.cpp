@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "GeneratorMessagePrinter.h"
-#include "ScratchDirectory.h"
 #include "SlewEstimationEngine.h"
+#include "TestFolder.h"
 #include "TimeUtils.h"
 #include "VELD.h"
 #include "WrapperRig.h"
@@ -87,10 +87,9 @@ TEST_F(VeldInterfaceSetupTest, UnreadableInputFilesFailTheirCallWithTheReason)
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = makeWrapper();
-    const ScratchDirectory scratch("quor_unreadable_inputs_");
     const std::string missing = fixture("missing.xml");
     const std::string folder = fixture("");
-    const std::string dangling = scratch.path() + "/dangling.xml";
+    const std::string dangling = testFolder() + "/dangling.xml";
     std::filesystem::create_symlink(missing, dangling);
     const std::string noSuchFile = "No such file or directory";
     struct Case {

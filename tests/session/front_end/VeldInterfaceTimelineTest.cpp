@@ -23,8 +23,8 @@
 #include "ForkedCalls.h"
 #include "KernelNamingRefusals.h"
 #include "OpeningFailures.h"
-#include "ScratchDirectory.h"
 #include "SlewEstimationEngine.h"
+#include "TestFolder.h"
 #include "TimeUtils.h"
 #include "WrapperRig.h"
 
@@ -82,8 +82,6 @@ protected:
         loggedMessages();
         return made;
     }
-
-    ScratchDirectory scratch{"quor_wrapper_"};
 };
 
 TEST_F(VeldInterfaceTimelineTest, BuiltTimelineIsCheckedIntoOnePlanningPeriod)
@@ -171,7 +169,7 @@ TEST_F(VeldInterfaceTimelineTest, QuaternionTextExcludesTheEndAndRefusesABadStep
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = loadedWrapper();
-    const std::string path = scratch.path() + "/attitude.txt";
+    const std::string path = testFolder() + "/attitude.txt";
     ASSERT_EQ(made.writeAttitudeToTxt(path, 1800.0, true), 0);
     const std::vector<std::string> lines = fileLines(path);
     ASSERT_EQ(lines.size(), 13u);
@@ -181,7 +179,7 @@ TEST_F(VeldInterfaceTimelineTest, QuaternionTextExcludesTheEndAndRefusesABadStep
     EXPECT_EQ(fieldCount(lines[1], ','), 5u);
 
     for (const double step : {0.0, -5.0, std::nan(""), HUGE_VAL}) {
-        const std::string refused = scratch.path() + "/refused.txt";
+        const std::string refused = testFolder() + "/refused.txt";
         EXPECT_EQ(made.writeAttitudeToTxt(refused, step, false), -1) << step;
         EXPECT_FALSE(std::filesystem::exists(refused));
         EXPECT_EQ(loggedMessages(), (std::vector<std::string>{"ERROR |Invalid attitude sampling step"}));
@@ -192,8 +190,8 @@ TEST_F(VeldInterfaceTimelineTest, KernelOfTheTimelineGivesBackItsAttitude)
 {
     LOAD_HERON_KIT_OR_SKIP(false);
     VeldInterface& made = loadedWrapper();
-    ASSERT_EQ(made.generateSpiceCK(scratch.path() + "/", "timeline.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0), 0);
-    const std::string kernel = scratch.path() + "/timeline.bc";
+    ASSERT_EQ(made.generateSpiceCK(testFolder() + "/", "timeline.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0), 0);
+    const std::string kernel = testFolder() + "/timeline.bc";
     const std::unique_ptr<spice::DafFile> file = spice::DafFile::open(kernel);
     ASSERT_NE(file, nullptr);
     const orvo::AttitudeProfileList* profiles = nullptr;
@@ -209,7 +207,7 @@ TEST_F(VeldInterfaceTimelineTest, KernelOfTheTimelineGivesBackItsAttitude)
         EXPECT_EQ(words[words.size() - 4], 3.0);
     }
 
-    const std::string text = scratch.path() + "/attitude.txt";
+    const std::string text = testFolder() + "/attitude.txt";
     ASSERT_EQ(made.writeAttitudeToTxt(text, 600.0, false), 0);
     const std::vector<std::string> lines = fileLines(text);
     furnsh_c(kernel.c_str());
@@ -256,19 +254,19 @@ TEST_F(VeldInterfaceTimelineTest, KernelWritersRefuseUnknownSpacecraftAndUnopena
     VeldInterface& made = loadedWrapper();
     const orvo::AttitudeProfileList* profiles = nullptr;
     made.getTimelineAttProfileList(&profiles);
-    EXPECT_EQ(made.writeAttitudeToCK(*profiles, scratch.path(), "unknown.bc", "NOBODY", 5.0), -1);
-    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/unknown.bc"));
+    EXPECT_EQ(made.writeAttitudeToCK(*profiles, testFolder(), "unknown.bc", "NOBODY", 5.0), -1);
+    EXPECT_FALSE(std::filesystem::exists(testFolder() + "/unknown.bc"));
     EXPECT_EQ(loggedMessages(), (std::vector<std::string>{"ERROR |Spacecraft name not known to SPICE: NOBODY"}));
 
-    const std::string folder = scratch.path() + "/no_such_folder";
+    const std::string folder = testFolder() + "/no_such_folder";
     EXPECT_EQ(made.generateSpiceCK(folder, "a.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0), -1);
     const std::vector<std::string> messages = loggedMessages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], "ERROR |Cannot open SPICE kernel file: " + folder + "/a.bc");
     EXPECT_FALSE(failed_c());
 
-    EXPECT_EQ(made.writeAttitudeToCK(*profiles, scratch.path(), "list.bc", "HERON", 5.0), 0);
-    EXPECT_TRUE(std::filesystem::exists(scratch.path() + "/list.bc"));
+    EXPECT_EQ(made.writeAttitudeToCK(*profiles, testFolder(), "list.bc", "HERON", 5.0), 0);
+    EXPECT_TRUE(std::filesystem::exists(testFolder() + "/list.bc"));
 }
 
 // The kernel of the timeline is a new file only: an entry of its name (a file, a link to a file, a
@@ -280,7 +278,7 @@ TEST_F(VeldInterfaceTimelineTest, KernelOfTheTimelineLeavesAnEntryOfItsNameAsItW
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = loadedWrapper();
-    const std::string folder = scratch.path() + "/entries";
+    const std::string folder = testFolder() + "/entries";
     fs::create_directories(folder);
     const std::string target = folder + "/target.txt";
     const std::string missing = folder + "/missing.bc";
@@ -333,7 +331,7 @@ TEST_F(VeldInterfaceTimelineTest, AKernelOfTheTimelineIsWrittenWhereHardLinksAre
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = loadedWrapper();
-    const std::string linked = scratch.path() + "/linked";
+    const std::string linked = testFolder() + "/linked";
     fs::create_directories(linked);
     ASSERT_EQ(made.generateSpiceCK(linked, "timeline.bc", HeronKit::SPACECRAFT_FRAME_ID, 5.0), 0);
     const std::string expected = fileContents(linked + "/timeline.bc");
@@ -344,7 +342,7 @@ TEST_F(VeldInterfaceTimelineTest, AKernelOfTheTimelineIsWrittenWhereHardLinksAre
         const int renameError = refusals[index].second;
         SCOPED_TRACE(std::string("link: ") + std::strerror(linkError) +
                      ", rename: " + (renameError != 0 ? std::strerror(renameError) : "passed"));
-        const std::string folder = scratch.path() + "/unlinked" + std::to_string(index);
+        const std::string folder = testFolder() + "/unlinked" + std::to_string(index);
         fs::create_directories(folder);
         std::ofstream(folder + "/file.bc") << "earlier kernel";
         const ForkedCalls run = runForkedCalls(
@@ -379,7 +377,7 @@ TEST_F(VeldInterfaceTimelineTest, AKernelFileThatCannotBeOpenedIsLoggedWithTheSy
     const orvo::AttitudeProfileList* profiles = nullptr;
     made.getTimelineAttProfileList(&profiles);
     ASSERT_NE(profiles, nullptr);
-    const std::string folder = scratch.path() + "/unopened";
+    const std::string folder = testFolder() + "/unopened";
     fs::create_directories(folder);
     const std::string kernel = folder + "/unopened.bc";
     for (const int error : {ENOSPC, EACCES, EMFILE, EISDIR}) {
@@ -420,7 +418,7 @@ TEST_F(VeldInterfaceTimelineTest, AKernelWhoseWritingFailsIsNamedWithTheReasonAn
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = loadedWrapper();
-    const std::string folder = scratch.path() + "/cut";
+    const std::string folder = testFolder() + "/cut";
     fs::create_directories(folder);
     // Room for the records that a new kernel starts with, not for the timeline's segments.
     const rlim_t fileSizeLimit = 8192;
@@ -449,8 +447,8 @@ TEST_F(VeldInterfaceTimelineTest, WrenInputsCoverTheComputedWindow)
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = loadedWrapper();
-    const std::string scenario = scratch.path() + "/scenario.m";
-    const std::string attitude = scratch.path() + "/attitude.dat";
+    const std::string scenario = testFolder() + "/scenario.m";
+    const std::string attitude = testFolder() + "/attitude.dat";
     ASSERT_EQ(made.writeWrenInputs(scenario, attitude), 0);
     const std::vector<std::string> script = fileLines(scenario);
     ASSERT_EQ(script.size(), 11u);
@@ -476,12 +474,12 @@ TEST_F(VeldInterfaceTimelineTest, SimulationAgainstItsOwnKernelLogsEqualEnergies
 {
     LOAD_HERON_KIT_OR_SKIP(false);
     VeldInterface& made = loadedWrapper();
-    ASSERT_EQ(made.generateSpiceCK(scratch.path(), "own.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
-    const std::string kernel = scratch.path() + "/own.bc";
+    ASSERT_EQ(made.generateSpiceCK(testFolder(), "own.bc", HeronKit::SPACECRAFT_FRAME_ID, 1.0), 0);
+    const std::string kernel = testFolder() + "/own.bc";
     furnsh_c(kernel.c_str());
     ASSERT_FALSE(failed_c());
 
-    const std::string csv = scratch.path() + "/simulation.csv";
+    const std::string csv = testFolder() + "/simulation.csv";
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(made.simulateTimeline(true, csv), 0);
     ::testing::internal::GetCapturedStdout();
@@ -528,7 +526,7 @@ TEST_F(VeldInterfaceTimelineTest, UnopenableSimulationFileStopsTheRun)
 {
     LOAD_HERON_KIT_OR_SKIP(true);
     VeldInterface& made = loadedWrapper();
-    const std::string path = scratch.path() + "/no_such_folder/simulation.csv";
+    const std::string path = testFolder() + "/no_such_folder/simulation.csv";
     EXPECT_EQ(made.simulateTimeline(true, path), -1);
     EXPECT_EQ(loggedMessages(), (std::vector<std::string>{"ERROR |Cannot open file: " + path}));
 }

@@ -1,5 +1,9 @@
 #include "ResourceBaselineReader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -50,15 +54,30 @@ BaselineKeyword findKeyword(const std::string& piece)
     return KEYWORD_NONE;
 }
 
-// The whole rest of the stream; a read that fails is the reader's Error, and what was read
-// before it is answered.
+// The bytes from the stream's position to the end of the file as its size tells it now; no bound
+// (SIZE_MAX) for a stream without a size, such as a pipe.
+size_t restBySize(FILE* file)
+{
+    struct stat status;
+    const long position = ftell(file);
+    if (position < 0 || fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return SIZE_MAX;
+    }
+    return status.st_size > position ? static_cast<size_t>(status.st_size - position) : 0;
+}
+
+// The whole rest of the stream, up to the end that the file had when the reading started: a
+// file that another process goes on appending to meanwhile is not followed for ever. A read
+// that fails is the reader's Error, and what was read before it is answered.
 std::string readRest(FILE* file)
 {
     std::string text;
     char buffer[QUOR_MAX_LINE_LENGTH];
+    size_t left = restBySize(file);
     size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0) {
+    while (left > 0 && (read = fread(buffer, 1, std::min(sizeof(buffer), left), file)) > 0) {
         text.append(buffer, read);
+        left -= read;
     }
     if (ferror(file)) {
         IRReportReadError();

@@ -174,7 +174,7 @@ TEST_F(CRDataCheckerTest, OutputFormatsDoNotExpandListAndResourcesReports)
 
 TEST_F(CRDataCheckerTest, ResourceValuesByEventAreBoundToEventStates)
 {
-    crtest::WriteFile(crtest::ScratchDir() + "/pass.dat", "AOS 100\nLOS 50\nMULTI_ON 7\nNO_SUCH 3\n");
+    crtest::WriteFile(testFolder() + "/pass.dat", "AOS 100\nLOS 50\nMULTI_ON 7\nNO_SUCH 3\n");
     Lines messages = CheckConfig("Resource: TOTAL_POWER \"pass.dat\"\n", 0, 1);
     EXPECT_EQ(messages, (Lines{"Error: Multi-event MULTI_ON not allowed for resource TOTAL_POWER",
                                "Error: Invalid event NO_SUCH defined for resource TOTAL_POWER"}));

@@ -139,7 +139,7 @@ TEST_F(CRFileReaderTest, HierarchyTraceWalksOutwards)
 
 TEST_F(CRFileReaderTest, MissingFilesAreReportedByMode)
 {
-    CRSetBaseDirectory(crtest::ScratchDir().c_str());
+    CRSetBaseDirectory(testFolder().c_str());
     EXPECT_EQ(CRFileReaderProcessFile("missing.cfg", CR_MODE_CONFIG), nullptr);
     EXPECT_EQ(CRFileReaderProcessFile("missing.dat", CR_MODE_RESOURCE), nullptr);
     EXPECT_EQ(Messages(), (Lines{"Warning: Can not open configuration file missing.cfg",

@@ -107,7 +107,7 @@ TEST_F(CRPlanningPeriodsTest, OrbitNumberingKeywords)
 
 TEST_F(CRPlanningPeriodsTest, PeriodsFileLinesMustBeValidAndConsecutive)
 {
-    crtest::WriteFile(crtest::ScratchDir() + "/periods.txt",
+    crtest::WriteFile(testFolder() + "/periods.txt",
                       "1 1 1 2\n"
                       "1 1 3 4\n"        // CP repeated
                       "2 1 3 4\n"        // not after the refused line, but after the list
@@ -237,7 +237,7 @@ TEST_F(CRPlanningPeriodsTest, OrbitTableErrors)
 
 TEST_F(CRPlanningPeriodsTest, PeriodsFileNumbersPeriodsByOrbitAndContinuesAfterTheList)
 {
-    crtest::WriteFile(crtest::ScratchDir() + "/periods.txt", "1 1 1 1\n2 1 2 2\n3 2 3 3\n");
+    crtest::WriteFile(testFolder() + "/periods.txt", "1 1 1 1\n2 1 2 2\n3 2 3 3\n");
     crtest::ReadText("Planning_periods: 2030-001T00:00:00Z 000_00:16:40 2 \"periods.txt\"\n"
                      "Orbit_numbering: PERI APO\n");
     ASSERT_EQ(Messages(), Lines{});
@@ -282,7 +282,7 @@ TEST_F(CRPlanningPeriodsTest, PeriodsFileNumbersPeriodsByOrbitAndContinuesAfterT
 
 TEST_F(CRPlanningPeriodsTest, PeriodsFileOrbitsMissingFromTheEventFile)
 {
-    crtest::WriteFile(crtest::ScratchDir() + "/periods.txt", "1 1 10 12\n");
+    crtest::WriteFile(testFolder() + "/periods.txt", "1 1 10 12\n");
     crtest::ReadText("Planning_periods: 2030-001T00:00:00Z 001_00:00:00 1 \"periods.txt\"\n"
                      "Orbit_numbering: PERI APO\n");
     AddOrbitEvents({0.0, 200.0, 400.0}, {100.0, 300.0}, {1, 2});

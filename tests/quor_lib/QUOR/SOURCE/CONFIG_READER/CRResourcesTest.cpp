@@ -24,10 +24,10 @@ protected:
         CRCurrentDateTime = 0.0;
     }
 
-    // Writes a resource file to the scratch directory and reads a configuration text.
+    // Writes a resource file to the test's folder and reads a configuration text.
     static void ReadWithFile(const std::string &config, const std::string &fileName, const std::string &fileText)
     {
-        crtest::WriteFile(crtest::ScratchDir() + "/" + fileName, fileText);
+        crtest::WriteFile(testFolder() + "/" + fileName, fileText);
         crtest::ReadText(config);
     }
 
@@ -288,7 +288,7 @@ TEST_F(CRResourcesTest, EventValuesFollowTheStateOfTheirEvent)
 
 TEST_F(CRResourcesTest, ResetOfEventResourcesFreesOnlyTheirValues)
 {
-    crtest::WriteFile(crtest::ScratchDir() + "/events.dat", "EV_ON 1\n");
+    crtest::WriteFile(testFolder() + "/events.dat", "EV_ON 1\n");
     ReadWithFile("Resource: TOTAL_POWER \"events.dat\" 1 EV PROP\n"
                  "Resource: MAX_MTL_SIZE \"dates.dat\"\n",
                  "dates.dat", "2030-001T00:00:00Z 4\n");

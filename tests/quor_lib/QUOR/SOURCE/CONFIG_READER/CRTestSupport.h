@@ -16,7 +16,7 @@
 #include "CRFileReader.h"
 #include "QUORTimeUtils.h"
 #include "QUORUnitUtils.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 namespace crtest {
 
@@ -74,24 +74,17 @@ inline void ResetReader()
     CRResetLoadedFiles();
 }
 
-// A scratch directory for files written by the tests, removed when the tests end.
-inline std::string ScratchDir()
-{
-    static ScratchDirectory scratch("cr_reader_tests_");
-    return scratch.path();
-}
-
 inline void WriteFile(const std::string &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
 
-// Reads text as a file of the given mode from the scratch directory.
+// Reads text as a file of the given mode from the test's folder.
 inline void ReadText(const std::string &text, int mode = CR_MODE_CONFIG, const std::string &name = "test.cfg")
 {
-    WriteFile(ScratchDir() + "/" + name, text);
-    CRSetBaseDirectory(ScratchDir().c_str());
+    WriteFile(testFolder() + "/" + name, text);
+    CRSetBaseDirectory(testFolder().c_str());
     CRFileReaderProcessFile(name.c_str(), mode);
 }
 

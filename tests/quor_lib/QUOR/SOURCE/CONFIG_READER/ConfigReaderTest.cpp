@@ -60,10 +60,10 @@ protected:
         crtest::ResetReader();
     }
 
-    // A directory of the scratch folder holding quor.cfg with the given text.
+    // A directory of the test's folder holding quor.cfg with the given text.
     static std::string ConfigDir(const std::string &name, const std::string &text)
     {
-        std::string dir = crtest::ScratchDir() + "/" + name;
+        std::string dir = testFolder() + "/" + name;
         std::filesystem::create_directories(dir);
         crtest::WriteFile(dir + "/quor.cfg", text);
         return dir;
@@ -88,7 +88,7 @@ TEST_F(ConfigReaderTest, EnvironmentDirectoriesAreSearchedInOrder)
 {
     ConfigDir("first", "Mission: First\n");
     const std::string second = ConfigDir("second", "Mission: Second\n");
-    const std::string missing = crtest::ScratchDir() + "/missing";
+    const std::string missing = testFolder() + "/missing";
     setenv("QUOR_CFG_DATA", (missing + ";" + second).c_str(), 1);
     EXPECT_EQ(ConfigReaderInitialise(), QUOR_OK);
     EXPECT_STREQ(CRMissionID, "Second");
@@ -139,7 +139,7 @@ TEST_F(ConfigReaderTest, FileNameAnswersTheDefaultOnRequest)
 
 TEST_F(ConfigReaderTest, MissingFileIsAWarningAndTheDefaultsStay)
 {
-    ConfigReaderSetBaseDir(crtest::ScratchDir().c_str());
+    ConfigReaderSetBaseDir(testFolder().c_str());
     ConfigReaderSetFileName("absent.cfg");
     PublishedText published;
     EXPECT_EQ(ConfigReaderInitialise(), QUOR_WARNING);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DRKeywordTestSupport.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -143,8 +143,7 @@ TEST_F(DRDescriptionFileTest, FileReaderRefusesRecursiveIncludesAndMissingFiles)
 // stops at the first file too deep.
 TEST_F(DRDescriptionFileTest, IncludesAreFoundByTheirPathsAndNestAtMostSixtyFourDeep)
 {
-    static ScratchDirectory scratch("quor_dr_includes_");
-    const std::filesystem::path folder = scratch.path();
+    const std::filesystem::path folder = testFolder();
     std::ofstream(folder / "self.edf") << "Data_bus: BUS\nInclude_file: \"./self.edf\"\n";
     for (int i = 0; i < 70; i++) {
         std::ofstream(folder / ("level" + std::to_string(i) + ".edf"))

@@ -30,8 +30,8 @@ protected:
     {
         ehtest::ReadConfig(config);
         CRComputeDerivedEvents = 1;
-        ehtest::WriteFile(ehtest::ScratchDir() + "/events.derived.def", kDerivedDefinitions);
-        EHSetDefDirectory(ehtest::ScratchDir().c_str());
+        ehtest::WriteFile(testFolder() + "/events.derived.def", kDerivedDefinitions);
+        EHSetDefDirectory(testFolder().c_str());
         EHSetDefFile("events.derived.def");
         EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;
         EHPTBEventTarget = 1;

@@ -19,11 +19,11 @@ using ehtest::Lines;
 
 class EHEventDefsTest : public ehtest::EHTest {
 protected:
-    // Loads a definition file of the scratch directory written from text.
+    // Loads a definition file of the test's folder written from text.
     void LoadText(const std::string &text, const char *name = "events.scratch.def")
     {
-        ehtest::WriteFile(ehtest::ScratchDir() + "/" + name, text);
-        EHSetDefDirectory(ehtest::ScratchDir().c_str());
+        ehtest::WriteFile(testFolder() + "/" + name, text);
+        EHSetDefDirectory(testFolder().c_str());
         EHSetDefFile(name);
         EHInitialiseEventDefs();
     }
@@ -328,23 +328,23 @@ TEST_F(EHEventDefsTest, ChecksRefuseTheFirstFaultyDefinition)
 
 TEST_F(EHEventDefsTest, MissingFilesAndIncludes)
 {
-    EHSetDefDirectory(ehtest::ScratchDir().c_str());
+    EHSetDefDirectory(testFolder().c_str());
     EHSetDefFile("no_such.def");
     EHInitialiseEventDefs();
     EXPECT_EQ(Printed(), (Lines{"EventHandler: Error: Can not open events definition file no_such.def",
-                                "   Info: In base directory " + ehtest::ScratchDir(),
+                                "   Info: In base directory " + testFolder(),
                                 "   Info: Check if environment variable QUOR_DATA defined"}));
 
     // A chain of includes deeper than 64 open files.
     for (int i = 0; i < 66; i++) {
-        ehtest::WriteFile(ehtest::ScratchDir() + "/chain" + std::to_string(i) + ".def",
+        ehtest::WriteFile(testFolder() + "/chain" + std::to_string(i) + ".def",
                           "Include: chain" + std::to_string(i + 1) + ".def\n" + std::to_string(100 + i) + " E" +
                               std::to_string(i) + " E" + std::to_string(i) + "_ON E" + std::to_string(i) +
                               "_OFF - - FALSE - 0 PTB CONTINUOUS INACTIVE\n");
     }
     CleanupModule();
     const size_t printedBefore = Printed().size();
-    EHSetDefDirectory(ehtest::ScratchDir().c_str());
+    EHSetDefDirectory(testFolder().c_str());
     EHSetDefFile("chain0.def");
     EHInitialiseEventDefs();
     Lines printed = Printed();
@@ -353,7 +353,7 @@ TEST_F(EHEventDefsTest, MissingFilesAndIncludes)
     EXPECT_EQ(EHGetNrOfEventDefs(), 64);
 
     // A link to a file being read is the same file.
-    std::filesystem::create_symlink(ehtest::ScratchDir() + "/loop.def", ehtest::ScratchDir() + "/loop_link.def");
+    std::filesystem::create_symlink(testFolder() + "/loop.def", testFolder() + "/loop_link.def");
     CleanupModule();
     LoadText(std::string(kValidLine) + "Include: \"loop_link.def\"\n" + kLastLine, "loop.def");
     EXPECT_EQ(Printed().back(), "EventHandler: Error: Recursive include of event definition file loop_link.def");

@@ -255,13 +255,13 @@ TEST_F(EHFileReaderTest, HeaderKeywordsSetTheWindowOfTheFile)
 
 TEST_F(EHFileReaderTest, AnIncludedFileMayGiveItsOwnReferenceDateAndWindow)
 {
-    ehtest::WriteFile(ehtest::ScratchDir() + "/own.evf",
+    ehtest::WriteFile(testFolder() + "/own.evf",
                       "Ref_date: 1-May-2020_02:00:00\nStart_time: 0_00:00:00\n0_00:10:00 AOS\n");
-    ehtest::WriteFile(ehtest::ScratchDir() + "/twice.evf", "Ref_date: 1-May-2020_02:00:00\n"
+    ehtest::WriteFile(testFolder() + "/twice.evf", "Ref_date: 1-May-2020_02:00:00\n"
                                                            "Ref_date: 1-May-2020_03:00:00\n0_00:10:00 AOS\n");
-    ehtest::WriteFile(ehtest::ScratchDir() + "/late.evf", "Start_time: 0_00:00:00\n"
+    ehtest::WriteFile(testFolder() + "/late.evf", "Start_time: 0_00:00:00\n"
                                                           "Ref_date: 1-May-2020_03:00:00\n0_00:10:00 AOS\n");
-    ehtest::WriteFile(ehtest::ScratchDir() + "/inherits.evf", "0_00:10:00 LOS\n1-May-2020_05:00:00 LOS\n");
+    ehtest::WriteFile(testFolder() + "/inherits.evf", "0_00:10:00 LOS\n1-May-2020_05:00:00 LOS\n");
     ReadText(std::string(kHeader) +
              "Include_file: \"own.evf\" 01:00:00\n"
              "Include_file: \"inherits.evf\" 01:00:00\n"
@@ -279,9 +279,9 @@ TEST_F(EHFileReaderTest, AnIncludedFileMayGiveItsOwnReferenceDateAndWindow)
 TEST_F(EHFileReaderTest, FileKindsRecursionAndNesting)
 {
     // A file is recognised by its contents before its name.
-    ehtest::WriteFile(ehtest::ScratchDir() + "/passes.evf",
+    ehtest::WriteFile(testFolder() + "/passes.evf",
                       "ACQS           5  P  2020-122T06:00:00Z                    description\n");
-    ehtest::WriteFile(ehtest::ScratchDir() + "/self.evf", "0_00:10:00 AOS\nInclude: \"./self.evf\"\n");
+    ehtest::WriteFile(testFolder() + "/self.evf", "0_00:10:00 AOS\nInclude: \"./self.evf\"\n");
     ReadText(std::string(kHeader) + "Include: \"passes.evf\"\nInclude: \"self.evf\"\n");
     EXPECT_EQ(ehtest::InputEvents(), (Lines{"600 PASS 1", "21600 PASS 1 5"}));
     EXPECT_EQ(ehtest::BufferedMessages(), Lines{"Error: Recursive include of file ./self.evf" + At(2, "self.evf")});
@@ -289,7 +289,7 @@ TEST_F(EHFileReaderTest, FileKindsRecursionAndNesting)
 
     // At most 64 files are open at once.
     for (int i = 1; i <= 64; i++) {
-        ehtest::WriteFile(ehtest::ScratchDir() + "/nest" + std::to_string(i) + ".evf",
+        ehtest::WriteFile(testFolder() + "/nest" + std::to_string(i) + ".evf",
                           "Include: \"nest" + std::to_string(i + 1) + ".evf\"\n");
     }
     ReadText(std::string(kHeader) + "Include: \"nest1.evf\"\n");
@@ -317,19 +317,19 @@ void ParseXmlEvents(const char *text)
 TEST_F(EHFileReaderTest, XmlEventFilesGoToTheOutsideParser)
 {
     const std::string xml = "<?xml version=\"1.0\"?>\n<events/>\n";
-    ehtest::WriteFile(ehtest::ScratchDir() + "/events.xml", xml);
-    ehtest::WriteFile(ehtest::ScratchDir() + "/empty.xml", "");
-    Read("events.xml", ehtest::ScratchDir());
+    ehtest::WriteFile(testFolder() + "/events.xml", xml);
+    ehtest::WriteFile(testFolder() + "/empty.xml", "");
+    Read("events.xml", testFolder());
     EXPECT_EQ(ehtest::BufferedMessages(),
               Lines{"Error: Illegal XML include file events.xml. You are not using QUORNG... @ At top level file"});
     EXPECT_EQ(EHGetNrOfLoadedFiles(), 0);
 
     usingQUORNG = 1;
-    Read("events.xml", ehtest::ScratchDir());
+    Read("events.xml", testFolder());
     EXPECT_EQ(ehtest::BufferedMessages(), (Lines{"Error: Keyword Start_time not found in event file header @ In file events.xml",
                                                  "Error: Keyword End_time not found in event file header @ In file events.xml"}));
     quorngParseXmlEvents = ParseXmlEvents;
-    Read("events.xml", ehtest::ScratchDir());
+    Read("events.xml", testFolder());
     EXPECT_EQ(gXmlText, xml);
     EXPECT_EQ(ehtest::BufferedMessages(), Lines{});
     EXPECT_DOUBLE_EQ(EHEventRefDate, Date("1-May-2020_01:00:00"));

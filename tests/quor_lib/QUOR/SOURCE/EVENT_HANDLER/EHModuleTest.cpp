@@ -34,8 +34,8 @@ class EHModuleTest : public ehtest::EHTest {
 protected:
     static void UseDefinitions()
     {
-        ehtest::WriteFile(ehtest::ScratchDir() + "/events.module.def", kModuleDefinitions);
-        EHSetDefDirectory(ehtest::ScratchDir().c_str());
+        ehtest::WriteFile(testFolder() + "/events.module.def", kModuleDefinitions);
+        EHSetDefDirectory(testFolder().c_str());
         EHSetDefFile("events.module.def");
     }
 
@@ -239,7 +239,7 @@ TEST_F(EHModuleTest, DefinitionsStayAcrossEventReads)
 TEST_F(EHModuleTest, AnErrorOfTheDefinitionsOutlastsTheEventsCleanup)
 {
     UseDefinitions();
-    ehtest::WriteFile(ehtest::ScratchDir() + "/events.module.def", std::string(kModuleDefinitions) + "99 BROKEN\n");
+    ehtest::WriteFile(testFolder() + "/events.module.def", std::string(kModuleDefinitions) + "99 BROKEN\n");
     EventHandlerInitDefinitions();
     EXPECT_EQ(EHNrOfEventStates, 0);
     EHFixedEventSource = 1;
@@ -273,7 +273,7 @@ TEST_F(EHModuleTest, SessionDriverCallOrder)
     ASSERT_EQ(EHNrOfEventStates, 3);
     // Loading the events file (its occurrences come through the extension layer's hook here).
     ehtest::UseEventFile(2000.0);
-    EventHandlerSetBaseDir(ehtest::ScratchDir().c_str());
+    EventHandlerSetBaseDir(testFolder().c_str());
     EventHandlerSetInFileName("input_events.evf");
     EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;
     EHFixedEventTarget = EHGlobalEventTarget = EHPTBEventTarget = EHQUOREventTarget = 0;
@@ -283,7 +283,7 @@ TEST_F(EHModuleTest, SessionDriverCallOrder)
     EventHandlerInitEvents();
     EXPECT_LE(EHGetErrorSeverity(), QUOR_WARNING);
     ASSERT_EQ(EHExecutionState, EH_STATE_INITIALISED);
-    EXPECT_STREQ(EventHandlerGetBaseDir(), ehtest::ScratchDir().c_str());
+    EXPECT_STREQ(EventHandlerGetBaseDir(), testFolder().c_str());
     // Every step after the first.
     const EHStateItem_s *pass = ehtest::State("PASS");
     std::vector<int> states;
@@ -303,7 +303,7 @@ TEST_F(EHModuleTest, SessionDriverCallOrder)
 
 TEST_F(EHModuleTest, OutputFileIsWrittenOnlyForATarget)
 {
-    const std::string directory = ehtest::ScratchDir() + "/output";
+    const std::string directory = testFolder() + "/output";
     std::filesystem::create_directories(directory);
     const std::filesystem::path written = directory + "/written.evf";
     for (int target : {0, 1}) {
@@ -330,7 +330,7 @@ TEST_F(EHModuleTest, OutputFileIsWrittenOnlyForATarget)
 // the reason. The limit is set in a child process.
 TEST_F(EHModuleTest, AnOutputFileCutByAWriteErrorIsAnError)
 {
-    const std::string directory = ehtest::ScratchDir() + "/cut";
+    const std::string directory = testFolder() + "/cut";
     std::filesystem::create_directories(directory);
     UseDefinitions();
     EventHandlerSetBaseDir(directory.c_str());
@@ -358,7 +358,7 @@ TEST_F(EHModuleTest, AnOutputFileCutByAWriteErrorIsAnError)
 // the text names, which was never opened, stays as it was.
 TEST_F(EHModuleTest, AnOutputFileCutInAFolderNamedWithASeparatorIsRemovedWhereItWasWritten)
 {
-    const std::string directory = ehtest::ScratchDir() + "/separated";
+    const std::string directory = testFolder() + "/separated";
     const struct {
         std::string folder;
         std::string written;
@@ -399,7 +399,7 @@ TEST_F(EHModuleTest, AnOutputFileCutInAFolderNamedWithASeparatorIsRemovedWhereIt
 // output event file from records that the error may have left half updated.
 TEST_F(EHModuleTest, AnInternalErrorStopsTheModuleBeforeItsOutputFile)
 {
-    const std::string directory = ehtest::ScratchDir() + "/stopped";
+    const std::string directory = testFolder() + "/stopped";
     std::filesystem::create_directories(directory);
     UseDefinitions();
     EventHandlerSetBaseDir(directory.c_str());

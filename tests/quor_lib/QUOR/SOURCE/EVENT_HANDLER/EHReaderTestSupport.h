@@ -53,11 +53,11 @@ protected:
         EHCompleteSyntaxData();
     }
 
-    // Writes the text to the scratch directory and reads it.
+    // Writes the text to the test's folder and reads it.
     static void ReadText(const std::string &text, const std::string &name = "t.evf")
     {
-        WriteFile(ScratchDir() + "/" + name, text);
-        Read(name, ScratchDir());
+        WriteFile(testFolder() + "/" + name, text);
+        Read(name, testFolder());
     }
 };
 

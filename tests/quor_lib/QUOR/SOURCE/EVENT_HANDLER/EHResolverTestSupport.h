@@ -41,8 +41,8 @@ protected:
         IRResetErrorBuffer();
         IRInitialiseSyntaxData();
         EHFixedEventSource = EHGlobalEventSource = EHPTBEventSource = EHQUOREventSource = 1;
-        WriteFile(ScratchDir() + "/events.resolve.def", kResolverDefinitions);
-        EHSetDefDirectory(ScratchDir().c_str());
+        WriteFile(testFolder() + "/events.resolve.def", kResolverDefinitions);
+        EHSetDefDirectory(testFolder().c_str());
         EHSetDefFile("events.resolve.def");
         EventHandlerInitDefinitions();
         EHEventRefDate = kRefDate;

@@ -74,8 +74,8 @@ protected:
     // layer's hook adds as input events.
     void Start(const std::vector<Occurrence> &occurrences, const char *definitions = kStateDefinitions)
     {
-        ehtest::WriteFile(ehtest::ScratchDir() + "/events.states.def", definitions);
-        EHSetDefDirectory(ehtest::ScratchDir().c_str());
+        ehtest::WriteFile(testFolder() + "/events.states.def", definitions);
+        EHSetDefDirectory(testFolder().c_str());
         EHSetDefFile("events.states.def");
         gOccurrences = occurrences;
         quorngGenerateExternalEvents = AddTestOccurrences;

@@ -12,7 +12,6 @@
 
 #include "CRErrorHandler.h"
 #include "CapturedStream.h"
-#include "ScratchDirectory.h"
 #include "ConfigReader.h"
 #include "DRDataHandler.h"
 #include "DescriptionReader.h"
@@ -23,6 +22,7 @@
 #include "EventHandler.h"
 #include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
+#include "TestFolder.h"
 
 namespace ehtest {
 
@@ -31,13 +31,6 @@ using Lines = std::vector<std::string>;
 inline std::string DataDir()
 {
     return std::string(QUOR_TEST_DATA_DIR) + "/quor_lib/QUOR/SOURCE/EVENT_HANDLER/data";
-}
-
-// The scratch directory of these tests.
-inline std::string ScratchDir()
-{
-    static ScratchDirectory scratch("eh_tests_");
-    return scratch.path();
 }
 
 inline void WriteFile(const std::string &path, const std::string &text)
@@ -71,8 +64,8 @@ inline std::string EventFileHeader(double refDate, double start = 0.0)
 // directory.
 inline void UseEventFile(double refDate, double start = 0.0, const std::string &lines = "")
 {
-    WriteFile(ScratchDir() + "/input_events.evf", EventFileHeader(refDate, start) + lines);
-    EventHandlerSetBaseDir(ScratchDir().c_str());
+    WriteFile(testFolder() + "/input_events.evf", EventFileHeader(refDate, start) + lines);
+    EventHandlerSetBaseDir(testFolder().c_str());
     EventHandlerSetInFileName("input_events.evf");
 }
 
@@ -136,9 +129,9 @@ inline EHEventItem_t *AddOccurrence(const char *eventName, double time, int stat
 inline void ReadConfig(const std::string &text)
 {
     static FILE *sink = std::fopen("/dev/null", "w");
-    WriteFile(ScratchDir() + "/eh_test.cfg", text);
+    WriteFile(testFolder() + "/eh_test.cfg", text);
     CRSetErrorFile(sink);
-    ConfigReaderSetBaseDir(ScratchDir().c_str());
+    ConfigReaderSetBaseDir(testFolder().c_str());
     ConfigReaderSetFileName("eh_test.cfg");
     ConfigReaderInitialise();
 }

@@ -16,15 +16,14 @@
 #include "ConfigReader.h"
 #include "IRFileReader.h"
 #include "IRTestSupport.h"
+#include "TestFolder.h"
 
 class IRFileTest : public IRTest {
 protected:
     void SetUp() override
     {
         IRTest::SetUp();
-        char pattern[] = "/tmp/ir_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
+        directory_ = testFolder();
         IRSetBaseDirectory(directory_.c_str());
         IRResetLoadedFiles();
     }
@@ -33,7 +32,6 @@ protected:
     {
         IRResetLoadedFiles();
         IRSetBaseDirectory(".");
-        std::filesystem::remove_all(directory_);
         usingQUORNG = 0;
         quorngParseXmlTimeline = nullptr;
         quorngReadResourceBaseline = nullptr;

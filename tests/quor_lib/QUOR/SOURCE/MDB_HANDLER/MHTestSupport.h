@@ -1,11 +1,10 @@
 // Set-up of the mission-database reader tests: the five layout settings at their reset values
 // and an empty message buffer before each test, everything released after it; tables written
-// into a scratch folder, every table file empty unless a test gives it lines.
+// into the test's folder, every table file empty unless a test gives it lines.
 #ifndef MH_TEST_SUPPORT_H
 #define MH_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "ConfigReader.h"
 #include "MHErrorHandler.h"
 #include "MHMDBReader.h"
+#include "TestFolder.h"
 
 // A buffered message: severity and text, compared as the description reader tests do.
 using MHMessage = DRMessage;
@@ -60,7 +60,6 @@ protected:
             CRSetting[setting].value.boolValue = 0;
         }
         MHResetErrorBuffer();
-        std::filesystem::create_directories(scratch_);
     }
 
     void TearDown() override
@@ -70,19 +69,17 @@ protected:
         for (const auto &[setting, value] : saved_) {
             CRSetting[setting].value = value;
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch_, ignored);
     }
 
     static void SetSetting(int setting, int on) { CRSetting[setting].value.boolValue = on; }
 
-    // Writes every table file into the scratch folder, with the given contents by table name
+    // Writes every table file into the test's folder, with the given contents by table name
     // and empty otherwise; a table named in `missing` gets no file.
     std::string WriteTables(const std::map<std::string, std::string> &contents,
                             const std::vector<std::string> &missing = {})
     {
         for (const std::string &name : MHTableFileNames()) {
-            const std::string path = scratch_ + "/" + name + ".dat";
+            const std::string path = testFolder() + "/" + name + ".dat";
             std::filesystem::remove(path);
             if (std::find(missing.begin(), missing.end(), name) != missing.end()) {
                 continue;
@@ -91,10 +88,10 @@ protected:
             auto found = contents.find(name);
             out << (found != contents.end() ? found->second : "");
         }
-        return scratch_;
+        return testFolder();
     }
 
-    // Loads the tables from the scratch folder; answers the result of the initialisation.
+    // Loads the tables from the test's folder; answers the result of the initialisation.
     int LoadTables(const std::map<std::string, std::string> &contents)
     {
         return MHMDBInitialise(WriteTables(contents).c_str());
@@ -107,8 +104,6 @@ protected:
         return value != nullptr ? static_cast<const char *>(value) : "(empty)";
     }
 
-    std::string scratch_ = (std::filesystem::temp_directory_path() / ("mh_reader_tests_" + std::to_string(getpid())))
-                               .string();
     std::map<int, CRSettingValue_t> saved_;
 };
 

@@ -92,14 +92,14 @@ TEST(OWColumnsTest, AdvancingPadsBreaksOrWrites)
     }
 }
 
-// Initialising the writer creates the report files, in the scratch folder rather than in the
+// Initialising the writer creates the report files, in the test's folder rather than in the
 // folder that the tests run in.
 class OWTimeColumnTest : public OWTest {
 protected:
     void SetUp() override
     {
         OWTest::SetUp();
-        OutputWriterSetOutputDir(owtest::ScratchDir().c_str());
+        OutputWriterSetOutputDir(testFolder().c_str());
     }
 };
 

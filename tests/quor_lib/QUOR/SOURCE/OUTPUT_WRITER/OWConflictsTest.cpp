@@ -31,7 +31,7 @@ protected:
         for (int id : {CONFLICTS, ACTIONS, TIMELINE, MTL_RESOURCES}) {
             CRWriteOutputFile[id] = 1;
         }
-        OutputWriterSetOutputDir(owtest::ScratchDir().c_str());
+        OutputWriterSetOutputDir(testFolder().c_str());
     }
 
     void TearDown() override
@@ -62,7 +62,7 @@ protected:
     // The text of a report file after its header, which ends with its last empty line.
     static std::string Body(const char *fileName)
     {
-        const std::string text = owtest::ReadFile(owtest::ScratchDir() + "/" + fileName);
+        const std::string text = owtest::ReadFile(testFolder() + "/" + fileName);
         const size_t end = text.rfind("\n\n");
         return end == std::string::npos ? text : text.substr(end + 2);
     }
@@ -88,7 +88,7 @@ TEST_F(OWConflictsTest, ConflictsWithTheNearestCountedReference)
     ReportConflicts();
     OutputWriterTimeStep();
     OutputWriterCleanup();
-    const std::string header = owtest::ReadFile(owtest::ScratchDir() + "/conflicts.out");
+    const std::string header = owtest::ReadFile(testFolder() + "/conflicts.out");
     EXPECT_NE(header.find("# Input EVF:       input_events.evf\n"), std::string::npos) << header;
     EXPECT_EQ(Body("conflicts.out"), owtest::Golden("conflicts_references.out"));
     // No action line was written: standalone comment lines, the recovered and the command-buffer

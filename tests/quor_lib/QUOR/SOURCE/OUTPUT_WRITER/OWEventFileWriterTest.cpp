@@ -162,11 +162,11 @@ TEST_F(OWEventFileWriterTest, WrittenFileReadsBackAsAnInputEventFile)
     Add(Pass(), -1, 0);
     Add(Pass(), 3600, 1, 1);
     Add(Pass(), 7200, 0, 1);
-    owtest::WriteFile(ehtest::ScratchDir() + "/written.evf", Write());
+    owtest::WriteFile(testFolder() + "/written.evf", Write());
     EventHandlerCleanup();
-    EHSetDefDirectory(ehtest::ScratchDir().c_str());
+    EHSetDefDirectory(testFolder().c_str());
     EHSetDefFile("events.ow.def");
-    EventHandlerSetBaseDir(ehtest::ScratchDir().c_str());
+    EventHandlerSetBaseDir(testFolder().c_str());
     EventHandlerSetInFileName("written.evf");
     EHFixedEventSource = 1;
     EHCurrentDateTime = IRTimelineRefDate;

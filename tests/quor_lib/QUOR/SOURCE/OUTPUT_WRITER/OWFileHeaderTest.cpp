@@ -11,7 +11,7 @@ namespace {
 
 using owtest::SetSetting;
 
-// The report files of one kind of header each, written into the scratch directory after the
+// The report files of one kind of header each, written into the test's folder after the
 // configuration file run.cfg (revision 1.4, mission Kiwi) was read.
 class OWFileHeaderTest : public owtest::OWTest {
 protected:
@@ -27,7 +27,7 @@ protected:
         for (int id : {MODE_CHANGES, ACTIONS, VERSIONS}) {
             CRWriteOutputFile[id] = 1;
         }
-        OutputWriterSetOutputDir(owtest::ScratchDir().c_str());
+        OutputWriterSetOutputDir(testFolder().c_str());
     }
 
     void TearDown() override
@@ -39,7 +39,7 @@ protected:
     static std::string Written(const char *fileName)
     {
         OutputWriterCleanup();
-        return owtest::ReadFile(owtest::ScratchDir() + "/" + fileName);
+        return owtest::ReadFile(testFolder() + "/" + fileName);
     }
 };
 
@@ -47,9 +47,9 @@ TEST_F(OWFileHeaderTest, HeaderKindsWithRelativeTimes)
 {
     OutputWriterInitialise();
     OutputWriterCleanup();
-    EXPECT_EQ(owtest::ReadFile(owtest::ScratchDir() + "/mode_changes.out"), owtest::Golden("header_plain_relative.out"));
-    EXPECT_EQ(owtest::ReadFile(owtest::ScratchDir() + "/actions.out"), owtest::Golden("header_timeline_relative.out"));
-    EXPECT_EQ(owtest::ReadFile(owtest::ScratchDir() + "/versions.out"), owtest::Golden("header_none.out"));
+    EXPECT_EQ(owtest::ReadFile(testFolder() + "/mode_changes.out"), owtest::Golden("header_plain_relative.out"));
+    EXPECT_EQ(owtest::ReadFile(testFolder() + "/actions.out"), owtest::Golden("header_timeline_relative.out"));
+    EXPECT_EQ(owtest::ReadFile(testFolder() + "/versions.out"), owtest::Golden("header_none.out"));
 }
 
 TEST_F(OWFileHeaderTest, TimelineHeaderWithAbsoluteTimesInTheCommaSeparatedLayout)

@@ -99,7 +99,7 @@ protected:
         for (int &written : CRWriteOutputFile) {
             written = 0;
         }
-        OutputWriterSetOutputDir(owtest::ScratchDir().c_str());
+        OutputWriterSetOutputDir(testFolder().c_str());
     }
 
     void TearDown() override
@@ -114,7 +114,7 @@ protected:
     // The first line after the file header of a report file.
     static std::string FirstLine(const char *fileName)
     {
-        const std::string text = owtest::ReadFile(owtest::ScratchDir() + "/" + fileName);
+        const std::string text = owtest::ReadFile(testFolder() + "/" + fileName);
         const size_t start = text.rfind("\n\n") + 2;
         return text.substr(start, text.find('\n', start) - start);
     }

@@ -43,8 +43,7 @@ protected:
         owtest::SetSetting(OUTPUT_AVAIL_RESOURCES, 1);
         owtest::SetSetting(COMPUTE_DS_LATENCY, 1);
         owtest::Copy(CRMissionID, "kiwi");
-        directory_ = owtest::ScratchDir() + "/golden";
-        fs::remove_all(directory_);
+        directory_ = testFolder() + "/golden";
         fs::create_directories(directory_);
         OutputWriterSetOutputDir(directory_.c_str());
         OWReportingInterval = 1;

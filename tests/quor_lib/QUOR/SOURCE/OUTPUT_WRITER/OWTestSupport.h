@@ -24,8 +24,8 @@
 #include "OutputWriter.h"
 #include "QUORStringUtils.h"
 #include "QUORTimeUtils.h"
-#include "ScratchDirectory.h"
 #include "TEErrorHandler.h"
+#include "TestFolder.h"
 #include "TimelineExecutor.h"
 
 namespace owtest {
@@ -37,12 +37,6 @@ inline QUORBool_t No() { return 0; }
 inline std::string DataDir()
 {
     return std::string(QUOR_TEST_DATA_DIR) + "/quor_lib/QUOR/SOURCE/OUTPUT_WRITER/data";
-}
-
-inline std::string ScratchDir()
-{
-    static ScratchDirectory scratch("ow_tests_");
-    return scratch.path();
 }
 
 inline std::string ReadFile(const std::string &path)
@@ -76,7 +70,7 @@ inline void ExpectGolden(const std::string &name, const std::string &text)
 }
 
 // Only the named report files are written, without file headers, into a fresh folder of the
-// scratch directory; answers the folder.
+// test's folder; answers the folder.
 inline std::string WriteOnlyFiles(std::initializer_list<int> ids, const std::string &folder)
 {
     for (int &written : CRWriteOutputFile) {
@@ -86,7 +80,7 @@ inline std::string WriteOnlyFiles(std::initializer_list<int> ids, const std::str
         CRWriteOutputFile[id] = 1;
     }
     CRSetting[WRITE_FILES_HEADERS].value.boolValue = 0;
-    const std::string directory = ScratchDir() + "/" + folder;
+    const std::string directory = testFolder() + "/" + folder;
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     OutputWriterSetOutputDir(directory.c_str());
@@ -183,8 +177,8 @@ protected:
     // timeline's reference date.
     void StartEvents(const std::string &definitions, const std::string &events)
     {
-        ehtest::WriteFile(ehtest::ScratchDir() + "/events.ow.def", definitions);
-        EHSetDefDirectory(ehtest::ScratchDir().c_str());
+        ehtest::WriteFile(testFolder() + "/events.ow.def", definitions);
+        EHSetDefDirectory(testFolder().c_str());
         EHSetDefFile("events.ow.def");
         EHFixedEventSource = EHGlobalEventSource = 1;
         ehtest::UseEventFile(IRTimelineRefDate, 0.0, events);

@@ -34,10 +34,10 @@ protected:
         TEResetErrorFile();
     }
 
-    // A fresh directory below the scratch directory.
+    // A fresh directory below the test's folder.
     static std::string FreshDir(const std::string &name)
     {
-        const std::string path = owtest::ScratchDir() + "/" + name;
+        const std::string path = testFolder() + "/" + name;
         fs::remove_all(path);
         fs::create_directories(path);
         return path;
@@ -149,8 +149,9 @@ TEST_F(OutputWriterTest, ValueRowsFollowTheReportingInterval)
 TEST_F(OutputWriterTest, OutputDirectoryRules)
 {
     const std::string base = FreshDir("dirs");
-    // A relative execution directory two levels deep whose joined path has 479 characters.
-    const std::string parent(200, 'x');
+    // A relative execution directory two levels deep whose joined path has 479 characters, each
+    // level's name of at most 255 characters however long the test's folder's path is.
+    const std::string parent((479 - base.size() - 2) / 2, 'x');
     fs::create_directory(base + "/" + parent);
     const std::string deep = parent + "/" + std::string(479 - base.size() - 1 - parent.size() - 1, 'y');
     struct Case {

@@ -74,8 +74,7 @@ protected:
         for (int &written : CRWriteOutputFile) {
             written = 0;
         }
-        directory_ = owtest::ScratchDir() + "/extension";
-        fs::remove_all(directory_);
+        directory_ = testFolder() + "/extension";
         fs::create_directories(directory_);
         OutputWriterSetOutputDir(directory_.c_str());
     }

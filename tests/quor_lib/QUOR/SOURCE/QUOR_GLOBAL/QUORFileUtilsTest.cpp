@@ -20,6 +20,7 @@
 #include "QUORMemoryUtils.h"
 #include "QUORSessionFiles.h"
 #include "QUORWriteStream.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ class QUORFileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quor_file_utils_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = testFolder();
         previous_ = fs::current_path();
         fs::current_path(root_);
     }
@@ -40,7 +39,6 @@ protected:
     void TearDown() override
     {
         fs::current_path(previous_);
-        fs::remove_all(root_);
     }
 
     static void Write(const std::string& path, const std::string& content)

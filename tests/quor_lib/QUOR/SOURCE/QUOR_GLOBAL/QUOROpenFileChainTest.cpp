@@ -7,7 +7,7 @@
 #include <string>
 
 #include "QUORMemoryUtils.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -24,11 +24,7 @@ protected:
     }
     void TearDown() override { QUOROpenFileChainReset(&chain_); }
 
-    static std::string dir()
-    {
-        static ScratchDirectory scratch("quor_chain_");
-        return scratch.path();
-    }
+    static const std::string& dir() { return testFolder(); }
 
     QUOROpenFileChain_t chain_ = {CRAllocateMemory, CRFreeMemory, {}, 0};
 };

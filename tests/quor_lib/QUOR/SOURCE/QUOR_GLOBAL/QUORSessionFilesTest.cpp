@@ -14,6 +14,7 @@
 #include <string>
 
 #include "FilesToldApart.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ class QUORSessionFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quor_session_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = testFolder();
         previous_ = fs::current_path();
         fs::current_path(root_);
         QUORSessionFilesOpen();
@@ -37,7 +36,6 @@ protected:
     {
         QUORSessionFilesCleanup();
         fs::current_path(previous_);
-        fs::remove_all(root_);
     }
 
     // Writes the file and answers its status.

@@ -2,7 +2,7 @@
 
 #include "CapturedStream.h"
 #include "QUORAbortedCall.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -166,8 +166,7 @@ TEST_F(QUORUnitUtilsTest, AFactorThatIsNotANumberFailsTheLoad)
 
 TEST_F(QUORUnitUtilsTest, ALineOf1279CharactersIsTooLong)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor_units_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = testFolder();
     {
         std::ofstream table(dir / "units.def");
         // 1278 characters with the line feed fit; 1279 do not.
@@ -179,7 +178,6 @@ TEST_F(QUORUnitUtilsTest, ALineOf1279CharactersIsTooLong)
     EXPECT_EQ(QUORNrOfUnitDefs, 2);
     EXPECT_EQ(messages(), "QUORUnitUtils: Error: Input line too long\n"
                           "   Info: In file units.def at line 4\n");
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(QUORUnitUtilsTest, AMissingTableSetsTheErrorFlagAndConvertsOnlyEqualTexts)
@@ -200,10 +198,10 @@ TEST_F(QUORUnitUtilsTest, AMissingTableSetsTheErrorFlagAndConvertsOnlyEqualTexts
 // aborted with it.
 TEST_F(QUORUnitUtilsTest, AReadErrorAbortsTheCall)
 {
-    const ScratchDirectory scratch("quor_units_");
-    std::filesystem::create_symlink("/proc/self/mem", scratch.path() + "/units.def");
-    QUORUnitsSetBaseDir(scratch.path().c_str());
-    const std::string error = "Cannot read file " + scratch.path() + "/units.def: Input/output error";
+    const std::string& folder = testFolder();
+    std::filesystem::create_symlink("/proc/self/mem", folder + "/units.def");
+    QUORUnitsSetBaseDir(folder.c_str());
+    const std::string error = "Cannot read file " + folder + "/units.def: Input/output error";
     try {
         QUORUnitUtilsInitialise();
         ADD_FAILURE() << "the load went on";

@@ -10,7 +10,7 @@
 #include "CRErrorHandler.h"
 #include "CRFileReader.h"
 #include "ComGenPluginApi.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 #include "Timeline.h"
 
 using quorng::ITimelineInstance;
@@ -70,8 +70,8 @@ protected:
     void Configure(const std::string& configuration, const std::string& rates)
     {
         static FILE* sink = std::fopen("/dev/null", "w");
-        std::ofstream(scratch_.path() + "/rates.dat", std::ios::binary) << rates;
-        std::ofstream(scratch_.path() + "/queries.cfg", std::ios::binary) << configuration;
+        std::ofstream(testFolder() + "/rates.dat", std::ios::binary) << rates;
+        std::ofstream(testFolder() + "/queries.cfg", std::ios::binary) << configuration;
         // The configuration reader's units, with the data-rate and volume units of its defaults.
         QUORUnitUtilsCleanup();
         QUORUnitsSetBaseDir(QUOR_TEST_DATA_DIR "/quor_lib/QUOR/SOURCE/CONFIG_READER/data/units");
@@ -79,7 +79,7 @@ protected:
         CRSetErrorFile(sink);
         CRInitialiseSyntaxData();
         CRResetErrorBuffer();
-        CRSetBaseDirectory(scratch_.path().c_str());
+        CRSetBaseDirectory(testFolder().c_str());
         CRFileReaderProcessFile("queries.cfg", CR_MODE_CONFIG);
         ASSERT_EQ(CRNrOfErrorMessages, 0) << CRErrorMessage[0].text;
         ASSERT_EQ(CRNrOfResources, 2);
@@ -131,7 +131,6 @@ protected:
         return Times(std::vector<const ITimelineInstance*>(array, array + count));
     }
 
-    ScratchDirectory scratch_{"quor_cg_queries_"};
     Timeline timeline_;
     quorng::ComGenPluginApi api_;
 };

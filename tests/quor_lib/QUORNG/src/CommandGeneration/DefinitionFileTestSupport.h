@@ -1,5 +1,5 @@
 // Shared set-up of the tests of the observation and activity definition readers: files written
-// to a scratch directory (or taken from the data folder) are read through the frame's openFile,
+// to the test's folder (or taken from the data folder) are read through the frame's openFile,
 // and the definitions they give are looked up in the command-generation object, which is
 // deleted after each test with everything it holds.
 #ifndef DEFINITION_FILE_TEST_SUPPORT_H
@@ -13,18 +13,11 @@
 #include "CGDefinitionTestSupport.h"
 #include "ExperimentDefinition.h"
 #include "GenericDefFile.h"
-#include "ScratchDirectory.h"
-
-inline const std::string& DefinitionScratchPath()
-{
-    static ScratchDirectory scratch("quor_definition_files_");
-    static const std::string path = scratch.path();
-    return path;
-}
+#include "TestFolder.h"
 
 inline void WriteScratchFile(const std::string& name, const std::string& text)
 {
-    std::ofstream(DefinitionScratchPath() + "/" + name, std::ios::binary) << text;
+    std::ofstream(testFolder() + "/" + name, std::ios::binary) << text;
 }
 
 inline std::string DefinitionDataPath()
@@ -34,11 +27,11 @@ inline std::string DefinitionDataPath()
 
 class DefinitionFileTest : public CGTimelineTest {
 public:
-    // Writes the file into the scratch directory, reads it and answers the messages it gave.
+    // Writes the file into the test's folder, reads it and answers the messages it gave.
     std::vector<std::string> ReadText(const std::string& name, const std::string& text)
     {
         WriteScratchFile(name, text);
-        return ReadFrom(DefinitionScratchPath(), name);
+        return ReadFrom(testFolder(), name);
     }
 
 protected:
@@ -88,7 +81,7 @@ protected:
 template <class Reader>
 class TimelineRecordingReader : public Reader {
 public:
-    TimelineRecordingReader(const std::string& name, bool (*probe)()) : Reader(name, DefinitionScratchPath()), probe_(probe)
+    TimelineRecordingReader(const std::string& name, bool (*probe)()) : Reader(name, testFolder()), probe_(probe)
     {
     }
     void saveTimelineEntries() override

@@ -22,8 +22,8 @@
 #include "MHErrorHandler.h"
 #include "QUORFileAccess.h"
 #include "QUORSessionFiles.h"
-#include "ScratchDirectory.h"
 #include "SmallFileSystem.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ TEST(GeneratedFileTest, AFileCutShortByAFullDiskTellsTheReasonOfItsFailedWrite)
         {"a text written in part", 1, 3 * kSmallFileSystemBlockSize},
         {"a text that fits", 4, 3 * kSmallFileSystemBlockSize},
     };
-    const ScratchDirectory scratch("quor_generated_file_");
-    const std::string folder = scratch.path() + "/disk";
+    const std::string folder = testFolder() + "/disk";
     const std::string path = folder + "/CP_001.evf";
     fs::create_directories(folder);
     for (const auto& test : cases) {
@@ -105,9 +104,8 @@ struct SessionRecord {
 // back, or tells the two files apart by neither a handle nor a birth time.
 TEST(GeneratedFileTest, AGeneratedFileThatTakesTheInodeOfARemovedOutputLeavesItNotWhole)
 {
-    const ScratchDirectory scratch("quor_generated_file_");
     const SessionRecord record;
-    const std::string cut = scratch.path() + "/modes.out";
+    const std::string cut = testFolder() + "/modes.out";
     mode_t refusedType = 0;
     const QUORSessionFile_t* conflict = nullptr;
     const int descriptor =
@@ -121,7 +119,7 @@ TEST(GeneratedFileTest, AGeneratedFileThatTakesTheInodeOfARemovedOutputLeavesItN
     ASSERT_FALSE(fs::exists(cut));
     std::string taker;
     for (int made = 0; made < 64 && taker.empty(); made++) {
-        const std::string path = scratch.path() + "/CP_" + std::to_string(made) + ".evf";
+        const std::string path = testFolder() + "/CP_" + std::to_string(made) + ".evf";
         struct stat status = {};
         ASSERT_TRUE(quorng::GeneratedFile::write(path, "generated\n"));
         if (stat(path.c_str(), &status) == 0 && status.st_ino == written.st_ino) {
@@ -131,7 +129,7 @@ TEST(GeneratedFileTest, AGeneratedFileThatTakesTheInodeOfARemovedOutputLeavesItN
     if (taker.empty()) {
         GTEST_SKIP() << "the file system did not give the inode of the removed output back";
     }
-    if (!ToldApart(cutTimes, TimesOf(taker), scratch.path())) {
+    if (!ToldApart(cutTimes, TimesOf(taker), testFolder())) {
         GTEST_SKIP() << "the file system tells the two files apart by neither a handle nor a birth time";
     }
     ASSERT_NE(QUORSessionFileEntry(0), nullptr);

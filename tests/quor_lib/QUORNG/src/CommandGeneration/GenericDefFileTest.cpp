@@ -8,25 +8,23 @@
 
 #include "../../../QUOR/SOURCE/INPUT_READER/IRTestSupport.h"
 #include "CGTestSupport.h"
-#include "ScratchDirectory.h"
 #include "InputReaderExt.h"
+#include "TestFolder.h"
 #include "Utils.h"
 
 using quorng::GenericDefFile;
 
 namespace {
 
-ScratchDirectory scratch("quor_deffile_");
-
 void writeFile(const std::string& name, const std::string& text)
 {
-    std::ofstream(scratch.path() + "/" + name, std::ios::binary) << text;
+    std::ofstream(testFolder() + "/" + name, std::ios::binary) << text;
 }
 
 // A reader with the block keywords bound, that keeps the entries of its embedded timelines.
 class BlockReader : public GenericDefFile {
 public:
-    BlockReader(const std::string& name) : GenericDefFile(name, scratch.path())
+    BlockReader(const std::string& name) : GenericDefFile(name, testFolder())
     {
         addKeyword<GenericDefFile, &GenericDefFile::processTimelineStartKeyword>("TimelineStart:", this);
         addKeyword<GenericDefFile, &GenericDefFile::processTimelineEndKeyword>("TimelineEnd:", this);
@@ -82,7 +80,7 @@ protected:
     void readGeneric(const std::string& name, const std::string& text)
     {
         writeFile(name, text);
-        GenericDefFile* reader = GenericDefFile::openFile(name, scratch.path());
+        GenericDefFile* reader = GenericDefFile::openFile(name, testFolder());
         ASSERT_NE(reader, nullptr);
         EXPECT_TRUE(reader->process());
         delete reader;
@@ -111,7 +109,7 @@ TEST_F(GenericDefFileTest, PluginKeywordsThroughTheCommandGenerationObject)
     quorng::InputReaderExt* extension = quorng::InputReaderExt::Instance();
     for (const bool enabled : {false, true}) {
         SCOPED_TRACE(enabled);
-        extension->definitionDirectory = scratch.path();
+        extension->definitionDirectory = testFolder();
         extension->definitionFileName = "plugins.def";
         IRResetErrorBuffer();
         extension->setEnablePlugins(enabled);
@@ -140,7 +138,7 @@ TEST_F(GenericDefFileTest, ALineOfTwoKeywordsRunsTheFirstInByteOrder)
     const Case cases[] = {
         {"Include: inner.def FileType:", {}},
         {"ModifyTimelineFunc: Include:",
-         {"Could not open file: " + scratch.path() + "/melineFunc: Include:",
+         {"Could not open file: " + testFolder() + "/melineFunc: Include:",
           "Could not open Include: melineFunc: Include:"}},
     };
     for (const Case& c : cases) {
@@ -163,15 +161,15 @@ TEST_F(GenericDefFileTest, LoadExpLibraryLinesOfOtherWordCountsAreIgnored)
 
 TEST_F(GenericDefFileTest, MissingFilesAndIncludesAreErrors)
 {
-    EXPECT_EQ(GenericDefFile::openFile("absent.def", scratch.path()), nullptr);
-    EXPECT_EQ(GenericDefFile::openFile("", scratch.path()), nullptr);
+    EXPECT_EQ(GenericDefFile::openFile("absent.def", testFolder()), nullptr);
+    EXPECT_EQ(GenericDefFile::openFile("", testFolder()), nullptr);
     readGeneric("includer.def", "Include:\nInclude: absent.def\nInclude: " + std::string(700, 'a') + "\n");
-    const std::string path = scratch.path() + "/absent.def";
+    const std::string path = testFolder() + "/absent.def";
     EXPECT_EQ(messageTexts(),
-              (std::vector<std::string>{"Could not open file: " + path, "Could not open file: " + scratch.path() + "/",
+              (std::vector<std::string>{"Could not open file: " + path, "Could not open file: " + testFolder() + "/",
                                         "Missing filename in Include:",
                                         "Could not open file: " + path, "Could not open Include: absent.def",
-                                        "Could not open file: " + scratch.path() + "/" + std::string(700, 'a'),
+                                        "Could not open file: " + testFolder() + "/" + std::string(700, 'a'),
                                         "Could not open Include: " + std::string(700, 'a')}));
 }
 
@@ -181,19 +179,17 @@ TEST_F(GenericDefFileTest, MissingFilesAndIncludesAreErrors)
 // it, not an empty file: here already the reading of its "FileType:", so that it is not included.
 TEST_F(GenericDefFileTest, PipesAndDevicesCannotBeOpenedAndReadErrorsAreErrors)
 {
-    std::filesystem::remove(scratch.path() + "/pipe.def");
-    ASSERT_EQ(mkfifo((scratch.path() + "/pipe.def").c_str(), 0600), 0);
-    std::filesystem::remove(scratch.path() + "/memory.def");
-    std::filesystem::create_symlink("/proc/self/mem", scratch.path() + "/memory.def");
+    ASSERT_EQ(mkfifo((testFolder() + "/pipe.def").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/proc/self/mem", testFolder() + "/memory.def");
     alarm(10);  // an opening that waits ends the tests instead of holding them up
     readGeneric("special.def", "Include: pipe.def\nInclude: /dev/zero\nInclude: memory.def\n");
     alarm(0);
     EXPECT_EQ(messageTexts(),
-              (std::vector<std::string>{"Could not open file: " + scratch.path() + "/pipe.def",
+              (std::vector<std::string>{"Could not open file: " + testFolder() + "/pipe.def",
                                         "Could not open Include: pipe.def",
-                                        "Could not open file: " + scratch.path() + "//dev/zero",
+                                        "Could not open file: " + testFolder() + "//dev/zero",
                                         "Could not open Include: /dev/zero",
-                                        "Cannot read file " + scratch.path() + "/memory.def: Input/output error",
+                                        "Cannot read file " + testFolder() + "/memory.def: Input/output error",
                                         "Could not open Include: memory.def"}));
 }
 
@@ -211,9 +207,8 @@ TEST_F(GenericDefFileTest, IncludedFileErrorsNameTheirOwnFileAndTheReaderGoesOn)
 TEST_F(GenericDefFileTest, SelfIncludeThroughALinkIsRefused)
 {
     writeFile("self.def", "Include: link.def\nWrong\n");
-    std::filesystem::remove(scratch.path() + "/link.def");
-    std::filesystem::create_symlink(scratch.path() + "/self.def", scratch.path() + "/link.def");
-    GenericDefFile* reader = GenericDefFile::openFile("self.def", scratch.path());
+    std::filesystem::create_symlink(testFolder() + "/self.def", testFolder() + "/link.def");
+    GenericDefFile* reader = GenericDefFile::openFile("self.def", testFolder());
     ASSERT_NE(reader, nullptr);
     reader->process();
     delete reader;

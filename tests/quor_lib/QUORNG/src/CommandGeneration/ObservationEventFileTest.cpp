@@ -9,7 +9,7 @@
 #include "CGDefinitionTestSupport.h"
 #include "ConfigReader.h"
 #include "MHErrorHandler.h"
-#include "ScratchDirectory.h"
+#include "TestFolder.h"
 #include "Utils.h"
 
 namespace {
@@ -22,7 +22,7 @@ protected:
     {
         CGDefinitionTest::SetUp();
         MHResetErrorBuffer();
-        directory_ = scratch_.path() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        directory_ = testFolder() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(directory_ + "/sub");
         quorng::ObservationDefinition* observation = AddObservation("EXP", "OBS");
         observation->setEventStartLabel("OBS_SO");
@@ -104,7 +104,6 @@ protected:
         return texts;
     }
 
-    ScratchDirectory scratch_{"cg_event_files_"};
     std::string directory_;
 };
 

@@ -16,6 +16,7 @@
 #include "QUORMemoryUtils.h"
 #include "ResourceBaselineGenerator.h"
 #include "ResourceBaselineTestSupport.h"
+#include "TestFolder.h"
 
 using quorng::ObservationResources;
 using quorng::ResourceBaselineFile_t;
@@ -39,11 +40,10 @@ protected:
                        "RBF_[yyy]_[zzz].rbf");
         CRGenerateModelling = 1;
         MHResetErrorBuffer();
-        directory = ::testing::TempDir() + "baseline";
+        directory = testFolder() + "/baseline";
         subDirectory = "cp";
         mkdir(directory.c_str(), 0755);
         mkdir((directory + "/cp").c_str(), 0755);
-        remove((directory + "/cp/RBF_007_012.rbf").c_str());
         reader = ResourceBaselineReader::Instance();
     }
 

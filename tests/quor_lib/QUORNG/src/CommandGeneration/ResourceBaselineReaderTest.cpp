@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -10,7 +13,9 @@
 #include "AllocationCounter.h"
 #include "ExperimentResources.h"
 #include "ExtensionFileText.h"
+#include "OpeningFailures.h"
 #include "ResourceBaselineTestSupport.h"
+#include "TestFolder.h"
 
 using quorng::ExperimentResources;
 using quorng::ObservationResources;
@@ -123,6 +128,25 @@ TEST_F(ResourceBaselineReaderTest, FileObservationsBecomeEntriesAndJoinTheirExpe
     EXPECT_EQ(power, 7.5);
 }
 
+// A file that another process appends to while it is read is read up to the end it had when the
+// reading started: here the second record came after the reader took the file's size.
+TEST_F(ResourceBaselineReaderTest, AFileIsReadUpToTheEndItHadWhenTheReadingStarted)
+{
+    const std::string text = fileContents(FixturePath("RBF_two_records.rbf"));
+    const std::string path = testFolder() + "/growing.rbf";
+    std::ofstream(path, std::ios::binary) << text;
+    static off_t sizeAtStart;
+    sizeAtStart = static_cast<off_t>(text.find("Observation_Name: OBS_B"));
+    countDescriptorCallsOf(DescriptorCall::fstat, std::filesystem::canonical(path).c_str(), 0, 0);
+    runAtCountedStatus([](struct stat* status) { status->st_size = sizeAtStart; });
+    ReadThroughHook(path);
+    runAtCountedStatus(nullptr);
+    stopCountingDescriptorCalls();
+    const double start = IRTestTime("01-Jan-2025_00:00:00") - REFERENCE_DATE;
+    EXPECT_EQ(TimelineTexts(), (std::vector<std::string>{EntryText(start + 600.0, "EXP/OBS_A", 0, 600.0),
+                                                         EntryText(start + 1200.0, "EXP/OBS_A", 1, 0.0)}));
+}
+
 // Line ends of any kind split the text alike.
 TEST_F(ResourceBaselineReaderTest, CarriageReturnsEndLinesToo)
 {
@@ -132,7 +156,7 @@ TEST_F(ResourceBaselineReaderTest, CarriageReturnsEndLinesToo)
         for (char c : text) {
             converted += c == '\n' ? lineEnd : std::string(1, c);
         }
-        const std::string path = ::testing::TempDir() + "RBF_lines.rbf";
+        const std::string path = testFolder() + "/RBF_lines.rbf";
         std::ofstream(path, std::ios::binary) << converted;
         ReadThroughHook(path);
     }

@@ -102,9 +102,9 @@ TEST_F(EventTimelineTest, AStateLabelOfAnUninitialisedTimelineCreatesNothing)
 // there a POR label names no state and nothing can be created for it.
 TEST_F(EventTimelineTest, AnEventOfPORLabelsOnlyIsCreatedByNameAndByPORLabel)
 {
-    ehtest::WriteFile(ehtest::ScratchDir() + "/events.por.def",
+    ehtest::WriteFile(testFolder() + "/events.por.def",
                       "31 POR - - PO1 PO0 FALSE - 0 FIXED CONTINUOUS INACTIVE\n");
-    EHSetDefDirectory(ehtest::ScratchDir().c_str());
+    EHSetDefDirectory(testFolder().c_str());
     EHSetDefFile("events.por.def");
     EHInitialiseEventDefs();
     ASSERT_EQ(EHGetNrOfEventDefs(), 1);
@@ -214,7 +214,7 @@ TEST_F(EventTimelineTest, ExportingWritesTheInputEventsAndRestoresEveryChangedSe
     DefineEvents();
     Add("WIN", 10, 1);
     Add("WIN", 20, 0);
-    EventHandlerSetBaseDir(ehtest::ScratchDir().c_str());
+    EventHandlerSetBaseDir(testFolder().c_str());
     EventHandlerSetOutFileName("kept.evf");
     OWRegisterEVFXMLWriter(RecordExport);
     EHOutputRefDate = 7.0;

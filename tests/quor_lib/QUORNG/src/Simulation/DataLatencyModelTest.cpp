@@ -8,8 +8,8 @@
 #include "DataLatencyModel.h"
 #include "FakeDataStore.h"
 #include "ExtensionFileText.h"
-#include "ScratchDirectory.h"
 #include "StoreTestClock.h"
+#include "TestFolder.h"
 
 using quorng::DataLatencyModel;
 using quorng::DataLatencyPeriod;
@@ -20,7 +20,6 @@ const char* TITLES = ",first data downlinked (days),last data downlinked (days),
                      ",% overwritten,% downlinked";
 
 struct LatencyRig {
-    ScratchDirectory scratch{"quor_latency_model_"};
     StoreTestClock clock;
     FakeDataStore a{"A", 0, 0, nullptr};
     FakeDataStore b{"B", 0, 0, nullptr};
@@ -30,7 +29,7 @@ struct LatencyRig {
     void open()
     {
         model.setEnabled(true);
-        model.initialiseWriter(scratch.path(), "cyclic_ds_latency.out");
+        model.initialiseWriter(testFolder(), "cyclic_ds_latency.out");
     }
     DataLatencyPeriod* period(const quorng::AbstractDataStore& store, size_t index)
     {
@@ -38,7 +37,7 @@ struct LatencyRig {
         EXPECT_TRUE(model.getLatencyPeriods(&store, periods));
         return periods.at(index);
     }
-    std::string file() { return fileContents(scratch.path() + "/cyclic_ds_latency.out"); }
+    std::string file() { return fileContents(testFolder() + "/cyclic_ds_latency.out"); }
 };
 
 TEST(DataLatencyModelTest, RowPerPeriodWithEveryStore)

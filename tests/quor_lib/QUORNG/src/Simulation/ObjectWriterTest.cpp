@@ -5,8 +5,8 @@
 
 #include "ObjectWriter.h"
 #include "ExtensionFileText.h"
-#include "ScratchDirectory.h"
 #include "StoreTestClock.h"
+#include "TestFolder.h"
 
 using quorng::ObjectWriter;
 
@@ -39,7 +39,6 @@ public:
 };
 
 struct WriterRig {
-    ScratchDirectory scratch{"quor_object_writer_"};
     StoreTestClock clock;
     CountingColumns first;
     CountingColumns second;
@@ -49,7 +48,7 @@ struct WriterRig {
         writer.setTimeKeeper(&clock);
         writer.addWritableObject(&first);
         writer.addWritableObject(&second);
-        writer.initialiseWriter(scratch.path(), "out.csv");
+        writer.initialiseWriter(testFolder(), "out.csv");
     }
 };
 
@@ -62,7 +61,7 @@ TEST(ObjectWriterTest, HeaderAtOpeningThenRowsAndALastRow)
     writer.writeEntry();
     rig.clock.now += 60.0;
     writer.finaliseWriter();
-    EXPECT_EQ(fileContents(rig.scratch.path() + "/out.csv"),
+    EXPECT_EQ(fileContents(testFolder() + "/out.csv"),
               "Time,count,count\n,rows so far,rows so far\n,[-],[-]\n" + extensionDateText(firstRow) +
                   ",1,1\n" + extensionDateText(firstRow + 60.0) + ",2,2\n");
 }
@@ -76,7 +75,7 @@ TEST(ObjectWriterTest, PrependedHeaderGoesInFrontOfTheRows)
     writer.finaliseWriter();
     std::string row1 = extensionDateText(rig.clock.now) + ",1,1\n";
     std::string row2 = extensionDateText(rig.clock.now) + ",2,2\n";
-    EXPECT_EQ(fileContents(rig.scratch.path() + "/out.csv"),
+    EXPECT_EQ(fileContents(testFolder() + "/out.csv"),
               "Time,count,count\n,rows so far,rows so far\n,[-],[-]\n" + row1 + row2);
 }
 
@@ -86,7 +85,7 @@ TEST(ObjectWriterTest, UnopenedFileSkipsEveryWrite)
     ObjectWriter writer(true);
     writer.setTimeKeeper(&rig.clock);
     writer.addWritableObject(&rig.first);
-    writer.initialiseWriter(rig.scratch.path() + "/missing", "out.csv");
+    writer.initialiseWriter(testFolder() + "/missing", "out.csv");
     writer.writeEntry();
     writer.finaliseWriter();
     EXPECT_EQ(rig.first.rows, 0);

@@ -17,8 +17,8 @@
 #include "PluginApiImpl.h"
 #include "PowerModelMgr.h"
 #include "QUORNGCore.h"
-#include "ScratchDirectory.h"
 #include "TEActionProfiles.h"
+#include "TestFolder.h"
 
 using quorng::QUORNGCore;
 
@@ -262,7 +262,6 @@ TEST_F(QUORNGCoreTest, AStoreRemovedFromItsChannelIsNoLongerDownlinked)
 
 TEST_F(QUORNGCoreTest, DataRateRowsFollowTheReportingIntervalOfTheCoresOwnSteps)
 {
-    ScratchDirectory scratch("quor_core_files_");
     const int savedInterval = OWReportingInterval;
     CRWriteOutputFile[33] = 1;
     CRWriteOutputFile[34] = 1;
@@ -273,7 +272,7 @@ TEST_F(QUORNGCoreTest, DataRateRowsFollowTheReportingIntervalOfTheCoresOwnSteps)
     };
     const Case cases[] = {{1, 3, 4}, {0, 3, 4}, {2, 5, 4}, {100, 5, 2}};
     for (const Case& c : cases) {
-        QUORStringCopy(OWCreatedOutputDirectory, sizeof(OWCreatedOutputDirectory), scratch.path().c_str());
+        QUORStringCopy(OWCreatedOutputDirectory, sizeof(OWCreatedOutputDirectory), testFolder().c_str());
         OWReportingInterval = c.interval;
         core_.setGenerateOutputFiles(true);
         core_.initialiseSimulation();
@@ -281,19 +280,19 @@ TEST_F(QUORNGCoreTest, DataRateRowsFollowTheReportingIntervalOfTheCoresOwnSteps)
             Step();
         }
         core_.finaliseSimulation();
-        const std::string rates = fileContents(scratch.path() + "/pid_data_rates.out");
+        const std::string rates = fileContents(testFolder() + "/pid_data_rates.out");
         EXPECT_EQ(std::count(rates.begin(), rates.end(), '\n'), static_cast<long>(3 + c.rows)) << c.interval;
-        const std::string oldest = fileContents(scratch.path() + "/ds_oldest_data.out");
+        const std::string oldest = fileContents(testFolder() + "/ds_oldest_data.out");
         EXPECT_EQ(oldest.substr(0, oldest.find('\n')), "Time,CYC,CYC,CYC,CYC,SEL,SEL,SEL,SEL") << "no pass ended";
         EXPECT_EQ(std::count(oldest.begin(), oldest.end(), '\n'), 4);
     }
     // Without an output directory no file is opened.
-    std::filesystem::remove(scratch.path() + "/pid_data_rates.out");
+    std::filesystem::remove(testFolder() + "/pid_data_rates.out");
     OWCreatedOutputDirectory[0] = '\0';
     core_.initialiseSimulation();
     Step();
     core_.finaliseSimulation();
-    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/pid_data_rates.out"));
+    EXPECT_FALSE(std::filesystem::exists(testFolder() + "/pid_data_rates.out"));
     OWReportingInterval = savedInterval;
     CRWriteOutputFile[33] = 0;
     CRWriteOutputFile[34] = 0;
@@ -305,8 +304,7 @@ TEST_F(QUORNGCoreTest, AnEndOfPassOpensALatencyPeriodAndWritesAnOldestDataRow)
     events.AddEvent("PASS", "AOS", "LOS");
     QUORStringCopy(CRLatencyEoPEventLabel, sizeof(CRLatencyEoPEventLabel), "LOS");
     CRLatencyEoPEventDefined = 1;
-    ScratchDirectory scratch("quor_core_pass_");
-    QUORStringCopy(OWCreatedOutputDirectory, sizeof(OWCreatedOutputDirectory), scratch.path().c_str());
+    QUORStringCopy(OWCreatedOutputDirectory, sizeof(OWCreatedOutputDirectory), testFolder().c_str());
     CRWriteOutputFile[33] = 1;
     CRWriteOutputFile[35] = 1;
     core_.setGenerateOutputFiles(true);
@@ -326,9 +324,9 @@ TEST_F(QUORNGCoreTest, AnEndOfPassOpensALatencyPeriodAndWritesAnOldestDataRow)
     Step();
     core_.finaliseSimulation();
 
-    const std::string oldest = fileContents(scratch.path() + "/ds_oldest_data.out");
+    const std::string oldest = fileContents(testFolder() + "/ds_oldest_data.out");
     EXPECT_EQ(std::count(oldest.begin(), oldest.end(), '\n'), 5) << "header, the end of pass and the last row";
-    const std::string latency = fileContents(scratch.path() + "/cyclic_ds_latency.out");
+    const std::string latency = fileContents(testFolder() + "/cyclic_ds_latency.out");
     EXPECT_EQ(std::count(latency.begin(), latency.end(), '\n'), 3) << latency;
     EXPECT_NE(latency.find("\n" + extensionDateText(1002.0)), std::string::npos) << latency;
 

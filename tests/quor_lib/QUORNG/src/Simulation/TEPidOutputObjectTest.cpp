@@ -4,9 +4,9 @@
 
 #include "ExtensionFileText.h"
 #include "ObjectWriter.h"
-#include "ScratchDirectory.h"
 #include "StoreTestClock.h"
 #include "TEPidOutputObject.h"
+#include "TestFolder.h"
 
 using quorng::ObjectWriter;
 using quorng::TEPidOutputObject;
@@ -16,7 +16,6 @@ namespace {
 // Three packet identifiers, all disabled, written by a writer that prepends its header as the
 // packet-identifier file does.
 struct PidFileRig {
-    ScratchDirectory scratch{"quor_pid_output_"};
     StoreTestClock clock;
     TEPID_t records[3] = {};
     TEPID_t* table[3] = {&records[0], &records[1], &records[2]};
@@ -30,7 +29,7 @@ struct PidFileRig {
         records[2].pid = 300;
         writer.setTimeKeeper(&clock);
         writer.addWritableObject(&columns);
-        writer.initialiseWriter(scratch.path(), "pid_data_rates.out");
+        writer.initialiseWriter(testFolder(), "pid_data_rates.out");
     }
 
     void set(int index, int state, int rateDefined, double rate, double volume)
@@ -41,7 +40,7 @@ struct PidFileRig {
         records[index].volume = volume;
     }
 
-    std::string text() { return fileContents(scratch.path() + "/pid_data_rates.out"); }
+    std::string text() { return fileContents(testFolder() + "/pid_data_rates.out"); }
 };
 
 TEST(TEPidOutputObjectTest, WithoutEnabledIdentifiersRowsHoldTheTimeAndOneComma)
