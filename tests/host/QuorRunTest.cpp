@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -1135,8 +1136,12 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
 // 28 MB with gcc's debug build), so the limits from 15 to 32 MB are tried in turn: below the
 // window the loader refuses to start, inside it the run goes on without the second thread, and a
 // limit at its lower edge may leave the run itself short of memory, which it answers with
-// "Out of memory" and exit status 1. At least one limit must land inside the window. The limits of
-// the address space are tried on quor-run built without the sanitizers.
+// "Out of memory" and exit status 1. The first limit above those that the loader refuses may land
+// in the narrow window of a few tens of kilobytes where the library's own set-up at load time, before
+// quor-run's first instruction, finds no memory either, which the C++ runtime ends with SIGABRT (the
+// README says so); where the window lies moves with the size of the build. At least one limit must
+// land inside the window of the run without the thread. The limits of the address space are tried
+// on quor-run built without the sanitizers.
 TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
 {
     ASSERT_EQ(run(), 0) << out_ << err_;
@@ -1151,11 +1156,18 @@ TEST_F(QuorRunTest, RunsWithoutItsSecondThread)
         GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
     }
     int runsWithoutThread = 0;
+    bool loaderRefused = false;
     for (rlim_t megabytes = 15; megabytes <= 32; ++megabytes) {
         freshScenario();
         const int status =
             run(arguments(), {}, {{RLIMIT_AS, megabytes * 1000 * 1024}}, std::chrono::seconds(300), plainQuorRun());
+        const bool refusedBefore = std::exchange(loaderRefused, false);
         if (status == 127 && err_.find("error while loading shared libraries") != std::string::npos) {
+            loaderRefused = true;
+            continue;
+        }
+        if (refusedBefore && status == 1000 + SIGABRT && out_.empty() &&
+            err_ == "terminate called without an active exception\n") {
             continue;
         }
         if (status == 1) {
