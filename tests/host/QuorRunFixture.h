@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,29 @@ protected:
         return status;
     }
     int run() { return run(arguments()); }
+
+    // Runs quor-run on the scenario, stopped at the pause point of its test build, where atTheStop
+    // runs and it gets the signals (none: it only goes on), with the limits set; its exit status
+    // (1000 plus the signal that ended it), the lines of its standard output (a pipe) in lines, and
+    // its standard error in err_. -1 where it never stopped there.
+    int runStoppedAt(const std::string& point, const std::function<void()>& atTheStop, const std::vector<int>& signals,
+                     std::vector<std::string>& lines, const std::vector<quorruntest::ResourceLimit>& limits = {})
+    {
+        const quorruntest::PauseOfQuorRun pause(point);
+        const std::string errFile = (folder_ / "stderr.txt").string();
+        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "", {}, limits);
+        if (!child.started() || !child.waitForStop()) {
+            return -1;
+        }
+        atTheStop();
+        child.signalAndContinue(signals);
+        for (std::string line; child.readLine(line);) {
+            lines.push_back(line);
+        }
+        const int status = child.wait(std::chrono::seconds(60));
+        err_ = fileContents(errFile);
+        return status;
+    }
 
     // Runs quor-run on the scenario to its end with its standard output and error on one pipe and
     // the limits set; its exit status and what it wrote (in out_).

@@ -1701,18 +1701,10 @@ TEST_F(QuorRunTest, InterruptAfterTheRun)
     };
     for (const auto& testCase : cases) {
         freshScenario();
-        const PauseOfQuorRun pause(testCase.point);
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
-        ASSERT_TRUE(child.started());
-        ASSERT_TRUE(child.waitForStop()) << testCase.point;
-        child.signalAndContinue({SIGINT});
         std::vector<std::string> lines;
-        for (std::string line; child.readLine(line);) {
-            lines.push_back(line);
-        }
-        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT) << testCase.point;
-        EXPECT_EQ(fileContents(errFile), testCase.notice) << testCase.point;
+        EXPECT_EQ(runStoppedAt(testCase.point, [] {}, {SIGINT}, lines), 1000 + SIGINT) << testCase.point;
+        ASSERT_FALSE(lines.empty()) << testCase.point;
+        EXPECT_EQ(err_, testCase.notice) << testCase.point;
         const bool atTheLog = testCase.point == "opened session_log.json";
         if (!atTheLog) {
             EXPECT_EQ(lines.back(), testCase.point);
@@ -1785,20 +1777,12 @@ TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
     };
     for (const auto& testCase : cases) {
         freshScenario();
-        const PauseOfQuorRun pause("run returned");
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, "", {}, testCase.limits);
-        ASSERT_TRUE(child.started()) << testCase.name;
-        ASSERT_TRUE(child.waitForStop()) << testCase.name;
-        child.signalAndContinue({SIGINT});
         std::vector<std::string> lines;
-        for (std::string line; child.readLine(line);) {
-            lines.push_back(line);
-        }
-        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT) << testCase.name;
-        EXPECT_EQ(fileContents(errFile), "quor-run: interrupted after the run; the report files in " +
-                                             fs::absolute(reportFolder()).string() + " are " + testCase.state + "\n")
+        EXPECT_EQ(runStoppedAt("run returned", [] {}, {SIGINT}, lines, testCase.limits), 1000 + SIGINT) << testCase.name;
+        EXPECT_EQ(err_, "quor-run: interrupted after the run; the report files in " +
+                            fs::absolute(reportFolder()).string() + " are " + testCase.state + "\n")
             << testCase.name;
+        ASSERT_FALSE(lines.empty()) << testCase.name;
         EXPECT_EQ(lines.back(), "[INFO]    <SKIFF>  Simulation Finished ") << testCase.name;
     }
 }
@@ -1836,18 +1820,13 @@ TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
         freshScenario();
         const std::string folder = fs::absolute(reportFolder()).string();
         const std::string aside = folder + ".kept";
-        const PauseOfQuorRun pause("run returned");
-        const std::string errFile = (folder_ / "stderr.txt").string();
-        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile);
-        ASSERT_TRUE(child.started()) << testCase.name;
-        ASSERT_TRUE(child.waitForStop()) << testCase.name;
-        testCase.change(folder, aside);
-        child.signalAndContinue({});
+        std::vector<std::string> lines;
+        EXPECT_EQ(runStoppedAt("run returned", [&] { testCase.change(folder, aside); }, {}, lines), testCase.status)
+            << testCase.name;
         std::string printed;
-        for (std::string line; child.readLine(line);) {
+        for (const std::string& line : lines) {
             printed += line + "\n";
         }
-        EXPECT_EQ(child.wait(std::chrono::seconds(60)), testCase.status) << testCase.name;
         const std::string written = testCase.kept ? "  9 report files in " + aside + "\n" : "";
         const std::string summary = "Summary: " + std::string(testCase.counts) + ", 0 warnings, 0 conflicts; " +
                                     (testCase.kept ? "report files in " + aside : "no report files");
@@ -1855,9 +1834,9 @@ TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
                   "written:\n  output/segment_timeline.json\n  output/segment_timeline.txt\n"
                   "  output/session_log.json\n" + written + summary + "\n")
             << testCase.name;
-        EXPECT_EQ(fileContents(errFile), "quor-run: the report folder " + folder +
-                                             (testCase.kept ? " was moved to " + aside + " during the run\n"
-                                                            : " was removed during the run; its report files are gone\n"))
+        EXPECT_EQ(err_, "quor-run: the report folder " + folder +
+                            (testCase.kept ? " was moved to " + aside + " during the run\n"
+                                           : " was removed during the run; its report files are gone\n"))
             << testCase.name;
     }
 }
