@@ -229,6 +229,7 @@ private:
     int stepTo(double time);
     int finishRun();
     void closeReportFiles(FILE* messages);
+    void closeRunFiles();
     int runWholeTimeline(FILE* messages, FILE* output, bool& writersOpen);
     void prepareExecutor(const AbsTime& start);
     void initOutputWriters();

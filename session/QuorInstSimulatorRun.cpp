@@ -324,22 +324,28 @@ int QuorInstSimulator::finishRun()
 
 // The report files are closed after the executor's cleanup, which forgets its message stream:
 // a file that could not be written whole is reported on the run's stream all the same, and in
-// the session log. The extension layer's object writers' files are closed with them: those of a
-// finished run were closed by the core's finalisation already, those of a run that the executor
-// stopped on an error are closed here, as they stand. Each file is closed also when the error of
-// one before it could not be reported.
+// the session log.
 void QuorInstSimulator::closeReportFiles(FILE* messages)
 {
     if (messages != nullptr) {
         TESetErrorFile(messages);
     }
     const int32_t firstCloseMessage = TENrOfDirectErrors;
+    closeRunFiles();
+    reportOutputFileMessages(firstCloseMessage);
+    TEResetErrorFile();
+}
+
+// The engine core's report files and the extension layer's object writers' files: those of a
+// finished run were closed by the core's finalisation already, those of a run that the executor
+// stopped on an error are closed here, as they stand, cut off where it stopped. Each file is
+// closed also when the error of one before it could not be reported.
+void QuorInstSimulator::closeRunFiles()
+{
     QUORReleaseSteps release;
     release.run(OutputWriterCleanup);
     release.run([this] { core.closeOutputFiles(); });
     release.finish();
-    reportOutputFileMessages(firstCloseMessage);
-    TEResetErrorFile();
 }
 
 // A plug-in ended the simulation: the engine is released.

@@ -10,7 +10,6 @@
 #include "InputReaderExt.h"
 #include "OutputWriter.h"
 #include "PluginApiImpl.h"
-#include "QUORReleaseSteps.h"
 #include "QUORValue.h"
 #include "QuorInstSimulator.h"
 #include "ResourceBaselineReader.h"
@@ -167,7 +166,8 @@ void QuorInstSimulator::prepareProRun(FILE* messages)
 }
 
 // One step of executeTimelinePro: the initial pass at the prepared time, later ones one second
-// on. An aborted executor releases the engine and the report writers (-1).
+// on. An aborted executor closes the report files, cut off where it stopped, and releases the
+// engine (-1).
 int QuorInstSimulator::makeProStep(bool initialPass)
 {
     TimelineExecutorTimeStepReset();
@@ -183,12 +183,7 @@ int QuorInstSimulator::makeProStep(bool initialPass)
     }
     OutputWriterTimeStep();
     if (TEExecutionState == TE_STATE_ABORTED) {
-        // The report files, the extension layer's object writers' included, are closed with the
-        // run, cut off where it stopped.
-        QUORReleaseSteps release;
-        release.run(OutputWriterCleanup);
-        release.run([this] { core.closeOutputFiles(); });
-        release.finish();
+        closeRunFiles();
         executionCleanup();
         return -1;
     }

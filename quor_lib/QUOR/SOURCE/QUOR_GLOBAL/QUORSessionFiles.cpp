@@ -199,18 +199,15 @@ static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, in
 {
     for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
         QUORSessionFile_t* noted = &QUORSessionFiles[i];
-        if (noted->role == QUOR_SESSION_INPUT && role != QUOR_SESSION_INPUT) {
-            continue;
-        }
-        if (noted->role != QUOR_SESSION_INPUT || role != QUOR_SESSION_INPUT) {
-            if (role == QUOR_SESSION_RUNTIME_ERROR_FILE && noted->role != QUOR_SESSION_INPUT) {
+        if (noted->role != QUOR_SESSION_INPUT) {
+            if (role == QUOR_SESSION_RUNTIME_ERROR_FILE) {
                 const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
                 noted->role = role;
             }
             return 1;
         }
-        if ((name == nullptr && noted->name == nullptr) ||
-            (name != nullptr && noted->name != nullptr && strcmp(name, noted->name) == 0)) {
+        if (role == QUOR_SESSION_INPUT && ((name == nullptr && noted->name == nullptr) ||
+                                           (name != nullptr && noted->name != nullptr && strcmp(name, noted->name) == 0))) {
             return 1;
         }
     }
@@ -308,11 +305,13 @@ static const QUORSessionFile_t* QUORFindFile(QUORFileInQuestion_t* file, int32_t
     const QUORSessionFile_t* input = nullptr;
     for (int32_t i = QUORSessionFileIndex(file, 0); i >= 0; i = QUORSessionFileIndex(file, i + 1)) {
         const QUORSessionFile_t* noted = &QUORSessionFiles[i];
-        if (noted->role != QUOR_SESSION_INPUT && !inputs) {
-            return noted;
-        }
-        if (noted->role != QUOR_SESSION_INPUT || input == nullptr) {
-            input = noted->role == QUOR_SESSION_INPUT ? noted : nullptr;
+        if (noted->role != QUOR_SESSION_INPUT) {
+            if (!inputs) {
+                return noted;
+            }
+            input = nullptr;
+        } else if (input == nullptr) {
+            input = noted;
         }
     }
     return inputs ? input : nullptr;
