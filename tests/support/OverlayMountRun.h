@@ -118,8 +118,8 @@ inline std::string mountOwnLayers(const std::string& folder, OverlayLayers layer
         const int error = mountOwnTmpfs(folder, nullptr);
         return error == 0 ? "" : std::strerror(error);
     }
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        return std::strerror(errno);
+    if (const int error = makeOwnMountNamespace()) {
+        return std::strerror(error);
     }
     return mountOwnExt4(folder);
 }

@@ -21,14 +21,23 @@ const long kSmallFileSystemBlockSize = 4096;
 // mount a file system of its own.
 const char kNoFileSystem[] = "no file system of its own: ";
 
+// In a child process: makes a mount namespace of the child's own, its mounts private. 0 when done,
+// else the error number.
+inline int makeOwnMountNamespace()
+{
+    const bool made = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return made ? 0 : errno;
+}
+
 // In a child process: makes a mount namespace of the child's own, its mounts private, and mounts a
 // tmpfs at the folder, which must exist, with the options (null: none). 0 when done, else the
 // error number.
 inline int mountOwnTmpfs(const std::string& folder, const char* options)
 {
-    const bool mounted = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                         mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
-    return mounted ? 0 : errno;
+    if (const int error = makeOwnMountNamespace()) {
+        return error;
+    }
+    return mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0 ? 0 : errno;
 }
 
 // In a child process: mounts a tmpfs of the size ("size=16k") at the folder, which must exist, in
