@@ -1,5 +1,6 @@
 #include "ObjectWriter.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -74,9 +75,18 @@ void ObjectWriter::writeEntry()
         writeLine(row.str());
         return;
     }
-    // The row comes with its line end in one append: memory that runs out keeps no part of it.
     row << '\n';
-    m_rows += row.str();
+    keepRow(row.str());
+}
+
+void ObjectWriter::keepRow(const std::string& row)
+{
+    if (m_rows.empty() || m_rows.back().capacity() - m_rows.back().size() < row.size()) {
+        std::string block;
+        block.reserve(std::max(ROWS_BLOCK_SIZE, row.size()));
+        m_rows.push_back(std::move(block));
+    }
+    m_rows.back() += row;
 }
 
 void ObjectWriter::finaliseWriter()
@@ -95,8 +105,10 @@ bool ObjectWriter::closeFile()
     if (file == nullptr) {
         return true;
     }
-    fwrite(m_rows.data(), 1, m_rows.size(), file);
-    m_rows = std::string();
+    for (const std::string& block : m_rows) {
+        fwrite(block.data(), 1, block.size(), file);
+    }
+    m_rows = std::vector<std::string>();
     return OWCloseReportFile(file, m_directory.c_str(), m_fileName.c_str()) == 0;
 }
 

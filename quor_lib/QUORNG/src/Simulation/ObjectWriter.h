@@ -1,6 +1,7 @@
 #ifndef QUORNG_OBJECT_WRITER_H
 #define QUORNG_OBJECT_WRITER_H
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,8 +56,16 @@ protected:
     std::string m_fileName;
 
 private:
-    // The rows of a file whose header is prepended, each with its line end, up to its close.
-    std::string m_rows;
+    // Keeps a row with its line end, in the last block of the rows while it has room, so that the
+    // rows take about the memory of the file, whatever its length; memory that runs out throws
+    // std::bad_alloc and keeps no part of the row.
+    void keepRow(const std::string& row);
+
+    // The size of a block of kept rows.
+    static constexpr std::size_t ROWS_BLOCK_SIZE = 64 * 1024;
+    // The rows of a file whose header is prepended, each with its line end, up to its close, in
+    // blocks of ROWS_BLOCK_SIZE bytes (or one row, where a row is longer).
+    std::vector<std::string> m_rows;
 };
 
 }  // namespace quorng
