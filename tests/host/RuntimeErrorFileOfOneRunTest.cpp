@@ -172,7 +172,8 @@ std::string withoutDatedFolder(std::string text, const fs::path& folder)
 // The files of the extension layer's writers (the object writers' ds_oldest_data.out,
 // pid_data_rates.out and cyclic_ds_latency.out, the mode and module-state change files) that a run
 // left anywhere under the folder, by name, each with its text less the line of its generation time.
-// Their owner is let read them first: a umask may have left them unreadable.
+// Their owner is let read them for the while: a umask may have left them unreadable, and a later
+// run meets them with the mode that the run left.
 std::map<std::string, std::string> extensionLayerFiles(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
@@ -182,6 +183,7 @@ std::map<std::string, std::string> extensionLayerFiles(const fs::path& folder)
             name.rfind("mode_ms_changes", 0) != 0) {
             continue;
         }
+        const fs::perms mode = fs::status(entry.path()).permissions();
         fs::permissions(entry.path(), fs::perms::owner_read, fs::perm_options::add);
         std::string text;
         for (const std::string& line : quorruntest::linesOf(fileContents(entry.path().string()))) {
@@ -189,6 +191,7 @@ std::map<std::string, std::string> extensionLayerFiles(const fs::path& folder)
                 text += line + "\n";
             }
         }
+        fs::permissions(entry.path(), mode);
         files[name] = text;
     }
     return files;
@@ -202,10 +205,12 @@ std::map<std::string, std::string> extensionLayerFiles(const fs::path& folder)
 // report files in <report folder>: Permission denied", and "output directory output: Permission
 // denied" for the output directory that it made), or, without "outputFiles", in the folder named
 // from the date that the library made. The demo's run, and the busy run, which writes every file of
-// the extension layer's writers: each of them is written whole, as in the plain run (the
-// packet-identifier file, whose header is put in front of its rows at the end, was opened again by
-// its name to read its rows back and to write it anew, which its mode under these umasks forbade:
-// "Cannot write report file .../pid_data_rates.out: Permission denied", and the file removed).
+// the extension layer's writers: each of them is written whole, as in the plain run. Under umask
+// 0444 a second and a third run into the same folders meet the files that the run before left
+// write-only, and write each of them whole again: the packet-identifier file, whose header is put
+// in front of its rows at the end, is written from the rows that its writer kept, never read back
+// (a file that its owner may not read, "Cannot write report file .../pid_data_rates.out:
+// Permission denied", and the file removed).
 TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesTheOwnersUseAway)
 {
     std::vector<std::string> asUser;
@@ -262,16 +267,21 @@ TEST_F(RuntimeErrorFileOfOneRunTest, RunUnderAUmaskThatTakesTheOwnersUseAway)
                     program.push_back(part);
                 }
                 const std::vector<std::string> ownArguments(program.begin() + 1, program.end());
-                EXPECT_EQ(runFixtureProgram(program[0].c_str(), ownArguments), 0) << row << out_ << err_;
-                EXPECT_EQ(withoutDatedFolder(out_, folder_), plainOut) << row;
-                EXPECT_EQ(err_, plainErr) << row;
-                const std::map<std::string, std::string> files = extensionLayerFiles(folder_);
-                for (const auto& [name, text] : plainFiles) {
-                    const auto file = files.find(name);
-                    EXPECT_TRUE(file != files.end() && file->second == text)
-                        << row << ": " << name << (file == files.end() ? " missing" : " not as in the plain run");
+                const int runs = std::string(mask) == "0444" && outputFiles ? 3 : 1;
+                for (int run = 1; run <= runs; ++run) {
+                    const std::string runRow = row + " run " + std::to_string(run);
+                    EXPECT_EQ(runFixtureProgram(program[0].c_str(), ownArguments), 0) << runRow << out_ << err_;
+                    EXPECT_EQ(withoutDatedFolder(out_, folder_), plainOut) << runRow;
+                    EXPECT_EQ(err_, plainErr) << runRow;
+                    const std::map<std::string, std::string> files = extensionLayerFiles(folder_);
+                    for (const auto& [name, text] : plainFiles) {
+                        const auto file = files.find(name);
+                        EXPECT_TRUE(file != files.end() && file->second == text)
+                            << runRow << ": " << name
+                            << (file == files.end() ? " missing" : " not as in the plain run");
+                    }
+                    EXPECT_EQ(files.size(), plainFiles.size()) << runRow;
                 }
-                EXPECT_EQ(files.size(), plainFiles.size()) << row;
             }
         }
     }

@@ -78,9 +78,9 @@ std::map<std::string, std::uintmax_t> reportFilesOf(const fs::path& root)
 // The busy run writes every report file. Under the limit, those that it cut are named by the
 // errors of the run, each once, with the reason of the write that failed, and removed; the others
 // are whole, within the limit. So many errors do not fit in the runtime error file either. Under
-// 1280 bytes the rows of pid_data_rates.out fit, and only the header put in front of them at the
-// end passes the limit: the rows, written again after it in one write of more than 1 KiB, are what
-// fails.
+// 1280 bytes the rows of pid_data_rates.out alone would fit, and only the header put in front of
+// them passes the limit: the file is written at the end of the run, the header and then the rows
+// that its writer kept, and the write of the rows behind the header is what falls short.
 TEST(FileSizeLimitTest, FilesCutByTheLimitAreErrorsOfTheCallsThatWroteThemAndRemoved)
 {
     const fs::path root = fs::path(testFolder()) / "busy";

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusyRunScenario.h"
 #include "ForkedCalls.h"
 #include "FileContents.h"
 #include "RecordingHost.h"
@@ -142,22 +143,35 @@ TEST(SessionOutputFilesTest, TheAnswerListsTheOutputsOfTheSessionAsItOpenedThem)
     EXPECT_EQ(outputs.opened, opened);
 }
 
+// The demo under 1 KiB, and the busy run under 1280 bytes, where the rows of pid_data_rates.out
+// alone would fit and the write of its header and rows at the end of the run falls short.
 TEST(SessionOutputFilesTest, AReportFileCutShortIsNotWhole)
 {
-    const SessionScenario scenario("../demo/scenario");
-    const OutputsOfARun outputs = runSession(scenario, 1024);
-    std::size_t notWhole = 0;
-    for (const std::string& line : outputs.afterRun) {
-        if (line.rfind("report file|", 0) != 0) {
-            continue;
+    for (const bool busy : {false, true}) {
+        const SessionScenario scenario("../demo/scenario");
+        if (busy) {
+            fs::remove_all(scenario.root());
+            busyrun::writeScenario(scenario.root(), fs::path(QUOR_TEST_DATA_DIR) / "../demo/scenario");
         }
-        const std::string path = line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1);
-        const std::string writing = line.substr(line.rfind('|') + 1);
-        // A report file cut short is removed: one that is there was written whole.
-        EXPECT_EQ(writing, fs::exists(path) ? "whole" : "not whole") << line;
-        notWhole += writing == "not whole";
+        const OutputsOfARun outputs = runSession(scenario, busy ? 1280 : 1024);
+        std::vector<std::string> notWhole;
+        for (const std::string& line : outputs.afterRun) {
+            if (line.rfind("report file|", 0) != 0) {
+                continue;
+            }
+            const std::string path = line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1);
+            const std::string writing = line.substr(line.rfind('|') + 1);
+            // A report file cut short is removed: one that is there was written whole.
+            EXPECT_EQ(writing, fs::exists(path) ? "whole" : "not whole") << line;
+            if (writing == "not whole") {
+                notWhole.push_back(path.substr(path.rfind('/') + 1));
+            }
+        }
+        EXPECT_FALSE(notWhole.empty()) << busy;
+        if (busy) {
+            EXPECT_NE(std::find(notWhole.begin(), notWhole.end(), "pid_data_rates.out"), notWhole.end());
+        }
     }
-    EXPECT_GT(notWhole, 0u);
 }
 
 // A run that the executor stopped on an error (a generated scenario whose starts never settle

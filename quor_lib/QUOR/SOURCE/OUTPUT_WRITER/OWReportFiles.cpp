@@ -97,11 +97,10 @@ static void OWCreateFailureReason(const char* path, int openError, char* reason,
     snprintf(reason, reasonSize, "%s", strerror(openError != 0 ? openError : EIO));
 }
 
-// Creates the report file with the opening's mode (QUOR_FILE_WRITE or QUOR_FILE_WRITE_READ_BACK).
-static FILE* OWCreateReportFileIn(const char* directory, const char* fileName, int32_t mode)
+FILE* OWCreateReportFile(const char* directory, const char* fileName)
 {
     errno = 0;
-    FILE* stream = QUORFileOpen(directory, fileName, mode);
+    FILE* stream = QUORFileOpen(directory, fileName, QUOR_FILE_WRITE);
     if (stream == nullptr) {
         const int openError = errno;
         char path[OW_PATH_LENGTH];
@@ -111,16 +110,6 @@ static FILE* OWCreateReportFileIn(const char* directory, const char* fileName, i
         TEReportErrorString2(QUOR_WARNING, "Cannot create report file %s: %s", path, reason);
     }
     return stream;
-}
-
-FILE* OWCreateReportFile(const char* directory, const char* fileName)
-{
-    return OWCreateReportFileIn(directory, fileName, QUOR_FILE_WRITE);
-}
-
-FILE* OWCreateReportFileToReadBack(const char* directory, const char* fileName)
-{
-    return OWCreateReportFileIn(directory, fileName, QUOR_FILE_WRITE_READ_BACK);
 }
 
 void OWReportWriteError(const char* path, int32_t errorNumber, const struct stat* written)

@@ -67,10 +67,6 @@ extern const OWReportFile_t OWReportFiles[OW_NR_OF_REPORT_FILES];
 // QUORGetOutputFilePath gives (directory and name normalised, the first of ";"-separated
 // directories), which its messages name.
 FILE* OWCreateReportFile(const char* directory, const char* fileName);
-// Creates the report file as OWCreateReportFile does, its descriptor (QUORStreamDescriptor) also
-// open for reading (QUOR_FILE_WRITE_READ_BACK), for the writer of the extension layer that reads
-// its rows back to put its header in front of them: it never opens the file again by its name.
-FILE* OWCreateReportFileToReadBack(const char* directory, const char* fileName);
 // A file of the run that could not be written whole: the Error "Cannot write report file %s: %s"
 // with the path it was written to and the reason of the error number, on the executor's message
 // stream, and the file written (written, QUORWrittenStatus) is removed when the path still leads to

@@ -78,30 +78,18 @@ static int32_t QUORLinkEnd(const char* path, char* end, size_t endSize)
     return QUORWalkLinks(path, end, endSize, nullptr, nullptr);
 }
 
-// Opens the file that is at path with the access (O_WRONLY, or O_RDWR for an output read back):
-// a file there whose mode lets its owner write it but not read it is opened for writing only, as
-// an output that is not read back opens it, so that its opening fails only where that one's would.
-static int QUOROpenExisting(const char* path, int access)
+// Opens the file of the name for writing as it is, or, where there is none, makes it at the name
+// that the name leads to (QUORLinkEnd), which made then holds; made is empty when the file was
+// there. The file is made only where no entry of that name is (O_EXCL): one that appears in
+// between is opened again, as it is. missing tells that a look at the name found no entry there:
+// the file is made at once.
+static int QUOROpenOrMake(const char* path, int32_t missing, char* made, size_t madeSize)
 {
-    const int descriptor = open(path, access | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0 && access == O_RDWR && errno == EACCES) {
-        return open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    }
-    return descriptor;
-}
-
-// Opens the file of the name for writing (with the access, see QUOROpenExisting) as it is, or,
-// where there is none, makes it at the name that the name leads to (QUORLinkEnd), which made then
-// holds; made is empty when the file was there. The file is made only where no entry of that name
-// is (O_EXCL): one that appears in between is opened again, as it is. missing tells that a look at
-// the name found no entry there: the file is made at once. A file made is opened with the access
-// whatever mode the umask gives it.
-static int QUOROpenOrMake(const char* path, int32_t missing, int access, char* made, size_t madeSize)
-{
+    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
     int descriptor = -1;
     for (int32_t tries = 0; descriptor < 0 && tries < QUOR_OUTPUT_OPENING_TRIES; tries++) {
         made[0] = '\0';
-        descriptor = missing ? -1 : QUOROpenExisting(path, access);
+        descriptor = missing ? -1 : open(path, flags);
         if (!missing && (descriptor >= 0 || errno != ENOENT)) {
             break;
         }
@@ -109,7 +97,7 @@ static int QUOROpenOrMake(const char* path, int32_t missing, int access, char* m
         if (!QUORLinkEnd(path, made, madeSize)) {
             break;
         }
-        descriptor = open(made, access | O_NONBLOCK | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+        descriptor = open(made, flags | O_CREAT | O_EXCL, 0666);
         if (descriptor < 0 && errno != EEXIST) {
             break;
         }
@@ -267,10 +255,8 @@ static int QUORTakeOutput(int descriptor, const char* made, const char* path, in
     return descriptor;
 }
 
-// Opens an output as QUOROpenOutput and QUOROpenOutputToReadBack tell, with the access of its
-// descriptor (O_WRONLY or O_RDWR).
-static int QUOROpenOutputWith(const char* path, int32_t devices, int32_t role, int access, mode_t* refusedType,
-                              const QUORSessionFile_t** conflict)
+int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
+                   const QUORSessionFile_t** conflict)
 {
     *refusedType = 0;
     *conflict = nullptr;
@@ -286,19 +272,8 @@ static int QUOROpenOutputWith(const char* path, int32_t devices, int32_t role, i
         return QUORRefuseSessionFile(namedInput, conflict);
     }
     char made[PATH_MAX];
-    const int descriptor = QUOROpenOrMake(path, missing, access, made, sizeof(made));
+    const int descriptor = QUOROpenOrMake(path, missing, made, sizeof(made));
     return descriptor < 0 ? -1 : QUORTakeOutput(descriptor, made, path, devices, role, refusedType, conflict);
-}
-
-int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
-                   const QUORSessionFile_t** conflict)
-{
-    return QUOROpenOutputWith(path, devices, role, O_WRONLY, refusedType, conflict);
-}
-
-int QUOROpenOutputToReadBack(const char* path, int32_t role, mode_t* refusedType, const QUORSessionFile_t** conflict)
-{
-    return QUOROpenOutputWith(path, QUOR_OUTPUT_FILES_ONLY, role, O_RDWR, refusedType, conflict);
 }
 
 int QUORCloseOutput(int descriptor, pid_t opener)

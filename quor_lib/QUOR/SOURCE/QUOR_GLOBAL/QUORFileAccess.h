@@ -1,8 +1,7 @@
 // Opening the files the library writes without ever waiting, writing to them whole, and telling
 // why a file could not be opened or read. QUOROpenOutput opens the runtime error file, the engine
 // core's report files and output event file (QUORFileOpen for writing; the extension layer's
-// report files are made there too and written through the stream made there, the packet-identifier
-// file through QUOROpenOutputToReadBack, whose descriptor reads its rows back; only a plug-in's
+// report files are made there too and written through the stream made there; only a plug-in's
 // writer that takes a C++ stream from the extension layer's helper opens its file again by name),
 // the output timeline's two files and the session log's file. The files that command generation
 // writes, the attitude road's outputs and the files of a run without the exported functions are
@@ -45,14 +44,6 @@
 // once the opening has succeeded but for that.
 int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
                    const QUORSessionFile_t** conflict);
-// Opens a regular file at path as QUOROpenOutput does (QUOR_OUTPUT_FILES_ONLY), its descriptor
-// also open for reading, for a writer that reads back what it wrote through the same descriptor:
-// a file that a run made is never opened again by its name, where the user's umask may have made
-// it unreadable or read-only for its owner. A file made by the opening is open for both whatever
-// its mode; a file that was there and whose mode lets its owner write it but not read it is opened
-// for writing only (its reading then fails with EBADF), so that the opening fails only where
-// QUOROpenOutput's would.
-int QUOROpenOutputToReadBack(const char* path, int32_t role, mode_t* refusedType, const QUORSessionFile_t** conflict);
 
 // Closes a descriptor that QUOROpenOutput answered, as close does. The process that opened it
 // (opener: its process id at the opening) first gives back the lock of a runtime error file, which

@@ -137,19 +137,16 @@ int QUOROpenInput(const char* path, mode_t* refusedType, const QUORSessionFile_t
 }
 
 // Opens an input as QUOROpenInput does, or creates an output through the output opener
-// (QUOROpenOutput, or QUOROpenOutputToReadBack for an output read back: a regular file only). An
-// input that does not exist is not opened; one that exists but cannot be opened (no descriptor
-// left, no permission) aborts the call, as a stream that cannot be made for want of memory does,
-// and so does a file of the session opened the other way. A name that is something else than a
-// file leaves its file type bits in *refusedType.
+// (QUOROpenOutput: a regular file only). An input that does not exist is not opened; one that
+// exists but cannot be opened (no descriptor left, no permission) aborts the call, as a stream
+// that cannot be made for want of memory does, and so does a file of the session opened the
+// other way. A name that is something else than a file leaves its file type bits in *refusedType.
 static FILE* QUOROpenPath(const char* path, int32_t mode, mode_t* refusedType)
 {
     const QUORSessionFile_t* sessionFile = nullptr;
     const int descriptor =
         mode == QUOR_FILE_WRITE
             ? QUOROpenOutput(path, QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_REPORT_FILE, refusedType, &sessionFile)
-        : mode == QUOR_FILE_WRITE_READ_BACK
-            ? QUOROpenOutputToReadBack(path, QUOR_SESSION_REPORT_FILE, refusedType, &sessionFile)
             : QUOROpenInput(path, refusedType, &sessionFile);
     if (sessionFile != nullptr) {
         QUORAbortOnSessionFile(path, mode, sessionFile);
@@ -157,7 +154,7 @@ static FILE* QUOROpenPath(const char* path, int32_t mode, mode_t* refusedType)
     FILE* stream = nullptr;
     if (descriptor >= 0) {
         errno = 0;
-        stream = mode == QUOR_FILE_READ ? fdopen(descriptor, "rb") : QUORWriteStreamOpen(descriptor);
+        stream = mode == QUOR_FILE_WRITE ? QUORWriteStreamOpen(descriptor) : fdopen(descriptor, "rb");
         if (stream == nullptr) {
             const int error = errno;
             close(descriptor);
@@ -239,8 +236,7 @@ static FILE* QUORFileOpenRead(const QUORFileRequest_t* request, int32_t nonFileA
 
 FILE* QUORFileOpen(const char* baseDirs, const char* fileName, int32_t mode)
 {
-    if (!QUORNamesAFile(baseDirs, fileName) ||
-        (mode != QUOR_FILE_READ && mode != QUOR_FILE_WRITE && mode != QUOR_FILE_WRITE_READ_BACK)) {
+    if (!QUORNamesAFile(baseDirs, fileName) || (mode != QUOR_FILE_READ && mode != QUOR_FILE_WRITE)) {
         return nullptr;
     }
     QUORFileRequest_t request;

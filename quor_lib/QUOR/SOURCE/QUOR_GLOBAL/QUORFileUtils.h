@@ -17,16 +17,12 @@
 
 #define QUOR_FILE_READ 0
 #define QUOR_FILE_WRITE 1
-// For writing as QUOR_FILE_WRITE, the descriptor also open for reading (QUOROpenOutputToReadBack),
-// for a writer that reads back what it wrote through the stream's descriptor (QUORStreamDescriptor).
-#define QUOR_FILE_WRITE_READ_BACK 2
 
 // Opens fileName in the first base directory where it can be read (mode 0), or for writing in
-// the first non-empty one (mode 1, or 2 to read it back too). An absolute name ignores the
-// directories. Only a regular file (or a link to one) is opened: a folder, a named pipe or a
-// device of the name counts as missing, and reading goes on with the next directory. The opening
-// never waits. A stream that cannot be made for want of memory throws std::bad_alloc, which
-// aborts the call; so does, as a
+// the first non-empty one (mode 1). An absolute name ignores the directories. Only a regular
+// file (or a link to one) is opened: a folder, a named pipe or a device of the name counts as
+// missing, and reading goes on with the next directory. The opening never waits. A stream that
+// cannot be made for want of memory throws std::bad_alloc, which aborts the call; so does, as a
 // QUORAbortedCall "Cannot read file <path>: <reason>", an input that exists but cannot be opened
 // (anything but a missing file: no descriptor left, no permission, an input/output error), and
 // an input that is an output of the open session (QUORSessionFiles), with the reason "it is the

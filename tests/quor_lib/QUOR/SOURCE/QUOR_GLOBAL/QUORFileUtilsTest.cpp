@@ -459,63 +459,6 @@ TEST_F(QUORFileUtilsTest, ARuntimeErrorFileMadeIsReadableByItsOwner)
     umask(umaskBefore);
 }
 
-// An output read back (QUOROpenOutputToReadBack) is made open for reading and writing whatever the
-// umask, so that its writer reads back through the same descriptor what it wrote where the mode of
-// the file made would refuse an opening of its name; a plain output's descriptor only writes. A
-// file that was there is opened where a plain output opens it: one whose mode lets its owner write
-// it but not read it for writing only, one that its owner may not write not at all (as a user that
-// is not root: root's openings pass every mode).
-TEST_F(QUORFileUtilsTest, AnOutputReadBackIsReadThroughItsDescriptorWhateverTheUmask)
-{
-    mode_t refusedType = 0;
-    const QUORSessionFile_t* conflict = nullptr;
-    for (const mode_t mask : {mode_t{0222}, mode_t{0444}, mode_t{0777}}) {
-        const std::string name = "made" + std::to_string(mask) + ".out";
-        const mode_t umaskBefore = umask(mask);
-        const int readBack = QUOROpenOutputToReadBack(name.c_str(), QUOR_SESSION_REPORT_FILE, &refusedType, &conflict);
-        const int plain = QUOROpenOutput(("plain_" + name).c_str(), QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_REPORT_FILE,
-                                         &refusedType, &conflict);
-        umask(umaskBefore);
-        ASSERT_GE(readBack, 0) << std::oct << mask;
-        ASSERT_GE(plain, 0) << std::oct << mask;
-        EXPECT_EQ(fcntl(readBack, F_GETFL) & O_ACCMODE, O_RDWR) << std::oct << mask;
-        EXPECT_EQ(fcntl(plain, F_GETFL) & O_ACCMODE, O_WRONLY) << std::oct << mask;
-        EXPECT_EQ(write(readBack, "rows\n", 5), 5);
-        char text[8] = {};
-        EXPECT_EQ(pread(readBack, text, sizeof(text) - 1, 0), 5) << std::oct << mask;
-        EXPECT_STREQ(text, "rows\n");
-        struct stat status = {};
-        EXPECT_EQ(fstat(readBack, &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
-        close(readBack);
-        close(plain);
-    }
-    const bool root = geteuid() == 0;
-    for (const mode_t mode : {mode_t{0200}, mode_t{0400}}) {
-        const std::string name = "earlier" + std::to_string(mode) + ".out";
-        Write(name, "earlier\n");
-        chmod(name.c_str(), mode);
-        errno = 0;
-        const int plain =
-            QUOROpenOutput(name.c_str(), QUOR_OUTPUT_FILES_ONLY, QUOR_SESSION_REPORT_FILE, &refusedType, &conflict);
-        const int plainError = errno;
-        errno = 0;
-        const int readBack = QUOROpenOutputToReadBack(name.c_str(), QUOR_SESSION_REPORT_FILE, &refusedType, &conflict);
-        EXPECT_EQ(readBack >= 0, plain >= 0) << std::oct << mode;
-        if (readBack < 0) {
-            EXPECT_EQ(errno, plainError) << std::oct << mode;
-            EXPECT_EQ(errno, EACCES) << std::oct << mode;
-        } else {
-            EXPECT_EQ(fcntl(readBack, F_GETFL) & O_ACCMODE, root ? O_RDWR : O_WRONLY) << std::oct << mode;
-            close(readBack);
-        }
-        if (plain >= 0) {
-            close(plain);
-        }
-        EXPECT_EQ(plain >= 0, root || mode == 0200) << std::oct << mode;
-    }
-}
-
 // An output whose name is a dangling link is made where the link leads, through links relative
 // to their own folders, as the system makes a file through a link, and the links stay: as many
 // links as the system follows, and no more.
