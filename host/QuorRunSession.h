@@ -22,8 +22,8 @@
 #include "OutputTextFile.h"
 #include "QUORFileAccess.h"
 #include "QuorRunArguments.h"
-#include "ReportFolders.h"
 #include "RunFiles.h"
+#include "RunFolders.h"
 #include "SessionExports.h"
 #include "SessionFileList.h"
 #include "SessionHost.h"
@@ -58,7 +58,7 @@ struct AnsweredReportFiles {
                 ++answered.notWhole;
                 continue;
             }
-            const std::filesystem::path folder = ReportFolders::folderOf(output.path);
+            const std::filesystem::path folder = RunFolders::folderOf(output.path);
             auto found = std::find_if(folders.begin(), folders.end(),
                                       [&folder](const ReportFiles& known) { return known.folder == folder; });
             if (found == folders.end()) {
@@ -84,14 +84,16 @@ public:
     static constexpr const char* NO_REPORT_FILES = "no report files";
     static constexpr const char* REPORT_FILES_UNKNOWN = "report files unknown";
 
-    QuorRunSession(const QuorRunArguments& arguments, const RunFiles& files, SessionRecord& record)
+    QuorRunSession(const QuorRunArguments& arguments, const RunFiles& files, RunFolders& folders,
+                   SessionRecord& record)
         : arguments_(arguments),
           files_(files),
+          folders_(folders),
           record_(record),
           jsonPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_JSON).string()),
           textPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_TEXT).string()),
           logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string()),
-          messages_(record)
+          messages_(record, folders)
     {
     }
 
@@ -176,7 +178,7 @@ private:
             folder = answered.folder ? std::optional(answered.folder->folder) : std::nullopt;
             notWhole = answered.notWhole;
         } else if (messages_.firstReportFile()) {
-            folder = ReportFolders::folderOf(*messages_.firstReportFile());
+            folder = RunFolders::folderOf(*messages_.firstReportFile());
         }
         if (!folder && stage == RunStage::simulating && files_.reportFolder()) {
             folder = RunFiles::shownFolder(*files_.reportFolder());
@@ -221,37 +223,30 @@ private:
         }
     }
 
-    // At the end of the run: the report folder where the run's report files are now. One moved
-    // during the run is named where it went, one removed is no more (the run fails, as its
-    // report files are gone), and one moved where quor-run cannot tell is named nowhere; each said
-    // in a line on standard error.
+    // At the end of the run: the report folder where the run's report files are now, with a line
+    // on standard error where it is not as named (see RunFolders::whereaboutsLine). Report files
+    // that are not found fail the run: none are named where the folder was removed, and they are
+    // unknown where quor-run cannot tell where it went.
     void findReportFolder()
     {
         if (!reportFiles_) {
             return;
         }
         try {
-            const ReportFolders::Where where = messages_.reportFolders().whereNow(reportFiles_->folder);
-            const std::string folder = reportFiles_->folder.string();
-            switch (where.whereabouts) {
-            case ReportFolders::Whereabouts::asNamed:
+            const RunFolders::Where where = folders_.whereNow(reportFiles_->folder);
+            const std::string folder = "the report folder " + reportFiles_->folder.string();
+            const std::string line = RunFolders::whereaboutsLine(folder, "its report files", where);
+            if (line.empty()) {
                 return;
-            case ReportFolders::Whereabouts::moved:
-                Interruption::printErrorLine("quor-run: the report folder " + folder + " was moved to " +
-                                             where.path.string() + " during the run");
-                break;
-            case ReportFolders::Whereabouts::movedElsewhere:
-                Interruption::printErrorLine("quor-run: the report folder " + folder + " was moved during the run");
-                break;
-            case ReportFolders::Whereabouts::removed:
-                Interruption::printErrorLine("quor-run: the report folder " + folder +
-                                             " was removed during the run; its report files are gone");
+            }
+            Interruption::printErrorLine(line);
+            if (where.path.empty()) {
                 record_.countHostError();
-                break;
             }
             const Interruption::Hold hold;
-            reportFilesKnown_ = where.whereabouts != ReportFolders::Whereabouts::movedElsewhere;
-            reportFiles_ = where.path.empty() ? std::nullopt : std::optional(ReportFiles{where.path, reportFiles_->count});
+            reportFilesKnown_ = where.whereabouts != RunFolders::Whereabouts::unknown;
+            const int count = reportFiles_->count;
+            reportFiles_ = where.path.empty() ? std::nullopt : std::optional(ReportFiles{where.path, count});
         } catch (const std::bad_alloc&) {
             noteOutOfMemory(record_);
         }
@@ -378,6 +373,7 @@ private:
 
     QuorRunArguments arguments_;
     const RunFiles& files_;
+    RunFolders& folders_;
     SessionRecord& record_;
     // The output files.
     const std::string jsonPath_;
