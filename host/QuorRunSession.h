@@ -86,14 +86,7 @@ public:
 
     QuorRunSession(const QuorRunArguments& arguments, const RunFiles& files, RunFolders& folders,
                    SessionRecord& record)
-        : arguments_(arguments),
-          files_(files),
-          folders_(folders),
-          record_(record),
-          jsonPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_JSON).string()),
-          textPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_TEXT).string()),
-          logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string()),
-          messages_(record, folders)
+        : arguments_(arguments), files_(files), folders_(folders), record_(record), messages_(record, folders)
     {
     }
 
@@ -121,14 +114,14 @@ public:
         // The report files are known before the phase line says how the run went.
         takeReportFiles();
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
-        std::vector<std::string> outputFiles;
+        std::vector<const std::string*> outputFiles;
         if (runSucceeded_) {
             printPhase(3, "write output timeline", phaseOutcomeText(writeOutputTimeline()));
             outputFiles = outputFilesWrittenWhole();
         } else {
             printPhase(3, "write output timeline", "skipped");
         }
-        bool logWritten = writeSessionLog();
+        bool logWritten = takeOutputDirectory(false) && writeSessionLog();
         printPhase(4, "write log", logWritten ? "ok" : "failed");
         const std::size_t messagesBeforeClose = record_.messageCount();
         callLibrary([] {
@@ -137,11 +130,15 @@ public:
         });
         // Messages that the library's release still wrote belong in the session log as well.
         if (logWritten && record_.messageCount() != messagesBeforeClose) {
-            logWritten = writeSessionLog();
+            logWritten = takeOutputDirectory(false) && writeSessionLog();
         }
         printPhase(5, "close", "ok");
         findReportFolder();
-        printWritten(outputFiles, logWritten);
+        if (logWritten) {
+            outputFiles.push_back(&logPath_);
+        }
+        takeOutputDirectory(true);
+        printWritten(outputFiles);
     }
 
     // The end of the summary line: where the report files of this run are, if it wrote any.
@@ -252,14 +249,40 @@ private:
         }
     }
 
-    // The output files of the exported functions that the library answers as written whole.
-    std::vector<std::string> outputFilesWrittenWhole()
+    // Takes the output directory where it is now for the paths of the output files: as named where
+    // it is still there (an ordinary run passes them as given), else where it was moved; none where
+    // it is lost (removed, or moved where quor-run cannot tell), which fails the run. A line on
+    // standard error says so, once, and at the end of the run where it went. False where it is lost.
+    bool takeOutputDirectory(bool atTheEnd)
     {
-        std::vector<std::string> whole;
+        const RunFolders::Where where = folders_.whereNow(arguments_.outputDirectory);
+        const bool lost = outputDirectoryLost_ || where.path.empty();
+        const std::string folder = "the output directory " + arguments_.outputDirectory.string();
+        const std::string line = RunFolders::whereaboutsLine(folder, "its files", where);
+        if (!outputDirectoryLost_ && !line.empty() && (atTheEnd || lost)) {
+            Interruption::printErrorLine(line);
+        }
+        if (lost && !outputDirectoryLost_) {
+            record_.countHostError();
+        }
+        outputDirectoryLost_ = lost;
+        for (auto [path, name] : {std::pair(&jsonPath_, QuorRunArguments::SEGMENT_TIMELINE_JSON),
+                                  std::pair(&textPath_, QuorRunArguments::SEGMENT_TIMELINE_TEXT),
+                                  std::pair(&logPath_, QuorRunArguments::SESSION_LOG)}) {
+            *path = lost ? "" : (where.path / name).string();
+        }
+        return !lost;
+    }
+
+    // The output files of the exported functions that the library answers as written whole, by the
+    // members that hold their paths.
+    std::vector<const std::string*> outputFilesWrittenWhole()
+    {
+        std::vector<const std::string*> whole;
         const std::optional<std::vector<SessionOutputFile>> outputs = answeredOutputs();
-        for (const std::string& path : {jsonPath_, textPath_}) {
+        for (const std::string* path : {&jsonPath_, &textPath_}) {
             const bool written = outputs && std::any_of(outputs->begin(), outputs->end(), [&](const auto& output) {
-                return output.role == SessionOutputFile::Role::outputFile && output.path == path &&
+                return output.role == SessionOutputFile::Role::outputFile && output.path == *path &&
                        output.writing == SessionOutputFile::Writing::whole;
             });
             if (written) {
@@ -314,11 +337,15 @@ private:
         return answer;
     }
 
-    // Writes the output timeline in place of earlier files, where no interruption cuts it short:
+    // Writes the output timeline in place of earlier files into the output directory where it is
+    // now (none where it is lost), where no interruption cuts it short:
     // a signal that comes meanwhile waits until the library has written both files whole (or
     // removed them).
     PhaseOutcome writeOutputTimeline()
     {
+        if (!takeOutputDirectory(false)) {
+            return PhaseOutcome::failed;
+        }
         const Interruption::Hold hold;
         removeEarlierFile(jsonPath_);
         removeEarlierFile(textPath_);
@@ -352,14 +379,17 @@ private:
         return false;
     }
 
-    // The files that this run wrote whole: the output files that the library answers as such, the
-    // session log when it was written, and the report files; after a run that failed, as
+    // The files that this run wrote whole: the output files that the library answers as such and the
+    // session log when it was written, by the members that hold their paths, where the output
+    // directory is now (none where it is lost); the report files, after a run that failed as
     // incomplete.
-    void printWritten(const std::vector<std::string>& outputFiles, bool logWritten) const
+    void printWritten(const std::vector<const std::string*>& outputFiles) const
     {
-        std::vector<std::string> written = outputFiles;
-        if (logWritten) {
-            written.push_back(logPath_);
+        std::vector<std::string> written;
+        for (const std::string* path : outputFiles) {
+            if (!path->empty()) {
+                written.push_back(*path);
+            }
         }
         if (reportFiles_) {
             const std::string count = countedText(reportFiles_->count, "report file", "report files");
@@ -375,10 +405,12 @@ private:
     const RunFiles& files_;
     RunFolders& folders_;
     SessionRecord& record_;
-    // The output files.
-    const std::string jsonPath_;
-    const std::string textPath_;
-    const std::string logPath_;
+    // The output files where the output directory is now (see takeOutputDirectory), and whether it
+    // was lost.
+    std::string jsonPath_;
+    std::string textPath_;
+    std::string logPath_;
+    bool outputDirectoryLost_ = false;
     LibraryMessages messages_;
     // Whether the library's run of the timeline answered success: its report files are complete.
     // Written by the main thread, read by the thread that ends quor-run on a signal.

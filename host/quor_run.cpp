@@ -70,10 +70,11 @@ const char QUOR_RUN_USAGE[] =
     "output of the run is one of its inputs or another of its outputs, another run holds its\n"
     "folders, another process its runtime error file, a call failed, an ERROR or FATAL message was\n"
     "logged, a report file could not be created or written whole, the session log or standard\n"
-    "output could not be written, the report folder was removed during the run or cannot be found\n"
-    "after it, or quor-run ran out of memory; 2 on wrong usage. SIGINT, SIGTERM or SIGHUP end it\n"
-    "by that signal (130, 143 or 129 in a shell), after a line on standard error that says\n"
-    "whether the report files are complete.";
+    "output could not be written, the report folder or the output directory was removed during\n"
+    "the run or cannot be found after it (its files are not written there, or not named where\n"
+    "they are gone), or quor-run ran out of memory; 2 on wrong usage. SIGINT, SIGTERM or SIGHUP\n"
+    "end it by that signal (130, 143 or 129 in a shell), after a line on standard error that\n"
+    "says whether the report files are complete.";
 
 // Why the run cannot start, each check made before anything is simulated: the arguments; the
 // library's answer of the session's files (session), read from the session file; the output

@@ -1855,16 +1855,18 @@ std::string asLines(std::string text)
 // What becomes of a folder of the run while the run goes on, as quor-run finds it at its end.
 enum class FolderFate { moved, removed, removedOrMovedAway };
 
-// The report folder moved or removed while the run goes on (quor-run stopped once the library's
-// run returned, where the test changes the folder): `written:` and the summary name where the run's
-// report files are at the end, with a line on standard error that says what became of the folder:
-// moved aside (to keep a result), also where a second run of the scenario made a new folder of the
-// name meanwhile; removed, which fails the run, as its report files are gone, also where nothing is
-// at its path any more. Both named the path of the folder, which then held another run's files or
-// nothing. On an overlay mount, as a container's scenario shipped in its image, with the folders in
-// the mount's lower layer (its layers on a tmpfs and on ext4), mv copies a folder and removes it:
-// the run's files are not where they went (copies cut at the move), which was said as "moved during
-// the run" with "report files unknown" and exit status 0.
+// The report folder or the output directory moved or removed while the run goes on (quor-run
+// stopped once the library's run returned, or after phase 2 or 4, where the test changes the
+// folder): the output files are written into the output directory where it is, and `written:` and
+// the summary name where the run's files are at the end, with a line on standard error that says
+// what became of the folder: moved aside (to keep a result), also where a second run of the
+// scenario made a new folder of the name with its own files meanwhile; removed, which fails the
+// run, as its files are gone, also where nothing is at its path any more. Both named the path of
+// the folder, which then held another run's files or nothing; the run's session log (and output
+// timeline) replaced the second run's. On an overlay mount, as a container's scenario shipped in
+// its image, with the folders in the mount's lower layer (its layers on a tmpfs and on ext4), mv
+// copies a folder and removes it: the run's files are not where they went (copies cut at the move),
+// which was said as "moved during the run" with "report files unknown" and exit status 0.
 TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -1872,6 +1874,7 @@ TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
 #endif
     using Fate = FolderFate;
     const std::string afterPhase2 = "[2/5] execute timeline: ok";
+    const std::string afterPhase4 = "[4/5] write log: ok";
     const struct {
         const char* name;
         bool outputDirectory;  // else the report folder
@@ -1884,6 +1887,11 @@ TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
         {"report folder moved aside", false, "run returned", true, false, Fate::moved, Fate::removedOrMovedAway},
         {"report folder moved aside, a new one made", false, "run returned", true, true, Fate::moved, Fate::removed},
         {"report folder removed", false, "run returned", false, false, Fate::removedOrMovedAway,
+         Fate::removedOrMovedAway},
+        {"output directory moved after phase 2, a new one made", true, afterPhase2, true, true, Fate::moved,
+         Fate::removed},
+        {"output directory moved after phase 4", true, afterPhase4, true, false, Fate::moved, Fate::removedOrMovedAway},
+        {"output directory removed", true, afterPhase2, false, false, Fate::removedOrMovedAway,
          Fate::removedOrMovedAway},
     };
     const std::string secondRuns = "another run's\n";
