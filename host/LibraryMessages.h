@@ -155,6 +155,7 @@ public:
             return;
         }
         const std::lock_guard<std::recursive_timed_mutex> lock(Interruption::lock());
+        reportFileOpened_ = true;
         try {
             if (!firstReportFile_) {
                 firstReportFile_.emplace(path);
@@ -166,8 +167,9 @@ public:
         }
     }
 
-    // The first report file that the session opened, as it opened it; none before. With
-    // quor-run's lock held.
+    // Whether the session opened a report file, and the first one as it opened it (none where
+    // memory ran out to keep it). With quor-run's lock held.
+    bool reportFileOpened() const { return reportFileOpened_; }
     const std::optional<std::string>& firstReportFile() const { return firstReportFile_; }
 
 private:
@@ -307,6 +309,7 @@ private:
     // Whether memory ran out to copy a message of the call.
     bool uncopiedMessage_ = false;
     // Touched under quor-run's lock.
+    bool reportFileOpened_ = false;
     std::optional<std::string> firstReportFile_;
     RunFolders& folders_;
 };

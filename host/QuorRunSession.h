@@ -160,12 +160,17 @@ private:
     }
 
     // The report files as an interruption in the stage names them: after the run, as the library
-    // answers them, as the summary has them; during the run, in the folder of the first one that
-    // the library opened, else in the one that the session file names. Complete once a run that
-    // succeeded returned, with every report file written whole. With quor-run's lock held (the
-    // answer is safe from any thread).
-    std::string interruptedReportFiles(RunStage stage) const
+    // answers them, as the summary has them; during the run, none before the library opened one,
+    // then in the folder of the first one, else in the one that the session file names. Their
+    // folder where it is now, after the line that says where it went, as the end of the run says
+    // it (where the end of the run did not say it yet). Complete once a run that succeeded
+    // returned, with every report file written whole. With quor-run's lock held (the answer is safe
+    // from any thread).
+    ReportFilesNotice interruptedReportFiles(RunStage stage) const
     {
+        if (stage == RunStage::simulating && !messages_.reportFileOpened()) {
+            return {"", "no report file was written"};
+        }
         std::optional<std::filesystem::path> folder;
         int notWhole = reportFilesNotWhole_;
         if (reportFilesKnown_) {
@@ -181,11 +186,25 @@ private:
             folder = RunFiles::shownFolder(*files_.reportFolder());
         }
         if (!folder && stage == RunStage::finishing) {
-            return "";
+            return {};
         }
         const bool complete = stage == RunStage::finishing && runSucceeded_ && notWhole == 0;
         const std::string state = complete ? " are complete" : " are incomplete";
-        return folder ? "the report files in " + folder->string() + state : "the report files" + state;
+        std::string line;
+        if (folder && !folderFound_) {
+            const RunFolders::Where where = folders_.whereNow(*folder);
+            line = reportFolderLine(*folder, where);
+            if (where.path.empty() && where.whereabouts != RunFolders::Whereabouts::unknown) {
+                return {line, ""};
+            }
+            folder = where.path.empty() ? std::nullopt : std::optional(where.path);
+        }
+        return {line, (folder ? "the report files in " + folder->string() : "the report files") + state};
+    }
+
+    static std::string reportFolderLine(const std::filesystem::path& folder, const RunFolders::Where& where)
+    {
+        return RunFolders::whereaboutsLine("the report folder " + folder.string(), "its report files", where);
     }
 
     // The outputs of the session as the library answers them; none when memory ran out for the
@@ -223,7 +242,8 @@ private:
     // At the end of the run: the report folder where the run's report files are now, with a line
     // on standard error where it is not as named (see RunFolders::whereaboutsLine). Report files
     // that are not found fail the run: none are named where the folder was removed, and they are
-    // unknown where quor-run cannot tell where it went.
+    // unknown where quor-run cannot tell where it went. The line and what it says are noted under
+    // one hold, so that the notice of a signal says the line only where this did not.
     void findReportFolder()
     {
         if (!reportFiles_) {
@@ -231,16 +251,16 @@ private:
         }
         try {
             const RunFolders::Where where = folders_.whereNow(reportFiles_->folder);
-            const std::string folder = "the report folder " + reportFiles_->folder.string();
-            const std::string line = RunFolders::whereaboutsLine(folder, "its report files", where);
-            if (line.empty()) {
-                return;
-            }
-            Interruption::printErrorLine(line);
+            const std::string line = reportFolderLine(reportFiles_->folder, where);
             if (where.path.empty()) {
                 record_.countHostError();
             }
+            QuorRunStreams::flushCStreams();
             const Interruption::Hold hold;
+            if (!line.empty()) {
+                QuorRunStreams::writeError(line + "\n");
+            }
+            folderFound_ = true;
             reportFilesKnown_ = where.whereabouts != RunFolders::Whereabouts::unknown;
             const int count = reportFiles_->count;
             reportFiles_ = where.path.empty() ? std::nullopt : std::optional(ReportFiles{where.path, count});
@@ -420,6 +440,8 @@ private:
     std::optional<ReportFiles> reportFiles_;
     bool reportFilesKnown_ = false;
     int reportFilesNotWhole_ = 0;
+    // Whether the end of the run has found the report folder and said where it went.
+    bool folderFound_ = false;
 };
 
 }  // namespace quorrun

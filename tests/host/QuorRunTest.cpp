@@ -1081,9 +1081,7 @@ TEST_F(QuorRunTest, IgnoredInterruptStaysIgnored)
         std::string errors;
     } cases[] = {
         {{SIGINT}, 0, ""},
-        {{SIGINT, SIGTERM}, 1000 + SIGTERM,
-         "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
-             " are incomplete\n"},
+        {{SIGINT, SIGTERM}, 1000 + SIGTERM, "quor-run: run interrupted; no report file was written\n"},
     };
     for (const auto& testCase : cases) {
         freshScenario();
@@ -1104,8 +1102,8 @@ TEST_F(QuorRunTest, IgnoredInterruptStaysIgnored)
 
 // A reader of standard output that goes away never ends quor-run: the demo, whose reader stops
 // at once, runs to its end; a long run whose reader went away (quor-run | tee log and Ctrl-C,
-// which ends tee as well) still ends by the signal after its notice on standard error, where a
-// write to the pipe ended it before.
+// which ends tee as well, here once the library has made its report files) still ends by the
+// signal after its notice on standard error, where a write to the pipe ended it before.
 TEST_F(QuorRunTest, ReaderThatGoesAway)
 {
     {
@@ -1123,6 +1121,7 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
         ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";
     }
     child.closeOutput();
+    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [this] { return fs::exists(reportFolder() / "modes.out"); }));
     kill(child.pid(), SIGINT);
     EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     EXPECT_EQ(fileContents((folder_ / "stderr.txt").string()),
@@ -1718,7 +1717,9 @@ TEST_F(QuorRunTest, StandardOutputOnAFullDevice)
 // timing: the test waited for the library to hold up on a named pipe, which it no longer does, and
 // a SIGINT at "[2/5] execute timeline: ok" was lost (exit 0 with a full summary) or handled while
 // quor-run went on (its summary with a notice that named no folder) in about half of the runs. A
-// SIGINT at the line of the first phase interrupts the run itself. A SIGINT after the summary
+// SIGINT at the line of the first phase interrupts the run itself, before the library opened any
+// report file: the notice says that none was written (it said that the report files in the report
+// folder were incomplete, where the folder held none of this run's). A SIGINT after the summary
 // line still ends quor-run after the notice.
 TEST_F(QuorRunTest, InterruptAfterTheRun)
 {
@@ -1731,7 +1732,7 @@ TEST_F(QuorRunTest, InterruptAfterTheRun)
         std::string point;  // a line of standard output, or the opening of the session log
         std::string notice;
     } cases[] = {
-        {"[1/5] init: ok", "quor-run: run interrupted; the report files in " + folder + " are incomplete\n"},
+        {"[1/5] init: ok", "quor-run: run interrupted; no report file was written\n"},
         {"[2/5] execute timeline: ok", complete},
         {"[3/5] write output timeline: ok", complete},
         {"opened session_log.json", complete},
@@ -1983,6 +1984,63 @@ TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
     }
     if (!notMounted.empty()) {
         GTEST_SKIP() << "no overlay mount can be made here: " << notMounted;
+    }
+}
+
+// A SIGINT once the report folder was moved aside (and a new one made in its place), or removed
+// (with or without a new one made), while the library writes the report files or after its run
+// (quor-run stopped at the library's last message, once its run returned, or after phase 4): the
+// notice says what the end of the run would say of the folder, in the same line, then names the
+// folder where the report files are, or, where they are gone, none. It named the folder by its
+// path, which then was missing, empty or another run's.
+TEST_F(QuorRunTest, InterruptOnceTheReportFolderWasMovedOrRemoved)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string folder = fs::absolute(reportFolder()).string();
+    const std::string aside = folder + ".kept";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::string line;
+        bool gone;
+    } changes[] = {
+        {"moved aside, a new one made",
+         [&] {
+             fs::rename(folder, aside);
+             fs::create_directory(folder);
+         },
+         "quor-run: the report folder " + folder + " was moved to " + aside + " during the run\n", false},
+        {"removed", [&] { fs::remove_all(folder); },
+         "quor-run: the report folder " + folder +
+             " was removed or moved to another file system during the run; its report files are not there\n",
+         true},
+        {"removed, a new one made",
+         [&] {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+         },
+         "quor-run: the report folder " + folder + " was removed during the run; its report files are gone\n", true},
+    };
+    const struct {
+        std::string point;
+        std::string notice;
+        const char* state;
+    } points[] = {
+        {"[INFO]    <SKIFF>  Simulation Finished ", "quor-run: run interrupted", " are incomplete"},
+        {"run returned", "quor-run: interrupted after the run", " are complete"},
+        {"[4/5] write log: ok", "quor-run: interrupted after the run", " are complete"},
+    };
+    for (const auto& point : points) {
+        for (const auto& change : changes) {
+            freshScenario();
+            std::vector<std::string> lines;
+            EXPECT_EQ(runStoppedAt(point.point, change.change, {SIGINT}, lines), 1000 + SIGINT)
+                << point.point << ", " << change.name;
+            const std::string files = change.gone ? "" : "; the report files in " + aside + point.state;
+            EXPECT_EQ(err_, change.line + point.notice + files + "\n") << point.point << ", " << change.name;
+        }
     }
 }
 
