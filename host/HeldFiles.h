@@ -1,13 +1,11 @@
 // The folders that a run of quor-run takes for itself: the output directory and the report folder, made when
-// missing, checked with a write probe and held by an advisory lock (flock), so that a second run that would write
-// into one (by whatever name) stops before it simulates anything; and a look at the runtime error file where it is
-// there, which the library locks for its session once it opens it: that no other process holds it. The system
-// releases the locks when the process ends, whatever way; where no lock can be held (a file system without such
-// locks, a folder that may be written but not read), the run goes on without one. What the run made is known by its
-// device and inode, never by its path alone; a run that the library never entered gives back the folders that it
-// made (giveBack), innermost first, while each is still the one made, empty and not taken by another run since.
-// Used by quor-run's main thread, and by the give-back of the thread that ends quor-run on a signal under quor-run's
-// lock before the library's first call.
+// missing, checked with a write probe and held for the run (RunFolders), so that a second run that would write into
+// one (by whatever name) stops before it simulates anything; and a look at the runtime error file where it is there,
+// which the library locks for its session once it opens it: that no other process holds it. What the run made is
+// known by its device and inode, never by its path alone; a run that the library never entered gives back the
+// folders that it made (giveBack), innermost first, while each is still the one made, empty and not taken by another
+// run since. Used by quor-run's main thread, and by the give-back of the thread that ends quor-run on a signal under
+// quor-run's lock before the library's first call.
 #ifndef QUOR_RUN_HELD_FILES_H
 #define QUOR_RUN_HELD_FILES_H
 
@@ -26,17 +24,16 @@
 #include "FileIdentity.h"
 #include "Interruption.h"
 #include "QUORFileUtils.h"
+#include "RunFolders.h"
 
 namespace quorrun {
 
 class HeldFiles {
 public:
-    static constexpr const char* HELD_BY_ANOTHER_RUN = "another run of quor-run writes there";
     // As the library says it of a runtime error file that it finds locked (QUORSessionFileConflict).
     static constexpr const char* HELD_BY_ANOTHER_PROCESS = "another process holds it";
 
     HeldFiles() = default;
-    ~HeldFiles() { release(); }
 
     HeldFiles(const HeldFiles&) = delete;
     HeldFiles& operator=(const HeldFiles&) = delete;
@@ -59,29 +56,6 @@ public:
         return error == 0 ? probe(folder) : std::strerror(error);
     }
 
-    // Takes the folder for this run; empty unless another run holds it or it is gone, otherwise
-    // why not.
-    std::string holdFolder(const std::filesystem::path& folder)
-    {
-        held_.reserve(held_.size() + 1);
-        const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor < 0) {
-            return errno == ENOENT ? std::strerror(errno) : "";
-        }
-        const FileIdentity identity = FileIdentity::ofDescriptor(descriptor);
-        for (const Held& held : held_) {
-            if (held.identity == identity) {
-                close(descriptor);
-                return "";
-            }
-        }
-        if (lockedByAnotherRun(descriptor)) {
-            return HELD_BY_ANOTHER_RUN;
-        }
-        held_.push_back({descriptor, identity});
-        return "";
-    }
-
     // Looks whether another process holds the runtime error file that the path leads to (another
     // session, or any program that locked it), where it is a regular file that quor-run can open:
     // HELD_BY_ANOTHER_PROCESS when one does, else empty. quor-run reads nothing of the file; where
@@ -102,20 +76,14 @@ public:
         return heldElsewhere ? HELD_BY_ANOTHER_PROCESS : "";
     }
 
-    // Releases every folder held.
-    void release()
-    {
-        for (const Held& held : held_) {
-            close(held.descriptor);
-        }
-        held_.clear();
-    }
+    // The folders that the run holds.
+    RunFolders& folders() { return folders_; }
 
     // A run that the library never entered gives back all that it made and held: each folder made
     // while the path still names it. Allocates nothing.
     void giveBack()
     {
-        release();
+        folders_.release();
         for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {
             const FileIdentity now = FileIdentity::ofPath(folder->path, false);
             const int descriptor = now.type == S_IFDIR ? open(folder->path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
@@ -130,26 +98,10 @@ public:
     }
 
 private:
-    struct Held {
-        int descriptor;
-        FileIdentity identity;
-    };
-
     struct Made {
         std::filesystem::path path;
         FileIdentity identity;
     };
-
-    // Locks what the descriptor opens for the run; true, with the descriptor closed, when another
-    // run holds it (where no lock can be held, none does).
-    static bool lockedByAnotherRun(int descriptor)
-    {
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
-            return false;
-        }
-        close(descriptor);
-        return true;
-    }
 
     // Makes the folder (its parent must exist) and notes it; 0 when made, otherwise the error
     // number (EEXIST when something of the name is there). Its owner may read, write and search it
@@ -204,8 +156,8 @@ private:
         return held;
     }
 
-    std::vector<Held> held_;
     std::vector<Made> madeFolders_;
+    RunFolders folders_;
 };
 
 }  // namespace quorrun

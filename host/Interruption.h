@@ -36,6 +36,14 @@ namespace quorrun {
 // report files), after its run has returned.
 enum class RunStage { starting, simulating, finishing };
 
+// What the notice of an interruption says of the report files: the line before it that says where
+// their folder went (empty where it is as named), and the report files ("the report files in
+// <folder> are complete"; empty where there are none to name).
+struct ReportFilesNotice {
+    std::string folderLine;
+    std::string reportFiles;
+};
+
 class Interruption {
 public:
     static constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
@@ -149,9 +157,8 @@ public:
     // thread that ends quor-run may hold meanwhile.
     static void endRun() { state().stage = RunStage::finishing; }
 
-    // What the report files of the run are when an interruption in the stage comes ("the report
-    // files in <folder> are incomplete"; after the run, empty when it wrote none).
-    static void setReportFiles(std::function<std::string(RunStage)> reportFiles)
+    // What the report files of the run are when an interruption in the stage comes.
+    static void setReportFiles(std::function<ReportFilesNotice(RunStage)> reportFiles)
     {
         const std::lock_guard<std::recursive_timed_mutex> lock(state().mutex);
         state().reportFiles = std::move(reportFiles);
@@ -210,6 +217,9 @@ public:
             interruption.giveBack();
         }
         sayNotPrinted();
+        // The notice is written by the notice's own writer alone, never after a flush of the C
+        // streams, as every other line of quor-run is: the main thread may hold their lock, or a
+        // reader that takes nothing may hold up their flush, for good.
         try {
             QuorRunStreams::writeNotice(notice(stage) + "\n");
         } catch (const std::exception&) {
@@ -262,7 +272,7 @@ private:
         std::atomic<int> interruptedStage{NOT_INTERRUPTED};
         std::function<void()> giveBack;
         int notPrinted = 0;
-        std::function<std::string(RunStage)> reportFiles;
+        std::function<ReportFilesNotice(RunStage)> reportFiles;
     };
 
     static State& state() { return lastingState<State>(); }
@@ -319,20 +329,19 @@ private:
     }
 
     // The line that says what the interruption in the stage cut short: nothing before the run,
-    // the report files while the library simulates, only quor-run's own outputs after that.
+    // the report files while the library simulates, only quor-run's own outputs after that; after
+    // the line that says where the folder of the report files went.
     static std::string notice(RunStage stage)
     {
-        const std::string reportFiles =
-            state().reportFiles ? state().reportFiles(stage) : "the report files are incomplete";
-        switch (stage) {
-        case RunStage::starting:
+        if (stage == RunStage::starting) {
             return "quor-run: interrupted before the run started";
-        case RunStage::simulating:
-            return "quor-run: run interrupted; " + reportFiles;
-        case RunStage::finishing:
-            break;
         }
-        return "quor-run: interrupted after the run" + (reportFiles.empty() ? "" : "; " + reportFiles);
+        const ReportFilesNotice files =
+            state().reportFiles ? state().reportFiles(stage) : ReportFilesNotice{"", "the report files are incomplete"};
+        const std::string line =
+            stage == RunStage::simulating ? "quor-run: run interrupted" : "quor-run: interrupted after the run";
+        return (files.folderLine.empty() ? "" : files.folderLine + "\n") + line +
+               (files.reportFiles.empty() ? "" : "; " + files.reportFiles);
     }
 };
 

@@ -4,9 +4,8 @@
 // prints none of them itself: it hands over what it would print on standard output or error, and
 // writes the runtime error file as ever, which quor-run never reads. What a plug-in prints itself
 // passes on quor-run's standard output and error as it comes, unread. The library also tells
-// which outputs the session opens: the folder of its first report file, for the notice of an
-// interruption during the run, and each folder of its report files, held to tell where it is at
-// the end of the run (ReportFolders).
+// which outputs the session opens: its first report file, for the notice of an interruption
+// during the run, and each folder of its report files, held to tell where it is (RunFolders).
 #ifndef QUOR_RUN_LIBRARY_MESSAGES_H
 #define QUOR_RUN_LIBRARY_MESSAGES_H
 
@@ -24,7 +23,7 @@
 #include "Interruption.h"
 #include "JsonTextWriter.h"
 #include "QuorRunStreams.h"
-#include "ReportFolders.h"
+#include "RunFolders.h"
 #include "SessionHost.h"
 #include "SessionMessage.h"
 #include "SessionRecord.h"
@@ -93,7 +92,7 @@ private:
 class LibraryMessages : public SessionHost {
 public:
     // From now on the library hands quor-run its messages in place of printing them.
-    explicit LibraryMessages(SessionRecord& record) : record_(record)
+    LibraryMessages(SessionRecord& record, RunFolders& folders) : record_(record), folders_(folders)
     {
         setSessionHost(this, PrintedMessages::handedOver);
     }
@@ -156,23 +155,22 @@ public:
             return;
         }
         const std::lock_guard<std::recursive_timed_mutex> lock(Interruption::lock());
+        reportFileOpened_ = true;
         try {
             if (!firstReportFile_) {
                 firstReportFile_.emplace(path);
             }
-            reportFolders_.noteOpened(std::string(path));
+            folders_.noteReportFile(std::string(path));
         } catch (const std::exception&) {
             // No memory (or no working directory) left: the notice of an interruption then names
             // the folder that the session file gives, and the end of the run the folder as named.
         }
     }
 
-    // The first report file that the session opened, as it opened it; none before. With
-    // quor-run's lock held.
+    // Whether the session opened a report file, and the first one as it opened it (none where
+    // memory ran out to keep it). With quor-run's lock held.
+    bool reportFileOpened() const { return reportFileOpened_; }
     const std::optional<std::string>& firstReportFile() const { return firstReportFile_; }
-
-    // The folders of the report files that the session opened.
-    const ReportFolders& reportFolders() const { return reportFolders_; }
 
 private:
     // How many messages quor-run shows for one that the library wrote: a message of the engine core
@@ -311,8 +309,9 @@ private:
     // Whether memory ran out to copy a message of the call.
     bool uncopiedMessage_ = false;
     // Touched under quor-run's lock.
+    bool reportFileOpened_ = false;
     std::optional<std::string> firstReportFile_;
-    ReportFolders reportFolders_;
+    RunFolders& folders_;
 };
 
 }  // namespace quorrun

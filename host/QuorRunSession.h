@@ -22,8 +22,8 @@
 #include "OutputTextFile.h"
 #include "QUORFileAccess.h"
 #include "QuorRunArguments.h"
-#include "ReportFolders.h"
 #include "RunFiles.h"
+#include "RunFolders.h"
 #include "SessionExports.h"
 #include "SessionFileList.h"
 #include "SessionHost.h"
@@ -58,7 +58,7 @@ struct AnsweredReportFiles {
                 ++answered.notWhole;
                 continue;
             }
-            const std::filesystem::path folder = ReportFolders::folderOf(output.path);
+            const std::filesystem::path folder = RunFolders::folderOf(output.path);
             auto found = std::find_if(folders.begin(), folders.end(),
                                       [&folder](const ReportFiles& known) { return known.folder == folder; });
             if (found == folders.end()) {
@@ -84,14 +84,9 @@ public:
     static constexpr const char* NO_REPORT_FILES = "no report files";
     static constexpr const char* REPORT_FILES_UNKNOWN = "report files unknown";
 
-    QuorRunSession(const QuorRunArguments& arguments, const RunFiles& files, SessionRecord& record)
-        : arguments_(arguments),
-          files_(files),
-          record_(record),
-          jsonPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_JSON).string()),
-          textPath_((arguments.outputDirectory / QuorRunArguments::SEGMENT_TIMELINE_TEXT).string()),
-          logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string()),
-          messages_(record)
+    QuorRunSession(const QuorRunArguments& arguments, const RunFiles& files, RunFolders& folders,
+                   SessionRecord& record)
+        : arguments_(arguments), files_(files), folders_(folders), record_(record), messages_(record, folders)
     {
     }
 
@@ -119,14 +114,14 @@ public:
         // The report files are known before the phase line says how the run went.
         takeReportFiles();
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
-        std::vector<std::string> outputFiles;
+        std::vector<const std::string*> outputFiles;
         if (runSucceeded_) {
             printPhase(3, "write output timeline", phaseOutcomeText(writeOutputTimeline()));
             outputFiles = outputFilesWrittenWhole();
         } else {
             printPhase(3, "write output timeline", "skipped");
         }
-        bool logWritten = writeSessionLog();
+        bool logWritten = takeOutputDirectory(false) && writeSessionLog();
         printPhase(4, "write log", logWritten ? "ok" : "failed");
         const std::size_t messagesBeforeClose = record_.messageCount();
         callLibrary([] {
@@ -135,11 +130,15 @@ public:
         });
         // Messages that the library's release still wrote belong in the session log as well.
         if (logWritten && record_.messageCount() != messagesBeforeClose) {
-            logWritten = writeSessionLog();
+            logWritten = takeOutputDirectory(false) && writeSessionLog();
         }
         printPhase(5, "close", "ok");
         findReportFolder();
-        printWritten(outputFiles, logWritten);
+        if (logWritten) {
+            outputFiles.push_back(&logPath_);
+        }
+        takeOutputDirectory(true);
+        printWritten(outputFiles);
     }
 
     // The end of the summary line: where the report files of this run are, if it wrote any.
@@ -161,12 +160,17 @@ private:
     }
 
     // The report files as an interruption in the stage names them: after the run, as the library
-    // answers them, as the summary has them; during the run, in the folder of the first one that
-    // the library opened, else in the one that the session file names. Complete once a run that
-    // succeeded returned, with every report file written whole. With quor-run's lock held (the
-    // answer is safe from any thread).
-    std::string interruptedReportFiles(RunStage stage) const
+    // answers them, as the summary has them; during the run, none before the library opened one,
+    // then in the folder of the first one, else in the one that the session file names. Their
+    // folder where it is now, after the line that says where it went, as the end of the run says
+    // it (where the end of the run did not say it yet). Complete once a run that succeeded
+    // returned, with every report file written whole. With quor-run's lock held (the answer is safe
+    // from any thread).
+    ReportFilesNotice interruptedReportFiles(RunStage stage) const
     {
+        if (stage == RunStage::simulating && !messages_.reportFileOpened()) {
+            return {"", "no report file was written"};
+        }
         std::optional<std::filesystem::path> folder;
         int notWhole = reportFilesNotWhole_;
         if (reportFilesKnown_) {
@@ -176,17 +180,31 @@ private:
             folder = answered.folder ? std::optional(answered.folder->folder) : std::nullopt;
             notWhole = answered.notWhole;
         } else if (messages_.firstReportFile()) {
-            folder = ReportFolders::folderOf(*messages_.firstReportFile());
+            folder = RunFolders::folderOf(*messages_.firstReportFile());
         }
         if (!folder && stage == RunStage::simulating && files_.reportFolder()) {
             folder = RunFiles::shownFolder(*files_.reportFolder());
         }
         if (!folder && stage == RunStage::finishing) {
-            return "";
+            return {};
         }
         const bool complete = stage == RunStage::finishing && runSucceeded_ && notWhole == 0;
         const std::string state = complete ? " are complete" : " are incomplete";
-        return folder ? "the report files in " + folder->string() + state : "the report files" + state;
+        std::string line;
+        if (folder && !folderFound_) {
+            const RunFolders::Where where = folders_.whereNow(*folder);
+            line = reportFolderLine(*folder, where);
+            if (where.path.empty() && where.whereabouts != RunFolders::Whereabouts::unknown) {
+                return {line, ""};
+            }
+            folder = where.path.empty() ? std::nullopt : std::optional(where.path);
+        }
+        return {line, (folder ? "the report files in " + folder->string() : "the report files") + state};
+    }
+
+    static std::string reportFolderLine(const std::filesystem::path& folder, const RunFolders::Where& where)
+    {
+        return RunFolders::whereaboutsLine("the report folder " + folder.string(), "its report files", where);
     }
 
     // The outputs of the session as the library answers them; none when memory ran out for the
@@ -221,50 +239,70 @@ private:
         }
     }
 
-    // At the end of the run: the report folder where the run's report files are now. One moved
-    // during the run is named where it went, one removed is no more (the run fails, as its
-    // report files are gone), and one moved where quor-run cannot tell is named nowhere; each said
-    // in a line on standard error.
+    // At the end of the run: the report folder where the run's report files are now, with a line
+    // on standard error where it is not as named (see RunFolders::whereaboutsLine). Report files
+    // that are not found fail the run: none are named where the folder was removed, and they are
+    // unknown where quor-run cannot tell where it went. The line and what it says are noted under
+    // one hold, so that the notice of a signal says the line only where this did not.
     void findReportFolder()
     {
         if (!reportFiles_) {
             return;
         }
         try {
-            const ReportFolders::Where where = messages_.reportFolders().whereNow(reportFiles_->folder);
-            const std::string folder = reportFiles_->folder.string();
-            switch (where.whereabouts) {
-            case ReportFolders::Whereabouts::asNamed:
-                return;
-            case ReportFolders::Whereabouts::moved:
-                Interruption::printErrorLine("quor-run: the report folder " + folder + " was moved to " +
-                                             where.path.string() + " during the run");
-                break;
-            case ReportFolders::Whereabouts::movedElsewhere:
-                Interruption::printErrorLine("quor-run: the report folder " + folder + " was moved during the run");
-                break;
-            case ReportFolders::Whereabouts::removed:
-                Interruption::printErrorLine("quor-run: the report folder " + folder +
-                                             " was removed during the run; its report files are gone");
+            const RunFolders::Where where = folders_.whereNow(reportFiles_->folder);
+            const std::string line = reportFolderLine(reportFiles_->folder, where);
+            if (where.path.empty()) {
                 record_.countHostError();
-                break;
             }
+            QuorRunStreams::flushCStreams();
             const Interruption::Hold hold;
-            reportFilesKnown_ = where.whereabouts != ReportFolders::Whereabouts::movedElsewhere;
-            reportFiles_ = where.path.empty() ? std::nullopt : std::optional(ReportFiles{where.path, reportFiles_->count});
+            if (!line.empty()) {
+                QuorRunStreams::writeError(line + "\n");
+            }
+            folderFound_ = true;
+            reportFilesKnown_ = where.whereabouts != RunFolders::Whereabouts::unknown;
+            const int count = reportFiles_->count;
+            reportFiles_ = where.path.empty() ? std::nullopt : std::optional(ReportFiles{where.path, count});
         } catch (const std::bad_alloc&) {
             noteOutOfMemory(record_);
         }
     }
 
-    // The output files of the exported functions that the library answers as written whole.
-    std::vector<std::string> outputFilesWrittenWhole()
+    // Takes the output directory where it is now for the paths of the output files: as named where
+    // it is still there (an ordinary run passes them as given), else where it was moved; none where
+    // it is lost (removed, or moved where quor-run cannot tell), which fails the run. A line on
+    // standard error says so, once, and at the end of the run where it went. False where it is lost.
+    bool takeOutputDirectory(bool atTheEnd)
     {
-        std::vector<std::string> whole;
+        const RunFolders::Where where = folders_.whereNow(arguments_.outputDirectory);
+        const bool lost = outputDirectoryLost_ || where.path.empty();
+        const std::string folder = "the output directory " + arguments_.outputDirectory.string();
+        const std::string line = RunFolders::whereaboutsLine(folder, "its files", where);
+        if (!outputDirectoryLost_ && !line.empty() && (atTheEnd || lost)) {
+            Interruption::printErrorLine(line);
+        }
+        if (lost && !outputDirectoryLost_) {
+            record_.countHostError();
+        }
+        outputDirectoryLost_ = lost;
+        for (auto [path, name] : {std::pair(&jsonPath_, QuorRunArguments::SEGMENT_TIMELINE_JSON),
+                                  std::pair(&textPath_, QuorRunArguments::SEGMENT_TIMELINE_TEXT),
+                                  std::pair(&logPath_, QuorRunArguments::SESSION_LOG)}) {
+            *path = lost ? "" : (where.path / name).string();
+        }
+        return !lost;
+    }
+
+    // The output files of the exported functions that the library answers as written whole, by the
+    // members that hold their paths.
+    std::vector<const std::string*> outputFilesWrittenWhole()
+    {
+        std::vector<const std::string*> whole;
         const std::optional<std::vector<SessionOutputFile>> outputs = answeredOutputs();
-        for (const std::string& path : {jsonPath_, textPath_}) {
+        for (const std::string* path : {&jsonPath_, &textPath_}) {
             const bool written = outputs && std::any_of(outputs->begin(), outputs->end(), [&](const auto& output) {
-                return output.role == SessionOutputFile::Role::outputFile && output.path == path &&
+                return output.role == SessionOutputFile::Role::outputFile && output.path == *path &&
                        output.writing == SessionOutputFile::Writing::whole;
             });
             if (written) {
@@ -319,11 +357,15 @@ private:
         return answer;
     }
 
-    // Writes the output timeline in place of earlier files, where no interruption cuts it short:
+    // Writes the output timeline in place of earlier files into the output directory where it is
+    // now (none where it is lost), where no interruption cuts it short:
     // a signal that comes meanwhile waits until the library has written both files whole (or
     // removed them).
     PhaseOutcome writeOutputTimeline()
     {
+        if (!takeOutputDirectory(false)) {
+            return PhaseOutcome::failed;
+        }
         const Interruption::Hold hold;
         removeEarlierFile(jsonPath_);
         removeEarlierFile(textPath_);
@@ -357,14 +399,17 @@ private:
         return false;
     }
 
-    // The files that this run wrote whole: the output files that the library answers as such, the
-    // session log when it was written, and the report files; after a run that failed, as
+    // The files that this run wrote whole: the output files that the library answers as such and the
+    // session log when it was written, by the members that hold their paths, where the output
+    // directory is now (none where it is lost); the report files, after a run that failed as
     // incomplete.
-    void printWritten(const std::vector<std::string>& outputFiles, bool logWritten) const
+    void printWritten(const std::vector<const std::string*>& outputFiles) const
     {
-        std::vector<std::string> written = outputFiles;
-        if (logWritten) {
-            written.push_back(logPath_);
+        std::vector<std::string> written;
+        for (const std::string* path : outputFiles) {
+            if (!path->empty()) {
+                written.push_back(*path);
+            }
         }
         if (reportFiles_) {
             const std::string count = countedText(reportFiles_->count, "report file", "report files");
@@ -378,11 +423,14 @@ private:
 
     QuorRunArguments arguments_;
     const RunFiles& files_;
+    RunFolders& folders_;
     SessionRecord& record_;
-    // The output files.
-    const std::string jsonPath_;
-    const std::string textPath_;
-    const std::string logPath_;
+    // The output files where the output directory is now (see takeOutputDirectory), and whether it
+    // was lost.
+    std::string jsonPath_;
+    std::string textPath_;
+    std::string logPath_;
+    bool outputDirectoryLost_ = false;
     LibraryMessages messages_;
     // Whether the library's run of the timeline answered success: its report files are complete.
     // Written by the main thread, read by the thread that ends quor-run on a signal.
@@ -392,6 +440,8 @@ private:
     std::optional<ReportFiles> reportFiles_;
     bool reportFilesKnown_ = false;
     int reportFilesNotWhole_ = 0;
+    // Whether the end of the run has found the report folder and said where it went.
+    bool folderFound_ = false;
 };
 
 }  // namespace quorrun

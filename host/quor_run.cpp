@@ -60,8 +60,9 @@ const char QUOR_RUN_USAGE[] =
     "           [, <n> engine messages not shown][, <n> report files not created]\n"
     "           [, <n> report files not written whole];\n"
     "           report files in <report folder>\n"
-    "(or \"; no report files\" when the run wrote none, \"; report files unknown\" when the report\n"
-    "folder could not be read before the run).\n"
+    "(or \"; no report files\" when the run wrote none or they were removed during the run,\n"
+    "\"; report files unknown\" when the report folder could not be read before the run or\n"
+    "found after it).\n"
     "\n"
     "Exit status: 0 when every call succeeded, no ERROR or FATAL message was logged and every\n"
     "report file was created and written whole (warnings, conflicts and entries not executed\n"
@@ -69,9 +70,11 @@ const char QUOR_RUN_USAGE[] =
     "output of the run is one of its inputs or another of its outputs, another run holds its\n"
     "folders, another process its runtime error file, a call failed, an ERROR or FATAL message was\n"
     "logged, a report file could not be created or written whole, the session log or standard\n"
-    "output could not be written, or quor-run ran out of memory; 2 on wrong usage. SIGINT,\n"
-    "SIGTERM or SIGHUP end it by that signal (130, 143 or 129 in a shell), after a line on\n"
-    "standard error that says whether the report files are complete.";
+    "output could not be written, the report folder or the output directory was removed during\n"
+    "the run or cannot be found after it (its files are not written there, or not named where\n"
+    "they are gone), or quor-run ran out of memory; 2 on wrong usage. SIGINT, SIGTERM or SIGHUP\n"
+    "end it by that signal (130, 143 or 129 in a shell), after a line on standard error that\n"
+    "says whether the report files are complete.";
 
 // Why the run cannot start, each check made before anything is simulated: the arguments; the
 // library's answer of the session's files (session), read from the session file; the output
@@ -113,12 +116,12 @@ std::vector<std::string> quorRunStartProblems(const quorrun::QuorRunArguments& a
     if (!problems.empty()) {
         return problems;
     }
-    problem = session.reportFolder ? held.holdFolder(*session.reportFolder) : "";
+    problem = session.reportFolder ? held.folders().hold(*session.reportFolder) : "";
     if (!problem.empty()) {
-        const bool heldElsewhere = problem == quorrun::HeldFiles::HELD_BY_ANOTHER_RUN;
+        const bool heldElsewhere = problem == quorrun::RunFolders::HELD_BY_ANOTHER_RUN;
         return {reportFolderLine(heldElsewhere ? "another run of quor-run writes report files there" : problem)};
     }
-    problem = held.holdFolder(arguments.outputDirectory);
+    problem = held.folders().hold(arguments.outputDirectory);
     if (!problem.empty()) {
         return {outputDirectoryLine(problem)};
     }
@@ -143,7 +146,7 @@ std::vector<std::string> quorRunStart(const quorrun::QuorRunArguments& arguments
     SessionFileList sessionFiles;
     std::vector<std::string> problems = quorRunStartProblems(arguments, sessionFiles, held, files);
     if (problems.empty()) {
-        session.emplace(arguments, *files, record);
+        session.emplace(arguments, *files, held.folders(), record);
     }
     return problems;
 }

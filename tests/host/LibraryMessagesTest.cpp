@@ -62,7 +62,8 @@ template <typename Call>
 std::vector<std::string> printedWhile(quorrun::SessionRecord& record, Call call)
 {
     const CapturedStandardOutput output;
-    quorrun::LibraryMessages messages(record);
+    quorrun::RunFolders folders;
+    quorrun::LibraryMessages messages(record, folders);
     messages.startCall();
     call(messages);
     return output.lines();

@@ -68,10 +68,13 @@ inline int waitForChild(pid_t child, std::chrono::seconds timeout)
     return status == -1 ? -1 : exitStatusOf(status);
 }
 
-// A limit of a resource (setrlimit) for the child, as ulimit sets it in a shell.
+// A limit of a resource (setrlimit) for the child, as ulimit sets it in a shell: its soft and hard
+// limits alike, or as ulimit -S sets it, the soft limit only (the child may raise it up to the hard
+// limit).
 struct ResourceLimit {
     int resource;
     rlim_t limit;
+    bool softOnly = false;
 };
 
 class QuorRunChild {
@@ -82,11 +85,11 @@ public:
     // empty. As a program that a shell starts, the child has no other descriptor open than its
     // standard streams and those that its arguments name as /dev/fd/<n> (as "<(...)" passes
     // them), and every signal at its default, except the ignored signals, which are set to be
-    // ignored, as a shell does for a background job; the limits are set as the child's own (soft)
-    // limits, as ulimit sets them. The closed standard descriptors are closed, as a shell's "<&-"
-    // or ">&-" closes them. A child stopped at its exec is traced by the test until
-    // signalAndContinue: it stops before the program's first instruction, as soon as the exec has
-    // replaced it (it ends with status 126 where the system lets no process trace its child).
+    // ignored, as a shell does for a background job; the limits are set as ulimit sets them. The
+    // closed standard descriptors are closed, as a shell's "<&-" or ">&-" closes them. A child
+    // stopped at its exec is traced by the test until signalAndContinue: it stops before the
+    // program's first instruction, as soon as the exec has replaced it (it ends with status 126
+    // where the system lets no process trace its child).
     QuorRunChild(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const std::string& errorFile, const std::string& outputFile = "",
                  const std::vector<int>& ignoredSignals = {}, const std::vector<ResourceLimit>& limits = {},
@@ -132,6 +135,7 @@ public:
                     _exit(127);
                 }
                 value.rlim_cur = limit.limit;
+                value.rlim_max = limit.softOnly ? value.rlim_max : limit.limit;
                 if (setrlimit(limit.resource, &value) != 0) {
                     _exit(127);
                 }

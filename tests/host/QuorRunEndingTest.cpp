@@ -42,6 +42,13 @@ protected:
                " are incomplete\n";
     }
 
+    // Whether the child, still running, has made the report files (the library opens modes.out after
+    // the first of them).
+    bool madeTheReportFiles(quorruntest::QuorRunChild& child) const
+    {
+        return quorruntest::reachedWhileRunning(child, [this] { return fs::exists(reportFolder() / "modes.out"); });
+    }
+
     // The scenario loads the plug-in that ends the process with exit status 3 during the library's
     // first call, found while the object lives; with a named pipe, the plug-in waits between its two
     // lines until the test opens that pipe.
@@ -158,6 +165,7 @@ TEST_F(QuorRunEndingTest, EachSignalEndsTheRunByItself)
         for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
             ASSERT_TRUE(child.readLine(line)) << signal << ": the output ended before the simulation started";
         }
+        ASSERT_TRUE(madeTheReportFiles(child)) << signal;
         kill(child.pid(), signal);
         for (std::string line; child.readLine(line);) {
         }
@@ -187,6 +195,7 @@ TEST_F(QuorRunEndingTest, InterruptStopsAShellLoop)
     for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
         ASSERT_TRUE(shell.readLine(line)) << "the output ended before the simulation started";
     }
+    ASSERT_TRUE(madeTheReportFiles(shell));
     kill(-shell.pid(), SIGINT);
     for (std::string line; shell.readLine(line);) {
     }
@@ -217,6 +226,7 @@ TEST_F(QuorRunEndingTest, SignalToTheFirstProcessOfANamespace)
     for (std::string line; line != "[INFO]    <SKIFF>  Starting Simulation ";) {
         ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";
     }
+    ASSERT_TRUE(madeTheReportFiles(child));
     // quor-run, the only child of unshare, runs by now.
     const std::string unshareTask = std::to_string(child.pid());
     pid_t quorRun = 0;
@@ -257,8 +267,7 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
     EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(5));
     std::vector<std::string> errors = quorruntest::linesOf(fileContents(errFile));
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.back(), "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
-                                 " are incomplete");
+    EXPECT_EQ(errors.back(), "quor-run: run interrupted; no report file was written");
     errors.pop_back();
     ASSERT_LE(errors.size(), 1u) << fileContents(errFile);
     for (const std::string& notPrinted : errors) {

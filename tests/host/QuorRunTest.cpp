@@ -18,7 +18,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "BusyRunScenario.h"
 #include "FileContents.h"
+#include "OverlayMountRun.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
 #include "ScenarioGenerator.h"
@@ -1079,9 +1081,7 @@ TEST_F(QuorRunTest, IgnoredInterruptStaysIgnored)
         std::string errors;
     } cases[] = {
         {{SIGINT}, 0, ""},
-        {{SIGINT, SIGTERM}, 1000 + SIGTERM,
-         "quor-run: run interrupted; the report files in " + fs::absolute(reportFolder()).string() +
-             " are incomplete\n"},
+        {{SIGINT, SIGTERM}, 1000 + SIGTERM, "quor-run: run interrupted; no report file was written\n"},
     };
     for (const auto& testCase : cases) {
         freshScenario();
@@ -1102,8 +1102,8 @@ TEST_F(QuorRunTest, IgnoredInterruptStaysIgnored)
 
 // A reader of standard output that goes away never ends quor-run: the demo, whose reader stops
 // at once, runs to its end; a long run whose reader went away (quor-run | tee log and Ctrl-C,
-// which ends tee as well) still ends by the signal after its notice on standard error, where a
-// write to the pipe ended it before.
+// which ends tee as well, here once the library has made its report files) still ends by the
+// signal after its notice on standard error, where a write to the pipe ended it before.
 TEST_F(QuorRunTest, ReaderThatGoesAway)
 {
     {
@@ -1121,6 +1121,7 @@ TEST_F(QuorRunTest, ReaderThatGoesAway)
         ASSERT_TRUE(child.readLine(line)) << "the output ended before the simulation started";
     }
     child.closeOutput();
+    ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [this] { return fs::exists(reportFolder() / "modes.out"); }));
     kill(child.pid(), SIGINT);
     EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT);
     EXPECT_EQ(fileContents((folder_ / "stderr.txt").string()),
@@ -1592,6 +1593,45 @@ TEST_F(QuorRunTest, FewDescriptors)
     }
 }
 
+// Under the fewest descriptors with which quor-run of an earlier design, which held each folder
+// where the run writes by one descriptor, wrote every report file (ulimit -n 16 for the demo, 51
+// for the busy run, whose 44 report files take in every one of the extension layer's), every
+// report file is written: quor-run holds each folder by one descriptor. It held the report folder
+// by two, and the library lost a report file ("1 report file not created", exit status 1). Where
+// only the soft limit is set (ulimit -S -n), quor-run raises it by one for each descriptor that it
+// holds, so that the library keeps all that it had: two fewer do. quor-run is built without the
+// sanitizers, whose checks fail where no descriptor is left.
+TEST_F(QuorRunTest, EveryReportFileUnderTheFewestDescriptors)
+{
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
+    }
+    const struct {
+        bool busy;
+        rlim_t descriptors;
+        bool softOnly;
+    } cases[] = {{false, 16, false}, {false, 14, true}, {true, 51, false}, {true, 49, true}};
+    for (const auto& testCase : cases) {
+        const std::string name = (testCase.busy ? "busy run, " : "demo, ") + std::to_string(testCase.descriptors) +
+                                 (testCase.softOnly ? " (soft)" : "");
+        freshScenario();
+        if (testCase.busy) {
+            fs::remove_all(scenario());
+            busyrun::writeScenario(scenario(), fs::path(QUOR_TEST_DATA_DIR) / ".." / "demo" / "scenario");
+        }
+        EXPECT_EQ(run(arguments(), {}, {{RLIMIT_NOFILE, testCase.descriptors, testCase.softOnly}},
+                      std::chrono::seconds(120), plainQuorRun()),
+                  0)
+            << name << "\n" << out_ << err_;
+        EXPECT_EQ(err_, "") << name;
+        EXPECT_EQ(lastLineOf(out_), summary(testCase.busy ? "0 errors, 0 warnings, 120 conflicts"
+                                                          : "0 errors, 0 warnings, 0 conflicts"))
+            << name;
+        const std::string written = testCase.busy ? "\n  44 report files in " : "\n  9 report files in ";
+        EXPECT_NE(out_.find(written + fs::absolute(reportFolder()).string() + "\n"), std::string::npos) << name;
+    }
+}
+
 // The peak of the memory that a run of the program (quor-run built without the sanitizers) takes,
 // in KiB, run to its end in the folder with its output thrown away; -1 when it did not end 0.
 long peakMemoryOfARun(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder)
@@ -1677,7 +1717,9 @@ TEST_F(QuorRunTest, StandardOutputOnAFullDevice)
 // timing: the test waited for the library to hold up on a named pipe, which it no longer does, and
 // a SIGINT at "[2/5] execute timeline: ok" was lost (exit 0 with a full summary) or handled while
 // quor-run went on (its summary with a notice that named no folder) in about half of the runs. A
-// SIGINT at the line of the first phase interrupts the run itself. A SIGINT after the summary
+// SIGINT at the line of the first phase interrupts the run itself, before the library opened any
+// report file: the notice says that none was written (it said that the report files in the report
+// folder were incomplete, where the folder held none of this run's). A SIGINT after the summary
 // line still ends quor-run after the notice.
 TEST_F(QuorRunTest, InterruptAfterTheRun)
 {
@@ -1690,7 +1732,7 @@ TEST_F(QuorRunTest, InterruptAfterTheRun)
         std::string point;  // a line of standard output, or the opening of the session log
         std::string notice;
     } cases[] = {
-        {"[1/5] init: ok", "quor-run: run interrupted; the report files in " + folder + " are incomplete\n"},
+        {"[1/5] init: ok", "quor-run: run interrupted; no report file was written\n"},
         {"[2/5] execute timeline: ok", complete},
         {"[3/5] write output timeline: ok", complete},
         {"opened session_log.json", complete},
@@ -1787,57 +1829,218 @@ TEST_F(QuorRunTest, InterruptOnceTheRunHasReturned)
     }
 }
 
-// The report folder moved or removed while the run goes on (quor-run stopped once the library's
-// run returned, and the test changes the folder there): `written:` and the summary name where the
-// run's report files are at the end, with a line on standard error that says what became of the
-// folder: moved aside (to keep a result), also where a second run of the scenario made a new
-// folder of the name meanwhile; removed, which fails the run, as its report files are gone. Both
-// named the path of the folder, which then held another run's files or nothing.
+// Moves the folder as mv does: by renaming it, or where the system cannot rename it (a folder in an
+// overlay mount's lower layer), by a copy that is then removed.
+void moveAsMvDoes(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error) {
+        fs::copy(from, to, fs::copy_options::recursive);
+        fs::remove_all(from);
+    }
+}
+
+// The text with its line ends as another character, so that it goes as one line, and back.
+std::string asOneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', '\x1f');
+    return text;
+}
+std::string asLines(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\x1f', '\n');
+    return text;
+}
+
+// What becomes of a folder of the run while the run goes on, as quor-run finds it at its end.
+enum class FolderFate { moved, removed, removedOrMovedAway };
+
+// The report folder or the output directory moved or removed while the run goes on (quor-run
+// stopped once the library's run returned, or after phase 2 or 4, where the test changes the
+// folder): the output files are written into the output directory where it is, and `written:` and
+// the summary name where the run's files are at the end, with a line on standard error that says
+// what became of the folder: moved aside (to keep a result), also where a second run of the
+// scenario made a new folder of the name with its own files meanwhile; removed, which fails the
+// run, as its files are gone, also where nothing is at its path any more. Both named the path of
+// the folder, which then held another run's files or nothing; the run's session log (and output
+// timeline) replaced the second run's. On an overlay mount, as a container's scenario shipped in
+// its image, with the folders in the mount's lower layer (its layers on a tmpfs and on ext4), mv
+// copies a folder and removes it: the run's files are not where they went (copies cut at the move),
+// which was said as "moved during the run" with "report files unknown" and exit status 0.
 TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
 {
 #ifndef QUOR_TEST_HOOKS
     GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
 #endif
+    using Fate = FolderFate;
+    const std::string afterPhase2 = "[2/5] execute timeline: ok";
+    const std::string afterPhase4 = "[4/5] write log: ok";
     const struct {
         const char* name;
-        std::function<void(const fs::path& folder, const fs::path& aside)> change;
-        int status;
-        const char* counts;
-        bool kept;
+        bool outputDirectory;  // else the report folder
+        std::string point;
+        bool movedAside;  // else removed
+        bool madeAnew;    // a second run's folder made at its path, with its own files
+        Fate onItsFileSystem;
+        Fate inTheLowerLayer;
     } cases[] = {
-        {"moved aside", [](const fs::path& folder, const fs::path& aside) { fs::rename(folder, aside); }, 0,
-         "0 errors", true},
-        {"moved aside, a new folder of the name made",
-         [](const fs::path& folder, const fs::path& aside) {
-             fs::rename(folder, aside);
-             fs::create_directory(folder);
-             std::ofstream(folder / "modes.out") << "another run's\n";
-         },
-         0, "0 errors", true},
-        {"removed", [](const fs::path& folder, const fs::path&) { fs::remove_all(folder); }, 1, "1 error", false},
+        {"report folder moved aside", false, "run returned", true, false, Fate::moved, Fate::removedOrMovedAway},
+        {"report folder moved aside, a new one made", false, "run returned", true, true, Fate::moved, Fate::removed},
+        {"report folder removed", false, "run returned", false, false, Fate::removedOrMovedAway,
+         Fate::removedOrMovedAway},
+        {"output directory moved after phase 2, a new one made", true, afterPhase2, true, true, Fate::moved,
+         Fate::removed},
+        {"output directory moved after phase 4", true, afterPhase4, true, false, Fate::moved, Fate::removedOrMovedAway},
+        {"output directory removed", true, afterPhase2, false, false, Fate::removedOrMovedAway,
+         Fate::removedOrMovedAway},
+    };
+    const std::string secondRuns = "another run's\n";
+    // The run with its folders made beforehand, changed at the point: its exit status, its standard
+    // output from phase 3 on, its standard error and the second run's file.
+    const auto changedRun = [&](const auto& testCase) {
+        fs::create_directories(reportFolder());
+        fs::create_directories(output());
+        const fs::path folder = fs::absolute(testCase.outputDirectory ? output() : reportFolder());
+        const fs::path secondRunsFile = folder / (testCase.outputDirectory ? "session_log.json" : "modes.out");
+        std::vector<std::string> lines;
+        const int status = runStoppedAt(testCase.point, [&] {
+            if (testCase.movedAside) {
+                moveAsMvDoes(folder, folder.string() + ".kept");
+            } else {
+                fs::remove_all(folder);
+            }
+            if (testCase.madeAnew) {
+                fs::create_directory(folder);
+                std::ofstream(secondRunsFile) << secondRuns;
+            }
+        }, {}, lines);
+        std::string text = "exit " + std::to_string(status) + "\n";
+        const auto phase3 = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("[3/5] ", 0) == 0;
+        });
+        for (auto line = phase3; line != lines.end(); ++line) {
+            text += *line + "\n";
+        }
+        text += "stderr:\n" + err_;
+        if (testCase.madeAnew) {
+            text += fileContents(secondRunsFile.string()) == secondRuns ? "second run's file kept\n"
+                                                                        : "second run's file changed\n";
+        }
+        return text;
+    };
+    // The same from what quor-run says where the folder's fate is the one given.
+    const auto expected = [&](const auto& testCase, Fate fate) {
+        const std::string report = fs::absolute(reportFolder()).string();
+        const std::string folder =
+            testCase.outputDirectory ? "the output directory output" : "the report folder " + report;
+        const std::string files = testCase.outputDirectory ? "its files" : "its report files";
+        const std::string aside = fs::absolute(testCase.outputDirectory ? output() : reportFolder()).string() + ".kept";
+        const bool lost = fate != Fate::moved;
+        const std::string line[] = {"was moved to " + aside + " during the run",
+                                    "was removed during the run; " + files + " are gone",
+                                    "was removed or moved to another file system during the run; " + files +
+                                        " are not there"};
+        const bool outputLostBeforeWriting = testCase.outputDirectory && lost && testCase.point == afterPhase2;
+        const std::string phases = outputLostBeforeWriting ? "failed" : "ok";
+        std::string text = "exit " + std::to_string(lost ? 1 : 0) + "\n[3/5] write output timeline: " + phases +
+                           "\n[4/5] write log: " + phases + "\n[5/5] close: ok\nwritten:\n";
+        if (!testCase.outputDirectory || !lost) {
+            const std::string outputs = testCase.outputDirectory ? aside : "output";
+            for (const char* name : {"segment_timeline.json", "segment_timeline.txt", "session_log.json"}) {
+                text += "  " + outputs + "/" + name + "\n";
+            }
+        }
+        const std::string reportFiles = testCase.outputDirectory ? report : aside;
+        if (testCase.outputDirectory || !lost) {
+            text += "  9 report files in " + reportFiles + "\n";
+        }
+        text += "Summary: " + std::string(lost ? "1 error" : "0 errors") + ", 0 warnings, 0 conflicts; " +
+                (testCase.outputDirectory || !lost ? "report files in " + reportFiles : "no report files") + "\n";
+        text += "stderr:\nquor-run: " + folder + " " + line[static_cast<int>(fate)] + "\n";
+        return text + (testCase.madeAnew ? "second run's file kept\n" : "");
     };
     for (const auto& testCase : cases) {
         freshScenario();
-        const std::string folder = fs::absolute(reportFolder()).string();
-        const std::string aside = folder + ".kept";
-        std::vector<std::string> lines;
-        EXPECT_EQ(runStoppedAt("run returned", [&] { testCase.change(folder, aside); }, {}, lines), testCase.status)
-            << testCase.name;
-        std::string printed;
-        for (const std::string& line : lines) {
-            printed += line + "\n";
+        EXPECT_EQ(changedRun(testCase), expected(testCase, testCase.onItsFileSystem)) << testCase.name;
+    }
+    std::string notMounted;
+    for (const OverlayLayers layers : {OverlayLayers::onTmpfs, OverlayLayers::onExt4}) {
+        for (const auto& testCase : cases) {
+            const std::string name =
+                std::string(testCase.name) + (layers == OverlayLayers::onTmpfs ? ", tmpfs" : ", ext4");
+            freshScenario();
+            fs::create_directories(reportFolder());
+            fs::create_directories(output());
+            const OverlayMountRun overlay = runOnAnOverlayMount(
+                folder_.string(), OverlayFiles::inTheLowerLayer, layers,
+                [&](const ForkedLineSender& send) { send(asOneLine(changedRun(testCase))); }, 300);
+            notMounted = overlay.notMounted;
+            if (notMounted.empty()) {
+                ASSERT_EQ(overlay.calls.lines.size(), 1u) << name << ": " << overlay.calls.ending;
+                EXPECT_EQ(asLines(overlay.calls.lines[0]), expected(testCase, testCase.inTheLowerLayer)) << name;
+            }
         }
-        const std::string written = testCase.kept ? "  9 report files in " + aside + "\n" : "";
-        const std::string summary = "Summary: " + std::string(testCase.counts) + ", 0 warnings, 0 conflicts; " +
-                                    (testCase.kept ? "report files in " + aside : "no report files");
-        EXPECT_EQ(printed.substr(printed.find("written:")),
-                  "written:\n  output/segment_timeline.json\n  output/segment_timeline.txt\n"
-                  "  output/session_log.json\n" + written + summary + "\n")
-            << testCase.name;
-        EXPECT_EQ(err_, "quor-run: the report folder " + folder +
-                            (testCase.kept ? " was moved to " + aside + " during the run\n"
-                                           : " was removed during the run; its report files are gone\n"))
-            << testCase.name;
+    }
+    if (!notMounted.empty()) {
+        GTEST_SKIP() << "no overlay mount can be made here: " << notMounted;
+    }
+}
+
+// A SIGINT once the report folder was moved aside (and a new one made in its place), or removed
+// (with or without a new one made), while the library writes the report files or after its run
+// (quor-run stopped at the library's last message, once its run returned, or after phase 4): the
+// notice says what the end of the run would say of the folder, in the same line, then names the
+// folder where the report files are, or, where they are gone, none. It named the folder by its
+// path, which then was missing, empty or another run's.
+TEST_F(QuorRunTest, InterruptOnceTheReportFolderWasMovedOrRemoved)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string folder = fs::absolute(reportFolder()).string();
+    const std::string aside = folder + ".kept";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::string line;
+        bool gone;
+    } changes[] = {
+        {"moved aside, a new one made",
+         [&] {
+             fs::rename(folder, aside);
+             fs::create_directory(folder);
+         },
+         "quor-run: the report folder " + folder + " was moved to " + aside + " during the run\n", false},
+        {"removed", [&] { fs::remove_all(folder); },
+         "quor-run: the report folder " + folder +
+             " was removed or moved to another file system during the run; its report files are not there\n",
+         true},
+        {"removed, a new one made",
+         [&] {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+         },
+         "quor-run: the report folder " + folder + " was removed during the run; its report files are gone\n", true},
+    };
+    const struct {
+        std::string point;
+        std::string notice;
+        const char* state;
+    } points[] = {
+        {"[INFO]    <SKIFF>  Simulation Finished ", "quor-run: run interrupted", " are incomplete"},
+        {"run returned", "quor-run: interrupted after the run", " are complete"},
+        {"[4/5] write log: ok", "quor-run: interrupted after the run", " are complete"},
+    };
+    for (const auto& point : points) {
+        for (const auto& change : changes) {
+            freshScenario();
+            std::vector<std::string> lines;
+            EXPECT_EQ(runStoppedAt(point.point, change.change, {SIGINT}, lines), 1000 + SIGINT)
+                << point.point << ", " << change.name;
+            const std::string files = change.gone ? "" : "; the report files in " + aside + point.state;
+            EXPECT_EQ(err_, change.line + point.notice + files + "\n") << point.point << ", " << change.name;
+        }
     }
 }
 
