@@ -169,6 +169,12 @@ public:
     // them on for a terminal that takes nothing for the time being (its user paused it, or no one
     // reads its window), so that the notice is there whole once the terminal goes on within that
     // time, and a further signal meanwhile ends quor-run at once (see noticeWaitsForTerminal).
+    // Unlike every other line of quor-run, the notice never writes out the C streams before it, and
+    // must not: the C library writes them through the descriptor itself, which waits inside the
+    // system for good on an output that takes nothing (a paused terminal, a pipe that nobody reads:
+    // the system starts a write that took nothing anew when a signal comes), under the lock of the
+    // stream, which a thread stuck in such a write holds; the notice would wait for good, with
+    // quor-run's lock held.
     static void writeNotice(std::string_view text)
     {
         State& streams = state();
