@@ -1,6 +1,7 @@
 // How quor-run writes where its outputs take little: a terminal (the side of a pseudo-terminal that
 // programs write, or its master side, which a program that shows quor-run's output may hand it),
-// and one that takes nothing while a signal ends the run.
+// one that takes nothing while a signal ends the run, and a session log that memory could not keep
+// whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -333,6 +335,59 @@ TEST_F(QuorRunWritingTest, OneSignalEndsTheRunWhileTheTerminalIsStopped)
     tcflow(stopper, TCOON);
     close(stopper);
     EXPECT_EQ(quorruntest::lastLineOf(terminal.readToTheEnd()), "[1/5] init: ok");
+}
+
+// Memory that runs out for good while quor-run copies the messages that the library hands it
+// (every allocation of its hand-over failing from the first on), on the demo with 200 mode updates
+// that the executor ignores (a warning and an INFO each): every message is shown and counted all
+// the same, but beyond the room made beforehand (64 messages) those of a call are never logged. The
+// session log holds the messages kept, in the order shown; a line on standard error and the
+// summary say how many it lacks, and those with the logged ones are the messages shown. The log
+// lacked them with no word but "quor-run: out of memory". Runs without quor-run's second thread,
+// so that the allocations are numbered alike in every run.
+TEST_F(QuorRunWritingTest, SessionLogSaysTheMessagesThatMemoryCouldNotKeep)
+{
+    const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
+    const std::string handOver = "_ZN7quorrun15LibraryMessages14messageWrittenERK14WrittenMessage";
+    std::string updates;
+    for (int update = 0; update < 200; ++update) {
+        updates += "1-Mar-2031_01:10:00 CAM ON\n";
+    }
+    const auto runFailing = [&](const std::string& failing) {
+        freshScenario();
+        replaceInScenarioCopy(scenario() / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00 CAM * CAM_OFF\n",
+                              updates + "1-Mar-2031_02:30:00 CAM * CAM_OFF\n");
+        return runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {failing}, noSecondThread,
+                                 std::chrono::seconds(120));
+    };
+    const std::string notedFile = (folder_.parent_path() / "hand_over_allocations.txt").string();
+    ASSERT_EQ(runFailing("inside:" + handOver + ":" + notedFile), 0) << err_;
+    const std::string usualErrorLines = err_;
+    const std::string usualSummary = quorruntest::lastLineOf(out_);
+    const std::string noErrors = "Summary: 0 errors, ";
+    ASSERT_EQ(usualSummary.rfind(noErrors, 0), 0u) << usualSummary;
+    const std::size_t countsEnd = usualSummary.find(';');
+    long first = 0;
+    ASSERT_TRUE(std::ifstream(notedFile) >> first);
+
+    EXPECT_EQ(runFailing("from:" + std::to_string(first) + ":" + handOver), 1);
+    const std::vector<std::string> shown = printedMessages();
+    const std::vector<std::string> logged = loggedLines();
+    const std::size_t lacking = shown.size() - logged.size();
+    EXPECT_GT(lacking, 200u);
+    // The logged messages are some of those shown, in order.
+    auto next = shown.begin();
+    for (const std::string& line : logged) {
+        next = std::find(next, shown.end(), line);
+        ASSERT_NE(next, shown.end()) << line;
+        ++next;
+    }
+    EXPECT_EQ(err_, usualErrorLines + "quor-run: out of memory\nquor-run: the session log output/session_log.json " +
+                        "lacks " + std::to_string(lacking) + " messages that memory could not keep\n");
+    EXPECT_EQ(quorruntest::lastLineOf(out_), "Summary: 1 error, " +
+                                                 usualSummary.substr(noErrors.size(), countsEnd - noErrors.size()) +
+                                                 ", " + std::to_string(lacking) + " messages not logged" +
+                                                 usualSummary.substr(countsEnd));
 }
 
 }  // namespace
