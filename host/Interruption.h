@@ -4,8 +4,8 @@
 // first (a Hold: to print a line, to start or end a call, to change a file of the run, to exit)
 // gives back what a run that never started made for itself, writes one line on standard error that
 // says what the interruption cut short, and ends quor-run by that signal, so that a shell's loop
-// stops and a parent's wait sees the signal. That line waits for a terminal that takes nothing
-// until it goes on, and a further signal meanwhile ends quor-run at once.
+// stops and a parent's wait sees the signal. That line waits a few seconds for a terminal that
+// takes nothing, and a further signal meanwhile ends quor-run at once.
 // So no line, call or file of the run follows a signal that came before, and a signal that comes
 // during a hold waits for its end. Once quor-run has settled its exit status, the signals get their
 // default action back, so that one that comes while the process ends still ends it, by the signal.

@@ -375,7 +375,8 @@ private:
 
     // Writes every message of the session, each printed when the library wrote it, in place of an
     // earlier file, from the record in pieces. A file that cannot be written whole is removed, as
-    // the library removes its log, and one line on standard error says why; false then. An
+    // the library removes its log, and one line on standard error says why; false then. One that
+    // lacks messages that memory could not keep says how many, in a line on standard error. An
     // interruption that comes while the file is written waits for it to be whole or removed.
     bool writeSessionLog()
     {
@@ -392,6 +393,12 @@ private:
             problem = file.failure();
         }
         if (problem.empty()) {
+            const int notLogged = record_.messagesNotLogged();
+            if (notLogged > 0) {
+                Interruption::printErrorLine("quor-run: the session log " + logPath_ + " lacks " +
+                                             countedText(notLogged, "message", "messages") +
+                                             " that memory could not keep");
+            }
             return true;
         }
         Interruption::printErrorLine("quor-run: cannot write the session log " + logPath_ + ": " + problem);

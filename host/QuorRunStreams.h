@@ -2,7 +2,7 @@
 // the lock of Interruption, so that no line cuts another). A write waits for a reader that takes
 // nothing for the time being, as any program's does, but no longer than a moment once SIGINT,
 // SIGTERM or SIGHUP has come (stopWaiting): a signal ends quor-run whatever its output does. Only
-// its notice then waits for a terminal that takes nothing, until the terminal goes on.
+// its notice then waits a little longer for a terminal that takes nothing (NOTICE_WAIT).
 #ifndef QUOR_RUN_QUOR_RUN_STREAMS_H
 #define QUOR_RUN_QUOR_RUN_STREAMS_H
 
@@ -164,35 +164,27 @@ public:
 
     static void writeError(std::string_view text) { writeWhole(STDERR_FILENO, text); }
 
-    // Writes a line of what quor-run says once a signal ends it on standard error. A terminal that
-    // takes nothing for the time being (its user paused it, or no one reads its window) is waited
-    // for, as a write to a terminal waits, so that the line is there once the terminal goes on; a
-    // further signal meanwhile ends quor-run at once (see noticeWaitsForTerminal). Anything else
-    // is written as writeError writes, waiting no longer than a moment.
+    // Writes a line of what quor-run says once a signal ends it on standard error, as writeError
+    // writes it. On a terminal, the lines of the notice wait up to NOTICE_WAIT from the first of
+    // them on for a terminal that takes nothing for the time being (its user paused it, or no one
+    // reads its window), so that the notice is there whole once the terminal goes on within that
+    // time, and a further signal meanwhile ends quor-run at once (see noticeWaitsForTerminal).
+    // Unlike every other line of quor-run, the notice never writes out the C streams before it, and
+    // must not: the C library writes them through the descriptor itself, which waits inside the
+    // system for good on an output that takes nothing (a paused terminal, a pipe that nobody reads:
+    // the system starts a write that took nothing anew when a signal comes), under the lock of the
+    // stream, which a thread stuck in such a write holds; the notice would wait for good, with
+    // quor-run's lock held.
     static void writeNotice(std::string_view text)
     {
         State& streams = state();
-        if (!streams.errorIsTerminal) {
-            writeError(text);
-            return;
+        if (streams.errorIsTerminal && !streams.noticeWaits.exchange(true)) {
+            streams.giveUpAt.store(std::chrono::steady_clock::now() + NOTICE_WAIT);
         }
-        streams.noticeWaits = true;
-        while (!text.empty()) {
-            const ssize_t count = write(STDERR_FILENO, text.data(), text.size());
-            if (count > 0) {
-                text.remove_prefix(static_cast<std::size_t>(count));
-            } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-                break;
-            } else if (errno == EAGAIN) {
-                // A terminal that another program left not to wait.
-                pollfd writable{STDERR_FILENO, POLLOUT, 0};
-                poll(&writable, 1, LOOK_MILLISECONDS);
-            }
-        }
-        streams.noticeWaits = false;
+        writeError(text);
     }
 
-    // Whether a line of the notice waits for a terminal that takes nothing. Safe in a signal
+    // Whether quor-run writes its notice on a terminal (from its first line on). Safe in a signal
     // handler.
     static bool noticeWaitsForTerminal() { return state().noticeWaits.load(); }
 
@@ -226,10 +218,11 @@ public:
     static bool writeWhole(int descriptor, std::string_view text) { return writeAll(descriptor, text) == text.size(); }
 
 private:
-    // How long a write waits between its looks for a signal, and how long, after a signal, for a
-    // reader that takes nothing.
+    // How long a write waits between its looks for a signal, how long, after a signal, for a reader
+    // that takes nothing, and how long the notice waits for a terminal that takes nothing.
     static constexpr int LOOK_MILLISECONDS = 50;
     static constexpr std::chrono::milliseconds LAST_WAIT{500};
+    static constexpr std::chrono::seconds NOTICE_WAIT{3};
     // The atomics are touched by any thread and the signal handler, the rest under quor-run's lock.
     struct State {
         State() : outputIsTerminal(isatty(STDOUT_FILENO) == 1), errorIsTerminal(isatty(STDERR_FILENO) == 1) {}
@@ -245,24 +238,20 @@ private:
 
     static State& state() { return lastingState<State>(); }
 
-    // Where the text for standard output or error goes: the descriptor, or for a terminal a
-    // description of its own, opened anew and set not to wait (O_NONBLOCK), while the object lives.
-    // A write to a terminal waits inside the system until the terminal has taken all of it, for
-    // good where it takes nothing (a terminal that its user paused), and the system starts it anew
-    // when a signal comes before it took anything, so that no wait of quor-run's own could end it.
-    // Where the terminal cannot be opened so (no /proc, no permission, no descriptor left), the
-    // descriptor itself.
+    // Where the text for standard output or error goes: the descriptor itself while it takes what
+    // comes; for a terminal that took nothing within a look (full, or paused by its user), and for
+    // any once a signal has come, a description of the terminal of its own, opened anew and set not
+    // to wait (O_NONBLOCK), for the rest of the text, closed after it. A write to a terminal waits
+    // inside the system until the terminal has taken all of it: one that took part of the text ends
+    // at a signal with that part, but one that took nothing is started anew by the system, so that
+    // no wait of quor-run's own could end it. The description stands for the terminal only where it
+    // is the same file (an opening of a pseudo-terminal's master side makes a new pair of its own);
+    // where it is not, or cannot be opened (no /proc, no permission, no descriptor left), the
+    // descriptor itself. So a terminal that takes what comes costs no opening, and no descriptor is
+    // held but while a terminal takes nothing.
     class WriteTarget {
     public:
-        explicit WriteTarget(int descriptor) : descriptor_(descriptor)
-        {
-            const State& streams = state();
-            if (descriptor == STDOUT_FILENO ? streams.outputIsTerminal : streams.errorIsTerminal) {
-                char path[32];
-                std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
-                own_ = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-            }
-        }
+        explicit WriteTarget(int descriptor) : descriptor_(descriptor) {}
         ~WriteTarget()
         {
             const int savedError = errno;
@@ -276,9 +265,29 @@ private:
 
         int descriptor() const { return own_ >= 0 ? own_ : descriptor_; }
 
+        // The descriptor took nothing within a look, or a signal has come: a terminal is written
+        // through a description that does not wait from now on, where one of the same terminal
+        // can be opened.
+        void stopWaitingInWrites()
+        {
+            const State& streams = state();
+            if (std::exchange(triedOwn_, true) ||
+                !(descriptor_ == STDOUT_FILENO ? streams.outputIsTerminal : streams.errorIsTerminal)) {
+                return;
+            }
+            char path[32];
+            std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor_);
+            own_ = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            if (own_ >= 0 && !(FileIdentity::ofDescriptor(own_) == FileIdentity::ofDescriptor(descriptor_))) {
+                close(own_);
+                own_ = -1;
+            }
+        }
+
     private:
         int descriptor_;
         int own_ = -1;
+        bool triedOwn_ = false;
     };
 
     // Writes the text to the descriptor, in pieces that a pipe with room takes at once, without
@@ -286,11 +295,11 @@ private:
     // and the reader took nothing for LAST_WAIT).
     static std::size_t writeAll(int descriptor, std::string_view text)
     {
-        const WriteTarget target(descriptor);
+        WriteTarget target(descriptor);
         std::size_t sent = 0;
         bool tookNothing = false;
         while (sent < text.size()) {
-            if (!waitUntilWritable(target.descriptor(), tookNothing)) {
+            if (!waitUntilWritable(target, tookNothing)) {
                 errno = EINTR;
                 return sent;
             }
@@ -306,18 +315,24 @@ private:
         return sent;
     }
 
-    // Waits until the descriptor takes something; false once a signal has come and it took
-    // nothing for LAST_WAIT. tookNothing: the last write took nothing although the descriptor
-    // looked writable (a terminal short of room for its next character), so that the first look
-    // waits its time whatever the descriptor looks like.
-    static bool waitUntilWritable(int descriptor, bool tookNothing)
+    // Waits until the target takes something; false once a signal has come and it took nothing
+    // until the time to give up. tookNothing: the last write took nothing although the target
+    // looked writable (a terminal short of room for its next character, or one that another
+    // program left not to wait), so that the first look waits its time whatever the target looks
+    // like.
+    static bool waitUntilWritable(WriteTarget& target, bool tookNothing)
     {
         State& streams = state();
         for (;; tookNothing = false) {
             const bool stopping = streams.stopWaiting.load();
+            if (stopping) {
+                // No write waits inside the system from now on: the signal that would end it may
+                // have come already, and never comes to a thread that blocks it.
+                target.stopWaitingInWrites();
+            }
             const auto now = std::chrono::steady_clock::now();
             const bool late = stopping && now >= streams.giveUpAt.load();
-            pollfd writable{descriptor, POLLOUT, 0};
+            pollfd writable{target.descriptor(), POLLOUT, 0};
             // Without a descriptor to look at, poll only waits.
             const int ready = poll(&writable, tookNothing ? 0 : 1, late ? 0 : LOOK_MILLISECONDS);
             if (!tookNothing && (ready > 0 || (ready < 0 && errno != EINTR))) {
@@ -326,8 +341,14 @@ private:
             if (late) {
                 return false;
             }
+            if (ready == 0) {
+                target.stopWaitingInWrites();
+            }
             if (stopping) {
-                streams.giveUpAt.store(std::min(streams.giveUpAt.load(), now + LAST_WAIT));
+                // The time to give up, from the first look after the signal that found nothing
+                // taken, unless the notice has set its own.
+                auto unset = std::chrono::steady_clock::time_point::max();
+                streams.giveUpAt.compare_exchange_strong(unset, now + LAST_WAIT);
             }
         }
     }

@@ -115,6 +115,7 @@ public:
     // Counts a message shown; allocates nothing.
     void count(const MessageView& message)
     {
+        ++shown_;
         if (message.severity == "ERROR" || message.severity == "FATAL") {
             ++messageErrors_;
         } else if (message.severity == "WARNING") {
@@ -191,6 +192,8 @@ public:
     }
 
     std::size_t messageCount() const { return log_.size(); }
+    // How many of the messages shown the record does not keep: memory could not keep them.
+    int messagesNotLogged() const { return shown_ - static_cast<int>(log_.size()); }
     int errors() const { return messageErrors_ + hostErrors_; }
     // Errors, a call that failed, or results lost: quor-run's exit status is 1.
     bool failed() const { return errors() > 0 || failedCalls_ > 0 || reportFilesNotCreated_ > 0; }
@@ -198,8 +201,8 @@ public:
     // How many report files the library answers as not written whole.
     void setReportFilesNotWrittenWhole(int count) { reportFilesNotWrittenWhole_ = count; }
 
-    // The last line of quor-run; the counts of entries not executed and of report files not
-    // created or not written whole only when there are any.
+    // The last line of quor-run; the counts of entries not executed, of report files not created or
+    // not written whole and of messages not logged only when there are any.
     std::string summaryLine(const std::string& reportFiles) const
     {
         std::string line = "Summary: " + countedText(errors(), "error", "errors") + ", " +
@@ -212,6 +215,7 @@ public:
         addCount(engineMessagesNotShown_, "engine message", "engine messages", " not shown");
         addCount(reportFilesNotCreated_, "report file", "report files", " not created");
         addCount(reportFilesNotWrittenWhole_, "report file", "report files", " not written whole");
+        addCount(messagesNotLogged(), "message", "messages", " not logged");
         return line + "; " + reportFiles;
     }
 
@@ -285,6 +289,7 @@ private:
     }
 
     std::vector<SessionMessage> log_;
+    int shown_ = 0;
     int messageErrors_ = 0;
     int hostErrors_ = 0;
     int warnings_ = 0;

@@ -1,7 +1,8 @@
 // The messages that quor-run showed when no memory was left to copy them (see LibraryMessages):
 // their fields held, in order, in room made beforehand, until memory allows to keep them in the
 // session record, before any later message. There is room for HELD_MESSAGES messages of HELD_BYTES
-// bytes in all: a message that finds none left was shown and counted, but is never kept.
+// bytes in all: a message that finds none left was shown and counted, but is never kept (the
+// session log lacks it, which quor-run says: SessionRecord::messagesNotLogged).
 #ifndef QUOR_RUN_UNKEPT_MESSAGES_H
 #define QUOR_RUN_UNKEPT_MESSAGES_H
 

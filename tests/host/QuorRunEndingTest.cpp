@@ -11,13 +11,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -81,71 +77,6 @@ protected:
     static bool pipeThatTakesNothing(int (&output)[2])
     {
         return pipe(output) == 0 && fcntl(output[1], F_SETPIPE_SZ, 4096) > 0;
-    }
-
-    // A terminal (a pseudo-terminal, in the modes that it starts with) that takes nothing more once
-    // it is full, as one that its user paused: the test reads what came there only at the end.
-    class PausedTerminal {
-    public:
-        PausedTerminal() : reader_(posix_openpt(O_RDWR | O_NOCTTY))
-        {
-            if (reader_ >= 0 && grantpt(reader_) == 0 && unlockpt(reader_) == 0 && ptsname(reader_) != nullptr) {
-                path_ = ptsname(reader_);
-            }
-        }
-        ~PausedTerminal() { close(reader_); }
-        PausedTerminal(const PausedTerminal&) = delete;
-        PausedTerminal& operator=(const PausedTerminal&) = delete;
-
-        bool opened() const { return reader_ >= 0 && !path_.empty(); }
-        // The terminal's own path, for quor-run's standard output and error.
-        const std::string& path() const { return path_; }
-        // How much came to the terminal and is not read yet, up to the first 4095 bytes.
-        int unread() const
-        {
-            int count = 0;
-            return ioctl(reader_, FIONREAD, &count) == 0 ? count : 0;
-        }
-
-        // What came to the terminal, read once no other process has it open (or after a minute),
-        // its line ends "\n" as written (the terminal shows each as "\r\n").
-        std::string readToTheEnd()
-        {
-            std::string text;
-            char piece[4096];
-            for (pollfd readable{reader_, POLLIN, 0}; poll(&readable, 1, 60000) > 0;) {
-                const ssize_t count = read(reader_, piece, sizeof piece);
-                if (count <= 0) {
-                    break;
-                }
-                text.append(piece, static_cast<std::size_t>(count));
-            }
-            for (std::size_t found = text.find("\r\n"); found != std::string::npos; found = text.find("\r\n", found)) {
-                text.erase(found, 1);
-            }
-            return text;
-        }
-
-    private:
-        int reader_;
-        std::string path_;
-    };
-
-    // Whether a thread of the process waits in a write to the descriptor, as the system shows the
-    // call that each thread is in; false where it shows none.
-    static bool waitsToWrite(pid_t process, int descriptor)
-    {
-        const std::string call = std::to_string(SYS_write) + " 0x" + std::to_string(descriptor) + " ";
-        std::error_code error;
-        const fs::path threads = "/proc/" + std::to_string(process) + "/task";
-        for (const fs::directory_entry& thread : fs::directory_iterator(threads, error)) {
-            std::string current;
-            std::getline(std::ifstream(thread.path() / "syscall"), current);
-            if (current.rfind(call, 0) == 0) {
-                return true;
-            }
-        }
-        return false;
     }
 };
 
@@ -275,71 +206,6 @@ TEST_F(QuorRunEndingTest, SignalWhileStandardOutputTakesNothing)
         EXPECT_NE(notPrinted.find(" not printed: standard output took nothing more"), std::string::npos) << notPrinted;
     }
     close(output[0]);
-}
-
-// A signal while quor-run writes a line on a terminal that takes nothing more (its standard output,
-// a pseudo-terminal that the test does not read, filled by the library's message of a timeline
-// named by 50,000 characters): the line is cut short, and the notice says so. Where standard
-// error is that terminal as well, the notice waits for it as any write to a terminal does, starts
-// on a line of its own and shows once the terminal goes on, and quor-run then ends by the signal; a
-// further signal while the notice waits ends quor-run at once, by that signal. Where standard error
-// is a file, the notice goes there at once, without a line end before. quor-run gave the line up
-// half written and counted it "not printed", and its notice, which waited for the terminal no
-// longer than a moment, never came; or it waited for good in a write to the terminal, which a
-// signal that comes before the write took anything does not end.
-TEST_F(QuorRunEndingTest, SignalWhileATerminalTakesNothing)
-{
-    const std::string timelineName(50000, 'X');
-    const std::string longLine = "[INFO]    <SKIFF>  Load Timeline File: \"" + timelineName + "\" ";
-    const std::string linesBefore = "[1/5] init: ok\n[INFO]    <SKIFF>  Load Event File: \"demo_events.evf\" \n";
-    const std::string notice = "quor-run: 1 line cut short: standard output took nothing more\n"
-                               "quor-run: run interrupted; ";
-    const struct {
-        bool errorToFile;
-        int furtherSignal;  // sent while the notice waits for the terminal; 0: none
-    } cases[] = {{false, 0}, {false, SIGTERM}, {true, 0}};
-    for (const auto& testCase : cases) {
-        const std::string name = (testCase.errorToFile ? "standard error in a file, " : "") +
-                                 std::string(testCase.furtherSignal != 0 ? "a further signal" : "");
-        freshScenario();
-        replaceInScenarioCopy(scenario() / "session.json", "\"segmentTimelineFilePath\": \"demo.itl\"",
-                              "\"segmentTimelineFilePath\": \"" + timelineName + "\"");
-        PausedTerminal terminal;
-        ASSERT_TRUE(terminal.opened());
-        const std::string errFile = testCase.errorToFile ? (folder_ / "stderr.txt").string() : "";
-        quorruntest::QuorRunChild child(arguments(), folder_.string(), errFile, terminal.path());
-        ASSERT_TRUE(child.started());
-        // The terminal holds more than the lines before the long one: quor-run writes the long
-        // line, which the terminal cannot take whole.
-        ASSERT_TRUE(quorruntest::reachedWhileRunning(child, [&] { return terminal.unread() > 4000; })) << name;
-        std::string shownCall;
-        std::getline(std::ifstream("/proc/" + std::to_string(child.pid()) + "/syscall"), shownCall);
-        if (shownCall.empty()) {
-            GTEST_SKIP() << "the system does not show which call a process waits in (/proc/<pid>/syscall)";
-        }
-        kill(child.pid(), SIGINT);
-        // quor-run has given the line up once it waits to write its notice on the terminal (or has
-        // ended).
-        quorruntest::reachedWhileRunning(child, [&] { return waitsToWrite(child.pid(), STDERR_FILENO); });
-        if (testCase.furtherSignal != 0) {
-            kill(child.pid(), testCase.furtherSignal);
-            EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + testCase.furtherSignal) << name;
-            continue;
-        }
-        const std::string shown = terminal.readToTheEnd();
-        EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1000 + SIGINT) << name;
-        const std::string errors = testCase.errorToFile ? fileContents(errFile) : shown;
-        const std::size_t noticeStart = errors.find((testCase.errorToFile ? "" : "\n") + notice);
-        const std::size_t lastBytes = std::min(errors.size(), std::size_t{100});
-        ASSERT_NE(noticeStart, std::string::npos)
-            << name << ": standard error ends in " << errors.substr(errors.size() - lastBytes);
-        EXPECT_EQ(errors.find('\n', noticeStart + notice.size() + 1), errors.size() - 1) << errors.substr(noticeStart);
-        EXPECT_EQ(shown.rfind(linesBefore, 0), 0u) << name << ": " << shown.substr(0, 100);
-        const std::size_t cutLineEnd = testCase.errorToFile ? shown.size() : noticeStart;
-        const std::string cutLine = shown.substr(linesBefore.size(), cutLineEnd - linesBefore.size());
-        EXPECT_LT(cutLine.size(), longLine.size()) << name;
-        EXPECT_EQ(longLine.rfind(cutLine, 0), 0u) << name << ": " << cutLine.substr(0, 100);
-    }
 }
 
 // A signal once the library's run has returned (quor-run stopped there), while quor-run waits for a

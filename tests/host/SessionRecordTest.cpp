@@ -62,4 +62,28 @@ TEST(SessionRecordTest, LogFileWrittenInPieces)
     EXPECT_EQ(logFilePieces(0), std::vector<std::string>{"[]\n"});
 }
 
+// The summary counts the messages shown that the record does not keep (memory could not keep
+// them) after every other count, the noun agreeing with the number; none where it keeps them all.
+TEST(SessionRecordTest, SummaryCountsTheMessagesNotLogged)
+{
+    const struct {
+        int notKept;
+        std::string counts;
+    } cases[] = {
+        {0, "1 warning, 0 conflicts"},
+        {1, "2 warnings, 0 conflicts, 1 report file not created, 1 message not logged"},
+        {2, "3 warnings, 0 conflicts, 2 report files not created, 2 messages not logged"},
+    };
+    for (const auto& testCase : cases) {
+        quorrun::SessionRecord record;
+        record.keep(quorrun::SessionMessage("WARNING", "TimelineExecutor", "Update of experiment CAM ignored"));
+        for (int message = 0; message < testCase.notKept; ++message) {
+            record.count({"WARNING", "ISE", "Cannot create report file OUTPUT/modes.out: Is a directory", "", "", 0,
+                          false});
+        }
+        EXPECT_EQ(record.messagesNotLogged(), testCase.notKept);
+        EXPECT_EQ(record.summaryLine("no report files"), "Summary: 0 errors, " + testCase.counts + "; no report files");
+    }
+}
+
 }  // namespace
