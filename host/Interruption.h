@@ -217,9 +217,6 @@ public:
             interruption.giveBack();
         }
         sayNotPrinted();
-        // The notice is written by the notice's own writer alone, never after a flush of the C
-        // streams, as every other line of quor-run is: the main thread may hold their lock, or a
-        // reader that takes nothing may hold up their flush, for good.
         try {
             QuorRunStreams::writeNotice(notice(stage) + "\n");
         } catch (const std::exception&) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "Interruption.h"
@@ -394,7 +395,8 @@ private:
         }
         if (problem.empty()) {
             const int notLogged = record_.messagesNotLogged();
-            if (notLogged > 0) {
+            // Said once, and again only where the log written after the close lacks more.
+            if (notLogged > std::exchange(notLoggedSaid_, notLogged)) {
                 Interruption::printErrorLine("quor-run: the session log " + logPath_ + " lacks " +
                                              countedText(notLogged, "message", "messages") +
                                              " that memory could not keep");
@@ -438,6 +440,8 @@ private:
     std::string textPath_;
     std::string logPath_;
     bool outputDirectoryLost_ = false;
+    // How many messages the session log was said to lack.
+    int notLoggedSaid_ = 0;
     LibraryMessages messages_;
     // Whether the library's run of the timeline answered success: its report files are complete.
     // Written by the main thread, read by the thread that ends quor-run on a signal.

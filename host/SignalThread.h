@@ -95,7 +95,8 @@ private:
 
     // The process ends while quor-run may still have to say that a signal came: it settles as at
     // its own end, each write waiting no longer than a moment, as once a signal has come (so that
-    // the thread, which may hold the lock in such a write, gives it up soon). Not on the thread.
+    // the thread, which may hold the lock in such a write, gives it up soon; a notice on a terminal
+    // within its bound, see QuorRunStreams::writeNotice). Not on the thread.
     static void settleAtExit()
     {
         QuorRunStreams::stopWaiting();

@@ -58,7 +58,7 @@ const char QUOR_RUN_USAGE[] =
     "messages included. The last line reads\n"
     "  Summary: <n> errors, <n> warnings, <n> conflicts[, <n> timeline entries not executed]\n"
     "           [, <n> engine messages not shown][, <n> report files not created]\n"
-    "           [, <n> report files not written whole];\n"
+    "           [, <n> report files not written whole][, <n> messages not logged];\n"
     "           report files in <report folder>\n"
     "(or \"; no report files\" when the run wrote none or they were removed during the run,\n"
     "\"; report files unknown\" when the report folder could not be read before the run or\n"
