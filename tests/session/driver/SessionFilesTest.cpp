@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "ForkedSessionRun.h"
 #include "OpeningFailures.h"
 #include "OverlayMountRun.h"
+#include "ProgramRun.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
@@ -545,6 +547,32 @@ TEST_F(SessionFilesTest, AReportFolderTooLongForTheReportWritersIsRefused)
                                            " bytes, longer than the report writers take (at most 479): \"" +
                                            folder + "\""});
     }
+}
+
+// A host that forks without exec while another of its threads walks the record of the session's
+// files (forking_host): each fork begins while that thread is inside a walk, which the host holds
+// there until the fork is done or the forking thread waits. The fork waits until the walk is done,
+// so that no child meets the record's lock held by a thread that it has not got: every child calls
+// the library (closes the session, or opens one of its own as well) and ends, where it would hang
+// in its first call.
+TEST(ForkingHostTest, AChildForkedWhileAnotherThreadWalksTheRecordCallsTheLibrary)
+{
+    const SessionScenario scenario;
+    const ProgramRun run = runProgram({QUOR_FORKING_HOST_PATH, scenario.root(), scenario.path("session.json")},
+                                      scenario.path("host_output.txt"), 900);
+    ASSERT_EQ(run.ending, "exit status 0") << run.output;
+    std::vector<std::string> children;
+    std::istringstream output(run.output);
+    for (std::string line; std::getline(output, line);) {
+        if (line.rfind("child ", 0) == 0) {
+            children.push_back(line);
+        }
+    }
+    std::vector<std::string> expected;
+    for (int child = 1; child <= 12; ++child) {
+        expected.push_back("child " + std::to_string(child) + ": exit status 0");
+    }
+    EXPECT_EQ(children, expected) << run.output;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "QUORSessionFiles.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/sysmacros.h>
 
 #include <cerrno>
@@ -23,6 +24,24 @@ QUORSessionOutputHook_t QUORSessionOutputHook = nullptr;
 // (QUORVisitSessionFiles). Each change takes the lock, so that a walk never meets an array that
 // moved or an entry half made; the session's own looks need none.
 static std::mutex QUORSessionFilesLock;
+
+// A host that forks without exec while another of its threads walks the record: the fork takes
+// the lock first, waiting until the walk is done, and both processes give it back after the fork,
+// so that the child, which has none of its parent's other threads, never meets the lock held (it
+// calls the library still: sgi_close, or a session of its own).
+static void QUORTakeSessionFilesLockForFork(void)
+{
+    QUORSessionFilesLock.lock();
+}
+
+static void QUORGiveSessionFilesLockBackAfterFork(void)
+{
+    QUORSessionFilesLock.unlock();
+}
+
+// Registered once, when the library is loaded (and forgotten when it is unloaded).
+static const int QUORSessionFilesForkHandlers = pthread_atfork(
+    QUORTakeSessionFilesLockForFork, QUORGiveSessionFilesLockBackAfterFork, QUORGiveSessionFilesLockBackAfterFork);
 
 // The first number of entries, doubled each time the list is full.
 static const int32_t QUOR_SESSION_FILES_CHUNK = 16;
