@@ -3,6 +3,8 @@
 // where its name changes while the run goes on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -172,13 +174,23 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverRepl
     }
 }
 
+// The refusals of quor-run's two outputs, each but for its reason.
+const struct {
+    const char* name;
+    const char* refusal;
+} kOutputs[] = {
+    {"segment_timeline.json", "Cannot open output file: output/segment_timeline.json: "},
+    {"session_log.json", "quor-run: cannot write the session log output/session_log.json: "},
+};
+
 // An include of the timeline on an overlay mount, as a container's scenario is, written in place
 // while the run goes on and then renamed or linked to where the output timeline or the session log
 // goes. Left in the mount's lower layer, it is copied up when it is written, of the same inode
 // number but born and modified anew, which no handle tells apart there; made on the mount, it is
 // not. Either way neither quor-run, which removes an earlier file of an output's name, nor the
-// library replaces it: the run says why and fails, and the file stays byte for byte. The mounts
-// are made in a child that runs quor-run; the test is skipped where none can be made.
+// library replaces it: the run says that it cannot be told from the include by its device and
+// inode and fails, and the file stays byte for byte. The mounts are made in a child that runs
+// quor-run; the test is skipped where none can be made.
 TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverReplaced)
 {
     const struct {
@@ -188,22 +200,18 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
         {"renamed", [](const fs::path& include, const fs::path& output) { fs::rename(include, output); }},
         {"hard-linked", [](const fs::path& include, const fs::path& output) { fs::create_hard_link(include, output); }},
     };
-    const struct {
-        const char* name;
-        const char* refusal;
-    } outputs[] = {
-        {"segment_timeline.json", "Cannot open output file: output/segment_timeline.json: it is an input of the session ("},
-        {"session_log.json",
-         "quor-run: cannot write the session log output/session_log.json: it is an input of the session ("},
-    };
     std::string notMounted;
     for (const OverlayFiles files : {OverlayFiles::inTheLowerLayer, OverlayFiles::madeOnTheMount}) {
         for (const auto& change : changes) {
-            for (const auto& output : outputs) {
+            for (const auto& output : kOutputs) {
                 const std::string name = std::string(files == OverlayFiles::inTheLowerLayer ? "lower layer, " : "made on it, ") +
                                          change.name + ", " + output.name;
                 freshScenario();
                 const std::string include = moveObservationsInto("scenario/TIMELINE/part.itl");
+                const std::string refusal = output.refusal +
+                                            std::string("it cannot be told from an input of the session (") +
+                                            fs::absolute(scenario() / "TIMELINE/part.itl").string() +
+                                            "): same device and inode, and the file system tells no file handle";
                 const OverlayMountRun overlay = runOnAnOverlayMount(
                     folder_.string(), files, OverlayLayers::onTmpfs,
                     [&](const ForkedLineSender& send) {
@@ -214,7 +222,7 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
                         });
                         send(std::to_string(status));
                         send(fileContents(taken.string()) == include + "# appended\n" ? "kept" : "changed");
-                        send(std::to_string(linesHolding(output.refusal)));
+                        send(std::to_string(linesHolding(refusal)));
                         for (const std::string& line : linesOf(out_ + err_)) {
                             send(line);
                         }
@@ -230,7 +238,7 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
                     }
                     EXPECT_EQ(lines[0], "1") << name << "\n" << printed;
                     EXPECT_EQ(lines[1], "kept") << name;
-                    EXPECT_EQ(lines[2], "1") << name << "\n" << printed;
+                    EXPECT_EQ(lines[2], "1") << name << "\n" << refusal << "\n" << printed;
                 }
             }
         }
@@ -238,6 +246,68 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
     if (!notMounted.empty()) {
         GTEST_SKIP() << "no overlay mount can be made here: " << notMounted;
     }
+}
+
+// An include of the timeline made on an overlay mount whose layers lie on ext4, removed while the
+// run goes on, after which another program makes a file that takes its inode number (ext4 gives a
+// freed inode number to the next files made) under the name of the output timeline: no handle
+// tells the two files apart there, so neither quor-run nor the library replaces the file. The run
+// says that it cannot be told from the include by its device and inode and fails, and the file
+// stays byte for byte. Skipped where no overlay mount on ext4 can be made, or where the file
+// system gave none of the new files the inode.
+TEST_F(ChangedDuringTheRunTest, AFileThatTakesTheInodeOfARemovedIncludeOnAnOverlayMountIsNeverReplaced)
+{
+    const fs::path part = folder_ / "scenario/TIMELINE/part.itl";
+    moveObservationsInto("scenario/TIMELINE/part.itl");
+    const std::string refusal = std::string(kOutputs[0].refusal) + "it cannot be told from an input of the session (" +
+                                fs::absolute(scenario() / "TIMELINE/part.itl").string() +
+                                "): same device and inode, and the file system tells no file handle";
+    const OverlayMountRun overlay = runOnAnOverlayMount(
+        folder_.string(), OverlayFiles::madeOnTheMount, OverlayLayers::onExt4,
+        [&](const ForkedLineSender& send) {
+            const fs::path taken = this->output() / kOutputs[0].name;
+            bool tookTheInode = false;
+            std::string kept;
+            const int status = runChangingFiles([&] {
+                struct stat include {};
+                stat(part.c_str(), &include);
+                fs::remove(part);
+                for (int made = 0; made < 64 && !tookTheInode; made++) {
+                    const fs::path file = this->output() / ("made" + std::to_string(made));
+                    std::ofstream(file) << "made by another program\n";
+                    struct stat status {};
+                    stat(file.c_str(), &status);
+                    tookTheInode = status.st_ino == include.st_ino;
+                    if (tookTheInode) {
+                        fs::rename(file, taken);
+                    }
+                }
+                kept = fileContents(taken.string());
+            });
+            send(tookTheInode ? "taken" : "not taken");
+            send(std::to_string(status));
+            send(fileContents(taken.string()) == kept ? "kept" : "changed");
+            send(std::to_string(linesHolding(refusal)));
+            for (const std::string& line : linesOf(out_ + err_)) {
+                send(line);
+            }
+        },
+        300);
+    if (!overlay.notMounted.empty()) {
+        GTEST_SKIP() << "no overlay mount on ext4 can be made here: " << overlay.notMounted;
+    }
+    const std::vector<std::string>& lines = overlay.calls.lines;
+    ASSERT_GE(lines.size(), 4u) << overlay.calls.ending;
+    if (lines[0] == "not taken") {
+        GTEST_SKIP() << "the file system gave none of the new files the inode of the include";
+    }
+    std::string printed;
+    for (auto line = lines.begin() + 4; line != lines.end(); ++line) {
+        printed += *line + "\n";
+    }
+    EXPECT_EQ(lines[1], "1") << printed;
+    EXPECT_EQ(lines[2], "kept");
+    EXPECT_EQ(lines[3], "1") << refusal << "\n" << printed;
 }
 
 }  // namespace

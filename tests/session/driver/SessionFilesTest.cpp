@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FilesToldApart.h"
 #include "ForkedSessionRun.h"
 #include "OpeningFailures.h"
 #include "OverlayMountRun.h"
@@ -117,6 +118,11 @@ void appendComment(const SessionScenario& scenario, const std::string& file)
     std::ofstream(scenario.path(file), std::ios::app) << "# appended\n";
 }
 
+// How an output named at the input after the change is refused where the file system tells no
+// handle: as where it tells one, at the name that the input was read by; else as a file that
+// cannot be told from the input by its device and inode.
+enum class Refusal { atTheNameReadBy, ofTheInode };
+
 // An input of the session whose name changes while the session runs, after the run.
 struct NameChange {
     const char* name;
@@ -126,52 +132,56 @@ struct NameChange {
     // Below the scenario root: a name that leads to the input after the change, or the name that
     // the input was read by.
     const char* output;
+    Refusal refusal;
 };
 
 const NameChange kNameChanges[] = {
     {"saved by rename", "segment.itl", "TIMELINE/segment.itl",
-     [](const SessionScenario& s) { saveByRename(s, "TIMELINE/segment.itl"); }, "TIMELINE/segment.itl"},
+     [](const SessionScenario& s) { saveByRename(s, "TIMELINE/segment.itl"); }, "TIMELINE/segment.itl",
+     Refusal::atTheNameReadBy},
     {"read through a link that leads elsewhere since", "link.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          std::filesystem::copy_file(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/other.itl"));
          std::filesystem::remove(s.path("TIMELINE/link.itl"));
          std::filesystem::create_symlink("other.itl", s.path("TIMELINE/link.itl"));
      },
-     "TIMELINE/segment.itl"},
+     "TIMELINE/segment.itl", Refusal::atTheNameReadBy},
     {"hard-linked, then renamed", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          std::filesystem::create_hard_link(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/hard.itl"));
          std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("moved.itl"));
      },
-     "TIMELINE/hard.itl"},
+     "TIMELINE/hard.itl", Refusal::ofTheInode},
     {"renamed", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/renamed.itl"));
      },
-     "TIMELINE/renamed.itl"},
+     "TIMELINE/renamed.itl", Refusal::ofTheInode},
     {"the session file read from another working folder", "segment.itl", "session.json",
-     [](const SessionScenario& s) { std::filesystem::current_path(s.path("OUTPUT")); }, "session.json"},
+     [](const SessionScenario& s) { std::filesystem::current_path(s.path("OUTPUT")); }, "session.json",
+     Refusal::atTheNameReadBy},
     {"written in place, then renamed", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          appendComment(s, "TIMELINE/segment.itl");
          std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/appended.itl"));
      },
-     "TIMELINE/appended.itl"},
+     "TIMELINE/appended.itl", Refusal::ofTheInode},
     {"written in place, then hard-linked", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          appendComment(s, "TIMELINE/segment.itl");
          std::filesystem::create_hard_link(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/hard.itl"));
      },
-     "TIMELINE/hard.itl"},
+     "TIMELINE/hard.itl", Refusal::ofTheInode},
 };
 
 // The courses of the output timeline that the record's cases check.
 const std::string kRefused = "refused as an input";
+const std::string kUntoldByInode = "refused as a file that cannot be told from an input by its device and inode";
 const std::string kWritten = "written";
 
 // The course of the output timeline's file at path, which holds text afterwards: written, refused
-// as an input of the session, or the call's answer otherwise. The call's other file takes a course
-// of its own.
+// for one of the reasons above, or the call's answer otherwise. The call's other file takes a
+// course of its own.
 std::string outputCourse(const json& answer, const std::string& path, const std::string& text)
 {
     const std::string opening = "Cannot open output file: " + path + ": ";
@@ -182,8 +192,23 @@ std::string outputCourse(const json& answer, const std::string& path, const std:
     if (errors.empty()) {
         return text.empty() ? "nothing written: " + answer.dump() : kWritten;
     }
-    return errors.size() == 1 && errors[0].rfind(opening + "it is an input of the session (", 0) == 0 ? kRefused
-                                                                                                   : answer.dump();
+    const struct {
+        std::string start;
+        std::string end;
+        const std::string& course;
+    } refusals[] = {
+        {opening + "it is an input of the session (", ")", kRefused},
+        {opening + "it cannot be told from an input of the session (",
+         "): same device and inode, and the file system tells no file handle", kUntoldByInode},
+    };
+    for (const auto& refusal : refusals) {
+        const std::string& error = errors[0];
+        if (errors.size() == 1 && error.rfind(refusal.start, 0) == 0 && error.size() >= refusal.end.size() &&
+            error.compare(error.size() - refusal.end.size(), refusal.end.size(), refusal.end) == 0) {
+            return refusal.course;
+        }
+    }
+    return answer.dump();
 }
 
 // The device and inode of the input whose every name is gone, for the action of the shim (a plain
@@ -212,14 +237,29 @@ void removeEveryName(const std::filesystem::path& folder, const struct stat& fil
     }
 }
 
+// The course of the output timeline written at the file below the scenario root (its text file at
+// textFile), with whether the file there stays byte for byte.
+std::string courseAt(const SessionScenario& scenario, const std::string& file, const std::string& textFile)
+{
+    const std::string path = scenario.path(file);
+    const std::string before = scenario.read(file);
+    const json written = json::parse(sgi_writeOutputTimeline(path.c_str(), scenario.path(textFile).c_str()));
+    const std::string after = scenario.read(file);
+    return outputCourse(written, path, after) + (after == before ? ", the file kept" : ", the file changed");
+}
+
 // Runs the scenario's session with the session file given by a relative path from the folder above
 // the scenario, changes the input's name after the run, and writes the output timeline at the name
-// of the change, then, once every name of the input is gone, twice at a new name whose file takes
-// the input's device and inode (the shim gives them): made anew, then written again. The courses of
-// the three, the first with whether the file at the name stays byte for byte.
+// of the change; then, once every name of the input is gone, at a file that another program made
+// and that takes the input's device and inode (the shim gives them), and twice at a new name whose
+// file takes them too: made anew, then written again. The courses of the four, the first two with
+// whether the file at the name stays byte for byte.
 std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario, const NameChange& input)
 {
     namespace fs = std::filesystem;
+    // The output timeline's text file is there before the session: it takes no inode that the
+    // change frees, which the file that another program makes is to take.
+    scenario.write("OUTPUT/segments.txt", "");
     scenario.replace("session.json", "\"segmentTimelineFilePath\": \"segment.itl\"",
                      std::string("\"segmentTimelineFilePath\": \"") + input.timeline + "\"");
     fs::create_symlink("segment.itl", scenario.path("TIMELINE/link.itl"));
@@ -233,15 +273,18 @@ std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario,
     if (init["isSuccessfull"] && run["isSuccessfull"] &&
         stat(scenario.path(input.input).c_str(), &freedInput) == 0) {
         input.change(scenario);
-        const std::string path = scenario.path(input.output);
-        const std::string text = scenario.read(input.output);
-        const json written =
-            json::parse(sgi_writeOutputTimeline(path.c_str(), scenario.path("OUTPUT/segments.txt").c_str()));
-        const std::string after = scenario.read(input.output);
-        courses.push_back(outputCourse(written, path, after) +
-                          (after == text ? ", the file kept" : ", the file changed"));
+        courses.push_back(courseAt(scenario, input.output, "OUTPUT/segments.txt"));
 
         removeEveryName(root, freedInput);
+        scenario.write("OUTPUT/other.json", "made by another program\n");
+        countDescriptorCallsOf(DescriptorCall::fstat, fs::weakly_canonical(scenario.path("OUTPUT/other.json")).c_str(),
+                               0, 0);
+        runAtCountedStatus(takeFreedInputsInode);
+        const std::string other = courseAt(scenario, "OUTPUT/other.json", "OUTPUT/taking.txt");
+        stopCountingDescriptorCalls();
+        runAtCountedStatus(nullptr);
+        courses.push_back(countedDescriptorCalls() == 0 ? "the freed inode not taken" : other);
+
         const std::string taking = scenario.path("OUTPUT/segments.json");
         countDescriptorCallsOf(DescriptorCall::fstat, fs::weakly_canonical(taking).c_str(), 0, 0);
         runAtCountedStatus(takeFreedInputsInode);
@@ -292,15 +335,24 @@ std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const
     return run.calls.ending == "exit status 0" ? run.calls.lines : std::vector<std::string>{run.calls.ending};
 }
 
+// The first course of the output timeline after the change, in a setting that tells handles or
+// not.
+std::string courseAfterChange(Refusal refusal, bool handlesTold)
+{
+    return (refusal == Refusal::ofTheInode && !handlesTold ? kUntoldByInode : kRefused) + ", the file kept";
+}
+
 // The record's cases where the file system tells a handle and a birth time of a file (ext4,
 // tmpfs), where it tells no handle (the shim, and an overlay mount with the scenario's files made on
 // it or left in its lower layer, whose copy of a file written, renamed or linked is born and
 // modified anew, of the same inode number, its layers on a tmpfs or on ext4), and where it tells
 // neither (ramfs): the output timeline named where the input's name leads after the change, or at
-// the name that it was read by, is refused naming the input, and the file there stays byte for
-// byte; once every name of the input is gone, an output that the session makes anew and that takes
-// its inode is another file and is written, and written again by a later call. The settings on an
-// overlay mount are skipped where none can be made.
+// the name that it was read by, is refused naming the input and why (where no handle is told, as a
+// file that cannot be told from the input by its device and inode), and the file there stays byte
+// for byte. Once every name of the input is gone, a file that another program made and that takes
+// its inode is refused where no handle tells it apart, and written where one does; an output that
+// the session makes anew and that takes the inode is another file and is written, and written
+// again by a later call. The settings on an overlay mount are skipped where none can be made.
 TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
 {
     const OverlaySetting madeOnTheMount = {OverlayFiles::madeOnTheMount, OverlayLayers::onTmpfs};
@@ -328,8 +380,13 @@ TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
             std::string notMounted;
             const std::vector<std::string> courses =
                 coursesWhereTold(scenario, input, setting.told, setting.overlay, &notMounted);
+            const bool handlesTold = setting.overlay == nullptr && setting.told == FileIdentity::asTold &&
+                                     HandlesTold(scenario.root());
+            const std::string atTheFreedInode =
+                handlesTold ? kWritten + ", the file changed" : kUntoldByInode + ", the file kept";
             if (notMounted.empty()) {
-                EXPECT_EQ(courses, (std::vector<std::string>{kRefused + ", the file kept", kWritten, kWritten}))
+                EXPECT_EQ(courses, (std::vector<std::string>{courseAfterChange(input.refusal, handlesTold),
+                                                             atTheFreedInode, kWritten, kWritten}))
                     << setting.name << ", " << input.name;
             } else {
                 notMade.insert(std::string(setting.name) + ": " + notMounted);

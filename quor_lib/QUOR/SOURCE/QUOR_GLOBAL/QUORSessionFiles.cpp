@@ -65,6 +65,10 @@ static QUORFileInQuestion_t QUORFileInQuestion(const struct stat* status, int de
     return {status, descriptor, path, 0, {}, {}};
 }
 
+// The entry that stands for an input in a refusal where the file in question cannot be told from
+// it (QUORInputAsTold): the last one answered, for the session's thread.
+static QUORSessionFile_t QUORUntoldInput;
+
 void QUORSessionFilesOpen(void)
 {
     const std::lock_guard<std::mutex> change(QUORSessionFilesLock);
@@ -336,7 +340,41 @@ static const QUORSessionFile_t* QUORFindFile(QUORFileInQuestion_t* file, int32_t
     return inputs ? input : nullptr;
 }
 
-// The first entry of the file that path leads to now, as for QUORFindFile.
+// Whether the file in question, looked at through its descriptor or path, tells no handle; 0 for a
+// file that is not looked at (device and inode alone decide).
+static int32_t QUORTellsNoHandle(QUORFileInQuestion_t* file)
+{
+    if (file->descriptor < 0 && file->path == nullptr) {
+        return 0;
+    }
+    QUORTakeIdentity(file);
+    return file->handle.size == 0;
+}
+
+// The input's entry as a refusal tells it: the entry itself where both it and the file in question
+// tell a handle (and the handles agreed), or where the file is not looked at; else, as the file
+// cannot be told from the input, an entry that stands for the input in the role (a stand-in that
+// the next look replaces).
+static const QUORSessionFile_t* QUORInputAsTold(const QUORSessionFile_t* input, QUORFileInQuestion_t* file,
+                                                int32_t role)
+{
+    if (input->handle.size != 0 && !QUORTellsNoHandle(file)) {
+        return input;
+    }
+    QUORUntoldInput = *input;
+    QUORUntoldInput.role = role;
+    return &QUORUntoldInput;
+}
+
+// The input of the session that the file in question is (QUORFindFile), as a refusal tells it.
+static const QUORSessionFile_t* QUORFindInput(QUORFileInQuestion_t* file)
+{
+    const QUORSessionFile_t* input = QUORFindFile(file, 1);
+    return input != nullptr ? QUORInputAsTold(input, file, QUOR_SESSION_INPUT_UNTOLD_BY_INODE) : nullptr;
+}
+
+// The input (inputs 1, as QUORFindInput answers it) or output entry of the file that path leads to
+// now.
 static const QUORSessionFile_t* QUORFindFileAt(const char* path, int32_t inputs)
 {
     struct stat status;
@@ -344,13 +382,13 @@ static const QUORSessionFile_t* QUORFindFileAt(const char* path, int32_t inputs)
         return nullptr;
     }
     QUORFileInQuestion_t inQuestion = QUORFileInQuestion(&status, -1, path);
-    return QUORFindFile(&inQuestion, inputs);
+    return inputs ? QUORFindInput(&inQuestion) : QUORFindFile(&inQuestion, 0);
 }
 
 const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor)
 {
     QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, descriptor, nullptr);
-    return QUORFindFile(&inQuestion, 1);
+    return QUORFindInput(&inQuestion);
 }
 
 const QUORSessionFile_t* QUORFindSessionInputAt(const char* path)
@@ -461,6 +499,9 @@ std::string QUORSessionFileConflict(const QUORSessionFile_t* file)
     switch (file->role) {
     case QUOR_SESSION_INPUT:
         return std::string("it is an input of the session (") + file->path + ")";
+    case QUOR_SESSION_INPUT_UNTOLD_BY_INODE:
+        return std::string("it cannot be told from an input of the session (") + file->path +
+               "): same device and inode, and the file system tells no file handle";
     case QUOR_SESSION_RUNTIME_ERROR_FILE:
         return "it is the runtime error file of the session";
     case QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE:

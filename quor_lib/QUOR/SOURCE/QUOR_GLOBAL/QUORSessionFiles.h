@@ -21,7 +21,8 @@
 // makes a copy of a file of its lower layer where the file is written, renamed or linked, which
 // keeps the file's inode number but is born and modified anew, so that no time tells the input
 // from another file; where the identity cannot be told, an output is refused rather than written
-// over an input. An output that the session makes anew is no input, whatever inode it takes, and an
+// over an input, and the refusal says so. An output that the session makes anew is no input,
+// whatever inode it takes, and an
 // output noted after an input of its device and inode stands for the file from then on. An output
 // is told by the birth time of its inode, or its modification time, as noted from the descriptor
 // that the session writes it by; where neither a handle nor a birth time is told (ramfs, whose inode
@@ -48,6 +49,9 @@
 // (QUORAnotherSessionsRuntimeErrorFile).
 #define QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE 3
 #define QUOR_SESSION_REPORT_FILE 4  // an output that the engine's file opener makes: a report file
+// An input that a file of its device and inode cannot be told from where the file system tells no
+// handle. Never noted: an entry of this role stands for the input (its path and name) in a refusal.
+#define QUOR_SESSION_INPUT_UNTOLD_BY_INODE 5
 
 // The writing of an output: under way from its opening, whole once it was closed with every write
 // done, not whole once the library told that it was cut short (a write or its close failed).
@@ -116,10 +120,14 @@ int32_t QUORNoteSessionFile(int descriptor, const struct stat* file, const char*
 int32_t QUORNoteSessionPath(const char* path, int32_t role);
 // The input of the session that the file is (device and inode in *file, its handle and times taken
 // from the open descriptor where an entry has the same device and inode; -1 where no descriptor is
-// at hand: device and inode alone decide); null when it is none. Allocates nothing.
+// at hand: device and inode alone decide); null when it is none. Where the descriptor tells no
+// handle, or the input's entry has none, the answer is an entry that stands for the input with the
+// role QUOR_SESSION_INPUT_UNTOLD_BY_INODE, which holds until the next look of the record.
+// Allocates nothing.
 const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor);
 // The input of the session that the file that path leads to now is, told as QUORNoteSessionPath
-// tells it; null when it is none or path leads to no file. Allocates nothing.
+// tells it and answered as by QUORFindSessionInput; null when it is none or path leads to no file.
+// Allocates nothing.
 const QUORSessionFile_t* QUORFindSessionInputAt(const char* path);
 // The input of the session that was read by the name (a path as the system resolves it, its
 // folders and links followed); null when none was. Allocates nothing.
@@ -142,8 +150,9 @@ int32_t QUORSessionFilesSetNoting(int32_t noting);
 // and then failed.
 void QUORForgetSessionFile(const struct stat* file, int descriptor);
 // Why a file of the session cannot be opened the other way: "it is an input of the session
-// (<path>)", "it is the runtime error file of the session", "it is an output of the session
-// (<path>)" or "another process holds it".
+// (<path>)", "it cannot be told from an input of the session (<path>): same device and inode, and
+// the file system tells no file handle", "it is the runtime error file of the session", "it is an
+// output of the session (<path>)" or "another process holds it".
 std::string QUORSessionFileConflict(const QUORSessionFile_t* file);
 // The file that the open descriptor writes: written, filled in, or null when its status cannot be
 // taken. Taken while the file is open, it is the file written whatever the name leads to later,
