@@ -3,7 +3,9 @@
 // and every reader refuses the runtime error file, which the session emptied when it opened it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,9 +23,11 @@
 #include "OpeningFailures.h"
 #include "OverlayMountRun.h"
 #include "ProgramRun.h"
+#include "QUORSessionFiles.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -118,10 +122,24 @@ void appendComment(const SessionScenario& scenario, const std::string& file)
     std::ofstream(scenario.path(file), std::ios::app) << "# appended\n";
 }
 
+// Copies the file to the path with its modification time, as a copy that keeps the times does
+// (cp -p, and an overlay mount's copy of a file with a second link in its lower layer).
+void copyWithItsTime(const std::string& file, const std::string& copy)
+{
+    std::filesystem::copy_file(file, copy);
+    struct stat status {};
+    stat(file.c_str(), &status);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    utimensat(AT_FDCWD, copy.c_str(), times, 0);
+}
+
 // How an output named at the input after the change is refused where the file system tells no
-// handle: as where it tells one, at the name that the input was read by; else as a file that
-// cannot be told from the input by its device and inode.
-enum class Refusal { atTheNameReadBy, ofTheInode };
+// handle: as where it tells one, at the name that the input was read by; as a file that cannot be
+// told from the input, by its device and inode, or by its size and modification time (a copy that
+// keeps them, written anew where a handle is told); an input that has a second link in the
+// scenario's image, which an overlay mount whose lower layer holds it copies to an inode number of
+// its own, by its size and time there, else by its device and inode.
+enum class Refusal { atTheNameReadBy, ofTheInode, ofTheSizeAndTime, ofTheSecondLink };
 
 // An input of the session whose name changes while the session runs, after the run.
 struct NameChange {
@@ -133,6 +151,9 @@ struct NameChange {
     // the input was read by.
     const char* output;
     Refusal refusal;
+    // Below the scenario root: a second link of the input in the scenario's image, made before the
+    // session opens; null for none.
+    const char* secondLink = nullptr;
 };
 
 const NameChange kNameChanges[] = {
@@ -172,11 +193,23 @@ const NameChange kNameChanges[] = {
          std::filesystem::create_hard_link(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/hard.itl"));
      },
      "TIMELINE/hard.itl", Refusal::ofTheInode},
+    {"copied with its time kept", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) { copyWithItsTime(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/copy.json")); },
+     "OUTPUT/copy.json", Refusal::ofTheSizeAndTime},
+    {"with a second link, renamed to an output's name", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/timeline.json"));
+     },
+     "OUTPUT/timeline.json", Refusal::ofTheSecondLink, "TIMELINE/second.itl"},
+    {"with a second link, written in place, the output at its other link", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) { appendComment(s, "TIMELINE/segment.itl"); }, "TIMELINE/second.itl",
+     Refusal::ofTheSecondLink, "TIMELINE/second.itl"},
 };
 
 // The courses of the output timeline that the record's cases check.
 const std::string kRefused = "refused as an input";
 const std::string kUntoldByInode = "refused as a file that cannot be told from an input by its device and inode";
+const std::string kUntoldBySizeAndTime = "refused as a file that cannot be told from an input by its size and time";
 const std::string kWritten = "written";
 
 // The course of the output timeline's file at path, which holds text afterwards: written, refused
@@ -192,14 +225,18 @@ std::string outputCourse(const json& answer, const std::string& path, const std:
     if (errors.empty()) {
         return text.empty() ? "nothing written: " + answer.dump() : kWritten;
     }
+    const std::string untold = opening + "it cannot be told from an input of the session (";
     const struct {
         std::string start;
         std::string end;
         const std::string& course;
     } refusals[] = {
         {opening + "it is an input of the session (", ")", kRefused},
-        {opening + "it cannot be told from an input of the session (",
-         "): same device and inode, and the file system tells no file handle", kUntoldByInode},
+        {untold, "): same device and inode, and the file system tells no file handle", kUntoldByInode},
+        {untold,
+         "): same size and modification time as that input had when it was read, and the file system tells no "
+         "file handle",
+         kUntoldBySizeAndTime},
     };
     for (const auto& refusal : refusals) {
         const std::string& error = errors[0];
@@ -249,14 +286,19 @@ std::string courseAt(const SessionScenario& scenario, const std::string& file, c
 }
 
 // Runs the scenario's session with the session file given by a relative path from the folder above
-// the scenario, changes the input's name after the run, and writes the output timeline at the name
-// of the change; then, once every name of the input is gone, at a file that another program made
-// and that takes the input's device and inode (the shim gives them), and twice at a new name whose
-// file takes them too: made anew, then written again. The courses of the four, the first two with
-// whether the file at the name stays byte for byte.
-std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario, const NameChange& input)
+// the scenario (the input's second link made first in the scenario's image, the folder that holds
+// its files as made), changes the input's name after the run, and writes the output timeline at
+// the name of the change; then, once every name of the input is gone, at a file that another
+// program made and that takes the input's device and inode (the shim gives them), and twice at a
+// new name whose file takes them too: made anew, then written again. The courses of the four, the
+// first two with whether the file at the name stays byte for byte.
+std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario, const NameChange& input,
+                                                const std::string& image)
 {
     namespace fs = std::filesystem;
+    if (input.secondLink != nullptr) {
+        fs::create_hard_link(fs::path(image) / input.input, fs::path(image) / input.secondLink);
+    }
     // The output timeline's text file is there before the session: it takes no inode that the
     // change frees, which the file that another program makes is to take.
     scenario.write("OUTPUT/segments.txt", "");
@@ -311,6 +353,13 @@ struct OverlaySetting {
     OverlayLayers layers;
 };
 
+// The folder where runOnAnOverlayMount keeps the files of the folder that it mounts on, in the lower
+// layer of the mount.
+std::string overlayLowerLayer(const std::string& folder)
+{
+    return folder + ".layers/files";
+}
+
 // The courses of the output timeline through the name change, in this process with what the shim
 // lets the file system tell, or in a child that sees an overlay mount on the scenario
 // (runOnAnOverlayMount; *notMounted tells why where it sees none).
@@ -319,14 +368,16 @@ std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const
 {
     if (overlay == nullptr) {
         tellFileIdentity(told);
-        const std::vector<std::string> courses = coursesAfterNameChange(scenario, input);
+        const std::vector<std::string> courses = coursesAfterNameChange(scenario, input, scenario.root());
         tellFileIdentity(FileIdentity::asTold);
         return courses;
     }
+    const std::string image =
+        overlay->files == OverlayFiles::inTheLowerLayer ? overlayLowerLayer(scenario.root()) : scenario.root();
     const OverlayMountRun run = runOnAnOverlayMount(
         scenario.root(), overlay->files, overlay->layers,
         [&](const ForkedLineSender& send) {
-            for (const std::string& course : coursesAfterNameChange(scenario, input)) {
+            for (const std::string& course : coursesAfterNameChange(scenario, input, image)) {
                 send(course);
             }
         },
@@ -336,23 +387,36 @@ std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const
 }
 
 // The first course of the output timeline after the change, in a setting that tells handles or
-// not.
-std::string courseAfterChange(Refusal refusal, bool handlesTold)
+// not, on an overlay mount whose lower layer holds the scenario's files or elsewhere.
+std::string courseAfterChange(Refusal refusal, bool handlesTold, bool inTheLowerLayer)
 {
-    return (refusal == Refusal::ofTheInode && !handlesTold ? kUntoldByInode : kRefused) + ", the file kept";
+    switch (refusal) {
+    case Refusal::atTheNameReadBy:
+        return kRefused + ", the file kept";
+    case Refusal::ofTheInode:
+        return (handlesTold ? kRefused : kUntoldByInode) + ", the file kept";
+    case Refusal::ofTheSizeAndTime:
+        return handlesTold ? kWritten + ", the file changed" : kUntoldBySizeAndTime + ", the file kept";
+    case Refusal::ofTheSecondLink:
+        return (handlesTold ? kRefused : inTheLowerLayer ? kUntoldBySizeAndTime : kUntoldByInode) + ", the file kept";
+    }
+    return "";
 }
 
 // The record's cases where the file system tells a handle and a birth time of a file (ext4,
 // tmpfs), where it tells no handle (the shim, and an overlay mount with the scenario's files made on
 // it or left in its lower layer, whose copy of a file written, renamed or linked is born and
-// modified anew, of the same inode number, its layers on a tmpfs or on ext4), and where it tells
-// neither (ramfs): the output timeline named where the input's name leads after the change, or at
-// the name that it was read by, is refused naming the input and why (where no handle is told, as a
-// file that cannot be told from the input by its device and inode), and the file there stays byte
-// for byte. Once every name of the input is gone, a file that another program made and that takes
-// its inode is refused where no handle tells it apart, and written where one does; an output that
-// the session makes anew and that takes the inode is another file and is written, and written
-// again by a later call. The settings on an overlay mount are skipped where none can be made.
+// modified anew, of the same inode number, but of an inode number of its own for a file with a
+// second link there, its layers on a tmpfs or on ext4), and where it tells neither (ramfs): the
+// output timeline named where the input's name leads after the change, or at the name that it was
+// read by, is refused naming the input and why, and the file there stays byte for byte. Where no
+// handle is told, a file that cannot be told from the input is refused so, by its device and inode
+// or by the size and modification time that the input had when it was read (a copy that keeps
+// them, written where a handle tells it apart). Once every name of the input is gone, a file that
+// another program made and that takes its inode is refused where no handle tells it apart, and
+// written where one does; an output that the session makes anew and that takes the inode is
+// another file and is written, and written again by a later call. The settings on an overlay mount
+// are skipped where none can be made.
 TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
 {
     const OverlaySetting madeOnTheMount = {OverlayFiles::madeOnTheMount, OverlayLayers::onTmpfs};
@@ -382,10 +446,13 @@ TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
                 coursesWhereTold(scenario, input, setting.told, setting.overlay, &notMounted);
             const bool handlesTold = setting.overlay == nullptr && setting.told == FileIdentity::asTold &&
                                      HandlesTold(scenario.root());
+            const bool inTheLowerLayer =
+                setting.overlay != nullptr && setting.overlay->files == OverlayFiles::inTheLowerLayer;
             const std::string atTheFreedInode =
                 handlesTold ? kWritten + ", the file changed" : kUntoldByInode + ", the file kept";
             if (notMounted.empty()) {
-                EXPECT_EQ(courses, (std::vector<std::string>{courseAfterChange(input.refusal, handlesTold),
+                EXPECT_EQ(courses, (std::vector<std::string>{courseAfterChange(input.refusal, handlesTold,
+                                                                               inTheLowerLayer),
                                                              atTheFreedInode, kWritten, kWritten}))
                     << setting.name << ", " << input.name;
             } else {
@@ -400,6 +467,72 @@ TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
         }
         GTEST_SKIP() << "settings on an overlay mount that cannot be made here: " << reasons;
     }
+}
+
+// Notes the file at path in the role, through a descriptor of it, as the openers do.
+void noteThroughADescriptor(const std::string& path, int32_t role)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    fstat(descriptor, &status);
+    EXPECT_EQ(QUORNoteSessionFile(descriptor, &status, path.c_str(), role), 1) << path;
+    close(descriptor);
+}
+
+// The input of the session that the file at path is, looked at through a descriptor of it (with
+// no descriptor: by its device and inode alone): the reason why an output is not opened there, or
+// "none".
+std::string inputThrough(const std::string& path, bool descriptorAtHand)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    fstat(descriptor, &status);
+    const QUORSessionFile_t* input = QUORFindSessionInput(&status, descriptorAtHand ? descriptor : -1);
+    close(descriptor);
+    return input != nullptr ? QUORSessionFileConflict(input) : "none";
+}
+
+// A file that is no file of the session but has the size and modification time that an input had
+// when it was read, as an overlay mount's copy of a file with a second link in its lower layer has:
+// where no handle is told (the shim), it cannot be told from that input, and is found as that
+// input, saying why, through its descriptor and by its path; where handles are told, it is another
+// file. Neither where it is not looked at (no descriptor: device and inode alone decide), nor
+// where it is an output of the session, nor where its size or time differs.
+TEST_F(SessionFilesTest, AFileWithTheSizeAndTimeOfAnInputCannotBeToldFromItWhereNoHandleIsTold)
+{
+    const std::string folder = testFolder();
+    const std::string input = folder + "/input.itl";
+    std::ofstream(input) << "an input\n";
+    copyWithItsTime(input, folder + "/copy.json");
+    copyWithItsTime(input, folder + "/output.json");
+    copyWithItsTime(input, folder + "/later.json");
+    std::ofstream(folder + "/grown.json") << "an input, grown\n";
+    struct stat inputStatus {};
+    stat(input.c_str(), &inputStatus);
+    struct timespec times[2] = {inputStatus.st_atim, inputStatus.st_mtim};
+    utimensat(AT_FDCWD, (folder + "/grown.json").c_str(), times, 0);
+    times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+    utimensat(AT_FDCWD, (folder + "/later.json").c_str(), times, 0);
+    const std::string untold = "it cannot be told from an input of the session (" + input +
+                               "): same size and modification time as that input had when it was read, and the "
+                               "file system tells no file handle";
+    for (const FileIdentity told : {FileIdentity::asTold, FileIdentity::noHandle}) {
+        tellFileIdentity(told);
+        QUORSessionFilesOpen();
+        noteThroughADescriptor(input, QUOR_SESSION_INPUT);
+        noteThroughADescriptor(folder + "/output.json", QUOR_SESSION_OUTPUT);
+        const std::string copy = told == FileIdentity::noHandle || !HandlesTold(folder) ? untold : "none";
+        EXPECT_EQ(inputThrough(folder + "/copy.json", true), copy);
+        const QUORSessionFile_t* atPath = QUORFindSessionInputAt((folder + "/copy.json").c_str());
+        EXPECT_EQ(atPath != nullptr ? QUORSessionFileConflict(atPath) : "none", copy);
+        EXPECT_EQ(inputThrough(folder + "/copy.json", false), "none");
+        for (const char* other : {"/output.json", "/later.json", "/grown.json"}) {
+            EXPECT_EQ(inputThrough(folder + other, true), "none") << other;
+            EXPECT_EQ(QUORFindSessionInputAt((folder + other).c_str()), nullptr) << other;
+        }
+        QUORSessionFilesCleanup();
+    }
+    tellFileIdentity(FileIdentity::asTold);
 }
 
 // Every other output of the session named where its runtime error file is: the call takes the

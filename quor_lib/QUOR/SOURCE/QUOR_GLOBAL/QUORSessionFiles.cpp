@@ -48,9 +48,10 @@ static const int32_t QUOR_SESSION_FILES_CHUNK = 16;
 
 static_assert(QUOR_FILE_HANDLE_SIZE == MAX_HANDLE_SZ, "a file handle of the system fits the record's");
 
-// A file in question: its status, and its handle and times, taken at the first comparison that
-// needs them from the open descriptor or, with the descriptor -1, from the path that led to the
-// file when its status was taken (null: from nowhere, as where the file system tells nothing).
+// A file in question: its status, and its handle, times and size (-1 where not told with the
+// times), taken at the first comparison that needs them from the open descriptor or, with the
+// descriptor -1, from the path that led to the file when its status was taken (null: from nowhere,
+// as where the file system tells nothing).
 typedef struct {
     const struct stat* status;
     int descriptor;
@@ -58,11 +59,12 @@ typedef struct {
     int32_t identityTaken;
     QUORFileHandle_t handle;
     QUORFileTimes_t times;
+    int64_t size;
 } QUORFileInQuestion_t;
 
 static QUORFileInQuestion_t QUORFileInQuestion(const struct stat* status, int descriptor, const char* path)
 {
-    return {status, descriptor, path, 0, {}, {}};
+    return {status, descriptor, path, 0, {}, {}, -1};
 }
 
 // The entry that stands for an input in a refusal where the file in question cannot be told from
@@ -102,12 +104,12 @@ static void QUORTakeHandle(QUORFileInQuestion_t* file)
     }
 }
 
-// The times of the file in question (from its descriptor, else its path); 0 where the system tells
-// none of the file that its status is of (its path leads to another file by now).
+// The times and size of the file in question (from its descriptor, else its path); 0 where the
+// system tells none of the file that its status is of (its path leads to another file by now).
 static int32_t QUORTakeTimes(QUORFileInQuestion_t* file)
 {
     struct statx taken;
-    const unsigned int wanted = STATX_INO | STATX_MTIME | STATX_BTIME;
+    const unsigned int wanted = STATX_INO | STATX_MTIME | STATX_BTIME | STATX_SIZE;
     const int answer = file->descriptor >= 0 ? statx(file->descriptor, "", AT_EMPTY_PATH, wanted, &taken)
                                              : statx(AT_FDCWD, file->path, 0, wanted, &taken);
     if (answer != 0 || (file->descriptor < 0 && (makedev(taken.stx_dev_major, taken.stx_dev_minor) !=
@@ -118,6 +120,7 @@ static int32_t QUORTakeTimes(QUORFileInQuestion_t* file)
     file->times.birthTold = (taken.stx_mask & STATX_BTIME) != 0;
     file->times.birth = taken.stx_btime;
     file->times.modified = taken.stx_mtime;
+    file->size = static_cast<int64_t>(taken.stx_size);
     return 1;
 }
 
@@ -286,7 +289,8 @@ static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_
             return 0;
         }
         QUORSessionFiles[QUORNrOfSessionFiles++] = {file->status->st_dev, file->status->st_ino, role, pathCopy,
-                                                    nameCopy, file->handle, file->times, QUOR_OUTPUT_UNDER_WAY};
+                                                    nameCopy, file->handle, file->times, file->size,
+                                                    QUOR_OUTPUT_UNDER_WAY};
     }
     QUORStartOutput(file, path, role);
     return 1;
@@ -366,11 +370,37 @@ static const QUORSessionFile_t* QUORInputAsTold(const QUORSessionFile_t* input, 
     return &QUORUntoldInput;
 }
 
-// The input of the session that the file in question is (QUORFindFile), as a refusal tells it.
+// The input noted without a handle that had the size and modification time of the file in
+// question when it was read, where the file tells no handle either: an overlay mount's copy of a
+// file of its lower layer that has a second link there takes an inode number of its own, but keeps
+// the size and modification time. Null when there is none. The file's handle is looked for only
+// where an input has its size and time.
+static const QUORSessionFile_t* QUORInputOfSizeAndTime(QUORFileInQuestion_t* file)
+{
+    const struct timespec* modified = &file->status->st_mtim;
+    for (int32_t i = 0; i < QUORNrOfSessionFiles; i++) {
+        const QUORSessionFile_t* noted = &QUORSessionFiles[i];
+        if (noted->role == QUOR_SESSION_INPUT && noted->handle.size == 0 && noted->size == file->status->st_size &&
+            noted->times.modified.tv_sec == modified->tv_sec && noted->times.modified.tv_nsec == modified->tv_nsec) {
+            return QUORTellsNoHandle(file) ? noted : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The input of the session that the file in question is (QUORFindFile), as a refusal tells it; or,
+// where the file is no noted file of the session, the input that it cannot be told from by its
+// size and modification time.
 static const QUORSessionFile_t* QUORFindInput(QUORFileInQuestion_t* file)
 {
     const QUORSessionFile_t* input = QUORFindFile(file, 1);
-    return input != nullptr ? QUORInputAsTold(input, file, QUOR_SESSION_INPUT_UNTOLD_BY_INODE) : nullptr;
+    if (input != nullptr) {
+        return QUORInputAsTold(input, file, QUOR_SESSION_INPUT_UNTOLD_BY_INODE);
+    }
+    input = QUORInputOfSizeAndTime(file);
+    return input != nullptr && QUORFindFile(file, 0) == nullptr
+               ? QUORInputAsTold(input, file, QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME)
+               : nullptr;
 }
 
 // The input (inputs 1, as QUORFindInput answers it) or output entry of the file that path leads to
@@ -473,7 +503,7 @@ static void QUORNoteOutputWriting(QUORFileInQuestion_t* file, int32_t writing)
 
 void QUORNoteWrittenOutput(const QUORWrittenFile_t* written, int32_t writing)
 {
-    QUORFileInQuestion_t file = {&written->status, -1, nullptr, 1, written->handle, written->times};
+    QUORFileInQuestion_t file = {&written->status, -1, nullptr, 1, written->handle, written->times, -1};
     QUORNoteOutputWriting(&file, writing);
 }
 
@@ -502,6 +532,10 @@ std::string QUORSessionFileConflict(const QUORSessionFile_t* file)
     case QUOR_SESSION_INPUT_UNTOLD_BY_INODE:
         return std::string("it cannot be told from an input of the session (") + file->path +
                "): same device and inode, and the file system tells no file handle";
+    case QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME:
+        return std::string("it cannot be told from an input of the session (") + file->path +
+               "): same size and modification time as that input had when it was read, and the file system tells "
+               "no file handle";
     case QUOR_SESSION_RUNTIME_ERROR_FILE:
         return "it is the runtime error file of the session";
     case QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE:

@@ -21,8 +21,11 @@
 // makes a copy of a file of its lower layer where the file is written, renamed or linked, which
 // keeps the file's inode number but is born and modified anew, so that no time tells the input
 // from another file; where the identity cannot be told, an output is refused rather than written
-// over an input, and the refusal says so. An output that the session makes anew is no input,
-// whatever inode it takes, and an
+// over an input, and the refusal says so. Where neither tells a handle, a file that is no file of
+// the session but has the size and modification time that an input had when it was read is taken
+// for that input too: an overlay mount copies a file of its lower layer that has a second link there
+// (as `cp -al` and the layers of packages make) to an inode number of its own, but keeps its size
+// and time. An output that the session makes anew is no input, whatever inode it takes, and an
 // output noted after an input of its device and inode stands for the file from then on. An output
 // is told by the birth time of its inode, or its modification time, as noted from the descriptor
 // that the session writes it by; where neither a handle nor a birth time is told (ramfs, whose inode
@@ -49,9 +52,11 @@
 // (QUORAnotherSessionsRuntimeErrorFile).
 #define QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE 3
 #define QUOR_SESSION_REPORT_FILE 4  // an output that the engine's file opener makes: a report file
-// An input that a file of its device and inode cannot be told from where the file system tells no
-// handle. Never noted: an entry of this role stands for the input (its path and name) in a refusal.
+// An input that a file cannot be told from where the file system tells no handle: a file of its
+// device and inode, or one with the size and modification time that the input had when it was
+// read. Never noted: an entry of this role stands for the input (its path and name) in a refusal.
 #define QUOR_SESSION_INPUT_UNTOLD_BY_INODE 5
+#define QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME 6
 
 // The writing of an output: under way from its opening, whole once it was closed with every write
 // done, not whole once the library told that it was cut short (a write or its close failed).
@@ -85,6 +90,8 @@ typedef struct QUORSessionFile_t {
     char* name;  // an input's path as the system resolved it when it was noted; null otherwise
     QUORFileHandle_t handle;
     QUORFileTimes_t times;
+    // The size of the file when it was noted, taken with its times; -1 where they were not told.
+    int64_t size = -1;
     // An output's writing (QUOR_OUTPUT_UNDER_WAY ..), as of its last opening; with its default, an
     // entry made without it (an entry that stands for a file in a message) needs no value for it.
     int32_t writing = QUOR_OUTPUT_UNDER_WAY;
@@ -122,7 +129,9 @@ int32_t QUORNoteSessionPath(const char* path, int32_t role);
 // from the open descriptor where an entry has the same device and inode; -1 where no descriptor is
 // at hand: device and inode alone decide); null when it is none. Where the descriptor tells no
 // handle, or the input's entry has none, the answer is an entry that stands for the input with the
-// role QUOR_SESSION_INPUT_UNTOLD_BY_INODE, which holds until the next look of the record.
+// role QUOR_SESSION_INPUT_UNTOLD_BY_INODE, or, for a file that is no file of the session but has
+// the size and modification time that an input noted without a handle had when it was read,
+// QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME: such an entry holds until the next look of the record.
 // Allocates nothing.
 const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor);
 // The input of the session that the file that path leads to now is, told as QUORNoteSessionPath
@@ -151,8 +160,9 @@ int32_t QUORSessionFilesSetNoting(int32_t noting);
 void QUORForgetSessionFile(const struct stat* file, int descriptor);
 // Why a file of the session cannot be opened the other way: "it is an input of the session
 // (<path>)", "it cannot be told from an input of the session (<path>): same device and inode, and
-// the file system tells no file handle", "it is the runtime error file of the session", "it is an
-// output of the session (<path>)" or "another process holds it".
+// the file system tells no file handle" (or "same size and modification time as that input had when
+// it was read, and ..."), "it is the runtime error file of the session", "it is an output of the
+// session (<path>)" or "another process holds it".
 std::string QUORSessionFileConflict(const QUORSessionFile_t* file);
 // The file that the open descriptor writes: written, filled in, or null when its status cannot be
 // taken. Taken while the file is open, it is the file written whatever the name leads to later,
