@@ -111,8 +111,11 @@ void setSessionHost(SessionHost* host, PrintedMessages printed);
 // The outputs of the open session, in the order in which it first opened them (an output opened
 // again keeps its place, with its last writing); empty when no session is open. Safe from any
 // thread, also while a call of the library runs on another (a window that shows the progress of
-// a run): it answers the outputs as they are at that moment. Memory that runs out throws
-// std::bad_alloc.
+// a run): it answers the outputs as they are at that moment. The library never calls its host
+// (messageWritten, outputOpened) while it holds the record of the session's files that this reads,
+// so that a host may call this while it holds a lock of its own that its calls from the library
+// take too. A fork of the host on another thread waits until this is done, so that a child never
+// meets the record held. Memory that runs out throws std::bad_alloc.
 std::vector<SessionOutputFile> sessionOutputFiles();
 
 #endif

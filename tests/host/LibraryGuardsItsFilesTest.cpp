@@ -3,6 +3,8 @@
 // where its name changes while the run goes on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -172,49 +174,93 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverRepl
     }
 }
 
-// An include of the timeline on an overlay mount, as a container's scenario is, written in place
-// while the run goes on and then renamed or linked to where the output timeline or the session log
-// goes. Left in the mount's lower layer, it is copied up when it is written, of the same inode
-// number but born and modified anew, which no handle tells apart there; made on the mount, it is
-// not. Either way neither quor-run, which removes an earlier file of an output's name, nor the
-// library replaces it: the run says why and fails, and the file stays byte for byte. The mounts
-// are made in a child that runs quor-run; the test is skipped where none can be made.
+// The folder where runOnAnOverlayMount keeps the files of the folder that it mounts on, in the lower
+// layer of the mount.
+fs::path overlayLowerLayer(const fs::path& folder)
+{
+    return folder.string() + ".layers/files";
+}
+
+// The refusals of quor-run's two outputs, each but for its reason.
+const struct {
+    const char* name;
+    const char* refusal;
+} kOutputs[] = {
+    {"segment_timeline.json", "Cannot open output file: output/segment_timeline.json: "},
+    {"session_log.json", "quor-run: cannot write the session log output/session_log.json: "},
+};
+
+// An include of the timeline on an overlay mount, as a container's scenario is, whose name changes
+// while the run goes on: written in place and then renamed or linked to where the output timeline
+// or the session log goes, or, where the mount's lower layer gives it a second link (as `cp -al`
+// and the layers of packages make), renamed there, or written in place with its second link at
+// that name. Left in the mount's lower layer, it is copied up when it is written, renamed or
+// linked, of the same inode number but born and modified anew, or, with a second link, of an inode
+// number of its own with its size and modification time; made on the mount, it is not. No handle
+// tells the files apart there. Neither quor-run, which removes an earlier file of an output's name,
+// nor the library replaces the file at that name: the run says that it cannot be told from the
+// include, and why, and fails, and the file stays byte for byte. The mounts are made in a child
+// that runs quor-run; the test is skipped where none can be made.
 TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverReplaced)
 {
+    const std::string byInode = "same device and inode, and the file system tells no file handle";
+    const std::string bySizeAndTime =
+        "same size and modification time as that input had when it was read, and the file system tells no file handle";
+    const auto append = [](const fs::path& include) { std::ofstream(include, std::ios::app) << "# appended\n"; };
+    enum class SecondLink { none, beside, atTheOutput };
     const struct {
         const char* name;
-        std::function<void(const fs::path&, const fs::path&)> take;
+        SecondLink secondLink;  // made in the scenario's image before the run
+        std::function<void(const fs::path& include, const fs::path& output)> change;
     } changes[] = {
-        {"renamed", [](const fs::path& include, const fs::path& output) { fs::rename(include, output); }},
-        {"hard-linked", [](const fs::path& include, const fs::path& output) { fs::create_hard_link(include, output); }},
+        {"written in place, then renamed", SecondLink::none,
+         [&](const fs::path& include, const fs::path& output) {
+             append(include);
+             fs::rename(include, output);
+         }},
+        {"written in place, then hard-linked", SecondLink::none,
+         [&](const fs::path& include, const fs::path& output) {
+             append(include);
+             fs::create_hard_link(include, output);
+         }},
+        {"with a second link, renamed", SecondLink::beside,
+         [](const fs::path& include, const fs::path& output) { fs::rename(include, output); }},
+        {"with a second link at the output's name, written in place", SecondLink::atTheOutput,
+         [&](const fs::path& include, const fs::path&) { append(include); }},
     };
-    const struct {
-        const char* name;
-        const char* refusal;
-    } outputs[] = {
-        {"segment_timeline.json", "Cannot open output file: output/segment_timeline.json: it is an input of the session ("},
-        {"session_log.json",
-         "quor-run: cannot write the session log output/session_log.json: it is an input of the session ("},
-    };
+    const fs::path part = "scenario/TIMELINE/part.itl";
     std::string notMounted;
     for (const OverlayFiles files : {OverlayFiles::inTheLowerLayer, OverlayFiles::madeOnTheMount}) {
+        const bool inTheLowerLayer = files == OverlayFiles::inTheLowerLayer;
+        const fs::path image = inTheLowerLayer ? overlayLowerLayer(folder_) : folder_;
         for (const auto& change : changes) {
-            for (const auto& output : outputs) {
-                const std::string name = std::string(files == OverlayFiles::inTheLowerLayer ? "lower layer, " : "made on it, ") +
+            for (const auto& output : kOutputs) {
+                const std::string name = std::string(inTheLowerLayer ? "lower layer, " : "made on it, ") +
                                          change.name + ", " + output.name;
                 freshScenario();
-                const std::string include = moveObservationsInto("scenario/TIMELINE/part.itl");
+                moveObservationsInto(part.string());
+                const std::string& reason =
+                    inTheLowerLayer && change.secondLink != SecondLink::none ? bySizeAndTime : byInode;
+                const std::string refusal = output.refusal +
+                                            std::string("it cannot be told from an input of the session (") +
+                                            fs::absolute(scenario() / "TIMELINE/part.itl").string() + "): " + reason;
                 const OverlayMountRun overlay = runOnAnOverlayMount(
                     folder_.string(), files, OverlayLayers::onTmpfs,
                     [&](const ForkedLineSender& send) {
                         const fs::path taken = this->output() / output.name;
+                        if (change.secondLink != SecondLink::none) {
+                            fs::create_hard_link(image / part, change.secondLink == SecondLink::beside
+                                                                   ? image / "scenario/TIMELINE/second.itl"
+                                                                   : image / "output" / output.name);
+                        }
+                        std::string kept;
                         const int status = runChangingFiles([&] {
-                            std::ofstream(folder_ / "scenario/TIMELINE/part.itl", std::ios::app) << "# appended\n";
-                            change.take(folder_ / "scenario/TIMELINE/part.itl", taken);
+                            change.change(folder_ / part, taken);
+                            kept = fileContents(taken.string());
                         });
                         send(std::to_string(status));
-                        send(fileContents(taken.string()) == include + "# appended\n" ? "kept" : "changed");
-                        send(std::to_string(linesHolding(output.refusal)));
+                        send(fileContents(taken.string()) == kept ? "kept" : "changed");
+                        send(std::to_string(linesHolding(refusal)));
                         for (const std::string& line : linesOf(out_ + err_)) {
                             send(line);
                         }
@@ -230,7 +276,7 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
                     }
                     EXPECT_EQ(lines[0], "1") << name << "\n" << printed;
                     EXPECT_EQ(lines[1], "kept") << name;
-                    EXPECT_EQ(lines[2], "1") << name << "\n" << printed;
+                    EXPECT_EQ(lines[2], "1") << name << "\n" << refusal << "\n" << printed;
                 }
             }
         }
@@ -238,6 +284,68 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
     if (!notMounted.empty()) {
         GTEST_SKIP() << "no overlay mount can be made here: " << notMounted;
     }
+}
+
+// An include of the timeline made on an overlay mount whose layers lie on ext4, removed while the
+// run goes on, after which another program makes a file that takes its inode number (ext4 gives a
+// freed inode number to the next files made) under the name of the output timeline: no handle
+// tells the two files apart there, so neither quor-run nor the library replaces the file. The run
+// says that it cannot be told from the include by its device and inode and fails, and the file
+// stays byte for byte. Skipped where no overlay mount on ext4 can be made, or where the file
+// system gave none of the new files the inode.
+TEST_F(ChangedDuringTheRunTest, AFileThatTakesTheInodeOfARemovedIncludeOnAnOverlayMountIsNeverReplaced)
+{
+    const fs::path part = folder_ / "scenario/TIMELINE/part.itl";
+    moveObservationsInto("scenario/TIMELINE/part.itl");
+    const std::string refusal = std::string(kOutputs[0].refusal) + "it cannot be told from an input of the session (" +
+                                fs::absolute(scenario() / "TIMELINE/part.itl").string() +
+                                "): same device and inode, and the file system tells no file handle";
+    const OverlayMountRun overlay = runOnAnOverlayMount(
+        folder_.string(), OverlayFiles::madeOnTheMount, OverlayLayers::onExt4,
+        [&](const ForkedLineSender& send) {
+            const fs::path taken = this->output() / kOutputs[0].name;
+            bool tookTheInode = false;
+            std::string kept;
+            const int status = runChangingFiles([&] {
+                struct stat include {};
+                stat(part.c_str(), &include);
+                fs::remove(part);
+                for (int made = 0; made < 64 && !tookTheInode; made++) {
+                    const fs::path file = this->output() / ("made" + std::to_string(made));
+                    std::ofstream(file) << "made by another program\n";
+                    struct stat status {};
+                    stat(file.c_str(), &status);
+                    tookTheInode = status.st_ino == include.st_ino;
+                    if (tookTheInode) {
+                        fs::rename(file, taken);
+                    }
+                }
+                kept = fileContents(taken.string());
+            });
+            send(tookTheInode ? "taken" : "not taken");
+            send(std::to_string(status));
+            send(fileContents(taken.string()) == kept ? "kept" : "changed");
+            send(std::to_string(linesHolding(refusal)));
+            for (const std::string& line : linesOf(out_ + err_)) {
+                send(line);
+            }
+        },
+        300);
+    if (!overlay.notMounted.empty()) {
+        GTEST_SKIP() << "no overlay mount on ext4 can be made here: " << overlay.notMounted;
+    }
+    const std::vector<std::string>& lines = overlay.calls.lines;
+    ASSERT_GE(lines.size(), 4u) << overlay.calls.ending;
+    if (lines[0] == "not taken") {
+        GTEST_SKIP() << "the file system gave none of the new files the inode of the include";
+    }
+    std::string printed;
+    for (auto line = lines.begin() + 4; line != lines.end(); ++line) {
+        printed += *line + "\n";
+    }
+    EXPECT_EQ(lines[1], "1") << printed;
+    EXPECT_EQ(lines[2], "kept");
+    EXPECT_EQ(lines[3], "1") << refusal << "\n" << printed;
 }
 
 }  // namespace

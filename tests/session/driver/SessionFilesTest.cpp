@@ -3,24 +3,31 @@
 // and every reader refuses the runtime error file, which the session emptied when it opened it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "FilesToldApart.h"
 #include "ForkedSessionRun.h"
 #include "OpeningFailures.h"
 #include "OverlayMountRun.h"
+#include "ProgramRun.h"
+#include "QUORSessionFiles.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
 #include "SessionScenario.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -115,6 +122,25 @@ void appendComment(const SessionScenario& scenario, const std::string& file)
     std::ofstream(scenario.path(file), std::ios::app) << "# appended\n";
 }
 
+// Copies the file to the path with its modification time, as a copy that keeps the times does
+// (cp -p, and an overlay mount's copy of a file with a second link in its lower layer).
+void copyWithItsTime(const std::string& file, const std::string& copy)
+{
+    std::filesystem::copy_file(file, copy);
+    struct stat status {};
+    stat(file.c_str(), &status);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    utimensat(AT_FDCWD, copy.c_str(), times, 0);
+}
+
+// How an output named at the input after the change is refused where the file system tells no
+// handle: as where it tells one, at the name that the input was read by; as a file that cannot be
+// told from the input, by its device and inode, or by its size and modification time (a copy that
+// keeps them, written anew where a handle is told); an input that has a second link in the
+// scenario's image, which an overlay mount whose lower layer holds it copies to an inode number of
+// its own, by its size and time there, else by its device and inode.
+enum class Refusal { atTheNameReadBy, ofTheInode, ofTheSizeAndTime, ofTheSecondLink };
+
 // An input of the session whose name changes while the session runs, after the run.
 struct NameChange {
     const char* name;
@@ -124,52 +150,71 @@ struct NameChange {
     // Below the scenario root: a name that leads to the input after the change, or the name that
     // the input was read by.
     const char* output;
+    Refusal refusal;
+    // Below the scenario root: a second link of the input in the scenario's image, made before the
+    // session opens; null for none.
+    const char* secondLink = nullptr;
 };
 
 const NameChange kNameChanges[] = {
     {"saved by rename", "segment.itl", "TIMELINE/segment.itl",
-     [](const SessionScenario& s) { saveByRename(s, "TIMELINE/segment.itl"); }, "TIMELINE/segment.itl"},
+     [](const SessionScenario& s) { saveByRename(s, "TIMELINE/segment.itl"); }, "TIMELINE/segment.itl",
+     Refusal::atTheNameReadBy},
     {"read through a link that leads elsewhere since", "link.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          std::filesystem::copy_file(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/other.itl"));
          std::filesystem::remove(s.path("TIMELINE/link.itl"));
          std::filesystem::create_symlink("other.itl", s.path("TIMELINE/link.itl"));
      },
-     "TIMELINE/segment.itl"},
+     "TIMELINE/segment.itl", Refusal::atTheNameReadBy},
     {"hard-linked, then renamed", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          std::filesystem::create_hard_link(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/hard.itl"));
          std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("moved.itl"));
      },
-     "TIMELINE/hard.itl"},
+     "TIMELINE/hard.itl", Refusal::ofTheInode},
     {"renamed", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/renamed.itl"));
      },
-     "TIMELINE/renamed.itl"},
+     "TIMELINE/renamed.itl", Refusal::ofTheInode},
     {"the session file read from another working folder", "segment.itl", "session.json",
-     [](const SessionScenario& s) { std::filesystem::current_path(s.path("OUTPUT")); }, "session.json"},
+     [](const SessionScenario& s) { std::filesystem::current_path(s.path("OUTPUT")); }, "session.json",
+     Refusal::atTheNameReadBy},
     {"written in place, then renamed", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          appendComment(s, "TIMELINE/segment.itl");
          std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/appended.itl"));
      },
-     "TIMELINE/appended.itl"},
+     "TIMELINE/appended.itl", Refusal::ofTheInode},
     {"written in place, then hard-linked", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          appendComment(s, "TIMELINE/segment.itl");
          std::filesystem::create_hard_link(s.path("TIMELINE/segment.itl"), s.path("TIMELINE/hard.itl"));
      },
-     "TIMELINE/hard.itl"},
+     "TIMELINE/hard.itl", Refusal::ofTheInode},
+    {"copied with its time kept", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) { copyWithItsTime(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/copy.json")); },
+     "OUTPUT/copy.json", Refusal::ofTheSizeAndTime},
+    {"with a second link, renamed to an output's name", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/timeline.json"));
+     },
+     "OUTPUT/timeline.json", Refusal::ofTheSecondLink, "TIMELINE/second.itl"},
+    {"with a second link, written in place, the output at its other link", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) { appendComment(s, "TIMELINE/segment.itl"); }, "TIMELINE/second.itl",
+     Refusal::ofTheSecondLink, "TIMELINE/second.itl"},
 };
 
 // The courses of the output timeline that the record's cases check.
 const std::string kRefused = "refused as an input";
+const std::string kUntoldByInode = "refused as a file that cannot be told from an input by its device and inode";
+const std::string kUntoldBySizeAndTime = "refused as a file that cannot be told from an input by its size and time";
 const std::string kWritten = "written";
 
 // The course of the output timeline's file at path, which holds text afterwards: written, refused
-// as an input of the session, or the call's answer otherwise. The call's other file takes a course
-// of its own.
+// for one of the reasons above, or the call's answer otherwise. The call's other file takes a
+// course of its own.
 std::string outputCourse(const json& answer, const std::string& path, const std::string& text)
 {
     const std::string opening = "Cannot open output file: " + path + ": ";
@@ -180,8 +225,27 @@ std::string outputCourse(const json& answer, const std::string& path, const std:
     if (errors.empty()) {
         return text.empty() ? "nothing written: " + answer.dump() : kWritten;
     }
-    return errors.size() == 1 && errors[0].rfind(opening + "it is an input of the session (", 0) == 0 ? kRefused
-                                                                                                   : answer.dump();
+    const std::string untold = opening + "it cannot be told from an input of the session (";
+    const struct {
+        std::string start;
+        std::string end;
+        const std::string& course;
+    } refusals[] = {
+        {opening + "it is an input of the session (", ")", kRefused},
+        {untold, "): same device and inode, and the file system tells no file handle", kUntoldByInode},
+        {untold,
+         "): same size and modification time as that input had when it was read, and the file system tells no "
+         "file handle",
+         kUntoldBySizeAndTime},
+    };
+    for (const auto& refusal : refusals) {
+        const std::string& error = errors[0];
+        if (errors.size() == 1 && error.rfind(refusal.start, 0) == 0 && error.size() >= refusal.end.size() &&
+            error.compare(error.size() - refusal.end.size(), refusal.end.size(), refusal.end) == 0) {
+            return refusal.course;
+        }
+    }
+    return answer.dump();
 }
 
 // The device and inode of the input whose every name is gone, for the action of the shim (a plain
@@ -210,14 +274,34 @@ void removeEveryName(const std::filesystem::path& folder, const struct stat& fil
     }
 }
 
+// The course of the output timeline written at the file below the scenario root (its text file at
+// textFile), with whether the file there stays byte for byte.
+std::string courseAt(const SessionScenario& scenario, const std::string& file, const std::string& textFile)
+{
+    const std::string path = scenario.path(file);
+    const std::string before = scenario.read(file);
+    const json written = json::parse(sgi_writeOutputTimeline(path.c_str(), scenario.path(textFile).c_str()));
+    const std::string after = scenario.read(file);
+    return outputCourse(written, path, after) + (after == before ? ", the file kept" : ", the file changed");
+}
+
 // Runs the scenario's session with the session file given by a relative path from the folder above
-// the scenario, changes the input's name after the run, and writes the output timeline at the name
-// of the change, then, once every name of the input is gone, twice at a new name whose file takes
-// the input's device and inode (the shim gives them): made anew, then written again. The courses of
-// the three, the first with whether the file at the name stays byte for byte.
-std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario, const NameChange& input)
+// the scenario (the input's second link made first in the scenario's image, the folder that holds
+// its files as made), changes the input's name after the run, and writes the output timeline at
+// the name of the change; then, once every name of the input is gone, at a file that another
+// program made and that takes the input's device and inode (the shim gives them), and twice at a
+// new name whose file takes them too: made anew, then written again. The courses of the four, the
+// first two with whether the file at the name stays byte for byte.
+std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario, const NameChange& input,
+                                                const std::string& image)
 {
     namespace fs = std::filesystem;
+    if (input.secondLink != nullptr) {
+        fs::create_hard_link(fs::path(image) / input.input, fs::path(image) / input.secondLink);
+    }
+    // The output timeline's text file is there before the session: it takes no inode that the
+    // change frees, which the file that another program makes is to take.
+    scenario.write("OUTPUT/segments.txt", "");
     scenario.replace("session.json", "\"segmentTimelineFilePath\": \"segment.itl\"",
                      std::string("\"segmentTimelineFilePath\": \"") + input.timeline + "\"");
     fs::create_symlink("segment.itl", scenario.path("TIMELINE/link.itl"));
@@ -231,15 +315,18 @@ std::vector<std::string> coursesAfterNameChange(const SessionScenario& scenario,
     if (init["isSuccessfull"] && run["isSuccessfull"] &&
         stat(scenario.path(input.input).c_str(), &freedInput) == 0) {
         input.change(scenario);
-        const std::string path = scenario.path(input.output);
-        const std::string text = scenario.read(input.output);
-        const json written =
-            json::parse(sgi_writeOutputTimeline(path.c_str(), scenario.path("OUTPUT/segments.txt").c_str()));
-        const std::string after = scenario.read(input.output);
-        courses.push_back(outputCourse(written, path, after) +
-                          (after == text ? ", the file kept" : ", the file changed"));
+        courses.push_back(courseAt(scenario, input.output, "OUTPUT/segments.txt"));
 
         removeEveryName(root, freedInput);
+        scenario.write("OUTPUT/other.json", "made by another program\n");
+        countDescriptorCallsOf(DescriptorCall::fstat, fs::weakly_canonical(scenario.path("OUTPUT/other.json")).c_str(),
+                               0, 0);
+        runAtCountedStatus(takeFreedInputsInode);
+        const std::string other = courseAt(scenario, "OUTPUT/other.json", "OUTPUT/taking.txt");
+        stopCountingDescriptorCalls();
+        runAtCountedStatus(nullptr);
+        courses.push_back(countedDescriptorCalls() == 0 ? "the freed inode not taken" : other);
+
         const std::string taking = scenario.path("OUTPUT/segments.json");
         countDescriptorCallsOf(DescriptorCall::fstat, fs::weakly_canonical(taking).c_str(), 0, 0);
         runAtCountedStatus(takeFreedInputsInode);
@@ -266,6 +353,13 @@ struct OverlaySetting {
     OverlayLayers layers;
 };
 
+// The folder where runOnAnOverlayMount keeps the files of the folder that it mounts on, in the lower
+// layer of the mount.
+std::string overlayLowerLayer(const std::string& folder)
+{
+    return folder + ".layers/files";
+}
+
 // The courses of the output timeline through the name change, in this process with what the shim
 // lets the file system tell, or in a child that sees an overlay mount on the scenario
 // (runOnAnOverlayMount; *notMounted tells why where it sees none).
@@ -274,14 +368,16 @@ std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const
 {
     if (overlay == nullptr) {
         tellFileIdentity(told);
-        const std::vector<std::string> courses = coursesAfterNameChange(scenario, input);
+        const std::vector<std::string> courses = coursesAfterNameChange(scenario, input, scenario.root());
         tellFileIdentity(FileIdentity::asTold);
         return courses;
     }
+    const std::string image =
+        overlay->files == OverlayFiles::inTheLowerLayer ? overlayLowerLayer(scenario.root()) : scenario.root();
     const OverlayMountRun run = runOnAnOverlayMount(
         scenario.root(), overlay->files, overlay->layers,
         [&](const ForkedLineSender& send) {
-            for (const std::string& course : coursesAfterNameChange(scenario, input)) {
+            for (const std::string& course : coursesAfterNameChange(scenario, input, image)) {
                 send(course);
             }
         },
@@ -290,15 +386,37 @@ std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const
     return run.calls.ending == "exit status 0" ? run.calls.lines : std::vector<std::string>{run.calls.ending};
 }
 
+// The first course of the output timeline after the change, in a setting that tells handles or
+// not, on an overlay mount whose lower layer holds the scenario's files or elsewhere.
+std::string courseAfterChange(Refusal refusal, bool handlesTold, bool inTheLowerLayer)
+{
+    switch (refusal) {
+    case Refusal::atTheNameReadBy:
+        return kRefused + ", the file kept";
+    case Refusal::ofTheInode:
+        return (handlesTold ? kRefused : kUntoldByInode) + ", the file kept";
+    case Refusal::ofTheSizeAndTime:
+        return handlesTold ? kWritten + ", the file changed" : kUntoldBySizeAndTime + ", the file kept";
+    case Refusal::ofTheSecondLink:
+        return (handlesTold ? kRefused : inTheLowerLayer ? kUntoldBySizeAndTime : kUntoldByInode) + ", the file kept";
+    }
+    return "";
+}
+
 // The record's cases where the file system tells a handle and a birth time of a file (ext4,
 // tmpfs), where it tells no handle (the shim, and an overlay mount with the scenario's files made on
 // it or left in its lower layer, whose copy of a file written, renamed or linked is born and
-// modified anew, of the same inode number, its layers on a tmpfs or on ext4), and where it tells
-// neither (ramfs): the output timeline named where the input's name leads after the change, or at
-// the name that it was read by, is refused naming the input, and the file there stays byte for
-// byte; once every name of the input is gone, an output that the session makes anew and that takes
-// its inode is another file and is written, and written again by a later call. The settings on an
-// overlay mount are skipped where none can be made.
+// modified anew, of the same inode number, but of an inode number of its own for a file with a
+// second link there, its layers on a tmpfs or on ext4), and where it tells neither (ramfs): the
+// output timeline named where the input's name leads after the change, or at the name that it was
+// read by, is refused naming the input and why, and the file there stays byte for byte. Where no
+// handle is told, a file that cannot be told from the input is refused so, by its device and inode
+// or by the size and modification time that the input had when it was read (a copy that keeps
+// them, written where a handle tells it apart). Once every name of the input is gone, a file that
+// another program made and that takes its inode is refused where no handle tells it apart, and
+// written where one does; an output that the session makes anew and that takes the inode is
+// another file and is written, and written again by a later call. The settings on an overlay mount
+// are skipped where none can be made.
 TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
 {
     const OverlaySetting madeOnTheMount = {OverlayFiles::madeOnTheMount, OverlayLayers::onTmpfs};
@@ -326,8 +444,16 @@ TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
             std::string notMounted;
             const std::vector<std::string> courses =
                 coursesWhereTold(scenario, input, setting.told, setting.overlay, &notMounted);
+            const bool handlesTold = setting.overlay == nullptr && setting.told == FileIdentity::asTold &&
+                                     HandlesTold(scenario.root());
+            const bool inTheLowerLayer =
+                setting.overlay != nullptr && setting.overlay->files == OverlayFiles::inTheLowerLayer;
+            const std::string atTheFreedInode =
+                handlesTold ? kWritten + ", the file changed" : kUntoldByInode + ", the file kept";
             if (notMounted.empty()) {
-                EXPECT_EQ(courses, (std::vector<std::string>{kRefused + ", the file kept", kWritten, kWritten}))
+                EXPECT_EQ(courses, (std::vector<std::string>{courseAfterChange(input.refusal, handlesTold,
+                                                                               inTheLowerLayer),
+                                                             atTheFreedInode, kWritten, kWritten}))
                     << setting.name << ", " << input.name;
             } else {
                 notMade.insert(std::string(setting.name) + ": " + notMounted);
@@ -341,6 +467,72 @@ TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
         }
         GTEST_SKIP() << "settings on an overlay mount that cannot be made here: " << reasons;
     }
+}
+
+// Notes the file at path in the role, through a descriptor of it, as the openers do.
+void noteThroughADescriptor(const std::string& path, int32_t role)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    fstat(descriptor, &status);
+    EXPECT_EQ(QUORNoteSessionFile(descriptor, &status, path.c_str(), role), 1) << path;
+    close(descriptor);
+}
+
+// The input of the session that the file at path is, looked at through a descriptor of it (with
+// no descriptor: by its device and inode alone): the reason why an output is not opened there, or
+// "none".
+std::string inputThrough(const std::string& path, bool descriptorAtHand)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    fstat(descriptor, &status);
+    const QUORSessionFile_t* input = QUORFindSessionInput(&status, descriptorAtHand ? descriptor : -1);
+    close(descriptor);
+    return input != nullptr ? QUORSessionFileConflict(input) : "none";
+}
+
+// A file that is no file of the session but has the size and modification time that an input had
+// when it was read, as an overlay mount's copy of a file with a second link in its lower layer has:
+// where no handle is told (the shim), it cannot be told from that input, and is found as that
+// input, saying why, through its descriptor and by its path; where handles are told, it is another
+// file. Neither where it is not looked at (no descriptor: device and inode alone decide), nor
+// where it is an output of the session, nor where its size or time differs.
+TEST_F(SessionFilesTest, AFileWithTheSizeAndTimeOfAnInputCannotBeToldFromItWhereNoHandleIsTold)
+{
+    const std::string folder = testFolder();
+    const std::string input = folder + "/input.itl";
+    std::ofstream(input) << "an input\n";
+    copyWithItsTime(input, folder + "/copy.json");
+    copyWithItsTime(input, folder + "/output.json");
+    copyWithItsTime(input, folder + "/later.json");
+    std::ofstream(folder + "/grown.json") << "an input, grown\n";
+    struct stat inputStatus {};
+    stat(input.c_str(), &inputStatus);
+    struct timespec times[2] = {inputStatus.st_atim, inputStatus.st_mtim};
+    utimensat(AT_FDCWD, (folder + "/grown.json").c_str(), times, 0);
+    times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+    utimensat(AT_FDCWD, (folder + "/later.json").c_str(), times, 0);
+    const std::string untold = "it cannot be told from an input of the session (" + input +
+                               "): same size and modification time as that input had when it was read, and the "
+                               "file system tells no file handle";
+    for (const FileIdentity told : {FileIdentity::asTold, FileIdentity::noHandle}) {
+        tellFileIdentity(told);
+        QUORSessionFilesOpen();
+        noteThroughADescriptor(input, QUOR_SESSION_INPUT);
+        noteThroughADescriptor(folder + "/output.json", QUOR_SESSION_OUTPUT);
+        const std::string copy = told == FileIdentity::noHandle || !HandlesTold(folder) ? untold : "none";
+        EXPECT_EQ(inputThrough(folder + "/copy.json", true), copy);
+        const QUORSessionFile_t* atPath = QUORFindSessionInputAt((folder + "/copy.json").c_str());
+        EXPECT_EQ(atPath != nullptr ? QUORSessionFileConflict(atPath) : "none", copy);
+        EXPECT_EQ(inputThrough(folder + "/copy.json", false), "none");
+        for (const char* other : {"/output.json", "/later.json", "/grown.json"}) {
+            EXPECT_EQ(inputThrough(folder + other, true), "none") << other;
+            EXPECT_EQ(QUORFindSessionInputAt((folder + other).c_str()), nullptr) << other;
+        }
+        QUORSessionFilesCleanup();
+    }
+    tellFileIdentity(FileIdentity::asTold);
 }
 
 // Every other output of the session named where its runtime error file is: the call takes the
@@ -545,6 +737,32 @@ TEST_F(SessionFilesTest, AReportFolderTooLongForTheReportWritersIsRefused)
                                            " bytes, longer than the report writers take (at most 479): \"" +
                                            folder + "\""});
     }
+}
+
+// A host that forks without exec while another of its threads walks the record of the session's
+// files (forking_host): each fork begins while that thread is inside a walk, which the host holds
+// there until the fork is done or the forking thread waits. The fork waits until the walk is done,
+// so that no child meets the record's lock held by a thread that it has not got: every child calls
+// the library (closes the session, or opens one of its own as well) and ends, where it would hang
+// in its first call.
+TEST(ForkingHostTest, AChildForkedWhileAnotherThreadWalksTheRecordCallsTheLibrary)
+{
+    const SessionScenario scenario;
+    const ProgramRun run = runProgram({QUOR_FORKING_HOST_PATH, scenario.root(), scenario.path("session.json")},
+                                      scenario.path("host_output.txt"), 900);
+    ASSERT_EQ(run.ending, "exit status 0") << run.output;
+    std::vector<std::string> children;
+    std::istringstream output(run.output);
+    for (std::string line; std::getline(output, line);) {
+        if (line.rfind("child ", 0) == 0) {
+            children.push_back(line);
+        }
+    }
+    std::vector<std::string> expected;
+    for (int child = 1; child <= 12; ++child) {
+        expected.push_back("child " + std::to_string(child) + ": exit status 0");
+    }
+    EXPECT_EQ(children, expected) << run.output;
 }
 
 }  // namespace

@@ -38,7 +38,8 @@
 // Answers -1 when the file is not opened, errno telling why (ENOMEM also when memory ran out for
 // the note), or being 0 when the name is refused: *refusedType then holds the file type bits
 // (S_IFMT) of a name that is something else, or *conflict the file of the session that the name
-// leads to, or one that another process holds (else null; QUORSessionFileConflict tells it). An opening that
+// leads to (or the input that the file there cannot be told from, QUORFindSessionInput), or one
+// that another process holds (else null; QUORSessionFileConflict tells it). An opening that
 // fails leaves no file that it made (through a dangling link, it makes the file that the link
 // names), and a file that was there as it was: a file is made only where none is, and emptied only
 // once the opening has succeeded but for that.

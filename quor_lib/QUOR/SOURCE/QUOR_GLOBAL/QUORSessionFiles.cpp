@@ -1,6 +1,7 @@
 #include "QUORSessionFiles.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/sysmacros.h>
 
 #include <cerrno>
@@ -24,14 +25,33 @@ QUORSessionOutputHook_t QUORSessionOutputHook = nullptr;
 // moved or an entry half made; the session's own looks need none.
 static std::mutex QUORSessionFilesLock;
 
+// A host that forks without exec while another of its threads walks the record: the fork takes
+// the lock first, waiting until the walk is done, and both processes give it back after the fork,
+// so that the child, which has none of its parent's other threads, never meets the lock held (it
+// calls the library still: sgi_close, or a session of its own).
+static void QUORTakeSessionFilesLockForFork(void)
+{
+    QUORSessionFilesLock.lock();
+}
+
+static void QUORGiveSessionFilesLockBackAfterFork(void)
+{
+    QUORSessionFilesLock.unlock();
+}
+
+// Registered once, when the library is loaded (and forgotten when it is unloaded).
+static const int QUORSessionFilesForkHandlers = pthread_atfork(
+    QUORTakeSessionFilesLockForFork, QUORGiveSessionFilesLockBackAfterFork, QUORGiveSessionFilesLockBackAfterFork);
+
 // The first number of entries, doubled each time the list is full.
 static const int32_t QUOR_SESSION_FILES_CHUNK = 16;
 
 static_assert(QUOR_FILE_HANDLE_SIZE == MAX_HANDLE_SZ, "a file handle of the system fits the record's");
 
-// A file in question: its status, and its handle and times, taken at the first comparison that
-// needs them from the open descriptor or, with the descriptor -1, from the path that led to the
-// file when its status was taken (null: from nowhere, as where the file system tells nothing).
+// A file in question: its status, and its handle, times and size (-1 where not told with the
+// times), taken at the first comparison that needs them from the open descriptor or, with the
+// descriptor -1, from the path that led to the file when its status was taken (null: from nowhere,
+// as where the file system tells nothing).
 typedef struct {
     const struct stat* status;
     int descriptor;
@@ -39,12 +59,17 @@ typedef struct {
     int32_t identityTaken;
     QUORFileHandle_t handle;
     QUORFileTimes_t times;
+    int64_t size;
 } QUORFileInQuestion_t;
 
 static QUORFileInQuestion_t QUORFileInQuestion(const struct stat* status, int descriptor, const char* path)
 {
-    return {status, descriptor, path, 0, {}, {}};
+    return {status, descriptor, path, 0, {}, {}, -1};
 }
+
+// The entry that stands for an input in a refusal where the file in question cannot be told from
+// it (QUORInputAsTold): the last one answered, for the session's thread.
+static QUORSessionFile_t QUORUntoldInput;
 
 void QUORSessionFilesOpen(void)
 {
@@ -79,12 +104,12 @@ static void QUORTakeHandle(QUORFileInQuestion_t* file)
     }
 }
 
-// The times of the file in question (from its descriptor, else its path); 0 where the system tells
-// none of the file that its status is of (its path leads to another file by now).
+// The times and size of the file in question (from its descriptor, else its path); 0 where the
+// system tells none of the file that its status is of (its path leads to another file by now).
 static int32_t QUORTakeTimes(QUORFileInQuestion_t* file)
 {
     struct statx taken;
-    const unsigned int wanted = STATX_INO | STATX_MTIME | STATX_BTIME;
+    const unsigned int wanted = STATX_INO | STATX_MTIME | STATX_BTIME | STATX_SIZE;
     const int answer = file->descriptor >= 0 ? statx(file->descriptor, "", AT_EMPTY_PATH, wanted, &taken)
                                              : statx(AT_FDCWD, file->path, 0, wanted, &taken);
     if (answer != 0 || (file->descriptor < 0 && (makedev(taken.stx_dev_major, taken.stx_dev_minor) !=
@@ -95,6 +120,7 @@ static int32_t QUORTakeTimes(QUORFileInQuestion_t* file)
     file->times.birthTold = (taken.stx_mask & STATX_BTIME) != 0;
     file->times.birth = taken.stx_btime;
     file->times.modified = taken.stx_mtime;
+    file->size = static_cast<int64_t>(taken.stx_size);
     return 1;
 }
 
@@ -263,7 +289,8 @@ static int32_t QUORNoteFile(QUORFileInQuestion_t* file, const char* path, int32_
             return 0;
         }
         QUORSessionFiles[QUORNrOfSessionFiles++] = {file->status->st_dev, file->status->st_ino, role, pathCopy,
-                                                    nameCopy, file->handle, file->times, QUOR_OUTPUT_UNDER_WAY};
+                                                    nameCopy, file->handle, file->times, file->size,
+                                                    QUOR_OUTPUT_UNDER_WAY};
     }
     QUORStartOutput(file, path, role);
     return 1;
@@ -317,7 +344,67 @@ static const QUORSessionFile_t* QUORFindFile(QUORFileInQuestion_t* file, int32_t
     return inputs ? input : nullptr;
 }
 
-// The first entry of the file that path leads to now, as for QUORFindFile.
+// Whether the file in question, looked at through its descriptor or path, tells no handle; 0 for a
+// file that is not looked at (device and inode alone decide).
+static int32_t QUORTellsNoHandle(QUORFileInQuestion_t* file)
+{
+    if (file->descriptor < 0 && file->path == nullptr) {
+        return 0;
+    }
+    QUORTakeIdentity(file);
+    return file->handle.size == 0;
+}
+
+// The input's entry as a refusal tells it: the entry itself where both it and the file in question
+// tell a handle (and the handles agreed), or where the file is not looked at; else, as the file
+// cannot be told from the input, an entry that stands for the input in the role (a stand-in that
+// the next look replaces).
+static const QUORSessionFile_t* QUORInputAsTold(const QUORSessionFile_t* input, QUORFileInQuestion_t* file,
+                                                int32_t role)
+{
+    if (input->handle.size != 0 && !QUORTellsNoHandle(file)) {
+        return input;
+    }
+    QUORUntoldInput = *input;
+    QUORUntoldInput.role = role;
+    return &QUORUntoldInput;
+}
+
+// The input noted without a handle that had the size and modification time of the file in
+// question when it was read, where the file tells no handle either: an overlay mount's copy of a
+// file of its lower layer that has a second link there takes an inode number of its own, but keeps
+// the size and modification time. Null when there is none. The file's handle is looked for only
+// where an input has its size and time.
+static const QUORSessionFile_t* QUORInputOfSizeAndTime(QUORFileInQuestion_t* file)
+{
+    const struct timespec* modified = &file->status->st_mtim;
+    for (int32_t i = 0; i < QUORNrOfSessionFiles; i++) {
+        const QUORSessionFile_t* noted = &QUORSessionFiles[i];
+        if (noted->role == QUOR_SESSION_INPUT && noted->handle.size == 0 && noted->size == file->status->st_size &&
+            noted->times.modified.tv_sec == modified->tv_sec && noted->times.modified.tv_nsec == modified->tv_nsec) {
+            return QUORTellsNoHandle(file) ? noted : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The input of the session that the file in question is (QUORFindFile), as a refusal tells it; or,
+// where the file is no noted file of the session, the input that it cannot be told from by its
+// size and modification time.
+static const QUORSessionFile_t* QUORFindInput(QUORFileInQuestion_t* file)
+{
+    const QUORSessionFile_t* input = QUORFindFile(file, 1);
+    if (input != nullptr) {
+        return QUORInputAsTold(input, file, QUOR_SESSION_INPUT_UNTOLD_BY_INODE);
+    }
+    input = QUORInputOfSizeAndTime(file);
+    return input != nullptr && QUORFindFile(file, 0) == nullptr
+               ? QUORInputAsTold(input, file, QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME)
+               : nullptr;
+}
+
+// The input (inputs 1, as QUORFindInput answers it) or output entry of the file that path leads to
+// now.
 static const QUORSessionFile_t* QUORFindFileAt(const char* path, int32_t inputs)
 {
     struct stat status;
@@ -325,13 +412,13 @@ static const QUORSessionFile_t* QUORFindFileAt(const char* path, int32_t inputs)
         return nullptr;
     }
     QUORFileInQuestion_t inQuestion = QUORFileInQuestion(&status, -1, path);
-    return QUORFindFile(&inQuestion, inputs);
+    return inputs ? QUORFindInput(&inQuestion) : QUORFindFile(&inQuestion, 0);
 }
 
 const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor)
 {
     QUORFileInQuestion_t inQuestion = QUORFileInQuestion(file, descriptor, nullptr);
-    return QUORFindFile(&inQuestion, 1);
+    return QUORFindInput(&inQuestion);
 }
 
 const QUORSessionFile_t* QUORFindSessionInputAt(const char* path)
@@ -416,7 +503,7 @@ static void QUORNoteOutputWriting(QUORFileInQuestion_t* file, int32_t writing)
 
 void QUORNoteWrittenOutput(const QUORWrittenFile_t* written, int32_t writing)
 {
-    QUORFileInQuestion_t file = {&written->status, -1, nullptr, 1, written->handle, written->times};
+    QUORFileInQuestion_t file = {&written->status, -1, nullptr, 1, written->handle, written->times, -1};
     QUORNoteOutputWriting(&file, writing);
 }
 
@@ -442,6 +529,13 @@ std::string QUORSessionFileConflict(const QUORSessionFile_t* file)
     switch (file->role) {
     case QUOR_SESSION_INPUT:
         return std::string("it is an input of the session (") + file->path + ")";
+    case QUOR_SESSION_INPUT_UNTOLD_BY_INODE:
+        return std::string("it cannot be told from an input of the session (") + file->path +
+               "): same device and inode, and the file system tells no file handle";
+    case QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME:
+        return std::string("it cannot be told from an input of the session (") + file->path +
+               "): same size and modification time as that input had when it was read, and the file system tells "
+               "no file handle";
     case QUOR_SESSION_RUNTIME_ERROR_FILE:
         return "it is the runtime error file of the session";
     case QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE:

@@ -21,7 +21,11 @@
 // makes a copy of a file of its lower layer where the file is written, renamed or linked, which
 // keeps the file's inode number but is born and modified anew, so that no time tells the input
 // from another file; where the identity cannot be told, an output is refused rather than written
-// over an input. An output that the session makes anew is no input, whatever inode it takes, and an
+// over an input, and the refusal says so. Where neither tells a handle, a file that is no file of
+// the session but has the size and modification time that an input had when it was read is taken
+// for that input too: an overlay mount copies a file of its lower layer that has a second link there
+// (as `cp -al` and the layers of packages make) to an inode number of its own, but keeps its size
+// and time. An output that the session makes anew is no input, whatever inode it takes, and an
 // output noted after an input of its device and inode stands for the file from then on. An output
 // is told by the birth time of its inode, or its modification time, as noted from the descriptor
 // that the session writes it by; where neither a handle nor a birth time is told (ramfs, whose inode
@@ -48,6 +52,11 @@
 // (QUORAnotherSessionsRuntimeErrorFile).
 #define QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE 3
 #define QUOR_SESSION_REPORT_FILE 4  // an output that the engine's file opener makes: a report file
+// An input that a file cannot be told from where the file system tells no handle: a file of its
+// device and inode, or one with the size and modification time that the input had when it was
+// read. Never noted: an entry of this role stands for the input (its path and name) in a refusal.
+#define QUOR_SESSION_INPUT_UNTOLD_BY_INODE 5
+#define QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME 6
 
 // The writing of an output: under way from its opening, whole once it was closed with every write
 // done, not whole once the library told that it was cut short (a write or its close failed).
@@ -81,6 +90,8 @@ typedef struct QUORSessionFile_t {
     char* name;  // an input's path as the system resolved it when it was noted; null otherwise
     QUORFileHandle_t handle;
     QUORFileTimes_t times;
+    // The size of the file when it was noted, taken with its times; -1 where they were not told.
+    int64_t size = -1;
     // An output's writing (QUOR_OUTPUT_UNDER_WAY ..), as of its last opening; with its default, an
     // entry made without it (an entry that stands for a file in a message) needs no value for it.
     int32_t writing = QUOR_OUTPUT_UNDER_WAY;
@@ -116,10 +127,16 @@ int32_t QUORNoteSessionFile(int descriptor, const struct stat* file, const char*
 int32_t QUORNoteSessionPath(const char* path, int32_t role);
 // The input of the session that the file is (device and inode in *file, its handle and times taken
 // from the open descriptor where an entry has the same device and inode; -1 where no descriptor is
-// at hand: device and inode alone decide); null when it is none. Allocates nothing.
+// at hand: device and inode alone decide); null when it is none. Where the descriptor tells no
+// handle, or the input's entry has none, the answer is an entry that stands for the input with the
+// role QUOR_SESSION_INPUT_UNTOLD_BY_INODE, or, for a file that is no file of the session but has
+// the size and modification time that an input noted without a handle had when it was read,
+// QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME: such an entry holds until the next look of the record.
+// Allocates nothing.
 const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor);
 // The input of the session that the file that path leads to now is, told as QUORNoteSessionPath
-// tells it; null when it is none or path leads to no file. Allocates nothing.
+// tells it and answered as by QUORFindSessionInput; null when it is none or path leads to no file.
+// Allocates nothing.
 const QUORSessionFile_t* QUORFindSessionInputAt(const char* path);
 // The input of the session that was read by the name (a path as the system resolves it, its
 // folders and links followed); null when none was. Allocates nothing.
@@ -142,8 +159,10 @@ int32_t QUORSessionFilesSetNoting(int32_t noting);
 // and then failed.
 void QUORForgetSessionFile(const struct stat* file, int descriptor);
 // Why a file of the session cannot be opened the other way: "it is an input of the session
-// (<path>)", "it is the runtime error file of the session", "it is an output of the session
-// (<path>)" or "another process holds it".
+// (<path>)", "it cannot be told from an input of the session (<path>): same device and inode, and
+// the file system tells no file handle" (or "same size and modification time as that input had when
+// it was read, and ..."), "it is the runtime error file of the session", "it is an output of the
+// session (<path>)" or "another process holds it".
 std::string QUORSessionFileConflict(const QUORSessionFile_t* file);
 // The file that the open descriptor writes: written, filled in, or null when its status cannot be
 // taken. Taken while the file is open, it is the file written whatever the name leads to later,
@@ -173,8 +192,10 @@ void QUORNoteSessionOutputWriting(const struct stat* file, int32_t writing);
 // outside a session). For the session's own thread.
 const QUORSessionFile_t* QUORSessionFileEntry(int32_t index);
 // Hands each entry of the record to visit in the order noted (none outside a session), with the
-// record kept from changing meanwhile: safe from any thread. visit may throw, but must neither
-// wait for the session's thread nor call the library.
+// record kept from changing meanwhile: safe from any thread. A fork of the host on another thread
+// waits until the walk is done, so that the child never meets the record held. visit may throw,
+// but must neither wait for the session's thread, call the library nor fork (the fork would wait
+// for the walk, and so for itself).
 void QUORVisitSessionFiles(void (*visit)(const QUORSessionFile_t* file, void* context), void* context);
 // Forgets every file and keeps no record until a session opens again (the state at load).
 void QUORSessionFilesCleanup(void);

@@ -99,7 +99,8 @@ protected:
 
 // An input stays an input of the session by whatever name reaches it: renamed, through a hard
 // link left after its name went to another file, and from another working folder, whatever path
-// it was noted by, also where the session noted it by its path alone. The name that it was read by
+// it was noted by, also where the session noted it by its path alone; where the file system tells
+// no handle, the file is one that cannot be told from the input. The name that it was read by
 // stays an input's name after an editor saved the input there by rename. A missing path notes
 // nothing: a file made there later is no input, but where no handle is told and it took the inode
 // that an input saved by rename freed (ext4 gives it to the next file made), which counts as that
@@ -129,7 +130,10 @@ TEST_F(QUORSessionFilesTest, AnInputIsFoundByWhateverNameReachesIt)
     for (const auto& input : found) {
         const QUORSessionFile_t* noted = InputAt("../" + std::string(input.path));
         ASSERT_NE(noted, nullptr) << input.path;
-        EXPECT_EQ(QUORSessionFileConflict(noted), "it is an input of the session (" + std::string(input.noted) + ")");
+        EXPECT_EQ(QUORSessionFileConflict(noted),
+                  HandlesTold() ? "it is an input of the session (" + std::string(input.noted) + ")"
+                                : "it cannot be told from an input of the session (" + std::string(input.noted) +
+                                      "): same device and inode, and the file system tells no file handle");
     }
     EXPECT_EQ(InputAt("../saved.itl"), nullptr);
     const QUORSessionFile_t* named = QUORFindSessionInputNamed(Resolved("saved.itl").c_str());
