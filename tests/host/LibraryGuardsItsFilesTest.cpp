@@ -132,6 +132,35 @@ protected:
         err_ = fileContents((folder_ / "stderr.txt").string());
         return reached ? status : -1;
     }
+
+    // In the child that sees an overlay mount: sends the course of a run that changed the files (its
+    // exit status, whether the file taken is byte for byte as kept after the change, how many
+    // lines hold the refusal), then every line that quor-run printed.
+    void sendCourse(const ForkedLineSender& send, int status, const fs::path& taken, const std::string& kept,
+                    const std::string& refusal)
+    {
+        send(std::to_string(status));
+        send(fileContents(taken.string()) == kept ? "kept" : "changed");
+        send(std::to_string(linesHolding(refusal)));
+        for (const std::string& line : linesOf(out_ + err_)) {
+            send(line);
+        }
+    }
+
+    // Expects the course sent from the line at first on: the run failed, the file was kept and
+    // one line held the refusal.
+    static void expectRefusedAndKept(const std::vector<std::string>& lines, std::size_t first,
+                                     const std::string& name, const std::string& refusal)
+    {
+        ASSERT_GE(lines.size(), first + 3) << name;
+        std::string printed;
+        for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(first) + 3; line != lines.end(); ++line) {
+            printed += *line + "\n";
+        }
+        EXPECT_EQ(lines[first], "1") << name << "\n" << printed;
+        EXPECT_EQ(lines[first + 1], "kept") << name;
+        EXPECT_EQ(lines[first + 2], "1") << name << "\n" << refusal << "\n" << printed;
+    }
 };
 
 // An include of the timeline whose name changes while the run goes on, once the library has read it
@@ -172,13 +201,6 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverRepl
                   1)
             << change.name << "\n" << out_ << err_;
     }
-}
-
-// The folder where runOnAnOverlayMount keeps the files of the folder that it mounts on, in the lower
-// layer of the mount.
-fs::path overlayLowerLayer(const fs::path& folder)
-{
-    return folder.string() + ".layers/files";
 }
 
 // The refusals of quor-run's two outputs, each but for its reason.
@@ -232,7 +254,7 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
     std::string notMounted;
     for (const OverlayFiles files : {OverlayFiles::inTheLowerLayer, OverlayFiles::madeOnTheMount}) {
         const bool inTheLowerLayer = files == OverlayFiles::inTheLowerLayer;
-        const fs::path image = inTheLowerLayer ? overlayLowerLayer(folder_) : folder_;
+        const fs::path image = inTheLowerLayer ? fs::path(overlayLowerLayer(folder_.string())) : folder_;
         for (const auto& change : changes) {
             for (const auto& output : kOutputs) {
                 const std::string name = std::string(inTheLowerLayer ? "lower layer, " : "made on it, ") +
@@ -258,25 +280,12 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
                             change.change(folder_ / part, taken);
                             kept = fileContents(taken.string());
                         });
-                        send(std::to_string(status));
-                        send(fileContents(taken.string()) == kept ? "kept" : "changed");
-                        send(std::to_string(linesHolding(refusal)));
-                        for (const std::string& line : linesOf(out_ + err_)) {
-                            send(line);
-                        }
+                        sendCourse(send, status, taken, kept, refusal);
                     },
                     300);
                 notMounted = overlay.notMounted;
                 if (notMounted.empty()) {
-                    const std::vector<std::string>& lines = overlay.calls.lines;
-                    ASSERT_GE(lines.size(), 3u) << name << ": " << overlay.calls.ending;
-                    std::string printed;
-                    for (auto line = lines.begin() + 3; line != lines.end(); ++line) {
-                        printed += *line + "\n";
-                    }
-                    EXPECT_EQ(lines[0], "1") << name << "\n" << printed;
-                    EXPECT_EQ(lines[1], "kept") << name;
-                    EXPECT_EQ(lines[2], "1") << name << "\n" << refusal << "\n" << printed;
+                    expectRefusedAndKept(overlay.calls.lines, 0, name + ": " + overlay.calls.ending, refusal);
                 }
             }
         }
@@ -323,29 +332,18 @@ TEST_F(ChangedDuringTheRunTest, AFileThatTakesTheInodeOfARemovedIncludeOnAnOverl
                 kept = fileContents(taken.string());
             });
             send(tookTheInode ? "taken" : "not taken");
-            send(std::to_string(status));
-            send(fileContents(taken.string()) == kept ? "kept" : "changed");
-            send(std::to_string(linesHolding(refusal)));
-            for (const std::string& line : linesOf(out_ + err_)) {
-                send(line);
-            }
+            sendCourse(send, status, taken, kept, refusal);
         },
         300);
     if (!overlay.notMounted.empty()) {
         GTEST_SKIP() << "no overlay mount on ext4 can be made here: " << overlay.notMounted;
     }
     const std::vector<std::string>& lines = overlay.calls.lines;
-    ASSERT_GE(lines.size(), 4u) << overlay.calls.ending;
+    ASSERT_GE(lines.size(), 1u) << overlay.calls.ending;
     if (lines[0] == "not taken") {
         GTEST_SKIP() << "the file system gave none of the new files the inode of the include";
     }
-    std::string printed;
-    for (auto line = lines.begin() + 4; line != lines.end(); ++line) {
-        printed += *line + "\n";
-    }
-    EXPECT_EQ(lines[1], "1") << printed;
-    EXPECT_EQ(lines[2], "kept");
-    EXPECT_EQ(lines[3], "1") << refusal << "\n" << printed;
+    expectRefusedAndKept(lines, 1, overlay.calls.ending, refusal);
 }
 
 }  // namespace

@@ -124,6 +124,14 @@ inline std::string mountOwnLayers(const std::string& folder, OverlayLayers layer
     return mountOwnExt4(folder);
 }
 
+// The folder where the files of a folder with an overlay mount on it lie in the mount's lower layer
+// (OverlayFiles::inTheLowerLayer), which the child makes before it mounts; a test that changes the
+// image of the layer itself (a second link of a file, as an image's layers make) works there.
+inline std::string overlayLowerLayer(const std::string& folder)
+{
+    return folder + ".layers/files";
+}
+
 // Makes the mounts in the child; the reason why not, or empty.
 inline std::string mountOverlayOn(const std::string& folder, OverlayFiles files, OverlayLayers layersOn)
 {
@@ -138,7 +146,7 @@ inline std::string mountOverlayOn(const std::string& folder, OverlayFiles files,
     if (!notMounted.empty()) {
         return notMounted;
     }
-    fs::copy(folder, layers + "/files", copying, error);
+    fs::copy(folder, overlayLowerLayer(folder), copying, error);
     for (const char* layer : {"/upper", "/work", "/empty"}) {
         if (!error) {
             fs::create_directory(layers + layer, error);
@@ -147,13 +155,13 @@ inline std::string mountOverlayOn(const std::string& folder, OverlayFiles files,
     if (error) {
         return error.message();
     }
-    const std::string lower = layers + (files == OverlayFiles::inTheLowerLayer ? "/files" : "/empty");
+    const std::string lower = files == OverlayFiles::inTheLowerLayer ? overlayLowerLayer(folder) : layers + "/empty";
     const std::string options = "lowerdir=" + lower + ",upperdir=" + layers + "/upper,workdir=" + layers + "/work";
     if (mount("overlay", folder.c_str(), "overlay", 0, options.c_str()) != 0) {
         return std::strerror(errno);
     }
     if (files == OverlayFiles::madeOnTheMount) {
-        fs::copy(layers + "/files", folder, copying, error);
+        fs::copy(overlayLowerLayer(folder), folder, copying, error);
     }
     return error ? error.message() : "";
 }

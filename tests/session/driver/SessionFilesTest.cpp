@@ -353,13 +353,6 @@ struct OverlaySetting {
     OverlayLayers layers;
 };
 
-// The folder where runOnAnOverlayMount keeps the files of the folder that it mounts on, in the lower
-// layer of the mount.
-std::string overlayLowerLayer(const std::string& folder)
-{
-    return folder + ".layers/files";
-}
-
 // The courses of the output timeline through the name change, in this process with what the shim
 // lets the file system tell, or in a child that sees an overlay mount on the scenario
 // (runOnAnOverlayMount; *notMounted tells why where it sees none).

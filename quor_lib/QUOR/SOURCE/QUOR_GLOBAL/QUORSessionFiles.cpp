@@ -232,8 +232,9 @@ static int32_t QUORNotedAlready(QUORFileInQuestion_t* file, const char* name, in
             }
             return 1;
         }
-        if (role == QUOR_SESSION_INPUT && ((name == nullptr && noted->name == nullptr) ||
-                                           (name != nullptr && noted->name != nullptr && strcmp(name, noted->name) == 0))) {
+        const int32_t sameName = name == nullptr ? noted->name == nullptr
+                                                 : noted->name != nullptr && strcmp(name, noted->name) == 0;
+        if (role == QUOR_SESSION_INPUT && sameName) {
             return 1;
         }
     }
