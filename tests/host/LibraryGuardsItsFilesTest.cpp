@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "FileContents.h"
+#include "FilesToldApart.h"
 #include "OverlayMountRun.h"
 #include "QuorRunChild.h"
 #include "QuorRunFixture.h"
@@ -176,14 +177,16 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverRepl
         const char* name;
         const char* include;  // where the include is, below the test's folder
         std::function<void(const fs::path&, const fs::path&)> change;
+        bool atItsName;  // refused at the name that the include was read by, else as the file it is
     } cases[] = {
         {"saved by rename", "output/segment_timeline.json",
          [&saved](const fs::path& include, const fs::path&) {
              std::ofstream(include.string() + ".saved") << saved;
              fs::rename(include.string() + ".saved", include);
-         }},
+         },
+         true},
         {"renamed", "scenario/TIMELINE/part.itl",
-         [](const fs::path& include, const fs::path& output) { fs::rename(include, output); }},
+         [](const fs::path& include, const fs::path& output) { fs::rename(include, output); }, false},
     };
     for (const auto& change : cases) {
         freshScenario();
@@ -197,7 +200,10 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverRepl
                   1)
             << change.name;
         EXPECT_TRUE(fileContents(json.string()) == kept) << change.name;
-        EXPECT_EQ(linesHolding("Cannot open output file: output/segment_timeline.json: it is an input of the session ("),
+        const std::string reason =
+            change.atItsName ? "it is an input of the session (" : InputRefusalReason("", folder_.string());
+        EXPECT_EQ(linesHolding("Cannot open output file: output/segment_timeline.json: " +
+                               reason.substr(0, reason.find('(') + 1)),
                   1)
             << change.name << "\n" << out_ << err_;
     }

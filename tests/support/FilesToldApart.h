@@ -19,6 +19,17 @@ inline bool HandlesTold(const std::string& folder = ".")
     return name_to_handle_at(AT_FDCWD, folder.c_str(), handle, &mount, 0) == 0;
 }
 
+// The reason of a refusal of an output at the file that an input of the session (read by path) is,
+// found by its device and inode in the folder: the input itself where the file system tells handles,
+// else a file that the record cannot tell from the input (an overlay mount, as a container's root
+// and temporary folder are).
+inline std::string InputRefusalReason(const std::string& path, const std::string& folder = ".")
+{
+    return HandlesTold(folder) ? "it is an input of the session (" + path + ")"
+                               : "it cannot be told from an input of the session (" + path +
+                                     "): same device and inode, and the file system tells no file handle";
+}
+
 // When the file at path was born (-1 where the file system tells none) and last modified, in
 // nanoseconds since the epoch.
 struct FileTimes {

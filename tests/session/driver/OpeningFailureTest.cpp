@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AddressSanitizerBuild.h"
+#include "FilesToldApart.h"
 #include "ProgramRun.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
@@ -458,8 +459,8 @@ TEST(OpeningFailureTest, AnInputThatTakesAReportFilesNameAsItIsOpenedStaysAsItWa
             runAtCountedOpenings(nullptr);
         });
     ASSERT_EQ(session.answers.size(), 2u) << session.ending;
-    EXPECT_TRUE(failsWith(session.answers, "Cannot create report file " + linkedName +
-                                               ": it is an input of the session (" + linkedInput + ")"))
+    EXPECT_TRUE(failsWith(session.answers, "Cannot create report file " + linkedName + ": " +
+                                               InputRefusalReason(linkedInput, scenario.root())))
         << answersText(session.answers);
     EXPECT_TRUE(scenario.read("session.json") == text);
 }

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FilesToldApart.h"
 #include "QUORAbortedCall.h"
 #include "QUORFileAccess.h"
 #include "QUORMemoryUtils.h"
@@ -359,9 +360,12 @@ TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
     EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "include.itl", QUOR_FILE_READ)), "include");
     EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "include.itl", QUOR_FILE_READ)), "include");
     for (const char* name : {"include.itl", "hard.out", "link.out"}) {
+        // The input's name and a link to it are refused by the name that the input was read by;
+        // a second name of its file by its device and inode.
+        const std::string reason = std::string(name) == "hard.out" ? InputRefusalReason("in/include.itl", "in")
+                                                                   : "it is an input of the session (in/include.itl)";
         EXPECT_EQ(AbortOf([name] { return QUORFileOpen("in;other", name, QUOR_FILE_WRITE); }),
-                  std::string("Cannot create report file in/") + name +
-                      ": it is an input of the session (in/include.itl)");
+                  std::string("Cannot create report file in/") + name + ": " + reason);
         mode_t refusedType = 0;
         const QUORSessionFile_t* input = nullptr;
         errno = 0;
@@ -369,7 +373,7 @@ TEST_F(QUORFileUtilsTest, AnInputAndAnOutputOfTheSessionAreNeverOneFile)
         EXPECT_EQ(QUOROpenOutput(path.c_str(), QUOR_OUTPUT_FILES_AND_DEVICES, QUOR_SESSION_OUTPUT, &refusedType, &input), -1);
         EXPECT_EQ(errno, 0);
         ASSERT_NE(input, nullptr);
-        EXPECT_EQ(QUORSessionFileConflict(input), "it is an input of the session (in/include.itl)");
+        EXPECT_EQ(QUORSessionFileConflict(input), reason);
     }
     EXPECT_EQ(ReadAndClose(QUORFileOpen("in", "include.itl", QUOR_FILE_READ)), "include");
 

@@ -280,8 +280,10 @@ TEST_F(QUORSessionFilesTest, EntriesKeepTheirRoleAndEveryNameOfAnInput)
     const struct stat input = Note("input.itl", QUOR_SESSION_INPUT);
     Note("include.itl", QUOR_SESSION_INPUT);
     Note("hard.itl", QUOR_SESSION_INPUT);
-    EXPECT_EQ(QUORSessionFileConflict(QUORFindSessionInput(&input, -1)), "it is an input of the session (input.itl)");
-    EXPECT_EQ(QUORFindSessionInputNamed(Resolved("input.itl").c_str()), QUORFindSessionInput(&input, -1));
+    EXPECT_EQ(QUORSessionFileConflict(QUORFindSessionInput(&input, -1)), InputRefusalReason("input.itl"));
+    ASSERT_NE(QUORFindSessionInputNamed(Resolved("input.itl").c_str()), nullptr);
+    EXPECT_STREQ(QUORFindSessionInputNamed(Resolved("input.itl").c_str())->path,
+                 QUORFindSessionInput(&input, -1)->path);
     EXPECT_EQ(QUORFindSessionInputNamed(Resolved("include.itl").c_str()), nullptr);
     ASSERT_NE(QUORFindSessionInputNamed(Resolved("hard.itl").c_str()), nullptr);
     EXPECT_EQ(QUORSessionFileConflict(QUORFindSessionInputNamed(Resolved("hard.itl").c_str())),
