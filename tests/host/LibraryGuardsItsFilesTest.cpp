@@ -200,11 +200,10 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWhoseNameChangesDuringTheRunIsNeverRepl
                   1)
             << change.name;
         EXPECT_TRUE(fileContents(json.string()) == kept) << change.name;
-        const std::string reason =
-            change.atItsName ? "it is an input of the session (" : InputRefusalReason("", folder_.string());
-        EXPECT_EQ(linesHolding("Cannot open output file: output/segment_timeline.json: " +
-                               reason.substr(0, reason.find('(') + 1)),
-                  1)
+        const std::string reason = change.atItsName || HandlesTold(folder_.string())
+                                       ? "it is an input of the session ("
+                                       : "it cannot be told from an input of the session (";
+        EXPECT_EQ(linesHolding("Cannot open output file: output/segment_timeline.json: " + reason), 1)
             << change.name << "\n" << out_ << err_;
     }
 }
