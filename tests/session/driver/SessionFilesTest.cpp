@@ -148,8 +148,11 @@ void copyWithItsTime(const std::string& file, const std::string& copy)
 // handle is told); an input that has a second link in the scenario's image, which an overlay mount
 // whose lower layer holds it copies to an inode number of its own, by its size and time there,
 // else by its device and inode. Not at all: a copy of an input with one link, which keeps its
-// size and time, is written as another file.
-enum class Refusal { none, atTheNameReadBy, ofTheInode, ofTheSizeAndTime, ofTheSecondLink };
+// size and time, is written as another file; and, a limit, an input with a second link that is
+// written in place and moved to an output's name, which an overlay mount whose lower layer holds it
+// copies to an inode number of its own with a new size and time, is written over there (elsewhere
+// refused by its device and inode).
+enum class Refusal { none, atTheNameReadBy, ofTheInode, ofTheSizeAndTime, ofTheSecondLink, noneWhereCopiedUp };
 
 // An input of the session whose name changes while the session runs, after the run.
 struct NameChange {
@@ -217,6 +220,20 @@ const NameChange kNameChanges[] = {
     {"with a second link, written in place, the output at its other link", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) { appendComment(s, "TIMELINE/segment.itl"); }, "TIMELINE/second.itl",
      Refusal::ofTheSecondLink, "TIMELINE/second.itl"},
+    {"with a second link, written in place, then renamed to an output's name", "segment.itl",
+     "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         appendComment(s, "TIMELINE/segment.itl");
+         std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/timeline.json"));
+     },
+     "OUTPUT/timeline.json", Refusal::noneWhereCopiedUp, "TIMELINE/second.itl"},
+    {"with a second link, renamed to an output's name, then written in place", "segment.itl",
+     "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/timeline.json"));
+         appendComment(s, "OUTPUT/timeline.json");
+     },
+     "OUTPUT/timeline.json", Refusal::noneWhereCopiedUp, "TIMELINE/second.itl"},
 };
 
 // The courses of the output timeline that the record's cases check.
@@ -407,6 +424,9 @@ std::string courseAfterChange(Refusal refusal, bool handlesTold, bool inTheLower
         return handlesTold ? kWritten + ", the file changed" : kUntoldBySizeAndTime + ", the file kept";
     case Refusal::ofTheSecondLink:
         return (handlesTold ? kRefused : inTheLowerLayer ? kUntoldBySizeAndTime : kUntoldByInode) + ", the file kept";
+    case Refusal::noneWhereCopiedUp:
+        return inTheLowerLayer ? kWritten + ", the file changed"
+                               : (handlesTold ? kRefused : kUntoldByInode) + ", the file kept";
     }
     return "";
 }
@@ -421,11 +441,12 @@ std::string courseAfterChange(Refusal refusal, bool handlesTold, bool inTheLower
 // handle is told, a file that cannot be told from the input is refused so, by its device and inode
 // or, of an input with a second link, by the size and modification time that the input had when it
 // was read (a copy that keeps them, written where a handle tells it apart); a copy of an input with
-// one link is written. Once every name of the input is gone, a file that another program made and
-// that takes its inode is refused where no handle tells it apart, and written where one does; an
-// output that the session makes anew and that takes the inode is another file and is written, and
-// written again by a later call. The settings on an overlay mount are skipped where none can be
-// made.
+// one link is written. A limit: an input with a second link in the mount's lower layer, written in
+// place and renamed to an output's name in either order, is written over there. Once every name of
+// the input is gone, a file that another program made and that takes its inode is refused where no
+// handle tells it apart, and written where one does; an output that the session makes anew and that
+// takes the inode is another file and is written, and written again by a later call. The settings
+// on an overlay mount are skipped where none can be made.
 TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
 {
     const OverlaySetting madeOnTheMount = {OverlayFiles::madeOnTheMount, OverlayLayers::onTmpfs};
