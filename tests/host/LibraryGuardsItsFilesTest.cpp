@@ -3,6 +3,7 @@
 // where its name changes while the run goes on.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -349,6 +350,76 @@ TEST_F(ChangedDuringTheRunTest, AFileThatTakesTheInodeOfARemovedIncludeOnAnOverl
         GTEST_SKIP() << "the file system gave none of the new files the inode of the include";
     }
     expectRefusedAndKept(lines, 1, overlay.calls.ending, refusal);
+}
+
+// Gives every file below the folder one modification time, as reproducible image builders do.
+void giveEveryFileOneTime(const fs::path& folder)
+{
+    const struct timespec oneTime[2] = {{1577836800, 0}, {1577836800, 0}};
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            utimensat(AT_FDCWD, entry.path().c_str(), oneTime, 0);
+        }
+    }
+}
+
+// An earlier run's file with the size and modification time of an input, in an image on an overlay
+// mount whose files all carry one time: an empty segment_timeline.txt beside an empty include of the
+// experiment description, a modes.out of the timeline's size. Neither input has a second link,
+// which the mount would copy to an inode number of its own (a file with one link keeps its inode
+// number), so no file is taken for an input: the run replaces the earlier file as any, and ends 0,
+// with the files left in the mount's lower layer or made on it. The mounts are made in a child
+// that runs quor-run; the test is skipped where none can be made.
+TEST_F(LibraryGuardsItsFilesTest, AnEarlierFileWithTheSizeAndTimeOfAnInputIsReplacedOnAnOverlayMount)
+{
+    const struct {
+        const char* name;
+        const char* earlier;  // below the test's folder
+        const char* input;    // below the test's folder: the input whose size the earlier file has
+    } earlierFiles[] = {
+        {"an empty segment_timeline.txt beside an empty include", "output/segment_timeline.txt",
+         "scenario/EDF/extra.edf"},
+        {"a modes.out of the timeline's size", "scenario/OUTPUT/modes.out", "scenario/TIMELINE/demo.itl"},
+    };
+    std::string notMounted;
+    for (const OverlayFiles files : {OverlayFiles::inTheLowerLayer, OverlayFiles::madeOnTheMount}) {
+        const bool inTheLowerLayer = files == OverlayFiles::inTheLowerLayer;
+        for (const auto& earlier : earlierFiles) {
+            const std::string name = std::string(inTheLowerLayer ? "lower layer, " : "made on it, ") + earlier.name;
+            freshScenario();
+            std::ofstream(scenario() / "EDF/extra.edf").close();
+            std::ofstream(scenario() / "EDF/demo.edf", std::ios::app) << "Include_file: \"extra.edf\"\n";
+            fs::create_directories((folder_ / earlier.earlier).parent_path());
+            const std::string earlierText(fs::file_size(folder_ / earlier.input), '#');
+            std::ofstream(folder_ / earlier.earlier) << earlierText;
+            const OverlayMountRun overlay = runOnAnOverlayMount(
+                folder_.string(), files, OverlayLayers::onTmpfs,
+                [&](const ForkedLineSender& send) {
+                    giveEveryFileOneTime(inTheLowerLayer ? fs::path(overlayLowerLayer(folder_.string())) : folder_);
+                    send(std::to_string(run()));
+                    send(fileContents((folder_ / earlier.earlier).string()) == earlierText ? "kept" : "replaced");
+                    for (const std::string& line : linesOf(out_ + err_)) {
+                        send(line);
+                    }
+                },
+                300);
+            notMounted = overlay.notMounted;
+            if (notMounted.empty()) {
+                const std::vector<std::string>& lines = overlay.calls.lines;
+                ASSERT_GE(lines.size(), 2u) << name << ": " << overlay.calls.ending;
+                std::string printed;
+                for (auto line = lines.begin() + 2; line != lines.end(); ++line) {
+                    printed += *line + "\n";
+                }
+                EXPECT_EQ(lines[0], "0") << name << "\n" << printed;
+                EXPECT_EQ(lines[1], "replaced") << name;
+                EXPECT_EQ(printed.find("cannot be told from an input"), std::string::npos) << name << "\n" << printed;
+            }
+        }
+    }
+    if (!notMounted.empty()) {
+        GTEST_SKIP() << "no overlay mount can be made here: " << notMounted;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,24 +123,36 @@ void appendComment(const SessionScenario& scenario, const std::string& file)
     std::ofstream(scenario.path(file), std::ios::app) << "# appended\n";
 }
 
+// Gives the file the modification time of the other file, as a copy that keeps the times does and
+// as an image whose files all carry one time has.
+void giveTimeOf(const std::string& other, const std::string& file)
+{
+    struct stat status {};
+    stat(other.c_str(), &status);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
 // Copies the file to the path with its modification time, as a copy that keeps the times does
 // (cp -p, and an overlay mount's copy of a file with a second link in its lower layer).
 void copyWithItsTime(const std::string& file, const std::string& copy)
 {
     std::filesystem::copy_file(file, copy);
-    struct stat status {};
-    stat(file.c_str(), &status);
-    const struct timespec times[2] = {status.st_atim, status.st_mtim};
-    utimensat(AT_FDCWD, copy.c_str(), times, 0);
+    giveTimeOf(file, copy);
 }
 
 // How an output named at the input after the change is refused where the file system tells no
 // handle: as where it tells one, at the name that the input was read by; as a file that cannot be
-// told from the input, by its device and inode, or by its size and modification time (a copy that
-// keeps them, written anew where a handle is told); an input that has a second link in the
-// scenario's image, which an overlay mount whose lower layer holds it copies to an inode number of
-// its own, by its size and time there, else by its device and inode.
-enum class Refusal { atTheNameReadBy, ofTheInode, ofTheSizeAndTime, ofTheSecondLink };
+// told from the input, by its device and inode, or, of an input with a second link in the
+// scenario's image, by its size and modification time (a copy that keeps them, written where a
+// handle is told); an input that has a second link in the scenario's image, which an overlay mount
+// whose lower layer holds it copies to an inode number of its own, by its size and time there,
+// else by its device and inode. Not at all: a copy of an input with one link, which keeps its
+// size and time, is written as another file; and, a limit, an input with a second link that is
+// written in place and moved to an output's name, which an overlay mount whose lower layer holds it
+// copies to an inode number of its own with a new size and time, is written over there (elsewhere
+// refused by its device and inode).
+enum class Refusal { none, atTheNameReadBy, ofTheInode, ofTheSizeAndTime, ofTheSecondLink, noneWhereCopiedUp };
 
 // An input of the session whose name changes while the session runs, after the run.
 struct NameChange {
@@ -195,7 +208,10 @@ const NameChange kNameChanges[] = {
      "TIMELINE/hard.itl", Refusal::ofTheInode},
     {"copied with its time kept", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) { copyWithItsTime(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/copy.json")); },
-     "OUTPUT/copy.json", Refusal::ofTheSizeAndTime},
+     "OUTPUT/copy.json", Refusal::none},
+    {"with a second link, copied with its time kept", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) { copyWithItsTime(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/copy.json")); },
+     "OUTPUT/copy.json", Refusal::ofTheSizeAndTime, "TIMELINE/second.itl"},
     {"with a second link, renamed to an output's name", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) {
          std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/timeline.json"));
@@ -204,6 +220,20 @@ const NameChange kNameChanges[] = {
     {"with a second link, written in place, the output at its other link", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) { appendComment(s, "TIMELINE/segment.itl"); }, "TIMELINE/second.itl",
      Refusal::ofTheSecondLink, "TIMELINE/second.itl"},
+    {"with a second link, written in place, then renamed to an output's name", "segment.itl",
+     "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         appendComment(s, "TIMELINE/segment.itl");
+         std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/timeline.json"));
+     },
+     "OUTPUT/timeline.json", Refusal::noneWhereCopiedUp, "TIMELINE/second.itl"},
+    {"with a second link, renamed to an output's name, then written in place", "segment.itl",
+     "TIMELINE/segment.itl",
+     [](const SessionScenario& s) {
+         std::filesystem::rename(s.path("TIMELINE/segment.itl"), s.path("OUTPUT/timeline.json"));
+         appendComment(s, "OUTPUT/timeline.json");
+     },
+     "OUTPUT/timeline.json", Refusal::noneWhereCopiedUp, "TIMELINE/second.itl"},
 };
 
 // The courses of the output timeline that the record's cases check.
@@ -384,6 +414,8 @@ std::vector<std::string> coursesWhereTold(const SessionScenario& scenario, const
 std::string courseAfterChange(Refusal refusal, bool handlesTold, bool inTheLowerLayer)
 {
     switch (refusal) {
+    case Refusal::none:
+        return kWritten + ", the file changed";
     case Refusal::atTheNameReadBy:
         return kRefused + ", the file kept";
     case Refusal::ofTheInode:
@@ -392,6 +424,9 @@ std::string courseAfterChange(Refusal refusal, bool handlesTold, bool inTheLower
         return handlesTold ? kWritten + ", the file changed" : kUntoldBySizeAndTime + ", the file kept";
     case Refusal::ofTheSecondLink:
         return (handlesTold ? kRefused : inTheLowerLayer ? kUntoldBySizeAndTime : kUntoldByInode) + ", the file kept";
+    case Refusal::noneWhereCopiedUp:
+        return inTheLowerLayer ? kWritten + ", the file changed"
+                               : (handlesTold ? kRefused : kUntoldByInode) + ", the file kept";
     }
     return "";
 }
@@ -404,12 +439,14 @@ std::string courseAfterChange(Refusal refusal, bool handlesTold, bool inTheLower
 // output timeline named where the input's name leads after the change, or at the name that it was
 // read by, is refused naming the input and why, and the file there stays byte for byte. Where no
 // handle is told, a file that cannot be told from the input is refused so, by its device and inode
-// or by the size and modification time that the input had when it was read (a copy that keeps
-// them, written where a handle tells it apart). Once every name of the input is gone, a file that
-// another program made and that takes its inode is refused where no handle tells it apart, and
-// written where one does; an output that the session makes anew and that takes the inode is
-// another file and is written, and written again by a later call. The settings on an overlay mount
-// are skipped where none can be made.
+// or, of an input with a second link, by the size and modification time that the input had when it
+// was read (a copy that keeps them, written where a handle tells it apart); a copy of an input with
+// one link is written. A limit: an input with a second link in the mount's lower layer, written in
+// place and renamed to an output's name in either order, is written over there. Once every name of
+// the input is gone, a file that another program made and that takes its inode is refused where no
+// handle tells it apart, and written where one does; an output that the session makes anew and that
+// takes the inode is another file and is written, and written again by a later call. The settings
+// on an overlay mount are skipped where none can be made.
 TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
 {
     const OverlaySetting madeOnTheMount = {OverlayFiles::madeOnTheMount, OverlayLayers::onTmpfs};
@@ -485,47 +522,84 @@ std::string inputThrough(const std::string& path, bool descriptorAtHand)
     return input != nullptr ? QUORSessionFileConflict(input) : "none";
 }
 
-// A file that is no file of the session but has the size and modification time that an input had
-// when it was read, as an overlay mount's copy of a file with a second link in its lower layer has:
-// where no handle is told (the shim), it cannot be told from that input, and is found as that
-// input, saying why, through its descriptor and by its path; where handles are told, it is another
-// file. Neither where it is not looked at (no descriptor: device and inode alone decide), nor
-// where it is an output of the session, nor where its size or time differs.
-TEST_F(SessionFilesTest, AFileWithTheSizeAndTimeOfAnInputCannotBeToldFromItWhereNoHandleIsTold)
+// A file that is no file of the session but has the device, size and modification time that an
+// input with a second link had when it was read, as an overlay mount's copy of such a file in its
+// lower layer has: where no handle is told (the shim), it cannot be told from that input, and is
+// found as that input, saying why, through its descriptor and by its path; where handles are told,
+// it is another file. Neither where it is not looked at (no descriptor: device and inode alone
+// decide), nor where it is an output of the session, nor where its size or time differs, nor where
+// the input had one link (which an overlay mount's copy keeps the inode number of: an earlier empty
+// output beside an empty input, in an image whose files all carry one time), nor on another device
+// (a copy that keeps the time on another mount, made in a child of its own mounts: skipped where
+// none can be made).
+TEST_F(SessionFilesTest, AFileWithTheSizeAndTimeOfAnInputWithASecondLinkCannotBeToldFromItWhereNoHandleIsTold)
 {
     const std::string folder = testFolder();
     const std::string input = folder + "/input.itl";
+    const std::string empty = folder + "/empty.itl";
     std::ofstream(input) << "an input\n";
+    std::filesystem::create_hard_link(input, folder + "/second.itl");
+    std::ofstream(empty).close();
+    std::ofstream(folder + "/earlier.json").close();
+    giveTimeOf(empty, folder + "/earlier.json");
     copyWithItsTime(input, folder + "/copy.json");
     copyWithItsTime(input, folder + "/output.json");
     copyWithItsTime(input, folder + "/later.json");
     std::ofstream(folder + "/grown.json") << "an input, grown\n";
+    giveTimeOf(input, folder + "/grown.json");
     struct stat inputStatus {};
     stat(input.c_str(), &inputStatus);
     struct timespec times[2] = {inputStatus.st_atim, inputStatus.st_mtim};
-    utimensat(AT_FDCWD, (folder + "/grown.json").c_str(), times, 0);
     times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
     utimensat(AT_FDCWD, (folder + "/later.json").c_str(), times, 0);
     const std::string untold = "it cannot be told from an input of the session (" + input +
                                "): same size and modification time as that input had when it was read, and the "
                                "file system tells no file handle";
-    for (const FileIdentity told : {FileIdentity::asTold, FileIdentity::noHandle}) {
-        tellFileIdentity(told);
+    const auto noteInputs = [&] {
         QUORSessionFilesOpen();
         noteThroughADescriptor(input, QUOR_SESSION_INPUT);
+        noteThroughADescriptor(empty, QUOR_SESSION_INPUT);
+    };
+    for (const FileIdentity told : {FileIdentity::asTold, FileIdentity::noHandle}) {
+        tellFileIdentity(told);
+        noteInputs();
         noteThroughADescriptor(folder + "/output.json", QUOR_SESSION_OUTPUT);
         const std::string copy = told == FileIdentity::noHandle || !HandlesTold(folder) ? untold : "none";
         EXPECT_EQ(inputThrough(folder + "/copy.json", true), copy);
         const QUORSessionFile_t* atPath = QUORFindSessionInputAt((folder + "/copy.json").c_str());
         EXPECT_EQ(atPath != nullptr ? QUORSessionFileConflict(atPath) : "none", copy);
         EXPECT_EQ(inputThrough(folder + "/copy.json", false), "none");
-        for (const char* other : {"/output.json", "/later.json", "/grown.json"}) {
+        for (const char* other : {"/output.json", "/later.json", "/grown.json", "/earlier.json"}) {
             EXPECT_EQ(inputThrough(folder + other, true), "none") << other;
             EXPECT_EQ(QUORFindSessionInputAt((folder + other).c_str()), nullptr) << other;
         }
         QUORSessionFilesCleanup();
     }
+    const std::string mount = folder + "/mount";
+    std::filesystem::create_directory(mount);
+    const ForkedCalls run = runForkedCalls(
+        [&](const ForkedLineSender& send) {
+            const int error = mountOwnTmpfs(mount, nullptr);
+            send(error == 0 ? "" : std::strerror(error));
+            if (error == 0) {
+                copyWithItsTime(input, mount + "/copy.json");
+                tellFileIdentity(FileIdentity::noHandle);
+                noteInputs();
+                send(inputThrough(mount + "/copy.json", true));
+                const QUORSessionFile_t* atPath = QUORFindSessionInputAt((mount + "/copy.json").c_str());
+                send(atPath != nullptr ? QUORSessionFileConflict(atPath) : "none");
+                QUORSessionFilesCleanup();
+            }
+        },
+        60);
     tellFileIdentity(FileIdentity::asTold);
+    ASSERT_EQ(run.ending, "exit status 0");
+    ASSERT_FALSE(run.lines.empty());
+    if (!run.lines[0].empty()) {
+        GTEST_SKIP() << "no file system of its own can be mounted here for the copy on another device: "
+                     << run.lines[0];
+    }
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"", "none", "none"}));
 }
 
 // Every other output of the session named where its runtime error file is: the call takes the
