@@ -734,10 +734,9 @@ TEST_F(SessionFilesTest, AReportFolderTooLongForTheReportWritersIsRefused)
 
 // A host that forks without exec while another of its threads walks the record of the session's
 // files (forking_host): each fork begins while that thread is inside a walk, which the host holds
-// there until the fork is done or the forking thread waits. The fork waits until the walk is done,
-// so that no child meets the record's lock held by a thread that it has not got: every child calls
-// the library (closes the session, or opens one of its own as well) and ends, where it would hang
-// in its first call.
+// there until the fork is done. No child meets the record's lock held by a thread that it has not
+// got: every child calls the library (closes the session, or opens one of its own as well) and
+// ends, where it would hang in its first call.
 TEST(ForkingHostTest, AChildForkedWhileAnotherThreadWalksTheRecordCallsTheLibrary)
 {
     const SessionScenario scenario;
@@ -756,6 +755,29 @@ TEST(ForkingHostTest, AChildForkedWhileAnotherThreadWalksTheRecordCallsTheLibrar
         expected.push_back("child " + std::to_string(child) + ": exit status 0");
     }
     EXPECT_EQ(children, expected) << run.output;
+}
+
+// A host that keeps a lock of its own safe across its forks with pthread_atfork, registered before
+// it loads the library and after, and asks for the answer of the session's outputs while it holds
+// that lock (host_lock_forking_host): each fork begins while another thread holds the host's lock,
+// which asks for the answer once the forking thread waits for the lock in the host's preparation.
+// The library sets no order between its record and the host's lock: every fork goes on and every
+// child closes the session and ends, where a library that took the record in a preparation of its
+// own, prepared before the host's, left the parent hanging in its first fork.
+TEST(ForkingHostTest, AHostThatForksUnderALockOfItsOwnNeverWaitsForTheLibrary)
+{
+    for (const std::string order : {"before", "after"}) {
+        const SessionScenario scenario;
+        const ProgramRun run = runProgram({QUOR_HOST_LOCK_FORKING_HOST_PATH, QUOR_LIBRARY_PATH, order,
+                                           scenario.root(), scenario.path("session.json")},
+                                          scenario.path("host_output.txt"), 60);
+        ASSERT_EQ(run.ending, "exit status 0") << order << "\n" << run.output;
+        EXPECT_NE(run.output.find("child 1: exit status 0\nchild 2: exit status 0\nchild 3: exit status 0\n"
+                                  "outputs: 1\n"),
+                  std::string::npos)
+            << order << "\n"
+            << run.output;
+    }
 }
 
 }  // namespace
