@@ -780,4 +780,49 @@ TEST(ForkingHostTest, AHostThatForksUnderALockOfItsOwnNeverWaitsForTheLibrary)
     }
 }
 
+// A host that forks while its session's thread runs the timeline (mid_run_forking_host), stopped at
+// the run's warning at 02:00 of the demo with every report file: its report files then hold rows
+// and bytes not written yet (the rows of pid_data_rates.out, which go behind its header at the
+// close, and the buffers of the engine's report files). A child that closes the session it
+// inherited, and one that ends by exit(), which writes out every C stream, write nothing into the
+// parent's files: every report file, the runtime error file and the output timeline are those of
+// the same run without the fork, and so are the answers. A child wrote what it inherited through
+// the descriptions it shares with its parent, in front of what the parent wrote after.
+TEST(ForkingHostTest, AChildForkedDuringARunWritesNothingIntoTheParentsFiles)
+{
+    std::map<std::string, std::string> outputs[2];
+    std::string answers[2];
+    for (const bool forks : {false, true}) {
+        const SessionScenario scenario("../demo/scenario", forks ? "forking" : "ordinary");
+        scenario.write("CONFIG/quor.cfg", scenario.read("CONFIG/quor.cfg") + "Output_files: ALL\n");
+        scenario.replace("TIMELINE/demo.itl", "1-Mar-2031_02:30:00 CAM * CAM_OFF",
+                         "1-Mar-2031_02:00:00 CAM ON\n1-Mar-2031_02:30:00 CAM * CAM_OFF");
+        const ProgramRun run = runProgram({QUOR_MID_RUN_FORKING_HOST_PATH, forks ? "fork" : "no-fork",
+                                           scenario.root(), scenario.path("session.json"),
+                                           scenario.path("OUTPUT/segments.json"), scenario.path("OUTPUT/segments.txt")},
+                                          scenario.path("../host_output_" + std::to_string(forks) + ".txt"), 120);
+        ASSERT_EQ(run.ending, "exit status 0") << run.output;
+        std::string children;
+        std::istringstream lines(normalisedRunText(run.output, scenario.root()));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("child ", 0) == 0) {
+                children += line + "\n";
+            } else if (line.rfind("sgi_", 0) == 0) {
+                answers[forks] += line + "\n";
+            }
+        }
+        EXPECT_EQ(children, forks ? "child 1: exit status 0\nchild 2: exit status 0\n" : "") << run.output;
+        outputs[forks] = scenario.normalisedOutputs();
+    }
+    ASSERT_NE(outputs[false]["runtime_errors.log"].find("Update of experiment CAM to mode ON ignored"),
+              std::string::npos);
+    EXPECT_EQ(answers[true], answers[false]);
+    EXPECT_EQ(outputs[true].size(), outputs[false].size());
+    for (const auto& [name, text] : outputs[false]) {
+        EXPECT_TRUE(outputs[true][name] == text)
+            << name << ": " << outputs[true][name].size() << " bytes, where the run without the fork wrote "
+            << text.size();
+    }
+}
+
 }  // namespace
