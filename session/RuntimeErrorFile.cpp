@@ -55,7 +55,7 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};
     descriptor_ = descriptor;
-    opener_ = getpid();
+    opener_ = QUORThisProcess();
     // Making the stream only allocates it, and so does the room for the last message.
     stream_ = fopencookie(this, "w", functions);
     try {
@@ -152,6 +152,9 @@ bool RuntimeErrorFile::writeMessage(std::string_view bytes, bool continues) noex
     if (onStandardOutput_) {
         MessageOutput::printMovedBytes(bytes);
         return true;
+    }
+    if (opener_ != QUORThisProcess()) {
+        return false;
     }
     size_t written = 0;
     const int error = QUORWriteWhole(descriptor_, bytes.data(), bytes.size(), &written);

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -23,8 +24,9 @@
 // input that is the same file, which its opening emptied, no other output of the session is
 // opened on it, and it is not opened where its name leads to an input of the session. The session
 // holds it from its opening to its close (a lock on the file, which the close gives back also where
-// the host forked a child that keeps a copy of the descriptor), so that a second session that
-// names it leaves it as it is. The record of the session's files tells whether it was written whole.
+// the host forked a child that keeps a copy of the descriptor, and into which such a child writes
+// nothing), so that a second session that names it leaves it as it is. The record of the
+// session's files tells whether it was written whole.
 class RuntimeErrorFile {
 public:
     RuntimeErrorFile() = default;
@@ -52,7 +54,9 @@ public:
 
     // Writes the bytes of one message with one write, or, once a write failed, prints them on
     // standard output (MessageOutput::printMovedBytes); continues: the message goes on with the one
-    // before it. Answers whether the message went to standard output. Allocates nothing.
+    // before it. In a process other than the one that opened the file (a child of a host's fork)
+    // it writes nothing: the file is its opener's. Answers whether the message went to standard
+    // output. Allocates nothing.
     bool writeMessage(std::string_view bytes, bool continues) noexcept;
     // The open runtime error file whose stream it is; null for any other stream.
     static RuntimeErrorFile* ofStream(FILE* stream) noexcept;
@@ -77,8 +81,9 @@ private:
 
     FILE* stream_ = nullptr;
     int descriptor_ = -1;
-    // The process that opened the file, which alone gives its lock back (QUORCloseOutput).
-    pid_t opener_ = 0;
+    // The process that opened the file (QUORThisProcess), which alone writes it and gives its lock
+    // back (QUORCloseOutput).
+    uint32_t opener_ = 0;
     int writeError_ = 0;
     // Whether a write or the close failed since the opening: the file is not whole.
     bool failed_ = false;

@@ -114,8 +114,14 @@ void setSessionHost(SessionHost* host, PrintedMessages printed);
 // a run): it answers the outputs as they are at that moment. The library never calls its host
 // (messageWritten, outputOpened) while it holds the record of the session's files that this reads,
 // so that a host may call this while it holds a lock of its own that its calls from the library
-// take too. A fork of the host on another thread waits until this is done, so that a child never
-// meets the record held. Memory that runs out throws std::bad_alloc.
+// take too. A fork of the host on another thread does not wait for this: the library takes no lock
+// around a fork (so that it sets no order with the host's own fork handlers), and the child, which
+// has only the thread that forked, makes the record's lock anew. Memory that runs out throws
+// std::bad_alloc. The runtime error file stays open for the session: it is answered under way until
+// sgi_close (but after a run that the executor stopped on an error, which closes it at the end of
+// sgi_executeTimeline), and the answer is empty after sgi_close, when no session is open. A host
+// that waits for every output to be whole never sees that one whole: it takes the runtime error
+// file as done once sgi_close has returned.
 std::vector<SessionOutputFile> sessionOutputFiles();
 
 #endif

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "QUORMemoryUtils.h"
 
@@ -22,26 +23,29 @@ QUORSessionOutputHook_t QUORSessionOutputHook = nullptr;
 
 // The record is changed by the session's thread only; a host may walk it from any thread
 // (QUORVisitSessionFiles). Each change takes the lock, so that a walk never meets an array that
-// moved or an entry half made; the session's own looks need none.
+// moved or an entry half made; the session's own looks need none. The order of locks that holds
+// with a host: this lock is the last taken. The library takes no other lock and never calls its
+// host (the output hook, the host's messageWritten and outputOpened) while it holds it, so that a
+// host may ask for the answer of the session's outputs (a walk) while it holds a lock of its own
+// that its calls from the library take too. A change that calls out under this lock, or takes it
+// around a fork, would set an order with the host's locks that a host can break.
 static std::mutex QUORSessionFilesLock;
 
-// A host that forks without exec while another of its threads walks the record: the fork takes
-// the lock first, waiting until the walk is done, and both processes give it back after the fork,
-// so that the child, which has none of its parent's other threads, never meets the lock held (it
-// calls the library still: sgi_close, or a session of its own).
-static void QUORTakeSessionFilesLockForFork(void)
+// A child that a host forked without exec has only the thread that forked: a walk or a change that
+// another thread of its parent was inside at the fork never ends there, and the child may call the
+// library still (sgi_close, or a session of its own). The child makes the lock anew, which is
+// sound: a walk only read the record, which is whole in the child; a change, made on the session's
+// thread inside a call of the library, is where the fork found it, as is everything else of that
+// call, which the child inherits half done whatever the lock does (a host that forks during a call
+// takes the session as the fork found it). The fork itself takes nothing: it never waits for a walk
+// and sets no order with the host's own fork handlers.
+static void QUORMakeSessionFilesLockAnew(void)
 {
-    QUORSessionFilesLock.lock();
-}
-
-static void QUORGiveSessionFilesLockBackAfterFork(void)
-{
-    QUORSessionFilesLock.unlock();
+    new (&QUORSessionFilesLock) std::mutex();
 }
 
 // Registered once, when the library is loaded (and forgotten when it is unloaded).
-static const int QUORSessionFilesForkHandlers = pthread_atfork(
-    QUORTakeSessionFilesLockForFork, QUORGiveSessionFilesLockBackAfterFork, QUORGiveSessionFilesLockBackAfterFork);
+static const int QUORSessionFilesForkHandler = pthread_atfork(nullptr, nullptr, QUORMakeSessionFilesLockAnew);
 
 // The first number of entries, doubled each time the list is full.
 static const int32_t QUOR_SESSION_FILES_CHUNK = 16;

@@ -10,11 +10,12 @@
 
 namespace {
 
-// What a stream of QUORWriteStreamOpen writes and keeps; the open ones form a list, by which a
-// stream's descriptor is found.
+// What a stream of QUORWriteStreamOpen writes and keeps, and the process that opened it
+// (QUORThisProcess); the open ones form a list, by which a stream's descriptor is found.
 struct QUORWriteStream_t {
     int descriptor;
     int firstError;
+    uint32_t opener;
     FILE* stream;
     QUORWriteStream_t* next;
 };
@@ -23,10 +24,15 @@ std::mutex QUORWriteStreamsLock;
 QUORWriteStream_t* QUORWriteStreams = nullptr;
 
 // What the C library hands over is written whole, as a stream of fdopen writes it; a write that
-// fails answers what it wrote (-1 for nothing), so that the stream drops the rest as it would.
+// fails answers what it wrote (-1 for nothing), so that the stream drops the rest as it would. In
+// another process than the opener (a child of a host's fork, whose close or exit writes out what
+// it inherited) nothing is written, and all is answered written, so that the stream drops it.
 ssize_t QUORWriteStreamWrite(void* cookie, const char* buffer, size_t size)
 {
     auto* state = static_cast<QUORWriteStream_t*>(cookie);
+    if (state->opener != QUORThisProcess()) {
+        return static_cast<ssize_t>(size);
+    }
     size_t written = 0;
     const int error = QUORWriteWhole(state->descriptor, buffer, size, &written);
     if (error == 0) {
@@ -50,7 +56,8 @@ int QUORWriteStreamClose(void* cookie)
         }
         *link = state->next;
     }
-    int error = state->firstError;
+    // Another process than the opener only closes its copy of the descriptor.
+    int error = state->opener == QUORThisProcess() ? state->firstError : 0;
     if (close(state->descriptor) != 0 && error == 0) {
         error = errno;
     }
@@ -63,7 +70,7 @@ int QUORWriteStreamClose(void* cookie)
 
 FILE* QUORWriteStreamOpen(int descriptor)
 {
-    auto* state = new (std::nothrow) QUORWriteStream_t{descriptor, 0, nullptr, nullptr};
+    auto* state = new (std::nothrow) QUORWriteStream_t{descriptor, 0, QUORThisProcess(), nullptr, nullptr};
     const cookie_io_functions_t functions = {nullptr, QUORWriteStreamWrite, nullptr, QUORWriteStreamClose};
     FILE* stream = state != nullptr ? fopencookie(state, "wb", functions) : nullptr;
     if (stream == nullptr) {

@@ -2,8 +2,9 @@
 // stream writes its descriptor as a stream of fdopen does, byte for byte, and also keeps the
 // reason of the first write that failed: a stream of the C library drops what it could not write
 // and keeps only its error flag, so that a file cut short by a full disk would close with no
-// reason but EIO. The close answers that reason. fileno() tells no descriptor of such a stream
-// (-1): QUORStreamDescriptor does.
+// reason but EIO. The close answers that reason. The stream belongs to the process that made it:
+// in another one (a child of a host's fork) it writes nothing and its close only closes the
+// descriptor. fileno() tells no descriptor of such a stream (-1): QUORStreamDescriptor does.
 #ifndef QUOR_WRITE_STREAM_H
 #define QUOR_WRITE_STREAM_H
 
