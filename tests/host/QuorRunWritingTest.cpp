@@ -337,6 +337,32 @@ TEST_F(QuorRunWritingTest, OneSignalEndsTheRunWhileTheTerminalIsStopped)
     EXPECT_EQ(quorruntest::lastLineOf(terminal.readToTheEnd()), "[1/5] init: ok");
 }
 
+// One SIGTERM while quor-run's write to its terminal waits inside the system: the terminal stopped
+// (as by Ctrl-S) after quor-run looked that it takes something (the window forced by a shim of poll
+// preloaded into quor-run, built without the sanitizers, which stops the terminal there, then the
+// process for the test). The write holds quor-run's lock, and the system starts it anew after the
+// handler: the thread that ends quor-run waits a few seconds for the lock, then ends it by the signal
+// without its notice. quor-run waited for the terminal for good.
+TEST_F(QuorRunWritingTest, OneSignalEndsTheRunWhileAWriteWaitsInsideTheSystem)
+{
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
+    }
+    PausedTerminal terminal;
+    ASSERT_TRUE(terminal.opened());
+    std::vector<std::string> command = {std::string("LD_PRELOAD=") + QUOR_RUN_TERMINAL_STOPPED_AFTER_THE_LOOK_PATH,
+                                        plainQuorRun()};
+    for (const std::string& argument : arguments()) {
+        command.push_back(argument);
+    }
+    quorruntest::QuorRunChild child(command, folder_.string(), errFile(), terminal.path(), {}, {}, "/usr/bin/env");
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForStop()) << "the shim never stopped quor-run";
+    child.signalAndContinue({SIGTERM});
+    EXPECT_EQ(child.wait(std::chrono::seconds(30)), 1000 + SIGTERM) << "-1: still running after 30 seconds";
+    EXPECT_EQ(fileContents(errFile()), "");
+}
+
 // Memory that runs out for good while quor-run copies the messages that the library hands it
 // (every allocation of its hand-over failing from the first on), on the demo with 200 mode updates
 // that the executor ignores (a warning and an INFO each): every message is shown and counted all
