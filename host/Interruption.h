@@ -37,9 +37,9 @@ namespace quorrun {
 // report files), after its run has returned.
 enum class RunStage { starting, simulating, finishing };
 
-// What the notice of an interruption says of the report files: the line before it that says where
-// their folder went (empty where it is as named), and the report files ("the report files in
-// <folder> are complete"; empty where there are none to name).
+// What the notice of an interruption says of the report files: the lines before it that say where
+// the held folders went (empty where they are as named), and the report files ("the report files
+// in <folder> are complete"; empty where there are none to name).
 struct ReportFilesNotice {
     std::string folderLine;
     std::string reportFiles;
@@ -70,8 +70,7 @@ public:
         Hold& operator=(const Hold&) = delete;
     };
 
-    // quor-run's lock, taken without the ending of a Hold: to note what an interruption names, and
-    // by the exit hook, which then settles as quor-run's own end does.
+    // quor-run's lock, taken without the ending of a Hold by the exit hook, which then settles.
     static std::recursive_timed_mutex& lock() { return state().mutex; }
 
     // Makes the state that the handler of the signals reaches, its own and the streams', once and
@@ -259,6 +258,8 @@ public:
     // The library's run has returned; quor-run has not printed the call's last messages yet.
     static constexpr const char* RUN_RETURNED = "run returned";
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
+    // The library has told quor-run that it opened a report file; quor-run has not noted it yet.
+    static constexpr const char* TOLD_OF_A_REPORT_FILE = "told of a report file";
     // After the summary line: the objects of the run are released, the exit status not settled yet.
     static constexpr const char* RELEASED_THE_RUN = "released the run";
     static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
