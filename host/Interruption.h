@@ -7,9 +7,10 @@
 // stops and a parent's wait sees the signal. That line waits a few seconds for a terminal that
 // takes nothing, and a further signal meanwhile ends quor-run at once.
 // So no line, call or file of the run follows a signal that came before, and a signal that comes
-// during a hold waits for its end. Once quor-run has settled its exit status, the signals get their
-// default action back, so that one that comes while the process ends still ends it, by the signal.
-// A signal that the caller set to be ignored stays ignored.
+// during a hold waits for its end, 3 seconds at most (then it ends quor-run without the notice).
+// Once quor-run has settled its exit status, the signals get their default action back, so that
+// one that comes while the process ends still ends it, by the signal. A signal that the caller set
+// to be ignored stays ignored.
 #ifndef QUOR_RUN_INTERRUPTION_H
 #define QUOR_RUN_INTERRUPTION_H
 
@@ -36,9 +37,9 @@ namespace quorrun {
 // report files), after its run has returned.
 enum class RunStage { starting, simulating, finishing };
 
-// What the notice of an interruption says of the report files: the line before it that says where
-// their folder went (empty where it is as named), and the report files ("the report files in
-// <folder> are complete"; empty where there are none to name).
+// What the notice of an interruption says of the report files: the lines before it that say where
+// the held folders went (empty where they are as named), and the report files ("the report files
+// in <folder> are complete"; empty where there are none to name).
 struct ReportFilesNotice {
     std::string folderLine;
     std::string reportFiles;
@@ -69,8 +70,7 @@ public:
         Hold& operator=(const Hold&) = delete;
     };
 
-    // quor-run's lock, taken without the ending of a Hold: to note what an interruption names, and
-    // by the exit hook, which then settles as quor-run's own end does.
+    // quor-run's lock, taken without the ending of a Hold by the exit hook, which then settles.
     static std::recursive_timed_mutex& lock() { return state().mutex; }
 
     // Makes the state that the handler of the signals reaches, its own and the streams', once and
@@ -226,6 +226,18 @@ public:
         endBy(interruption.signal.load());
     }
 
+    // Once a signal has come, on the thread that ends quor-run: takes quor-run's lock as a Hold does, waiting no
+    // longer than the notice waits for a terminal, as its holder may wait inside the system where no signal ends
+    // the wait (a write to a terminal stopped after quor-run's look); then ends quor-run without the notice.
+    static void endOnSignal()
+    {
+        if (!state().mutex.try_lock_for(QuorRunStreams::NOTICE_WAIT)) {
+            endBy(state().signal.load());
+        }
+        const std::lock_guard<std::recursive_timed_mutex> taken(state().mutex, std::adopt_lock);
+        const Hold hold;
+    }
+
     // A point of quor-run's course where a test build (QUOR_TEST_HOOKS) stops its process (SIGSTOP)
     // when the environment variable QUOR_RUN_TEST_PAUSE_AT names it (a line just printed, or a point
     // named below) and no signal has come yet: the test sees the stop (waitpid with WUNTRACED), sends
@@ -246,6 +258,8 @@ public:
     // The library's run has returned; quor-run has not printed the call's last messages yet.
     static constexpr const char* RUN_RETURNED = "run returned";
     static constexpr const char* OPENED_SESSION_LOG = "opened session_log.json";
+    // The library has told quor-run that it opened a report file; quor-run has not noted it yet.
+    static constexpr const char* TOLD_OF_A_REPORT_FILE = "told of a report file";
     // After the summary line: the objects of the run are released, the exit status not settled yet.
     static constexpr const char* RELEASED_THE_RUN = "released the run";
     static constexpr const char* EXIT_STATUS_SETTLED = "exit status settled";
@@ -257,6 +271,9 @@ private:
     struct State {
         State() { sem_init(&signalCame, 0, 0); }
         // quor-run's one lock: no other lock of quor-run's is taken with it held, or it with another.
+        // It comes before the library's lock of the record of the session's files: quor-run calls the
+        // library under it (phase 3, the answer of the session's files for the notice), and the library
+        // never calls quor-run (a message, an output opened) under the record's lock.
         std::recursive_timed_mutex mutex;
         // How many holds (see Hold) the thread that has the mutex has taken.
         int holds = 0;

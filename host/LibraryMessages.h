@@ -4,17 +4,16 @@
 // prints none of them itself: it hands over what it would print on standard output or error, and
 // writes the runtime error file as ever, which quor-run never reads. What a plug-in prints itself
 // passes on quor-run's standard output and error as it comes, unread. The library also tells
-// which outputs the session opens: its first report file, for the notice of an interruption
-// during the run, and each folder of its report files, held to tell where it is (RunFolders).
+// which outputs the session opens: each folder of its report files, held to tell where it is
+// (RunFolders), and each file of the output timeline, to find it at the end of the run.
 #ifndef QUOR_RUN_LIBRARY_MESSAGES_H
 #define QUOR_RUN_LIBRARY_MESSAGES_H
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -149,28 +148,30 @@ public:
         }
     }
 
+    // A report file's folder is held (a signal ends quor-run there); an output file of the output timeline noted.
     void outputOpened(SessionOutputFile::Role role, std::string_view path) noexcept override
     {
-        if (role != SessionOutputFile::Role::reportFile) {
-            return;
-        }
-        const std::lock_guard<std::recursive_timed_mutex> lock(Interruption::lock());
-        reportFileOpened_ = true;
         try {
-            if (!firstReportFile_) {
-                firstReportFile_.emplace(path);
+            if (role == SessionOutputFile::Role::outputFile) {
+                openedOutputs_.emplace_back(path, FileIdentity::ofPath(std::string(path), false));
+            } else if (role == SessionOutputFile::Role::reportFile) {
+                Interruption::pauseForTests(Interruption::TOLD_OF_A_REPORT_FILE);
+                const Interruption::Hold hold;
+                folders_.noteReportFile(std::string(path));
             }
-            folders_.noteReportFile(std::string(path));
         } catch (const std::exception&) {
-            // No memory (or no working directory) left: the notice of an interruption then names
-            // the folder that the session file gives, and the end of the run the folder as named.
+            // No memory (or no working directory) left: the end of the run names the report folder
+            // as named, and lists the output file without looking for it.
         }
     }
 
-    // Whether the session opened a report file, and the first one as it opened it (none where
-    // memory ran out to keep it). With quor-run's lock held.
-    bool reportFileOpened() const { return reportFileOpened_; }
-    const std::optional<std::string>& firstReportFile() const { return firstReportFile_; }
+    // The file that the session opened last at the path as an output file, as it was then; none where it opened none.
+    FileIdentity openedOutput(const std::string& path) const
+    {
+        const auto opened = std::find_if(openedOutputs_.rbegin(), openedOutputs_.rend(),
+                                         [&path](const auto& output) { return output.first == path; });
+        return opened == openedOutputs_.rend() ? FileIdentity{} : opened->second;
+    }
 
 private:
     // How many messages quor-run shows for one that the library wrote: a message of the engine core
@@ -308,9 +309,8 @@ private:
     std::vector<SessionMessage> loggedEntries_;
     // Whether memory ran out to copy a message of the call.
     bool uncopiedMessage_ = false;
-    // Touched under quor-run's lock.
-    bool reportFileOpened_ = false;
-    std::optional<std::string> firstReportFile_;
+    // The output files that the session opened, with the file that each path led to then.
+    std::vector<std::pair<std::string, FileIdentity>> openedOutputs_;
     RunFolders& folders_;
 };
 

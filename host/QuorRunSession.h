@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -18,12 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "FileIdentity.h"
 #include "Interruption.h"
 #include "LibraryMessages.h"
 #include "OutputTextFile.h"
 #include "QUORFileAccess.h"
 #include "QuorRunArguments.h"
-#include "RunFiles.h"
 #include "RunFolders.h"
 #include "SessionExports.h"
 #include "SessionFileList.h"
@@ -78,6 +80,9 @@ struct AnsweredReportFiles {
     }
 };
 
+// The files of the output directory that the run wrote, by the members that hold their paths, and the files written.
+using OutputFiles = std::vector<std::pair<const std::string*, FileIdentity>>;
+
 class QuorRunSession {
 public:
     // The endings of the summary line of a run that has no report files to name: the library
@@ -85,9 +90,9 @@ public:
     static constexpr const char* NO_REPORT_FILES = "no report files";
     static constexpr const char* REPORT_FILES_UNKNOWN = "report files unknown";
 
-    QuorRunSession(const QuorRunArguments& arguments, const RunFiles& files, RunFolders& folders,
-                   SessionRecord& record)
-        : arguments_(arguments), files_(files), folders_(folders), record_(record), messages_(record, folders)
+    QuorRunSession(const QuorRunArguments& arguments, RunFolders& folders, SessionRecord& record)
+        : arguments_(arguments), folders_(folders), record_(record),
+          logPath_((arguments.outputDirectory / QuorRunArguments::SESSION_LOG).string()), messages_(record, folders)
     {
     }
 
@@ -104,6 +109,7 @@ public:
         const std::string& sessionFile = arguments_.sessionFile;
 
         Interruption::setReportFiles([this](RunStage stage) { return interruptedReportFiles(stage); });
+        logOwed_ = true;
         const PhaseOutcome init =
             callPhase([&] { return CallAnswer::read(sgi_init(root.c_str(), sessionFile.c_str())); });
         printPhase(1, "init", phaseOutcomeText(init));
@@ -115,40 +121,59 @@ public:
         // The report files are known before the phase line says how the run went.
         takeReportFiles();
         printPhase(2, "execute timeline", started ? phaseOutcomeText(execution) : "skipped");
-        std::vector<const std::string*> outputFiles;
+        OutputFiles outputFiles;
         if (runSucceeded_) {
             printPhase(3, "write output timeline", phaseOutcomeText(writeOutputTimeline()));
             outputFiles = outputFilesWrittenWhole();
         } else {
             printPhase(3, "write output timeline", "skipped");
         }
-        bool logWritten = takeOutputDirectory(false) && writeSessionLog();
+        bool logWritten = writeSessionLog();
         printPhase(4, "write log", logWritten ? "ok" : "failed");
         const std::size_t messagesBeforeClose = record_.messageCount();
         callLibrary([] {
             sgi_close();
             return CallAnswer();
         });
-        // Messages that the library's release still wrote belong in the session log as well.
+        // Messages that the library's release still wrote, or kept once memory allowed, belong in the log as well.
         if (logWritten && record_.messageCount() != messagesBeforeClose) {
-            logWritten = takeOutputDirectory(false) && writeSessionLog();
+            logWritten = writeSessionLog();
+        }
+        if (logWritten && record_.messagesNotLogged() > 0) {
+            Interruption::printErrorLine("quor-run: the session log " + logPath_ + " lacks " +
+                                         countedText(record_.messagesNotLogged(), "message", "messages") +
+                                         " that memory could not keep");
         }
         printPhase(5, "close", "ok");
         findReportFolder();
         if (logWritten) {
-            outputFiles.push_back(&logPath_);
+            outputFiles.emplace_back(&logPath_, logFile_);
         }
         takeOutputDirectory(true);
         printWritten(outputFiles);
     }
 
+    // Memory ran out before the session log was written (the run ends there): says so, without allocating, where
+    // the library's first call had started and no later line said why the log is not there.
+    void sayLogNotWritten() const
+    {
+        if (logOwed_) {
+            QuorRunStreams::flushCStreams();
+            const Interruption::Hold hold;
+            for (const char* piece : {"quor-run: cannot write the session log ", logPath_.c_str(), ": ",
+                                      static_cast<const char*>(std::strerror(ENOMEM)), "\n"}) {
+                QuorRunStreams::writeError(piece);
+            }
+        }
+    }
+
     // The end of the summary line: where the report files of this run are, if it wrote any.
     std::string reportFilesText() const
     {
-        if (reportFiles_) {
-            return "report files in " + reportFiles_->folder.string();
+        if (reportFiles_ && reportFiles_->folder) {
+            return "report files in " + reportFiles_->folder->folder.string();
         }
-        return reportFilesKnown_ ? NO_REPORT_FILES : REPORT_FILES_UNKNOWN;
+        return reportFiles_ ? NO_REPORT_FILES : REPORT_FILES_UNKNOWN;
     }
 
 private:
@@ -160,52 +185,63 @@ private:
         Interruption::printLine(counter + name + ": " + outcome);
     }
 
-    // The report files as an interruption in the stage names them: after the run, as the library
-    // answers them, as the summary has them; during the run, none before the library opened one,
-    // then in the folder of the first one, else in the one that the session file names. Their
-    // folder where it is now, after the line that says where it went, as the end of the run says
-    // it (where the end of the run did not say it yet). Complete once a run that succeeded
-    // returned, with every report file written whole. With quor-run's lock held (the answer is safe
-    // from any thread).
-    ReportFilesNotice interruptedReportFiles(RunStage stage) const
+    // The held folders, which the end of the run and the notice of a signal say where they went.
+    enum class HeldFolder { report, output };
+
+    // Where the held folder (named so) is now, with the line on standard error that says where it went and what
+    // became of its files (empty where it is as named); once said, where it was said and no line. With quor-run's
+    // lock held, for the end of the run and the notice of a signal alike. Memory that runs out throws std::bad_alloc.
+    std::pair<RunFolders::Where, std::string> whereabouts(HeldFolder folder, const std::filesystem::path& named) const
     {
-        if (stage == RunStage::simulating && !messages_.reportFileOpened()) {
-            return {"", "no report file was written"};
-        }
-        std::optional<std::filesystem::path> folder;
-        int notWhole = reportFilesNotWhole_;
-        if (reportFilesKnown_) {
-            folder = reportFiles_ ? std::optional(reportFiles_->folder) : std::nullopt;
-        } else if (stage == RunStage::finishing) {
-            const AnsweredReportFiles answered = AnsweredReportFiles::of(sessionOutputFiles());
-            folder = answered.folder ? std::optional(answered.folder->folder) : std::nullopt;
-            notWhole = answered.notWhole;
-        } else if (messages_.firstReportFile()) {
-            folder = RunFolders::folderOf(*messages_.firstReportFile());
-        }
-        if (!folder && stage == RunStage::simulating && files_.reportFolder()) {
-            folder = RunFiles::shownFolder(*files_.reportFolder());
-        }
-        if (!folder && stage == RunStage::finishing) {
-            return {};
-        }
-        const bool complete = stage == RunStage::finishing && runSucceeded_ && notWhole == 0;
-        const std::string state = complete ? " are complete" : " are incomplete";
-        std::string line;
-        if (folder && !folderFound_) {
-            const RunFolders::Where where = folders_.whereNow(*folder);
-            line = reportFolderLine(*folder, where);
-            if (where.path.empty() && where.whereabouts != RunFolders::Whereabouts::unknown) {
-                return {line, ""};
-            }
-            folder = where.path.empty() ? std::nullopt : std::optional(where.path);
-        }
-        return {line, (folder ? "the report files in " + folder->string() : "the report files") + state};
+        const std::optional<RunFolders::Where>& said = said_[static_cast<int>(folder)];
+        const RunFolders::Where where = said ? *said : folders_.whereNow(named);
+        const bool report = folder == HeldFolder::report;
+        const std::string files = report ? "its report files" : "its files";
+        const std::string line[] = {"", "moved to " + where.path.string() + " during the run",
+                                    "removed or moved to another file system during the run; " + files +
+                                        " are not there",
+                                    "moved or removed during the run; quor-run cannot find " + files};
+        const std::string& what = line[said ? 0 : static_cast<int>(where.whereabouts)];
+        const std::string held = report ? "the report folder " : "the output directory ";
+        return {where, what.empty() ? "" : "quor-run: " + held + named.string() + " was " + what};
     }
 
-    static std::string reportFolderLine(const std::filesystem::path& folder, const RunFolders::Where& where)
+    // Says where the held folder went where the end of the run says it, once: at the end, or at once where its files
+    // are not found, which fails the run. Where the folder is.
+    RunFolders::Where sayWhereabouts(HeldFolder folder, const std::filesystem::path& named, bool atTheEnd)
     {
-        return RunFolders::whereaboutsLine("the report folder " + folder.string(), "its report files", where);
+        QuorRunStreams::flushCStreams();
+        const Interruption::Hold hold;
+        const auto [where, line] = whereabouts(folder, named);
+        std::optional<RunFolders::Where>& said = said_[static_cast<int>(folder)];
+        if (!said && (atTheEnd || where.path.empty())) {
+            QuorRunStreams::writeError(line.empty() ? line : line + "\n");
+            if (where.path.empty()) {
+                record_.countHostError();
+            }
+            said = where;
+        }
+        return where;
+    }
+
+    // The report files as an interruption in the stage names them, from the library's answer (the summary's once it
+    // has run): none during the run before the library made one; complete once a run that succeeded returned with
+    // all written whole; named where their folder is now, after the lines that say where the held folders went where
+    // the end of the run did not yet. With quor-run's lock held (the answer is safe from any thread).
+    ReportFilesNotice interruptedReportFiles(RunStage stage) const
+    {
+        const auto answered = reportFiles_ ? *reportFiles_ : AnsweredReportFiles::of(sessionOutputFiles());
+        const std::string outputLine = whereabouts(HeldFolder::output, arguments_.outputDirectory).second;
+        if (!answered.folder) {
+            return {outputLine, stage == RunStage::finishing ? ""
+                                : answered.notWhole == 0     ? "no report file was written"
+                                                             : "the report files are incomplete"};
+        }
+        const auto [where, line] = whereabouts(HeldFolder::report, answered.folder->folder);
+        const bool complete = stage == RunStage::finishing && runSucceeded_ && answered.notWhole == 0;
+        return {line + (line.empty() || outputLine.empty() ? "" : "\n") + outputLine,
+                where.path.empty() ? "" : "the report files in " + where.path.string() +
+                                              (complete ? " are complete" : " are incomplete")};
     }
 
     // The outputs of the session as the library answers them; none when memory ran out for the
@@ -231,75 +267,52 @@ private:
         try {
             const AnsweredReportFiles answered = AnsweredReportFiles::of(*outputs);
             const Interruption::Hold hold;
-            reportFiles_ = answered.folder;
-            reportFilesNotWhole_ = answered.notWhole;
-            reportFilesKnown_ = true;
+            reportFiles_ = answered;
             record_.setReportFilesNotWrittenWhole(answered.notWhole);
         } catch (const std::bad_alloc&) {
             noteOutOfMemory(record_);
         }
     }
 
-    // At the end of the run: the report folder where the run's report files are now, with a line
-    // on standard error where it is not as named (see RunFolders::whereaboutsLine). Report files
-    // that are not found fail the run: none are named where the folder was removed, and they are
-    // unknown where quor-run cannot tell where it went. The line and what it says are noted under
-    // one hold, so that the notice of a signal says the line only where this did not.
+    // At the end of the run: the report folder where the run's report files are now, said where it is not as named.
+    // Report files that are not found fail the run: none are named where the folder was removed, and they are unknown
+    // where quor-run cannot tell where it went.
     void findReportFolder()
     {
-        if (!reportFiles_) {
+        if (!reportFiles_ || !reportFiles_->folder) {
             return;
         }
         try {
-            const RunFolders::Where where = folders_.whereNow(reportFiles_->folder);
-            const std::string line = reportFolderLine(reportFiles_->folder, where);
-            if (where.path.empty()) {
-                record_.countHostError();
-            }
-            QuorRunStreams::flushCStreams();
+            const RunFolders::Where where = sayWhereabouts(HeldFolder::report, reportFiles_->folder->folder, true);
             const Interruption::Hold hold;
-            if (!line.empty()) {
-                QuorRunStreams::writeError(line + "\n");
+            const int count = reportFiles_->folder->count;
+            reportFiles_->folder = where.path.empty() ? std::nullopt : std::optional(ReportFiles{where.path, count});
+            if (where.whereabouts == RunFolders::Whereabouts::unknown) {
+                reportFiles_.reset();
             }
-            folderFound_ = true;
-            reportFilesKnown_ = where.whereabouts != RunFolders::Whereabouts::unknown;
-            const int count = reportFiles_->count;
-            reportFiles_ = where.path.empty() ? std::nullopt : std::optional(ReportFiles{where.path, count});
         } catch (const std::bad_alloc&) {
             noteOutOfMemory(record_);
         }
     }
 
-    // Takes the output directory where it is now for the paths of the output files: as named where
-    // it is still there (an ordinary run passes them as given), else where it was moved; none where
-    // it is lost (removed, or moved where quor-run cannot tell), which fails the run. A line on
-    // standard error says so, once, and at the end of the run where it went. False where it is lost.
+    // Takes the output directory where it is now for the paths of the output files: as named where it is still there
+    // (an ordinary run passes them as given), else where it was moved; none where it is lost (see sayWhereabouts).
+    // False where it is lost.
     bool takeOutputDirectory(bool atTheEnd)
     {
-        const RunFolders::Where where = folders_.whereNow(arguments_.outputDirectory);
-        const bool lost = outputDirectoryLost_ || where.path.empty();
-        const std::string folder = "the output directory " + arguments_.outputDirectory.string();
-        const std::string line = RunFolders::whereaboutsLine(folder, "its files", where);
-        if (!outputDirectoryLost_ && !line.empty() && (atTheEnd || lost)) {
-            Interruption::printErrorLine(line);
-        }
-        if (lost && !outputDirectoryLost_) {
-            record_.countHostError();
-        }
-        outputDirectoryLost_ = lost;
+        const RunFolders::Where where = sayWhereabouts(HeldFolder::output, arguments_.outputDirectory, atTheEnd);
         for (auto [path, name] : {std::pair(&jsonPath_, QuorRunArguments::SEGMENT_TIMELINE_JSON),
                                   std::pair(&textPath_, QuorRunArguments::SEGMENT_TIMELINE_TEXT),
                                   std::pair(&logPath_, QuorRunArguments::SESSION_LOG)}) {
-            *path = lost ? "" : (where.path / name).string();
+            *path = where.path.empty() ? "" : (where.path / name).string();
         }
-        return !lost;
+        return !where.path.empty();
     }
 
-    // The output files of the exported functions that the library answers as written whole, by the
-    // members that hold their paths.
-    std::vector<const std::string*> outputFilesWrittenWhole()
+    // The output files of the exported functions that the library answers as written whole.
+    OutputFiles outputFilesWrittenWhole()
     {
-        std::vector<const std::string*> whole;
+        OutputFiles whole;
         const std::optional<std::vector<SessionOutputFile>> outputs = answeredOutputs();
         for (const std::string* path : {&jsonPath_, &textPath_}) {
             const bool written = outputs && std::any_of(outputs->begin(), outputs->end(), [&](const auto& output) {
@@ -307,7 +320,7 @@ private:
                        output.writing == SessionOutputFile::Writing::whole;
             });
             if (written) {
-                whole.push_back(path);
+                whole.emplace_back(path, messages_.openedOutput(*path));
             }
         }
         return whole;
@@ -375,12 +388,17 @@ private:
     }
 
     // Writes every message of the session, each printed when the library wrote it, in place of an
-    // earlier file, from the record in pieces. A file that cannot be written whole is removed, as
-    // the library removes its log, and one line on standard error says why; false then. One that
-    // lacks messages that memory could not keep says how many, in a line on standard error. An
-    // interruption that comes while the file is written waits for it to be whole or removed.
+    // earlier file, from the record in pieces, into the output directory where it is now (none where
+    // it is lost, which is said). A file that cannot be written whole is removed, as the library
+    // removes its log, and one line on standard error says why; false then. An interruption that
+    // comes while the file is written waits for it to be whole or removed. The log is owed meanwhile
+    // (see sayLogNotWritten).
     bool writeSessionLog()
     {
+        logOwed_ = takeOutputDirectory(false);
+        if (!logOwed_) {
+            return false;
+        }
         std::string problem;
         {
             const Interruption::Hold hold;
@@ -389,40 +407,41 @@ private:
             if (file.open(logPath_)) {
                 Interruption::pauseForTests(Interruption::OPENED_SESSION_LOG);
                 record_.writeLogFile([&file](const std::string& piece) { file.write(piece); });
+                const struct stat* written = file.writtenStatus();
+                logFile_ = written != nullptr ? FileIdentity::of(*written) : FileIdentity{};
                 file.close();
             }
             problem = file.failure();
         }
-        if (problem.empty()) {
-            const int notLogged = record_.messagesNotLogged();
-            // Said once, and again only where the log written after the close lacks more.
-            if (notLogged > std::exchange(notLoggedSaid_, notLogged)) {
-                Interruption::printErrorLine("quor-run: the session log " + logPath_ + " lacks " +
-                                             countedText(notLogged, "message", "messages") +
-                                             " that memory could not keep");
-            }
-            return true;
+        if (!problem.empty()) {
+            Interruption::printErrorLine("quor-run: cannot write the session log " + logPath_ + ": " + problem);
+            record_.countHostError();
         }
-        Interruption::printErrorLine("quor-run: cannot write the session log " + logPath_ + ": " + problem);
-        record_.countHostError();
-        return false;
+        logOwed_ = false;
+        return problem.empty();
     }
 
-    // The files that this run wrote whole: the output files that the library answers as such and the
-    // session log when it was written, by the members that hold their paths, where the output
-    // directory is now (none where it is lost); the report files, after a run that failed as
-    // incomplete.
-    void printWritten(const std::vector<const std::string*>& outputFiles) const
+    // The files that this run wrote whole: the output files that the library answers as such and the session log
+    // when it was written, where the output directory is now (none where it is lost), each where a look through the
+    // folder finds the file that the run wrote (else one line on standard error, which fails the run); the report
+    // files, after a run that failed as incomplete.
+    void printWritten(const OutputFiles& outputFiles)
     {
         std::vector<std::string> written;
-        for (const std::string* path : outputFiles) {
-            if (!path->empty()) {
+        for (const auto& [path, identity] : outputFiles) {
+            const std::string name = std::filesystem::path(*path).filename().string();
+            if (!path->empty() &&
+                (!identity.exists() || folders_.fileIn(arguments_.outputDirectory, name) == identity)) {
                 written.push_back(*path);
+            } else if (!path->empty()) {
+                Interruption::printErrorLine("quor-run: output file " + *path + ": this run's file is not there");
+                record_.countHostError();
             }
         }
-        if (reportFiles_) {
-            const std::string count = countedText(reportFiles_->count, "report file", "report files");
-            written.push_back(count + (runSucceeded_ ? "" : " (incomplete)") + " in " + reportFiles_->folder.string());
+        if (reportFiles_ && reportFiles_->folder) {
+            const ReportFiles& files = *reportFiles_->folder;
+            const std::string count = countedText(files.count, "report file", "report files");
+            written.push_back(count + (runSucceeded_ ? "" : " (incomplete)") + " in " + files.folder.string());
         }
         Interruption::printLine(written.empty() ? "written: nothing" : "written:");
         for (const std::string& path : written) {
@@ -431,28 +450,24 @@ private:
     }
 
     QuorRunArguments arguments_;
-    const RunFiles& files_;
     RunFolders& folders_;
     SessionRecord& record_;
-    // The output files where the output directory is now (see takeOutputDirectory), and whether it
-    // was lost.
+    // The output files where the output directory is now (see takeOutputDirectory); the session log as named till then.
     std::string jsonPath_;
     std::string textPath_;
     std::string logPath_;
-    bool outputDirectoryLost_ = false;
-    // How many messages the session log was said to lack.
-    int notLoggedSaid_ = 0;
+    // The session log that the run wrote last, and whether it is owed (see writeSessionLog).
+    FileIdentity logFile_;
+    bool logOwed_ = false;
+    // Where each held folder was said to be, under quor-run's lock (see whereabouts).
+    std::optional<RunFolders::Where> said_[2];
     LibraryMessages messages_;
     // Whether the library's run of the timeline answered success: its report files are complete.
     // Written by the main thread, read by the thread that ends quor-run on a signal.
     std::atomic<bool> runSucceeded_{false};
-    // Where the run wrote its report files, once it has run, and whether quor-run could tell; how
-    // many of them the library could not write whole.
-    std::optional<ReportFiles> reportFiles_;
-    bool reportFilesKnown_ = false;
-    int reportFilesNotWhole_ = 0;
-    // Whether the end of the run has found the report folder and said where it went.
-    bool folderFound_ = false;
+    // The report files as the library answered them once it has run, their folder where it is at the end of the run;
+    // none where quor-run could not tell.
+    std::optional<AnsweredReportFiles> reportFiles_;
 };
 
 }  // namespace quorrun

@@ -1,8 +1,9 @@
 // quor-run's own standard output and error, to which it writes its lines whole (its callers hold
 // the lock of Interruption, so that no line cuts another). A write waits for a reader that takes
 // nothing for the time being, as any program's does, but no longer than a moment once SIGINT,
-// SIGTERM or SIGHUP has come (stopWaiting): a signal ends quor-run whatever its output does. Only
-// its notice then waits a little longer for a terminal that takes nothing (NOTICE_WAIT).
+// SIGTERM or SIGHUP has come (stopWaiting); its notice and a write waiting inside the system hold it
+// up no longer than NOTICE_WAIT each (Interruption::endOnSignal): a signal ends quor-run within a few
+// seconds whatever its output does.
 #ifndef QUOR_RUN_QUOR_RUN_STREAMS_H
 #define QUOR_RUN_QUOR_RUN_STREAMS_H
 
@@ -175,6 +176,7 @@ public:
     // the system starts a write that took nothing anew when a signal comes), under the lock of the
     // stream, which a thread stuck in such a write holds; the notice would wait for good, with
     // quor-run's lock held.
+    static constexpr std::chrono::seconds NOTICE_WAIT{3};
     static void writeNotice(std::string_view text)
     {
         State& streams = state();
@@ -218,11 +220,10 @@ public:
     static bool writeWhole(int descriptor, std::string_view text) { return writeAll(descriptor, text) == text.size(); }
 
 private:
-    // How long a write waits between its looks for a signal, how long, after a signal, for a reader
-    // that takes nothing, and how long the notice waits for a terminal that takes nothing.
+    // How long a write waits between its looks for a signal, and how long, after a signal, for a
+    // reader that takes nothing.
     static constexpr int LOOK_MILLISECONDS = 50;
     static constexpr std::chrono::milliseconds LAST_WAIT{500};
-    static constexpr std::chrono::seconds NOTICE_WAIT{3};
     // The atomics are touched by any thread and the signal handler, the rest under quor-run's lock.
     struct State {
         State() : outputIsTerminal(isatty(STDOUT_FILENO) == 1), errorIsTerminal(isatty(STDERR_FILENO) == 1) {}

@@ -92,9 +92,6 @@ public:
         return lines;
     }
 
-    // The report folder that the session file names; none where the library chooses it.
-    const std::optional<std::filesystem::path>& reportFolder() const { return reportFolder_; }
-
     // Whether the report folder could not be read before the run.
     bool reportFolderUnread() const { return !reportFolderUnread_.empty(); }
 

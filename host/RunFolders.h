@@ -22,6 +22,7 @@
 #include <string_view>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -35,10 +36,10 @@ class RunFolders {
 public:
     static constexpr const char* HELD_BY_ANOTHER_RUN = "another run of quor-run writes there";
 
-    // Where a held folder is now: at the path that names it; moved, and found at another path; removed, with
-    // something else at its path now, or with nothing there (removed or moved to another file system, which copies
-    // and removes); or nowhere that the system can tell.
-    enum class Whereabouts { asNamed, moved, removed, removedOrMovedAway, unknown };
+    // Where a held folder is now: at the path that names it; moved, and found at another path; removed or moved to
+    // another file system (which copies and removes: quor-run cannot tell the two apart); or nowhere that the
+    // system can tell.
+    enum class Whereabouts { asNamed, moved, removedOrMovedAway, unknown };
     struct Where {
         Whereabouts whereabouts;
         // The folder's path now: as named, or where it was moved; empty where its files are not found.
@@ -90,24 +91,21 @@ public:
             return {Whereabouts::moved, RunFiles::shownFolder(now)};
         }
         constexpr std::string_view deleted = " (deleted)";
-        if (now.size() > deleted.size() && now.compare(now.size() - deleted.size(), deleted.size(), deleted) == 0) {
-            const bool replaced = FileIdentity::ofPath(named, false).exists();
-            return {replaced ? Whereabouts::removed : Whereabouts::removedOrMovedAway, {}};
-        }
-        return {Whereabouts::unknown, {}};
+        const bool removed =
+            now.size() > deleted.size() && now.compare(now.size() - deleted.size(), deleted.size(), deleted) == 0;
+        return {removed ? Whereabouts::removedOrMovedAway : Whereabouts::unknown, {}};
     }
 
-    // The line on standard error that says where the folder ("the report folder <path>") went and what became of its
-    // files ("its report files"), by the whereabouts in their order; empty where it is as named.
-    static std::string whereaboutsLine(const std::string& folder, const std::string& files, const Where& where)
+    // The file of the name in the held folder that the path names, looked at through the folder's descriptor (by its
+    // path where none is held), its link not followed.
+    FileIdentity fileIn(const std::filesystem::path& named, const std::string& name) const
     {
-        const std::string said[] = {"", "moved to " + where.path.string() + " during the run",
-                                    "removed during the run; " + files + " are gone",
-                                    "removed or moved to another file system during the run; " + files +
-                                        " are not there",
-                                    "moved during the run; quor-run cannot tell where"};
-        const std::string& what = said[static_cast<int>(where.whereabouts)];
-        return what.empty() ? "" : "quor-run: " + folder + " was " + what;
+        const auto held = heldNamed(named);
+        struct stat status {};
+        const bool found = held == held_.end()
+                               ? lstat((named / name).c_str(), &status) == 0
+                               : fstatat(held->descriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        return found ? FileIdentity::of(status) : FileIdentity{};
     }
 
     // Releases every folder held.

@@ -1,8 +1,9 @@
 // quor-run's second thread, which ends quor-run on a signal whatever its main thread is doing (in
 // a long call of the library, or waiting for a standard output that takes nothing): it waits until
 // the handler of SIGINT, SIGTERM or SIGHUP wakes it, then takes quor-run's lock, which ends quor-run
-// (see Interruption). When the library ends the process during a call (a plug-in's exit(), a
-// sanitizer's report), quor-run settles as at its own end. No exception leaves the thread.
+// (see Interruption::endOnSignal; without its notice where the lock does not come within a bound).
+// When the library ends the process during a call (a plug-in's exit(), a sanitizer's report),
+// quor-run settles as at its own end. No exception leaves the thread.
 #ifndef QUOR_RUN_SIGNAL_THREAD_H
 #define QUOR_RUN_SIGNAL_THREAD_H
 
@@ -89,7 +90,7 @@ private:
     {
         for (;;) {
             Interruption::waitForSignal();
-            const Interruption::Hold hold;
+            Interruption::endOnSignal();
         }
     }
 

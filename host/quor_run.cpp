@@ -71,10 +71,10 @@ const char QUOR_RUN_USAGE[] =
     "folders, another process its runtime error file, a call failed, an ERROR or FATAL message was\n"
     "logged, a report file could not be created or written whole, the session log or standard\n"
     "output could not be written, the report folder or the output directory was removed during\n"
-    "the run or cannot be found after it (its files are not written there, or not named where\n"
-    "they are gone), or quor-run ran out of memory; 2 on wrong usage. SIGINT, SIGTERM or SIGHUP\n"
-    "end it by that signal (130, 143 or 129 in a shell), after a line on standard error that\n"
-    "says whether the report files are complete.";
+    "the run or cannot be found after it, or a file of it that the run wrote is not there at its\n"
+    "end (none of these is named where it is not), or quor-run ran out of memory; 2 on wrong\n"
+    "usage. SIGINT, SIGTERM or SIGHUP end it by that signal (130, 143 or 129 in a shell), after a\n"
+    "line on standard error that says whether the report files are complete.";
 
 // Why the run cannot start, each check made before anything is simulated: the arguments; the
 // library's answer of the session's files (session), read from the session file; the output
@@ -146,7 +146,7 @@ std::vector<std::string> quorRunStart(const quorrun::QuorRunArguments& arguments
     SessionFileList sessionFiles;
     std::vector<std::string> problems = quorRunStartProblems(arguments, sessionFiles, held, files);
     if (problems.empty()) {
-        session.emplace(arguments, *files, held.folders(), record);
+        session.emplace(arguments, held.folders(), record);
     }
     return problems;
 }
@@ -174,6 +174,9 @@ int runQuorRun(const quorrun::QuorRunArguments& arguments)
         }
     } catch (const std::bad_alloc&) {
         quorrun::noteOutOfMemory(record);
+        if (session) {
+            session->sayLogNotWritten();
+        }
     } catch (...) {
         quorrun::Interruption::endGiveBack();
         throw;

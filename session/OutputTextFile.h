@@ -35,6 +35,8 @@ public:
     bool isOpen() const { return descriptor_ >= 0; }
     // Why the file could not be opened or written; empty while nothing failed.
     const std::string& failure() const { return failure_; }
+    // The regular file opened, as its descriptor told it then; null for a device, or once it was removed.
+    const struct stat* writtenStatus() const { return regular_ ? &written_.status : nullptr; }
 
 private:
     void fail(int error);

@@ -240,6 +240,25 @@ TEST_F(QuorRunEndingTest, SignalAfterTheRunWhileStandardOutputTakesNothing)
     close(output[0]);
 }
 
+// A signal between the library's making of its first report file and its telling quor-run (quor-run
+// stopped as it is told, before it notes the file) says that the report files in the report folder
+// are incomplete: the library's answer of the session's files holds that file. The notice said that
+// no report file was written, from a flag that quor-run set once told, and the file stayed there.
+TEST_F(QuorRunEndingTest, SignalOnceTheLibraryMadeItsFirstReportFile)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    long reportFilesMade = -1;
+    std::vector<std::string> lines;
+    EXPECT_EQ(runStoppedAt("told of a report file", [&] {
+        const auto isReportFile = [](const fs::directory_entry& file) { return file.path().extension() == ".out"; };
+        reportFilesMade = std::count_if(fs::directory_iterator(reportFolder()), fs::directory_iterator(), isReportFile);
+    }, {SIGINT}, lines), 1000 + SIGINT);
+    EXPECT_EQ(reportFilesMade, 1);
+    EXPECT_EQ(err_, incompleteNotice());
+}
+
 // A signal that comes before the library's first call (here while quor-run, stopped, is about to
 // hold the output directory, once it made both folders) ends the run before it started and leaves
 // nothing that the run made, as a refused run: the report folder and the output directory stayed.

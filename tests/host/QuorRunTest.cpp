@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fcntl.h>
@@ -1229,14 +1231,17 @@ TEST_F(QuorRunTest, SameScenarioGivesTheSameBytes)
 }
 
 // Whether every line of quor-run's standard error is one that memory that ran out may give: the
-// line that says so, once, or the one without the second thread.
+// line that says so, once, the one without the second thread, or the one of a session log that it
+// left unwritten.
 bool onlyLinesOfMemoryRunOut(const std::string& errors)
 {
     long outOfMemory = 0;
     for (const std::string& line : linesOf(errors)) {
         outOfMemory += line == "quor-run: out of memory" ? 1 : 0;
         const bool noThread = line.rfind("quor-run: no thread to end the run on a signal (", 0) == 0;
-        if (line != "quor-run: out of memory" && !noThread) {
+        const bool noLog = line == "quor-run: cannot write the session log output/session_log.json: " +
+                                       std::string(std::strerror(ENOMEM));
+        if (line != "quor-run: out of memory" && !noThread && !noLog) {
             return false;
         }
     }
@@ -1854,7 +1859,7 @@ std::string asLines(std::string text)
 }
 
 // What becomes of a folder of the run while the run goes on, as quor-run finds it at its end.
-enum class FolderFate { moved, removed, removedOrMovedAway };
+enum class FolderFate { moved, removedOrMovedAway };
 
 // The report folder or the output directory moved or removed while the run goes on (quor-run
 // stopped once the library's run returned, or after phase 2 or 4, where the test changes the
@@ -1886,11 +1891,12 @@ TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
         Fate inTheLowerLayer;
     } cases[] = {
         {"report folder moved aside", false, "run returned", true, false, Fate::moved, Fate::removedOrMovedAway},
-        {"report folder moved aside, a new one made", false, "run returned", true, true, Fate::moved, Fate::removed},
+        {"report folder moved aside, a new one made", false, "run returned", true, true, Fate::moved,
+         Fate::removedOrMovedAway},
         {"report folder removed", false, "run returned", false, false, Fate::removedOrMovedAway,
          Fate::removedOrMovedAway},
         {"output directory moved after phase 2, a new one made", true, afterPhase2, true, true, Fate::moved,
-         Fate::removed},
+         Fate::removedOrMovedAway},
         {"output directory moved after phase 4", true, afterPhase4, true, false, Fate::moved, Fate::removedOrMovedAway},
         {"output directory removed", true, afterPhase2, false, false, Fate::removedOrMovedAway,
          Fate::removedOrMovedAway},
@@ -1938,7 +1944,6 @@ TEST_F(QuorRunTest, ReportFolderMovedOrRemovedDuringTheRun)
         const std::string aside = fs::absolute(testCase.outputDirectory ? output() : reportFolder()).string() + ".kept";
         const bool lost = fate != Fate::moved;
         const std::string line[] = {"was moved to " + aside + " during the run",
-                                    "was removed during the run; " + files + " are gone",
                                     "was removed or moved to another file system during the run; " + files +
                                         " are not there"};
         const bool outputLostBeforeWriting = testCase.outputDirectory && lost && testCase.point == afterPhase2;
@@ -2021,7 +2026,9 @@ TEST_F(QuorRunTest, InterruptOnceTheReportFolderWasMovedOrRemoved)
              fs::remove_all(folder);
              fs::create_directory(folder);
          },
-         "quor-run: the report folder " + folder + " was removed during the run; its report files are gone\n", true},
+         "quor-run: the report folder " + folder +
+             " was removed or moved to another file system during the run; its report files are not there\n",
+         true},
     };
     const struct {
         std::string point;
@@ -2042,6 +2049,179 @@ TEST_F(QuorRunTest, InterruptOnceTheReportFolderWasMovedOrRemoved)
             EXPECT_EQ(err_, change.line + point.notice + files + "\n") << point.point << ", " << change.name;
         }
     }
+}
+
+// A SIGINT once the output directory was moved aside or removed after its files were written (quor-run
+// stopped after phase 4, or after the close): the notice says first what the end of the run would say
+// of the folder, as it does of the report folder. It said nothing of it.
+TEST_F(QuorRunTest, InterruptOnceTheOutputDirectoryWasMovedOrRemoved)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string aside = fs::absolute(output()).string() + ".kept";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::string line;
+    } changes[] = {
+        {"moved aside", [&] { fs::rename(output(), aside); },
+         "quor-run: the output directory output was moved to " + aside + " during the run\n"},
+        {"removed", [&] { fs::remove_all(output()); },
+         "quor-run: the output directory output was removed or moved to another file system during the run; its "
+         "files are not there\n"},
+    };
+    for (const std::string point : {"[4/5] write log: ok", "[5/5] close: ok"}) {
+        for (const auto& change : changes) {
+            freshScenario();
+            std::vector<std::string> lines;
+            EXPECT_EQ(runStoppedAt(point, change.change, {SIGINT}, lines), 1000 + SIGINT)
+                << point << ", " << change.name;
+            EXPECT_EQ(err_, change.line + "quor-run: interrupted after the run; the report files in " +
+                                fs::absolute(reportFolder()).string() + " are complete\n")
+                << point << ", " << change.name;
+        }
+    }
+}
+
+// A chain of folders in the folder whose path is longer than the system takes (PATH_MAX), made and
+// removed through descriptors: a folder moved there is where the system cannot name it.
+class FolderBeyondPathMax {
+public:
+    explicit FolderBeyondPathMax(const fs::path& folder) : folders_{open(folder.c_str(), O_RDONLY | O_DIRECTORY)}
+    {
+        while (folders_.size() * NAME.size() < 5000 && folders_.back() >= 0) {
+            mkdirat(folders_.back(), NAME.c_str(), 0700);
+            folders_.push_back(openat(folders_.back(), NAME.c_str(), O_RDONLY | O_DIRECTORY));
+        }
+    }
+    ~FolderBeyondPathMax()
+    {
+        for (std::size_t depth = folders_.size() - 1; depth > 0; --depth) {
+            close(folders_[depth]);
+            unlinkat(folders_[depth - 1], NAME.c_str(), AT_REMOVEDIR);
+        }
+        close(folders_[0]);
+    }
+    FolderBeyondPathMax(const FolderBeyondPathMax&) = delete;
+    FolderBeyondPathMax& operator=(const FolderBeyondPathMax&) = delete;
+
+    // Moves the folder into the deepest folder of the chain, or back.
+    bool moveIn(const fs::path& folder) const
+    {
+        return renameat(AT_FDCWD, folder.c_str(), folders_.back(), folder.filename().c_str()) == 0;
+    }
+    bool moveBack(const fs::path& folder) const
+    {
+        return renameat(folders_.back(), folder.filename().c_str(), AT_FDCWD, folder.c_str()) == 0;
+    }
+
+private:
+    inline static const std::string NAME = std::string(200, 'd');
+    std::vector<int> folders_;
+};
+
+// The report folder that quor-run cannot find where the run ends, nor say where it went (quor-run
+// stopped once the library's run returned, where the test changes the folder): moved where its path is
+// longer than the system takes (PATH_MAX), or removed where /proc is not mounted (in a mount namespace
+// of its own), so that the system tells nothing of the folder. The end of the run says that it was
+// moved or removed, that quor-run cannot find the report files, and ends 1 with "report files
+// unknown"; the notice of a SIGINT there says the same line and names no report files. Without /proc
+// a removed folder was said moved ("quor-run cannot tell where"), and the notice said that the report
+// files were complete.
+TEST_F(QuorRunTest, ReportFolderThatCannotBeFound)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string withoutProc = "/usr/bin/unshare --mount --propagation private /bin/sh -c 'umount -l /proc'";
+    const bool procCanGo = fs::exists("/usr/bin/unshare") && std::system(withoutProc.c_str()) == 0;
+    const std::string line = "quor-run: the report folder " + fs::absolute(reportFolder()).string() +
+                             " was moved or removed during the run; quor-run cannot find its report files\n";
+    for (const bool beyondPathMax : {true, false}) {
+        for (const bool interrupted : {false, true}) {
+            const std::string name = std::string(beyondPathMax ? "beyond PATH_MAX" : "removed without /proc") +
+                                     (interrupted ? ", interrupted" : "");
+            if (!beyondPathMax && !procCanGo) {
+                continue;
+            }
+            freshScenario();
+            const FolderBeyondPathMax deep(folder_);
+            std::vector<std::string> command = arguments();
+            if (!beyondPathMax) {
+                command.insert(command.begin(), {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                                 "umount -l /proc && ASAN_OPTIONS=detect_leaks=0 exec \"$0\" \"$@\"",
+                                                 QUOR_RUN_PATH});
+            }
+            const PauseOfQuorRun pause("run returned");
+            const std::string errFile = (folder_ / "stderr.txt").string();
+            quorruntest::QuorRunChild child(command, folder_.string(), errFile, "", {}, {},
+                                            beyondPathMax ? QUOR_RUN_PATH : "/usr/bin/unshare");
+            ASSERT_TRUE(child.started() && child.waitForStop()) << name;
+            ASSERT_TRUE(beyondPathMax ? deep.moveIn(reportFolder()) : fs::remove_all(reportFolder()) > 0) << name;
+            child.signalAndContinue(interrupted ? std::vector<int>{SIGINT} : std::vector<int>{});
+            std::string lastLine;
+            for (std::string outLine; child.readLine(outLine);) {
+                lastLine = outLine;
+            }
+            EXPECT_EQ(child.wait(std::chrono::seconds(60)), interrupted ? 1000 + SIGINT : 1) << name;
+            // The sanitizers' lines about what they cannot read without /proc left out.
+            std::string errors;
+            for (const std::string& errorLine : linesOf(fileContents(errFile))) {
+                errors += errorLine.rfind("==", 0) == 0 ? "" : errorLine + "\n";
+            }
+            EXPECT_EQ(errors, line + (interrupted ? "quor-run: interrupted after the run\n" : "")) << name;
+            if (!interrupted) {
+                EXPECT_EQ(lastLine, "Summary: 1 error, 0 warnings, 0 conflicts; report files unknown") << name;
+            }
+            if (beyondPathMax) {
+                deep.moveBack(reportFolder());
+            }
+        }
+    }
+    if (!procCanGo) {
+        GTEST_SKIP() << "no mount namespace of its own without /proc for quor-run";
+    }
+}
+
+// The output directory moved aside and made anew while the library writes the output timeline
+// (quor-run stopped as the library opens segment_timeline.json by its path in the folder as taken,
+// where the test leaves a segment_timeline.txt of another program before it moves the folder): the
+// library writes both files into the new folder (a window of one call: its paths are given), and
+// `written:` names only the session log, which quor-run writes where the folder went; a line for each
+// file of the output timeline says that this run's file is not there, and the run ends 1. `written:`
+// named the files in the folder moved aside, where neither was this run's, and the run ended 0.
+TEST_F(QuorRunTest, OutputDirectoryMovedAsideWhileTheOutputTimelineIsWritten)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    const std::string jsonPath = "output/segment_timeline.json";
+    const PauseOfQuorRun pause("opening " + jsonPath);
+    std::vector<std::string> arguments = this->arguments();
+    arguments.insert(arguments.begin(), {jsonPath, "0", "0"});
+    const std::string outFile = (folder_ / "stdout.txt").string();
+    const std::string errFile = (folder_ / "stderr.txt").string();
+    quorruntest::QuorRunChild child(arguments, folder_.string(), errFile, outFile, {}, {},
+                                    QUOR_RUN_FAILING_OPENING_PATH);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForStop());
+    const std::string aside = fs::absolute(output()).string() + ".old";
+    std::ofstream(output() / "segment_timeline.txt") << "another program's\n";
+    fs::rename(output(), aside);
+    fs::create_directory(output());
+    child.signalAndContinue({});
+    EXPECT_EQ(child.wait(std::chrono::seconds(60)), 1);
+    const std::string out = fileContents(outFile);
+    EXPECT_EQ(out.substr(out.find("written:")), "written:\n  " + aside + "/session_log.json\n  9 report files in " +
+                                                    fs::absolute(reportFolder()).string() + "\n" +
+                                                    summary("2 errors, 0 warnings, 0 conflicts") + "\n");
+    const std::string notThere = ": this run's file is not there\n";
+    EXPECT_EQ(fileContents(errFile), "quor-run: the output directory output was moved to " + aside +
+                                         " during the run\nquor-run: output file " + aside + "/segment_timeline.json" +
+                                         notThere + "quor-run: output file " + aside + "/segment_timeline.txt" +
+                                         notThere);
+    EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
 }
 
 // A SIGINT after a run whose call failed (memory ran out while the library built its answer, and

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -337,6 +338,32 @@ TEST_F(QuorRunWritingTest, OneSignalEndsTheRunWhileTheTerminalIsStopped)
     EXPECT_EQ(quorruntest::lastLineOf(terminal.readToTheEnd()), "[1/5] init: ok");
 }
 
+// One SIGTERM while quor-run's write to its terminal waits inside the system: the terminal stopped
+// (as by Ctrl-S) after quor-run looked that it takes something (the window forced by a shim of poll
+// preloaded into quor-run, built without the sanitizers, which stops the terminal there, then the
+// process for the test). The write holds quor-run's lock, and the system starts it anew after the
+// handler: the thread that ends quor-run waits a few seconds for the lock, then ends it by the signal
+// without its notice. quor-run waited for the terminal for good.
+TEST_F(QuorRunWritingTest, OneSignalEndsTheRunWhileAWriteWaitsInsideTheSystem)
+{
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
+    }
+    PausedTerminal terminal;
+    ASSERT_TRUE(terminal.opened());
+    std::vector<std::string> command = {std::string("LD_PRELOAD=") + QUOR_RUN_TERMINAL_STOPPED_AFTER_THE_LOOK_PATH,
+                                        plainQuorRun()};
+    for (const std::string& argument : arguments()) {
+        command.push_back(argument);
+    }
+    quorruntest::QuorRunChild child(command, folder_.string(), errFile(), terminal.path(), {}, {}, "/usr/bin/env");
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForStop()) << "the shim never stopped quor-run";
+    child.signalAndContinue({SIGTERM});
+    EXPECT_EQ(child.wait(std::chrono::seconds(30)), 1000 + SIGTERM) << "-1: still running after 30 seconds";
+    EXPECT_EQ(fileContents(errFile()), "");
+}
+
 // Memory that runs out for good while quor-run copies the messages that the library hands it
 // (every allocation of its hand-over failing from the first on), on the demo with 200 mode updates
 // that the executor ignores (a warning and an INFO each): every message is shown and counted all
@@ -388,6 +415,91 @@ TEST_F(QuorRunWritingTest, SessionLogSaysTheMessagesThatMemoryCouldNotKeep)
                                                  usualSummary.substr(noErrors.size(), countsEnd - noErrors.size()) +
                                                  ", " + std::to_string(lacking) + " messages not logged" +
                                                  usualSummary.substr(countsEnd));
+}
+
+// The demo with the mode updates that the executor ignores (a warning and an INFO each).
+void addIgnoredModeUpdates(const fs::path& scenario, int count)
+{
+    std::string updates;
+    for (int update = 0; update < count; ++update) {
+        updates += "1-Mar-2031_01:10:00 CAM ON\n";
+    }
+    replaceInScenarioCopy(scenario / "TIMELINE/demo.itl", "1-Mar-2031_02:30:00 CAM * CAM_OFF\n",
+                          updates + "1-Mar-2031_02:30:00 CAM * CAM_OFF\n");
+}
+
+// Under limits of the address space (ulimit -v) at which memory runs out while the library runs the
+// timeline (3000 ignored mode updates), taken in steps below the least limit under which the run goes
+// as without one (found by halving, as it depends on the build: quor-run built without the
+// sanitizers): where the session log stays, the messages that it lacks are said once, after its last
+// writing, with the summary's count; where memory ran out before it was written, that it was not
+// written. The line counted the log of phase 4, which the log written again after the close replaces
+// with the messages held meanwhile: 64 more than the summary.
+TEST_F(QuorRunWritingTest, SessionLogGapSaidOnceWithTheSummarysCount)
+{
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
+    }
+    const auto runUnder = [this](rlim_t kilobytes) {
+        freshScenario();
+        addIgnoredModeUpdates(scenario(), 3000);
+        const std::vector<quorruntest::ResourceLimit> limits = {{RLIMIT_AS, kilobytes * 1024}};
+        return run(arguments(), {}, kilobytes == 0 ? std::vector<quorruntest::ResourceLimit>{} : limits,
+                   std::chrono::seconds(60), plainQuorRun());
+    };
+    ASSERT_EQ(runUnder(0), 0) << err_;
+    const std::string usualOutput = out_;
+    rlim_t tooTight = 4096;
+    rlim_t enough = 1 << 20;
+    while (enough - tooTight > 64) {
+        const rlim_t limit = (tooTight + enough) / 2;
+        runUnder(limit);
+        (out_ == usualOutput && err_.empty() ? enough : tooTight) = limit;
+    }
+    int gaps = 0;
+    for (rlim_t limit = enough - 64; limit + 4096 > enough; limit -= 64) {
+        runUnder(limit);
+        const std::string summary = quorruntest::lastLineOf(out_);
+        const std::size_t countEnd = summary.find(" not logged;");
+        if (countEnd == std::string::npos) {
+            continue;
+        }
+        const std::size_t countStart = summary.rfind(", ", countEnd) + 2;
+        const std::string count = summary.substr(countStart, countEnd - countStart);
+        const std::string log = (output() / "session_log.json").string();
+        const std::string said = fs::exists(log) ? "quor-run: the session log output/session_log.json lacks " + count +
+                                                        " that memory could not keep\n"
+                                                  : "quor-run: cannot write the session log output/session_log.json: " +
+                                                        std::string(std::strerror(ENOMEM)) + "\n";
+        EXPECT_EQ(linesHolding("quor-run: the session log "), fs::exists(log) ? 1 : 0) << limit << "\n" << err_;
+        EXPECT_NE(err_.find(said), std::string::npos) << limit << "\n" << err_;
+        gaps += fs::exists(log) ? 1 : 0;
+    }
+    EXPECT_GT(gaps, 0) << "no limit left the session log with a gap";
+}
+
+// Memory that runs out for good once the library has written the output timeline (every allocation
+// from the first after that call on failing, the library's and quor-run's, without quor-run's second
+// thread, so that the allocations are numbered alike in every run): no session log is written, and a
+// line says so, naming it, after "quor-run: out of memory". That line alone was said.
+TEST_F(QuorRunWritingTest, SessionLogThatMemoryLeftUnwrittenIsSaid)
+{
+    const std::vector<quorruntest::ResourceLimit> noSecondThread = {{RLIMIT_STACK, rlim_t{1} << 40}};
+    const std::string notedFile = (folder_.parent_path() / "output_timeline_allocations.txt").string();
+    ASSERT_EQ(runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {"inside:sgi_writeOutputTimeline:" + notedFile},
+                                noSecondThread),
+              0)
+        << err_;
+    const std::string usualErrorLines = err_;
+    long last = 0;
+    for (std::ifstream noted(notedFile); noted >> last;) {
+    }
+    ASSERT_GT(last, 0);
+    freshScenario();
+    EXPECT_EQ(runFixtureProgram(QUOR_RUN_FAILING_ALLOCATIONS_PATH, {std::to_string(last + 1)}, noSecondThread), 1);
+    EXPECT_EQ(err_, usualErrorLines + "quor-run: out of memory\nquor-run: cannot write the session log " +
+                        "output/session_log.json: " + std::strerror(ENOMEM) + "\n");
+    EXPECT_FALSE(fs::exists(output() / "session_log.json"));
 }
 
 }  // namespace
