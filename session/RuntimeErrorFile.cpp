@@ -55,7 +55,7 @@ FILE* RuntimeErrorFile::open(const std::string& path)
     const cookie_io_functions_t functions = {nullptr, &RuntimeErrorFile::write, nullptr,
                                              &RuntimeErrorFile::closeDescriptor};
     descriptor_ = descriptor;
-    opener_ = QUORThisProcess();
+    opener_ = getpid();
     // Making the stream only allocates it, and so does the room for the last message.
     stream_ = fopencookie(this, "w", functions);
     try {
@@ -85,7 +85,7 @@ void RuntimeErrorFile::close()
         }
         stream_ = nullptr;
     } else if (descriptor_ >= 0) {
-        QUORCloseOutput(descriptor_, opener_);
+        QUORCloseOutput(descriptor_);
         descriptor_ = -1;
     }
     onStandardOutput_ = false;
@@ -149,12 +149,12 @@ ssize_t RuntimeErrorFile::write(void* cookie, const char* buffer, size_t size)
 
 bool RuntimeErrorFile::writeMessage(std::string_view bytes, bool continues) noexcept
 {
+    if (opener_ != getpid()) {
+        return false;
+    }
     if (onStandardOutput_) {
         MessageOutput::printMovedBytes(bytes);
         return true;
-    }
-    if (opener_ != QUORThisProcess()) {
-        return false;
     }
     size_t written = 0;
     const int error = QUORWriteWhole(descriptor_, bytes.data(), bytes.size(), &written);
@@ -209,7 +209,7 @@ int RuntimeErrorFile::closeDescriptor(void* cookie)
     auto* file = static_cast<RuntimeErrorFile*>(cookie);
     QUORWrittenFile_t told;
     const QUORWrittenFile_t* written = QUORWrittenFile(file->descriptor_, &told);
-    const int result = QUORCloseOutput(file->descriptor_, file->opener_);
+    const int result = QUORCloseOutput(file->descriptor_);
     file->descriptor_ = -1;
     if (written != nullptr) {
         const bool whole = result == 0 && !file->failed_;

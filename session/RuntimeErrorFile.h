@@ -24,8 +24,8 @@
 // input that is the same file, which its opening emptied, no other output of the session is
 // opened on it, and it is not opened where its name leads to an input of the session. The session
 // holds it from its opening to its close (a lock on the file, which the close gives back also where
-// the host forked a child that keeps a copy of the descriptor, and into which such a child writes
-// nothing), so that a second session that names it leaves it as it is. The record of the
+// the host forked a child that keeps a copy of the descriptor), so that a second session that names
+// it leaves it as it is; such a child writes nothing into it, not even at its exit(). The record of the
 // session's files tells whether it was written whole.
 class RuntimeErrorFile {
 public:
@@ -81,9 +81,8 @@ private:
 
     FILE* stream_ = nullptr;
     int descriptor_ = -1;
-    // The process that opened the file (QUORThisProcess), which alone writes it and gives its lock
-    // back (QUORCloseOutput).
-    uint32_t opener_ = 0;
+    // The process that opened the file, which alone writes it.
+    pid_t opener_ = 0;
     int writeError_ = 0;
     // Whether a write or the close failed since the opening: the file is not whole.
     bool failed_ = false;

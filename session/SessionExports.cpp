@@ -17,6 +17,7 @@
 #include "QUORAbortedCall.h"
 #include "ReportHandler.h"
 #include "ReportHelper.h"
+#include "SessionProcess.h"
 #include "ThreadData.h"
 
 namespace {
@@ -32,6 +33,12 @@ AppConfiguration* appConfig = nullptr;
 const char OUT_OF_MEMORY_ANSWER[] =
     "{\"isSuccessfull\":false,\"log\":[{\"module\":\"SKIFF\",\"severity\":\"ERROR\",\"text\":\"Out of memory\","
     "\"time\":\"\"}]}";
+
+// The answer of a call in another process than the open session's (SessionProcess.h): a fixed text,
+// as the call allocates nothing there.
+const char ANOTHER_PROCESS_ANSWER[] =
+    "{\"isSuccessfull\":false,\"log\":[{\"module\":\"SKIFF\",\"severity\":\"ERROR\",\"text\":\""
+    SESSION_IN_ANOTHER_PROCESS "\",\"time\":\"\"}]}";
 
 // A reporting part of the boundary itself, for messages of a module that holds no object here.
 class BoundaryLog : public ReportHelper {
@@ -246,6 +253,20 @@ bool openSession(const std::string& scenarioRoot, const std::string& configurati
     return plm->initInstSimulator() >= 0;
 }
 
+// The answers of a call in another process than the open session's, after the reason on standard
+// error: the call touches nothing of the session (it frees, writes and locks nothing).
+const char* answerInAnotherProcess(const char* function) noexcept
+{
+    printSessionInAnotherProcess(function);
+    return ANOTHER_PROCESS_ANSWER;
+}
+
+int failInAnotherProcess(const char* function) noexcept
+{
+    printSessionInAnotherProcess(function);
+    return -1;
+}
+
 char* newVersionText(const char* version)
 {
     const std::size_t size = std::strlen(version) + 1;
@@ -262,12 +283,16 @@ extern "C" {
 
 const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
 {
+    if (sessionInAnotherProcess()) {
+        return answerInAnotherProcess("sgi_init");
+    }
     // The session's calls may throw, which needs the C++ runtime's data of this thread.
     if (!prepareThreadData()) {
         return OUT_OF_MEMORY_ANSWER;
     }
     return answerEngineCall([&] {
         // A session still open is closed first.
+        openSessionProcess();
         closeSession();
         return openSession(textOf(scenarioRoot), textOf(configurationFile));
     });
@@ -275,6 +300,9 @@ const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
 
 const char* sgi_executeTimeline(void)
 {
+    if (sessionInAnotherProcess()) {
+        return answerInAnotherProcess("sgi_executeTimeline");
+    }
     if (!sessionIsOpen()) {
         return answerNoSession();
     }
@@ -293,6 +321,9 @@ const char* sgi_executeTimeline(void)
 // removes the files it opened.
 const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath)
 {
+    if (sessionInAnotherProcess()) {
+        return answerInAnotherProcess("sgi_writeOutputTimeline");
+    }
     if (!sessionIsOpen()) {
         return answerNoSession();
     }
@@ -318,6 +349,9 @@ const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFi
 
 int sgi_writeJsonLog(const char* filePath)
 {
+    if (sessionInAnotherProcess()) {
+        return failInAnotherProcess("sgi_writeJsonLog");
+    }
     try {
         if (logger != nullptr) {
             logger->writeJsonOutput(textOf(filePath));
@@ -330,21 +364,33 @@ int sgi_writeJsonLog(const char* filePath)
 
 int sgi_close(void)
 {
+    if (sessionInAnotherProcess()) {
+        return failInAnotherProcess("sgi_close");
+    }
     try {
         closeSession();
     } catch (...) {
         // Nothing is left to report to.
     }
+    closeSessionProcess();
     return 0;
 }
 
 char* sgi_getAppVersion(void)
 {
+    if (sessionInAnotherProcess()) {
+        printSessionInAnotherProcess("sgi_getAppVersion");
+        return nullptr;
+    }
     return newVersionText("1.x.x");
 }
 
 char* sgi_getInterfaceVersion(void)
 {
+    if (sessionInAnotherProcess()) {
+        printSessionInAnotherProcess("sgi_getInterfaceVersion");
+        return nullptr;
+    }
     return newVersionText("1.0.0");
 }
 }

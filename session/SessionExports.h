@@ -6,7 +6,9 @@
 // the session log, and closes the session. One session exists at a
 // time. The answer texts stay valid for the rest of the process and are never freed by the
 // caller; the version texts are the caller's to free with free(). The header is read by C and
-// C++ hosts alike.
+// C++ hosts alike. A session lives in the process that called sgi_init: in a child forked while it
+// is open, every function answers failure (an answer that is not successful, -1, null) and touches
+// nothing of the session, after a line on standard error that says why.
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -17,9 +19,9 @@ const char* sgi_init(const char* scenarioRoot, const char* configurationFile);
 const char* sgi_executeTimeline(void);
 // Writes the output segment timeline as JSON and as a text summary to the two files.
 const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath);
-// Writes the messages collected since the last answer to the file; always 0.
+// Writes the messages collected since the last answer to the file; 0.
 int sgi_writeJsonLog(const char* filePath);
-// Releases the session; always 0.
+// Releases the session; 0.
 int sgi_close(void);
 char* sgi_getAppVersion(void);
 char* sgi_getInterfaceVersion(void);

@@ -2,6 +2,7 @@
 
 #include "MessageOutput.h"
 #include "QUORSessionFiles.h"
+#include "SessionProcess.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ void setSessionHost(SessionHost* host, PrintedMessages printed)
 std::vector<SessionOutputFile> sessionOutputFiles()
 {
     std::vector<SessionOutputFile> outputs;
+    if (sessionInAnotherProcess()) {
+        return outputs;
+    }
     QUORVisitSessionFiles(
         [](const QUORSessionFile_t* file, void* context) {
             if (file->role != QUOR_SESSION_INPUT) {

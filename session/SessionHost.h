@@ -115,8 +115,9 @@ void setSessionHost(SessionHost* host, PrintedMessages printed);
 // (messageWritten, outputOpened) while it holds the record of the session's files that this reads,
 // so that a host may call this while it holds a lock of its own that its calls from the library
 // take too. A fork of the host on another thread does not wait for this: the library takes no lock
-// around a fork (so that it sets no order with the host's own fork handlers), and the child, which
-// has only the thread that forked, makes the record's lock anew. Memory that runs out throws
+// around a fork (so that it sets no order with the host's own fork handlers). In a child that the
+// host forked while a session was open, the answer is empty: the session is the parent's, and the
+// child reads nothing of it (SessionProcess.h). Memory that runs out throws
 // std::bad_alloc. The runtime error file stays open for the session: it is answered under way until
 // sgi_close (but after a run that the executor stopped on an error, which closes it at the end of
 // sgi_executeTimeline), and the answer is empty after sgi_close, when no session is open. A host

@@ -20,7 +20,7 @@
 
 namespace {
 
-const int kTimeLimitSeconds = 60;
+const int kCycleTimeLimitSeconds = 60;
 
 // The answers of the calls, one line each.
 std::vector<std::string> CallAnswers(const std::string& answers)
@@ -40,7 +40,7 @@ std::vector<std::string> CallAnswers(const std::string& answers)
 TEST(RestartCycleTest, ACycleThatNeverSettlesEndsTheRunWithAnError)
 {
     const SessionScenario scenario("session/driver/data/repeat_action_restart_cycle");
-    const ForkedSessionRun run(scenario.root(), kTimeLimitSeconds);
+    const ForkedSessionRun run(scenario.root(), kCycleTimeLimitSeconds);
     ASSERT_TRUE(run.endedNormally()) << run.ending();
     EXPECT_EQ(run.internalErrorCode(), 0);
     EXPECT_FALSE(run.sanitizerReported());
@@ -115,7 +115,7 @@ TEST(RestartCycleTest, StartsNestWithinAStepUpToTheBound)
         if (!testCase.withSecondGo) {
             scenario.replace("TIMELINE/chain.itl", secondGo, "");
         }
-        const ForkedSessionRun run(scenario.root(), kTimeLimitSeconds);
+        const ForkedSessionRun run(scenario.root(), kCycleTimeLimitSeconds);
         ASSERT_TRUE(run.endedNormally()) << name << ": " << run.ending();
         EXPECT_TRUE(run.inputAccepted()) << name << ": " << run.answers();
         const std::vector<std::string> answers = CallAnswers(run.answers());
@@ -150,7 +150,7 @@ TEST(RestartCycleTest, TheErrorThatStopsTheRunReachesTheAnswerPastAFullTableOfTh
             updates += "1-Jan-2030_00:01:00 CAM SAFE\n";
         }
         scenario.replace("TIMELINE/chain.itl", firstGo, updates + firstGo);
-        const ForkedSessionRun run(scenario.root(), kTimeLimitSeconds);
+        const ForkedSessionRun run(scenario.root(), kCycleTimeLimitSeconds);
         ASSERT_TRUE(run.endedNormally()) << name << ": " << run.ending();
         const std::string runtimeErrors = run.runtimeErrors();
         size_t refusedUpdates = 0;
@@ -174,7 +174,7 @@ TEST(RestartCycleTest, TheErrorThatStopsTheRunReachesTheAnswerPastAFullTableOfTh
 TEST(RestartCycleTest, ACycleThroughALoadOfStateSettles)
 {
     const SessionScenario scenario("session/driver/data/load_restart_cycle");
-    const ForkedSessionRun run(scenario.root(), kTimeLimitSeconds);
+    const ForkedSessionRun run(scenario.root(), kCycleTimeLimitSeconds);
     ASSERT_TRUE(run.endedNormally()) << run.ending();
     EXPECT_EQ(run.internalErrorCode(), 0);
     EXPECT_EQ(run.runtimeErrors().find("Error"), std::string::npos) << run.runtimeErrors();

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,6 @@
 #include "ForkedSessionRun.h"
 #include "OpeningFailures.h"
 #include "OverlayMountRun.h"
-#include "ProgramRun.h"
 #include "QUORSessionFiles.h"
 #include "SessionExports.h"
 #include "SessionLog.h"
@@ -803,99 +801,6 @@ TEST_F(SessionFilesTest, AReportFolderTooLongForTheReportWritersIsRefused)
                   std::vector<std::string>{"simOutputFilesPath names a folder of " + std::to_string(length) +
                                            " bytes, longer than the report writers take (at most 479): \"" +
                                            folder + "\""});
-    }
-}
-
-// A host that forks without exec while another of its threads walks the record of the session's
-// files (forking_host): each fork begins while that thread is inside a walk, which the host holds
-// there until the fork is done. No child meets the record's lock held by a thread that it has not
-// got: every child calls the library (closes the session, or opens one of its own as well) and
-// ends, where it would hang in its first call.
-TEST(ForkingHostTest, AChildForkedWhileAnotherThreadWalksTheRecordCallsTheLibrary)
-{
-    const SessionScenario scenario;
-    const ProgramRun run = runProgram({QUOR_FORKING_HOST_PATH, scenario.root(), scenario.path("session.json")},
-                                      scenario.path("host_output.txt"), 900);
-    ASSERT_EQ(run.ending, "exit status 0") << run.output;
-    std::vector<std::string> children;
-    std::istringstream output(run.output);
-    for (std::string line; std::getline(output, line);) {
-        if (line.rfind("child ", 0) == 0) {
-            children.push_back(line);
-        }
-    }
-    std::vector<std::string> expected;
-    for (int child = 1; child <= 12; ++child) {
-        expected.push_back("child " + std::to_string(child) + ": exit status 0");
-    }
-    EXPECT_EQ(children, expected) << run.output;
-}
-
-// A host that keeps a lock of its own safe across its forks with pthread_atfork, registered before
-// it loads the library and after, and asks for the answer of the session's outputs while it holds
-// that lock (host_lock_forking_host): each fork begins while another thread holds the host's lock,
-// which asks for the answer once the forking thread waits for the lock in the host's preparation.
-// The library sets no order between its record and the host's lock: every fork goes on and every
-// child closes the session and ends, where a library that took the record in a preparation of its
-// own, prepared before the host's, left the parent hanging in its first fork.
-TEST(ForkingHostTest, AHostThatForksUnderALockOfItsOwnNeverWaitsForTheLibrary)
-{
-    for (const std::string order : {"before", "after"}) {
-        const SessionScenario scenario;
-        const ProgramRun run = runProgram({QUOR_HOST_LOCK_FORKING_HOST_PATH, QUOR_LIBRARY_PATH, order,
-                                           scenario.root(), scenario.path("session.json")},
-                                          scenario.path("host_output.txt"), 60);
-        ASSERT_EQ(run.ending, "exit status 0") << order << "\n" << run.output;
-        EXPECT_NE(run.output.find("child 1: exit status 0\nchild 2: exit status 0\nchild 3: exit status 0\n"
-                                  "outputs: 1\n"),
-                  std::string::npos)
-            << order << "\n"
-            << run.output;
-    }
-}
-
-// A host that forks while its session's thread runs the timeline (mid_run_forking_host), stopped at
-// the run's warning at 02:00 of the demo with every report file: its report files then hold rows
-// and bytes not written yet (the rows of pid_data_rates.out, which go behind its header at the
-// close, and the buffers of the engine's report files). A child that closes the session it
-// inherited, and one that ends by exit(), which writes out every C stream, write nothing into the
-// parent's files: every report file, the runtime error file and the output timeline are those of
-// the same run without the fork, and so are the answers. A child wrote what it inherited through
-// the descriptions it shares with its parent, in front of what the parent wrote after.
-TEST(ForkingHostTest, AChildForkedDuringARunWritesNothingIntoTheParentsFiles)
-{
-    std::map<std::string, std::string> outputs[2];
-    std::string answers[2];
-    for (const bool forks : {false, true}) {
-        const SessionScenario scenario("../demo/scenario", forks ? "forking" : "ordinary");
-        scenario.write("CONFIG/quor.cfg", scenario.read("CONFIG/quor.cfg") + "Output_files: ALL\n");
-        scenario.replace("TIMELINE/demo.itl", "1-Mar-2031_02:30:00 CAM * CAM_OFF",
-                         "1-Mar-2031_02:00:00 CAM ON\n1-Mar-2031_02:30:00 CAM * CAM_OFF");
-        const ProgramRun run = runProgram({QUOR_MID_RUN_FORKING_HOST_PATH, forks ? "fork" : "no-fork",
-                                           scenario.root(), scenario.path("session.json"),
-                                           scenario.path("OUTPUT/segments.json"), scenario.path("OUTPUT/segments.txt")},
-                                          scenario.path("../host_output_" + std::to_string(forks) + ".txt"), 120);
-        ASSERT_EQ(run.ending, "exit status 0") << run.output;
-        std::string children;
-        std::istringstream lines(normalisedRunText(run.output, scenario.root()));
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("child ", 0) == 0) {
-                children += line + "\n";
-            } else if (line.rfind("sgi_", 0) == 0) {
-                answers[forks] += line + "\n";
-            }
-        }
-        EXPECT_EQ(children, forks ? "child 1: exit status 0\nchild 2: exit status 0\n" : "") << run.output;
-        outputs[forks] = scenario.normalisedOutputs();
-    }
-    ASSERT_NE(outputs[false]["runtime_errors.log"].find("Update of experiment CAM to mode ON ignored"),
-              std::string::npos);
-    EXPECT_EQ(answers[true], answers[false]);
-    EXPECT_EQ(outputs[true].size(), outputs[false].size());
-    for (const auto& [name, text] : outputs[false]) {
-        EXPECT_TRUE(outputs[true][name] == text)
-            << name << ": " << outputs[true][name].size() << " bytes, where the run without the fork wrote "
-            << text.size();
     }
 }
 

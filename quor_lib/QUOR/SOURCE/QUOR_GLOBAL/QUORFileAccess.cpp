@@ -1,7 +1,6 @@
 #include "QUORFileAccess.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,23 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-
-// The forks between the process that loaded the library and this one; changed only in a child,
-// while it has one thread.
-static uint32_t QUORForksSinceLoad = 0;
-
-static void QUORCountFork(void)
-{
-    QUORForksSinceLoad++;
-}
-
-// Registered once, when the library is loaded (and forgotten when it is unloaded).
-static const int QUORForkCounter = pthread_atfork(nullptr, nullptr, QUORCountFork);
-
-uint32_t QUORThisProcess(void)
-{
-    return QUORForksSinceLoad;
-}
 
 // Whether an output may be a name of the file type.
 static int32_t QUOROutputTypeTaken(mode_t type, int32_t devices)
@@ -153,7 +135,7 @@ static void QUORAbandonOutput(int descriptor, const char* made, const struct sta
     if (made[0] != '\0' && opened != nullptr) {
         QUORRemoveFileAt(made, opened);
     }
-    QUORCloseOutput(descriptor, QUORThisProcess());
+    QUORCloseOutput(descriptor);
     errno = error;
 }
 
@@ -294,11 +276,9 @@ int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refu
     return descriptor < 0 ? -1 : QUORTakeOutput(descriptor, made, path, devices, role, refusedType, conflict);
 }
 
-int QUORCloseOutput(int descriptor, uint32_t opener)
+int QUORCloseOutput(int descriptor)
 {
-    if (opener == QUORThisProcess()) {
-        flock(descriptor, LOCK_UN);
-    }
+    flock(descriptor, LOCK_UN);
     return close(descriptor);
 }
 

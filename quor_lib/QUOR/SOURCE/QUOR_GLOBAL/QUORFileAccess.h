@@ -46,21 +46,10 @@
 int QUOROpenOutput(const char* path, int32_t devices, int32_t role, mode_t* refusedType,
                    const QUORSessionFile_t** conflict);
 
-// The process that asks, told without a system call: the number of forks between the process that
-// loaded the library and this one (0 there, one more in each child that a host forks than in its
-// parent, counted in the child by a fork handler that takes no lock). A process holds only the
-// descriptions that it or its forebears opened, each of which counted fewer forks. The session's
-// outputs belong to the process that opened them: their writers keep this at the opening, and in
-// another process (a child of a host's fork, which inherited them without exec) write nothing into
-// them and give back no lock of them.
-uint32_t QUORThisProcess(void);
-
-// Closes a descriptor that QUOROpenOutput answered, as close does. The process that opened it
-// (opener: QUORThisProcess at the opening) first gives back the lock of a runtime error file, which
-// would otherwise last while any copy of the descriptor lives, in a child that the host forked
-// since without exec; a forked child only closes its copy, so that a session's lock ends with that
-// session alone.
-int QUORCloseOutput(int descriptor, uint32_t opener);
+// Closes a descriptor that QUOROpenOutput answered, as close does, giving back first the lock of a
+// runtime error file, which would otherwise last while any copy of the descriptor lives (in a child
+// that the host forked without exec since, which never closes it: the session is not its).
+int QUORCloseOutput(int descriptor);
 
 // The input of the session that an output opened at path would replace: the file that path leads
 // to (QUORFindSessionInputAt), or the name where the output would write, where an input of the

@@ -1,7 +1,6 @@
 #include "QUORSessionFiles.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/sysmacros.h>
 
 #include <cerrno>
@@ -9,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "QUORMemoryUtils.h"
 
@@ -28,24 +26,10 @@ QUORSessionOutputHook_t QUORSessionOutputHook = nullptr;
 // host (the output hook, the host's messageWritten and outputOpened) while it holds it, so that a
 // host may ask for the answer of the session's outputs (a walk) while it holds a lock of its own
 // that its calls from the library take too. A change that calls out under this lock, or takes it
-// around a fork, would set an order with the host's locks that a host can break.
+// around a fork, would set an order with the host's locks that a host can break. A child that the
+// host forked without exec may inherit it held by a thread that it has not got: it never takes it,
+// as every call of the library there answers failure at once (the session is its parent's).
 static std::mutex QUORSessionFilesLock;
-
-// A child that a host forked without exec has only the thread that forked: a walk or a change that
-// another thread of its parent was inside at the fork never ends there, and the child may call the
-// library still (sgi_close, or a session of its own). The child makes the lock anew, which is
-// sound: a walk only read the record, which is whole in the child; a change, made on the session's
-// thread inside a call of the library, is where the fork found it, as is everything else of that
-// call, which the child inherits half done whatever the lock does (a host that forks during a call
-// takes the session as the fork found it). The fork itself takes nothing: it never waits for a walk
-// and sets no order with the host's own fork handlers.
-static void QUORMakeSessionFilesLockAnew(void)
-{
-    new (&QUORSessionFilesLock) std::mutex();
-}
-
-// Registered once, when the library is loaded (and forgotten when it is unloaded).
-static const int QUORSessionFilesForkHandler = pthread_atfork(nullptr, nullptr, QUORMakeSessionFilesLockAnew);
 
 // The first number of entries, doubled each time the list is full.
 static const int32_t QUOR_SESSION_FILES_CHUNK = 16;

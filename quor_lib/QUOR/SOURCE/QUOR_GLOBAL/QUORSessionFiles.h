@@ -199,9 +199,8 @@ const QUORSessionFile_t* QUORSessionFileEntry(int32_t index);
 // Hands each entry of the record to visit in the order noted (none outside a session), with the
 // record kept from changing meanwhile: safe from any thread, also while the host holds a lock of
 // its own (the library calls its host under no lock of the record). A fork of the host on another
-// thread does not wait for the walk: the child, which has only the forking thread, makes the
-// record's lock anew. visit may throw, but must neither wait for the session's thread nor call the
-// library.
+// thread does not wait for the walk: the library takes no lock around a fork. visit may throw, but
+// must neither wait for the session's thread nor call the library.
 void QUORVisitSessionFiles(void (*visit)(const QUORSessionFile_t* file, void* context), void* context);
 // Forgets every file and keeps no record until a session opens again (the state at load).
 void QUORSessionFilesCleanup(void);

@@ -10,12 +10,12 @@
 
 namespace {
 
-// What a stream of QUORWriteStreamOpen writes and keeps, and the process that opened it
-// (QUORThisProcess); the open ones form a list, by which a stream's descriptor is found.
+// What a stream of QUORWriteStreamOpen writes and keeps, and the process that opened it; the open
+// ones form a list, by which a stream's descriptor is found.
 struct QUORWriteStream_t {
     int descriptor;
     int firstError;
-    uint32_t opener;
+    pid_t opener;
     FILE* stream;
     QUORWriteStream_t* next;
 };
@@ -25,12 +25,13 @@ QUORWriteStream_t* QUORWriteStreams = nullptr;
 
 // What the C library hands over is written whole, as a stream of fdopen writes it; a write that
 // fails answers what it wrote (-1 for nothing), so that the stream drops the rest as it would. In
-// another process than the opener (a child of a host's fork, whose close or exit writes out what
-// it inherited) nothing is written, and all is answered written, so that the stream drops it.
+// another process than the opener (a child of a host's fork, whose exit() writes out every C
+// stream that it inherited) nothing is written, and all is answered written, so that the stream
+// drops it.
 ssize_t QUORWriteStreamWrite(void* cookie, const char* buffer, size_t size)
 {
     auto* state = static_cast<QUORWriteStream_t*>(cookie);
-    if (state->opener != QUORThisProcess()) {
+    if (state->opener != getpid()) {
         return static_cast<ssize_t>(size);
     }
     size_t written = 0;
@@ -56,8 +57,7 @@ int QUORWriteStreamClose(void* cookie)
         }
         *link = state->next;
     }
-    // Another process than the opener only closes its copy of the descriptor.
-    int error = state->opener == QUORThisProcess() ? state->firstError : 0;
+    int error = state->firstError;
     if (close(state->descriptor) != 0 && error == 0) {
         error = errno;
     }
@@ -68,9 +68,13 @@ int QUORWriteStreamClose(void* cookie)
 
 }  // namespace
 
+#ifdef QUOR_TEST_HOOKS
+void (*QUORWriteStreamListedHook)(void) = nullptr;
+#endif
+
 FILE* QUORWriteStreamOpen(int descriptor)
 {
-    auto* state = new (std::nothrow) QUORWriteStream_t{descriptor, 0, QUORThisProcess(), nullptr, nullptr};
+    auto* state = new (std::nothrow) QUORWriteStream_t{descriptor, 0, getpid(), nullptr, nullptr};
     const cookie_io_functions_t functions = {nullptr, QUORWriteStreamWrite, nullptr, QUORWriteStreamClose};
     FILE* stream = state != nullptr ? fopencookie(state, "wb", functions) : nullptr;
     if (stream == nullptr) {
@@ -82,6 +86,11 @@ FILE* QUORWriteStreamOpen(int descriptor)
     const std::lock_guard<std::mutex> lock(QUORWriteStreamsLock);
     state->next = QUORWriteStreams;
     QUORWriteStreams = state;
+#ifdef QUOR_TEST_HOOKS
+    if (QUORWriteStreamListedHook != nullptr) {
+        QUORWriteStreamListedHook();
+    }
+#endif
     return stream;
 }
 

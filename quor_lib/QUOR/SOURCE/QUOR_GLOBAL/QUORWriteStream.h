@@ -3,8 +3,8 @@
 // reason of the first write that failed: a stream of the C library drops what it could not write
 // and keeps only its error flag, so that a file cut short by a full disk would close with no
 // reason but EIO. The close answers that reason. The stream belongs to the process that made it:
-// in another one (a child of a host's fork) it writes nothing and its close only closes the
-// descriptor. fileno() tells no descriptor of such a stream (-1): QUORStreamDescriptor does.
+// in another one (a child of a host's fork, whose exit() writes out every C stream) it writes
+// nothing. fileno() tells no descriptor of such a stream (-1): QUORStreamDescriptor does.
 #ifndef QUOR_WRITE_STREAM_H
 #define QUOR_WRITE_STREAM_H
 
@@ -19,5 +19,12 @@ FILE* QUORWriteStreamOpen(int descriptor);
 // The descriptor that the stream writes: the one of a stream of QUORWriteStreamOpen, else
 // fileno(stream) (-1 when it has none).
 int QUORStreamDescriptor(FILE* stream);
+
+#ifdef QUOR_TEST_HOOKS
+// Test builds only (QUOR_TEST_HOOKS): called by QUORWriteStreamOpen, when set, with the list of the
+// open streams held (its lock taken) once the new stream is in it, so that a test can stop the
+// session's thread there.
+extern void (*QUORWriteStreamListedHook)(void);
+#endif
 
 #endif
