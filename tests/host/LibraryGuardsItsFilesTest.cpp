@@ -221,14 +221,15 @@ const struct {
 // An include of the timeline on an overlay mount, as a container's scenario is, whose name changes
 // while the run goes on: written in place and then renamed or linked to where the output timeline
 // or the session log goes, or, where the mount's lower layer gives it a second link (as `cp -al`
-// and the layers of packages make), renamed there, or written in place with its second link at
-// that name. Left in the mount's lower layer, it is copied up when it is written, renamed or
-// linked, of the same inode number but born and modified anew, or, with a second link, of an inode
-// number of its own with its size and modification time; made on the mount, it is not. No handle
-// tells the files apart there. Neither quor-run, which removes an earlier file of an output's name,
-// nor the library replaces the file at that name: the run says that it cannot be told from the
-// include, and why, and fails, and the file stays byte for byte. The mounts are made in a child
-// that runs quor-run; the test is skipped where none can be made.
+// and the layers of packages make), renamed there, or written in place or saved by rename with its
+// second link at that name. Left in the mount's lower layer, it is copied up when it is written,
+// renamed or linked, of the same inode number but born and modified anew, or, with a second link,
+// of an inode number of its own with its size and modification time, and, where the layers lie on
+// two file systems, on the device that the mount shows for its upper layer; made on the mount, it
+// is not. No handle tells the files apart there. Neither quor-run, which removes an earlier file of
+// an output's name, nor the library replaces the file at that name: the run says that it cannot be
+// told from the include, and why, and fails, and the file stays byte for byte. The mounts are made
+// in a child that runs quor-run; the test is skipped where none can be made.
 TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverReplaced)
 {
     const std::string byInode = "same device and inode, and the file system tells no file handle";
@@ -255,16 +256,30 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
          [](const fs::path& include, const fs::path& output) { fs::rename(include, output); }},
         {"with a second link at the output's name, written in place", SecondLink::atTheOutput,
          [&](const fs::path& include, const fs::path&) { append(include); }},
+        {"with a second link at the output's name, saved by rename", SecondLink::atTheOutput,
+         [](const fs::path& include, const fs::path&) {
+             std::ofstream(include.string() + ".saved") << "# saved by rename\n";
+             fs::rename(include.string() + ".saved", include);
+         }},
+    };
+    const struct {
+        const char* name;
+        OverlayFiles files;
+        OverlayLayers layers;
+    } mounts[] = {
+        {"lower layer, ", OverlayFiles::inTheLowerLayer, OverlayLayers::onTmpfs},
+        {"made on it, ", OverlayFiles::madeOnTheMount, OverlayLayers::onTmpfs},
+        {"lower layer on ext4, upper on a tmpfs, ", OverlayFiles::inTheLowerLayer,
+         OverlayLayers::lowerOnExt4UpperOnTmpfs},
     };
     const fs::path part = "scenario/TIMELINE/part.itl";
     std::string notMounted;
-    for (const OverlayFiles files : {OverlayFiles::inTheLowerLayer, OverlayFiles::madeOnTheMount}) {
-        const bool inTheLowerLayer = files == OverlayFiles::inTheLowerLayer;
+    for (const auto& mount : mounts) {
+        const bool inTheLowerLayer = mount.files == OverlayFiles::inTheLowerLayer;
         const fs::path image = inTheLowerLayer ? fs::path(overlayLowerLayer(folder_.string())) : folder_;
         for (const auto& change : changes) {
             for (const auto& output : kOutputs) {
-                const std::string name = std::string(inTheLowerLayer ? "lower layer, " : "made on it, ") +
-                                         change.name + ", " + output.name;
+                const std::string name = mount.name + std::string(change.name) + ", " + output.name;
                 freshScenario();
                 moveObservationsInto(part.string());
                 const std::string& reason =
@@ -273,7 +288,7 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
                                             std::string("it cannot be told from an input of the session (") +
                                             fs::absolute(scenario() / "TIMELINE/part.itl").string() + "): " + reason;
                 const OverlayMountRun overlay = runOnAnOverlayMount(
-                    folder_.string(), files, OverlayLayers::onTmpfs,
+                    folder_.string(), mount.files, mount.layers,
                     [&](const ForkedLineSender& send) {
                         const fs::path taken = this->output() / output.name;
                         if (change.secondLink != SecondLink::none) {
