@@ -221,14 +221,15 @@ const struct {
 // An include of the timeline on an overlay mount, as a container's scenario is, whose name changes
 // while the run goes on: written in place and then renamed or linked to where the output timeline
 // or the session log goes, or, where the mount's lower layer gives it a second link (as `cp -al`
-// and the layers of packages make), renamed there, or written in place with its second link at
-// that name. Left in the mount's lower layer, it is copied up when it is written, renamed or
-// linked, of the same inode number but born and modified anew, or, with a second link, of an inode
-// number of its own with its size and modification time; made on the mount, it is not. No handle
-// tells the files apart there. Neither quor-run, which removes an earlier file of an output's name,
-// nor the library replaces the file at that name: the run says that it cannot be told from the
-// include, and why, and fails, and the file stays byte for byte. The mounts are made in a child
-// that runs quor-run; the test is skipped where none can be made.
+// and the layers of packages make), renamed there, or written in place or saved by rename with its
+// second link at that name. Left in the mount's lower layer, it is copied up when it is written,
+// renamed or linked, of the same inode number but born and modified anew, or, with a second link,
+// of an inode number of its own with its size and modification time, and, where the layers lie on
+// two file systems, on the device that the mount shows for its upper layer; made on the mount, it
+// is not. No handle tells the files apart there. Neither quor-run, which removes an earlier file of
+// an output's name, nor the library replaces the file at that name: the run says that it cannot be
+// told from the include, and why, and fails, and the file stays byte for byte. The mounts are made
+// in a child that runs quor-run; the test is skipped where none can be made.
 TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverReplaced)
 {
     const std::string byInode = "same device and inode, and the file system tells no file handle";
@@ -255,16 +256,30 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
          [](const fs::path& include, const fs::path& output) { fs::rename(include, output); }},
         {"with a second link at the output's name, written in place", SecondLink::atTheOutput,
          [&](const fs::path& include, const fs::path&) { append(include); }},
+        {"with a second link at the output's name, saved by rename", SecondLink::atTheOutput,
+         [](const fs::path& include, const fs::path&) {
+             std::ofstream(include.string() + ".saved") << "# saved by rename\n";
+             fs::rename(include.string() + ".saved", include);
+         }},
+    };
+    const struct {
+        const char* name;
+        OverlayFiles files;
+        OverlayLayers layers;
+    } mounts[] = {
+        {"lower layer, ", OverlayFiles::inTheLowerLayer, OverlayLayers::onTmpfs},
+        {"made on it, ", OverlayFiles::madeOnTheMount, OverlayLayers::onTmpfs},
+        {"lower layer on ext4, upper on a tmpfs, ", OverlayFiles::inTheLowerLayer,
+         OverlayLayers::lowerOnExt4UpperOnTmpfs},
     };
     const fs::path part = "scenario/TIMELINE/part.itl";
     std::string notMounted;
-    for (const OverlayFiles files : {OverlayFiles::inTheLowerLayer, OverlayFiles::madeOnTheMount}) {
-        const bool inTheLowerLayer = files == OverlayFiles::inTheLowerLayer;
+    for (const auto& mount : mounts) {
+        const bool inTheLowerLayer = mount.files == OverlayFiles::inTheLowerLayer;
         const fs::path image = inTheLowerLayer ? fs::path(overlayLowerLayer(folder_.string())) : folder_;
         for (const auto& change : changes) {
             for (const auto& output : kOutputs) {
-                const std::string name = std::string(inTheLowerLayer ? "lower layer, " : "made on it, ") +
-                                         change.name + ", " + output.name;
+                const std::string name = mount.name + std::string(change.name) + ", " + output.name;
                 freshScenario();
                 moveObservationsInto(part.string());
                 const std::string& reason =
@@ -273,7 +288,7 @@ TEST_F(ChangedDuringTheRunTest, AnIncludeWrittenInPlaceOnAnOverlayMountIsNeverRe
                                             std::string("it cannot be told from an input of the session (") +
                                             fs::absolute(scenario() / "TIMELINE/part.itl").string() + "): " + reason;
                 const OverlayMountRun overlay = runOnAnOverlayMount(
-                    folder_.string(), files, OverlayLayers::onTmpfs,
+                    folder_.string(), mount.files, mount.layers,
                     [&](const ForkedLineSender& send) {
                         const fs::path taken = this->output() / output.name;
                         if (change.secondLink != SecondLink::none) {
@@ -353,37 +368,45 @@ TEST_F(ChangedDuringTheRunTest, AFileThatTakesTheInodeOfARemovedIncludeOnAnOverl
 }
 
 // Gives every file below the folder one modification time, as reproducible image builders do.
+const struct timespec kOneTime[2] = {{1577836800, 0}, {1577836800, 0}};
+
 void giveEveryFileOneTime(const fs::path& folder)
 {
-    const struct timespec oneTime[2] = {{1577836800, 0}, {1577836800, 0}};
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
-            utimensat(AT_FDCWD, entry.path().c_str(), oneTime, 0);
+            utimensat(AT_FDCWD, entry.path().c_str(), kOneTime, 0);
         }
     }
 }
 
 // An earlier run's file with the size and modification time of an input, in an image on an overlay
 // mount whose files all carry one time: an empty segment_timeline.txt beside an empty include of the
-// experiment description, a modes.out of the timeline's size. Neither input has a second link,
-// which the mount would copy to an inode number of its own (a file with one link keeps its inode
-// number), so no file is taken for an input: the run replaces the earlier file as any, and ends 0,
-// with the files left in the mount's lower layer or made on it. The mounts are made in a child
-// that runs quor-run; the test is skipped where none can be made.
-TEST_F(LibraryGuardsItsFilesTest, AnEarlierFileWithTheSizeAndTimeOfAnInputIsReplacedOnAnOverlayMount)
+// experiment description, a modes.out of the timeline's size. Where the input has one link, which
+// the mount copies up with its inode number, no file is taken for it: the run replaces the earlier
+// file as any, and ends 0. Where the include has a second link in the image, which the mount would
+// copy to an inode number of its own with its size and time, the earlier file cannot be told from
+// it, on whatever device: the run is refused, saying why, and fails, the file kept; once the file
+// is removed, or, written again with the image's time, touched, the next run writes it and ends 0.
+// With the files left in the mount's lower layer or made on it. The mounts are made in a child that
+// runs quor-run; the test is skipped where none can be made.
+TEST_F(LibraryGuardsItsFilesTest, AnEarlierFileOfAnInputsSizeAndTimeOnAnOverlayMountIsReplacedUnlessTheInputHasTwoLinks)
 {
     const struct {
         const char* name;
         const char* earlier;  // below the test's folder
         const char* input;    // below the test's folder: the input whose size the earlier file has
+        const char* refusal;  // the line that refuses the earlier file, where the input has a second link
     } earlierFiles[] = {
         {"an empty segment_timeline.txt beside an empty include", "output/segment_timeline.txt",
-         "scenario/EDF/extra.edf"},
-        {"a modes.out of the timeline's size", "scenario/OUTPUT/modes.out", "scenario/TIMELINE/demo.itl"},
+         "scenario/EDF/extra.edf", nullptr},
+        {"a modes.out of the timeline's size", "scenario/OUTPUT/modes.out", "scenario/TIMELINE/demo.itl", nullptr},
+        {"an empty segment_timeline.txt beside an empty include with a second link", "output/segment_timeline.txt",
+         "scenario/EDF/extra.edf", "Cannot open output file: output/segment_timeline.txt: "},
     };
     std::string notMounted;
     for (const OverlayFiles files : {OverlayFiles::inTheLowerLayer, OverlayFiles::madeOnTheMount}) {
         const bool inTheLowerLayer = files == OverlayFiles::inTheLowerLayer;
+        const fs::path image = inTheLowerLayer ? fs::path(overlayLowerLayer(folder_.string())) : folder_;
         for (const auto& earlier : earlierFiles) {
             const std::string name = std::string(inTheLowerLayer ? "lower layer, " : "made on it, ") + earlier.name;
             freshScenario();
@@ -392,28 +415,52 @@ TEST_F(LibraryGuardsItsFilesTest, AnEarlierFileWithTheSizeAndTimeOfAnInputIsRepl
             fs::create_directories((folder_ / earlier.earlier).parent_path());
             const std::string earlierText(fs::file_size(folder_ / earlier.input), '#');
             std::ofstream(folder_ / earlier.earlier) << earlierText;
+            const std::string refusal =
+                earlier.refusal == nullptr
+                    ? "cannot be told from an input"
+                    : earlier.refusal + std::string("it cannot be told from an input of the session (") +
+                          fs::absolute(scenario() / "CONFIG/../EDF/extra.edf").string() +
+                          "): same size and modification time as that input had when it was read, and the file "
+                          "system tells no file handle";
             const OverlayMountRun overlay = runOnAnOverlayMount(
                 folder_.string(), files, OverlayLayers::onTmpfs,
                 [&](const ForkedLineSender& send) {
-                    giveEveryFileOneTime(inTheLowerLayer ? fs::path(overlayLowerLayer(folder_.string())) : folder_);
-                    send(std::to_string(run()));
-                    send(fileContents((folder_ / earlier.earlier).string()) == earlierText ? "kept" : "replaced");
-                    for (const std::string& line : linesOf(out_ + err_)) {
-                        send(line);
+                    if (earlier.refusal != nullptr) {
+                        fs::create_hard_link(image / earlier.input, image / "scenario/EDF/second.edf");
+                    }
+                    giveEveryFileOneTime(image);
+                    const fs::path earlierFile = folder_ / earlier.earlier;
+                    const auto sendRun = [&] {
+                        send(std::to_string(run()));
+                        send(fileContents(earlierFile.string()) == earlierText ? "kept" : "replaced");
+                        send(std::to_string(linesHolding(refusal)));
+                    };
+                    if (earlier.refusal == nullptr) {
+                        sendRun();
+                        return;
+                    }
+                    for (const bool removed : {true, false}) {
+                        std::ofstream(earlierFile) << earlierText;
+                        utimensat(AT_FDCWD, earlierFile.c_str(), kOneTime, 0);
+                        sendRun();
+                        if (removed) {
+                            fs::remove(earlierFile);
+                        } else {
+                            utimensat(AT_FDCWD, earlierFile.c_str(), nullptr, 0);
+                        }
+                        sendRun();
                     }
                 },
                 300);
             notMounted = overlay.notMounted;
             if (notMounted.empty()) {
-                const std::vector<std::string>& lines = overlay.calls.lines;
-                ASSERT_GE(lines.size(), 2u) << name << ": " << overlay.calls.ending;
-                std::string printed;
-                for (auto line = lines.begin() + 2; line != lines.end(); ++line) {
-                    printed += *line + "\n";
+                const std::vector<std::string> refusedThenWritten = {"1", "kept", "1", "0", "replaced", "0"};
+                std::vector<std::string> courses = {"0", "replaced", "0"};
+                if (earlier.refusal != nullptr) {
+                    courses = refusedThenWritten;
+                    courses.insert(courses.end(), refusedThenWritten.begin(), refusedThenWritten.end());
                 }
-                EXPECT_EQ(lines[0], "0") << name << "\n" << printed;
-                EXPECT_EQ(lines[1], "replaced") << name;
-                EXPECT_EQ(printed.find("cannot be told from an input"), std::string::npos) << name << "\n" << printed;
+                EXPECT_EQ(overlay.calls.lines, courses) << name << ": " << overlay.calls.ending;
             }
         }
     }

@@ -6,9 +6,11 @@
 // system of the child's own, since an overlay mount takes no upper layer on an overlay mount (where
 // the folder itself may lie): a tmpfs, or an ext4 file system in a file of its own, mounted
 // through a loop device, which gives the inode numbers of files removed to the next files made, as
-// a container's layers on ext4 do. Where the child may not make the mounts (no capability to make a
-// namespace or mount, no overlay in the kernel, no loop device or mkfs.ext4 for ext4), the run
-// tells why and makes no call; the folder is left as it was either way.
+// a container's layers on ext4 do; or two, the lower layer on ext4 and the upper layer with the
+// mount's work folder on a tmpfs, as a container whose image is on a disk and whose own layer is
+// in memory has them. Where the child may not make the mounts (no capability to make a namespace
+// or mount, no overlay in the kernel, no loop device or mkfs.ext4 for ext4), the run tells why and
+// makes no call; the folder is left as it was either way.
 #ifndef OVERLAY_MOUNT_RUN_H
 #define OVERLAY_MOUNT_RUN_H
 
@@ -16,6 +18,7 @@
 #include <linux/loop.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +33,15 @@
 #include "SmallFileSystem.h"
 
 enum class OverlayFiles { madeOnTheMount, inTheLowerLayer };
-enum class OverlayLayers { onTmpfs, onExt4 };
+// The file systems of the layers. On one file system, the mount shows every file with the mount's
+// device, and the inode number of the file in its layer. On two (lower on ext4, upper on a tmpfs),
+// as the kernel's overlay shows them with its default options (no extended inode numbers), a file
+// shows a device that the mount gives the layer where it lies, neither the mount's own nor that of
+// the file system under the layer:
+// a file of the lower layer shows the lower layer's, and keeps it, with its inode number, where it
+// is copied up with one link; a copy up of a file with a second link, and a file made on the
+// mount, show the upper layer's, with the inode number of the upper layer's file.
+enum class OverlayLayers { onTmpfs, onExt4, lowerOnExt4UpperOnTmpfs };
 
 struct OverlayMountRun {
     // Why the child could not make the mounts; empty when it made them.
@@ -110,8 +121,16 @@ inline std::string mountOwnExt4(const std::string& folder)
     return reason;
 }
 
+// The folder, in the folder of the layers, that holds the upper layer and the mount's work folder:
+// a tmpfs of its own where the layers lie on two file systems, else the folder of the layers.
+inline std::string overlayUpperFileSystem(const std::string& layersFolder, OverlayLayers layers)
+{
+    return layers == OverlayLayers::lowerOnExt4UpperOnTmpfs ? layersFolder + "/upper.fs" : layersFolder;
+}
+
 // In a child process: makes a mount namespace of the child's own, its mounts private, and mounts
-// the file system of the layers at the folder, which must exist. Empty when done, else why not.
+// the file system of the layers at the folder, which must exist, and, where they lie on two, the
+// upper layer's tmpfs at its folder in it (overlayUpperFileSystem). Empty when done, else why not.
 inline std::string mountOwnLayers(const std::string& folder, OverlayLayers layers)
 {
     if (layers == OverlayLayers::onTmpfs) {
@@ -121,7 +140,13 @@ inline std::string mountOwnLayers(const std::string& folder, OverlayLayers layer
     if (const int error = makeOwnMountNamespace()) {
         return std::strerror(error);
     }
-    return mountOwnExt4(folder);
+    const std::string notMounted = mountOwnExt4(folder);
+    const std::string upper = overlayUpperFileSystem(folder, layers);
+    if (!notMounted.empty() || upper == folder) {
+        return notMounted;
+    }
+    const bool mounted = mkdir(upper.c_str(), 0700) == 0 && mount("tmpfs", upper.c_str(), "tmpfs", 0, nullptr) == 0;
+    return mounted ? "" : std::strerror(errno);
 }
 
 // The folder where the files of a folder with an overlay mount on it lie in the mount's lower layer
@@ -147,16 +172,17 @@ inline std::string mountOverlayOn(const std::string& folder, OverlayFiles files,
         return notMounted;
     }
     fs::copy(folder, overlayLowerLayer(folder), copying, error);
-    for (const char* layer : {"/upper", "/work", "/empty"}) {
+    const std::string upper = overlayUpperFileSystem(layers, layersOn);
+    for (const std::string& layer : {upper + "/upper", upper + "/work", layers + "/empty"}) {
         if (!error) {
-            fs::create_directory(layers + layer, error);
+            fs::create_directory(layer, error);
         }
     }
     if (error) {
         return error.message();
     }
     const std::string lower = files == OverlayFiles::inTheLowerLayer ? overlayLowerLayer(folder) : layers + "/empty";
-    const std::string options = "lowerdir=" + lower + ",upperdir=" + layers + "/upper,workdir=" + layers + "/work";
+    const std::string options = "lowerdir=" + lower + ",upperdir=" + upper + "/upper,workdir=" + upper + "/work";
     if (mount("overlay", folder.c_str(), "overlay", 0, options.c_str()) != 0) {
         return std::strerror(errno);
     }

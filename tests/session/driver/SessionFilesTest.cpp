@@ -144,8 +144,9 @@ void copyWithItsTime(const std::string& file, const std::string& copy)
 // told from the input, by its device and inode, or, of an input with a second link in the
 // scenario's image, by its size and modification time (a copy that keeps them, written where a
 // handle is told); an input that has a second link in the scenario's image, which an overlay mount
-// whose lower layer holds it copies to an inode number of its own, by its size and time there,
-// else by its device and inode. Not at all: a copy of an input with one link, which keeps its
+// whose lower layer holds it copies to an inode number of its own (and, its layers on two file
+// systems, to the device of its upper layer), by its size and time there, else by its device and
+// inode. Not at all: a copy of an input with one link, which keeps its
 // size and time, is written as another file; and, a limit, an input with a second link that is
 // written in place and moved to an output's name, which an overlay mount whose lower layer holds it
 // copies to an inode number of its own with a new size and time, is written over there (elsewhere
@@ -217,6 +218,9 @@ const NameChange kNameChanges[] = {
      "OUTPUT/timeline.json", Refusal::ofTheSecondLink, "TIMELINE/second.itl"},
     {"with a second link, written in place, the output at its other link", "segment.itl", "TIMELINE/segment.itl",
      [](const SessionScenario& s) { appendComment(s, "TIMELINE/segment.itl"); }, "TIMELINE/second.itl",
+     Refusal::ofTheSecondLink, "TIMELINE/second.itl"},
+    {"with a second link, saved by rename, the output at its other link", "segment.itl", "TIMELINE/segment.itl",
+     [](const SessionScenario& s) { saveByRename(s, "TIMELINE/segment.itl"); }, "TIMELINE/second.itl",
      Refusal::ofTheSecondLink, "TIMELINE/second.itl"},
     {"with a second link, written in place, then renamed to an output's name", "segment.itl",
      "TIMELINE/segment.itl",
@@ -433,7 +437,9 @@ std::string courseAfterChange(Refusal refusal, bool handlesTold, bool inTheLower
 // tmpfs), where it tells no handle (the shim, and an overlay mount with the scenario's files made on
 // it or left in its lower layer, whose copy of a file written, renamed or linked is born and
 // modified anew, of the same inode number, but of an inode number of its own for a file with a
-// second link there, its layers on a tmpfs or on ext4), and where it tells neither (ramfs): the
+// second link there, its layers on a tmpfs or on ext4; and, its lower layer on ext4 and its upper
+// layer on a tmpfs, on the device that the mount shows for its upper layer: only the files left in
+// its lower layer are copied up there), and where it tells neither (ramfs): the
 // output timeline named where the input's name leads after the change, or at the name that it was
 // read by, is refused naming the input and why, and the file there stays byte for byte. Where no
 // handle is told, a file that cannot be told from the input is refused so, by its device and inode
@@ -451,6 +457,7 @@ TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
     const OverlaySetting inTheLowerLayer = {OverlayFiles::inTheLowerLayer, OverlayLayers::onTmpfs};
     const OverlaySetting madeOnTheMountOnExt4 = {OverlayFiles::madeOnTheMount, OverlayLayers::onExt4};
     const OverlaySetting inTheLowerLayerOnExt4 = {OverlayFiles::inTheLowerLayer, OverlayLayers::onExt4};
+    const OverlaySetting inTheLowerLayerOnTwo = {OverlayFiles::inTheLowerLayer, OverlayLayers::lowerOnExt4UpperOnTmpfs};
     const struct {
         const char* name;
         FileIdentity told;
@@ -463,6 +470,8 @@ TEST_F(SessionFilesTest, AnInputStaysGuardedWhenItsNameChanges)
         {"an overlay mount, the files in its lower layer", FileIdentity::asTold, &inTheLowerLayer},
         {"an overlay mount on ext4, the files made on it", FileIdentity::asTold, &madeOnTheMountOnExt4},
         {"an overlay mount on ext4, the files in its lower layer", FileIdentity::asTold, &inTheLowerLayerOnExt4},
+        {"an overlay mount, its lower layer on ext4 and upper on a tmpfs, the files in its lower layer",
+         FileIdentity::asTold, &inTheLowerLayerOnTwo},
     };
     std::set<std::string> notMade;
     for (const auto& setting : settings) {
@@ -520,16 +529,18 @@ std::string inputThrough(const std::string& path, bool descriptorAtHand)
     return input != nullptr ? QUORSessionFileConflict(input) : "none";
 }
 
-// A file that is no file of the session but has the device, size and modification time that an
-// input with a second link had when it was read, as an overlay mount's copy of such a file in its
-// lower layer has: where no handle is told (the shim), it cannot be told from that input, and is
-// found as that input, saying why, through its descriptor and by its path; where handles are told,
-// it is another file. Neither where it is not looked at (no descriptor: device and inode alone
-// decide), nor where it is an output of the session, nor where its size or time differs, nor where
-// the input had one link (which an overlay mount's copy keeps the inode number of: an earlier empty
-// output beside an empty input, in an image whose files all carry one time), nor on another device
-// (a copy that keeps the time on another mount, made in a child of its own mounts: skipped where
-// none can be made).
+// A file that is no file of the session but has the size and modification time that an input with
+// a second link had when it was read, as an overlay mount's copy of such a file in its lower layer
+// has: where no handle is told (the shim), it cannot be told from that input, and is found as that
+// input, saying why, through its descriptor and by its path; where handles are told, it is another
+// file. Neither where it is not looked at (no descriptor: device and inode alone decide), nor
+// where it is an output of the session, nor where its size or time differs, nor where the input
+// had one link (which an overlay mount's copy keeps the inode number of: an earlier empty output
+// beside an empty input, in an image whose files all carry one time). On another device it is
+// found too: the copy up of the input's other link on an overlay mount whose layers lie on two file
+// systems, which shows the device of the upper layer; and, a refusal that the look keeps where it
+// need not, a copy that keeps the time on another mount. Each is made in a child of its own mounts,
+// and skipped where none can be made.
 TEST_F(SessionFilesTest, AFileWithTheSizeAndTimeOfAnInputWithASecondLinkCannotBeToldFromItWhereNoHandleIsTold)
 {
     const std::string folder = testFolder();
@@ -550,19 +561,21 @@ TEST_F(SessionFilesTest, AFileWithTheSizeAndTimeOfAnInputWithASecondLinkCannotBe
     struct timespec times[2] = {inputStatus.st_atim, inputStatus.st_mtim};
     times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
     utimensat(AT_FDCWD, (folder + "/later.json").c_str(), times, 0);
-    const std::string untold = "it cannot be told from an input of the session (" + input +
-                               "): same size and modification time as that input had when it was read, and the "
-                               "file system tells no file handle";
-    const auto noteInputs = [&] {
+    const auto untold = [](const std::string& path) {
+        return "it cannot be told from an input of the session (" + path +
+               "): same size and modification time as that input had when it was read, and the file system tells "
+               "no file handle";
+    };
+    const auto noteInputs = [&](const std::string& inputFolder) {
         QUORSessionFilesOpen();
-        noteThroughADescriptor(input, QUOR_SESSION_INPUT);
-        noteThroughADescriptor(empty, QUOR_SESSION_INPUT);
+        noteThroughADescriptor(inputFolder + "/input.itl", QUOR_SESSION_INPUT);
+        noteThroughADescriptor(inputFolder + "/empty.itl", QUOR_SESSION_INPUT);
     };
     for (const FileIdentity told : {FileIdentity::asTold, FileIdentity::noHandle}) {
         tellFileIdentity(told);
-        noteInputs();
+        noteInputs(folder);
         noteThroughADescriptor(folder + "/output.json", QUOR_SESSION_OUTPUT);
-        const std::string copy = told == FileIdentity::noHandle || !HandlesTold(folder) ? untold : "none";
+        const std::string copy = told == FileIdentity::noHandle || !HandlesTold(folder) ? untold(input) : "none";
         EXPECT_EQ(inputThrough(folder + "/copy.json", true), copy);
         const QUORSessionFile_t* atPath = QUORFindSessionInputAt((folder + "/copy.json").c_str());
         EXPECT_EQ(atPath != nullptr ? QUORSessionFileConflict(atPath) : "none", copy);
@@ -573,16 +586,42 @@ TEST_F(SessionFilesTest, AFileWithTheSizeAndTimeOfAnInputWithASecondLinkCannotBe
         }
         QUORSessionFilesCleanup();
     }
+    tellFileIdentity(FileIdentity::asTold);
+
+    // The input's other link in the mount's lower layer, opened for writing on the mount, which
+    // copies it up; with whether it is then on the device that the input was read on.
+    const std::string image = folder + "/image";
+    std::filesystem::create_directory(image);
+    std::ofstream(image + "/input.itl") << "an input\n";
+    std::ofstream(image + "/empty.itl").close();
+    const OverlayMountRun copiedUp = runOnAnOverlayMount(
+        image, OverlayFiles::inTheLowerLayer, OverlayLayers::lowerOnExt4UpperOnTmpfs,
+        [&](const ForkedLineSender& send) {
+            const std::string lower = overlayLowerLayer(image);
+            std::filesystem::create_hard_link(lower + "/input.itl", lower + "/second.itl");
+            struct stat read {};
+            stat((image + "/input.itl").c_str(), &read);
+            noteInputs(image);
+            const int written = open((image + "/second.itl").c_str(), O_WRONLY | O_CLOEXEC);
+            struct stat copy {};
+            fstat(written, &copy);
+            close(written);
+            send(copy.st_dev == read.st_dev ? "the input's device" : "another device");
+            send(inputThrough(image + "/second.itl", true));
+            QUORSessionFilesCleanup();
+        },
+        60);
+
     const std::string mount = folder + "/mount";
     std::filesystem::create_directory(mount);
-    const ForkedCalls run = runForkedCalls(
+    const ForkedCalls onAnotherMount = runForkedCalls(
         [&](const ForkedLineSender& send) {
             const int error = mountOwnTmpfs(mount, nullptr);
             send(error == 0 ? "" : std::strerror(error));
             if (error == 0) {
                 copyWithItsTime(input, mount + "/copy.json");
                 tellFileIdentity(FileIdentity::noHandle);
-                noteInputs();
+                noteInputs(folder);
                 send(inputThrough(mount + "/copy.json", true));
                 const QUORSessionFile_t* atPath = QUORFindSessionInputAt((mount + "/copy.json").c_str());
                 send(atPath != nullptr ? QUORSessionFileConflict(atPath) : "none");
@@ -590,14 +629,22 @@ TEST_F(SessionFilesTest, AFileWithTheSizeAndTimeOfAnInputWithASecondLinkCannotBe
             }
         },
         60);
-    tellFileIdentity(FileIdentity::asTold);
-    ASSERT_EQ(run.ending, "exit status 0");
-    ASSERT_FALSE(run.lines.empty());
-    if (!run.lines[0].empty()) {
-        GTEST_SKIP() << "no file system of its own can be mounted here for the copy on another device: "
-                     << run.lines[0];
+    ASSERT_EQ(onAnotherMount.ending, "exit status 0");
+    ASSERT_FALSE(onAnotherMount.lines.empty());
+    std::string notMade = copiedUp.notMounted;
+    if (notMade.empty()) {
+        ASSERT_EQ(copiedUp.calls.lines.size(), 2u) << copiedUp.calls.ending;
+        EXPECT_EQ(copiedUp.calls.lines[1], untold(image + "/input.itl"));
+        // A kernel whose overlay gives its layers' files one device (extended inode numbers) shows
+        // no copy on another device.
+        notMade = copiedUp.calls.lines[0] == "another device" ? "" : "the copy up is on " + copiedUp.calls.lines[0];
     }
-    EXPECT_EQ(run.lines, (std::vector<std::string>{"", "none", "none"}));
+    if (onAnotherMount.lines[0].empty()) {
+        EXPECT_EQ(onAnotherMount.lines, (std::vector<std::string>{"", untold(input), untold(input)}));
+    }
+    if (!notMade.empty() || !onAnotherMount.lines[0].empty()) {
+        GTEST_SKIP() << "another device that cannot be shown here: " << notMade << "; " << onAnotherMount.lines[0];
+    }
 }
 
 // Every other output of the session named where its runtime error file is: the call takes the

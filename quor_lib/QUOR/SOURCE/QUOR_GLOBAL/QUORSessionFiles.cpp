@@ -360,20 +360,22 @@ static const QUORSessionFile_t* QUORInputAsTold(const QUORSessionFile_t* input, 
     return &QUORUntoldInput;
 }
 
-// The input noted without a handle and with a second link (its size kept) that had the device,
-// size and modification time of the file in question when it was read, where the file tells no
-// handle either: an overlay mount's copy of a file of its lower layer that has a second link there
-// takes an inode number of its own on the mount's device, but keeps the size and modification
-// time (a file with one link keeps its inode number). Null when there is none. The file's handle
-// is looked for only where an input has its device, size and time.
+// The input noted without a handle and with a second link (its size kept) that had the size and
+// modification time of the file in question when it was read, where the file tells no handle
+// either: an overlay mount's copy of a file of its lower layer that has a second link there takes
+// an inode number of its own, and, where the mount's layers lie on two file systems, the device
+// that the mount shows for its upper layer, but keeps the size and modification time (a file with
+// one link keeps its device and inode number). So the device is not looked at: a file of the size
+// and time of such an input on any device (a copy that kept them, on another mount too) is taken
+// for it. Null when there is none. The file's handle is looked for only where an input has its
+// size and time.
 static const QUORSessionFile_t* QUORInputOfSizeAndTime(QUORFileInQuestion_t* file)
 {
     const struct timespec* modified = &file->status->st_mtim;
     for (int32_t i = 0; i < QUORNrOfSessionFiles; i++) {
         const QUORSessionFile_t* noted = &QUORSessionFiles[i];
-        if (noted->role == QUOR_SESSION_INPUT && noted->handle.size == 0 && noted->device == file->status->st_dev &&
-            noted->size == file->status->st_size && noted->times.modified.tv_sec == modified->tv_sec &&
-            noted->times.modified.tv_nsec == modified->tv_nsec) {
+        if (noted->role == QUOR_SESSION_INPUT && noted->handle.size == 0 && noted->size == file->status->st_size &&
+            noted->times.modified.tv_sec == modified->tv_sec && noted->times.modified.tv_nsec == modified->tv_nsec) {
             return QUORTellsNoHandle(file) ? noted : nullptr;
         }
     }
@@ -382,7 +384,7 @@ static const QUORSessionFile_t* QUORInputOfSizeAndTime(QUORFileInQuestion_t* fil
 
 // The input of the session that the file in question is (QUORFindFile), as a refusal tells it; or,
 // where the file is no noted file of the session, the input with a second link that it cannot be
-// told from by its device, size and modification time.
+// told from by its size and modification time.
 static const QUORSessionFile_t* QUORFindInput(QUORFileInQuestion_t* file)
 {
     const QUORSessionFile_t* input = QUORFindFile(file, 1);

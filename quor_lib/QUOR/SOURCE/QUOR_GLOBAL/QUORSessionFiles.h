@@ -22,11 +22,12 @@
 // keeps the file's inode number but is born and modified anew, so that no time tells the input
 // from another file; where the identity cannot be told, an output is refused rather than written
 // over an input, and the refusal says so. Where neither tells a handle, a file that is no file of
-// the session but has the device, size and modification time that an input with a second link had
-// when it was read is taken for that input too: an overlay mount copies a file of its lower layer
-// that has a second link there (as `cp -al` and the layers of packages make) to an inode number of
-// its own on the mount's device, but keeps its size and time (a file with one link keeps its inode
-// number). An output that the session makes anew is no input, whatever inode it takes, and an
+// the session but has the size and modification time that an input with a second link had when it
+// was read is taken for that input too, on whatever device it is: an overlay mount copies a file of
+// its lower layer that has a second link there (as `cp -al` and the layers of packages make) to an
+// inode number of its own, on the device that the mount shows for its upper layer where its layers
+// lie on two file systems, but keeps its size and time (a file with one link keeps its device and
+// inode number). An output that the session makes anew is no input, whatever inode it takes, and an
 // output noted after an input of its device and inode stands for the file from then on. An output
 // is told by the birth time of its inode, or its modification time, as noted from the descriptor
 // that the session writes it by; where neither a handle nor a birth time is told (ramfs, whose inode
@@ -54,9 +55,9 @@
 #define QUOR_SESSION_ANOTHER_SESSIONS_RUNTIME_ERROR_FILE 3
 #define QUOR_SESSION_REPORT_FILE 4  // an output that the engine's file opener makes: a report file
 // An input that a file cannot be told from where the file system tells no handle: a file of its
-// device and inode, or, of an input with a second link, one with the device, size and modification
-// time that the input had when it was read. Never noted: an entry of this role stands for the input
-// (its path and name) in a refusal.
+// device and inode, or, of an input with a second link, one with the size and modification time
+// that the input had when it was read. Never noted: an entry of this role stands for the input (its
+// path and name) in a refusal.
 #define QUOR_SESSION_INPUT_UNTOLD_BY_INODE 5
 #define QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME 6
 
@@ -134,9 +135,9 @@ int32_t QUORNoteSessionPath(const char* path, int32_t role);
 // at hand: device and inode alone decide); null when it is none. Where the descriptor tells no
 // handle, or the input's entry has none, the answer is an entry that stands for the input with the
 // role QUOR_SESSION_INPUT_UNTOLD_BY_INODE, or, for a file that is no file of the session but has
-// the device, size and modification time that an input noted without a handle and with a second
-// link had when it was read, QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME: such an entry holds until
-// the next look of the record.
+// the size and modification time that an input noted without a handle and with a second link had
+// when it was read, QUOR_SESSION_INPUT_UNTOLD_BY_SIZE_AND_TIME: such an entry holds until the next
+// look of the record.
 // Allocates nothing.
 const QUORSessionFile_t* QUORFindSessionInput(const struct stat* file, int descriptor);
 // The input of the session that the file that path leads to now is, told as QUORNoteSessionPath
