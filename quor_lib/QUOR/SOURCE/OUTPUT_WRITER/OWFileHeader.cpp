@@ -13,9 +13,6 @@
 #include "QUORFileUtils.h"
 #include "QUORStringUtils.h"
 
-// Report files are written in large blocks: nothing is flushed per line.
-#define OW_STREAM_BUFFER_SIZE 65536
-
 static const char* const OWEngineVersion = "9.2.6.452";
 
 static OWClock_t OWClock = nullptr;
@@ -205,7 +202,6 @@ FILE* OWOpenOutputFile(const char* fileName, const char* directory, const char* 
     if (stream == nullptr) {
         return nullptr;
     }
-    setvbuf(stream, nullptr, _IOFBF, OW_STREAM_BUFFER_SIZE);
     if (!CRGetQUORBooleanSetting(WRITE_FILES_HEADERS)) {
         return stream;
     }

@@ -126,6 +126,27 @@ TEST_F(OWFileHeaderTest, FileVersionsOfTopLevelFiles)
     EXPECT_EQ(OWGetFileVersion("run.cfg", 4, revision), 0);
 }
 
+// A report file reaches the disk in whole pieces of 8 KiB and its rest at the close, so that a run
+// ended by a signal leaves one of less than 8 KiB empty and cuts a longer one at a multiple of 8 KiB.
+TEST_F(OWFileHeaderTest, ReportFileReachesTheDiskInPiecesOf8KiB)
+{
+    const std::string directory = testFolder();
+    const std::string path = directory + "/rows.out";
+    FILE *stream = OWOpenOutputFile("rows.out", directory.c_str(), "Rows", 0, 1);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(owtest::ReadFile(path), "") << "the header alone";
+    const std::string row = std::string(99, 'r') + "\n";
+    for (int i = 0; i < 200; ++i) {
+        fputs(row.c_str(), stream);
+    }
+    const std::string cut = owtest::ReadFile(path);
+    EXPECT_EQ(OWCloseReportFile(stream, directory.c_str(), "rows.out"), 0);
+    const std::string whole = owtest::ReadFile(path);
+    ASSERT_GT(whole.size(), 16384u);
+    EXPECT_EQ(cut.size(), whole.size() / 8192 * 8192);
+    EXPECT_EQ(whole.compare(0, cut.size(), cut), 0);
+}
+
 TEST_F(OWFileHeaderTest, GenerationTimeReadsTheClock)
 {
     EXPECT_DOUBLE_EQ(OWGetCurrentTime(), owtest::Date("07-Mar-2025_14:05:09"));
