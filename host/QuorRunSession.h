@@ -230,7 +230,7 @@ private:
     // the end of the run did not yet. With quor-run's lock held (the answer is safe from any thread).
     ReportFilesNotice interruptedReportFiles(RunStage stage) const
     {
-        const auto answered = reportFiles_ ? *reportFiles_ : AnsweredReportFiles::of(sessionOutputFiles());
+        const auto answered = reportFiles_ ? *reportFiles_ : reportFilesSoFar();
         const std::string outputLine = whereabouts(HeldFolder::output, arguments_.outputDirectory).second;
         if (!answered.folder) {
             return {outputLine, stage == RunStage::finishing ? ""
@@ -242,6 +242,20 @@ private:
         return {line + (line.empty() || outputLine.empty() ? "" : "\n") + outputLine,
                 where.path.empty() ? "" : "the report files in " + where.path.string() +
                                               (complete ? " are complete" : " are incomplete")};
+    }
+
+    // The report files that the library answers during its run, each folder taken as the library's telling of its
+    // files takes it (RunFolders::noteReportFile), also where the telling has not come yet. With quor-run's lock held.
+    AnsweredReportFiles reportFilesSoFar() const
+    {
+        const std::vector<SessionOutputFile> outputs = sessionOutputFiles();
+        for (const SessionOutputFile& output : outputs) {
+            if (output.role == SessionOutputFile::Role::reportFile &&
+                output.writing != SessionOutputFile::Writing::notWhole) {
+                folders_.noteReportFile(output.path);
+            }
+        }
+        return AnsweredReportFiles::of(outputs);
     }
 
     // The outputs of the session as the library answers them; none when memory ran out for the
