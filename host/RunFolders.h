@@ -117,14 +117,16 @@ public:
     }
 
     // The file of the name in the held folder that the path names, looked at through the folder's descriptor (by its
-    // path where none is held), its link not followed.
-    FileIdentity fileIn(const std::filesystem::path& named, const std::string& name) const
+    // path where none is held), its link not followed; none where it is not there, and then error tells why where the
+    // look failed for another reason (0 where it did not).
+    FileIdentity fileIn(const std::filesystem::path& named, const std::string& name, int& error) const
     {
         const auto held = heldNamed(named);
         struct stat status {};
         const bool found = held == held_.end()
                                ? lstat((named / name).c_str(), &status) == 0
                                : fstatat(held->descriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        error = found || errno == ENOENT || errno == ENOTDIR ? 0 : errno;
         return found ? FileIdentity::of(status) : FileIdentity{};
     }
 
