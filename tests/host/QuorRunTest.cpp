@@ -2184,10 +2184,14 @@ TEST_F(QuorRunTest, ReportFolderThatCannotBeFound)
                 lastLine = outLine;
             }
             EXPECT_EQ(child.wait(std::chrono::seconds(60)), interrupted ? 1000 + SIGINT : 1) << name;
-            // The sanitizers' lines about what they cannot read without /proc left out.
+            // The sanitizers' warnings about what they cannot read without /proc left out: each a line that starts
+            // with "==", and for the stack that they cannot tell, the two lines of its text that follow it.
             std::string errors;
             for (const std::string& errorLine : linesOf(fileContents(errFile))) {
-                errors += errorLine.rfind("==", 0) == 0 ? "" : errorLine + "\n";
+                const bool sanitizers = errorLine.rfind("==", 0) == 0 ||
+                                        errorLine == "False positive error reports may follow" ||
+                                        errorLine.rfind("For details see ", 0) == 0;
+                errors += sanitizers ? "" : errorLine + "\n";
             }
             EXPECT_EQ(errors, line + (interrupted ? "quor-run: interrupted after the run\n" : "")) << name;
             if (!interrupted) {
@@ -2208,8 +2212,10 @@ TEST_F(QuorRunTest, ReportFolderThatCannotBeFound)
 // where the test leaves a segment_timeline.txt of another program before it moves the folder): the
 // library writes both files into the new folder (a window of one call: its paths are given), and
 // `written:` names only the session log, which quor-run writes where the folder went; a line for each
-// file of the output timeline says that this run's file is not there, and the run ends 1. `written:`
-// named the files in the folder moved aside, where neither was this run's, and the run ended 0.
+// file of the output timeline says that this run's file is not there and that it may be in the folder
+// at the path that the output directory was moved from, and the run ends 1. `written:` named the files
+// in the folder moved aside, where neither was this run's, and the run ended 0; then the line did not
+// say where the file may be.
 TEST_F(QuorRunTest, OutputDirectoryMovedAsideWhileTheOutputTimelineIsWritten)
 {
 #ifndef QUOR_TEST_HOOKS
