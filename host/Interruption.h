@@ -5,7 +5,9 @@
 // gives back what a run that never started made for itself, writes one line on standard error that
 // says what the interruption cut short, and ends quor-run by that signal, so that a shell's loop
 // stops and a parent's wait sees the signal. That line waits a few seconds for a terminal that
-// takes nothing, and a further signal meanwhile ends quor-run at once.
+// takes nothing. A further signal, whatever the ending of the first is doing then (waiting for the
+// lock or for a terminal, giving back what the run made), ends quor-run at once, by itself, in its
+// handler: without the notice, and leaving what was not given back yet.
 // So no line, call or file of the run follows a signal that came before, and a signal that comes
 // during a hold waits for its end, 3 seconds at most (then it ends quor-run without the notice).
 // Once quor-run has settled its exit status, the signals get their default action back, so that
@@ -326,17 +328,15 @@ private:
     }
 
     // The handler: notes the first signal and the stage at it, stops the waits for quor-run's
-    // output, and wakes the thread. A further signal while the notice waits for a terminal that
-    // takes nothing ends quor-run at once, by that signal.
+    // output, and wakes the thread. A further signal ends quor-run at once, by that signal.
     static void wake(int signal)
     {
         const int savedError = errno;
         int none = 0;
-        if (state().signal.compare_exchange_strong(none, signal)) {
-            state().interruptedStage = static_cast<int>(state().stage.load());
-        } else if (QuorRunStreams::noticeWaitsForTerminal()) {
+        if (!state().signal.compare_exchange_strong(none, signal)) {
             endBy(signal);
         }
+        state().interruptedStage = static_cast<int>(state().stage.load());
         QuorRunStreams::stopWaiting();
         sem_post(&state().signalCame);
         errno = savedError;

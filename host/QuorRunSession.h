@@ -230,7 +230,7 @@ private:
     // the end of the run did not yet. With quor-run's lock held (the answer is safe from any thread).
     ReportFilesNotice interruptedReportFiles(RunStage stage) const
     {
-        const auto answered = reportFiles_ ? *reportFiles_ : AnsweredReportFiles::of(sessionOutputFiles());
+        const auto answered = reportFiles_ ? *reportFiles_ : reportFilesSoFar();
         const std::string outputLine = whereabouts(HeldFolder::output, arguments_.outputDirectory).second;
         if (!answered.folder) {
             return {outputLine, stage == RunStage::finishing ? ""
@@ -242,6 +242,20 @@ private:
         return {line + (line.empty() || outputLine.empty() ? "" : "\n") + outputLine,
                 where.path.empty() ? "" : "the report files in " + where.path.string() +
                                               (complete ? " are complete" : " are incomplete")};
+    }
+
+    // The report files that the library answers during its run, each folder taken as the library's telling of its
+    // files takes it (RunFolders::noteReportFile), also where the telling has not come yet. With quor-run's lock held.
+    AnsweredReportFiles reportFilesSoFar() const
+    {
+        const std::vector<SessionOutputFile> outputs = sessionOutputFiles();
+        for (const SessionOutputFile& output : outputs) {
+            if (output.role == SessionOutputFile::Role::reportFile &&
+                output.writing != SessionOutputFile::Writing::notWhole) {
+                folders_.noteReportFile(output.path);
+            }
+        }
+        return AnsweredReportFiles::of(outputs);
     }
 
     // The outputs of the session as the library answers them; none when memory ran out for the
@@ -421,6 +435,28 @@ private:
         return problem.empty();
     }
 
+    // Why the output file at the path, the file that the run wrote, is not named written: empty where a look through
+    // the output directory finds it there (or where that file is not known); else why the look failed, or that it is
+    // not there, and where the folder was moved, that it may be in the folder now at the path that the folder was
+    // moved from (the library opens the files of the output timeline by the paths that it was given).
+    std::string notThere(const std::string& path, const FileIdentity& identity) const
+    {
+        int error = 0;
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (!identity.exists() || folders_.fileIn(arguments_.outputDirectory, name, error) == identity) {
+            return "";
+        }
+        if (error != 0) {
+            return std::string("cannot look for this run's file: ") + std::strerror(error);
+        }
+        const std::optional<RunFolders::Where>& said = said_[static_cast<int>(HeldFolder::output)];
+        const bool moved = said && said->whereabouts == RunFolders::Whereabouts::moved;
+        return "this run's file is not there" +
+               (moved ? "; it may be in " + arguments_.outputDirectory.string() +
+                            ", where the output directory was moved from"
+                      : std::string());
+    }
+
     // The files that this run wrote whole: the output files that the library answers as such and the session log
     // when it was written, where the output directory is now (none where it is lost), each where a look through the
     // folder finds the file that the run wrote (else one line on standard error, which fails the run); the report
@@ -429,12 +465,11 @@ private:
     {
         std::vector<std::string> written;
         for (const auto& [path, identity] : outputFiles) {
-            const std::string name = std::filesystem::path(*path).filename().string();
-            if (!path->empty() &&
-                (!identity.exists() || folders_.fileIn(arguments_.outputDirectory, name) == identity)) {
+            const std::string problem = path->empty() ? "" : notThere(*path, identity);
+            if (!path->empty() && problem.empty()) {
                 written.push_back(*path);
             } else if (!path->empty()) {
-                Interruption::printErrorLine("quor-run: output file " + *path + ": this run's file is not there");
+                Interruption::printErrorLine("quor-run: output file " + *path + ": " + problem);
                 record_.countHostError();
             }
         }

@@ -169,7 +169,7 @@ public:
     // writes it. On a terminal, the lines of the notice wait up to NOTICE_WAIT from the first of
     // them on for a terminal that takes nothing for the time being (its user paused it, or no one
     // reads its window), so that the notice is there whole once the terminal goes on within that
-    // time, and a further signal meanwhile ends quor-run at once (see noticeWaitsForTerminal).
+    // time.
     // Unlike every other line of quor-run, the notice never writes out the C streams before it, and
     // must not: the C library writes them through the descriptor itself, which waits inside the
     // system for good on an output that takes nothing (a paused terminal, a pipe that nobody reads:
@@ -180,15 +180,11 @@ public:
     static void writeNotice(std::string_view text)
     {
         State& streams = state();
-        if (streams.errorIsTerminal && !streams.noticeWaits.exchange(true)) {
+        if (streams.errorIsTerminal && !std::exchange(streams.noticeWaits, true)) {
             streams.giveUpAt.store(std::chrono::steady_clock::now() + NOTICE_WAIT);
         }
         writeError(text);
     }
-
-    // Whether quor-run writes its notice on a terminal (from its first line on). Safe in a signal
-    // handler.
-    static bool noticeWaitsForTerminal() { return state().noticeWaits.load(); }
 
     // How many lines standard output took only part of, once.
     static int takeLinesCutShort() { return std::exchange(state().linesCutShort, 0); }
@@ -231,9 +227,9 @@ private:
         const bool errorIsTerminal;
         int outputError = 0;
         int linesCutShort = 0;
+        bool noticeWaits = false;
         std::atomic<bool> outOfMemorySaid{false};
         std::atomic<bool> stopWaiting{false};
-        std::atomic<bool> noticeWaits{false};
         std::atomic<std::chrono::steady_clock::time_point> giveUpAt{std::chrono::steady_clock::time_point::max()};
     };
 

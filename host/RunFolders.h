@@ -4,11 +4,13 @@
 // the output directory) are locked as well (flock), so that a second run that would write into one by whatever name
 // stops before it simulates anything; the system releases the locks when the process ends, whatever way (where no
 // lock can be held, as on a file system without such locks, the run goes on without one). A folder in which the
-// library opens a report file is the held one of its identity, or, where none is (the folder named from the date, a
-// folder that the configuration puts elsewhere), held from then on. A folder that cannot be held (no descriptor
-// left) is taken as named. Each descriptor held raises the soft limit of descriptors by one where the hard limit
-// allows, so that the library keeps the descriptors that it had. Touched under quor-run's lock while the run goes
-// on; read by the end of the run and by the notice of a signal.
+// library opens a report file is the held one of its name or identity, or, where none is (the folder named from the
+// date, a folder that the configuration puts elsewhere), held from then on; where the report file is not at its path
+// when quor-run comes to take the folder (moved or removed right after the library made the file), quor-run cannot
+// find the folder. A folder that cannot be held (no descriptor left) is taken as named. Each descriptor held raises
+// the soft limit of descriptors by one where the hard limit allows, so that the library keeps the descriptors that
+// it had. Touched under quor-run's lock while the run goes on; read by the end of the run and by the notice of a
+// signal.
 #ifndef QUOR_RUN_RUN_FOLDERS_H
 #define QUOR_RUN_RUN_FOLDERS_H
 
@@ -23,6 +25,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -51,18 +54,35 @@ public:
     RunFolders(const RunFolders&) = delete;
     RunFolders& operator=(const RunFolders&) = delete;
 
-    // Takes the folder for this run before it starts: held and locked. Empty unless another run holds it or it is
-    // gone, otherwise why not. A folder that may be written but not read is held without a lock.
-    std::string hold(const std::filesystem::path& folder) { return take(folder.c_str(), folder, true); }
+    // Takes the folder for this run before it starts: held and locked, named as given and as quor-run names the folder
+    // of a report file. Empty unless another run holds it or it is gone, otherwise why not. A folder that may be
+    // written but not read is held without a lock.
+    std::string hold(const std::filesystem::path& folder)
+    {
+        std::error_code noWorkingDirectory;
+        const std::filesystem::path absolute = std::filesystem::absolute(folder, noWorkingDirectory);
+        std::vector<std::filesystem::path> names = {folder};
+        if (!noWorkingDirectory) {
+            names.push_back(RunFiles::shownFolder(absolute));
+        }
+        return take(folder.c_str(), std::move(names), true);
+    }
 
-    // The library opened a report file at the path: its folder is the held one of its identity, or held from now
-    // on. Memory that runs out throws std::bad_alloc.
+    // The library opened a report file at the path: its folder is the held one of its name or identity, or held
+    // from now on; where the file is not at the path any more (its folder moved or removed since), a folder that
+    // quor-run cannot find. Memory that runs out throws std::bad_alloc.
     void noteReportFile(const std::string& path)
     {
         const std::filesystem::path folder = folderOf(path);
         const std::filesystem::path opened = std::filesystem::path(path).parent_path();
-        if (heldNamed(folder) == held_.end()) {
-            take(opened.empty() ? "." : opened.c_str(), folder, false);
+        if (heldNamed(folder) != held_.end()) {
+            return;
+        }
+        struct stat file {};
+        if (lstat(path.c_str(), &file) == 0) {
+            take(opened.empty() ? "." : opened.c_str(), {folder}, false);
+        } else {
+            held_.push_back({{folder}, -1, {}});
         }
     }
 
@@ -97,14 +117,16 @@ public:
     }
 
     // The file of the name in the held folder that the path names, looked at through the folder's descriptor (by its
-    // path where none is held), its link not followed.
-    FileIdentity fileIn(const std::filesystem::path& named, const std::string& name) const
+    // path where none is held), its link not followed; none where it is not there, and then error tells why where the
+    // look failed for another reason (0 where it did not).
+    FileIdentity fileIn(const std::filesystem::path& named, const std::string& name, int& error) const
     {
         const auto held = heldNamed(named);
         struct stat status {};
         const bool found = held == held_.end()
                                ? lstat((named / name).c_str(), &status) == 0
                                : fstatat(held->descriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        error = found || errno == ENOENT || errno == ENOTDIR ? 0 : errno;
         return found ? FileIdentity::of(status) : FileIdentity{};
     }
 
@@ -112,7 +134,9 @@ public:
     void release()
     {
         for (const Held& held : held_) {
-            close(held.descriptor);
+            if (held.descriptor >= 0) {
+                close(held.descriptor);
+            }
         }
         held_.clear();
     }
@@ -121,6 +145,7 @@ private:
     struct Held {
         // The paths that name the folder, as taken and as quor-run names the folder of a report file.
         std::vector<std::filesystem::path> paths;
+        // None (-1, and no identity) for a folder that quor-run cannot find.
         int descriptor;
         FileIdentity identity;
     };
@@ -136,13 +161,13 @@ private:
     // Holds the folder at the path (locked where asked, where it may be read), named so from now on: the held one
     // of its identity, else by a descriptor of its own, which gives the library one descriptor more in its place.
     // Empty unless another run holds it or it is gone, otherwise why not.
-    std::string take(const char* path, const std::filesystem::path& name, bool lock)
+    std::string take(const char* path, std::vector<std::filesystem::path> names, bool lock)
     {
-        Held held{{name}, -1, FileIdentity::ofPath(path)};
+        Held held{std::move(names), -1, FileIdentity::ofPath(path)};
         const auto same =
             std::find_if(held_.begin(), held_.end(), [&](const Held& one) { return one.identity == held.identity; });
         if (same != held_.end()) {
-            same->paths.push_back(name);
+            same->paths.insert(same->paths.end(), held.paths.begin(), held.paths.end());
             return "";
         }
         held_.reserve(held_.size() + 1);

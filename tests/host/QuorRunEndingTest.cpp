@@ -259,6 +259,90 @@ TEST_F(QuorRunEndingTest, SignalOnceTheLibraryMadeItsFirstReportFile)
     EXPECT_EQ(err_, incompleteNotice());
 }
 
+// The report folder moved or removed right after the library made its first report file there, before quor-run took
+// hold of it (quor-run stopped as the library tells it of that file): the end of the run says where the folder went,
+// as for a folder moved later, naming the report file there, or that its files are not there; the folder that the
+// library makes in the working directory (without "outputFiles"), which quor-run did not hold before, is one that it
+// cannot find. The library's other report files cannot be made, which fails the run. With SIGTERM at that point, the
+// notice says the same of the folder. Nothing was said of the folder: `written:` and the summary named its path,
+// where the report file was not, and the notice called the report files there incomplete.
+TEST_F(QuorRunEndingTest, ReportFolderMovedAsTheLibraryTellsOfItsFirstReportFile)
+{
+#ifndef QUOR_TEST_HOOKS
+    GTEST_SKIP() << "quor-run offers its pauses to the tests in a build with the test hooks only";
+#endif
+    enum class Change { movedAside, movedTwice, removed };
+    const struct {
+        const char* name;
+        bool libraryMakesTheFolder;
+        Change change;
+    } cases[] = {
+        {"moved aside", false, Change::movedAside},
+        {"moved twice", false, Change::movedTwice},
+        {"removed", false, Change::removed},
+        {"the library's folder moved aside", true, Change::movedAside},
+    };
+    for (const auto& testCase : cases) {
+        for (const bool interrupted : {false, true}) {
+            const std::string name = testCase.name + std::string(interrupted ? ", SIGTERM" : "");
+            freshScenario();
+            if (testCase.libraryMakesTheFolder) {
+                nlohmann::json session = nlohmann::json::parse(fileContents((scenario() / "session.json").string()));
+                session["sessionConfiguration"].erase("outputFiles");
+                std::ofstream(scenario() / "session.json", std::ios::trunc) << session.dump(4);
+            }
+            std::string folder;
+            std::string went;
+            std::vector<std::string> lines;
+            const int status = runStoppedAt("told of a report file", [&] {
+                folder = fs::absolute(reportFolder()).string();
+                for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+                    const std::string made = entry.path().filename().string();
+                    if (testCase.libraryMakesTheFolder && entry.is_directory() && made != "scenario" &&
+                        made != "output") {
+                        folder = fs::canonical(entry.path()).string();
+                    }
+                }
+                went = testCase.change == Change::movedTwice ? folder + ".b" : folder + ".old";
+                if (testCase.change == Change::removed) {
+                    fs::remove_all(folder);
+                } else if (testCase.change == Change::movedTwice) {
+                    fs::rename(folder, folder + ".a");
+                    fs::rename(folder + ".a", went);
+                } else {
+                    fs::rename(folder, went);
+                }
+            }, interrupted ? std::vector<int>{SIGTERM} : std::vector<int>{}, lines);
+            ASSERT_EQ(fs::exists(went + "/power_avg.out"), testCase.change != Change::removed) << name;
+            const bool found = testCase.change != Change::removed && !testCase.libraryMakesTheFolder;
+            const std::string unknown = "moved or removed during the run; quor-run cannot find its report files";
+            const std::string fate =
+                testCase.libraryMakesTheFolder ? unknown
+                : found ? "moved to " + went + " during the run"
+                        : "removed or moved to another file system during the run; its report files are not there";
+            const std::string line = "quor-run: the report folder " + folder + " was " + fate + "\n";
+            if (interrupted) {
+                EXPECT_EQ(status, 1000 + SIGTERM) << name;
+                EXPECT_EQ(err_, line + "quor-run: run interrupted" +
+                                    (found ? "; the report files in " + went + " are incomplete" : "") + "\n")
+                    << name;
+                continue;
+            }
+            EXPECT_EQ(status, 1) << name;
+            EXPECT_EQ(err_, line) << name;
+            ASSERT_GE(lines.size(), 2u) << name;
+            const std::string& written = lines[lines.size() - 2];
+            const std::string& summary = lines.back();
+            EXPECT_EQ(written, found ? "  1 report file in " + went : "  output/session_log.json")
+                << name;
+            const std::string ending = found ? "; report files in " + went
+                                       : testCase.libraryMakesTheFolder ? "; report files unknown"
+                                                                        : "; no report files";
+            EXPECT_EQ(summary.substr(summary.rfind(';')), ending) << name << ": " << summary;
+        }
+    }
+}
+
 // A signal that comes before the library's first call (here while quor-run, stopped, is about to
 // hold the output directory, once it made both folders) ends the run before it started and leaves
 // nothing that the run made, as a refused run: the report folder and the output directory stayed.

@@ -784,6 +784,25 @@ TEST_F(QuorRunTest, WrittenListsOnlyThisRunsFiles)
     EXPECT_TRUE(fs::exists(output() / "segment_timeline.json"));
 }
 
+// A look for a file of the output directory that fails for another reason than a missing file (the disk fails: EIO
+// at quor-run's look through the folder that it holds) names the file with that reason, not as written, and fails
+// the run; the file stays as written. It was said to be missing: "this run's file is not there".
+TEST_F(QuorRunTest, FailedLookForAnOutputFileSaysWhy)
+{
+    for (const std::string name : {"segment_timeline.json", "session_log.json"}) {
+        freshScenario();
+        EXPECT_EQ(runFixtureProgram(QUOR_RUN_FAILING_OPENING_PATH, {"fstatat:" + name, "1", std::to_string(EIO)}), 1)
+            << name;
+        EXPECT_EQ(err_, "quor-run: output file output/" + name + ": cannot look for this run's file: " +
+                            std::strerror(EIO) + "\n")
+            << name;
+        EXPECT_EQ(linesHolding("  output/" + name), 0) << out_;
+        EXPECT_EQ(linesHolding("  output/"), 2) << out_;
+        EXPECT_EQ(lastLineOf(out_), summary("1 error, 0 warnings, 0 conflicts")) << name;
+        EXPECT_FALSE(nlohmann::json::parse(fileContents((output() / name).string())).empty()) << name;
+    }
+}
+
 // A run that the executor stopped on an error (here a cycle of starts that never settles within a
 // step, in a generated scenario that keeps states) has report files all the same, cut off where
 // it stopped: listed in "written:" and named by the summary. While the library left them open
@@ -2165,10 +2184,14 @@ TEST_F(QuorRunTest, ReportFolderThatCannotBeFound)
                 lastLine = outLine;
             }
             EXPECT_EQ(child.wait(std::chrono::seconds(60)), interrupted ? 1000 + SIGINT : 1) << name;
-            // The sanitizers' lines about what they cannot read without /proc left out.
+            // The sanitizers' warnings about what they cannot read without /proc left out: each a line that starts
+            // with "==", and for the stack that they cannot tell, the two lines of its text that follow it.
             std::string errors;
             for (const std::string& errorLine : linesOf(fileContents(errFile))) {
-                errors += errorLine.rfind("==", 0) == 0 ? "" : errorLine + "\n";
+                const bool sanitizers = errorLine.rfind("==", 0) == 0 ||
+                                        errorLine == "False positive error reports may follow" ||
+                                        errorLine.rfind("For details see ", 0) == 0;
+                errors += sanitizers ? "" : errorLine + "\n";
             }
             EXPECT_EQ(errors, line + (interrupted ? "quor-run: interrupted after the run\n" : "")) << name;
             if (!interrupted) {
@@ -2189,8 +2212,10 @@ TEST_F(QuorRunTest, ReportFolderThatCannotBeFound)
 // where the test leaves a segment_timeline.txt of another program before it moves the folder): the
 // library writes both files into the new folder (a window of one call: its paths are given), and
 // `written:` names only the session log, which quor-run writes where the folder went; a line for each
-// file of the output timeline says that this run's file is not there, and the run ends 1. `written:`
-// named the files in the folder moved aside, where neither was this run's, and the run ended 0.
+// file of the output timeline says that this run's file is not there and that it may be in the folder
+// at the path that the output directory was moved from, and the run ends 1. `written:` named the files
+// in the folder moved aside, where neither was this run's, and the run ended 0; then the line did not
+// say where the file may be.
 TEST_F(QuorRunTest, OutputDirectoryMovedAsideWhileTheOutputTimelineIsWritten)
 {
 #ifndef QUOR_TEST_HOOKS
@@ -2216,7 +2241,8 @@ TEST_F(QuorRunTest, OutputDirectoryMovedAsideWhileTheOutputTimelineIsWritten)
     EXPECT_EQ(out.substr(out.find("written:")), "written:\n  " + aside + "/session_log.json\n  9 report files in " +
                                                     fs::absolute(reportFolder()).string() + "\n" +
                                                     summary("2 errors, 0 warnings, 0 conflicts") + "\n");
-    const std::string notThere = ": this run's file is not there\n";
+    const std::string notThere =
+        ": this run's file is not there; it may be in output, where the output directory was moved from\n";
     EXPECT_EQ(fileContents(errFile), "quor-run: the output directory output was moved to " + aside +
                                          " during the run\nquor-run: output file " + aside + "/segment_timeline.json" +
                                          notThere + "quor-run: output file " + aside + "/segment_timeline.txt" +

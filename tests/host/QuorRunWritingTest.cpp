@@ -175,6 +175,18 @@ protected:
         return arguments;
     }
 
+    // The arguments of env that runs quor-run built without the sanitizers with the shim of poll preloaded, which
+    // stops its terminal right after quor-run looked that it takes something, then stops the process for the test.
+    std::vector<std::string> stoppedAfterTheLook() const
+    {
+        std::vector<std::string> command = {
+            std::string("LD_PRELOAD=") + QUOR_RUN_TERMINAL_STOPPED_AFTER_THE_LOOK_PATH, plainQuorRun()};
+        for (const std::string& argument : arguments()) {
+            command.push_back(argument);
+        }
+        return command;
+    }
+
     fs::path gatePath() const { return folder_.parent_path() / "gate"; }
     std::string errFile() const { return (folder_ / "stderr.txt").string(); }
 };
@@ -351,16 +363,39 @@ TEST_F(QuorRunWritingTest, OneSignalEndsTheRunWhileAWriteWaitsInsideTheSystem)
     }
     PausedTerminal terminal;
     ASSERT_TRUE(terminal.opened());
-    std::vector<std::string> command = {std::string("LD_PRELOAD=") + QUOR_RUN_TERMINAL_STOPPED_AFTER_THE_LOOK_PATH,
-                                        plainQuorRun()};
-    for (const std::string& argument : arguments()) {
-        command.push_back(argument);
-    }
-    quorruntest::QuorRunChild child(command, folder_.string(), errFile(), terminal.path(), {}, {}, "/usr/bin/env");
+    quorruntest::QuorRunChild child(stoppedAfterTheLook(), folder_.string(), errFile(), terminal.path(), {}, {},
+                                    "/usr/bin/env");
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.waitForStop()) << "the shim never stopped quor-run";
     child.signalAndContinue({SIGTERM});
     EXPECT_EQ(child.wait(std::chrono::seconds(30)), 1000 + SIGTERM) << "-1: still running after 30 seconds";
+    EXPECT_EQ(fileContents(errFile()), "");
+}
+
+// A second signal while quor-run's write to its terminal waits inside the system (as above, SIGTERM,
+// then SIGINT as soon as quor-run goes on, which may come before the first has reached its handler or
+// while the thread that ends quor-run waits for the lock) ends quor-run at once, by one of the two,
+// without the notice, well within the bound that the first waits for the lock. The second signal did
+// nothing there: quor-run ended by the first once that bound (3 seconds) had passed.
+TEST_F(QuorRunWritingTest, SecondSignalEndsTheRunAtOnceWhileAWriteWaitsInsideTheSystem)
+{
+    if (plainQuorRun().empty()) {
+        GTEST_SKIP() << NO_PLAIN_QUOR_RUN;
+    }
+    PausedTerminal terminal;
+    ASSERT_TRUE(terminal.opened());
+    quorruntest::QuorRunChild child(stoppedAfterTheLook(), folder_.string(), errFile(), terminal.path(), {}, {},
+                                    "/usr/bin/env");
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForStop()) << "the shim never stopped quor-run";
+    const auto continued = std::chrono::steady_clock::now();
+    child.signalAndContinue({SIGTERM});
+    kill(child.pid(), SIGINT);
+    const int status = child.wait(std::chrono::seconds(30));
+    const auto took = std::chrono::steady_clock::now() - continued;
+    EXPECT_TRUE(status == 1000 + SIGTERM || status == 1000 + SIGINT) << status;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000)
+        << "milliseconds: ended by the first signal once its bound had passed";
     EXPECT_EQ(fileContents(errFile()), "");
 }
 
