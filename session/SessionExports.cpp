@@ -291,8 +291,8 @@ const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
         return OUT_OF_MEMORY_ANSWER;
     }
     return answerEngineCall([&] {
-        // A session still open is closed first.
         openSessionProcess();
+        // A session still open is closed first.
         closeSession();
         return openSession(textOf(scenarioRoot), textOf(configurationFile));
     });
