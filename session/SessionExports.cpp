@@ -34,8 +34,8 @@ const char OUT_OF_MEMORY_ANSWER[] =
     "{\"isSuccessfull\":false,\"log\":[{\"module\":\"SKIFF\",\"severity\":\"ERROR\",\"text\":\"Out of memory\","
     "\"time\":\"\"}]}";
 
-// The answer of a call in another process than the open session's (SessionProcess.h): a fixed text,
-// as the call allocates nothing there.
+// The answer of a call in another process than the open session's (SessionProcess.h), which touches
+// nothing of the session (it frees, writes and locks nothing): a fixed text, as it allocates nothing.
 const char ANOTHER_PROCESS_ANSWER[] =
     "{\"isSuccessfull\":false,\"log\":[{\"module\":\"SKIFF\",\"severity\":\"ERROR\",\"text\":\""
     SESSION_IN_ANOTHER_PROCESS "\",\"time\":\"\"}]}";
@@ -253,20 +253,6 @@ bool openSession(const std::string& scenarioRoot, const std::string& configurati
     return plm->initInstSimulator() >= 0;
 }
 
-// The answers of a call in another process than the open session's, after the reason on standard
-// error: the call touches nothing of the session (it frees, writes and locks nothing).
-const char* answerInAnotherProcess(const char* function) noexcept
-{
-    printSessionInAnotherProcess(function);
-    return ANOTHER_PROCESS_ANSWER;
-}
-
-int failInAnotherProcess(const char* function) noexcept
-{
-    printSessionInAnotherProcess(function);
-    return -1;
-}
-
 char* newVersionText(const char* version)
 {
     const std::size_t size = std::strlen(version) + 1;
@@ -283,8 +269,8 @@ extern "C" {
 
 const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
 {
-    if (sessionInAnotherProcess()) {
-        return answerInAnotherProcess("sgi_init");
+    if (refusedInAnotherProcess("sgi_init")) {
+        return ANOTHER_PROCESS_ANSWER;
     }
     // The session's calls may throw, which needs the C++ runtime's data of this thread.
     if (!prepareThreadData()) {
@@ -300,8 +286,8 @@ const char* sgi_init(const char* scenarioRoot, const char* configurationFile)
 
 const char* sgi_executeTimeline(void)
 {
-    if (sessionInAnotherProcess()) {
-        return answerInAnotherProcess("sgi_executeTimeline");
+    if (refusedInAnotherProcess("sgi_executeTimeline")) {
+        return ANOTHER_PROCESS_ANSWER;
     }
     if (!sessionIsOpen()) {
         return answerNoSession();
@@ -321,8 +307,8 @@ const char* sgi_executeTimeline(void)
 // removes the files it opened.
 const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFilePath)
 {
-    if (sessionInAnotherProcess()) {
-        return answerInAnotherProcess("sgi_writeOutputTimeline");
+    if (refusedInAnotherProcess("sgi_writeOutputTimeline")) {
+        return ANOTHER_PROCESS_ANSWER;
     }
     if (!sessionIsOpen()) {
         return answerNoSession();
@@ -349,8 +335,8 @@ const char* sgi_writeOutputTimeline(const char* jsonFilePath, const char* textFi
 
 int sgi_writeJsonLog(const char* filePath)
 {
-    if (sessionInAnotherProcess()) {
-        return failInAnotherProcess("sgi_writeJsonLog");
+    if (refusedInAnotherProcess("sgi_writeJsonLog")) {
+        return -1;
     }
     try {
         if (logger != nullptr) {
@@ -364,8 +350,8 @@ int sgi_writeJsonLog(const char* filePath)
 
 int sgi_close(void)
 {
-    if (sessionInAnotherProcess()) {
-        return failInAnotherProcess("sgi_close");
+    if (refusedInAnotherProcess("sgi_close")) {
+        return -1;
     }
     try {
         closeSession();
@@ -378,8 +364,7 @@ int sgi_close(void)
 
 char* sgi_getAppVersion(void)
 {
-    if (sessionInAnotherProcess()) {
-        printSessionInAnotherProcess("sgi_getAppVersion");
+    if (refusedInAnotherProcess("sgi_getAppVersion")) {
         return nullptr;
     }
     return newVersionText("1.x.x");
@@ -387,8 +372,7 @@ char* sgi_getAppVersion(void)
 
 char* sgi_getInterfaceVersion(void)
 {
-    if (sessionInAnotherProcess()) {
-        printSessionInAnotherProcess("sgi_getInterfaceVersion");
+    if (refusedInAnotherProcess("sgi_getInterfaceVersion")) {
         return nullptr;
     }
     return newVersionText("1.0.0");

@@ -33,8 +33,11 @@ bool sessionInAnotherProcess()
     return owner != 0 && owner != getpid();
 }
 
-void printSessionInAnotherProcess(const char* function)
+bool refusedInAnotherProcess(const char* function)
 {
+    if (!sessionInAnotherProcess()) {
+        return false;
+    }
     char line[512];
     const int length = std::snprintf(line, sizeof(line),
                                      "[ERROR] - " SESSION_IN_ANOTHER_PROCESS " (%s in process %ld; the session's "
@@ -46,4 +49,5 @@ void printSessionInAnotherProcess(const char* function)
         QUORWriteWhole(STDERR_FILENO, line, std::min(static_cast<std::size_t>(length), sizeof(line) - 1), &written);
         errno = savedError;
     }
+    return true;
 }

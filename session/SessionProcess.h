@@ -25,9 +25,10 @@ bool sessionInAnotherProcess();
     "The open session belongs to the process that called sgi_init; a process forked from it may not use " \
     "it, and this call does nothing"
 
-// Writes the reason on standard error (the runtime error file is the session's), with one write that
-// allocates nothing and takes no lock: "[ERROR] - <SESSION_IN_ANOTHER_PROCESS> (<function> in process
-// <id>; the session's process: <id>)".
-void printSessionInAnotherProcess(const char* function);
+// Whether the call of the named function is refused, as a session is open in another process: then
+// the reason has been written on standard error (the runtime error file is the session's), with one
+// write that allocates nothing and takes no lock: "[ERROR] - <SESSION_IN_ANOTHER_PROCESS> (<function>
+// in process <id>; the session's process: <id>)".
+bool refusedInAnotherProcess(const char* function);
 
 #endif
