@@ -140,18 +140,21 @@ void RuntimeErrorFile::noteError(int error)
 }
 
 // What is written to the stream directly is a message of its own: every write is answered as
-// done, so that stdio drops nothing.
+// done, so that stdio drops nothing. In another process than the opener (a child of a host's fork,
+// whose exit() writes out every C stream that it inherited) nothing is written: the file is its
+// opener's. The library's own messages come through writeMessage, which only the library's calls
+// reach, and those answer failure at once in such a child.
 ssize_t RuntimeErrorFile::write(void* cookie, const char* buffer, size_t size)
 {
-    static_cast<RuntimeErrorFile*>(cookie)->writeMessage(std::string_view(buffer, size), false);
+    auto* file = static_cast<RuntimeErrorFile*>(cookie);
+    if (file->opener_ == getpid()) {
+        file->writeMessage(std::string_view(buffer, size), false);
+    }
     return static_cast<ssize_t>(size);
 }
 
 bool RuntimeErrorFile::writeMessage(std::string_view bytes, bool continues) noexcept
 {
-    if (opener_ != getpid()) {
-        return false;
-    }
     if (onStandardOutput_) {
         MessageOutput::printMovedBytes(bytes);
         return true;

@@ -54,9 +54,7 @@ public:
 
     // Writes the bytes of one message with one write, or, once a write failed, prints them on
     // standard output (MessageOutput::printMovedBytes); continues: the message goes on with the one
-    // before it. In a process other than the one that opened the file (a child of a host's fork)
-    // it writes nothing: the file is its opener's. Answers whether the message went to standard
-    // output. Allocates nothing.
+    // before it. Answers whether the message went to standard output. Allocates nothing.
     bool writeMessage(std::string_view bytes, bool continues) noexcept;
     // The open runtime error file whose stream it is; null for any other stream.
     static RuntimeErrorFile* ofStream(FILE* stream) noexcept;
@@ -81,7 +79,7 @@ private:
 
     FILE* stream_ = nullptr;
     int descriptor_ = -1;
-    // The process that opened the file, which alone writes it.
+    // The process that opened the file, which alone writes it through the stream.
     pid_t opener_ = 0;
     int writeError_ = 0;
     // Whether a write or the close failed since the opening: the file is not whole.
